@@ -1,0 +1,101 @@
+# Build helpers shared by every subsystem folder.
+#
+#   yvex_portable_library(NAME SOURCES ... [DEPS ...])
+#       Code that decodes outside bytes or is otherwise platform-free. Includes no
+#       Windows header; built in both trees, so it runs under the sanitizers natively.
+#   yvex_windows_library(NAME SOURCES ... [DEPS ...] [CLIENT] [SYSLIBS ...])
+#       Windows-only code. CLIENT links it into YvexClient.
+#   yvex_test(NAME SOURCES ... [DEPS ...] [WINDOWS_ONLY] [NATIVE_ONLY]
+#             [ENVIRONMENT k=v ...] [TIMEOUT seconds] [RESOURCE_LOCK name ...])
+#       One test program = one CTest entry. Windows tests run under Wine through the
+#       cross-compiling emulator; the test command prepares Wine, Xvfb and sound.
+#   yvex_tool(NAME SOURCES ... [DEPS ...])
+#       Native command-line program of the project (data builder, stand-in server).
+
+set(YVEX_ROOT ${CMAKE_CURRENT_LIST_DIR}/..)
+get_filename_component(YVEX_ROOT ${YVEX_ROOT} ABSOLUTE)
+
+if(WIN32)
+  set(YVEX_WINDOWS ON)
+  add_compile_definitions(_WIN32_WINNT=0x0601 WINVER=0x0601 NOMINMAX)
+  # Ship no MinGW runtime DLLs: everything links statically.
+  add_link_options(-static -static-libgcc -static-libstdc++)
+else()
+  set(YVEX_WINDOWS OFF)
+  if(YVEX_SANITIZE)
+    add_compile_options(-fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
+    add_link_options(-fsanitize=address,undefined)
+  endif()
+endif()
+
+add_compile_options(-Wall -Wextra -Wno-unused-parameter)
+include_directories(${YVEX_ROOT})
+
+define_property(GLOBAL PROPERTY YVEX_CLIENT_LIBS BRIEF_DOCS "libraries of YvexClient" FULL_DOCS "x")
+
+function(yvex_portable_library name)
+  cmake_parse_arguments(A "" "" "SOURCES;DEPS" ${ARGN})
+  add_library(${name} STATIC ${A_SOURCES})
+  target_link_libraries(${name} PUBLIC ${A_DEPS})
+endfunction()
+
+function(yvex_windows_library name)
+  cmake_parse_arguments(A "CLIENT" "" "SOURCES;DEPS;SYSLIBS" ${ARGN})
+  if(NOT YVEX_WINDOWS)
+    return()
+  endif()
+  add_library(${name} STATIC ${A_SOURCES})
+  target_link_libraries(${name} PUBLIC ${A_DEPS} ${A_SYSLIBS})
+  if(A_CLIENT)
+    set_property(GLOBAL APPEND PROPERTY YVEX_CLIENT_LIBS ${name})
+  endif()
+endfunction()
+
+function(yvex_test name)
+  cmake_parse_arguments(A "WINDOWS_ONLY;NATIVE_ONLY;NO_GTEST_MAIN" "TIMEOUT"
+                        "SOURCES;DEPS;ENVIRONMENT;RESOURCE_LOCK;LABELS" ${ARGN})
+  if(A_WINDOWS_ONLY AND NOT YVEX_WINDOWS)
+    return()
+  endif()
+  if(A_NATIVE_ONLY AND YVEX_WINDOWS)
+    return()
+  endif()
+  add_executable(${name} ${A_SOURCES})
+  if(A_NO_GTEST_MAIN)
+    target_link_libraries(${name} PRIVATE ${A_DEPS} GTest::gtest GTest::gmock)
+  else()
+    target_link_libraries(${name} PRIVATE ${A_DEPS} GTest::gtest_main GTest::gmock)
+  endif()
+  add_test(NAME ${name} COMMAND ${name} WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR})
+  if(NOT A_TIMEOUT)
+    set(A_TIMEOUT 300)
+  endif()
+  set_tests_properties(${name} PROPERTIES TIMEOUT ${A_TIMEOUT}
+                       ENVIRONMENT "YVEX_SOURCE_DIR=${YVEX_ROOT};YVEX_BINARY_DIR=${CMAKE_BINARY_DIR};${A_ENVIRONMENT}")
+  if(A_RESOURCE_LOCK)
+    set_tests_properties(${name} PROPERTIES RESOURCE_LOCK "${A_RESOURCE_LOCK}")
+  endif()
+  if(A_LABELS)
+    set_tests_properties(${name} PROPERTIES LABELS "${A_LABELS}")
+  endif()
+endfunction()
+
+function(yvex_tool name)
+  cmake_parse_arguments(A "" "" "SOURCES;DEPS" ${ARGN})
+  if(YVEX_WINDOWS)
+    return()
+  endif()
+  add_executable(${name} ${A_SOURCES})
+  target_link_libraries(${name} PRIVATE ${A_DEPS})
+endfunction()
+
+# Called once at the end of the top-level file: YvexClient links every library that a
+# subsystem registered with CLIENT, as one group so their order does not matter.
+function(yvex_finish_client)
+  if(NOT YVEX_WINDOWS OR NOT TARGET YvexClientMain)
+    return()
+  endif()
+  get_property(libs GLOBAL PROPERTY YVEX_CLIENT_LIBS)
+  list(JOIN libs "," libcsv)
+  target_link_libraries(YvexClientMain PRIVATE "$<LINK_GROUP:RESCAN,${libcsv}>")
+endfunction()

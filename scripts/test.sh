@@ -1,0 +1,14 @@
+#!/usr/bin/env bash
+# The test command: installs what is missing, builds both trees and runs every test,
+# native ones first, then the Windows ones under Wine and Xvfb.
+set -euo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
+cd "$root"
+"$root/scripts/setup.sh"
+"$root/scripts/build.sh"
+jobs=$(nproc)
+status=0
+ctest --preset native -j "$jobs" || status=1
+"$root/scripts/with-test-env.sh" ctest --preset windows -j "$jobs" || status=1
+if [ $status -ne 0 ]; then echo "test.sh: some tests failed" >&2; fi
+exit $status

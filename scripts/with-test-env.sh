@@ -1,0 +1,54 @@
+#!/usr/bin/env bash
+# Runs a command with the environment that the Windows programs need under Wine:
+#  - a Wine prefix of the project's own (build/wine-prefix, created on first use),
+#  - one wineserver kept alive for the whole command (each program start is then fast),
+#  - an Xvfb display at 800x600x24 unless YVEX_USE_DISPLAY=1 and DISPLAY is set,
+#  - a default ALSA device that swallows sound into a file, so DirectSound works.
+# Everything it started is stopped when the command ends; the command's status is kept.
+set -u
+root=$(cd "$(dirname "$0")/.." && pwd)
+state="${YVEX_TEST_STATE:-$root/build/test-env}"
+mkdir -p "$state"
+
+export WINEPREFIX="${WINEPREFIX:-$root/build/wine-prefix}"
+export WINEDEBUG="${WINEDEBUG:--all}"
+export WINEDLLOVERRIDES="${WINEDLLOVERRIDES:-mscoree,mshtml=}"
+export WINEARCH=win64
+
+pids=()
+cleanup() {
+  wineserver -k >/dev/null 2>&1 || true
+  for p in "${pids[@]}"; do kill "$p" >/dev/null 2>&1 || true; done
+  wait >/dev/null 2>&1 || true
+}
+trap cleanup EXIT INT TERM
+
+if [ "${YVEX_USE_DISPLAY:-0}" != "1" ] || [ -z "${DISPLAY:-}" ]; then
+  geometry="${YVEX_XVFB_SCREEN:-800x600x24}"
+  rm -f "$state/display"
+  Xvfb -displayfd 3 -screen 0 "$geometry" -nolisten tcp -noreset 3>"$state/display" >/dev/null 2>&1 &
+  pids+=($!)
+  for _ in $(seq 1 100); do [ -s "$state/display" ] && break; sleep 0.1; done
+  if [ ! -s "$state/display" ]; then echo "with-test-env: Xvfb did not start" >&2; exit 1; fi
+  export DISPLAY=":$(head -n1 "$state/display")"
+fi
+
+# Sound goes to a file in the run's folder; sound tests point ALSA_CONFIG_PATH at their own.
+cat > "$state/asound.conf" <<CONF
+pcm.!default { type file; slave.pcm "null"; file "$state/sound-out.raw"; format "raw" }
+ctl.!default { type hw; card 0 }
+CONF
+export ALSA_CONFIG_PATH="${ALSA_CONFIG_PATH:-$state/asound.conf}"
+
+if [ ! -f "$WINEPREFIX/system.reg" ]; then
+  echo "with-test-env: creating the Wine prefix (once)"
+  wineboot -i >/dev/null 2>&1 || true
+  wineserver -w
+fi
+wineserver -p
+# Wait until the persistent server answers before the first program starts.
+wine cmd /c exit >/dev/null 2>&1 || true
+
+"$@"
+status=$?
+exit $status
