@@ -92,10 +92,10 @@ endfunction()
 # Called once at the end of the top-level file: YvexClient links every library that a
 # subsystem registered with CLIENT, as one group so their order does not matter.
 function(yvex_finish_client)
-  if(NOT YVEX_WINDOWS OR NOT TARGET YvexClientMain)
+  if(NOT YVEX_WINDOWS OR NOT TARGET YvexClient)
     return()
   endif()
   get_property(libs GLOBAL PROPERTY YVEX_CLIENT_LIBS)
   list(JOIN libs "," libcsv)
-  target_link_libraries(YvexClientMain PRIVATE "$<LINK_GROUP:RESCAN,${libcsv}>")
+  target_link_libraries(YvexClient PRIVATE "$<LINK_GROUP:RESCAN,${libcsv}>")
 endfunction()

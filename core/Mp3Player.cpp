@@ -1,0 +1,253 @@
+#include "core/Mp3Player.h"
+
+namespace {
+
+// The system's MP3 decoder filter ("MPEG Layer-3 Decoder").
+const CLSID kClsidMp3Decoder = {0x38BE3000, 0xDBF4, 0x11D0, {0x86, 0x0E, 0x00, 0xA0, 0x24, 0xCF, 0xEF, 0x6D}};
+
+const int kMaxConnectAttempts = 3;
+const int kFilterCount = 4;
+
+template <typename T>
+void SafeRelease(T** p)
+{
+    if (*p) {
+        (*p)->Release();
+        *p = nullptr;
+    }
+}
+
+// The next pin of the filter in that direction that is not connected yet, or null.
+IPin* NextFreePin(IEnumPins* pins, PIN_DIRECTION direction)
+{
+    IPin* pin = nullptr;
+    while (pins->Next(1, &pin, nullptr) == S_OK) {
+        PIN_DIRECTION d;
+        IPin* peer = nullptr;
+        bool free = SUCCEEDED(pin->QueryDirection(&d)) && d == direction &&
+                    pin->ConnectedTo(&peer) == VFW_E_NOT_CONNECTED;
+        if (peer)
+            peer->Release();
+        if (free)
+            return pin;
+        pin->Release();
+    }
+    return nullptr;
+}
+
+// Tries free output pins of the upstream filter against free input pins of the
+// downstream one, at most kMaxConnectAttempts times; true once any attempt succeeds.
+bool ConnectFilters(IGraphBuilder* graph, IBaseFilter* upstream, IBaseFilter* downstream)
+{
+    IEnumPins* outputs = nullptr;
+    if (FAILED(upstream->EnumPins(&outputs)))
+        return false;
+    int attempts = 0;
+    bool connected = false;
+    IPin* out = nullptr;
+    while (!connected && attempts < kMaxConnectAttempts && (out = NextFreePin(outputs, PINDIR_OUTPUT))) {
+        IEnumPins* inputs = nullptr;
+        if (SUCCEEDED(downstream->EnumPins(&inputs))) {
+            IPin* in = nullptr;
+            while (!connected && attempts < kMaxConnectAttempts && (in = NextFreePin(inputs, PINDIR_INPUT))) {
+                ++attempts;
+                connected = SUCCEEDED(graph->Connect(out, in));
+                in->Release();
+            }
+            inputs->Release();
+        }
+        out->Release();
+    }
+    outputs->Release();
+    return connected;
+}
+
+} // namespace
+
+CMp3Player::CMp3Player()
+    : m_fileName(),
+      m_graph(nullptr),
+      m_events(nullptr),
+      m_seeking(nullptr),
+      m_currentPosition(0),
+      m_stopPosition(0),
+      m_playing(0),
+      m_loop(1),
+      m_comInitialized(false)
+{
+    HRESULT hr = CoInitialize(nullptr);
+    m_comInitialized = SUCCEEDED(hr);
+}
+
+CMp3Player::~CMp3Player()
+{
+    ReleaseGraph();
+    if (m_comInitialized)
+        CoUninitialize();
+}
+
+void CMp3Player::ReleaseGraph()
+{
+    if (m_graph) {
+        IMediaControl* control = nullptr;
+        if (SUCCEEDED(m_graph->QueryInterface(IID_IMediaControl, (void**)&control))) {
+            control->Stop();
+            control->Release();
+        }
+    }
+    SafeRelease(&m_seeking);
+    SafeRelease(&m_events);
+    SafeRelease(&m_graph);
+    m_currentPosition = 0;
+    m_stopPosition = 0;
+}
+
+HRESULT CMp3Player::Open(const char* path)
+{
+    if (!path || !*path)
+        return E_FAIL;
+    if (!MultiByteToWideChar(CP_ACP, 0, path, -1, m_fileName, kMaxPathLength)) {
+        m_fileName[0] = 0;
+        return E_FAIL;
+    }
+    ReleaseGraph();
+    if (FAILED(CoCreateInstance(CLSID_FilterGraph, nullptr, CLSCTX_INPROC_SERVER, IID_IGraphBuilder,
+                                (void**)&m_graph))) {
+        m_graph = nullptr;
+        return E_FAIL;
+    }
+    if (FAILED(m_graph->QueryInterface(IID_IMediaEventEx, (void**)&m_events)) ||
+        FAILED(m_graph->QueryInterface(IID_IMediaSeeking, (void**)&m_seeking))) {
+        ReleaseGraph();
+        return E_FAIL;
+    }
+
+    const CLSID* classes[kFilterCount] = {&CLSID_AsyncReader, &CLSID_MPEG1Splitter, &kClsidMp3Decoder,
+                                          &CLSID_DSoundRender};
+    const wchar_t* names[kFilterCount] = {L"File Source (Async.)", L"MPEG-I Stream Splitter",
+                                          L"MPEG Layer-3 Decoder", L"DirectSound Audio Renderer"};
+    IBaseFilter* filters[kFilterCount] = {};
+    bool ok = true;
+    for (int i = 0; i < kFilterCount && ok; ++i) {
+        ok = SUCCEEDED(CoCreateInstance(*classes[i], nullptr, CLSCTX_INPROC_SERVER, IID_IBaseFilter,
+                                        (void**)&filters[i])) &&
+             SUCCEEDED(m_graph->AddFilter(filters[i], names[i]));
+    }
+
+    if (ok) {
+        IFileSourceFilter* source = nullptr;
+        ok = SUCCEEDED(filters[0]->QueryInterface(IID_IFileSourceFilter, (void**)&source)) &&
+             SUCCEEDED(source->Load(m_fileName, nullptr));
+        SafeRelease(&source);
+    }
+    if (ok) {
+        // A pair that does not connect leaves a graph that plays nothing; that is all.
+        for (int i = 0; i + 1 < kFilterCount; ++i)
+            ConnectFilters(m_graph, filters[i], filters[i + 1]);
+    }
+    for (int i = 0; i < kFilterCount; ++i)
+        SafeRelease(&filters[i]);
+    if (!ok) {
+        // No half-built graph stays behind: a later Play must fail, not run it.
+        ReleaseGraph();
+        return E_FAIL;
+    }
+    return S_OK;
+}
+
+HRESULT CMp3Player::SetVolume(long volume)
+{
+    if (!m_graph)
+        return E_FAIL;
+    IBasicAudio* audio = nullptr;
+    HRESULT hr = m_graph->QueryInterface(IID_IBasicAudio, (void**)&audio);
+    if (FAILED(hr))
+        return hr;
+    hr = audio->put_Volume(volume);
+    audio->Release();
+    return hr;
+}
+
+HRESULT CMp3Player::Play(long volume)
+{
+    if (!m_graph)
+        return E_FAIL;
+    SetVolume(volume);
+    IMediaControl* control = nullptr;
+    if (SUCCEEDED(m_graph->QueryInterface(IID_IMediaControl, (void**)&control))) {
+        control->Run();
+        control->Release();
+    }
+    return S_OK;
+}
+
+HRESULT CMp3Player::Stop()
+{
+    if (!m_graph)
+        return S_OK;
+    IMediaControl* control = nullptr;
+    if (SUCCEEDED(m_graph->QueryInterface(IID_IMediaControl, (void**)&control))) {
+        control->Stop();
+        control->Release();
+    }
+    SeekTo(0);
+    return S_OK;
+}
+
+HRESULT CMp3Player::SeekTo(LONGLONG position)
+{
+    if (!m_seeking)
+        return E_FAIL;
+    return m_seeking->SetPositions(&position, AM_SEEKING_AbsolutePositioning, nullptr,
+                                   AM_SEEKING_NoPositioning);
+}
+
+void CMp3Player::DrainEvents()
+{
+    // Nobody waits on the graph's events; dropping them keeps the queue from growing
+    // with every pass of a looping piece.
+    long code = 0;
+    LONG_PTR param1 = 0;
+    LONG_PTR param2 = 0;
+    while (m_events->GetEvent(&code, &param1, &param2, 0) == S_OK)
+        m_events->FreeEventParams(code, param1, param2);
+}
+
+HRESULT CMp3Player::UpdateLoop(LONGLONG seekPosition)
+{
+    if (!m_graph || !m_seeking || !m_events)
+        return E_FAIL;
+    LONGLONG current = 0;
+    LONGLONG stop = 0;
+    m_seeking->GetCurrentPosition(&current);
+    m_seeking->GetStopPosition(&stop);
+    m_currentPosition = current;
+    m_stopPosition = stop;
+    m_playing = current != stop ? 1 : 0;
+    if (seekPosition != 0) {
+        SeekTo(seekPosition);
+        m_currentPosition = seekPosition;
+    }
+    // A graph that reports no length (stop 0) is not at its end: rewinding it would
+    // restart the piece on every frame.
+    if (m_loop && m_stopPosition > 0 && m_currentPosition >= m_stopPosition)
+        Rewind();
+    DrainEvents();
+    return S_OK;
+}
+
+void CMp3Player::Rewind()
+{
+    // A running graph that reached its end is stopped around the seek: some renderers
+    // stay at the end after a plain seek instead of playing the piece again.
+    IMediaControl* control = nullptr;
+    OAFilterState state = State_Stopped;
+    bool running = SUCCEEDED(m_graph->QueryInterface(IID_IMediaControl, (void**)&control)) &&
+                   control->GetState(0, &state) != E_FAIL && state == State_Running;
+    if (running)
+        control->Stop();
+    SeekTo(0);
+    if (running)
+        control->Run();
+    SafeRelease(&control);
+}

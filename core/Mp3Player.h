@@ -1,0 +1,60 @@
+#pragma once
+// Plays one MP3 file at a time through a DirectShow graph built by hand from four named
+// filters (file source, MPEG-1 splitter, MP3 decoder, DirectSound renderer), with volume,
+// stop-and-rewind and optional looping. Main thread only: COM is initialised for the
+// thread that constructs the player.
+#include <windows.h>
+#include <dshow.h>
+
+#include "core/MusicCode.h"   // VolumeToAttenuation
+
+class CMp3Player
+{
+public:
+    static constexpr int kMaxPathLength = 1024;
+
+    CMp3Player();
+    virtual ~CMp3Player();
+    CMp3Player(const CMp3Player&) = delete;
+    CMp3Player& operator=(const CMp3Player&) = delete;
+
+    // Builds a new graph for the file (path in the ANSI code page); does not play.
+    // E_FAIL for an empty path, a file that cannot be loaded or a missing filter.
+    HRESULT Open(const char* path);
+    // Sets the volume and runs the graph; E_FAIL without a graph.
+    HRESULT Play(long volume);
+    // Hundredths of a decibel: 0 full volume, -10,000 silence; E_FAIL without a graph.
+    HRESULT SetVolume(long volume);
+    // Stops and rewinds to the start; nothing without a graph.
+    HRESULT Stop();
+    // Reads the current and stop positions and sets the playing flag; a non-zero seek
+    // position becomes the current position; with the loop flag, a piece at its end
+    // starts again. E_FAIL without a graph.
+    HRESULT UpdateLoop(LONGLONG seekPosition);
+
+    // The playing flag: 0 when the last check found the piece at its end.
+    int IsPlaying() const { return m_playing; }
+    void SetPlaying(int playing) { m_playing = playing; }
+    int GetLoop() const { return m_loop; }
+    void SetLoop(int loop) { m_loop = loop; }
+    // Positions as read by the last UpdateLoop, in 100-ns units.
+    LONGLONG GetCurrentPosition() const { return m_currentPosition; }
+    LONGLONG GetStopPosition() const { return m_stopPosition; }
+    int HasGraph() const { return m_graph != nullptr; }
+
+private:
+    void ReleaseGraph();
+    HRESULT SeekTo(LONGLONG position);
+    void Rewind();
+    void DrainEvents();
+
+    WCHAR m_fileName[kMaxPathLength];
+    IGraphBuilder* m_graph;
+    IMediaEventEx* m_events;
+    IMediaSeeking* m_seeking;
+    LONGLONG m_currentPosition;
+    LONGLONG m_stopPosition;
+    int m_playing;
+    int m_loop;
+    bool m_comInitialized;
+};

@@ -1,0 +1,48 @@
+#include "net/FieldWinSocket.h"
+
+#include "net/MessageLengthTable.h"
+#include "net/MessageSplitter.h"
+
+CFieldWinSocket* g_pFieldSocket = nullptr;
+
+CFieldWinSocket::CFieldWinSocket(HWND window, UINT eventMessage, UINT notifyMessage)
+    : CWinSocket(window, eventMessage, notifyMessage, 1)
+{
+    g_pFieldSocket = this;
+}
+
+CFieldWinSocket::~CFieldWinSocket()
+{
+    if (g_pFieldSocket == this)
+        g_pFieldSocket = nullptr;
+}
+
+int CFieldWinSocket::OnReceivedPacket(const uint8_t* packet, int length, uint8_t sequence)
+{
+    if (!AcceptSequence(sequence))
+        return 0;
+    struct Sink : IMessageSink
+    {
+        CFieldWinSocket* self;
+        explicit Sink(CFieldWinSocket* socket) : self(socket) {}
+        int OnMessage(const uint8_t* message, int messageLength, bool unknown) override
+        {
+            if (!self->EnqueueMessage(message, messageLength))
+                return 0;
+            if (unknown) {
+                // Posted whatever is pending; it also stands for the rest of the batch.
+                self->PostNotify(WS_RECEIVED, 0, 0);
+                self->SetNotificationPending(1);
+            }
+            return 1;
+        }
+    } sink(this);
+    if (!SplitPacket(CMessageLengthTable::Field(), packet, length, sink))
+        return 0;
+    // One notification for all packets until the dispatcher has emptied the queue.
+    if (!NotificationPending() && QueuedMessageCount() > 0) {
+        PostNotify(WS_RECEIVED, 0, 0);
+        SetNotificationPending(1);
+    }
+    return 1;
+}

@@ -1,0 +1,67 @@
+#!/usr/bin/env bash
+# The run command: installs what is missing, builds both trees and starts YvexClient the
+# way the launcher does, with a ten-field command line, against the project's stand-in
+# servers on 127.0.0.1. The client runs under Wine on the user's display when DISPLAY is
+# set, otherwise on Xvfb at its preferred resolution. Its working folder is build/run/.
+# The exit code is the client's.
+set -euo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
+cd "$root"
+"$root/scripts/setup.sh"
+"$root/scripts/build.sh"
+
+width=800
+height=600
+field_port=6003
+im_port=6004
+
+client="$root/build/windows/core/YvexClient.exe"
+if [ ! -f "$client" ]; then
+  echo "run.sh: $client was not built" >&2
+  exit 1
+fi
+
+# The working folder: the keys file and the sample resources.
+run="$root/build/run"
+mkdir -p "$run"
+cp "$root/data/keys.ini" "$run/keys.ini"
+builder="$root/build/native/tools/databuilder/yvex-databuilder"
+if [ -x "$builder" ]; then
+  "$builder" sample "$run"
+fi
+
+standin_pid=""
+stop_standin() {
+  if [ -n "$standin_pid" ]; then
+    kill "$standin_pid" >/dev/null 2>&1 || true
+    wait "$standin_pid" >/dev/null 2>&1 || true
+  fi
+}
+trap stop_standin EXIT INT TERM
+
+standin="$root/build/native/tools/standin/yvex-standin"
+if [ -x "$standin" ]; then
+  (cd "$run" && exec "$standin" --field-port "$field_port" --im-port "$im_port") &
+  standin_pid=$!
+  # Let it listen before the client connects (port in hex, state 0A = listening).
+  port_hex=$(printf '%04X' "$field_port")
+  for _ in $(seq 1 50); do
+    grep -q ":$port_hex [0-9A-F:]* 0A" /proc/net/tcp 2>/dev/null && break
+    sleep 0.1
+  done
+fi
+
+if [ -n "${DISPLAY:-}" ]; then
+  export YVEX_USE_DISPLAY="${YVEX_USE_DISPLAY:-1}"
+fi
+export YVEX_XVFB_SCREEN="${width}x${height}x24"
+# A prefix and state folder of the run's own, so a test run is not disturbed.
+export WINEPREFIX="${WINEPREFIX:-$root/build/wine-run}"
+export YVEX_TEST_STATE="$root/build/run-env"
+
+set +e
+(cd "$run" && "$root/scripts/with-test-env.sh" wine "$client" \
+   127.0.0.1 "$field_port" 127.0.0.1 "$im_port" pilot sample 0 "$width" "$height" 1)
+status=$?
+set -e
+exit $status

@@ -1,0 +1,159 @@
+// The real YvexClient program started as the launcher would: accepted and refused
+// argument counts, and the single-instance rule.
+#include "FrameworkTestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <string>
+
+namespace
+{
+const char kTenFields[] = "127.0.0.1 6003 127.0.0.1 6004 pilot sample 0 800 600 1";
+constexpr DWORD kStartTimeoutMs = 60000;
+
+class ClientProcess
+{
+public:
+    ClientProcess(const std::string& arguments, const std::string& folder)
+    {
+        const char* exe = std::getenv("YVEX_CLIENT_EXE");
+        if (exe == nullptr)
+            return;
+        std::string commandLine = "\"" + WindowsPathOf(exe) + "\"";
+        if (!arguments.empty())
+            commandLine += " " + arguments;
+        STARTUPINFOA startup{};
+        startup.cb = sizeof startup;
+        started = CreateProcessA(nullptr, &commandLine[0], nullptr, nullptr, FALSE, 0, nullptr,
+                                 folder.c_str(), &startup, &info) != 0;
+    }
+    ~ClientProcess()
+    {
+        if (!started)
+            return;
+        if (WaitForSingleObject(info.hProcess, 0) == WAIT_TIMEOUT)
+            TerminateProcess(info.hProcess, 99);
+        CloseHandle(info.hThread);
+        CloseHandle(info.hProcess);
+    }
+    // The exit code, or STILL_ACTIVE when the process did not end in time.
+    DWORD WaitExit(DWORD timeoutMs)
+    {
+        if (WaitForSingleObject(info.hProcess, timeoutMs) != WAIT_OBJECT_0)
+            return STILL_ACTIVE;
+        DWORD code = STILL_ACTIVE;
+        GetExitCodeProcess(info.hProcess, &code);
+        return code;
+    }
+    bool Running() { return WaitForSingleObject(info.hProcess, 0) == WAIT_TIMEOUT; }
+
+    bool started = false;
+    PROCESS_INFORMATION info{};
+};
+
+// The client's main window, when it belongs to `process`.
+HWND WaitForClientWindow(ClientProcess& process)
+{
+    const DWORD start = GetTickCount();
+    while (GetTickCount() - start < kStartTimeoutMs && process.Running())
+    {
+        HWND window = FindWindowA("Quorvan_R", "Quorvan_R");
+        DWORD owner = 0;
+        if (window != nullptr && GetWindowThreadProcessId(window, &owner) && owner == process.info.dwProcessId)
+            return window;
+        Sleep(50);
+    }
+    return nullptr;
+}
+
+std::string Fields(int count)
+{
+    std::string out = kTenFields;
+    for (int i = 10; i < count; ++i)
+        out += " extra" + std::to_string(i);
+    return out;
+}
+}  // namespace
+
+// Accepted counts (program name included) open the window; closing it ends with 0.
+TEST(ClientProcess, AcceptedArgumentCountsStartTheClient)
+{
+    TempFolder folder;
+    for (int fields : {10, 13, 15})
+    {
+        SCOPED_TRACE(fields);
+        ClientProcess client(Fields(fields), folder.path());
+        ASSERT_TRUE(client.started);
+        const HWND window = WaitForClientWindow(client);
+        ASSERT_NE(nullptr, window);
+        PostMessageA(window, WM_CLOSE, 0, 0);
+        EXPECT_EQ(0u, client.WaitExit(kStartTimeoutMs));
+    }
+}
+
+// Every other count, eleven fields, and a field longer than its buffer end the process
+// by themselves with exit code 0, before any window exists.
+TEST(ClientProcess, RefusedCommandLinesEndSilentlyWithZero)
+{
+    TempFolder folder;
+    const std::string longAddress(16, '1');
+    const std::string longAccount(20, 'a');
+    const std::string cases[] = {
+        "",
+        "127.0.0.1",
+        "127.0.0.1 6003 127.0.0.1 6004 pilot sample 0 800 600",
+        Fields(11),
+        Fields(12),
+        Fields(14),
+        Fields(16),
+        longAddress + " 6003 127.0.0.1 6004 pilot sample 0 800 600 1",
+        "127.0.0.1 6003 127.0.0.1 6004 " + longAccount + " sample 0 800 600 1",
+        "127.0.0.1 6003 127.0.0.1 6004 pilot " + longAccount + " 0 800 600 1",
+    };
+    for (const std::string& arguments : cases)
+    {
+        SCOPED_TRACE(arguments);
+        ClientProcess client(arguments, folder.path());
+        ASSERT_TRUE(client.started);
+        EXPECT_EQ(0u, client.WaitExit(kStartTimeoutMs));
+    }
+    EXPECT_EQ(nullptr, FindWindowA("Quorvan_R", "Quorvan_R"));
+}
+
+TEST(ClientProcess, ASecondInstanceExitsWithZeroAndLeavesTheFirstUntouched)
+{
+    TempFolder folder;
+    ClientProcess first(kTenFields, folder.path());
+    ASSERT_TRUE(first.started);
+    const HWND window = WaitForClientWindow(first);
+    ASSERT_NE(nullptr, window);
+
+    ClientProcess second(kTenFields, folder.path());
+    ASSERT_TRUE(second.started);
+    EXPECT_EQ(0u, second.WaitExit(kStartTimeoutMs));
+
+    EXPECT_TRUE(first.Running());
+    EXPECT_TRUE(IsWindow(window));
+    EXPECT_EQ(window, FindWindowA("Quorvan_R", "Quorvan_R"));
+
+    PostMessageA(window, WM_CLOSE, 0, 0);
+    EXPECT_EQ(0u, first.WaitExit(kStartTimeoutMs));
+}
+
+// The resolution fields reach the framework: one that no adapter offers is refused with
+// its message, before any window exists, and the process ends with 0 once it is answered.
+TEST(ClientProcess, TheCommandLineResolutionIsTheOneTheFrameworkLooksFor)
+{
+    TempFolder folder;
+    ClientProcess client("127.0.0.1 6003 127.0.0.1 6004 pilot sample 0 1234 777 1", folder.path());
+    ASSERT_TRUE(client.started);
+    const HWND box = WaitForWindow("#32770", "Quorvan Online", kStartTimeoutMs);
+    ASSERT_NE(nullptr, box);
+    char text[256] = "";
+    GetDlgItemTextA(box, 0xFFFF, text, sizeof text);
+    EXPECT_STREQ("Game does not support your screen resolution.", text);
+    EXPECT_EQ(nullptr, FindWindowA("Quorvan_R", "Quorvan_R"));
+    PostMessageA(box, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0);
+    EXPECT_EQ(0u, client.WaitExit(kStartTimeoutMs));
+}

@@ -1,0 +1,78 @@
+// libFuzzer target: random bytes as a resource archive (plain and keyed, whole and one
+// entry at a time) and as banned-word list and chat text. Built with clang only
+// (-fsanitize=fuzzer); see core/CMakeLists.txt, option YVEX_FUZZ.
+#include "core/BannedWordFilter.h"
+#include "core/GameData.h"
+
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <unistd.h>
+
+namespace {
+
+// A memory-backed file: rewriting a disk file on every run would wait on the disk.
+struct ScratchFile
+{
+    std::string path = "/dev/shm/yvex-gamedata-fuzz-" + std::to_string(getpid()) + ".tex";
+    ~ScratchFile() { unlink(path.c_str()); }
+};
+
+const std::string& ScratchPath()
+{
+    static const ScratchFile file;
+    return file.path;
+}
+
+void FuzzArchive(const uint8_t* data, size_t size)
+{
+    FILE* f = fopen(ScratchPath().c_str(), "wb");
+    if (!f)
+        return;
+    if (size)
+        fwrite(data, 1, size, f);
+    fclose(f);
+
+    for (int keyed = 0; keyed < 2; ++keyed) {
+        CGameData archive;
+        archive.SetFile(ScratchPath().c_str(), keyed, "fz3", 3, 1);
+        std::string firstName;
+        for (CGameDataEntry* e = archive.GetFirstEntry(); e; e = archive.GetNextEntry()) {
+            if (firstName.empty())
+                firstName = e->name;
+            // Every entry's data is readable with its zero byte behind it.
+            if (e->data[e->size] != '\0')
+                __builtin_trap();
+        }
+        CGameDataEntry* one = archive.ReadEntry(firstName.empty() ? "x" : firstName.c_str());
+        delete one;
+        if (archive.GetEntryCount() < 0)
+            __builtin_trap();
+    }
+}
+
+void FuzzFilter(const uint8_t* data, size_t size)
+{
+    CBannedWordFilter filter;
+    filter.AddWord("foo");
+    filter.AddWord("\xB0\xA1z");
+    filter.AddWordList(reinterpret_cast<const char*>(data), size);
+    char text[200] = {};
+    memcpy(text, data, size < sizeof(text) - 1 ? size : sizeof(text) - 1);
+    size_t before = strlen(text);
+    int matches = 0, masked = 0;
+    filter.Filter(text, &matches, &masked);
+    // Masking never moves the end of the text.
+    if (strlen(text) != before || (size_t)masked > before)
+        __builtin_trap();
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    FuzzArchive(data, size);
+    FuzzFilter(data, size);
+    return 0;
+}

@@ -1,0 +1,88 @@
+// The data builder's sample game data: the installed cache file and the stand-in's
+// record file, checked through the cache's own reader against the source tables.
+#include "tests/gamedata/InfoCacheTestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+
+namespace {
+
+const std::vector<size_t> kRecordSizes = {424, 76, 12, 112, 1080, 0, 140, 56};
+
+class SampleGameData : public ::testing::Test {
+protected:
+    void SetUp() override {
+        const char* builder = std::getenv("YVEX_DATABUILDER");
+        ASSERT_NE(builder, nullptr);
+        out_ = MakeScratchFolder("sample");
+        std::string command = std::string("'") + builder + "' sample '" + out_ + "' > /dev/null";
+        ASSERT_EQ(std::system(command.c_str()), 0);
+    }
+    void TearDown() override {
+        std::error_code e;
+        std::filesystem::remove_all(out_, e);
+    }
+    std::string out_;
+};
+
+}  // namespace
+
+TEST_F(SampleGameData, InstalledFileHoldsTheMapsAndTheShippedRecords) {
+    std::vector<ParsedBlock> blocks = SplitBlocks(ReadFileBytes(out_ + "Res-Tex/omi.tex"), kRecordSizes);
+    ASSERT_EQ(blocks.size(), 8u);
+    for (int32_t kind = 0; kind < 8; ++kind) {
+        EXPECT_EQ(blocks[kind].kind, kind);
+    }
+    // Shipped rows of the tables: 6 items, 1 monster, 1 map object, 1 rare, 1 building; 4 maps.
+    const int32_t counts[] = {6, 1, 1, 1, 1, 0, 4, 0};
+    for (int32_t kind = 0; kind < 8; ++kind) {
+        EXPECT_EQ(blocks[kind].count, counts[kind]) << kind;
+    }
+
+    CacheFixture f(out_ + "Res-Tex/");
+    ASSERT_TRUE(f.cache->Load());
+    EXPECT_TRUE(f.cache->LoadWasComplete());
+    const MapInfo* map = f.cache->GetMapInfo(3001);
+    ASSERT_NE(map, nullptr);
+    EXPECT_STREQ(map->name, "Cinder Plains");
+    EXPECT_EQ(map->homeCity, 1001);
+    EXPECT_EQ(map->requiredQuest, 1000010u);
+    EXPECT_EQ(map->fogColor[0], 0xB0A090u);
+    EXPECT_EQ(map->pvpPossible, 1);
+    const ItemInfo* vulcan = f.cache->GetItemInfo(7000010);
+    ASSERT_NE(vulcan, nullptr);
+    EXPECT_STREQ(vulcan->name, "Vulcan Mk1");
+    EXPECT_EQ(vulcan->price, 1500u);
+    EXPECT_FLOAT_EQ(vulcan->maxValue, 18.0f);
+    EXPECT_EQ(f.cache->GetItemInfo(7000030), nullptr) << "not shipped";
+    ASSERT_NE(f.cache->GetBuildingNpcInfo(1), nullptr);
+    EXPECT_STREQ(f.cache->GetBuildingNpcInfo(1)->talkText, "Everything that shoots is on these racks.");
+}
+
+TEST_F(SampleGameData, StandinFileHoldsEveryServerRecord) {
+    std::vector<ParsedBlock> blocks = SplitBlocks(ReadFileBytes(out_ + "standin/gameinfo.tex"), kRecordSizes);
+    ASSERT_EQ(blocks.size(), 5u);
+    const int32_t counts[] = {11, 4, 4, 3, 3};
+    for (int32_t kind = 0; kind < 5; ++kind) {
+        EXPECT_EQ(blocks[kind].kind, kind);
+        EXPECT_EQ(blocks[kind].count, counts[kind]) << kind;
+    }
+    CacheFixture f;
+    std::vector<uint8_t> bytes = ReadFileBytes(out_ + "standin/gameinfo.tex");
+    ASSERT_TRUE(f.cache->LoadFromBytes(bytes.data(), bytes.size()));
+    const MonsterInfo* sentinel = f.cache->GetMonsterInfo(2001100);
+    ASSERT_NE(sentinel, nullptr);
+    EXPECT_STREQ(sentinel->name, "Border Sentinel");
+    EXPECT_EQ(sentinel->maxHp, 9000);
+    EXPECT_EQ(sentinel->classCode, 12);
+    EXPECT_FLOAT_EQ(sentinel->scale, 2.0f);
+    EXPECT_EQ(sentinel->modelNumber, 12001100u);
+    const RareItemInfo* heavy = f.cache->GetRareItemInfo(102);
+    ASSERT_NE(heavy, nullptr);
+    EXPECT_EQ(heavy->optionCodes[1], 75);
+    EXPECT_FLOAT_EQ(heavy->optionValues[1], 0.1f);
+    EXPECT_EQ(f.cache->GetMapObjectInfo(3003500)->kind, 7);
+    EXPECT_EQ(f.cache->GetItemInfo(7030010)->stackUnit, 100);
+}

@@ -1,0 +1,171 @@
+#include "core/BannedWordFilter.h"
+#include "core/GameData.h"
+#include "core/KeySettings.h"
+
+#include <gtest/gtest.h>
+
+#include <sys/wait.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::string Env(const char* name)
+{
+    const char* v = getenv(name);
+    return v ? v : "";
+}
+
+std::string ReadText(const fs::path& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+void WriteText(const fs::path& path, const std::string& text)
+{
+    std::ofstream out(path, std::ios::binary);
+    out << text;
+}
+
+class DataBuilderTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        m_tool = Env("YVEX_DATABUILDER");
+        m_source = Env("YVEX_SOURCE_DIR");
+        ASSERT_FALSE(m_tool.empty());
+        ASSERT_FALSE(m_source.empty());
+        const ::testing::TestInfo* info = ::testing::UnitTest::GetInstance()->current_test_info();
+        m_dir = fs::path(::testing::TempDir()) / (std::string("databuilder-") + info->name());
+        fs::remove_all(m_dir);
+        fs::create_directories(m_dir);
+        ASSERT_TRUE(m_keys.LoadFile(m_source + "/data/keys.ini"));
+    }
+    void TearDown() override { fs::remove_all(m_dir); }
+
+    // Runs the tool with the arguments (each quoted); returns its exit status and
+    // keeps its standard output.
+    int Run(const std::string& args)
+    {
+        fs::path out = m_dir / "stdout.txt";
+        std::string command = "cd '" + m_dir.string() + "' && '" + m_tool + "' " + args + " > '" +
+                              out.string() + "' 2> /dev/null";
+        int status = std::system(command.c_str());
+        m_output = ReadText(out);
+        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    }
+
+    std::string Key(const char* name)
+    {
+        std::string key;
+        EXPECT_TRUE(m_keys.GetText(name, &key));
+        return key;
+    }
+
+    std::string m_tool;
+    std::string m_source;
+    fs::path m_dir;
+    CKeySettings m_keys;
+    std::string m_output;
+};
+
+} // namespace
+
+TEST_F(DataBuilderTest, PacksFoldersAndFilesAndListsThem)
+{
+    fs::create_directories(m_dir / "in");
+    WriteText(m_dir / "in" / "b.txt", "bravo");
+    WriteText(m_dir / "in" / "A.bin", std::string("\x00\x01\x02", 3));
+    WriteText(m_dir / "single", "");
+    fs::create_directories(m_dir / "in" / "sub");   // folders inside are not taken
+
+    ASSERT_EQ(0, Run("pack out.tex in single"));
+    CGameData archive;
+    ASSERT_EQ(1, archive.SetFile((m_dir / "out.tex").string().c_str(), 0, nullptr, 0, 1));
+    EXPECT_EQ(3, archive.GetEntryCount());
+    CGameDataEntry* b = archive.Find("b.txt");
+    ASSERT_NE(nullptr, b);
+    EXPECT_EQ("bravo", std::string(b->data, b->size));
+    CGameDataEntry* a = archive.Find("A.bin");
+    ASSERT_NE(nullptr, a);
+    EXPECT_EQ(std::string("\x00\x01\x02", 3), std::string(a->data, a->size));
+    ASSERT_NE(nullptr, archive.Find("single"));
+    EXPECT_EQ(0u, archive.Find("single")->size);
+
+    ASSERT_EQ(0, Run("list out.tex"));
+    EXPECT_EQ("A.bin                3\n"
+              "b.txt                5\n"
+              "single               0\n"
+              "3 entries\n",
+              m_output);
+}
+
+TEST_F(DataBuilderTest, KeyedArchivesUseTheKeysFile)
+{
+    WriteText(m_dir / "AFList", "darn\r\n");
+    std::string keys = "'" + m_source + "/data/keys.ini'";
+    ASSERT_EQ(0, Run("pack --key AFListPassword --keys " + keys + " keyed.tex AFList"));
+
+    std::string key = Key("AFListPassword");
+    CGameData archive;
+    ASSERT_EQ(1, archive.SetFile((m_dir / "keyed.tex").string().c_str(), 1, key.c_str(), (int)key.size(), 1));
+    ASSERT_NE(nullptr, archive.Find("AFList"));
+    EXPECT_STREQ("darn\r\n", archive.Find("AFList")->data);
+    CGameData plain;
+    EXPECT_EQ(0, plain.SetFile((m_dir / "keyed.tex").string().c_str(), 0, nullptr, 0, 1));
+
+    EXPECT_EQ(1, Run("list keyed.tex"));
+    EXPECT_EQ(0, Run("list keyed.tex --key AFListPassword --keys " + keys));
+    EXPECT_NE(std::string::npos, m_output.find("AFList"));
+    // A key name that keys.ini does not have.
+    EXPECT_EQ(1, Run("pack --key NoSuchKey --keys " + keys + " other.tex AFList"));
+    EXPECT_FALSE(fs::exists(m_dir / "other.tex"));
+}
+
+TEST_F(DataBuilderTest, RefusesBadInputs)
+{
+    fs::create_directories(m_dir / "one");
+    fs::create_directories(m_dir / "two");
+    WriteText(m_dir / "one" / "same", "1");
+    WriteText(m_dir / "two" / "same", "2");
+    WriteText(m_dir / "twelve_bytes", "x");
+    EXPECT_EQ(1, Run("pack dup.tex one two"));          // two entries of one name
+    EXPECT_EQ(1, Run("pack long.tex twelve_bytes"));    // name too long for the format
+    EXPECT_EQ(1, Run("pack none.tex missing"));
+    EXPECT_EQ(2, Run("pack only.tex"));
+    EXPECT_EQ(2, Run("list"));
+    EXPECT_EQ(2, Run("frobnicate x"));
+    EXPECT_EQ(2, Run("pack --bogus a.tex one"));
+    EXPECT_EQ(1, Run("list missing.tex"));
+}
+
+TEST_F(DataBuilderTest, SampleWritesTheWordList)
+{
+    ASSERT_EQ(0, Run("sample out"));
+    std::string key = Key("AFListPassword");
+    fs::path path = m_dir / "out" / "Res-Tex" / "AFList.tex";
+    CGameData archive;
+    ASSERT_EQ(1, archive.SetFile(path.string().c_str(), 1, key.c_str(), (int)key.size(), 1));
+    CGameDataEntry* list = archive.Find("AFList");
+    ASSERT_NE(nullptr, list);
+    EXPECT_EQ(ReadText(m_source + "/data/sample/aflist.txt"), std::string(list->data, list->size));
+
+    CBannedWordFilter filter;
+    ASSERT_EQ(1, filter.LoadWordArchive(path.string().c_str(), key));
+    char text[] = "oh darn it";
+    int matches = 0, bytes = 0;
+    ASSERT_EQ(1, filter.Filter(text, &matches, &bytes));
+    EXPECT_STREQ("oh *****it", text);
+    EXPECT_EQ(1, matches);
+}

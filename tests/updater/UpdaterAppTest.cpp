@@ -1,0 +1,599 @@
+// The updater program end to end under Wine: Quorvan.exe runs in a folder of its own
+// with an old launcher, asks the stand-in pre server on port 15100, downloads from real
+// HTTP and FTP servers on 127.0.0.1 and starts the launcher. The tests read the message
+// boxes, the registry and the files afterwards.
+#include "tests/updater/UpdaterTestSupport.h"
+#include "net/ErrorCodes.h"
+#include "net/MessageTypes.h"
+#include "updater/PreServerProtocol.h"
+
+#include <commctrl.h>
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <functional>
+#include <string>
+#include <vector>
+
+using namespace updater_test;
+
+namespace {
+
+const char* kProfileKey = "Software\\Brenvik Soft\\Quorvan(Eng)";
+const char* kConfigKey = "Software\\Brenvik Soft\\Quorvan(Eng)\\Configuration";
+const char* kInstallKey = "SOFTWARE\\Brenvik Soft\\Quorvan(Eng)";
+const char* kListKey = "SYSTEM\\CurrentControlSet\\Services\\SharedAccess\\Parameters\\FirewallPolicy\\"
+                       "StandardProfile\\AuthorizedApplications\\List";
+const char* kBrowserKey = "Software\\Classes\\http\\shell\\open\\command";
+// Under Xvfb there is no window manager, and Wine waits up to 2 s for each managed
+// window it hides (every message box, the dialog). Unmanaged windows of the program
+// under test spare the tests that wait; Windows ignores the key.
+const char* kWineAppKey = "Software\\Wine\\AppDefaults\\Quorvan.exe";
+const char* kWineX11Key = "Software\\Wine\\AppDefaults\\Quorvan.exe\\X11 Driver";
+const char* kHomepage = "http://www.brenvik-soft.example/quorvan/";
+const char* kFtpUser = "patcher";
+const char* kFtpPassword = "s3cret-Pw";
+const char* kDownloadFailed =
+    "You were unable to automatically update.\r\n\r\nPlease download the patch from "
+    "Hompage(http://www.brenvik-soft.example/quorvan/) and connect again.\r\n\r\n    Error: "
+    "Download file error";
+const char* kAutoUpdateFailed = "Auto update failed.\r\nPlease reinstall the game.\r\n";
+
+std::string g_root;
+std::string g_browserFolder;
+int g_httpPort = 0;
+int g_ftpPort = 0;
+std::string g_fake;   // the fake launcher program's bytes
+
+// The fake launcher with a marker; `padding` bytes of overlay make a download long
+// enough to watch its progress (a program's overlay does not change how it runs).
+std::string Launcher(const char* mark, size_t padding = 0)
+{
+    return g_fake + std::string(padding, '\0') + "MARK:" + mark;
+}
+
+const size_t kLongDownload = 160 * 1024;
+
+// A launcher file shown by its marker and size: its bytes would flood a failure message.
+std::string Describe(const std::string& bytes)
+{
+    size_t mark = bytes.rfind("MARK:");
+    std::string name = mark == std::string::npos ? "(no marker)" : bytes.substr(mark + 5, 16);
+    return name + " / " + std::to_string(bytes.size()) + " bytes";
+}
+
+class Servers : public ::testing::Environment
+{
+public:
+    void SetUp() override
+    {
+        g_fake = ReadAll(Env("FAKE_LAUNCHER"));
+        ASSERT_FALSE(g_fake.empty());
+        g_root = MakeCaseFolder("app-servers");
+        for (const char* sub : {"/http", "/ftp", "/ftp/patch"})
+            CreateDirectoryA(WinPath(g_root + sub).c_str(), nullptr);
+        WriteAll(g_root + "/http/Launcher-new.yvx", Launcher("NEW", kLongDownload));
+        WriteAll(g_root + "/http/notes.txt", std::string(Launcher("NEW").size(), 'n'));
+        WriteAll(g_root + "/ftp/patch/Launcher.yvx", Launcher("FTPNEW"));
+        WriteAll(g_root + "/ftp/patch/Quorvan.exe", Launcher("FTPOTHER"));
+
+        g_httpPort = FreePort();
+        ASSERT_TRUE(m_http.Start("/usr/bin/python3 " + Env("YVEX_SOURCE_DIR") +
+                                     "/tests/updater/download_server.py " + std::to_string(g_httpPort) +
+                                     " " + g_root + "/http",
+                                 g_root + "/http-server"));
+        g_ftpPort = FreePort();
+        ASSERT_TRUE(m_ftp.Start("/usr/bin/python3 -m pyftpdlib -i 127.0.0.1 -p " +
+                                    std::to_string(g_ftpPort) + " -u " + kFtpUser + " -P " +
+                                    kFtpPassword + " -d " + g_root + "/ftp",
+                                g_root + "/ftp-server"));
+        ASSERT_TRUE(WaitForListener(g_httpPort, 15000));
+        ASSERT_TRUE(WaitForListener(g_ftpPort, 15000));
+
+        // The homepage opens in the "browser": a recording program, so that nothing
+        // leaves this machine and the test sees the address.
+        g_browserFolder = MakeCaseFolder("app-browser");
+        WriteAll(g_browserFolder + "/Browser.exe", Launcher("BROWSER"));
+        m_hadBrowser = GetString(HKEY_LOCAL_MACHINE, kBrowserKey, nullptr, &m_oldBrowser);
+        ASSERT_TRUE(SetString(HKEY_LOCAL_MACHINE, kBrowserKey, nullptr,
+                              "\"" + WinPath(g_browserFolder + "/Browser.exe") + "\" \"%1\""));
+        SetString(HKEY_CURRENT_USER, kWineX11Key, "Managed", "N");
+    }
+
+    void TearDown() override
+    {
+        if (m_hadBrowser)
+            SetString(HKEY_LOCAL_MACHINE, kBrowserKey, nullptr, m_oldBrowser);
+        DeleteTree(HKEY_CURRENT_USER, kWineAppKey);
+        m_http.Stop();
+        m_ftp.Stop();
+    }
+
+private:
+    CUnixProcess m_http;
+    CUnixProcess m_ftp;
+    bool m_hadBrowser = false;
+    std::string m_oldBrowser;
+};
+
+const ::testing::Environment* const g_servers = ::testing::AddGlobalTestEnvironment(new Servers);
+
+std::string Hex(const void* data, size_t size)
+{
+    static const char digits[] = "0123456789abcdef";
+    std::string text;
+    const uint8_t* bytes = static_cast<const uint8_t*>(data);
+    for (size_t i = 0; i < size; ++i) {
+        text += digits[bytes[i] >> 4];
+        text += digits[bytes[i] & 15];
+    }
+    return text;
+}
+
+std::string Reply(const std::string& sendLine)
+{
+    return "pre wait-for T_PC_DEFAULT_NEW_UPDATE_LAUNCHER_VERSION\n" + sendLine + "\n";
+}
+
+std::string HttpReply(const char* path, uint16_t v0 = 2, uint16_t v3 = 7)
+{
+    NewLauncherUpdateInfo info;
+    memset(&info, 0, sizeof(info));
+    info.method = kUpdateMethodHttp;
+    const uint16_t version[4] = {v0, 0, 0, v3};
+    memcpy(info.version, version, sizeof(version));
+    strcpy(info.server, "127.0.0.1");
+    info.port = static_cast<uint16_t>(g_httpPort);
+    strcpy(info.account, "unused");
+    strcpy(info.path, path);
+    return Reply("pre send T_PC_DEFAULT_NEW_UPDATE_LAUNCHER_UPDATE_INFO " + Hex(&info, sizeof(info)));
+}
+
+std::string FtpReply(bool newForm, const char* path, const char* password = kFtpPassword)
+{
+    if (newForm) {
+        NewLauncherUpdateInfo info;
+        memset(&info, 0, sizeof(info));
+        info.method = 2;
+        const uint16_t version[4] = {3, 1, 4, 1};
+        memcpy(info.version, version, sizeof(version));
+        strcpy(info.server, "127.0.0.1");
+        info.port = static_cast<uint16_t>(g_ftpPort);
+        strcpy(info.account, kFtpUser);
+        strcpy(info.password, password);
+        strcpy(info.path, path);
+        return Reply("pre send T_PC_DEFAULT_NEW_UPDATE_LAUNCHER_UPDATE_INFO " + Hex(&info, sizeof(info)));
+    }
+    LauncherUpdateInfo info;
+    memset(&info, 0, sizeof(info));
+    const uint16_t version[4] = {3, 1, 4, 1};
+    memcpy(info.version, version, sizeof(version));
+    strcpy(info.server, "127.0.0.1");
+    info.port = static_cast<uint16_t>(g_ftpPort);
+    strcpy(info.account, kFtpUser);
+    strcpy(info.password, password);
+    strcpy(info.path, path);
+    return Reply("pre send T_PC_DEFAULT_UPDATE_LAUNCHER_UPDATE_INFO " + Hex(&info, sizeof(info)));
+}
+
+std::string ErrorReply(uint16_t code)
+{
+    uint8_t body[20] = {};
+    body[0] = 0x10;
+    body[2] = static_cast<uint8_t>(code);
+    body[3] = static_cast<uint8_t>(code >> 8);
+    return Reply("pre send T_ERROR " + Hex(body, sizeof(body)));
+}
+
+// One start of the updater in a folder of its own.
+struct UpdaterRun
+{
+    std::string folder;
+    std::vector<SeenBox> boxes;
+    bool ended = false;
+    DWORD exitCode = 0;
+    std::string standinLog;
+
+    std::string Runs() const { return ReadAll(folder + "/launcher-runs.txt"); }
+    std::string BrowserRuns() const { return ReadAll(g_browserFolder + "/launcher-runs.txt"); }
+    std::string LauncherBytes() const { return ReadAll(folder + "/Launcher.yvx"); }
+    std::string Texts() const
+    {
+        std::string all;
+        for (const SeenBox& box : boxes)
+            all += "[" + box.caption + "] " + box.text + "\n";
+        return all;
+    }
+};
+
+struct RunOptions
+{
+    std::string name;
+    std::string script;              // empty: no pre server
+    const char* storedVersion = "1.0.0.0";   // null: none stored
+    std::string arguments;
+    bool installLauncher = true;
+    DWORD requireSigned = 0;         // the profile's RequireSignedLauncher value
+    bool expectLaunch = false;       // wait for the launcher's record after the end
+    // Called while the program runs, with its process id; returns when done.
+    std::function<void(DWORD)> during;
+};
+
+UpdaterRun RunUpdater(const RunOptions& options)
+{
+    UpdaterRun run;
+    run.folder = MakeCaseFolder("app-" + options.name);
+    CopyFileA(WinPath(Env("QUORVAN_EXE")).c_str(), WinPath(run.folder + "/Quorvan.exe").c_str(), FALSE);
+    CopyFileA(WinPath(Env("YVEX_SOURCE_DIR") + "/data/keys.ini").c_str(),
+              WinPath(run.folder + "/keys.ini").c_str(), FALSE);
+    if (options.installLauncher)
+        WriteAll(run.folder + "/Launcher.yvx", Launcher("OLD"));
+    DeleteFileA(WinPath(g_browserFolder + "/launcher-runs.txt").c_str());
+
+    DeleteTree(HKEY_CURRENT_USER, kProfileKey);
+    if (options.storedVersion)
+        SetString(HKEY_CURRENT_USER, kConfigKey, "LauncherVersion", options.storedVersion);
+    if (options.requireSigned)
+        SetDword(HKEY_CURRENT_USER, kConfigKey, "RequireSignedLauncher", options.requireSigned);
+
+    CUnixProcess preServer;
+    if (!options.script.empty()) {
+        EXPECT_TRUE(StartPreServer(&preServer, run.folder, options.script));
+    }
+
+    RunningProgram program;
+    EXPECT_TRUE(StartProgram(run.folder + "/Quorvan.exe", options.arguments, run.folder, &program));
+    {
+        CBoxWatcher watcher(program.info.dwProcessId);
+        if (options.during)
+            options.during(program.info.dwProcessId);
+        run.ended = program.Wait(30000, &run.exitCode);
+        Sleep(100);
+        run.boxes = watcher.Boxes();
+    }
+    preServer.Stop();
+    WaitForNoListener(15100, 5000);
+    run.standinLog = ReadAll(run.folder + "/standin.log");
+    // The launcher records its start a moment after the updater ended; where none is
+    // expected a short grace still catches one that should not have happened.
+    for (int i = 0; i < (options.expectLaunch ? 100 : 6) && !Exists(run.folder + "/launcher-runs.txt"); ++i)
+        Sleep(50);
+    return run;
+}
+
+std::string Stored(const char* name)
+{
+    std::string value = "(absent)";
+    GetString(HKEY_CURRENT_USER, kConfigKey, name, &value);
+    return value;
+}
+
+} // namespace
+
+TEST(UpdaterApp, UpToDateLauncherStartsAndSettingsAreSaved)
+{
+    // Nine arguments (ten with the program) are still accepted; they are not used.
+    RunOptions options;
+    options.name = "uptodate";
+    options.script = Reply("pre send T_PC_DEFAULT_UPDATE_LAUNCHER_VERSION_OK");
+    options.storedVersion = "1.2";
+    options.arguments = "a b c d e f g h i";
+    options.expectLaunch = true;
+    UpdaterRun run = RunUpdater(options);
+    ASSERT_TRUE(run.ended);
+    EXPECT_EQ("", run.Texts());
+    // The version went out as parts 1, 2, 0, 0; the text is made at the save.
+    EXPECT_NE(std::string::npos, run.standinLog.find("T_PC_DEFAULT_NEW_UPDATE_LAUNCHER_VERSION (0x0010) 10 bytes: 10000100020000000000"))
+        << run.standinLog;
+    EXPECT_EQ("ran OLD args=[]\r\n", run.Runs());
+    EXPECT_EQ("1.2.0.0", Stored("LauncherVersion"));
+    EXPECT_EQ("127.0.0.1", Stored("ServerIP"));
+}
+
+TEST(UpdaterApp, DefaultVersionAndMissingLauncher)
+{
+    RunOptions options;
+    options.name = "nolauncher";
+    options.script = Reply("pre send T_PC_DEFAULT_UPDATE_LAUNCHER_VERSION_OK");
+    options.storedVersion = nullptr;
+    options.installLauncher = false;
+    UpdaterRun run = RunUpdater(options);
+    ASSERT_TRUE(run.ended);
+    EXPECT_NE(std::string::npos, run.standinLog.find("launcher version 0.0.0.1"));
+    EXPECT_EQ("[Quorvan(Eng)] File not found.\n", run.Texts());
+    EXPECT_EQ("0.0.0.1", Stored("LauncherVersion"));
+}
+
+TEST(UpdaterApp, TooManyArgumentsOpenTheHomepageOnly)
+{
+    RunOptions options;
+    options.name = "arguments";
+    options.script = Reply("pre send T_PC_DEFAULT_UPDATE_LAUNCHER_VERSION_OK");
+    options.arguments = "a b c d e f g h i j";
+    UpdaterRun run = RunUpdater(options);
+    ASSERT_TRUE(run.ended);
+    EXPECT_EQ("", run.Texts());
+    EXPECT_EQ(std::string::npos, run.standinLog.find("T_PC_DEFAULT_NEW_UPDATE_LAUNCHER_VERSION"));
+    EXPECT_EQ("", run.Runs());
+    for (int i = 0; i < 40 && run.BrowserRuns().empty(); ++i)
+        Sleep(50);
+    EXPECT_NE(std::string::npos, run.BrowserRuns().find(kHomepage)) << run.BrowserRuns();
+    EXPECT_EQ("1.0.0.0", Stored("LauncherVersion"));
+    EXPECT_EQ("(absent)", Stored("ServerIP"));
+}
+
+TEST(UpdaterApp, HttpUpdateMovesTheBarReplacesTheLauncherAndStartsIt)
+{
+    std::vector<int> positions;
+    int range = 0;
+    RunOptions options;
+    options.name = "http";
+    options.script = HttpReply("/files/Launcher-new.yvx");
+    options.expectLaunch = true;
+    options.during = [&](DWORD pid) {
+        // Read the bar while the worker downloads; the dialog stays responsive.
+        for (int i = 0; i < 3000; ++i) {
+            HWND dialog = FindProcessWindow(pid, "Quorvan Online");
+            HWND bar = dialog ? GetDlgItem(dialog, 1000) : nullptr;
+            DWORD_PTR pos = 0;
+            DWORD_PTR high = 0;
+            if (bar && SendMessageTimeoutA(bar, PBM_GETPOS, 0, 0, SMTO_ABORTIFHUNG, 200, &pos) &&
+                SendMessageTimeoutA(bar, PBM_GETRANGE, FALSE, 0, SMTO_ABORTIFHUNG, 200, &high)) {
+                if (positions.empty() || positions.back() != static_cast<int>(pos))
+                    positions.push_back(static_cast<int>(pos));
+                range = static_cast<int>(high);
+            }
+            if (!dialog && !positions.empty())
+                return;
+            Sleep(2);
+        }
+    };
+    UpdaterRun run = RunUpdater(options);
+    ASSERT_TRUE(run.ended);
+    EXPECT_EQ("", run.Texts());
+    const std::string fresh = Launcher("NEW", kLongDownload);
+    EXPECT_EQ(Describe(fresh), Describe(run.LauncherBytes()));
+    EXPECT_TRUE(fresh == run.LauncherBytes());
+    EXPECT_FALSE(Exists(run.folder + "/Launcher.yvx.download"));
+    EXPECT_EQ("ran NEW args=[]\r\n", run.Runs());
+    EXPECT_EQ("2.0.0.7", Stored("LauncherVersion"));
+    // The bar showed the download going forward to the file's size.
+    EXPECT_EQ(static_cast<int>(fresh.size()), range);
+    EXPECT_GE(positions.size(), 3u);
+    for (size_t i = 1; i < positions.size(); ++i)
+        EXPECT_GT(positions[i], positions[i - 1]);
+    ASSERT_FALSE(positions.empty());
+    EXPECT_EQ(static_cast<int>(fresh.size()), positions.back());
+}
+
+TEST(UpdaterApp, FtpUpdateInBothMessageFormsReplacesTheLauncherOnly)
+{
+    struct Case
+    {
+        const char* name;
+        bool newForm;
+        const char* path;
+        const char* mark;
+    };
+    // The remote file name never decides the local one: a remote "Quorvan.exe" still
+    // becomes the launcher and the updater itself stays as it was.
+    const Case cases[] = {
+        {"ftp-old-form", false, "/patch/Launcher.yvx", "FTPNEW"},
+        {"ftp-new-form", true, "patch/Quorvan.exe", "FTPOTHER"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        RunOptions options;
+        options.name = c.name;
+        options.script = FtpReply(c.newForm, c.path);
+        options.expectLaunch = true;
+        UpdaterRun run = RunUpdater(options);
+        ASSERT_TRUE(run.ended);
+        EXPECT_EQ("", run.Texts());
+        EXPECT_EQ(Describe(Launcher(c.mark)), Describe(run.LauncherBytes()));
+    EXPECT_TRUE(Launcher(c.mark) == run.LauncherBytes());
+        EXPECT_TRUE(ReadAll(Env("QUORVAN_EXE")) == ReadAll(run.folder + "/Quorvan.exe"));
+        EXPECT_FALSE(Exists(run.folder + "/Launcher.yvx.download"));
+        EXPECT_EQ(std::string("ran ") + c.mark + " args=[]\r\n", run.Runs());
+        EXPECT_EQ("3.1.4.1", Stored("LauncherVersion"));
+        // The account's password never shows in a box.
+        EXPECT_EQ(std::string::npos, run.Texts().find(kFtpPassword));
+    }
+}
+
+TEST(UpdaterApp, FailedUpdatesKeepTheOldLauncherAndVersion)
+{
+    struct Case
+    {
+        const char* name;
+        std::string script;
+        DWORD requireSigned;
+        std::vector<std::string> boxes;
+        bool homepage;
+    };
+    const std::string ftpConnect = "[Quorvan(Eng)] Cannot connect to the download server.\n";
+    const std::string ftpFile = "[Quorvan(Eng)] Update file cannot be downloaded.\n";
+    const std::string autoFailed = std::string("[Quorvan(Eng)] ") + kAutoUpdateFailed + "\n";
+    const std::string httpFailed = std::string("[Quorvan(Eng)] ") + kDownloadFailed + "\n";
+    const Case cases[] = {
+        {"http-truncated", HttpReply("/truncated/Launcher-new.yvx"), 0, {httpFailed}, false},
+        {"http-404", HttpReply("/files/missing.yvx"), 0, {httpFailed}, false},
+        {"http-407", HttpReply("/status/407"), 0, {httpFailed}, false},
+        {"http-not-a-program", HttpReply("/files/notes.txt"), 0, {httpFailed}, false},
+        {"http-unsigned", HttpReply("/files/Launcher-new.yvx"), 1, {httpFailed}, false},
+        {"ftp-login", FtpReply(false, "/patch/Launcher.yvx", "wrong"), 0, {ftpConnect, autoFailed}, true},
+        {"ftp-missing", FtpReply(true, "/patch/none.yvx"), 0, {ftpFile, autoFailed}, true},
+        {"ftp-unsigned", FtpReply(false, "/patch/Launcher.yvx"), 1, {ftpFile, autoFailed}, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        RunOptions options;
+        options.name = c.name;
+        options.script = c.script;
+        options.requireSigned = c.requireSigned;
+        UpdaterRun run = RunUpdater(options);
+        ASSERT_TRUE(run.ended);
+        std::string expected;
+        for (const std::string& box : c.boxes)
+            expected += box;
+        EXPECT_EQ(expected, run.Texts());
+        EXPECT_EQ(Describe(Launcher("OLD")), Describe(run.LauncherBytes()));
+    EXPECT_TRUE(Launcher("OLD") == run.LauncherBytes());
+        EXPECT_FALSE(Exists(run.folder + "/Launcher.yvx.download"));
+        EXPECT_EQ("", run.Runs());
+        EXPECT_EQ("1.0.0.0", Stored("LauncherVersion"));
+        if (c.homepage) {
+            for (int i = 0; i < 40 && run.BrowserRuns().empty(); ++i)
+                Sleep(50);
+            EXPECT_NE(std::string::npos, run.BrowserRuns().find(kHomepage)) << run.BrowserRuns();
+        } else {
+            EXPECT_EQ("", run.BrowserRuns());
+        }
+    }
+}
+
+TEST(UpdaterApp, ServerErrorsClosingAndUnknownMessages)
+{
+    // A server error is shown (code 0x2000 silently) and the dialog keeps waiting until
+    // the user closes it; Enter closes it like Escape.
+    for (uint16_t code : {uint16_t(ERR_COMMON_LOGIN_FAILED), uint16_t(ERR_COMMON_UNKNOWN_ERROR)}) {
+        SCOPED_TRACE(code);
+        RunOptions options;
+        options.name = "error";
+        options.script = ErrorReply(code);
+        bool stillOpen = false;
+        bool aboutShown = false;
+        options.during = [&](DWORD pid) {
+            Sleep(2500);
+            HWND dialog = FindProcessWindow(pid, "Quorvan Online");
+            stillOpen = dialog != nullptr;
+            if (!dialog)
+                return;
+            // The system menu's about item (command 16) opens the about box.
+            PostMessageA(dialog, WM_SYSCOMMAND, 16, 0);
+            for (int i = 0; i < 100 && !aboutShown; ++i) {
+                Sleep(30);
+                HWND about = FindProcessWindow(pid, "About Quorvan");
+                if (about && FindWindowExA(about, nullptr, "Static", "Quorvan Version 1.0")) {
+                    aboutShown = true;
+                    PostMessageA(about, WM_COMMAND, IDOK, 0);
+                }
+            }
+            for (int i = 0; i < 100 && FindProcessWindow(pid, "About Quorvan"); ++i)
+                Sleep(30);
+            PostMessageA(dialog, WM_KEYDOWN, VK_RETURN, 0);
+        };
+        UpdaterRun run = RunUpdater(options);
+        ASSERT_TRUE(run.ended);
+        EXPECT_TRUE(stillOpen);
+        EXPECT_TRUE(aboutShown);
+        EXPECT_EQ(code == ERR_COMMON_UNKNOWN_ERROR
+                      ? std::string()
+                      : std::string("[Quorvan(Eng)] Unknown Error: ERR_COMMON_LOGIN_FAILED(0x2001)\n"),
+                  run.Texts());
+        EXPECT_EQ("", run.Runs());
+    }
+
+    struct Case
+    {
+        const char* name;
+        std::string script;
+        std::string boxes;
+    };
+    const Case cases[] = {
+        {"closed", Reply("pre close"), "[Quorvan(Eng)] Socket Closed by Pre Server!\n"},
+        {"unknown-type", Reply("pre send 0x0001 00000000"), "[Error] [Error] Unhandled Message Type!\n\n"},
+        {"type-zero", Reply("pre packet 0000"), "[Error] [Error] Unhandled Message Type!\n\n"},
+        {"no-server", "", "[Quorvan(Eng)] Server is not activated.\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        RunOptions options;
+        options.name = c.name;
+        options.script = c.script;
+        UpdaterRun run = RunUpdater(options);
+        ASSERT_TRUE(run.ended);
+        EXPECT_EQ(0u, run.exitCode);
+        EXPECT_EQ(c.boxes, run.Texts());
+        EXPECT_EQ("", run.Runs());
+        EXPECT_EQ("1.0.0.0", Stored("LauncherVersion"));
+    }
+}
+
+TEST(UpdaterApp, ClosingDuringTheHttpDownloadCancelsIt)
+{
+    RunOptions options;
+    options.name = "http-cancel";
+    options.script = HttpReply("/slow/Launcher-new.yvx");
+    options.during = [&](DWORD pid) {
+        // Wait for the bar to move, then press Escape.
+        for (int i = 0; i < 2000; ++i) {
+            HWND dialog = FindProcessWindow(pid, "Quorvan Online");
+            HWND bar = dialog ? GetDlgItem(dialog, 1000) : nullptr;
+            DWORD_PTR pos = 0;
+            if (bar && SendMessageTimeoutA(bar, PBM_GETPOS, 0, 0, SMTO_ABORTIFHUNG, 200, &pos) && pos > 0) {
+                PostMessageA(dialog, WM_COMMAND, IDCANCEL, 0);
+                return;
+            }
+            Sleep(5);
+        }
+    };
+    UpdaterRun run = RunUpdater(options);
+    ASSERT_TRUE(run.ended);
+    EXPECT_EQ("", run.Texts());
+    EXPECT_EQ(Describe(Launcher("OLD")), Describe(run.LauncherBytes()));
+    EXPECT_TRUE(Launcher("OLD") == run.LauncherBytes());
+    EXPECT_FALSE(Exists(run.folder + "/Launcher.yvx.download"));
+    EXPECT_EQ("", run.Runs());
+    EXPECT_EQ("1.0.0.0", Stored("LauncherVersion"));
+}
+
+TEST(UpdaterApp, FirewallEntryNamesTheLauncherAndRespectsTheUser)
+{
+    struct Case
+    {
+        const char* name;
+        const char* installPath;     // null: no value
+        const char* existing;        // null: no entry before the run
+        const char* valueName;       // the entry looked at afterwards
+        const char* expected;        // null: no entry afterwards
+    };
+    const char* enabled = "D:\\Quorvan\\Launcher.yvx:*:Enabled:QuorvanLauncher";
+    const char* disabled = "D:\\Quorvan\\Launcher.yvx:*:Disabled:QuorvanLauncher";
+    const char* other = "D:\\Quorvan\\Launcher.yvx:LocalSubNet:Enabled:Mine";
+    const Case cases[] = {
+        {"new", "D:\\Quorvan\\Quorvan.exe", nullptr, "D:\\Quorvan\\Launcher.yvx", enabled},
+        {"disabled-kept", "D:\\Quorvan\\Quorvan.exe", disabled, "D:\\Quorvan\\Launcher.yvx", disabled},
+        {"enabled-kept", "D:\\Quorvan\\Quorvan.exe", other, "D:\\Quorvan\\Launcher.yvx", other},
+        {"no-install-path", nullptr, nullptr, "Launcher.yvx", nullptr},
+        {"install-path-without-updater", "D:\\Quorvan\\", nullptr, "Launcher.yvx", nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        DeleteTree(HKEY_LOCAL_MACHINE, kListKey);
+        DeleteTree(HKEY_LOCAL_MACHINE, kInstallKey);
+        SetString(HKEY_LOCAL_MACHINE, kListKey, "Other.exe", "C:\\Other.exe:*:Enabled:Other");
+        if (c.installPath)
+            SetString(HKEY_LOCAL_MACHINE, kInstallKey, "InstallPath", c.installPath);
+        if (c.existing)
+            SetString(HKEY_LOCAL_MACHINE, kListKey, c.valueName, c.existing);
+
+        RunOptions options;
+        options.name = "firewall";   // no pre server: the entry is made before the dialog
+        UpdaterRun run = RunUpdater(options);
+        ASSERT_TRUE(run.ended);
+
+        std::string value;
+        bool present = GetString(HKEY_LOCAL_MACHINE, kListKey, c.valueName, &value);
+        EXPECT_EQ(c.expected != nullptr, present);
+        if (c.expected) {
+            EXPECT_EQ(c.expected, value);
+        }
+        // Only the launcher's entry is ever touched.
+        std::string untouched;
+        EXPECT_TRUE(GetString(HKEY_LOCAL_MACHINE, kListKey, "Other.exe", &untouched));
+        EXPECT_EQ("C:\\Other.exe:*:Enabled:Other", untouched);
+    }
+    DeleteTree(HKEY_LOCAL_MACHINE, kListKey);
+    DeleteTree(HKEY_LOCAL_MACHINE, kInstallKey);
+}

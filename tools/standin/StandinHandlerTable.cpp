@@ -1,0 +1,25 @@
+// The one list of the stand-in server's behaviour modules: each registers the requests
+// it understands and how it answers them.
+#include "tools/standin/StandinHandlers.h"
+
+void RegisterConnectHandlers(CStandinHandlerRegistry& registry);
+void RegisterPreServerHandlers(CStandinHandlerRegistry& registry);
+void RegisterInfoAnswers(CStandinHandlerRegistry& registry);
+
+namespace {
+
+using RegisterFn = void (*)(CStandinHandlerRegistry&);
+
+const RegisterFn kModules[] = {
+    RegisterConnectHandlers,
+    RegisterPreServerHandlers,
+    RegisterInfoAnswers,
+};
+
+}  // namespace
+
+void RegisterAllStandinHandlers(CStandinHandlerRegistry& registry)
+{
+    for (RegisterFn module : kModules)
+        module(registry);
+}

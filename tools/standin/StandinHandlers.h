@@ -1,0 +1,58 @@
+#pragma once
+// What the stand-in server knows of the messages that clients send it: per link and
+// type, the request's length rule (so a packet of several requests can be split) and,
+// optionally, the behaviour that answers it.
+//
+// To add behaviour: write one source file with a function
+//     void RegisterXyzHandlers(CStandinHandlerRegistry& registry)
+// that calls registry.Add(...) for each message, declare it in StandinHandlerTable.cpp,
+// add it to that file's table, and add the source to STANDIN_HANDLER_SOURCES in
+// tools/standin/CMakeLists.txt.
+#include <cstdint>
+#include <map>
+#include <vector>
+
+#include "net/MessageLengthTable.h"
+#include "net/MessageTypes.h"
+#include "tools/standin/StandinLink.h"
+
+class CStandinSession;
+
+// Called for each received message of its link and type; `message` holds the whole
+// message (type included), `length` its byte count as measured by the request rule.
+using StandinHandlerFn = void (*)(CStandinSession& session, const uint8_t* message, int length);
+
+struct StandinHandler
+{
+    StandinLink link;
+    MessageLengthRule request;   // request.type is the message type
+    StandinHandlerFn handle;     // null: the length is known, nothing is answered
+};
+
+// Rules of requests: a fixed total length, or fixed + element * count field.
+StandinHandler FixedRequest(StandinLink link, MessageType type, uint32_t length,
+                            StandinHandlerFn handle);
+StandinHandler CountedRequest(StandinLink link, MessageType type, uint32_t fixed,
+                              uint32_t element, uint8_t countWidth, uint16_t countOffset,
+                              StandinHandlerFn handle);
+
+class CStandinHandlerRegistry
+{
+public:
+    // A later entry for the same link and type replaces the earlier one.
+    void Add(const StandinHandler& handler);
+    const StandinHandler* Find(StandinLink link, MessageType type) const;
+    // The request length table of a link (rebuilt after each Add).
+    const CMessageLengthTable& RequestTable(StandinLink link) const;
+
+private:
+    void Rebuild(StandinLink link);
+
+    std::map<MessageType, StandinHandler> m_handlers[kLinkCount];
+    std::vector<MessageLengthRule> m_rules[kLinkCount];
+    std::vector<CMessageLengthTable> m_tables = std::vector<CMessageLengthTable>(
+        kLinkCount, CMessageLengthTable(nullptr, 0));
+};
+
+// Runs every registration function of StandinHandlerTable.cpp.
+void RegisterAllStandinHandlers(CStandinHandlerRegistry& registry);

@@ -1,0 +1,261 @@
+#include "tools/standin/StandinSession.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <cstdarg>
+#include <cstring>
+#include <string>
+
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include "net/MessageSplitter.h"
+#include "net/PacketSequence.h"
+#include "net/SendBuffer.h"
+#include "tools/standin/StandinServer.h"
+
+namespace {
+
+std::string Hex(const uint8_t* bytes, int length)
+{
+    static const char kDigits[] = "0123456789abcdef";
+    std::string out;
+    out.reserve(size_t(length) * 2);
+    for (int i = 0; i < length; ++i) {
+        out.push_back(kDigits[bytes[i] >> 4]);
+        out.push_back(kDigits[bytes[i] & 15]);
+    }
+    return out;
+}
+
+}  // namespace
+
+CStandinSession::CStandinSession(CStandinServer& server, StandinLink link, int fd, int id)
+    : m_server(server), m_link(link), m_fd(fd), m_id(id),
+      m_sendSequence(StartSequence(FrameTickCount()))
+{
+    m_receive.Clear();
+}
+
+CStandinSession::~CStandinSession()
+{
+    if (m_fd >= 0)
+        ::close(m_fd);
+}
+
+void CStandinSession::Log(const char* format, ...)
+{
+    char text[8192];
+    va_list args;
+    va_start(args, format);
+    std::vsnprintf(text, sizeof text, format, args);
+    va_end(args);
+    m_server.Log("%s#%d %s", StandinLinkName(m_link), m_id, text);
+}
+
+void CStandinSession::Close(const char* reason)
+{
+    if (m_fd < 0)
+        return;
+    Log("closed: %s", reason);
+    ::close(m_fd);
+    m_fd = -1;
+}
+
+bool CStandinSession::WriteAll(const uint8_t* bytes, int length)
+{
+    int done = 0;
+    while (m_fd >= 0 && done < length) {
+        const ssize_t n = ::send(m_fd, bytes + done, size_t(length - done), MSG_NOSIGNAL);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0) {
+            Close("write failed");
+            return false;
+        }
+        done += int(n);
+    }
+    return m_fd >= 0;
+}
+
+bool CStandinSession::EncodeAndWrite(const void* payload, int length, int scramble,
+                                     bool breakChecksum)
+{
+    if (m_fd < 0)
+        return false;
+    CSendBuffer buffer{};
+    if (!buffer.Encode(payload, length, scramble, m_sendSequence)) {
+        Log("cannot frame a payload of %d bytes", length);
+        return false;
+    }
+    m_sendSequence = NextSequence(m_sendSequence);
+    if (breakChecksum)
+        buffer.frame[kPacketHeaderSize + length] ^= 0x01;
+    return WriteAll(buffer.frame, buffer.totalLength);
+}
+
+bool CStandinSession::SendMessage(MessageType type, const void* body, int length)
+{
+    if (length < 0 || length > kMaxPacketPayload - 2 || (length > 0 && !body))
+        return false;
+    uint8_t payload[kMaxPacketPayload];
+    payload[0] = uint8_t(type & 0xFF);
+    payload[1] = uint8_t(type >> 8);
+    if (length > 0)
+        std::memcpy(payload + 2, body, size_t(length));
+    Log("-> %s (0x%04X) %d bytes", GetMessageTypeString(type), type, length + 2);
+    return EncodeAndWrite(payload, length + 2, 1, false);
+}
+
+bool CStandinSession::SendPacket(const void* payload, int length)
+{
+    Log("-> packet %d bytes", length);
+    return EncodeAndWrite(payload, length, 1, false);
+}
+
+bool CStandinSession::SendPlain(const void* payload, int length)
+{
+    Log("-> plain frame %d bytes", length);
+    return EncodeAndWrite(payload, length, 0, false);
+}
+
+bool CStandinSession::SendBadChecksum(const void* payload, int length)
+{
+    Log("-> frame with a bad checksum, %d bytes", length);
+    return EncodeAndWrite(payload, length, 1, true);
+}
+
+bool CStandinSession::SendBadSequence(const void* payload, int length)
+{
+    Log("-> frame that skips a sequence value, %d bytes", length);
+    m_sendSequence = NextSequence(m_sendSequence);
+    return EncodeAndWrite(payload, length, 1, false);
+}
+
+bool CStandinSession::SendBadLength()
+{
+    Log("-> header announcing %d bytes", kMaxFrameBodyLength + 1);
+    const uint16_t length = uint16_t(kMaxFrameBodyLength + 1);
+    const uint8_t header[kPacketHeaderSize] = { uint8_t(length & 0xFF), uint8_t(length >> 8),
+                                                uint8_t(kPacketFlagScrambled | 4), 0 };
+    return WriteAll(header, sizeof header);
+}
+
+bool CStandinSession::SendSplit(const void* payload, int length, int pieceSize)
+{
+    if (m_fd < 0 || pieceSize <= 0)
+        return false;
+    CSendBuffer buffer{};
+    if (!buffer.Encode(payload, length, 1, m_sendSequence))
+        return false;
+    m_sendSequence = NextSequence(m_sendSequence);
+    Log("-> frame of %d bytes in pieces of %d", buffer.totalLength, pieceSize);
+    for (int at = 0; at < buffer.totalLength; at += pieceSize) {
+        const int piece = std::min(pieceSize, buffer.totalLength - at);
+        if (!WriteAll(buffer.frame + at, piece))
+            return false;
+        if (at + piece < buffer.totalLength)
+            ::usleep(50 * 1000);   // let each piece arrive as a read of its own
+    }
+    return true;
+}
+
+void CStandinSession::OnReadable()
+{
+    uint8_t bytes[kMaxFrameSize];
+    const ssize_t n = ::recv(m_fd, bytes, sizeof bytes, 0);
+    if (n < 0 && (errno == EINTR || errno == EAGAIN))
+        return;
+    if (n <= 0) {
+        Close(n == 0 ? "by the client" : "read failed");
+        return;
+    }
+    switch (m_receive.Feed(bytes, int(n), *this)) {
+    case kFeedOk:
+        break;
+    case kFeedBadLength:
+        Close("frame longer than 1496 bytes");
+        break;
+    case kFeedBadChecksum:
+        Close("frame with a bad checksum");
+        break;
+    case kFeedRefused:
+        Close("packet refused");
+        break;
+    }
+}
+
+int CStandinSession::OnPacket(const uint8_t* payload, int length, uint8_t sequence)
+{
+    if (!CheckReceivedSequence(&m_sequenceStarted, &m_expectedSequence, sequence)) {
+        Log("packet out of sequence: 0x%02X, expected 0x%02X", sequence, m_expectedSequence);
+        return 0;
+    }
+    struct Sink : IMessageSink
+    {
+        CStandinSession* self;
+        explicit Sink(CStandinSession* session) : self(session) {}
+        int OnMessage(const uint8_t* message, int messageLength, bool unknown) override
+        {
+            self->OnRequest(message, messageLength, unknown);
+            return self->IsOpen() ? 1 : 0;
+        }
+    } sink(this);
+    if (!SplitPacket(m_server.handlers().RequestTable(m_link), payload, length, sink)) {
+        if (IsOpen())
+            Log("packet of %d bytes does not split into whole messages: %s", length,
+                Hex(payload, length).c_str());
+        return 0;
+    }
+    return 1;
+}
+
+void CStandinSession::OnRequest(const uint8_t* message, int length, bool unknown)
+{
+    const MessageType type = MessageType(message[0] | (message[1] << 8));
+    Log("<- %s (0x%04X) %d bytes%s: %s", GetMessageTypeString(type), type, length,
+        unknown ? " (rest of packet)" : "", Hex(message, length).c_str());
+    ++m_received[type];
+    const StandinHandler* handler = m_server.handlers().Find(m_link, type);
+    if (handler && handler->handle)
+        handler->handle(*this, message, length);
+}
+
+void CStandinSession::StartScript(const std::vector<StandinStep>& steps)
+{
+    m_steps = steps;
+    m_nextStep = 0;
+    m_wakeAtMs = 0;
+}
+
+int CStandinSession::RunScript(uint64_t nowMs)
+{
+    while (IsOpen() && m_nextStep < m_steps.size()) {
+        if (nowMs < m_wakeAtMs)
+            return int(m_wakeAtMs - nowMs);
+        const StandinStep& step = m_steps[m_nextStep];
+        const int size = int(step.bytes.size());
+        const uint8_t* data = step.bytes.data();
+        switch (step.kind) {
+        case kStepSend: SendMessage(step.type, data, size); break;
+        case kStepPacket: SendPacket(data, size); break;
+        case kStepPlain: SendPlain(data, size); break;
+        case kStepSplit: SendSplit(data, size, int(step.number)); break;
+        case kStepBadChecksum: SendBadChecksum(data, size); break;
+        case kStepBadSequence: SendBadSequence(data, size); break;
+        case kStepBadLength: SendBadLength(); break;
+        case kStepClose: Close("by the script"); break;
+        case kStepSleep:
+            m_wakeAtMs = nowMs + step.number;
+            break;
+        case kStepWaitFor:
+            if (m_received[step.type] <= m_consumed[step.type])
+                return -1;   // re-run when a request arrives
+            ++m_consumed[step.type];
+            break;
+        }
+        ++m_nextStep;
+    }
+    return -1;
+}
