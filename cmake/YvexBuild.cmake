@@ -80,6 +80,62 @@ function(yvex_test name)
   endif()
 endfunction()
 
+# libFuzzer targets are built with clang++ straight from their sources (the native tree
+# itself builds with g++), and run for a bounded time as tests labelled "fuzz".
+#   yvex_fuzz_target(NAME SOURCES ... [ARGS ...] [NO_TEST])
+# The program lands in ${CMAKE_CURRENT_BINARY_DIR}/NAME; with NO_TEST the caller adds
+# its own test (for example one that writes seeds first).
+if(NOT YVEX_WINDOWS)
+  find_program(YVEX_CLANGXX NAMES clang++ clang++-14)
+endif()
+set(YVEX_FUZZ_SECONDS 20 CACHE STRING "How long each fuzz target runs in the test command")
+
+function(yvex_fuzz_target name)
+  cmake_parse_arguments(A "NO_TEST" "" "SOURCES;ARGS" ${ARGN})
+  if(YVEX_WINDOWS OR NOT YVEX_CLANGXX)
+    return()
+  endif()
+  set(exe ${CMAKE_CURRENT_BINARY_DIR}/${name})
+  list(TRANSFORM A_SOURCES PREPEND ${CMAKE_CURRENT_SOURCE_DIR}/ REGEX "^[^/]")
+  add_custom_command(OUTPUT ${exe}
+    COMMAND ${YVEX_CLANGXX} -std=c++17 -g -O1 -fsanitize=fuzzer,address,undefined
+            -fno-sanitize-recover=undefined -I${YVEX_ROOT} ${A_SOURCES} -o ${exe}
+    DEPENDS ${A_SOURCES}
+    COMMENT "Building the libFuzzer target ${name} with clang++")
+  add_custom_target(${name}_build ALL DEPENDS ${exe})
+  if(NOT A_NO_TEST)
+    add_test(NAME ${name} COMMAND ${exe} -max_total_time=${YVEX_FUZZ_SECONDS} -seed=1
+             -rss_limit_mb=1024 -print_final_stats=1 ${A_ARGS}
+             WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR})
+    set_tests_properties(${name} PROPERTIES LABELS fuzz TIMEOUT 300)
+  endif()
+endfunction()
+
+# Benchmarks are native programs, not tests: they measure against a baseline taken in the
+# same run and print the ratio. They compile in every native tree and are meant to be run
+# from the optimised, unsanitised "bench" preset (scripts/bench.sh).
+#   yvex_benchmark(NAME SOURCES ... [DEPS ...] [GOOGLE_BENCHMARK])
+function(yvex_benchmark name)
+  cmake_parse_arguments(A "GOOGLE_BENCHMARK" "" "SOURCES;DEPS" ${ARGN})
+  if(YVEX_WINDOWS)
+    return()
+  endif()
+  if(A_GOOGLE_BENCHMARK)
+    find_package(benchmark QUIET)
+    if(NOT benchmark_FOUND)
+      return()
+    endif()
+    list(APPEND A_DEPS benchmark::benchmark)
+  endif()
+  add_executable(${name} ${A_SOURCES})
+  target_link_libraries(${name} PRIVATE ${A_DEPS})
+  set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/bench)
+  if(NOT TARGET benchmarks)
+    add_custom_target(benchmarks)
+  endif()
+  add_dependencies(benchmarks ${name})
+endfunction()
+
 function(yvex_tool name)
   cmake_parse_arguments(A "" "" "SOURCES;DEPS" ${ARGN})
   if(YVEX_WINDOWS)

@@ -1,10 +1,112 @@
 #include "core/GameApp.h"
 
+#include "core/BannedWordFilter.h"
+#include "core/ImeState.h"
+#include "core/KeySettings.h"
+#include "core/KeyboardInput.h"
+#include "core/ShaderEffects.h"
+#include "core/SoundHost.h"
+#include "core/SoundSystem.h"
+#include "core/TextTexture.h"
+#include "frontend/TutorialManager.h"
+#include "gamedata/CriticalSectionInfoLock.h"
+#include "gamedata/InfoCache.h"
+#include "gamedata/QuestManager.h"
+#include "gamedata/SocketInfoCacheHost.h"
+#include "interface/CharacterEnv.h"
+#include "interface/GameOptions.h"
+#include "interface/InterfaceRoot.h"
+#include "interface/SplashImage.h"
+#include "interface/SystemMessageSink.h"
+#include "net/ErrorCodes.h"
+#include "net/FieldWinSocket.h"
+#include "net/IMWinSocket.h"
+#include "net/MessageTypes.h"
+#include "net/QueuedMessage.h"
+#include "units/PlayerAvatar.h"
+#include "units/PlayerShip.h"
+#include "world/AvatarMeshCache.h"
+#include "world/EffectManager.h"
+#include "world/GameCamera.h"
+#include "world/LifecycleTrace.h"
+#include "world/MapLoadThread.h"
+#include "world/NodeBase.h"
+#include "world/Scene.h"
+#include "world/UnitMeshCache.h"
+
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <ctime>
-#include <cstdlib>
 
 CGameApp* g_pGameApp = nullptr;
+IDirect3DDevice9* g_pD3DDevice = nullptr;
+
+namespace
+{
+// What the sound system reads of the application.
+class CAppSoundHost : public CSoundHost
+{
+public:
+    explicit CAppSoundHost(CGameApp* app) : app_(app) {}
+
+    bool GetListener(float*, float*) override { return false; }
+    int GetEffectVolume() override
+    {
+        return g_pGameOptions != nullptr ? g_pGameOptions->words[kOptionEffectVolume] : 0;
+    }
+    MusicContext GetMusicContext() override
+    {
+        MusicContext context{};
+        context.gameState = app_->gameState;
+        context.characterInPlay = app_->gameState >= GAMESTATE_FIELD && app_->gameState <= GAMESTATE_ANIMATION;
+        context.mapIndex = app_->ship != nullptr ? app_->ship->mapIndex : 0;
+        context.musicLevel = g_pGameOptions != nullptr ? g_pGameOptions->words[kOptionMusicLevel] : 0;
+        context.endOfGame = app_->quitRequested;
+        return context;
+    }
+    float GetElapsedTime() override { return app_->elapsedTime; }
+
+private:
+    CGameApp* app_;
+};
+
+// The marker square's vertex: position and diffuse colour.
+struct MarkerVertex
+{
+    float x, y, z;
+    DWORD colour;
+};
+static_assert(sizeof(MarkerVertex) == 16, "four marker vertices fill 64 bytes");
+constexpr DWORD kMarkerFvf = D3DFVF_XYZ | D3DFVF_DIFFUSE;
+constexpr DWORD kMarkerColour = 0x77FF0000;
+
+constexpr DWORD kVoiceChatDeviceGone = 0x0180;
+
+template <typename T>
+void DeleteAndNull(T*& object)
+{
+    delete object;
+    object = nullptr;
+}
+
+template <typename T>
+void ReleaseAndNull(T*& object)
+{
+    if (object != nullptr)
+        object->Release();
+    object = nullptr;
+}
+
+void Trace(const char* component, const char* step)
+{
+    TraceLifecycle(component, step);
+}
+}  // namespace
+
+// ---------------------------------------------------------------------------------------
+// Construction
 
 CGameApp::CGameApp()
 {
@@ -15,16 +117,32 @@ CGameApp::CGameApp()
     windowWidth = 800;
     windowHeight = 600;
     useDepthBuffer = TRUE;
+    fieldServerPort = 6003;
     cursorResource = 101;
     iconResource = 102;
     setDeviceCursor = TRUE;
 
+    SocketStartup();
     InitializeCriticalSection(&lock);
+    lockAlive = true;
+
+    SetGameState(GAMESTATE_SPLASH);
+
+    shaders = new CShaderEffects;
+    tutorial = new CTutorialManager;
+
+    fatalPending = FALSE;
+    fatalText[0] = '\0';
 }
 
 CGameApp::~CGameApp()
 {
-    DeleteCriticalSection(&lock);
+    // A start-up that failed after the components existed never reached FinalCleanup.
+    ReleaseComponents();
+    SocketCleanup();
+    DeleteAndNull(shaders);
+    DeleteAndNull(tutorial);
+    DeleteOutlineFonts();
     if (g_pGameApp == this)
         g_pGameApp = nullptr;
 }
@@ -36,34 +154,773 @@ HRESULT CGameApp::ConfirmDevice(D3DCAPS9*, DWORD behavior, D3DFORMAT)
     return (behavior & 0xFF) >= 0x40 ? E_FAIL : S_OK;
 }
 
+// ---------------------------------------------------------------------------------------
+// Start-up
+
 HRESULT CGameApp::OneTimeSceneInit()
 {
     // The game always runs full-screen at the preferred resolution.
     if (!SelectFullscreenMode())
         return E_FAIL;
+    windowed = FALSE;
+    CurrentDevice().windowed = FALSE;
+    CTextTexture::SetMemoryDC(textDC);
+
+    textFont = new CTextTexture(fontFace, 9, 4, 0, 1024, 32, 0, 0);
+    Trace("CTextTexture", "construct");
+
+    keyboard = new CKeyboardInput;
+    Trace("CKeyboardInput", "construct");
+    if (FAILED(keyboard->Init(mainWindow)))
+    {
+        keyboard->Release();
+        DeleteAndNull(keyboard);
+        MessageBoxA(nullptr, "DirectInput initialization failed. Keyboard has been disabled.",
+                    "Quorvan", MB_OK);
+    }
+
+    camera = new CGameCamera;
+    unitMeshes = new CUnitMeshCache;
+    avatarMeshes = new CAvatarMeshCache;
+    ship = new CPlayerShip;
+    avatar = new CPlayerAvatar;
+    messageSink = new CSystemMessageSink;
+
+    fieldSocket = new CFieldWinSocket(mainWindow, WM_FIELDSOCKET_EVENT, WM_FIELDSOCKET_NOTIFY);
+    Trace("CFieldWinSocket", "construct");
+    imSocket = new CIMWinSocket(mainWindow, WM_IMSOCKET_EVENT, WM_IMSOCKET_NOTIFY);
+    Trace("CIMWinSocket", "construct");
+
+    g_pGameOptions = new GameOptions{};
+    g_pCharacterEnv = new CharacterEnv{};
+    Trace("GameOptions", "construct");
+    Trace("CharacterEnv", "construct");
+
+    interfaceRoot = new CInterfaceRoot;
+    interfaceRoot->LoadOptions();
+
+    effectRoot = new CNodeBase;
+    Trace("effectRoot", "construct");
+
+    SetTimer(mainWindow, kKeepAliveTimer, 15000, nullptr);
+    SetTimer(mainWindow, kBackgroundMoveTimer, 200, nullptr);
+    Trace("timers", "SetTimer");
+
+    // A missing or empty word list leaves the filter empty; start-up goes on.
+    wordFilter = new CBannedWordFilter;
+    Trace("CBannedWordFilter", "construct");
+    wordFilter->LoadWordArchive(CKeySettings::Global());
+
+    infoLock = new CCriticalSectionInfoLock(&lock);
+    infoHost = new CSocketInfoCacheHost(fieldSocket, imSocket);
+    infoHost->isFatalClosing = [this] { return fatalPending != FALSE; };
+    infoHost->fatalClose = [this](const char* text) { FatalClose(text); };
+    InfoRequestQueues queues;
+    queues.mapObjectInfoRequests = &mapObjectInfoRequests;
+    queues.monsterInfoRequests = &monsterInfoRequests;
+    queues.simpleItemInfoRequests = &simpleItemInfoRequests;
+    queues.itemInfoRequests = &itemInfoRequests;
+    infoCache = new CInfoCache(*infoLock, queues, *infoHost);
+    Trace("CInfoCache", "construct");
+    infoCache->Load();
+
+    soundHost = new CAppSoundHost(this);
+    sound = new CSoundSystem(soundHost);
+    Trace("CSoundSystem", "construct");
+    sound->Init(mainWindow);
+
+    scene = new CScene;
+    scene->InitDeviceObjects();
     return S_OK;
 }
 
-HRESULT CGameApp::Render()
+// ---------------------------------------------------------------------------------------
+// Device lifecycle
+
+HRESULT CGameApp::InitDeviceObjects()
 {
-    if (device == nullptr)
-        return E_FAIL;
-    EnterCriticalSection(&lock);
-    const DWORD targets = D3DCLEAR_TARGET | (useDepthBuffer ? D3DCLEAR_ZBUFFER : 0);
-    HRESULT hr = device->Clear(0, nullptr, targets, clearColor, 1.0f, 0);
-    if (SUCCEEDED(hr) && SUCCEEDED(device->BeginScene()))
-        device->EndScene();
-    LeaveCriticalSection(&lock);
-    return hr;
+    g_pD3DDevice = device;
+    ShowSplashImage(2, 2.0f, 0);
+
+    effects = new CEffectManager;
+    effects->InitDeviceObjects();
+
+    if (textFont != nullptr)
+    {
+        textFont->InitDeviceObjects(device);
+        Trace("CTextTexture", "InitDeviceObjects");
+    }
+    if (unitMeshes != nullptr)
+        unitMeshes->InitDeviceObjects();
+    if (avatarMeshes != nullptr)
+        avatarMeshes->InitDeviceObjects();
+    if (ship != nullptr)
+        ship->InitDeviceObjects();
+    if (avatar != nullptr)
+        avatar->InitDeviceObjects();
+    if (interfaceRoot != nullptr)
+        interfaceRoot->CreateSelectScreen();
+    if (messageSink != nullptr)
+        messageSink->InitDeviceObjects();
+    quests = new CQuestManager;
+
+    if (interfaceRoot != nullptr)
+        interfaceRoot->InitDeviceObjects();
+
+    if (device != nullptr)
+        device->ShowCursor(FALSE);
+
+    const HRESULT connected = ConnectServers();
+    if (FAILED(connected))
+        return connected;
+
+    if (shaders != nullptr)
+        shaders->InitDeviceObjects();
+    if (tutorial != nullptr && tutorial->IsActive())
+        tutorial->InitDeviceObjects();
+
+    for (CTextTexture*& font : outlineFonts)
+    {
+        if (font == nullptr)
+            font = new CTextTexture(fontFace, 9, 4, 1, 1024, 32, 0, 0);
+        font->InitDeviceObjects(device);
+    }
+    Trace("outlineFonts", "InitDeviceObjects");
+    return S_OK;
 }
+
+// Both servers, field first; the IM server is not tried when the field server fails.
+HRESULT CGameApp::ConnectServers()
+{
+    Trace("CFieldWinSocket", "Connect");
+    if (fieldSocket == nullptr || !fieldSocket->Connect(fieldServerAddress, fieldServerPort))
+    {
+        FatalClose(kFieldConnectFailedText);
+        return E_FAIL;
+    }
+    Trace("CIMWinSocket", "Connect");
+    if (imSocket == nullptr || !imSocket->Connect(imServerAddress, imServerPort))
+    {
+        FatalClose(kImConnectFailedText);
+        return E_FAIL;
+    }
+    return S_OK;
+}
+
+HRESULT CGameApp::RestoreDeviceObjects()
+{
+    if (sprite == nullptr && device != nullptr)
+        D3DXCreateSprite(device, &sprite);
+    if (splash != nullptr)
+        splash->RestoreDeviceObjects();
+    if (scene != nullptr)
+        scene->SetupLights();
+
+    if (markerQuad == nullptr)
+    {
+        if (device == nullptr ||
+            FAILED(device->CreateVertexBuffer(4 * sizeof(MarkerVertex), 0, kMarkerFvf,
+                                              D3DPOOL_MANAGED, &markerQuad, nullptr)))
+        {
+            markerQuad = nullptr;
+            return E_FAIL;
+        }
+        MarkerVertex* vertices = nullptr;
+        if (SUCCEEDED(markerQuad->Lock(0, 0, reinterpret_cast<void**>(&vertices), 0)))
+        {
+            vertices[0] = {-1.5f, -1.5f, 0.0f, kMarkerColour};
+            vertices[1] = {-1.5f, 1.5f, 0.0f, kMarkerColour};
+            vertices[2] = {1.5f, -1.5f, 0.0f, kMarkerColour};
+            vertices[3] = {1.5f, 1.5f, 0.0f, kMarkerColour};
+            markerQuad->Unlock();
+        }
+    }
+
+    if (effects != nullptr)
+        effects->RestoreDeviceObjects();
+    if (scene != nullptr)
+        scene->RestoreDeviceObjects();
+
+    if (textFont != nullptr)
+    {
+        textFont->RestoreDeviceObjects();
+        Trace("CTextTexture", "RestoreDeviceObjects");
+    }
+    if (unitMeshes != nullptr)
+        unitMeshes->RestoreDeviceObjects();
+    if (avatarMeshes != nullptr)
+        avatarMeshes->RestoreDeviceObjects();
+    if (ship != nullptr)
+        ship->RestoreDeviceObjects();
+    if (avatar != nullptr)
+        avatar->RestoreDeviceObjects();
+    RestoreStateInterface();
+    if (messageSink != nullptr)
+        messageSink->RestoreDeviceObjects();
+
+    if (infoCache != nullptr)
+    {
+        infoCache->RestoreGuildMarks();
+        Trace("CInfoCache", "RestoreGuildMarks");
+    }
+    if (interfaceRoot != nullptr)
+        interfaceRoot->RestoreDeviceObjects();
+    objectsRestored = TRUE;
+
+    if (shaders != nullptr)
+        shaders->RestoreDeviceObjects();
+    if (tutorial != nullptr && tutorial->IsActive())
+        tutorial->RestoreDeviceObjects();
+    for (CTextTexture* font : outlineFonts)
+        if (font != nullptr)
+            font->RestoreDeviceObjects();
+    Trace("outlineFonts", "RestoreDeviceObjects");
+    return S_OK;
+}
+
+// The screens of the current state get their device objects back.
+void CGameApp::RestoreStateInterface()
+{
+    if (interfaceRoot == nullptr)
+        return;
+    if (gameState == GAMESTATE_SELECT || gameState == GAMESTATE_CREATE)
+    {
+        interfaceRoot->RestoreSelectScreen();
+    }
+    else if (gameState >= GAMESTATE_FIELD && gameState <= GAMESTATE_ANIMATION)
+    {
+        interfaceRoot->RestoreInGameInterface();
+        interfaceRoot->RestoreCityFrame();
+        if (gameState == GAMESTATE_ANIMATION)
+            interfaceRoot->RestoreFrameAnimation();
+    }
+}
+
+HRESULT CGameApp::InvalidateDeviceObjects()
+{
+    if (splash != nullptr)
+        splash->InvalidateDeviceObjects();
+
+    // A device reset never overlaps a map load. Only a thread that really started is
+    // waited for: `started` is never set for one that could not start.
+    while (mapLoader != nullptr && mapLoader->IsStarted())
+        Sleep(500);
+    Trace("CMapLoadThread", "WaitForLoad");
+
+    if (textFont != nullptr)
+    {
+        textFont->InvalidateDeviceObjects();
+        Trace("CTextTexture", "InvalidateDeviceObjects");
+    }
+    if (unitMeshes != nullptr)
+        unitMeshes->InvalidateDeviceObjects();
+    if (avatarMeshes != nullptr)
+        avatarMeshes->InvalidateDeviceObjects();
+    if (ship != nullptr)
+        ship->InvalidateDeviceObjects();
+    if (avatar != nullptr)
+        avatar->InvalidateDeviceObjects();
+    if (messageSink != nullptr)
+        messageSink->InvalidateDeviceObjects();
+
+    ReleaseAndNull(markerQuad);
+
+    if (effects != nullptr)
+        effects->InvalidateDeviceObjects();
+    if (scene != nullptr)
+        scene->InvalidateDeviceObjects();
+    objectsRestored = FALSE;
+    if (interfaceRoot != nullptr)
+        interfaceRoot->InvalidateDeviceObjects();
+
+    if (infoCache != nullptr)
+    {
+        infoCache->InvalidateGuildMarks();
+        Trace("CInfoCache", "InvalidateGuildMarks");
+    }
+    ReleaseAndNull(sprite);
+
+    if (shaders != nullptr)
+        shaders->InvalidateDeviceObjects();
+    if (tutorial != nullptr && tutorial->IsActive())
+        tutorial->InvalidateDeviceObjects();
+    for (CTextTexture* font : outlineFonts)
+        if (font != nullptr)
+            font->InvalidateDeviceObjects();
+    Trace("outlineFonts", "InvalidateDeviceObjects");
+    return S_OK;
+}
+
+HRESULT CGameApp::DeleteDeviceObjects()
+{
+    if (!characterEnvSaved && interfaceRoot != nullptr)
+        interfaceRoot->SaveCharacterEnv(&characterEnvSaved);
+
+    if (splash != nullptr)
+    {
+        splash->DeleteDeviceObjects();
+        DeleteAndNull(splash);
+    }
+
+    if (textFont != nullptr)
+    {
+        textFont->DeleteDeviceObjects();
+        Trace("CTextTexture", "DeleteDeviceObjects");
+    }
+    if (unitMeshes != nullptr)
+        unitMeshes->DeleteDeviceObjects();
+    if (avatarMeshes != nullptr)
+        avatarMeshes->DeleteDeviceObjects();
+    if (avatar != nullptr)
+        avatar->DeleteDeviceObjects();
+    if (ship != nullptr)
+        ship->DeleteDeviceObjects();
+
+    if (scene != nullptr)
+    {
+        scene->DeleteDeviceObjects();
+        DeleteAndNull(scene);
+    }
+    if (messageSink != nullptr)
+        messageSink->DeleteDeviceObjects();
+
+    // Tell the voice-chat program that the client's device side is gone.
+    if (voiceChat.programWindow != nullptr && IsWindow(voiceChat.programWindow))
+    {
+        COPYDATASTRUCT data{};
+        data.dwData = kVoiceChatDeviceGone;
+        SendMessageA(voiceChat.programWindow, WM_COPYDATA, reinterpret_cast<WPARAM>(mainWindow),
+                     reinterpret_cast<LPARAM>(&data));
+    }
+
+    if (interfaceRoot != nullptr)
+    {
+        interfaceRoot->DeleteDeviceObjects();
+        DeleteAndNull(interfaceRoot);
+    }
+    if (effects != nullptr)
+    {
+        effects->DeleteDeviceObjects();
+        DeleteAndNull(effects);
+    }
+    if (sound != nullptr)
+    {
+        sound->Release();
+        Trace("CSoundSystem", "Release");
+        DeleteAndNull(sound);
+        Trace("CSoundSystem", "destroy");
+    }
+
+    if (shaders != nullptr)
+        shaders->DeleteDeviceObjects();
+    if (tutorial != nullptr && tutorial->IsActive())
+        tutorial->DeleteDeviceObjects();
+    DeleteOutlineFonts();
+    Trace("outlineFonts", "DeleteDeviceObjects");
+    return S_OK;
+}
+
+void CGameApp::DeleteOutlineFonts()
+{
+    for (CTextTexture*& font : outlineFonts)
+    {
+        if (font == nullptr)
+            continue;
+        font->DeleteDeviceObjects();
+        font->Destroy();
+        DeleteAndNull(font);
+    }
+}
+
+// ---------------------------------------------------------------------------------------
+// Shutdown
+
+HRESULT CGameApp::FinalCleanup()
+{
+    ReleaseComponents();
+    return S_OK;
+}
+
+// Deletes every component that still exists, in the shutdown order; safe to run twice.
+void CGameApp::ReleaseComponents()
+{
+    if (textFont != nullptr)
+    {
+        textFont->Destroy();
+        DeleteAndNull(textFont);
+        Trace("CTextTexture", "destroy");
+    }
+    if (keyboard != nullptr)
+    {
+        keyboard->Release();
+        DeleteAndNull(keyboard);
+        Trace("CKeyboardInput", "destroy");
+    }
+    DeleteAndNull(camera);
+    DeleteAndNull(messageSink);
+
+    if (fieldSocket != nullptr)
+    {
+        fieldSocket->Close(0);
+        DeleteAndNull(fieldSocket);
+        Trace("CFieldWinSocket", "destroy");
+    }
+    if (imSocket != nullptr)
+    {
+        imSocket->Close(0);
+        DeleteAndNull(imSocket);
+        Trace("CIMWinSocket", "destroy");
+    }
+
+    // Its destructor lets a running thread finish, so nothing uses the lock afterwards.
+    DeleteAndNull(mapLoader);
+
+    // The cache locks through the critical section: it is saved and deleted while the
+    // section still exists.
+    if (infoCache != nullptr)
+    {
+        infoCache->Save();
+        Trace("CInfoCache", "Save");
+        DeleteAndNull(infoCache);
+        Trace("CInfoCache", "destroy");
+    }
+    DeleteAndNull(infoHost);
+    DeleteAndNull(infoLock);
+
+    if (lockAlive)
+    {
+        DeleteCriticalSection(&lock);
+        lockAlive = false;
+        Trace("lock", "DeleteCriticalSection");
+    }
+
+    DeleteAndNull(avatar);
+    if (effects != nullptr)
+    {
+        effects->DeleteDeviceObjects();
+        DeleteAndNull(effects);
+    }
+    if (effectRoot != nullptr)
+    {
+        DeleteAndNull(effectRoot);
+        Trace("effectRoot", "destroy");
+    }
+
+    if (mainWindow != nullptr)
+    {
+        KillTimer(mainWindow, kKeepAliveTimer);
+        KillTimer(mainWindow, kBackgroundMoveTimer);
+    }
+
+    if (g_pGameOptions != nullptr)
+    {
+        DeleteAndNull(g_pGameOptions);
+        Trace("GameOptions", "destroy");
+    }
+    if (g_pCharacterEnv != nullptr)
+    {
+        DeleteAndNull(g_pCharacterEnv);
+        Trace("CharacterEnv", "destroy");
+    }
+
+    DeleteAndNull(interfaceRoot);
+    DeleteAndNull(unitMeshes);
+    DeleteAndNull(avatarMeshes);
+    DeleteAndNull(ship);
+
+    if (wordFilter != nullptr)
+    {
+        DeleteAndNull(wordFilter);
+        Trace("CBannedWordFilter", "destroy");
+    }
+
+    ReleaseAndNull(sprite);
+
+    if (sound != nullptr)
+    {
+        sound->Release();
+        DeleteAndNull(sound);
+        Trace("CSoundSystem", "destroy");
+    }
+    DeleteAndNull(soundHost);
+    if (scene != nullptr)
+    {
+        scene->DeleteDeviceObjects();
+        DeleteAndNull(scene);
+    }
+    DeleteAndNull(quests);
+
+    if (CTextTexture::GetMemoryDC() == textDC)
+        CTextTexture::SetMemoryDC(nullptr);
+}
+
+// ---------------------------------------------------------------------------------------
+// Fatal endings and helpers
 
 void CGameApp::FatalClose(const char* text)
 {
     fatalPending = TRUE;
+    // Cut to the buffer: a longer text never runs past it.
     const size_t length = text != nullptr ? strnlen(text, kFatalTextSize - 1) : 0;
     if (length > 0)
         std::memcpy(fatalText, text, length);
     fatalText[length] = '\0';
     if (mainWindow != nullptr)
         PostMessageA(mainWindow, WM_CLOSE, 0, 0);
+}
+
+const char* CGameApp::ResourceErrorText(int code)
+{
+    static const char* const kTexts[] = {
+        "Failed to load(standard) the map file. Program will be terminated!",
+        "Failed to load(standard) mesh file. Please check the resource!",
+        "Failed to initialize texture file. Please check the resource!",
+        "Failed to load shuttle's mesh file. Please check the resource!",
+        "Failed to initialize shuttle's effect file. Please check the resource!",
+        "Error has occured while restoring shuttle's effect file. Program will be terminated.",
+        "Failed to initialize weapon texture file. Please check the resource!",
+        "Error has occured while restoring weapon vertexbuffer. Program will be terminated.",
+    };
+    if (code < 0 || code >= static_cast<int>(sizeof kTexts / sizeof kTexts[0]))
+        return "";
+    return kTexts[code];
+}
+
+void CGameApp::FatalResourceError(int code)
+{
+    FatalClose(ResourceErrorText(code));
+}
+
+void CGameApp::LoadResourcePath(char* out, size_t outSize, UINT stringNumber, const char* suffix)
+{
+    if (out == nullptr || outSize == 0)
+        return;
+    out[0] = '\0';
+    char text[256] = {};
+    if (LoadStringA(instance, stringNumber, text, sizeof text) <= 0)
+        return;
+    std::snprintf(out, outSize, "%s%s", text, suffix != nullptr ? suffix : "");
+}
+
+void CGameApp::ShowSplashImage(int imageNumber, float seconds, int skippable)
+{
+    if (splash != nullptr)
+    {
+        splash->InvalidateDeviceObjects();
+        splash->DeleteDeviceObjects();
+        DeleteAndNull(splash);
+    }
+    splash = new CSplashImage(imageNumber, seconds, skippable);
+    splash->InitDeviceObjects();
+    splash->RestoreDeviceObjects();
+}
+
+void CGameApp::KillEffectObjects()
+{
+    if (effectRoot == nullptr)
+        return;
+    for (CNodeBase* child = effectRoot->firstChild; child != nullptr; child = child->next)
+        child->alive = 0;
+}
+
+void CGameApp::ResetChatInput()
+{
+    std::memset(chatEdit.text, 0, sizeof chatEdit.text);
+    chatEdit.length = 0;
+    std::memset(chatInput, 0, sizeof chatInput);
+    chatInputLength = 0;
+    g_imeState.ClearComposition();
+}
+
+float CGameApp::DistanceXZ(const float a[3], const float b[3])
+{
+    const float dx = a[0] - b[0];
+    const float dz = a[2] - b[2];
+    return std::sqrt(dx * dx + dz * dz);
+}
+
+bool CGameApp::StartMapLoader(CMapLoadThread* loader)
+{
+    // The previous thread's destructor lets it finish first.
+    DeleteAndNull(mapLoader);
+    mapLoader = loader;
+    if (loader == nullptr || loader->Start(0) == nullptr)
+    {
+        DeleteAndNull(mapLoader);
+        FatalResourceError(0);
+        return false;
+    }
+    return true;
+}
+
+// ---------------------------------------------------------------------------------------
+// Socket notifications and the dispatch of received messages
+
+namespace
+{
+struct HandlerEntry
+{
+    uint16_t type;
+    CGameApp::MessageHandler handler;
+};
+
+// The message types handled so far; every other type is unknown to the client.
+const HandlerEntry kFieldHandlers[] = {
+    {T_ERROR, &CGameApp::OnError},
+};
+const HandlerEntry kImHandlers[] = {
+    {T_ERROR, &CGameApp::OnImError},
+};
+
+template <size_t N>
+CGameApp::MessageHandler Find(const HandlerEntry (&table)[N], uint16_t type)
+{
+    for (const HandlerEntry& entry : table)
+        if (entry.type == type)
+            return entry.handler;
+    return nullptr;
+}
+
+void FormatUnknownType(char (&text)[128], uint16_t type, const char* link)
+{
+    std::snprintf(text, sizeof text, "Terminating inexistant message type client TYPE[%#04x] : %s",
+                  type, link);
+}
+}  // namespace
+
+CGameApp::MessageHandler CGameApp::FindFieldHandler(uint16_t type)
+{
+    return Find(kFieldHandlers, type);
+}
+
+CGameApp::MessageHandler CGameApp::FindImHandler(uint16_t type)
+{
+    return Find(kImHandlers, type);
+}
+
+void CGameApp::DispatchReceived(CWinSocket*, const QueuedMessage* message, bool field)
+{
+    const uint16_t type = message->Type();
+    const MessageHandler handler = field ? FindFieldHandler(type) : FindImHandler(type);
+    if (handler != nullptr)
+        (this->*handler)(message->Body(), message->BodyLength());
+    else if (field)
+        OnUnknownFieldMessage(message);
+    else
+        OnUnknownImMessage(message);
+}
+
+LRESULT CGameApp::OnFieldSocketNotify(WPARAM wParam)
+{
+    const int kind = LOWORD(wParam);
+    const int code = HIWORD(wParam);
+    switch (kind)
+    {
+    case WS_CONNECTED:
+        OnFieldConnectResult(code);
+        break;
+    case WS_CLOSED:
+        OnFieldSocketClosed();
+        break;
+    case WS_RECEIVED:
+    {
+        // Every queued message, in arrival order, while the connection stands: a handler
+        // that closes the socket stops the loop (closing drops what is still queued).
+        QueuedMessage* message = nullptr;
+        while (fieldSocket != nullptr && fieldSocket->PopMessage(&message) && message != nullptr)
+        {
+            if (fieldSocket == nullptr || !fieldSocket->IsConnected())
+            {
+                QueuedMessage::Release(message);
+                break;
+            }
+            DispatchReceived(fieldSocket, message, true);
+            QueuedMessage::Release(message);
+            message = nullptr;
+        }
+        break;
+    }
+    default:
+        break;
+    }
+    return 0;
+}
+
+LRESULT CGameApp::OnImSocketNotify(WPARAM wParam)
+{
+    const int kind = LOWORD(wParam);
+    const int code = HIWORD(wParam);
+    if (kind == WS_CONNECTED)
+    {
+        if (code == 0)
+            FatalClose(kImConnectResultFailedText);
+    }
+    else if (kind == WS_RECEIVED)
+    {
+        // One message per notification: the socket posts one for each message it queues.
+        QueuedMessage* message = nullptr;
+        if (imSocket != nullptr && imSocket->PopMessage(&message) && message != nullptr)
+        {
+            DispatchReceived(imSocket, message, false);
+            QueuedMessage::Release(message);
+        }
+    }
+    return 0;
+}
+
+void CGameApp::OnFieldConnectResult(int code)
+{
+    if (code == 0)
+        FatalClose(kFieldConnectFailedText);
+}
+
+void CGameApp::OnFieldSocketClosed()
+{
+    // While a map loads, a warp to another field server closes and reopens the socket.
+    if (gameState != GAMESTATE_LOADING)
+        FatalClose(kConnectionLostText);
+}
+
+void CGameApp::OnUnknownFieldMessage(const QueuedMessage* message)
+{
+    if (fieldSocket != nullptr)
+        fieldSocket->Close(0);
+    char text[128];
+    FormatUnknownType(text, message->Type(), "FUnknown");
+    FatalClose(text);
+}
+
+void CGameApp::OnUnknownImMessage(const QueuedMessage* message)
+{
+    if (imSocket != nullptr)
+        imSocket->Close(0);
+    char text[128];
+    FormatUnknownType(text, message->Type(), "IUnknown");
+    FatalClose(text);
+}
+
+void CGameApp::OnError(const uint8_t* body, int length)
+{
+    ErrorMessageBody error{};
+    if (length < static_cast<int>(sizeof error))
+        return;
+    std::memcpy(&error, body, sizeof error);
+    if (error.closeConnection == 0)
+        return;
+    if (fieldSocket != nullptr)
+        fieldSocket->Close(0);
+    FatalClose(kConnectionLostText);
+}
+
+void CGameApp::OnImError(const uint8_t* body, int length)
+{
+    ErrorMessageBody error{};
+    if (length < static_cast<int>(sizeof error))
+        return;
+    std::memcpy(&error, body, sizeof error);
+    if (error.closeConnection == 0)
+        return;
+    if (imSocket != nullptr)
+        imSocket->Close(0);
+    FatalClose(kConnectionLostText);
 }

@@ -223,7 +223,9 @@ HRESULT CMp3Player::UpdateLoop(LONGLONG seekPosition)
     m_seeking->GetStopPosition(&stop);
     m_currentPosition = current;
     m_stopPosition = stop;
-    m_playing = current != stop ? 1 : 0;
+    // "At the end" includes past it: a running graph's clock may report a little more
+    // than the stop position once the piece is over.
+    m_playing = current < stop ? 1 : 0;
     if (seekPosition != 0) {
         SeekTo(seekPosition);
         m_currentPosition = seekPosition;

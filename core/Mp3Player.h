@@ -32,7 +32,7 @@ public:
     // starts again. E_FAIL without a graph.
     HRESULT UpdateLoop(LONGLONG seekPosition);
 
-    // The playing flag: 0 when the last check found the piece at its end.
+    // The playing flag: 0 when the last check found the piece at (or past) its end.
     int IsPlaying() const { return m_playing; }
     void SetPlaying(int playing) { m_playing = playing; }
     int GetLoop() const { return m_loop; }

@@ -19,6 +19,6 @@ void SetPacketKeyTable(const uint8_t* table);
 // CKeySettings::Global(). Null when no valid table can be had: the frame code then
 // refuses to scramble and every scrambled frame fails its check. The 128 bytes are
 // followed by a second copy of them (256 readable bytes), so the keystream of any offset
-// lies in one piece.
+// lies contiguously.
 const uint8_t* PacketSendKey();
 const uint8_t* PacketReceiveKey();

@@ -145,6 +145,10 @@ int CWinSocket::Connect(const char* address, int port)
 {
     if (!address || port <= 0 || port > 0xFFFF)
         return 0;
+    // A live connection is never restarted under its peer's feet (its sequence values
+    // would be reset).
+    if (m_connected)
+        return 0;
     // Scrambled frames need the packet key table; without it no packet could be sent.
     if (m_scramble == 1 && !PacketSendKey())
         return 0;
@@ -175,6 +179,8 @@ int CWinSocket::Connect(const char* address, int port)
         const int code = FetchLastError();
         if (code == WSAEWOULDBLOCK)
             return 1;
+        if (code == WSAEALREADY)
+            return 0;   // an earlier attempt is still under way; it reports itself
         m_lastError = code;
         Close(0);
         return 0;
@@ -301,11 +307,11 @@ int CWinSocket::SendBuffer(CSendBuffer* buffer)
     // else, or the peer would read a corrupted stream.
     int& sent = m_sentOfFront;
     while (sent < buffer->totalLength) {
-        WSABUF piece;
-        piece.buf = reinterpret_cast<CHAR*>(buffer->frame + sent);
-        piece.len = ULONG(buffer->totalLength - sent);
+        WSABUF chunk;
+        chunk.buf = reinterpret_cast<CHAR*>(buffer->frame + sent);
+        chunk.len = ULONG(buffer->totalLength - sent);
         DWORD done = 0;
-        if (WSASend(m_socket, &piece, 1, &done, 0, nullptr, nullptr) == SOCKET_ERROR)
+        if (WSASend(m_socket, &chunk, 1, &done, 0, nullptr, nullptr) == SOCKET_ERROR)
             return FetchLastError();
         if (done == 0)
             return WSAEWOULDBLOCK;

@@ -52,7 +52,9 @@ public:
 
     int IsConnected() const { return m_connected; }
     // Starts a non-blocking connect to a dotted IPv4 address (no name lookup). 1 when
-    // the attempt is under way (its end arrives as WS_CONNECTED), 0 when it did not start.
+    // the attempt is under way (its end arrives as WS_CONNECTED), 0 when it did not start
+    // (a bad address, no packet key table, already connected, or a connect that failed
+    // at once: only a pending attempt counts as started).
     int Connect(const char* address, int port);
     // Ends the connection without a notification; always 1. The reason is not used.
     int Close(int reason);

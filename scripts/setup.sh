@@ -11,6 +11,7 @@ PACKAGES=(
   gstreamer1.0-plugins-base gstreamer1.0-plugins-good gstreamer1.0-libav
   lame sox imagemagick
   python3-pyftpdlib
+  clang libclang-rt-14-dev
 )
 
 missing=()

@@ -3,7 +3,7 @@
 #  - a Wine prefix of the project's own (build/wine-prefix, created on first use),
 #  - one wineserver kept alive for the whole command (each program start is then fast),
 #  - an Xvfb display at 800x600x24 unless YVEX_USE_DISPLAY=1 and DISPLAY is set,
-#  - a default ALSA device that swallows sound into a file, so DirectSound works.
+#  - a default ALSA device that swallows sound, so DirectSound works without a card.
 # Everything it started is stopped when the command ends; the command's status is kept.
 set -u
 root=$(cd "$(dirname "$0")/.." && pwd)
@@ -33,12 +33,16 @@ if [ "${YVEX_USE_DISPLAY:-0}" != "1" ] || [ -z "${DISPLAY:-}" ]; then
   export DISPLAY=":$(head -n1 "$state/display")"
 fi
 
-# Sound goes to a file in the run's folder; sound tests point ALSA_CONFIG_PATH at their own.
-cat > "$state/asound.conf" <<CONF
-pcm.!default { type file; slave.pcm "null"; file "$state/sound-out.raw"; format "raw" }
+# On a private Xvfb there is no sound card either: Wine gets an ALSA device that swallows
+# the mixed output (sound tests point ALSA_CONFIG_PATH at a file sink of their own to
+# measure it). On the user's own display the user's sound setup is left alone.
+if [ "${YVEX_USE_DISPLAY:-0}" != "1" ]; then
+  cat > "$state/asound.conf" <<CONF
+pcm.!default { type file; slave.pcm { type null }; file "/dev/null"; format "raw" }
 ctl.!default { type hw; card 0 }
 CONF
-export ALSA_CONFIG_PATH="${ALSA_CONFIG_PATH:-$state/asound.conf}"
+  export ALSA_CONFIG_PATH="${ALSA_CONFIG_PATH:-$state/asound.conf}"
+fi
 
 if [ ! -f "$WINEPREFIX/system.reg" ]; then
   echo "with-test-env: creating the Wine prefix (once)"

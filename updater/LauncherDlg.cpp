@@ -377,13 +377,18 @@ void CLauncherDlg::OnDownloadError(int code)
         break;
     default: snprintf(reason, sizeof(reason), "Nomal download error(%d) !!", code); break;
     }
+    ShowDownloadFailure(reason);
+    OnCancel();
+}
+
+void CLauncherDlg::ShowDownloadFailure(const char* reason)
+{
     char text[512];
     snprintf(text, sizeof(text),
              "You were unable to automatically update.\r\n\r\nPlease download the patch from "
              "Hompage(%s) and connect again.\r\n\r\n    Error: %s",
              CLauncherApp::kHomepage, reason);
     ShowBox(text);
-    OnCancel();
 }
 
 void CLauncherDlg::OnDownloadSize(DWORD size)
@@ -406,17 +411,15 @@ void CLauncherDlg::OnDownloadDone()
     ReleaseHttpWorker(false);
 
     std::string download = CLauncherInstaller::DownloadPath();
-    if (length < 0 || CLauncherInstaller::Install(download, static_cast<uint64_t>(length),
-                                                  TheApp().RequireSignedLauncher(),
-                                    CLauncherInstaller::LauncherPath()) !=
-                          CLauncherInstaller::Result::Installed) {
+    bool installed = length >= 0 &&
+                     CLauncherInstaller::Install(download, static_cast<uint64_t>(length),
+                                                 TheApp().RequireSignedLauncher(),
+                                                 CLauncherInstaller::LauncherPath()) ==
+                         CLauncherInstaller::Result::Installed;
+    if (!installed) {
+        // A download that fails its checks is reported like every other failure.
         DeleteFileA(download.c_str());
-        char text[512];
-        snprintf(text, sizeof(text),
-                 "You were unable to automatically update.\r\n\r\nPlease download the patch from "
-                 "Hompage(%s) and connect again.\r\n\r\n    Error: %s",
-                 CLauncherApp::kHomepage, "Download file error");
-        ShowBox(text);
+        ShowDownloadFailure("Download file error");
         OnCancel();
         return;
     }

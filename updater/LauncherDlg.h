@@ -54,6 +54,8 @@ private:
     // Stops the HTTP worker; frees it only once its thread has ended.
     void ReleaseHttpWorker(bool cancel);
     void ShowBox(const char* text);
+    // The box of a failed HTTP update, with the homepage and the reason.
+    void ShowDownloadFailure(const char* reason);
     void EndWith(INT_PTR result);
 
     HWND m_window = nullptr;

@@ -1,6 +1,7 @@
 // The real YvexClient program started as the launcher would: accepted and refused
 // argument counts, and the single-instance rule.
 #include "FrameworkTestSupport.h"
+#include "GameAppTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -10,6 +11,28 @@
 namespace
 {
 const char kTenFields[] = "127.0.0.1 6003 127.0.0.1 6004 pilot sample 0 800 600 1";
+
+// The clients connect to the command line's servers at start-up: listeners on both ports
+// let them connect and stay up.
+class ServerPortsEnvironment : public testing::Environment
+{
+public:
+    void SetUp() override
+    {
+        field_ = new LoopbackListener(6003);
+        im_ = new LoopbackListener(6004);
+    }
+    void TearDown() override
+    {
+        delete field_;
+        delete im_;
+    }
+
+private:
+    LoopbackListener* field_ = nullptr;
+    LoopbackListener* im_ = nullptr;
+};
+testing::Environment* const g_serverPorts = testing::AddGlobalTestEnvironment(new ServerPortsEnvironment);
 constexpr DWORD kStartTimeoutMs = 60000;
 
 class ClientProcess
@@ -80,6 +103,7 @@ std::string Fields(int count)
 TEST(ClientProcess, AcceptedArgumentCountsStartTheClient)
 {
     TempFolder folder;
+    ASSERT_TRUE(PrepareClientFolder(folder.path()));
     for (int fields : {10, 13, 15})
     {
         SCOPED_TRACE(fields);
@@ -97,6 +121,7 @@ TEST(ClientProcess, AcceptedArgumentCountsStartTheClient)
 TEST(ClientProcess, RefusedCommandLinesEndSilentlyWithZero)
 {
     TempFolder folder;
+    ASSERT_TRUE(PrepareClientFolder(folder.path()));
     const std::string longAddress(16, '1');
     const std::string longAccount(20, 'a');
     const std::string cases[] = {
@@ -124,6 +149,7 @@ TEST(ClientProcess, RefusedCommandLinesEndSilentlyWithZero)
 TEST(ClientProcess, ASecondInstanceExitsWithZeroAndLeavesTheFirstUntouched)
 {
     TempFolder folder;
+    ASSERT_TRUE(PrepareClientFolder(folder.path()));
     ClientProcess first(kTenFields, folder.path());
     ASSERT_TRUE(first.started);
     const HWND window = WaitForClientWindow(first);
@@ -146,6 +172,7 @@ TEST(ClientProcess, ASecondInstanceExitsWithZeroAndLeavesTheFirstUntouched)
 TEST(ClientProcess, TheCommandLineResolutionIsTheOneTheFrameworkLooksFor)
 {
     TempFolder folder;
+    ASSERT_TRUE(PrepareClientFolder(folder.path()));
     ClientProcess client("127.0.0.1 6003 127.0.0.1 6004 pilot sample 0 1234 777 1", folder.path());
     ASSERT_TRUE(client.started);
     const HWND box = WaitForWindow("#32770", "Quorvan Online", kStartTimeoutMs);

@@ -4,8 +4,10 @@
 #include "core/D3DAppFramework.h"
 #include "core/D3DUtil.h"
 #include "core/GameApp.h"
+#include "world/Scene.h"
 
 #include "FrameworkTestSupport.h"
+#include "GameAppTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -14,6 +16,18 @@
 
 namespace
 {
+// Every test runs in a working folder that holds what a client run reads at start-up.
+class ClientFolderEnvironment : public testing::Environment
+{
+public:
+    void SetUp() override { folder_ = new ClientWorkingFolder; }
+    void TearDown() override { delete folder_; }
+
+private:
+    ClientWorkingFolder* folder_ = nullptr;
+};
+testing::Environment* const g_clientFolder = testing::AddGlobalTestEnvironment(new ClientFolderEnvironment);
+
 // The application object with its lifecycle steps counted.
 class CountingApp : public CGameApp
 {
@@ -36,6 +50,8 @@ public:
         return S_OK;
     }
     HRESULT Render() override { ++renders; return CGameApp::Render(); }
+    // The framework's steps are under test here, not the connections to the servers.
+    HRESULT ConnectServers() override { return S_OK; }
 
     int oneTimeInits = 0, inits = 0, restores = 0, invalidates = 0, deletes = 0;
     int finalCleanups = 0, frameMoves = 0, renders = 0;
@@ -72,6 +88,10 @@ int PixelsNotOfColour(IDirect3DDevice9* device, DWORD rgb, UINT* width, UINT* he
 
 void ExpectFrameOfColour(CountingApp& app, DWORD rgb)
 {
+    // The start-up splash clears in black: the selection state clears in the scene's colour.
+    app.gameState = GAMESTATE_SELECT;
+    if (app.scene != nullptr)
+        app.scene->clearColor = rgb;
     app.clearColor = rgb;
     ASSERT_EQ(S_OK, app.Render());
     UINT width = 0, height = 0;

@@ -343,38 +343,49 @@ TEST_F(SoundSystemTest, AfterReleaseEverythingIsSilentAndSafe)
 
 TEST_F(SoundSystemTest, MusicFollowsTheCodesAndTheWarningTimer)
 {
+    // Each piece plays out before the next code switches it (see Mp3PlayerTest.cpp on
+    // stopping a piece mid-way under Wine); without looping it then stays at its end.
+    sound->SetMusicLoop(0);
+    CMp3Player* player = sound->GetMp3Player();
+    ASSERT_NE(nullptr, player);
+    auto playOut = [&] {
+        return WaitUntil([&] {
+            sound->UpdateMusic();
+            return player->GetStopPosition() > 0 && !player->IsPlaying();
+        }, 8000) && (Sleep(250), true);   // and what the renderer still held drains
+    };
+
     host.music.musicLevel = 25;
     sound->SetBackgroundMusic(7);
     capture.Mark();
     sound->UpdateMusic();
-    CMp3Player* player = sound->GetMp3Player();
-    ASSERT_NE(nullptr, player);
     ASSERT_TRUE(player->HasGraph());
-    SoundStats s = capture.WaitFor([](const SoundStats& st) { return st.activeFrames > kCaptureRate / 2; });
+    ASSERT_TRUE(playOut());
+    SoundStats s = capture.Loudest();
     EXPECT_NEAR(660.0, s.frequency, 25.0);
     EXPECT_NEAR(0.5 * Gain(VolumeToAttenuation(25)), s.level, 0.5 * Gain(-693) * 0.1);
 
-    // The warning music takes over at the next frame step, then the map's returns.
+    // The warning music takes over at the next frame step...
     sound->SetBackgroundMusic(19);
-    sound->UpdateMusic();
     capture.Mark();
-    s = capture.WaitFor([](const SoundStats& st) { return st.activeFrames > kCaptureRate / 2; });
-    EXPECT_NEAR(880.0, s.frequency, 30.0);
-    sound->SetBackgroundMusic(8);   // a state change keeps the warning
+    sound->UpdateMusic();
+    ASSERT_TRUE(playOut());
+    EXPECT_NEAR(880.0, capture.Loudest().frequency, 30.0);
+    sound->SetBackgroundMusic(8);   // ...a state change keeps it...
     EXPECT_STREQ("BGM_WARNING.mp3", sound->GetMusic().GetMusicName());
 
+    // ...and when its 60 seconds are over the map's music returns.
     host.elapsed = 61.0f;
+    capture.Mark();
     sound->UpdateMusic();
     host.elapsed = 0.016f;
     EXPECT_STREQ("BGM_7.mp3", sound->GetMusic().GetMusicName());
-    capture.Mark();
-    s = capture.WaitFor([](const SoundStats& st) { return st.activeFrames > kCaptureRate / 2; });
-    EXPECT_NEAR(660.0, s.frequency, 25.0);
+    ASSERT_TRUE(playOut());
+    EXPECT_NEAR(660.0, capture.Loudest().frequency, 25.0);
 
-    // Silence stops the player.
+    // Silence stops the player: nothing more comes out.
     sound->SetBackgroundMusic(1);
     sound->UpdateMusic();
-    Sleep(300);
     capture.Mark();
     Sleep(300);
     EXPECT_EQ(0u, capture.Loudest().activeFrames);

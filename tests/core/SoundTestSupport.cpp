@@ -3,6 +3,9 @@
 #include "core/ArchiveWriter.h"
 #include "core/WaveWriter.h"
 
+#include <gtest/gtest.h>
+#include <objbase.h>
+
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -135,6 +138,17 @@ uint64_t FileSize(const std::string& path)
         return 0;
     return ((uint64_t)a.nFileSizeHigh << 32) | a.nFileSizeLow;
 }
+
+// The program keeps COM open on its main thread, as the client's main thread does for
+// its whole run, so the media filters stay loaded between one player and the next.
+class SoundTestEnvironment : public ::testing::Environment
+{
+public:
+    void SetUp() override { CoInitialize(nullptr); }
+    void TearDown() override { CoUninitialize(); }
+};
+
+::testing::Environment* const s_soundEnvironment = ::testing::AddGlobalTestEnvironment(new SoundTestEnvironment);
 
 } // namespace
 

@@ -31,8 +31,8 @@ std::vector<uint8_t> Encode(const std::vector<uint8_t>& payload, uint8_t sequenc
     return std::vector<uint8_t>(buffer.frame, buffer.frame + buffer.totalLength);
 }
 
-// Feeds a byte stream in the given pieces; returns the first result that is not ok.
-FeedResult FeedPieces(CReceiveState& state, const std::vector<uint8_t>& stream,
+// Feeds a byte stream in the given chunks; returns the first result that is not ok.
+FeedResult FeedChunks(CReceiveState& state, const std::vector<uint8_t>& stream,
                       const std::vector<size_t>& cuts, CPacketCollector& sink)
 {
     size_t at = 0;
@@ -227,7 +227,7 @@ TEST_F(PacketFrameTest, HeaderLengthLimit)
     ASSERT_EQ(1u, sink.packets.size());
     EXPECT_EQ(1496u, sink.packets[0].payload.size());
 
-    // The length check comes first even when the header arrived in pieces.
+    // The length check comes first even when the header arrived in chunks.
     CReceiveState state3;
     EXPECT_EQ(kFeedOk, state3.Feed(tooLong.data(), 3, sink));
     EXPECT_EQ(kFeedBadLength, state3.Feed(tooLong.data() + 3, 1, sink));
@@ -305,7 +305,7 @@ TEST_F(PacketFrameTest, FramesAreReassembledAcrossEveryCut)
         SCOPED_TRACE(cut);
         CReceiveState state;
         CPacketCollector sink;
-        ASSERT_EQ(kFeedOk, FeedPieces(state, stream, { cut }, sink));
+        ASSERT_EQ(kFeedOk, FeedChunks(state, stream, { cut }, sink));
         ASSERT_EQ(2u, sink.packets.size());
         EXPECT_EQ(first, sink.packets[0].payload);
         EXPECT_EQ(second, sink.packets[1].payload);
@@ -316,7 +316,7 @@ TEST_F(PacketFrameTest, FramesAreReassembledAcrossEveryCut)
     std::vector<size_t> everyByte;
     for (size_t i = 1; i < stream.size(); ++i)
         everyByte.push_back(i);
-    ASSERT_EQ(kFeedOk, FeedPieces(state, stream, everyByte, sink));
+    ASSERT_EQ(kFeedOk, FeedChunks(state, stream, everyByte, sink));
     EXPECT_EQ(2u, sink.packets.size());
 }
 

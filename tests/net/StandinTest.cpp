@@ -242,7 +242,7 @@ TEST_F(StandinServerTest, ScriptedMessagesAndLoggedRequests)
     int reads = 0;
     ASSERT_EQ(kFeedOk, client.ReadPacket(&packet, &reads));
     EXPECT_EQ(std::vector<uint8_t>({ 0x03, 0x12, 0xAA, 0xBB }), packet.payload);
-    EXPECT_GT(reads, 1);   // the pieces came as reads of their own
+    EXPECT_GT(reads, 1);   // the chunks came as reads of their own
     ASSERT_EQ(kFeedOk, client.ReadPacket(&packet));
     EXPECT_EQ(std::vector<uint8_t>({ 0x07, 0x12 }), packet.payload);
     EXPECT_TRUE(client.ServerClosed());

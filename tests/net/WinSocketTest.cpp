@@ -287,6 +287,8 @@ TEST_F(WinSocketTest, RefusedWritesSendNothingAndKeepTheSequence)
     ConnectTo(socket, server);
 
     const uint8_t before = socket.SendSequence();
+    EXPECT_EQ(0, socket.Connect("127.0.0.1", server.port()));   // a live connection stays
+    EXPECT_EQ(1, socket.IsConnected());
     std::vector<uint8_t> big(1493, 7);
     EXPECT_EQ(0, socket.Write(big.data(), 0));
     EXPECT_EQ(0, socket.Write(big.data(), 1493));

@@ -123,3 +123,48 @@ TEST(LauncherPacketSplitter, NamesAnUnknownType)
         EXPECT_EQ(1u, got.messages.size());
     }
 }
+
+TEST(LauncherPacketSplitter, RandomPacketsNeverReadOutside)
+{
+    // Random packets built from the known types and noise: the splitter must hand on only
+    // whole messages inside the packet, each of its type's size (ASan watches the reads).
+    uint32_t seed = 12345;
+    auto next = [&seed] {
+        seed = seed * 1103515245u + 12345u;
+        return seed >> 8;
+    };
+    const uint16_t types[] = {T_PC_DEFAULT_UPDATE_LAUNCHER_VERSION_OK, T_PC_DEFAULT_UPDATE_LAUNCHER_UPDATE_INFO,
+                              T_PC_DEFAULT_NEW_UPDATE_LAUNCHER_UPDATE_INFO, T_ERROR};
+    for (int round = 0; round < 3000; ++round) {
+        Bytes packet;
+        int pieces = 1 + next() % 4;
+        for (int i = 0; i < pieces; ++i) {
+            uint16_t type = next() % 8 == 0 ? static_cast<uint16_t>(next()) : types[next() % 4];
+            AddU16(packet, type);
+            size_t body = next() % 400;
+            for (size_t b = 0; b < body; ++b)
+                packet.push_back(static_cast<uint8_t>(next()));
+        }
+        packet.resize(next() % (packet.size() + 1));
+        std::vector<uint8_t> copy(packet);   // exact-size heap block for ASan
+        size_t total = 0;
+        CLauncherPacketSplitter::Split(
+            copy.data(), copy.size(),
+            [&](const uint8_t* m, size_t n) {
+                ASSERT_GE(m, copy.data());
+                ASSERT_LE(m + n, copy.data() + copy.size());
+                uint16_t type = static_cast<uint16_t>(m[0] | (m[1] << 8));
+                if (type == T_PC_DEFAULT_UPDATE_LAUNCHER_UPDATE_INFO)
+                    EXPECT_EQ(372u, n);
+                else if (type == T_PC_DEFAULT_NEW_UPDATE_LAUNCHER_UPDATE_INFO)
+                    EXPECT_EQ(378u, n);
+                else if (type == T_PC_DEFAULT_UPDATE_LAUNCHER_VERSION_OK)
+                    EXPECT_EQ(2u, n);
+                else
+                    EXPECT_EQ(22u + (m[18] | (m[19] << 8)), n);
+                total += n;
+            },
+            nullptr);
+        EXPECT_LE(total, copy.size());
+    }
+}

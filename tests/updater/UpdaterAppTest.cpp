@@ -522,30 +522,46 @@ TEST(UpdaterApp, ServerErrorsClosingAndUnknownMessages)
 
 TEST(UpdaterApp, ClosingDuringTheHttpDownloadCancelsIt)
 {
-    RunOptions options;
-    options.name = "http-cancel";
-    options.script = HttpReply("/slow/Launcher-new.yvx");
-    options.during = [&](DWORD pid) {
-        // Wait for the bar to move, then press Escape.
-        for (int i = 0; i < 2000; ++i) {
-            HWND dialog = FindProcessWindow(pid, "Quorvan Online");
-            HWND bar = dialog ? GetDlgItem(dialog, 1000) : nullptr;
-            DWORD_PTR pos = 0;
-            if (bar && SendMessageTimeoutA(bar, PBM_GETPOS, 0, 0, SMTO_ABORTIFHUNG, 200, &pos) && pos > 0) {
-                PostMessageA(dialog, WM_COMMAND, IDCANCEL, 0);
-                return;
-            }
-            Sleep(5);
-        }
+    // Escape and Enter both stop the worker first: the partial download is removed.
+    struct Case
+    {
+        const char* name;
+        UINT message;
+        WPARAM wParam;
     };
-    UpdaterRun run = RunUpdater(options);
-    ASSERT_TRUE(run.ended);
-    EXPECT_EQ("", run.Texts());
-    EXPECT_EQ(Describe(Launcher("OLD")), Describe(run.LauncherBytes()));
-    EXPECT_TRUE(Launcher("OLD") == run.LauncherBytes());
-    EXPECT_FALSE(Exists(run.folder + "/Launcher.yvx.download"));
-    EXPECT_EQ("", run.Runs());
-    EXPECT_EQ("1.0.0.0", Stored("LauncherVersion"));
+    const Case cases[] = {
+        {"http-cancel-escape", WM_COMMAND, IDCANCEL},
+        {"http-cancel-enter", WM_KEYDOWN, VK_RETURN},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        RunOptions options;
+        options.name = c.name;
+        options.script = HttpReply("/slow/Launcher-new.yvx");
+        bool pressed = false;
+        options.during = [&](DWORD pid) {
+            // Wait for the bar to move, then close the dialog.
+            for (int i = 0; i < 2000; ++i) {
+                HWND dialog = FindProcessWindow(pid, "Quorvan Online");
+                HWND bar = dialog ? GetDlgItem(dialog, 1000) : nullptr;
+                DWORD_PTR pos = 0;
+                if (bar && SendMessageTimeoutA(bar, PBM_GETPOS, 0, 0, SMTO_ABORTIFHUNG, 200, &pos) && pos > 0) {
+                    PostMessageA(dialog, c.message, c.wParam, 0);
+                    pressed = true;
+                    return;
+                }
+                Sleep(5);
+            }
+        };
+        UpdaterRun run = RunUpdater(options);
+        ASSERT_TRUE(run.ended);
+        EXPECT_TRUE(pressed);
+        EXPECT_EQ("", run.Texts());
+        EXPECT_EQ(Describe(Launcher("OLD")), Describe(run.LauncherBytes()));
+        EXPECT_FALSE(Exists(run.folder + "/Launcher.yvx.download"));
+        EXPECT_EQ("", run.Runs());
+        EXPECT_EQ("1.0.0.0", Stored("LauncherVersion"));
+    }
 }
 
 TEST(UpdaterApp, FirewallEntryNamesTheLauncherAndRespectsTheUser)

@@ -48,7 +48,7 @@ yvex_test(updater_app_tests WINDOWS_ONLY
   DEPS yvex_updater_test_support yvex_net_portable comctl32
   ENVIRONMENT ${_updater_test_env}
   TIMEOUT 400
-  RESOURCE_LOCK updater_pre_server_port updater_registry
+  RESOURCE_LOCK updater_pre_server_port updater_registry display
 )
 if(TARGET updater_app_tests)
   add_dependencies(updater_app_tests updater_fake_launcher Quorvan)

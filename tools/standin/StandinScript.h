@@ -8,9 +8,11 @@
 //   <link> send <type> [hex...]       one message [u16 type][body] as one packet
 //   <link> packet <hex...>            a raw payload (several messages) as one packet
 //   <link> plain <hex...>             a payload in a plain (unscrambled) frame
-//   <link> split <n> <hex...>         one scrambled frame written in pieces of n bytes
+//   <link> split <n> <hex...>         one scrambled frame written in chunks of n bytes,
+//                                     50 ms apart (the whole server waits meanwhile)
 //   <link> bad-checksum <hex...>      a scrambled frame whose checksum byte is wrong
-//   <link> bad-sequence <hex...>      a frame that skips one sequence value
+//   <link> bad-sequence <hex...>      a frame that skips one sequence value (a client
+//                                     takes any value on the first packet)
 //   <link> bad-length                 a header announcing 1497 bytes
 //   <link> sleep <ms>                 pause before the next step
 //   <link> wait-for <type>            wait until the client has sent a message of the type
@@ -45,7 +47,7 @@ struct StandinStep
     StandinLink link = kLinkField;
     StandinStepKind kind = kStepSend;
     MessageType type = 0;          // send, wait-for
-    uint32_t number = 0;           // sleep: milliseconds; split: piece size
+    uint32_t number = 0;           // sleep: milliseconds; split: chunk size
     std::vector<uint8_t> bytes;    // send: body; the others: payload
     int line = 0;
 };

@@ -142,21 +142,21 @@ bool CStandinSession::SendBadLength()
     return WriteAll(header, sizeof header);
 }
 
-bool CStandinSession::SendSplit(const void* payload, int length, int pieceSize)
+bool CStandinSession::SendSplit(const void* payload, int length, int chunkSize)
 {
-    if (m_fd < 0 || pieceSize <= 0)
+    if (m_fd < 0 || chunkSize <= 0)
         return false;
     CSendBuffer buffer{};
     if (!buffer.Encode(payload, length, 1, m_sendSequence))
         return false;
     m_sendSequence = NextSequence(m_sendSequence);
-    Log("-> frame of %d bytes in pieces of %d", buffer.totalLength, pieceSize);
-    for (int at = 0; at < buffer.totalLength; at += pieceSize) {
-        const int piece = std::min(pieceSize, buffer.totalLength - at);
-        if (!WriteAll(buffer.frame + at, piece))
+    Log("-> frame of %d bytes in chunks of %d", buffer.totalLength, chunkSize);
+    for (int at = 0; at < buffer.totalLength; at += chunkSize) {
+        const int chunk = std::min(chunkSize, buffer.totalLength - at);
+        if (!WriteAll(buffer.frame + at, chunk))
             return false;
-        if (at + piece < buffer.totalLength)
-            ::usleep(50 * 1000);   // let each piece arrive as a read of its own
+        if (at + chunk < buffer.totalLength)
+            ::usleep(50 * 1000);   // let each chunk arrive as a read of its own
     }
     return true;
 }

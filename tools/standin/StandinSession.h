@@ -33,7 +33,7 @@ public:
     bool SendMessage(MessageType type, const void* body, int length);
     bool SendPacket(const void* payload, int length);
     bool SendPlain(const void* payload, int length);
-    bool SendSplit(const void* payload, int length, int pieceSize);
+    bool SendSplit(const void* payload, int length, int chunkSize);
     bool SendBadChecksum(const void* payload, int length);
     bool SendBadSequence(const void* payload, int length);
     bool SendBadLength();

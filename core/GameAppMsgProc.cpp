@@ -1,0 +1,292 @@
+// The main window's message procedure: the splash and the interface see each message
+// first, then the application-level messages (timers, socket events and notifications,
+// input-method traffic), then the procedure of the current game state, and last the
+// framework's own handling.
+#include "core/GameApp.h"
+
+#include <cstdio>
+#include <cstring>
+
+#include "core/FrameRequests.h"
+#include "core/GameRules.h"
+#include "core/ImeState.h"
+#include "core/TextLayout.h"
+#include "interface/GameOptions.h"
+#include "interface/InterfaceRoot.h"
+#include "interface/SplashImage.h"
+#include "net/FieldWinSocket.h"
+#include "net/IMWinSocket.h"
+#include "net/MessageTypes.h"
+#include "frontend/CharacterCreateWindow.h"
+#include "frontend/TutorialManager.h"
+#include "units/PlayerAvatar.h"
+#include "units/PlayerShip.h"
+#include "world/GameCamera.h"
+#include "world/Scene.h"
+
+int g_imeOwner = 0;
+
+namespace
+{
+constexpr uint32_t kAdminRights = 0x180;
+constexpr int kWhisperPartners = CPlayerShip::kWhisperPartners;
+constexpr int kCreationNameLimit = 15;     // bytes the name field takes from the text
+constexpr int kImeTextSize = 256;
+
+// The right-button drag of the city view.
+bool g_cityDragging = false;
+POINT g_cityDragPoint = {0, 0};
+
+bool IsImeMessage(UINT message)
+{
+    switch (message)
+    {
+    case WM_INPUTLANGCHANGE:
+    case WM_IME_STARTCOMPOSITION:
+    case WM_IME_ENDCOMPOSITION:
+    case WM_IME_COMPOSITION:
+    case WM_IME_SETCONTEXT:
+    case WM_IME_NOTIFY:
+        return true;
+    default:
+        return false;
+    }
+}
+
+int NextWhisperIndex(int index) { return index >= kWhisperPartners - 1 ? 0 : index + 1; }
+int PreviousWhisperIndex(int index) { return index <= 0 ? kWhisperPartners - 1 : index - 1; }
+}  // namespace
+
+LRESULT CGameApp::MsgProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    if (splash != nullptr)
+        splash->WndProc(message, wParam, lParam);
+    if (interfaceRoot != nullptr && interfaceRoot->WndProc(window, message, wParam, lParam) == 2)
+        return 0;
+
+    switch (message)
+    {
+    case WM_CREATE:
+        g_imeState.OnInputLanguageChange(window, 0, GetKeyboardLayout(0));
+        std::snprintf(fontFace, sizeof fontFace, "%s", "Tahoma");
+        break;
+    case WM_COPYDATA:
+        // The voice-chat bridge takes these with the message-handling work.
+        break;
+    case WM_NOTIFY:
+        return 0;
+    case WM_TIMER:
+        if (wParam == kKeepAliveTimer)
+            SendKeepAlive();
+        break;
+    case WM_FIELDSOCKET_EVENT:
+        if (fieldSocket != nullptr)
+            fieldSocket->OnAsyncSelect(lParam);
+        return 0;
+    case WM_FIELDSOCKET_NOTIFY:
+        return OnFieldSocketNotify(wParam);
+    case WM_IMSOCKET_EVENT:
+        if (imSocket != nullptr)
+            imSocket->OnAsyncSelect(lParam);
+        return 0;
+    case WM_IMSOCKET_NOTIFY:
+        return OnImSocketNotify(wParam);
+    default:
+        // No input-method activity outside text fields and the creation screen.
+        if (IsImeMessage(message) && !textInputActive && gameState != 4)
+            return 0;
+        break;
+    }
+
+    int handled = 1;
+    switch (gameState)
+    {
+    case 4:
+        handled = CreationWndProc(window, message, wParam, lParam);
+        break;
+    case 7:
+    case 8:
+        handled = FieldWndProc(window, message, wParam, lParam);
+        break;
+    case 9:
+        handled = CityWndProc(window, message, wParam, lParam);
+        break;
+    default:
+        break;
+    }
+    if (handled == 2)
+        return 0;
+    return CD3DAppFramework::MsgProc(window, message, wParam, lParam);
+}
+
+void CGameApp::SendKeepAlive()
+{
+    if (fieldSocket != nullptr && fieldSocket->IsConnected())
+        fieldSocket->WriteType(T_FC_CONNECT_ALIVE);
+    if (imSocket != nullptr && imSocket->IsConnected())
+        imSocket->WriteType(T_IC_CONNECT_ALIVE);
+}
+
+// Fills the chat field and the second input buffer with the whisper prefix for a
+// partner. Partner names are 20 bytes and need not end in a zero byte.
+void CGameApp::SetWhisperChatText(const char* partner)
+{
+    const int nameLength = static_cast<int>(strnlen(partner, CPlayerShip::kWhisperNameSize));
+    const int length = std::snprintf(chatInput, sizeof chatInput, "\"%.*s ", nameLength, partner);
+    chatInputLength = length < 0 ? 0 : (length < kChatInputSize ? length : kChatInputSize - 1);
+    std::memcpy(chatEdit.text, chatInput, sizeof chatEdit.text < sizeof chatInput ? sizeof chatEdit.text
+                                                                                   : sizeof chatInput);
+    chatEdit.text[sizeof chatEdit.text - 1] = '\0';
+    chatEdit.length = chatInputLength;
+}
+
+bool CGameApp::WhisperRecallApplies() const
+{
+    if (!textInputActive || chatEdit.text[0] != '"' || ship == nullptr)
+        return false;
+    const int index = ship->whisperIndex;
+    return index >= 0 && index < kWhisperPartners && ship->whisperPartners[index][0] != '\0';
+}
+
+int CGameApp::FieldWndProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    const bool admin = ship != nullptr && (ship->rights & kAdminRights) != 0;
+    switch (message)
+    {
+    case WM_KEYDOWN:
+        if (wParam == VK_SUBTRACT && admin)
+            adminDeleteArmed = 1;
+        if (wParam == VK_UP && WhisperRecallApplies())
+        {
+            int& index = ship->whisperIndex;
+            index = NextWhisperIndex(index);
+            if (ship->whisperPartners[index][0] == '\0')
+                index = PreviousWhisperIndex(index);
+            else
+                SetWhisperChatText(ship->whisperPartners[index]);
+            return 0;
+        }
+        if (wParam == VK_DOWN && WhisperRecallApplies())
+        {
+            int& index = ship->whisperIndex;
+            index = PreviousWhisperIndex(index);
+            if (ship->whisperPartners[index][0] != '\0')
+                SetWhisperChatText(ship->whisperPartners[index]);
+            else
+                index = NextWhisperIndex(index);
+        }
+        break;
+    case WM_TIMER:
+        if (wParam == kBackgroundMoveTimer && !active && scene != nullptr && scene->mapKind != 0 &&
+            ship != nullptr && MoveStateReportsPosition(ship->moveState))
+            SendMovePosition(0);
+        break;
+    case WM_LBUTTONUP:
+        if (adminDeleteArmed && admin)
+        {
+            adminDeleteArmed = 0;
+            // The scene's delete-by-click request comes with the scene queries.
+        }
+        break;
+    default:
+        // Wheel zoom and the craft's, avatar's and tutorial's own input handlers come
+        // with the camera, unit and tutorial work.
+        break;
+    }
+    return 1;
+}
+
+MouseMirrorContext CGameApp::MouseMirror() const
+{
+    MouseMirrorContext context{};
+    context.gameState = gameState;
+    context.targetIndicatorExists = false;
+    context.mirrorX = g_pGameOptions != nullptr ? g_pGameOptions->words[kOptionMirrorMouseX] : 0;
+    context.mirrorY = g_pGameOptions != nullptr ? g_pGameOptions->words[kOptionMirrorMouseY] : 0;
+    context.screenWidth = static_cast<int>(backBufferDesc.Width);
+    context.screenHeight = static_cast<int>(backBufferDesc.Height);
+    return context;
+}
+
+// The right-button drag turns the city view; the camera's city orbit and zoom come
+// with the camera work, the facility windows that stop them with the city frame.
+int CGameApp::CityWndProc(HWND, UINT message, WPARAM, LPARAM lParam)
+{
+    switch (message)
+    {
+    case WM_RBUTTONDOWN:
+        g_cityDragging = true;
+        g_cityDragPoint = POINT{static_cast<short>(LOWORD(lParam)), static_cast<short>(HIWORD(lParam))};
+        MirrorMousePoint(g_cityDragPoint, MouseMirror());
+        break;
+    case WM_MOUSEMOVE:
+        if (g_cityDragging)
+        {
+            POINT point{static_cast<short>(LOWORD(lParam)), static_cast<short>(HIWORD(lParam))};
+            MirrorMousePoint(point, MouseMirror());
+            g_cityDragPoint = point;
+        }
+        break;
+    case WM_RBUTTONUP:
+        g_cityDragging = false;
+        break;
+    default:
+        break;
+    }
+    return 1;
+}
+
+// The name field of the creation screen takes the committed text and the running
+// composition; synthesized key presses commit a long composition and take back the
+// byte that would pass 14.
+int CGameApp::CreationWndProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    if (message != WM_CHAR && !IsImeMessage(message))
+        return 1;
+    g_imeOwner = 4;
+    const bool consumed = chatEdit.OnMessage(window, message, wParam, lParam) == 2;
+
+    char committed[kImeTextSize] = {};
+    char composition[kImeTextSize] = {};
+    g_imeState.GetResultString(committed, sizeof committed);
+    g_imeState.GetCompositionString(composition, sizeof composition);
+    const size_t committedLength = strnlen(committed, sizeof committed);
+    const size_t compositionLength = strnlen(composition, sizeof composition);
+
+    if (compositionLength >= 8)
+    {
+        keybd_event(VK_SPACE, 0, KEYEVENTF_EXTENDEDKEY, 0);
+        keybd_event(VK_SPACE, 0, KEYEVENTF_EXTENDEDKEY | KEYEVENTF_KEYUP, 0);
+    }
+    if (committedLength + compositionLength >= static_cast<size_t>(kCreationNameLimit))
+    {
+        keybd_event(VK_BACK, 0, KEYEVENTF_EXTENDEDKEY, 0);
+        keybd_event(VK_BACK, 0, KEYEVENTF_EXTENDEDKEY | KEYEVENTF_KEYUP, 0);
+    }
+
+    char name[2 * kImeTextSize] = {};
+    std::snprintf(name, sizeof name, "%.*s%.*s", static_cast<int>(committedLength), committed,
+                  static_cast<int>(compositionLength), composition);
+    if (g_pCharacterCreateWindow != nullptr)
+        FillCreationName(name, g_pCharacterCreateWindow->name);
+    return consumed ? 2 : 1;
+}
+
+// An empty text clears the 20-byte name field; otherwise the field takes the first piece
+// of at most 15 bytes (never splitting a double-byte character).
+void CGameApp::FillCreationName(const char* name, char* field)
+{
+    std::memset(field, 0, CCharacterCreateWindow::kNameSize);
+    if (name == nullptr)
+        return;
+    if (name[0] == '\0')
+        return;
+    TextList pieces;
+    SplitTextByLength(name, kCreationNameLimit, pieces);
+    if (!pieces.empty())
+    {
+        const size_t length = strnlen(pieces[0].c_str(), kCreationNameLimit);
+        std::memcpy(field, pieces[0].c_str(), length);
+    }
+    chatEdit.length = static_cast<int>(strnlen(field, CCharacterCreateWindow::kNameSize)) + 1;
+}

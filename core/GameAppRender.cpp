@@ -1,0 +1,256 @@
+// Frame rendering: the clear and common states, the world or screen of the game state,
+// then the overlays every state shares. The whole frame is drawn under the application
+// lock, so the map-loading thread never swaps the map in the middle of a frame.
+#include "core/GameApp.h"
+
+#include <cstdio>
+
+#include "core/GameRules.h"
+#include "core/TextTexture.h"
+#include "interface/GameOptions.h"
+#include "interface/InterfaceRoot.h"
+#include "interface/SplashImage.h"
+#include "interface/SystemMessageSink.h"
+#include "units/PlayerShip.h"
+#include "world/EffectManager.h"
+#include "world/GameCamera.h"
+#include "world/Scene.h"
+
+namespace
+{
+constexpr uint32_t kAdminRights = 0x180;
+constexpr D3DCOLOR kAdminTextColour = 0xDEDEDE;
+
+bool ClearsToBlack(int state)
+{
+    switch (state)
+    {
+    case 0: case 1: case 2: case 6: case 10: case 11: case 14:
+        return true;
+    default:
+        return false;
+    }
+}
+
+}  // namespace
+
+HRESULT CGameApp::Render()
+{
+    if (!objectsRestored || device == nullptr)
+        return S_OK;
+    EnterCriticalSection(&lock);
+
+    if (scene != nullptr)
+    {
+        if (ClearsToBlack(gameState))
+            scene->clearColor = 0;
+        else if (gameState == 17)
+            scene->clearColor = 0x161616;
+        clearColor = scene->clearColor;
+    }
+    else if (ClearsToBlack(gameState))
+    {
+        clearColor = 0;
+    }
+    else if (gameState == 17)
+    {
+        clearColor = 0x161616;
+    }
+    const DWORD targets = D3DCLEAR_TARGET | (useDepthBuffer ? D3DCLEAR_ZBUFFER : 0);
+    device->Clear(0, nullptr, targets, clearColor, 1.0f, 0);
+    SetCommonRenderStates();
+
+    if (SUCCEEDED(device->BeginScene()))
+    {
+        RenderStateScreen();
+        RenderWaitMark();
+        RenderScreenFade();
+        RenderAdminInfo();
+        device->EndScene();
+    }
+    LeaveCriticalSection(&lock);
+    return S_OK;
+}
+
+void CGameApp::SetCommonRenderStates()
+{
+    device->SetRenderState(D3DRS_SPECULARENABLE, FALSE);
+    device->SetRenderState(D3DRS_ALPHABLENDENABLE, FALSE);
+    device->SetRenderState(D3DRS_ALPHATESTENABLE, FALSE);
+    device->SetRenderState(D3DRS_ZENABLE, D3DZB_TRUE);
+    device->SetRenderState(D3DRS_NORMALIZENORMALS, TRUE);
+    device->SetRenderState(D3DRS_LIGHTING, TRUE);
+    device->SetRenderState(D3DRS_DITHERENABLE, TRUE);
+    device->SetRenderState(D3DRS_CULLMODE, D3DCULL_CCW);
+    device->SetSamplerState(0, D3DSAMP_MINFILTER, D3DTEXF_LINEAR);
+    device->SetSamplerState(0, D3DSAMP_MAGFILTER, D3DTEXF_LINEAR);
+    device->SetSamplerState(0, D3DSAMP_MIPFILTER, D3DTEXF_LINEAR);
+    device->SetSamplerState(0, D3DSAMP_ADDRESSU, D3DTADDRESS_CLAMP);
+    device->SetSamplerState(0, D3DSAMP_ADDRESSV, D3DTADDRESS_CLAMP);
+    device->SetTextureStageState(0, D3DTSS_COLOROP, D3DTOP_MODULATE);
+    SetCameraTransforms();
+}
+
+void CGameApp::SetCameraTransforms()
+{
+    // View and projection come from the game camera once it computes them (camera work);
+    // until then the device keeps its identity transforms.
+}
+
+void CGameApp::RenderInterfaceRoot()
+{
+    if (interfaceRoot != nullptr)
+        interfaceRoot->Render();
+}
+
+void CGameApp::RenderEffects()
+{
+    if (effects != nullptr)
+        effects->Render();
+}
+
+void CGameApp::RenderStateScreen()
+{
+    switch (gameState)
+    {
+    case 0: case 1: case 2:
+        if (splash != nullptr)
+            splash->Render();
+        break;
+    case 3: case 4:
+        RenderEffects();
+        RenderInterfaceRoot();
+        break;
+    case 6: case 10:
+        device->SetRenderState(D3DRS_FOGENABLE, FALSE);
+        RenderInterfaceRoot();
+        break;
+    case 7: case 8:
+        RenderWorld();
+        RenderEffects();
+        if (gameState == 7)
+            RenderLateObjects();
+        RenderShaderPasses();
+        if (messageSink != nullptr)
+            messageSink->Render();
+        RenderInterfaceRoot();
+        break;
+    case 9:
+        RenderCity();
+        RenderEffects();
+        RenderShaderPasses();
+        if (messageSink != nullptr)
+            messageSink->Render();
+        RenderInterfaceRoot();
+        break;
+    case 11:
+        if (splash != nullptr)
+            splash->Render();
+        RenderInterfaceRoot();
+        break;
+    case 5: case 12: case 13: case 14: case 15: case 16: case 17:
+        RenderInterfaceRoot();
+        break;
+    default:
+        break;
+    }
+}
+
+// The glow and blur passes run only while their option words ask for them.
+void CGameApp::RenderShaderPasses()
+{
+    if (shaders == nullptr || g_pGameOptions == nullptr)
+        return;
+    // The shader effects come with the glow work; until then there is nothing to draw.
+}
+
+void CGameApp::RenderWorld()
+{
+    SetCameraTransforms();
+    if (scene != nullptr)
+        scene->Render();
+    if (ship != nullptr && ShowsScreenTint(ship->moveState))
+        RenderScreenTint();
+    SetTwoDimensionalStates();
+}
+
+bool CGameApp::ShowsScreenTint(int moveState)
+{
+    return moveState == 2 || moveState == 3 || moveState == 7 || moveState == 8;
+}
+
+// The translucent red square 1.5 units ahead of the eye, turned to face it: it needs the
+// camera's eye, target and billboard matrix, which come with the camera work.
+void CGameApp::RenderScreenTint()
+{
+}
+
+void CGameApp::SetTwoDimensionalStates()
+{
+    device->SetRenderState(D3DRS_ALPHABLENDENABLE, TRUE);
+    device->SetRenderState(D3DRS_ALPHATESTENABLE, FALSE);
+    device->SetRenderState(D3DRS_SRCBLEND, D3DBLEND_SRCALPHA);
+    device->SetRenderState(D3DRS_DESTBLEND, D3DBLEND_INVSRCALPHA);
+    device->SetRenderState(D3DRS_ZENABLE, D3DZB_FALSE);
+    device->SetRenderState(D3DRS_LIGHTING, FALSE);
+    device->SetFVF(D3DFVF_XYZ | D3DFVF_DIFFUSE | D3DFVF_TEX1);
+    device->SetRenderState(D3DRS_FOGENABLE, FALSE);
+}
+
+void CGameApp::RenderCity()
+{
+    SetCameraTransforms();
+    if (scene != nullptr)
+        scene->Render();
+    device->SetRenderState(D3DRS_SPECULARENABLE, TRUE);
+    if (ship != nullptr)
+        ship->Render();
+    device->SetRenderState(D3DRS_SPECULARENABLE, FALSE);
+    SetTwoDimensionalStates();
+}
+
+void CGameApp::RenderLateObjects()
+{
+    ResetAlphaBlendStates();
+    device->SetRenderState(D3DRS_FOGENABLE, FALSE);
+}
+
+void CGameApp::RenderWaitMark()
+{
+    // The selection screen's indicator and the main interface's pulsing mark come with
+    // their screens; nothing is drawn while the mark is hidden.
+    if (waitMarkHidden)
+        return;
+}
+
+void CGameApp::RenderScreenFade()
+{
+    // The fade draws itself with the interface work.
+}
+
+void CGameApp::RenderAdminInfo()
+{
+    if (gameState < 7 || gameState > 9 || interfaceRoot == nullptr || interfaceRoot->informationSwitch != 1)
+        return;
+    if (ship == nullptr || (ship->rights & kAdminRights) == 0 || textFont == nullptr)
+        return;
+    float y = 0.0f;
+    if (adminNotice[0] != '\0')
+    {
+        textFont->DrawText(256.0f, y, kAdminTextColour, adminNotice, 0);
+        y += 14.0f;
+    }
+    const char* stats[] = {imServerStat, fieldServerStat};
+    for (const char* text : stats)
+    {
+        if (text[0] == '\0')
+            continue;
+        char line[kServerStatTextSize + 1];
+        std::snprintf(line, sizeof line, "%s", text);
+        textFont->DrawText(256.0f, y, kAdminTextColour, line, 0);
+        y += 14.0f;
+    }
+    char influence[64] = {};
+    if (CopyInfluenceName(influence, sizeof influence, ship->influence))
+        textFont->DrawText(256.0f, y, kAdminTextColour, influence, 0);
+}

@@ -1,0 +1,80 @@
+// Game states: the one place where the game-state word changes, with the entry work of
+// the new state and its background music.
+#include "core/GameApp.h"
+
+#include "core/SoundSystem.h"
+#include "interface/InterfaceRoot.h"
+#include "interface/SplashImage.h"
+#include "world/LifecycleTrace.h"
+#include "world/Scene.h"
+
+#include <cstdio>
+
+namespace
+{
+bool IsWorldState(int state)
+{
+    return state == GAMESTATE_FIELD || state == GAMESTATE_FACILITY || state == GAMESTATE_CITY;
+}
+
+// States whose music replaces even the player's own music from the music player.
+bool OverridesOwnMusic(int state)
+{
+    return state == 10 || state == 11 || state == 12 || state == 13 || state == 15 || state == 16;
+}
+
+constexpr float kFadeSeconds = 1.0f;
+constexpr int kFadeFromBlack = 1;
+constexpr float kEndingSplashSeconds = 247.0f;
+constexpr int kEndingSplashImage = 3;
+}  // namespace
+
+void CGameApp::SetGameState(int newState)
+{
+    const int oldState = gameState;
+
+    if (!IsWorldState(oldState) && IsWorldState(newState) && scene != nullptr)
+        scene->RebuildVisibleObjects();
+
+    if (sound != nullptr)
+    {
+        const bool ownMusic = interfaceRoot != nullptr && interfaceRoot->IsOwnMusicPlaying();
+        if (!ownMusic || OverridesOwnMusic(newState))
+        {
+            sound->SetBackgroundMusic(newState);
+            char step[40];
+            std::snprintf(step, sizeof step, "SetBackgroundMusic %d", newState);
+            TraceLifecycle("CSoundSystem", step);
+        }
+    }
+
+    switch (newState)
+    {
+    case GAMESTATE_SELECT:
+        StartScreenFade(kFadeFromBlack, kFadeSeconds, 0);
+        break;
+    case GAMESTATE_FIELD:
+        // Coming back from a building or an animation the world was already on screen.
+        if (oldState != GAMESTATE_FIELD && oldState != GAMESTATE_FACILITY &&
+            oldState != GAMESTATE_ANIMATION)
+        {
+            StartScreenFade(kFadeFromBlack, kFadeSeconds, 0);
+        }
+        break;
+    case GAMESTATE_CITY:
+        // The own craft's toggled weapon and toggle skills end with the unit work's
+        // weapons and skills; the craft has none yet.
+        StartScreenFade(kFadeFromBlack, kFadeSeconds, 0);
+        break;
+    case GAMESTATE_LEAVING:
+        EndScreenFade();
+        if (quitRequested)
+            ShowSplashImage(kEndingSplashImage, kEndingSplashSeconds, 1);
+        break;
+    default:
+        EndScreenFade();
+        break;
+    }
+
+    gameState = newState;
+}

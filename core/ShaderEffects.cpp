@@ -1,0 +1,5 @@
+#include "core/ShaderEffects.h"
+
+CShaderEffects::CShaderEffects() : CLifecycleNode("CShaderEffects") {}
+
+CShaderEffects::~CShaderEffects() = default;

@@ -1,0 +1,14 @@
+#include "frontend/CharacterCreateWindow.h"
+
+CCharacterCreateWindow* g_pCharacterCreateWindow = nullptr;
+
+CCharacterCreateWindow::CCharacterCreateWindow()
+{
+    g_pCharacterCreateWindow = this;
+}
+
+CCharacterCreateWindow::~CCharacterCreateWindow()
+{
+    if (g_pCharacterCreateWindow == this)
+        g_pCharacterCreateWindow = nullptr;
+}

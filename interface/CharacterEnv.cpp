@@ -1,0 +1,3 @@
+#include "interface/CharacterEnv.h"
+
+CharacterEnv* g_pCharacterEnv = nullptr;

@@ -1,0 +1,3 @@
+#include "interface/GameOptions.h"
+
+GameOptions* g_pGameOptions = nullptr;

@@ -1,0 +1,140 @@
+// Benchmark (not a test): CPU time per frame of the application's frame step and render
+// of an empty open-field world, next to the same device presenting empty frames (the
+// platform's floor), reported as a ratio. Run under Wine with the test display:
+//   scripts/with-test-env.sh wine BUILD/core/yvex-frame-bench.exe [frames]
+#include <windows.h>
+#include <d3d9.h>
+
+#include <cstdio>
+#include <cstdlib>
+
+#include "core/GameApp.h"
+#include "units/PlayerShip.h"
+#include "world/Scene.h"
+
+namespace {
+
+constexpr UINT kWidth = 800;
+constexpr UINT kHeight = 600;
+
+double ProcessCpuSeconds() {
+    FILETIME created, exited, kernel, user;
+    if (!GetProcessTimes(GetCurrentProcess(), &created, &exited, &kernel, &user)) return 0.0;
+    auto seconds = [](const FILETIME& t) {
+        ULARGE_INTEGER value;
+        value.LowPart = t.dwLowDateTime;
+        value.HighPart = t.dwHighDateTime;
+        return double(value.QuadPart) * 1e-7;
+    };
+    return seconds(kernel) + seconds(user);
+}
+
+double WallSeconds() {
+    LARGE_INTEGER now, frequency;
+    QueryPerformanceCounter(&now);
+    QueryPerformanceFrequency(&frequency);
+    return double(now.QuadPart) / double(frequency.QuadPart);
+}
+
+void PumpMessages() {
+    MSG message;
+    while (PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE)) {
+        TranslateMessage(&message);
+        DispatchMessageA(&message);
+    }
+}
+
+struct Measure {
+    double cpu = 0.0;
+    double wall = 0.0;
+};
+
+template <typename Frame>
+Measure Run(int frames, Frame frame) {
+    for (int i = 0; i < 20; ++i) frame();   // warm up
+    const double cpu0 = ProcessCpuSeconds();
+    const double wall0 = WallSeconds();
+    for (int i = 0; i < frames; ++i) {
+        PumpMessages();
+        frame();
+    }
+    return Measure{(ProcessCpuSeconds() - cpu0) / frames, (WallSeconds() - wall0) / frames};
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    const int frames = argc > 1 ? std::atoi(argv[1]) : 600;
+    if (frames <= 0) return 2;
+
+    WNDCLASSA windowClass{};
+    windowClass.lpfnWndProc = DefWindowProcA;
+    windowClass.hInstance = GetModuleHandleA(nullptr);
+    windowClass.lpszClassName = "YvexFrameBench";
+    RegisterClassA(&windowClass);
+    HWND window = CreateWindowA("YvexFrameBench", "Yvex frame benchmark", WS_POPUP | WS_VISIBLE, 0, 0, kWidth,
+                                kHeight, nullptr, nullptr, windowClass.hInstance, nullptr);
+    IDirect3D9* d3d = Direct3DCreate9(D3D_SDK_VERSION);
+    if (window == nullptr || d3d == nullptr) {
+        std::fprintf(stderr, "no window or Direct3D\n");
+        return 1;
+    }
+    D3DPRESENT_PARAMETERS present{};
+    present.Windowed = TRUE;
+    present.SwapEffect = D3DSWAPEFFECT_DISCARD;
+    present.BackBufferWidth = kWidth;
+    present.BackBufferHeight = kHeight;
+    present.BackBufferFormat = D3DFMT_X8R8G8B8;
+    present.EnableAutoDepthStencil = TRUE;
+    present.AutoDepthStencilFormat = D3DFMT_D16;
+    present.PresentationInterval = D3DPRESENT_INTERVAL_IMMEDIATE;
+    present.hDeviceWindow = window;
+    IDirect3DDevice9* device = nullptr;
+    if (FAILED(d3d->CreateDevice(D3DADAPTER_DEFAULT, D3DDEVTYPE_HAL, window, D3DCREATE_SOFTWARE_VERTEXPROCESSING,
+                                 &present, &device))) {
+        std::fprintf(stderr, "no device\n");
+        return 1;
+    }
+
+    // The floor: the same device clearing and presenting empty frames.
+    const Measure floor = Run(frames, [&] {
+        device->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, 0, 1.0f, 0);
+        device->BeginScene();
+        device->EndScene();
+        device->Present(nullptr, nullptr, nullptr, nullptr);
+    });
+
+    Measure client;
+    {
+        CGameApp app;
+        device->AddRef();   // the application releases its device at the end
+        app.device = device;
+        app.mainWindow = window;
+        app.objectsRestored = TRUE;
+        app.active = TRUE;
+        app.ship = new CPlayerShip;
+        app.scene = new CScene;
+        app.scene->mapKind = 1;
+        app.gameState = GAMESTATE_FIELD;
+        client = Run(frames, [&] {
+            app.elapsedTime = 1.0f / 60.0f;
+            // No servers here: the connection check is held off.
+            app.connectionCheckTimer = 10.0f;
+            app.FrameMove();
+            app.Render();
+            device->Present(nullptr, nullptr, nullptr, nullptr);
+        });
+        app.mainWindow = nullptr;
+    }
+
+    std::printf("frames: %d (%ux%u)\n", frames, kWidth, kHeight);
+    std::printf("empty present (floor): %.1f us CPU/frame, %.1f us wall/frame\n", floor.cpu * 1e6, floor.wall * 1e6);
+    std::printf("client frame step + render: %.1f us CPU/frame, %.1f us wall/frame\n", client.cpu * 1e6,
+                client.wall * 1e6);
+    std::printf("ratio client/floor: CPU %.2f, wall %.2f\n", floor.cpu > 0 ? client.cpu / floor.cpu : 0.0,
+                floor.wall > 0 ? client.wall / floor.wall : 0.0);
+    device->Release();
+    d3d->Release();
+    DestroyWindow(window);
+    return 0;
+}

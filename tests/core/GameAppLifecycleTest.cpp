@@ -1,0 +1,553 @@
+// The application object on the test display: the order in which start-up, the device
+// lifecycle and shutdown drive the components (recorded through the lifecycle trace),
+// the connections at start-up, the fatal texts, the map-loading thread and the socket
+// notifications.
+#include "core/GameApp.h"
+
+#include "core/SoundHost.h"
+#include "core/SoundSystem.h"
+#include "interface/InterfaceRoot.h"
+#include "interface/SplashImage.h"
+#include "net/ErrorCodes.h"
+#include "net/MessageTypes.h"
+#include "net/QueuedMessage.h"
+#include "net/WinSocket.h"
+#include "world/LifecycleTrace.h"
+#include "world/MapLoadThread.h"
+#include "world/Scene.h"
+
+#include "FrameworkTestSupport.h"
+#include "GameAppTestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
+
+namespace
+{
+std::vector<std::string> g_steps;
+
+void RecordStep(const char* component, const char* step)
+{
+    g_steps.push_back(std::string(component) + "." + step);
+}
+
+// Records the lifecycle trace for the life of the object.
+class TraceRecorder
+{
+public:
+    TraceRecorder()
+    {
+        g_steps.clear();
+        SetLifecycleTraceSink(&RecordStep);
+    }
+    ~TraceRecorder() { SetLifecycleTraceSink(nullptr); }
+    // The steps recorded since the last call.
+    std::vector<std::string> Take()
+    {
+        std::vector<std::string> taken;
+        taken.swap(g_steps);
+        return taken;
+    }
+};
+
+void DrainMessages()
+{
+    MSG msg;
+    while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE))
+    {
+    }
+}
+
+void PointAt(CGameApp& app, const char* fieldAddress, int fieldPort, const char* imAddress, int imPort)
+{
+    std::strcpy(app.fieldServerAddress, fieldAddress);
+    app.fieldServerPort = fieldPort;
+    std::strcpy(app.imServerAddress, imAddress);
+    app.imServerPort = imPort;
+}
+
+using Steps = std::vector<std::string>;
+
+
+const Steps kConstructorSteps = {
+    "CShaderEffects.construct",
+    "CTutorialManager.construct",
+};
+
+const Steps kCreateSteps = {
+    // OneTimeSceneInit
+    "CTextTexture.construct", "CKeyboardInput.construct", "CGameCamera.construct",
+    "CUnitMeshCache.construct", "CAvatarMeshCache.construct", "CPlayerShip.construct",
+    "CPlayerAvatar.construct", "CSystemMessageSink.construct", "CFieldWinSocket.construct",
+    "CIMWinSocket.construct", "GameOptions.construct", "CharacterEnv.construct",
+    "CInterfaceRoot.construct", "CInterfaceRoot.LoadOptions", "effectRoot.construct",
+    "timers.SetTimer", "CBannedWordFilter.construct", "CInfoCache.construct",
+    "CSoundSystem.construct", "CScene.construct", "CScene.InitDeviceObjects",
+    // InitDeviceObjects
+    "CSplashImage.construct", "CSplashImage.InitDeviceObjects", "CSplashImage.RestoreDeviceObjects",
+    "CEffectManager.construct", "CEffectManager.InitDeviceObjects", "CTextTexture.InitDeviceObjects",
+    "CUnitMeshCache.InitDeviceObjects", "CAvatarMeshCache.InitDeviceObjects",
+    "CPlayerShip.InitDeviceObjects", "CPlayerAvatar.InitDeviceObjects",
+    "CInterfaceRoot.CreateSelectScreen", "CSystemMessageSink.InitDeviceObjects",
+    "CQuestManager.construct", "CInterfaceRoot.InitDeviceObjects", "CFieldWinSocket.Connect",
+    "CIMWinSocket.Connect", "CShaderEffects.InitDeviceObjects", "outlineFonts.InitDeviceObjects",
+};
+
+// RestoreDeviceObjects in the start-up state (no state screen to restore).
+const Steps kRestoreSteps = {
+    "CSplashImage.RestoreDeviceObjects", "CScene.SetupLights", "CEffectManager.RestoreDeviceObjects",
+    "CScene.RestoreDeviceObjects", "CTextTexture.RestoreDeviceObjects",
+    "CUnitMeshCache.RestoreDeviceObjects", "CAvatarMeshCache.RestoreDeviceObjects",
+    "CPlayerShip.RestoreDeviceObjects", "CPlayerAvatar.RestoreDeviceObjects",
+    "CSystemMessageSink.RestoreDeviceObjects", "CInfoCache.RestoreGuildMarks",
+    "CInterfaceRoot.RestoreDeviceObjects", "CShaderEffects.RestoreDeviceObjects",
+    "outlineFonts.RestoreDeviceObjects",
+};
+
+const Steps kInvalidateSteps = {
+    "CSplashImage.InvalidateDeviceObjects", "CMapLoadThread.WaitForLoad",
+    "CTextTexture.InvalidateDeviceObjects", "CUnitMeshCache.InvalidateDeviceObjects",
+    "CAvatarMeshCache.InvalidateDeviceObjects", "CPlayerShip.InvalidateDeviceObjects",
+    "CPlayerAvatar.InvalidateDeviceObjects", "CSystemMessageSink.InvalidateDeviceObjects",
+    "CEffectManager.InvalidateDeviceObjects", "CScene.InvalidateDeviceObjects",
+    "CInterfaceRoot.InvalidateDeviceObjects", "CInfoCache.InvalidateGuildMarks",
+    "CShaderEffects.InvalidateDeviceObjects", "outlineFonts.InvalidateDeviceObjects",
+};
+
+const Steps kDeleteSteps = {
+    "CInterfaceRoot.SaveCharacterEnv", "CSplashImage.DeleteDeviceObjects", "CSplashImage.destroy",
+    "CTextTexture.DeleteDeviceObjects", "CUnitMeshCache.DeleteDeviceObjects",
+    "CAvatarMeshCache.DeleteDeviceObjects", "CPlayerAvatar.DeleteDeviceObjects",
+    "CPlayerShip.DeleteDeviceObjects", "CScene.DeleteDeviceObjects", "CScene.destroy",
+    "CSystemMessageSink.DeleteDeviceObjects", "CInterfaceRoot.DeleteDeviceObjects",
+    "CInterfaceRoot.destroy", "CEffectManager.DeleteDeviceObjects", "CEffectManager.destroy",
+    "CSoundSystem.Release", "CSoundSystem.destroy", "CShaderEffects.DeleteDeviceObjects",
+    "outlineFonts.DeleteDeviceObjects",
+};
+
+// The cache is saved and deleted before the critical section it locks with goes away.
+const Steps kFinalCleanupSteps = {
+    "CTextTexture.destroy", "CKeyboardInput.destroy", "CGameCamera.destroy",
+    "CSystemMessageSink.destroy", "CFieldWinSocket.destroy", "CIMWinSocket.destroy",
+    "CInfoCache.Save", "CInfoCache.destroy", "lock.DeleteCriticalSection",
+    "CPlayerAvatar.destroy", "effectRoot.destroy", "GameOptions.destroy", "CharacterEnv.destroy",
+    "CUnitMeshCache.destroy", "CAvatarMeshCache.destroy", "CPlayerShip.destroy",
+    "CBannedWordFilter.destroy", "CQuestManager.destroy",
+};
+
+const Steps kDestructorSteps = {
+    "CShaderEffects.destroy",
+    "CTutorialManager.destroy",
+};
+
+// Only the lifecycle steps: the music of state changes is checked elsewhere.
+Steps WithoutMusic(Steps steps)
+{
+    Steps kept;
+    for (const std::string& step : steps)
+        if (step.rfind("CSoundSystem.SetBackgroundMusic", 0) != 0)
+            kept.push_back(step);
+    return kept;
+}
+}  // namespace
+
+TEST(GameAppLifecycle, StartUpDeviceResetAndShutdownDriveTheComponentsInTheirOrder)
+{
+    ClientWorkingFolder folder;
+    ASSERT_NE(INVALID_FILE_ATTRIBUTES, GetFileAttributesA(folder.File("Res-Tex\\omi.tex").c_str()));
+    MessageBoxWatcher boxes;
+    LoopbackListener field, im;
+    TraceRecorder trace;
+    {
+        CGameApp app;
+        EXPECT_EQ(kConstructorSteps, trace.Take());
+        EXPECT_EQ(GAMESTATE_SPLASH, app.gameState);
+
+        PointAt(app, "127.0.0.1", field.port, "127.0.0.1", im.port);
+        ASSERT_EQ(S_OK, app.Create(GetModuleHandleA(nullptr)));
+        Steps expected = kCreateSteps;
+        expected.insert(expected.end(), kRestoreSteps.begin(), kRestoreSteps.end());
+        EXPECT_EQ(expected, WithoutMusic(trace.Take()));
+
+        // What the steps leave behind.
+        EXPECT_EQ(app.device, g_pD3DDevice);
+        EXPECT_NE(nullptr, app.splash);
+        EXPECT_EQ(2, app.splash->imageNumber);
+        EXPECT_FALSE(app.splash->skippable);
+        EXPECT_NE(nullptr, app.markerQuad);
+        EXPECT_NE(nullptr, app.sprite);
+        EXPECT_TRUE(app.objectsRestored);
+        for (CTextTexture* font : app.outlineFonts)
+            EXPECT_NE(nullptr, font);
+        EXPECT_EQ(g_pScene, app.scene);
+
+        // The marker square: four translucent red vertices of a 3 x 3 square.
+        struct Vertex { float x, y, z; DWORD colour; };
+        Vertex* vertices = nullptr;
+        ASSERT_EQ(D3D_OK, app.markerQuad->Lock(0, 64, reinterpret_cast<void**>(&vertices), D3DLOCK_READONLY));
+        const float corners[4][2] = {{-1.5f, -1.5f}, {-1.5f, 1.5f}, {1.5f, -1.5f}, {1.5f, 1.5f}};
+        for (int i = 0; i < 4; ++i)
+        {
+            EXPECT_EQ(corners[i][0], vertices[i].x);
+            EXPECT_EQ(corners[i][1], vertices[i].y);
+            EXPECT_EQ(0.0f, vertices[i].z);
+            EXPECT_EQ(0x77FF0000u, vertices[i].colour);
+        }
+        app.markerQuad->Unlock();
+
+        // A device reset: invalidate, then restore.
+        ASSERT_EQ(S_OK, app.Reset3DEnvironment());
+        expected = kInvalidateSteps;
+        expected.insert(expected.end(), kRestoreSteps.begin(), kRestoreSteps.end());
+        EXPECT_EQ(expected, WithoutMusic(trace.Take()));
+
+        // Closing the window releases the device and every component.
+        SendMessageA(app.mainWindow, WM_CLOSE, 0, 0);
+        DrainMessages();
+        expected = kInvalidateSteps;
+        expected.insert(expected.end(), kDeleteSteps.begin(), kDeleteSteps.end());
+        expected.insert(expected.end(), kFinalCleanupSteps.begin(), kFinalCleanupSteps.end());
+        EXPECT_EQ(expected, WithoutMusic(trace.Take()));
+
+        // Every released component is null afterwards.
+        EXPECT_EQ(nullptr, app.textFont);
+        EXPECT_EQ(nullptr, app.keyboard);
+        EXPECT_EQ(nullptr, app.scene);
+        EXPECT_EQ(nullptr, app.interfaceRoot);
+        EXPECT_EQ(nullptr, app.sound);
+        EXPECT_EQ(nullptr, app.infoCache);
+        EXPECT_EQ(nullptr, app.fieldSocket);
+        EXPECT_EQ(nullptr, app.imSocket);
+        EXPECT_EQ(nullptr, app.markerQuad);
+        EXPECT_EQ(nullptr, app.sprite);
+        EXPECT_EQ(nullptr, g_pScene);
+        EXPECT_FALSE(app.fatalPending);
+    }
+    EXPECT_EQ(kDestructorSteps, trace.Take());
+    // Nothing asked for a message box on the way.
+    EXPECT_TRUE(boxes.Seen().empty());
+}
+
+// An address the socket cannot even try ends the start-up with the fixed text; the IM
+// server is then not tried. The text is kept for the entry routine's box.
+TEST(GameAppLifecycle, ServersThatCannotBeReachedEndTheStartUpWithTheirTexts)
+{
+    ClientWorkingFolder folder;
+    LoopbackListener field;
+    struct Case
+    {
+        const char* fieldAddress;
+        const char* imAddress;
+        const char* text;
+        bool imTried;
+    };
+    const Case cases[] = {
+        {"", "127.0.0.1", CGameApp::kFieldConnectFailedText, false},
+        {"127.0.0.1", "", CGameApp::kImConnectFailedText, true},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.text);
+        MessageBoxWatcher boxes;
+        TraceRecorder trace;
+        {
+            CGameApp app;
+            PointAt(app, c.fieldAddress, field.port, c.imAddress, field.port);
+            EXPECT_TRUE(FAILED(app.Create(GetModuleHandleA(nullptr))));
+            EXPECT_TRUE(app.fatalPending);
+            EXPECT_STREQ(c.text, app.fatalText);
+            const Steps steps = trace.Take();
+            const bool imTried = std::find(steps.begin(), steps.end(), "CIMWinSocket.Connect") != steps.end();
+            EXPECT_EQ(c.imTried, imTried);
+            DrainMessages();
+            if (app.mainWindow != nullptr)
+                DestroyWindow(app.mainWindow);
+            DrainMessages();
+        }
+    }
+}
+
+TEST(GameAppFatal, TextsAreCutToTheBufferAndTheLastOneWins)
+{
+    CGameApp app;
+    const std::string longText(300, 'x');
+    app.FatalClose(longText.c_str());
+    EXPECT_TRUE(app.fatalPending);
+    EXPECT_EQ(std::string(CGameApp::kFatalTextSize - 1, 'x'), app.fatalText);
+
+    app.FatalClose("first");
+    app.FatalClose("second");
+    EXPECT_STREQ("second", app.fatalText);
+
+    app.FatalResourceError(0);
+    EXPECT_STREQ("Failed to load(standard) the map file. Program will be terminated!", app.fatalText);
+    app.FatalResourceError(7);
+    EXPECT_STREQ("Error has occured while restoring weapon vertexbuffer. Program will be terminated.",
+                 app.fatalText);
+    // An unknown code closes the game without a text.
+    app.FatalResourceError(8);
+    EXPECT_TRUE(app.fatalPending);
+    EXPECT_STREQ("", app.fatalText);
+}
+
+namespace
+{
+// A loading thread that takes a while, so a device reset has to wait for it.
+class SlowLoader : public CMapLoadThread
+{
+public:
+    ~SlowLoader() override { WaitForThread(); }
+
+protected:
+    DWORD Run() override
+    {
+        Sleep(700);
+        finishedAt = GetTickCount();
+        return CMapLoadThread::Run();
+    }
+
+public:
+    volatile DWORD finishedAt = 0;
+};
+}  // namespace
+
+TEST(GameAppMapLoader, AResetWaitsForARunningLoadAndAThreadThatCannotStartIsAFatalError)
+{
+    CGameApp app;
+    SlowLoader* slow = new SlowLoader;
+    ASSERT_TRUE(app.StartMapLoader(slow));
+    EXPECT_TRUE(slow->IsStarted());
+    app.InvalidateDeviceObjects();
+    EXPECT_FALSE(slow->IsStarted());
+    EXPECT_NE(0u, slow->finishedAt);
+    EXPECT_FALSE(app.fatalPending);
+
+    // A worker that already ran once cannot start again: it is dropped and reported as
+    // the map-load error, and a reset does not wait for it.
+    CMapLoadThread* used = new CMapLoadThread;
+    ASSERT_NE(nullptr, used->Start(0));
+    used->WaitForThread();
+    EXPECT_FALSE(app.StartMapLoader(used));
+    EXPECT_EQ(nullptr, app.mapLoader);
+    EXPECT_TRUE(app.fatalPending);
+    EXPECT_STREQ(CGameApp::ResourceErrorText(0), app.fatalText);
+    app.InvalidateDeviceObjects();
+}
+
+TEST(GameAppSockets, ConnectResultsAndClosingEndTheGameWithTheirTexts)
+{
+    struct Case
+    {
+        bool field;
+        int kind;
+        int code;
+        int state;
+        const char* text;   // null: the game goes on
+    };
+    const Case cases[] = {
+        {true, WS_CONNECTED, 0, GAMESTATE_SPLASH, CGameApp::kFieldConnectFailedText},
+        {true, WS_CONNECTED, 1, GAMESTATE_SPLASH, nullptr},
+        {true, WS_CLOSED, 0, GAMESTATE_FIELD, CGameApp::kConnectionLostText},
+        {true, WS_CLOSED, 0, GAMESTATE_SELECT, CGameApp::kConnectionLostText},
+        {true, WS_CLOSED, 0, GAMESTATE_LOADING, nullptr},   // a warp reopens the socket
+        {true, WS_ACCEPTED, 0, GAMESTATE_FIELD, nullptr},
+        {true, WS_RECEIVED, 0, GAMESTATE_FIELD, nullptr},   // no socket, nothing queued
+        {false, WS_CONNECTED, 0, GAMESTATE_SPLASH, CGameApp::kImConnectResultFailedText},
+        {false, WS_CONNECTED, 1, GAMESTATE_SPLASH, nullptr},
+        {false, WS_CLOSED, 0, GAMESTATE_FIELD, nullptr},
+        {false, WS_RECEIVED, 0, GAMESTATE_FIELD, nullptr},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(std::to_string(c.field) + " kind " + std::to_string(c.kind) + " code " +
+                     std::to_string(c.code) + " state " + std::to_string(c.state));
+        CGameApp app;
+        app.gameState = c.state;
+        const WPARAM wParam = MAKEWPARAM(c.kind, c.code);
+        EXPECT_EQ(0, c.field ? app.OnFieldSocketNotify(wParam) : app.OnImSocketNotify(wParam));
+        EXPECT_EQ(c.text != nullptr, app.fatalPending != FALSE);
+        EXPECT_STREQ(c.text != nullptr ? c.text : "", app.fatalText);
+    }
+}
+
+TEST(GameAppSockets, OnlyKnownTypesHaveHandlers)
+{
+    EXPECT_NE(nullptr, CGameApp::FindFieldHandler(T_ERROR));
+    EXPECT_NE(nullptr, CGameApp::FindImHandler(T_ERROR));
+    EXPECT_EQ(nullptr, CGameApp::FindFieldHandler(0x1234));
+    EXPECT_EQ(nullptr, CGameApp::FindImHandler(0x1234));
+}
+
+TEST(GameAppSockets, AnErrorWithTheCloseFlagEndsTheGameAndOneWithoutItDoesNot)
+{
+    for (bool close : {false, true})
+    {
+        CGameApp app;
+        ErrorMessageBody body{};
+        body.failedType = 0x1204;
+        body.errorCode = 0x1000;
+        body.closeConnection = close ? 1 : 0;
+        app.OnError(reinterpret_cast<const uint8_t*>(&body), sizeof body);
+        EXPECT_EQ(close, app.fatalPending != FALSE);
+        EXPECT_STREQ(close ? CGameApp::kConnectionLostText : "", app.fatalText);
+
+        CGameApp im;
+        im.OnImError(reinterpret_cast<const uint8_t*>(&body), sizeof body);
+        EXPECT_EQ(close, im.fatalPending != FALSE);
+
+        // A body shorter than the fixed part is not read.
+        CGameApp shortBody;
+        shortBody.OnError(reinterpret_cast<const uint8_t*>(&body), sizeof body - 1);
+        EXPECT_FALSE(shortBody.fatalPending);
+    }
+}
+
+TEST(GameAppSockets, AnUnknownTypeClosesTheSocketAndNamesTheType)
+{
+    const uint8_t bytes[] = {0x34, 0x12, 0xAA};
+    QueuedMessage* message = QueuedMessage::Create(bytes, sizeof bytes);
+    ASSERT_NE(nullptr, message);
+    CGameApp app;
+    app.OnUnknownFieldMessage(message);
+    EXPECT_STREQ("Terminating inexistant message type client TYPE[0x1234] : FUnknown", app.fatalText);
+    CGameApp im;
+    im.OnUnknownImMessage(message);
+    EXPECT_STREQ("Terminating inexistant message type client TYPE[0x1234] : IUnknown", im.fatalText);
+    QueuedMessage::Release(message);
+}
+
+// ---------------------------------------------------------------------------------------
+// Game states
+
+namespace
+{
+class SilentSoundHost : public CSoundHost
+{
+public:
+    bool GetListener(float*, float*) override { return false; }
+    int GetEffectVolume() override { return 0; }
+    MusicContext GetMusicContext() override { return MusicContext{}; }
+    float GetElapsedTime() override { return 0.0f; }
+};
+
+// The application with the components a state change touches, without a window.
+struct StateApp
+{
+    StateApp()
+    {
+        app.interfaceRoot = new CInterfaceRoot;
+        app.scene = new CScene;
+        app.sound = new CSoundSystem(&host);
+    }
+    SilentSoundHost host;
+    CGameApp app;
+};
+}  // namespace
+
+TEST(GameStates, EntryWorkFadeRebuildAndMusicByTransition)
+{
+    enum Fade { kUnchanged, kStarted, kEnded };
+    struct Case
+    {
+        int from;
+        int to;
+        Fade fade;
+        bool rebuild;
+    };
+    const Case cases[] = {
+        {2, 3, kStarted, false},
+        {3, 4, kEnded, false},
+        {4, 3, kStarted, false},
+        {3, 6, kEnded, false},
+        {6, 7, kStarted, true},      // entering the world from the loading screen fades in
+        {8, 7, kUnchanged, false},   // back from a building: no fade
+        {10, 7, kUnchanged, true},   // back from an animation: no fade
+        {7, 7, kUnchanged, false},
+        {6, 9, kStarted, true},
+        {7, 9, kStarted, false},
+        {7, 8, kEnded, false},
+        {7, 10, kEnded, false},
+        {7, 17, kEnded, false},
+        {11, 15, kEnded, false},
+        {12, 14, kEnded, false},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(std::to_string(c.from) + " -> " + std::to_string(c.to));
+        StateApp s;
+        s.app.gameState = c.from;
+        // A fade half-way through shows whether the change started, ended or kept it.
+        CScreenFade& fade = s.app.interfaceRoot->fade;
+        fade.Start(5, 3.0f, 0x123456);
+        fade.Tick(1.5f);
+        TraceRecorder trace;
+        s.app.SetGameState(c.to);
+
+        EXPECT_EQ(c.to, s.app.gameState);
+        EXPECT_EQ(c.rebuild ? 1 : 0, s.app.scene->visibleRebuilds);
+        switch (c.fade)
+        {
+        case kStarted:
+            EXPECT_EQ(0, fade.done);
+            EXPECT_EQ(1, fade.mode);
+            EXPECT_EQ(1.0f, fade.seconds);
+            EXPECT_EQ(0u, fade.colour);
+            EXPECT_EQ(1.0f, fade.progress);
+            break;
+        case kEnded:
+            EXPECT_EQ(1, fade.done);
+            EXPECT_EQ(0.0f, fade.progress);
+            break;
+        case kUnchanged:
+            EXPECT_EQ(0, fade.done);
+            EXPECT_EQ(5, fade.mode);
+            EXPECT_FLOAT_EQ(0.5f, fade.progress);
+            break;
+        }
+        // The new state's music, once.
+        const Steps steps = trace.Take();
+        EXPECT_EQ(1, std::count(steps.begin(), steps.end(),
+                                "CSoundSystem.SetBackgroundMusic " + std::to_string(c.to)));
+    }
+}
+
+TEST(GameStates, LeavingShowsTheSkippableEndingSplashOnlyWhenThePlayerQuits)
+{
+    for (bool quit : {false, true})
+    {
+        SCOPED_TRACE(quit);
+        StateApp s;
+        s.app.gameState = GAMESTATE_FIELD;
+        s.app.quitRequested = quit;
+        s.app.SetGameState(GAMESTATE_LEAVING);
+        EXPECT_EQ(GAMESTATE_LEAVING, s.app.gameState);
+        if (!quit)
+        {
+            EXPECT_EQ(nullptr, s.app.splash);
+            continue;
+        }
+        ASSERT_NE(nullptr, s.app.splash);
+        EXPECT_EQ(3, s.app.splash->imageNumber);
+        EXPECT_EQ(247.0f, s.app.splash->remaining);
+        EXPECT_EQ(1, s.app.splash->skippable);
+        // A key skips it.
+        EXPECT_EQ(2, s.app.splash->WndProc(WM_KEYDOWN, VK_SPACE, 0));
+        EXPECT_EQ(1, s.app.splash->finished);
+    }
+}
+
+TEST(GameStates, WithoutSoundOrInterfaceAStateChangeOnlyStoresTheState)
+{
+    CGameApp app;
+    EXPECT_EQ(GAMESTATE_SPLASH, app.gameState);
+    for (int state : {3, 4, 6, 7, 8, 9, 10, 11, 12, 14, 15, 17})
+    {
+        app.SetGameState(state);
+        EXPECT_EQ(state, app.gameState);
+    }
+}

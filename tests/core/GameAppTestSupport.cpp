@@ -1,0 +1,103 @@
+#include "GameAppTestSupport.h"
+
+#include "core/KeySettings.h"
+#include "gamedata/InfoCache.h"
+#include "gamedata/InfoCacheHost.h"
+#include "gamedata/InfoLock.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <vector>
+
+namespace
+{
+class NoLock : public CInfoLock
+{
+public:
+    void Enter() override {}
+    void Leave() override {}
+};
+
+class NoHost : public CInfoCacheHost
+{
+public:
+    void WriteFieldMessage(uint16_t, const void*, size_t) override {}
+    void WriteImMessage(uint16_t, const void*, size_t) override {}
+    bool IsFatalClosing() const override { return false; }
+    void FatalClose(const char*) override {}
+};
+
+std::string KeysFile()
+{
+    const char* source = std::getenv("YVEX_SOURCE_DIR");
+    std::string path = std::string(source != nullptr ? source : ".") + "/data/keys.ini";
+    for (char& c : path)
+        if (c == '/')
+            c = '\\';
+    // A unix path resolves through drive Z:.
+    return path[0] == '\\' ? "Z:" + path : path;
+}
+}  // namespace
+
+bool PrepareClientFolder(const std::string& folder)
+{
+    const std::string keys = KeysFile();
+    CKeySettings::Global().LoadFile(keys);
+    if (!CopyFileA(keys.c_str(), (folder + "\\keys.ini").c_str(), FALSE))
+        return false;
+    const std::string cacheFolder = folder + "\\Res-Tex\\";
+    CreateDirectoryA(cacheFolder.c_str(), nullptr);
+    NoLock lock;
+    NoHost host;
+    std::vector<uint32_t> a, b, c, d;
+    CInfoCache cache(lock, InfoRequestQueues{&a, &b, &c, &d}, host, cacheFolder);
+    return cache.Save();
+}
+
+ClientWorkingFolder::ClientWorkingFolder()
+{
+    char base[MAX_PATH];
+    GetTempPathA(MAX_PATH, base);
+    static int counter = 0;
+    char name[MAX_PATH];
+    std::snprintf(name, sizeof name, "%syvex-app-%lu-%d", base, GetCurrentProcessId(), ++counter);
+    CreateDirectoryA(name, nullptr);
+    path_ = name;
+    PrepareClientFolder(path_);
+    GetCurrentDirectoryA(MAX_PATH, previous_);
+    SetCurrentDirectoryA(path_.c_str());
+}
+
+ClientWorkingFolder::~ClientWorkingFolder()
+{
+    SetCurrentDirectoryA(previous_);
+    // The client leaves its files below the folder; remove them best-effort.
+    const char* files[] = {"keys.ini", "option.sys", "Res-Tex\\omi.tex", "Res-Tex\\omi.tex.old",
+                           "Res-Tex\\omi.tex.new"};
+    for (const char* file : files)
+        DeleteFileA((path_ + "\\" + file).c_str());
+    RemoveDirectoryA((path_ + "\\Res-Tex").c_str());
+    RemoveDirectoryA(path_.c_str());
+}
+
+LoopbackListener::LoopbackListener(int wantedPort)
+{
+    WSADATA data;
+    WSAStartup(MAKEWORD(2, 2), &data);
+    socket_ = socket(AF_INET, SOCK_STREAM, IPPROTO_TCP);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    address.sin_port = htons(static_cast<u_short>(wantedPort));
+    bind(socket_, reinterpret_cast<sockaddr*>(&address), sizeof address);
+    listen(socket_, 8);
+    int length = sizeof address;
+    getsockname(socket_, reinterpret_cast<sockaddr*>(&address), &length);
+    port = ntohs(address.sin_port);
+}
+
+LoopbackListener::~LoopbackListener()
+{
+    closesocket(socket_);
+    WSACleanup();
+}

@@ -1,0 +1,33 @@
+#pragma once
+// The player's own craft. Holds the fields the application reads so far; flight,
+// weapons and skills come with the unit work.
+#include "world/LifecycleNode.h"
+
+#include <cstdint>
+
+class CPlayerShip : public CLifecycleNode {
+public:
+    CPlayerShip();
+    ~CPlayerShip() override;
+
+    uint16_t clientIndex = 0;
+    uint16_t mapIndex = 0;      // the current map: the map to load and the field music
+
+    // Read by the frame step's position report and the chat field's whisper recall.
+    static constexpr int kWhisperPartners = 10;
+    static constexpr int kWhisperNameSize = 20;
+    static constexpr int kNoWhisperPartner = 200;
+    int32_t moveState = 0;              // 0, 2, 4, 6, 7 report the position; 5 landed; 3 dead
+    uint32_t rights = 0;                // bits 0x180: administrator
+    uint8_t influence = 0;              // the character's nation (influence) byte
+    uint8_t weaponVelocityFlags = 0;    // low four bits: a weapon-velocity report follows
+    float position[3] = {};
+    float direction[3] = {0.0f, 0.0f, 1.0f};
+    float up[3] = {0.0f, 1.0f, 0.0f};   // second row of the world matrix
+    // Recent whisper partners: 20-byte names, zero-padded, not necessarily terminated.
+    char whisperPartners[kWhisperPartners][kWhisperNameSize] = {};
+    int32_t whisperIndex = kNoWhisperPartner;
+};
+
+// Valid for the whole run from the craft's construction on.
+extern CPlayerShip* g_pPlayerShip;

@@ -1,0 +1,5 @@
+#include "world/AvatarMeshCache.h"
+
+CAvatarMeshCache::CAvatarMeshCache() : CLifecycleNode("CAvatarMeshCache") {}
+
+CAvatarMeshCache::~CAvatarMeshCache() = default;

@@ -1,0 +1,5 @@
+#include "world/UnitMeshCache.h"
+
+CUnitMeshCache::CUnitMeshCache() : CLifecycleNode("CUnitMeshCache") {}
+
+CUnitMeshCache::~CUnitMeshCache() = default;
