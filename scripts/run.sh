@@ -26,9 +26,7 @@ run="$root/build/run"
 mkdir -p "$run"
 cp "$root/data/keys.ini" "$run/keys.ini"
 builder="$root/build/native/tools/databuilder/yvex-databuilder"
-if [ -x "$builder" ]; then
-  "$builder" sample "$run"
-fi
+"$builder" sample "$run"
 
 standin_pid=""
 stop_standin() {
@@ -39,17 +37,17 @@ stop_standin() {
 }
 trap stop_standin EXIT INT TERM
 
+# The stand-in servers log every message they receive, by name, into build/run/standin.log.
 standin="$root/build/native/tools/standin/yvex-standin"
-if [ -x "$standin" ]; then
-  (cd "$run" && exec "$standin" --field-port "$field_port" --im-port "$im_port") &
-  standin_pid=$!
-  # Let it listen before the client connects (port in hex, state 0A = listening).
-  port_hex=$(printf '%04X' "$field_port")
-  for _ in $(seq 1 50); do
-    grep -q ":$port_hex [0-9A-F:]* 0A" /proc/net/tcp 2>/dev/null && break
-    sleep 0.1
-  done
-fi
+(cd "$run" && exec "$standin" --field-port "$field_port" --im-port "$im_port" \
+   --log "$run/standin.log") &
+standin_pid=$!
+# Let it listen before the client connects (port in hex, state 0A = listening).
+port_hex=$(printf '%04X' "$field_port")
+for _ in $(seq 1 50); do
+  grep -q ":$port_hex [0-9A-F:]* 0A" /proc/net/tcp 2>/dev/null && break
+  sleep 0.1
+done
 
 if [ -n "${DISPLAY:-}" ]; then
   export YVEX_USE_DISPLAY="${YVEX_USE_DISPLAY:-1}"
