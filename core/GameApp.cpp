@@ -1,6 +1,7 @@
 #include "core/GameApp.h"
 
 #include "core/BannedWordFilter.h"
+#include "core/ChatTextFilter.h"
 #include "core/ImeState.h"
 #include "core/KeySettings.h"
 #include "core/KeyboardInput.h"
@@ -923,4 +924,11 @@ void CGameApp::OnImError(const uint8_t* body, int length)
     if (imSocket != nullptr)
         imSocket->Close(0);
     FatalClose(kConnectionLostText);
+}
+
+int CGameApp::FilterChatText(char* text, int* matchCount, int* maskedBytes)
+{
+    if (wordFilter == nullptr || text == nullptr)
+        return 0;
+    return ::FilterChatText(*wordFilter, text, matchCount, maskedBytes);
 }

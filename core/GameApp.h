@@ -106,6 +106,10 @@ public:
     // Game states (GameAppStates.cpp): the entry work of the new state, then the word.
     void SetGameState(int newState);
 
+    // Takes colour escapes out of a chat text and masks banned words, in place; returns
+    // the word filter's result (0 while no filter exists).
+    int FilterChatText(char* text, int* matchCount, int* maskedBytes);
+
     // Ends the game with a text: stores it (cut to the buffer) and closes the window. The
     // entry routine shows it after the main loop; a later call replaces an earlier text.
     void FatalClose(const char* text);

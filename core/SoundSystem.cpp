@@ -168,9 +168,14 @@ bool CSoundSystem::PlaceSound(const float point[3], bool limitDistance, float pl
     return PlaceForListener(listener, world, point, limitDistance, placed);
 }
 
-void CSoundSystem::PlayLoaded(CSoundBufferSet* set, int number, const float position[3], int positional,
+void CSoundSystem::LoadAndPlay(int number, const char* entryName, const float position[3], int positional,
                               bool singleLoop97)
 {
+    CSoundBufferSet* set = FindSound(number);
+    if (!set)
+        set = LoadSound(entryName, number, positional);
+    if (!set)
+        return;
     float placed[3] = {0.0f, 0.0f, 0.0f};
     if (positional && !PlaceSound(position, true, placed))
         return;   // out of earshot: the sound stays loaded for later plays
@@ -191,21 +196,10 @@ void CSoundSystem::PlaySound(int number, float x, float y, float z, int position
 {
     if (!m_enabled)
         return;
-    float position[3] = {0.0f, 0.0f, 0.0f};
-    if (positional) {
-        position[0] = x;
-        position[1] = y;
-        position[2] = z;
-    }
-    CSoundBufferSet* set = FindSound(number);
-    if (!set) {
-        char name[16];
-        snprintf(name, sizeof(name), "%08d", number);
-        set = LoadSound(name, number, positional);
-        if (!set)
-            return;
-    }
-    PlayLoaded(set, number, position, positional, true);
+    char name[16];
+    snprintf(name, sizeof(name), "%08d", number);
+    float position[3] = {x, y, z};
+    LoadAndPlay(number, name, position, positional, true);
 }
 
 void CSoundSystem::PlaySoundByName(const char* entryName, float x, float y, float z, int positional)
@@ -215,19 +209,8 @@ void CSoundSystem::PlaySoundByName(const char* entryName, float x, float y, floa
     char name[kEntryNameDigits + 1] = {};
     memcpy(name, entryName, strnlen(entryName, kEntryNameDigits));
     int number = (int)strtol(name, nullptr, 10);
-    float position[3] = {0.0f, 0.0f, 0.0f};
-    if (positional) {
-        position[0] = x;
-        position[1] = y;
-        position[2] = z;
-    }
-    CSoundBufferSet* set = FindSound(number);
-    if (!set) {
-        set = LoadSound(name, number, positional);
-        if (!set)
-            return;
-    }
-    PlayLoaded(set, number, position, positional, false);
+    float position[3] = {x, y, z};
+    LoadAndPlay(number, name, position, positional, false);
 }
 
 void CSoundSystem::PlayWave(int number, const void* image, DWORD size, float x, float y, float z, int positional)

@@ -83,7 +83,8 @@ public:
 private:
     CSoundBufferSet* LoadSound(const char* entryName, int number, int positional);
     CSoundBufferSet* CreateSound(const WaveImage& wave, int number, int positional);
-    void PlayLoaded(CSoundBufferSet* set, int number, const float position[3], int positional,
+    // Plays the sound of `number`, loading it from the entry `entryName` when not yet held.
+    void LoadAndPlay(int number, const char* entryName, const float position[3], int positional,
                     bool singleLoop97);
     // False when the point is out of earshot of the own craft.
     bool PlaceSound(const float point[3], bool limitDistance, float placed[3]);

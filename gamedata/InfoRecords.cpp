@@ -109,3 +109,38 @@ void ApplySimpleItemInfo(ItemInfo& item, const SimpleItemInfo& answer) {
     item.shortAnswerValue204 = answer.shortAnswerValue204;
     std::memcpy(&item.turnAngle, &answer.turnAngle, sizeof(item.turnAngle));
 }
+
+SimpleItemInfo MakeSimpleItemInfo(const ItemInfo& item) {
+    SimpleItemInfo answer{};
+    answer.itemNumber = item.itemNumber;
+    answer.kind = item.kind;
+    std::memcpy(&answer.minValue, &item.minValue, sizeof(answer.minValue));
+    std::memcpy(&answer.maxValue, &item.maxValue, sizeof(answer.maxValue));
+    answer.unitKindMask = item.unitKindMask;
+    answer.minLevel = item.minLevel;
+    answer.hitRate = item.hitRate;
+    answer.defense = item.defense;
+    answer.strafeSpeed = item.strafeSpeed;
+    answer.range = item.range;
+    answer.price = item.price;
+    for (int i = 0; i < 4; ++i) {
+        answer.options[i].code = item.options[i].code;
+        answer.options[i].value = item.options[i].value;
+    }
+    answer.reattackTime = item.reattackTime;
+    answer.overheatTime = item.overheatTime;
+    answer.projectileSpeed = item.projectileSpeed;
+    std::memcpy(&answer.validAngle, &item.validAngle, sizeof(answer.validAngle));
+    answer.concurrentTargets = item.concurrentTargets;
+    answer.explosionRadius = item.explosionRadius;
+    answer.reactionDistance = item.reactionDistance;
+    answer.continuousFireCount = item.continuousFireCount;
+    answer.multiShotCount = item.multiShotCount;
+    answer.activityTime = item.activityTime;
+    answer.skillPoints = item.skillPoints;
+    answer.flightType = item.flightType;
+    answer.shortAnswerValue200 = item.shortAnswerValue200;
+    answer.shortAnswerValue204 = item.shortAnswerValue204;
+    std::memcpy(&answer.turnAngle, &item.turnAngle, sizeof(answer.turnAngle));
+    return answer;
+}

@@ -319,3 +319,6 @@ void TerminateTexts(OtherGuildInfo& record);
 // Copies the changeable fields of a short answer into a full item record; the name,
 // stack unit, weight, bullet code, model number and file-only bytes stay as they are.
 void ApplySimpleItemInfo(ItemInfo& item, const SimpleItemInfo& answer);
+// The short answer the server makes of a full item record: its number and the same
+// fields, so applying it to a record of that item changes nothing.
+SimpleItemInfo MakeSimpleItemInfo(const ItemInfo& item);

@@ -1,22 +1,9 @@
 #include "updater/FtpDownloader.h"
 
 #include "core/DebugTrace.h"
+#include "updater/SystemErrorText.h"
 
 #include <commctrl.h>
-
-#include <string>
-
-namespace {
-
-std::string SystemErrorText(DWORD error)
-{
-    char text[256] = "";
-    FormatMessageA(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr, error, 0,
-                   text, sizeof(text), nullptr);
-    return text;
-}
-
-} // namespace
 
 CFtpDownloader::~CFtpDownloader()
 {

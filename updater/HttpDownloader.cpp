@@ -2,22 +2,14 @@
 
 #include "core/DebugTrace.h"
 #include "net/ErrorCodes.h"
+#include "updater/SystemErrorText.h"
 
 #include <process.h>
 
 #include <cstdio>
 #include <cstdlib>
-#include <string>
 
 namespace {
-
-std::string SystemErrorText(DWORD error)
-{
-    char text[256] = "";
-    FormatMessageA(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr, error, 0,
-                   text, sizeof(text), nullptr);
-    return text;
-}
 
 void CloseInternet(HINTERNET handle)
 {

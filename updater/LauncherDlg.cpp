@@ -28,6 +28,18 @@ void CopyField(char (&to)[N], const char (&from)[M])
     memset(to + n, 0, N - n);
 }
 
+// The FTP fields of either update message, each text field taken by CopyField.
+template <typename Received>
+void CopyFtpUpdateInfo(LauncherUpdateInfo& info, const Received& received)
+{
+    memcpy(info.version, received.version, sizeof(info.version));
+    CopyField(info.server, received.server);
+    info.port = received.port;
+    CopyField(info.account, received.account);
+    CopyField(info.password, received.password);
+    CopyField(info.path, received.path);
+}
+
 INT_PTR CALLBACK AboutProc(HWND window, UINT message, WPARAM wParam, LPARAM)
 {
     if (message == WM_INITDIALOG)
@@ -257,12 +269,7 @@ void CLauncherDlg::OnMessageReceived(const QueuedMessage& message)
             UpdateLauncherByHttp(body);
         } else {
             LauncherUpdateInfo info;
-            memcpy(info.version, body.version, sizeof(info.version));
-            CopyField(info.server, body.server);
-            info.port = body.port;
-            CopyField(info.account, body.account);
-            CopyField(info.password, body.password);
-            CopyField(info.path, body.path);
+            CopyFtpUpdateInfo(info, body);
             OnFtpUpdate(info);
             SecureZeroMemory(&info, sizeof(info));
         }
@@ -299,12 +306,7 @@ void CLauncherDlg::OnFtpUpdate(const LauncherUpdateInfo& info)
 bool CLauncherDlg::UpdateLauncherByFtp(const LauncherUpdateInfo& received)
 {
     LauncherUpdateInfo info;
-    memcpy(info.version, received.version, sizeof(info.version));
-    CopyField(info.server, received.server);
-    info.port = received.port;
-    CopyField(info.account, received.account);
-    CopyField(info.password, received.password);
-    CopyField(info.path, received.path);
+    CopyFtpUpdateInfo(info, received);
 
     DbgOut("Updating launcher file(%s) From %s:%d By FTP\r\n", info.path, info.server, info.port);
     CFtpDownloader ftp;

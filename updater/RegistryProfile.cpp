@@ -7,13 +7,17 @@ std::string CRegistryProfile::SectionKey(const char* section) const
     return "Software\\" + m_company + "\\" + m_application + "\\" + section;
 }
 
+bool CRegistryProfile::OpenSectionForRead(const char* section, HKEY* key) const
+{
+    return HasRegistryKey() &&
+           RegOpenKeyExA(HKEY_CURRENT_USER, SectionKey(section).c_str(), 0, KEY_READ, key) == ERROR_SUCCESS;
+}
+
 std::string CRegistryProfile::GetProfileString(const char* section, const char* entry,
                                                const char* def) const
 {
-    if (!HasRegistryKey())
-        return def;
     HKEY key;
-    if (RegOpenKeyExA(HKEY_CURRENT_USER, SectionKey(section).c_str(), 0, KEY_READ, &key) != ERROR_SUCCESS)
+    if (!OpenSectionForRead(section, &key))
         return def;
     DWORD type = 0;
     DWORD size = 0;
@@ -31,10 +35,8 @@ std::string CRegistryProfile::GetProfileString(const char* section, const char* 
 
 DWORD CRegistryProfile::GetProfileInt(const char* section, const char* entry, DWORD def) const
 {
-    if (!HasRegistryKey())
-        return def;
     HKEY key;
-    if (RegOpenKeyExA(HKEY_CURRENT_USER, SectionKey(section).c_str(), 0, KEY_READ, &key) != ERROR_SUCCESS)
+    if (!OpenSectionForRead(section, &key))
         return def;
     DWORD type = 0;
     DWORD value = 0;

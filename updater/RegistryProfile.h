@@ -26,6 +26,9 @@ public:
     const std::string& ApplicationName() const { return m_application; }
 
 private:
+    // False without a company key or when the section cannot be opened.
+    bool OpenSectionForRead(const char* section, HKEY* key) const;
+
     std::string m_application;
     std::string m_company;
 };

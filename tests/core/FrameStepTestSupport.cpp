@@ -4,6 +4,8 @@
 #include "net/FieldWinSocket.h"
 #include "net/IMWinSocket.h"
 #include "net/PacketKey.h"
+#include "tests/support/NativeTools.h"
+#include "tests/support/UnixShell.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -12,52 +14,9 @@
 
 namespace
 {
-std::string Env(const char* name)
-{
-    const char* value = std::getenv(name);
-    return value != nullptr ? value : "";
-}
-
 bool Exists(const std::string& path) { return GetFileAttributesA(path.c_str()) != INVALID_FILE_ATTRIBUTES; }
 
-// Starts a shell command line as a Unix process next to Wine; completion shows in files.
-bool StartUnix(const std::string& script)
-{
-    std::string command = "/bin/sh -c \"" + script + "\"";
-    std::vector<char> line(command.begin(), command.end());
-    line.push_back('\0');
-    STARTUPINFOA startup{};
-    startup.cb = sizeof startup;
-    PROCESS_INFORMATION process{};
-    if (!CreateProcessA(nullptr, line.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup, &process))
-        return false;
-    CloseHandle(process.hThread);
-    CloseHandle(process.hProcess);
-    return true;
-}
-
 CGameApp* g_harnessApp = nullptr;
-}  // namespace
-
-int RunUnix(const std::string& script, const std::string& statusFile)
-{
-    DeleteFileA(statusFile.c_str());
-    if (!StartUnix("(" + script + "); echo $? > '" + statusFile + ".part' && mv '" + statusFile + ".part' '" +
-                   statusFile + "'"))
-        return -1;
-    for (int i = 0; i < 1200; ++i)
-    {
-        std::ifstream status(statusFile);
-        int code = -1;
-        if (status >> code)
-            return code;
-        Sleep(50);
-    }
-    return -1;
-}
-
-namespace
-{
 
 LRESULT CALLBACK HarnessWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
 {
@@ -69,18 +28,15 @@ LRESULT CALLBACK HarnessWindowProc(HWND window, UINT message, WPARAM wParam, LPA
 
 bool StandinRun::Start(const std::string& name, std::string* why)
 {
-    const std::string binary = Env("YVEX_BINARY_DIR");
-    std::string native = Env("YVEX_NATIVE_BINARY_DIR");
-    if (native.empty())
-        native = binary + "/../native";
-    const std::string standin = native + "/tools/standin/yvex-standin";
+    const std::string binary = TestEnv("YVEX_BINARY_DIR");
+    const std::string standin = NativeTool("tools/standin/yvex-standin");
     if (!Exists(standin))
     {
         *why = "the native stand-in is not built: " + standin;
         return false;
     }
     CKeySettings keys;
-    if (!keys.LoadFile(Env("YVEX_SOURCE_DIR") + "/data/keys.ini") || !LoadPacketKeyTable(keys))
+    if (!keys.LoadFile(TestEnv("YVEX_SOURCE_DIR") + "/data/keys.ini") || !LoadPacketKeyTable(keys))
     {
         *why = "keys.ini of the repository could not be loaded";
         return false;
@@ -91,25 +47,13 @@ bool StandinRun::Start(const std::string& name, std::string* why)
     DeleteFileA(log_.c_str());
     DeleteFileA((work + "/ready.txt").c_str());
     // The lifetime ends a server that a crashed test left behind.
-    started_ = StartUnix("cd '" + work + "' && echo $$ > standin.pid && exec '" + standin +
-                         "' --field-port 0 --im-port 0 --lifetime-ms 240000 --keys '" + Env("YVEX_SOURCE_DIR") +
-                         "/data/keys.ini' --log standin.log > ready.txt");
+    started_ = StartStandin(standin, work, "--lifetime-ms 240000");
     if (!started_)
     {
         *why = "the stand-in could not be started";
         return false;
     }
-    for (int i = 0; i < 200 && (fieldPort <= 0 || imPort <= 0); ++i)
-    {
-        Sleep(50);
-        std::ifstream ready(work + "/ready.txt");
-        std::string word;
-        while (ready >> word)
-        {
-            std::sscanf(word.c_str(), "field=%d", &fieldPort);
-            std::sscanf(word.c_str(), "im=%d", &imPort);
-        }
-    }
+    WaitForStandinPorts(work + "/ready.txt", 10000, &fieldPort, &imPort);
     if (fieldPort <= 0 || imPort <= 0)
     {
         *why = "the stand-in did not report its ports";

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "core/GameApp.h"
+#include "tests/support/UnixShell.h"
 
 #include <string>
 #include <vector>
@@ -29,10 +30,6 @@ private:
     std::string status_;
     bool started_ = false;
 };
-
-// Runs a shell command line next to Wine to its end (at most a minute); its exit
-// status, -1 when it did not finish.
-int RunUnix(const std::string& script, const std::string& statusFile);
 
 // Pumps the thread's messages for the given time.
 void PumpFor(DWORD milliseconds);

@@ -2,6 +2,7 @@
 // argument counts, and the single-instance rule.
 #include "FrameworkTestSupport.h"
 #include "GameAppTestSupport.h"
+#include "tests/support/ChildProcess.h"
 
 #include <gtest/gtest.h>
 
@@ -35,7 +36,8 @@ private:
 testing::Environment* const g_serverPorts = testing::AddGlobalTestEnvironment(new ServerPortsEnvironment);
 constexpr DWORD kStartTimeoutMs = 60000;
 
-class ClientProcess
+// The client started with the given arguments in the given folder.
+class ClientProcess : public ChildProcess
 {
 public:
     ClientProcess(const std::string& arguments, const std::string& folder)
@@ -46,33 +48,8 @@ public:
         std::string commandLine = "\"" + WindowsPathOf(exe) + "\"";
         if (!arguments.empty())
             commandLine += " " + arguments;
-        STARTUPINFOA startup{};
-        startup.cb = sizeof startup;
-        started = CreateProcessA(nullptr, &commandLine[0], nullptr, nullptr, FALSE, 0, nullptr,
-                                 folder.c_str(), &startup, &info) != 0;
+        Start(commandLine, folder);
     }
-    ~ClientProcess()
-    {
-        if (!started)
-            return;
-        if (WaitForSingleObject(info.hProcess, 0) == WAIT_TIMEOUT)
-            TerminateProcess(info.hProcess, 99);
-        CloseHandle(info.hThread);
-        CloseHandle(info.hProcess);
-    }
-    // The exit code, or STILL_ACTIVE when the process did not end in time.
-    DWORD WaitExit(DWORD timeoutMs)
-    {
-        if (WaitForSingleObject(info.hProcess, timeoutMs) != WAIT_OBJECT_0)
-            return STILL_ACTIVE;
-        DWORD code = STILL_ACTIVE;
-        GetExitCodeProcess(info.hProcess, &code);
-        return code;
-    }
-    bool Running() { return WaitForSingleObject(info.hProcess, 0) == WAIT_TIMEOUT; }
-
-    bool started = false;
-    PROCESS_INFORMATION info{};
 };
 
 // The client's main window, when it belongs to `process`.

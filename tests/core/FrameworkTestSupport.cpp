@@ -1,27 +1,9 @@
 #include "FrameworkTestSupport.h"
 
+#include "tests/support/ProcessBoxes.h"
+#include "tests/support/TempFolders.h"
+
 #include <cstdio>
-
-namespace
-{
-struct FindBoxes
-{
-    DWORD process;
-    std::vector<HWND> boxes;
-};
-
-BOOL CALLBACK CollectBox(HWND window, LPARAM param)
-{
-    FindBoxes* find = reinterpret_cast<FindBoxes*>(param);
-    DWORD process = 0;
-    GetWindowThreadProcessId(window, &process);
-    char className[64] = "";
-    GetClassNameA(window, className, sizeof className);
-    if (process == find->process && std::string(className) == "#32770" && IsWindowVisible(window))
-        find->boxes.push_back(window);
-    return TRUE;
-}
-}  // namespace
 
 MessageBoxWatcher::MessageBoxWatcher() : m_thread([this] { Loop(); }) {}
 
@@ -42,9 +24,7 @@ void MessageBoxWatcher::Loop()
     std::vector<HWND> answered;
     while (!m_stop)
     {
-        FindBoxes find{GetCurrentProcessId(), {}};
-        EnumWindows(CollectBox, reinterpret_cast<LPARAM>(&find));
-        for (HWND box : find.boxes)
+        for (HWND box : VisibleBoxesOf(GetCurrentProcessId()))
         {
             bool known = false;
             for (HWND a : answered)
@@ -67,16 +47,7 @@ void MessageBoxWatcher::Loop()
     }
 }
 
-TempFolder::TempFolder()
-{
-    char base[MAX_PATH];
-    GetTempPathA(MAX_PATH, base);
-    static int counter = 0;
-    char name[MAX_PATH];
-    std::snprintf(name, sizeof name, "%syvex-frame-%lu-%d", base, GetCurrentProcessId(), ++counter);
-    CreateDirectoryA(name, nullptr);
-    m_path = name;
-}
+TempFolder::TempFolder() : m_path(CreateTempFolder("yvex-frame")) {}
 
 TempFolder::~TempFolder()
 {

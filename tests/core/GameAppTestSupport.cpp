@@ -4,8 +4,8 @@
 #include "gamedata/InfoCache.h"
 #include "gamedata/InfoCacheHost.h"
 #include "gamedata/InfoLock.h"
+#include "tests/support/TempFolders.h"
 
-#include <cstdio>
 #include <cstdlib>
 #include <vector>
 
@@ -56,13 +56,7 @@ bool PrepareClientFolder(const std::string& folder)
 
 ClientWorkingFolder::ClientWorkingFolder()
 {
-    char base[MAX_PATH];
-    GetTempPathA(MAX_PATH, base);
-    static int counter = 0;
-    char name[MAX_PATH];
-    std::snprintf(name, sizeof name, "%syvex-app-%lu-%d", base, GetCurrentProcessId(), ++counter);
-    CreateDirectoryA(name, nullptr);
-    path_ = name;
+    path_ = CreateTempFolder("yvex-app");
     PrepareClientFolder(path_);
     GetCurrentDirectoryA(MAX_PATH, previous_);
     SetCurrentDirectoryA(path_.c_str());

@@ -2,6 +2,8 @@
 // folder of sample game data: its main window's timer 1251 sends a keep-alive on each
 // link 15 seconds after start-up, and the links stay up meanwhile.
 #include "FrameStepTestSupport.h"
+#include "tests/support/ChildProcess.h"
+#include "tests/support/NativeTools.h"
 
 #include <gtest/gtest.h>
 
@@ -9,11 +11,6 @@
 #include <string>
 
 namespace {
-
-std::string Env(const char* name) {
-    const char* value = std::getenv(name);
-    return value != nullptr ? value : "";
-}
 
 // Wine maps the Unix root to drive Z:.
 std::string WindowsPath(std::string path) {
@@ -29,27 +26,24 @@ TEST(ClientKeepAlive, EachLinkGetsAKeepAliveFifteenSecondsAfterConnecting) {
     StandinRun standin;
     std::string why;
     if (!standin.Start("client-keepalive", &why)) GTEST_SKIP() << why;
-    const std::string builder = Env("YVEX_BINARY_DIR") + "/../native/tools/databuilder/yvex-databuilder";
+    const std::string builder = NativeTool("tools/databuilder/yvex-databuilder");
     const std::string folder = standin.work + "/client";
     ASSERT_EQ(RunUnix("rm -rf '" + folder + "' && '" + builder + "' sample '" + folder + "' > /dev/null && cp '" +
-                          Env("YVEX_SOURCE_DIR") + "/data/keys.ini' '" + folder + "/'",
+                          TestEnv("YVEX_SOURCE_DIR") + "/data/keys.ini' '" + folder + "/'",
                       standin.work + "/builder.status"),
               0);
 
     const size_t mark = standin.Mark();
-    std::string commandLine = "\"" + WindowsPath(Env("YVEX_CLIENT_EXE")) + "\" 127.0.0.1 " + std::to_string(standin.fieldPort) +
+    std::string commandLine = "\"" + WindowsPath(TestEnv("YVEX_CLIENT_EXE")) + "\" 127.0.0.1 " + std::to_string(standin.fieldPort) +
                               " 127.0.0.1 " + std::to_string(standin.imPort) + " pilot sample 0 800 600 1";
-    STARTUPINFOA startup{};
-    startup.cb = sizeof startup;
-    PROCESS_INFORMATION process{};
-    ASSERT_TRUE(CreateProcessA(nullptr, &commandLine[0], nullptr, nullptr, FALSE, 0, nullptr, WindowsPath(folder).c_str(),
-                               &startup, &process));
+    ChildProcess client;
+    ASSERT_TRUE(client.Start(commandLine, WindowsPath(folder)));
 
     auto lines = [&](const char* needle) { return standin.LinesSince(mark, needle); };
     const DWORD start = GetTickCount();
     while (GetTickCount() - start < 30000 &&
            (lines("<- T_FC_CONNECT_ALIVE").empty() || lines("<- T_IC_CONNECT_ALIVE").empty()) &&
-           WaitForSingleObject(process.hProcess, 0) == WAIT_TIMEOUT)
+           client.Running())
         Sleep(200);
     Sleep(300);
 
@@ -61,9 +55,7 @@ TEST(ClientKeepAlive, EachLinkGetsAKeepAliveFifteenSecondsAfterConnecting) {
 
     HWND window = FindWindowA("Quorvan_R", "Quorvan_R");
     if (window != nullptr) PostMessageA(window, WM_CLOSE, 0, 0);
-    if (WaitForSingleObject(process.hProcess, 15000) != WAIT_OBJECT_0) TerminateProcess(process.hProcess, 99);
-    CloseHandle(process.hThread);
-    CloseHandle(process.hProcess);
+    if (client.WaitExit(15000) == STILL_ACTIVE) TerminateProcess(client.info.hProcess, 99);
     standin.Stop();
 
     ASSERT_FALSE(fieldConnected.empty());

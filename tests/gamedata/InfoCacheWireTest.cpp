@@ -13,11 +13,11 @@
 #include "gamedata/InfoCache.h"
 #include "gamedata/InfoRecords.h"
 #include "gamedata/SocketInfoCacheHost.h"
+#include "tests/support/NativeTools.h"
+#include "tests/support/UnixShell.h"
 
 #include <gtest/gtest.h>
 
-#include <cstdio>
-#include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <iterator>
@@ -25,11 +25,6 @@
 #include <vector>
 
 namespace {
-
-std::string Env(const char* name) {
-    const char* value = std::getenv(name);
-    return value != nullptr ? value : "";
-}
 
 bool Exists(const std::string& path) { return GetFileAttributesA(path.c_str()) != INVALID_FILE_ATTRIBUTES; }
 
@@ -41,42 +36,6 @@ std::vector<uint8_t> ReadAll(const std::string& path) {
 void WriteAll(const std::string& path, const std::vector<uint8_t>& bytes) {
     std::ofstream out(path, std::ios::binary | std::ios::trunc);
     out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-}
-
-// Starts a shell command line as a Unix process next to Wine. Wine hands back no
-// process handle to wait on for such a process, so completion is seen through files.
-bool StartUnix(const std::string& script) {
-    std::string command = "/bin/sh -c \"" + script + "\"";
-    std::vector<char> line(command.begin(), command.end());
-    line.push_back('\0');
-    STARTUPINFOA startup{};
-    startup.cb = sizeof(startup);
-    PROCESS_INFORMATION process{};
-    if (!CreateProcessA(nullptr, line.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup, &process)) {
-        return false;
-    }
-    CloseHandle(process.hThread);
-    CloseHandle(process.hProcess);
-    return true;
-}
-
-// Runs the script to its end (at most a minute) and returns its exit status, -1 when
-// it did not finish.
-int RunUnix(const std::string& script, const std::string& statusFile) {
-    DeleteFileA(statusFile.c_str());
-    if (!StartUnix("(" + script + "); echo $? > '" + statusFile + ".part' && mv '" + statusFile + ".part' '" +
-                   statusFile + "'")) {
-        return -1;
-    }
-    for (int i = 0; i < 1200; ++i) {
-        std::ifstream status(statusFile);
-        int code = -1;
-        if (status >> code) {
-            return code;
-        }
-        Sleep(50);
-    }
-    return -1;
 }
 
 void PumpFor(DWORD milliseconds) {
@@ -163,13 +122,9 @@ bool MakeInstalledItemStale(const std::string& path, uint32_t itemNumber) {
 class InfoCacheWire : public ::testing::Test {
 protected:
     void SetUp() override {
-        std::string binary = Env("YVEX_BINARY_DIR");
-        std::string native = Env("YVEX_NATIVE_BINARY_DIR");
-        if (native.empty()) {
-            native = binary + "/../native";
-        }
-        standin_ = native + "/tools/standin/yvex-standin";
-        builder_ = native + "/tools/databuilder/yvex-databuilder";
+        std::string binary = TestEnv("YVEX_BINARY_DIR");
+        standin_ = NativeTool("tools/standin/yvex-standin");
+        builder_ = NativeTool("tools/databuilder/yvex-databuilder");
         if (!Exists(standin_) || !Exists(builder_)) {
             GTEST_SKIP() << "the native tools are not built: " << standin_ << ", " << builder_;
         }
@@ -180,21 +135,12 @@ protected:
         ASSERT_TRUE(Exists(work_ + "/standin/gameinfo.tex"));
 
         CKeySettings keys;
-        ASSERT_TRUE(keys.LoadFile(Env("YVEX_SOURCE_DIR") + "/data/keys.ini")) << keys.error();
+        ASSERT_TRUE(keys.LoadFile(TestEnv("YVEX_SOURCE_DIR") + "/data/keys.ini")) << keys.error();
         ASSERT_TRUE(LoadPacketKeyTable(keys));
 
-        standinStarted_ = StartUnix("cd '" + work_ + "' && echo $$ > standin.pid && exec '" + standin_ +
-                                      "' --field-port 0 --im-port 0 --keys '" + Env("YVEX_SOURCE_DIR") +
-                                      "/data/keys.ini' --log standin.log > ready.txt");
+        standinStarted_ = StartStandin(standin_, work_, "");
         ASSERT_TRUE(standinStarted_);
-        for (int i = 0; i < 200 && fieldPort_ <= 0; ++i) {
-            Sleep(50);
-            std::ifstream ready(work_ + "/ready.txt");
-            std::string word;
-            while (ready >> word) {
-                std::sscanf(word.c_str(), "field=%d", &fieldPort_);
-            }
-        }
+        WaitForStandinPorts(work_ + "/ready.txt", 10000, &fieldPort_, nullptr);
         ASSERT_GT(fieldPort_, 0) << "the stand-in did not report its port";
     }
 

@@ -90,6 +90,16 @@ TEST(InfoRecords, FieldsSitAtTheirLittleEndianOffsets) {
     EXPECT_EQ(item.fileOnly[0], 0x5A) << "the wire part leaves the file-only bytes alone";
 }
 
+// (short answer offset, full record offset, width) of every field the short answer carries.
+const struct { size_t from, to, width; } kShortAnswerFields[] = {
+    {4, 4, 1},     {8, 48, 4},    {12, 52, 4},   {16, 70, 2},   {18, 72, 1},   {20, 78, 2},
+    {22, 80, 1},   {23, 85, 1},   {24, 86, 2},   {28, 104, 4},  {36, 112, 1},  {40, 116, 4},
+    {44, 120, 1},  {48, 124, 4},  {52, 128, 1},  {56, 132, 4},  {60, 136, 1},  {64, 140, 4},
+    {68, 144, 4},  {72, 148, 4},  {76, 152, 2},  {80, 160, 4},  {84, 172, 1},  {86, 174, 2},
+    {88, 176, 2},  {90, 178, 1},  {91, 179, 1},  {92, 180, 2},  {94, 182, 1},  {95, 199, 1},
+    {96, 200, 4},  {100, 204, 4}, {104, 208, 4},
+};
+
 TEST(InfoRecords, ShortAnswerChangesOnlyItsListedFields) {
     ItemInfo item{};
     std::memset(&item, 0xEE, sizeof(item));
@@ -100,17 +110,8 @@ TEST(InfoRecords, ShortAnswerChangesOnlyItsListedFields) {
     }
     ApplySimpleItemInfo(item, answer);
 
-    // (source offset, destination offset, width) of every copied field.
-    const struct { size_t from, to, width; } copied[] = {
-        {4, 4, 1},     {8, 48, 4},    {12, 52, 4},   {16, 70, 2},   {18, 72, 1},   {20, 78, 2},
-        {22, 80, 1},   {23, 85, 1},   {24, 86, 2},   {28, 104, 4},  {36, 112, 1},  {40, 116, 4},
-        {44, 120, 1},  {48, 124, 4},  {52, 128, 1},  {56, 132, 4},  {60, 136, 1},  {64, 140, 4},
-        {68, 144, 4},  {72, 148, 4},  {76, 152, 2},  {80, 160, 4},  {84, 172, 1},  {86, 174, 2},
-        {88, 176, 2},  {90, 178, 1},  {91, 179, 1},  {92, 180, 2},  {94, 182, 1},  {95, 199, 1},
-        {96, 200, 4},  {100, 204, 4}, {104, 208, 4},
-    };
     std::vector<int> expected(sizeof(ItemInfo), -1);
-    for (const auto& c : copied) {
+    for (const auto& c : kShortAnswerFields) {
         for (size_t k = 0; k < c.width; ++k) {
             expected[c.to + k] = a[c.from + k];
         }
@@ -119,5 +120,37 @@ TEST(InfoRecords, ShortAnswerChangesOnlyItsListedFields) {
     for (size_t i = 0; i < sizeof(ItemInfo); ++i) {
         int want = expected[i] < 0 ? 0xEE : expected[i];
         EXPECT_EQ(raw[i], want) << "offset " << i;
+    }
+}
+
+TEST(InfoRecords, ShortAnswerMadeFromAFullRecordCarriesItsNumberAndListedFields) {
+    ItemInfo item{};
+    uint8_t* r = reinterpret_cast<uint8_t*>(&item);
+    for (size_t i = 0; i < sizeof(item); ++i) {
+        r[i] = static_cast<uint8_t>(i * 7 + 3);
+    }
+    SimpleItemInfo answer = MakeSimpleItemInfo(item);
+
+    std::vector<int> expected(sizeof(SimpleItemInfo), 0);
+    for (size_t k = 0; k < 4; ++k) {
+        expected[k] = r[k];   // the item number
+    }
+    for (const auto& c : kShortAnswerFields) {
+        for (size_t k = 0; k < c.width; ++k) {
+            expected[c.from + k] = r[c.to + k];
+        }
+    }
+    const uint8_t* raw = reinterpret_cast<const uint8_t*>(&answer);
+    for (size_t i = 0; i < sizeof(SimpleItemInfo); ++i) {
+        EXPECT_EQ(raw[i], expected[i]) << "offset " << i;
+    }
+
+    // Applied back to another record of the item, it restores exactly those fields.
+    ItemInfo other{};
+    std::memset(&other, 0xEE, sizeof(other));
+    ApplySimpleItemInfo(other, answer);
+    const uint8_t* back = reinterpret_cast<const uint8_t*>(&other);
+    for (const auto& c : kShortAnswerFields) {
+        EXPECT_EQ(0, std::memcmp(back + c.to, r + c.to, c.width)) << "offset " << c.to;
     }
 }

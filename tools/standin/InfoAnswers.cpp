@@ -93,51 +93,24 @@ uint32_t RequestedKey(const uint8_t* message) {
     return key;
 }
 
+// The record of `key`, or null (logged) when the game info has none.
 template <typename Record>
-void Answer(CStandinSession& session, const std::map<uint32_t, Record>& table, uint32_t key,
-            MessageType answerType, size_t answerBytes, const char* what) {
+const Record* Find(CStandinSession& session, const std::map<uint32_t, Record>& table, uint32_t key,
+                   const char* what) {
     auto found = table.find(key);
     if (found == table.end()) {
         session.Log("no %s %u in the game info", what, key);
-        return;
+        return nullptr;
     }
-    session.SendMessage(answerType, &found->second, static_cast<int>(answerBytes));
+    return &found->second;
 }
 
-// The short answer carries the changeable fields of the full record.
-SimpleItemInfo MakeSimpleItemInfo(const ItemInfo& item) {
-    SimpleItemInfo s{};
-    s.itemNumber = item.itemNumber;
-    s.kind = item.kind;
-    std::memcpy(&s.minValue, &item.minValue, 4);
-    std::memcpy(&s.maxValue, &item.maxValue, 4);
-    s.unitKindMask = item.unitKindMask;
-    s.minLevel = item.minLevel;
-    s.hitRate = item.hitRate;
-    s.defense = item.defense;
-    s.strafeSpeed = item.strafeSpeed;
-    s.range = item.range;
-    s.price = item.price;
-    for (int i = 0; i < 4; ++i) {
-        s.options[i].code = item.options[i].code;
-        s.options[i].value = item.options[i].value;
+template <typename Record>
+void Answer(CStandinSession& session, const std::map<uint32_t, Record>& table, uint32_t key,
+            MessageType answerType, size_t answerBytes, const char* what) {
+    if (const Record* record = Find(session, table, key, what)) {
+        session.SendMessage(answerType, record, static_cast<int>(answerBytes));
     }
-    s.reattackTime = item.reattackTime;
-    s.overheatTime = item.overheatTime;
-    s.projectileSpeed = item.projectileSpeed;
-    std::memcpy(&s.validAngle, &item.validAngle, 4);
-    s.concurrentTargets = item.concurrentTargets;
-    s.explosionRadius = item.explosionRadius;
-    s.reactionDistance = item.reactionDistance;
-    s.continuousFireCount = item.continuousFireCount;
-    s.multiShotCount = item.multiShotCount;
-    s.activityTime = item.activityTime;
-    s.skillPoints = item.skillPoints;
-    s.flightType = item.flightType;
-    s.shortAnswerValue200 = item.shortAnswerValue200;
-    s.shortAnswerValue204 = item.shortAnswerValue204;
-    std::memcpy(&s.turnAngle, &item.turnAngle, 4);
-    return s;
 }
 
 void OnItemInfo(CStandinSession& session, const uint8_t* message, int) {
@@ -146,15 +119,12 @@ void OnItemInfo(CStandinSession& session, const uint8_t* message, int) {
 }
 
 void OnSimpleItemInfo(CStandinSession& session, const uint8_t* message, int) {
-    const auto& items = Tables(session).items;
-    uint32_t key = RequestedKey(message);
-    auto found = items.find(key);
-    if (found == items.end()) {
-        session.Log("no item %u in the game info", key);
+    const ItemInfo* item = Find(session, Tables(session).items, RequestedKey(message), "item");
+    if (item == nullptr) {
         return;
     }
     uint8_t body[SimpleItemInfo::kWireSize] = {};
-    SimpleItemInfo answer = MakeSimpleItemInfo(found->second);
+    SimpleItemInfo answer = MakeSimpleItemInfo(*item);
     std::memcpy(body, &answer, sizeof(answer));
     session.SendMessage(T_FC_INFO_GET_SIMPLE_ITEM_INFO_OK, body, sizeof(body));
 }

@@ -1,0 +1,25 @@
+#pragma once
+// A Windows program that a test starts and waits for; ended when the test lets go of it
+// while it still runs, so no test leaves a process behind.
+#include <windows.h>
+
+#include <string>
+
+class ChildProcess
+{
+public:
+    ChildProcess() = default;
+    ChildProcess(const ChildProcess&) = delete;
+    ChildProcess& operator=(const ChildProcess&) = delete;
+    ~ChildProcess();
+
+    // Starts the whole command line (program path quoted by the caller) in `folder`, a
+    // Windows path; an empty folder keeps the test's own.
+    bool Start(const std::string& commandLine, const std::string& folder);
+    // The exit code, or STILL_ACTIVE when the process did not end in time.
+    DWORD WaitExit(DWORD timeoutMs);
+    bool Running();
+
+    bool started = false;
+    PROCESS_INFORMATION info{};
+};

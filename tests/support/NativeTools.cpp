@@ -1,0 +1,56 @@
+#include "tests/support/NativeTools.h"
+
+#include "tests/support/UnixShell.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+
+std::string TestEnv(const char* name)
+{
+    const char* value = std::getenv(name);
+    return value != nullptr ? value : "";
+}
+
+std::string NativeBinaryDir()
+{
+    std::string native = TestEnv("YVEX_NATIVE_BINARY_DIR");
+    if (native.empty())
+        native = TestEnv("YVEX_BINARY_DIR") + "/../native";
+    return native;
+}
+
+std::string NativeTool(const std::string& relativePath)
+{
+    return NativeBinaryDir() + "/" + relativePath;
+}
+
+bool StartStandin(const std::string& standin, const std::string& folder, const std::string& extraArguments)
+{
+    return StartUnix("cd '" + folder + "' && echo $$ > standin.pid && exec '" + standin +
+                     "' --field-port 0 --im-port 0 " + (extraArguments.empty() ? "" : extraArguments + " ") +
+                     "--keys '" + TestEnv("YVEX_SOURCE_DIR") + "/data/keys.ini' --log standin.log > ready.txt");
+}
+
+bool WaitForStandinPorts(const std::string& readyFile, DWORD timeoutMs, int* fieldPort, int* imPort)
+{
+    int field = 0;
+    int im = imPort != nullptr ? 0 : 1;
+    for (DWORD waited = 0; waited < timeoutMs && (field <= 0 || im <= 0); waited += 50)
+    {
+        Sleep(50);
+        // The line may still be on its way: read it word by word on every look.
+        std::ifstream ready(readyFile);
+        std::string word;
+        while (ready >> word)
+        {
+            std::sscanf(word.c_str(), "field=%d", &field);
+            if (imPort != nullptr)
+                std::sscanf(word.c_str(), "im=%d", &im);
+        }
+    }
+    *fieldPort = field;
+    if (imPort != nullptr)
+        *imPort = im;
+    return field > 0 && im > 0;
+}

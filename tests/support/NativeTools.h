@@ -1,0 +1,26 @@
+#pragma once
+// The native tools of the sibling native build (the stand-in servers, the data builder)
+// as a Windows test under Wine finds and starts them.
+#include <windows.h>
+
+#include <string>
+
+// A variable of the test environment; empty when unset.
+std::string TestEnv(const char* name);
+
+// The native build folder: YVEX_NATIVE_BINARY_DIR, else <YVEX_BINARY_DIR>/../native.
+std::string NativeBinaryDir();
+// A program of the native build by its path below that folder, e.g.
+// "tools/standin/yvex-standin".
+std::string NativeTool(const std::string& relativePath);
+
+// Starts yvex-standin in `folder` on free field and IM ports with the repository's keys
+// file. It writes its pid to "standin.pid", its log to "standin.log" and its ready line
+// to "ready.txt" there. `extraArguments` (shell words without double quotes) go before
+// the keys option. True when the shell was started.
+bool StartStandin(const std::string& standin, const std::string& folder, const std::string& extraArguments);
+
+// Waits up to `timeoutMs` for the "ready field=P im=Q pre=R" line in `readyFile` and
+// reads its ports; `imPort` may be null when only the field port is wanted. True when
+// every port asked for is above zero.
+bool WaitForStandinPorts(const std::string& readyFile, DWORD timeoutMs, int* fieldPort, int* imPort);

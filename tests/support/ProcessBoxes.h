@@ -1,0 +1,9 @@
+#pragma once
+// The message boxes a process shows, as tests that read and answer them find them.
+#include <windows.h>
+
+#include <vector>
+
+// The visible top-level dialog windows (class "#32770") of a process, in the order the
+// window list gives them.
+std::vector<HWND> VisibleBoxesOf(DWORD processId);
