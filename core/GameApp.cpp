@@ -1,5 +1,6 @@
 #include "core/GameApp.h"
 
+#include "core/AppQuestCompletionHost.h"
 #include "core/BannedWordFilter.h"
 #include "core/ChatTextFilter.h"
 #include "core/ImeState.h"
@@ -931,4 +932,16 @@ int CGameApp::FilterChatText(char* text, int* matchCount, int* maskedBytes)
     if (wordFilter == nullptr || text == nullptr)
         return 0;
     return ::FilterChatText(*wordFilter, text, matchCount, maskedBytes);
+}
+
+int32_t CGameApp::CheckQuestCompletion(int32_t extra)
+{
+    CAppQuestCompletionHost host(quests, ship);
+    return ::CheckQuestCompletion(host, extra);
+}
+
+int32_t CGameApp::RequestQuestCompletion(int32_t quest)
+{
+    CAppQuestCompletionHost host(quests, ship);
+    return ::RequestQuestCompletion(host, quest);
 }

@@ -110,6 +110,13 @@ public:
     // the word filter's result (0 while no filter exists).
     int FilterChatText(char* text, int* matchCount, int* maskedBytes);
 
+    // The client-side quest-completion check over the live components: the quest index
+    // when the quest in progress meets its end conditions, else 0.
+    int32_t CheckQuestCompletion(int32_t extra);
+    // Asks the server to complete the quest the check finds, or else `quest` (not 0);
+    // returns the quest asked for, 0 when nothing was sent.
+    int32_t RequestQuestCompletion(int32_t quest);
+
     // Ends the game with a text: stores it (cut to the buffer) and closes the window. The
     // entry routine shows it after the main loop; a later call replaces an earlier text.
     void FatalClose(const char* text);

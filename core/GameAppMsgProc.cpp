@@ -116,7 +116,12 @@ LRESULT CGameApp::MsgProc(HWND window, UINT message, WPARAM wParam, LPARAM lPara
     }
     if (handled == 2)
         return 0;
-    return CD3DAppFramework::MsgProc(window, message, wParam, lParam);
+    LRESULT result = CD3DAppFramework::MsgProc(window, message, wParam, lParam);
+    // The framework stored the cursor as the last mouse position; the player's mirrored
+    // mouse axes apply to it under the same conditions.
+    if (message == WM_MOUSEMOVE && active && ready && device != nullptr)
+        MirrorMousePoint(mouseX, mouseY, MouseMirror());
+    return result;
 }
 
 void CGameApp::SendKeepAlive()

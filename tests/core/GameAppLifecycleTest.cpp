@@ -6,6 +6,7 @@
 
 #include "core/SoundHost.h"
 #include "core/SoundSystem.h"
+#include "interface/GameOptions.h"
 #include "interface/InterfaceRoot.h"
 #include "interface/SplashImage.h"
 #include "net/ErrorCodes.h"
@@ -200,6 +201,45 @@ TEST(GameAppLifecycle, StartUpDeviceResetAndShutdownDriveTheComponentsInTheirOrd
         }
         app.markerQuad->Unlock();
 
+        // In the open field the stored mouse position follows the player's mirrored axes;
+        // in other states, and with the options words at 0, it is the cursor itself.
+        {
+            const int savedState = app.gameState;
+            ASSERT_NE(nullptr, g_pGameOptions);
+            ASSERT_TRUE(SetCursorPos(120, 90));
+            POINT cursor{};
+            GetCursorPos(&cursor);
+            if (app.windowed)
+                ScreenToClient(app.mainWindow, &cursor);
+            const int width = static_cast<int>(app.backBufferDesc.Width);
+            const int height = static_cast<int>(app.backBufferDesc.Height);
+            struct MirrorCase { int state; int32_t mirrorX, mirrorY; int x, y; };
+            const MirrorCase cases[] = {
+                {GAMESTATE_FIELD, 1, 1, width - cursor.x, height - cursor.y},
+                {GAMESTATE_FIELD, 1, 0, width - cursor.x, cursor.y},
+                {GAMESTATE_FIELD, 0, 1, cursor.x, height - cursor.y},
+                {GAMESTATE_FIELD, 0, 0, cursor.x, cursor.y},
+                {GAMESTATE_CITY, 1, 1, cursor.x, cursor.y},
+            };
+            for (const MirrorCase& c : cases)
+            {
+                SCOPED_TRACE(c.state * 100 + c.mirrorX * 10 + c.mirrorY);
+                app.gameState = c.state;
+                g_pGameOptions->words[kOptionMirrorMouseX] = c.mirrorX;
+                g_pGameOptions->words[kOptionMirrorMouseY] = c.mirrorY;
+                app.MsgProc(app.mainWindow, WM_MOUSEMOVE, 0, MAKELPARAM(cursor.x, cursor.y));
+                EXPECT_EQ(c.x, app.mouseX);
+                EXPECT_EQ(c.y, app.mouseY);
+            }
+            g_pGameOptions->words[kOptionMirrorMouseX] = 0;
+            g_pGameOptions->words[kOptionMirrorMouseY] = 0;
+            app.gameState = savedState;
+        }
+
+        // With no quest in progress the check finds nothing and nothing is asked for.
+        EXPECT_EQ(0, app.CheckQuestCompletion(0));
+        EXPECT_EQ(0, app.RequestQuestCompletion(0));
+
         // A device reset: invalidate, then restore.
         ASSERT_EQ(S_OK, app.Reset3DEnvironment());
         expected = kInvalidateSteps;
@@ -231,6 +271,42 @@ TEST(GameAppLifecycle, StartUpDeviceResetAndShutdownDriveTheComponentsInTheirOrd
     EXPECT_EQ(kDestructorSteps, trace.Take());
     // Nothing asked for a message box on the way.
     EXPECT_TRUE(boxes.Seen().empty());
+}
+
+// The resource folders come from the client's own string table.
+TEST(GameAppResources, ResourcePathsAreBuiltFromTheClientStringTable)
+{
+    const char* exe = std::getenv("YVEX_CLIENT_EXE");
+    ASSERT_NE(nullptr, exe);
+    HMODULE client = LoadLibraryExA(WindowsPathOf(exe).c_str(), nullptr, LOAD_LIBRARY_AS_DATAFILE);
+    ASSERT_NE(nullptr, client);
+    {
+        CGameApp app;
+        app.instance = client;
+        struct PathCase { UINT number; const char* suffix; const char* expected; };
+        const PathCase cases[] = {
+            {1, "", "YvexClient"},
+            {2, "0001.map", ".\\Res-Map\\0001.map"},
+            {3, "", ".\\Res-Obj\\"},
+            {4, "AFList.tex", ".\\Res-Tex\\AFList.tex"},
+            {5, "e.eff", ".\\Res-Eff\\e.eff"},
+            {6, "x", ""},  // no such string: empty
+        };
+        for (const PathCase& c : cases)
+        {
+            char out[64] = "stale";
+            app.LoadResourcePath(out, sizeof out, c.number, c.suffix);
+            EXPECT_STREQ(c.expected, out) << c.number;
+        }
+        // A short buffer is cut, never overrun.
+        char small[8];
+        std::memset(small, 'z', sizeof small);
+        app.LoadResourcePath(small, 6, 2, "");
+        EXPECT_STREQ(".\\Res", small);
+        EXPECT_EQ('z', small[6]);
+        app.instance = nullptr;
+    }
+    FreeLibrary(client);
 }
 
 // An address the socket cannot even try ends the start-up with the fixed text; the IM
