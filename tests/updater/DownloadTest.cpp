@@ -46,18 +46,9 @@ public:
         WriteAll(g_folder + "/ftp/patch/file10000.bin", Pattern(10000, 3));
         WriteAll(g_folder + "/ftp/empty.bin", "");
 
-        g_httpPort = FreePort();
-        ASSERT_TRUE(m_http.Start("/usr/bin/python3 " + Env("YVEX_SOURCE_DIR") +
-                                     "/tests/updater/download_server.py " + std::to_string(g_httpPort) +
-                                     " " + g_folder + "/http",
-                                 g_folder + "/http-server"));
-        g_ftpPort = FreePort();
-        ASSERT_TRUE(m_ftp.Start("/usr/bin/python3 -m pyftpdlib -i 127.0.0.1 -p " +
-                                    std::to_string(g_ftpPort) + " -u " + kFtpUser + " -P " +
-                                    kFtpPassword + " -d " + g_folder + "/ftp",
-                                g_folder + "/ftp-server"));
-        ASSERT_TRUE(WaitForListener(g_httpPort, 15000)) << "HTTP server did not start";
-        ASSERT_TRUE(WaitForListener(g_ftpPort, 15000)) << "FTP server did not start";
+        ASSERT_TRUE(StartHttpServer(&m_http, g_folder, &g_httpPort)) << "HTTP server did not start";
+        ASSERT_TRUE(StartFtpServer(&m_ftp, g_folder, kFtpUser, kFtpPassword, &g_ftpPort))
+            << "FTP server did not start";
     }
     void TearDown() override
     {

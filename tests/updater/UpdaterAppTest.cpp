@@ -77,18 +77,8 @@ public:
         WriteAll(g_root + "/ftp/patch/Launcher.yvx", Launcher("FTPNEW"));
         WriteAll(g_root + "/ftp/patch/Quorvan.exe", Launcher("FTPOTHER"));
 
-        g_httpPort = FreePort();
-        ASSERT_TRUE(m_http.Start("/usr/bin/python3 " + Env("YVEX_SOURCE_DIR") +
-                                     "/tests/updater/download_server.py " + std::to_string(g_httpPort) +
-                                     " " + g_root + "/http",
-                                 g_root + "/http-server"));
-        g_ftpPort = FreePort();
-        ASSERT_TRUE(m_ftp.Start("/usr/bin/python3 -m pyftpdlib -i 127.0.0.1 -p " +
-                                    std::to_string(g_ftpPort) + " -u " + kFtpUser + " -P " +
-                                    kFtpPassword + " -d " + g_root + "/ftp",
-                                g_root + "/ftp-server"));
-        ASSERT_TRUE(WaitForListener(g_httpPort, 15000));
-        ASSERT_TRUE(WaitForListener(g_ftpPort, 15000));
+        ASSERT_TRUE(StartHttpServer(&m_http, g_root, &g_httpPort));
+        ASSERT_TRUE(StartFtpServer(&m_ftp, g_root, kFtpUser, kFtpPassword, &g_ftpPort));
 
         // The homepage opens in the "browser": a recording program, so that nothing
         // leaves this machine and the test sees the address.

@@ -176,6 +176,23 @@ bool StartPreServer(CUnixProcess* process, const std::string& folder, const std:
     return process->Start(command, folder + "/standin") && WaitForListener(15100, 10000);
 }
 
+bool StartHttpServer(CUnixProcess* process, const std::string& folder, int* port)
+{
+    *port = FreePort();
+    std::string command = "/usr/bin/python3 " + Env("YVEX_SOURCE_DIR") + "/tests/updater/download_server.py " +
+                          std::to_string(*port) + " " + folder + "/http";
+    return process->Start(command, folder + "/http-server") && WaitForListener(*port, 15000);
+}
+
+bool StartFtpServer(CUnixProcess* process, const std::string& folder, const char* user,
+                    const char* password, int* port)
+{
+    *port = FreePort();
+    std::string command = "/usr/bin/python3 -m pyftpdlib -i 127.0.0.1 -p " + std::to_string(*port) +
+                          " -u " + user + " -P " + password + " -d " + folder + "/ftp";
+    return process->Start(command, folder + "/ftp-server") && WaitForListener(*port, 15000);
+}
+
 bool SetString(HKEY root, const std::string& key, const char* name, const std::string& value)
 {
     HKEY handle;

@@ -48,6 +48,13 @@ private:
 // The stand-in pre server on port 15100 with a script.
 bool StartPreServer(CUnixProcess* process, const std::string& folder, const std::string& script);
 
+// The download servers of the tests on 127.0.0.1: Python's HTTP server over folder/http and
+// pyftpdlib over folder/ftp with one writable account. Each picks a free port, stores it in
+// *port and returns once the server listens (false when it did not start).
+bool StartHttpServer(CUnixProcess* process, const std::string& folder, int* port);
+bool StartFtpServer(CUnixProcess* process, const std::string& folder, const char* user,
+                    const char* password, int* port);
+
 // HKEY_CURRENT_USER / HKEY_LOCAL_MACHINE values.
 bool SetString(HKEY root, const std::string& key, const char* name, const std::string& value);
 bool SetDword(HKEY root, const std::string& key, const char* name, DWORD value);
