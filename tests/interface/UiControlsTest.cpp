@@ -8,6 +8,7 @@
 #include "interface/UiImage.h"
 #include "interface/UiScrollBar.h"
 #include "tests/interface/UiTestSupport.h"
+#include "tests/support/NativeTools.h"
 #include "tools/databuilder/Painter.h"
 #include "windows/items/ListBox.h"
 
@@ -126,6 +127,13 @@ TEST_F(UiControlsTest, ScrollBarRangesDragsClicksAndWheel)
     EXPECT_EQ(0, shortList.position);
     shortList.Reset();
     EXPECT_EQ(0, shortList.dragging);
+
+    // A control whose Tick is the empty one never ticks (nor removes) its node children.
+    CNodeBase* child = new CNodeBase;
+    shortList.AddChild(child);
+    child->alive = 0;
+    shortList.Tick();
+    EXPECT_EQ(child, shortList.firstChild);
 }
 
 TEST_F(UiControlsTest, ScrollBarDrawsItsTrackAndThumbWhereTheFormulasPutThem)
@@ -424,4 +432,91 @@ TEST_F(UiControlsTest, ListBoxScrollsHighlightsAndReportsCompleteClicks)
     list.InvalidateDeviceObjects();
     list.DeleteDeviceObjects();
     EXPECT_TRUE(list.entries.empty());
+}
+
+#include "interface/NameTagOverlay.h"
+#include "interface/TextBalloon.h"
+#include "windows/items/ItemIconCache.h"
+
+TEST_F(UiControlsTest, OneWindowShowsEveryControlOfTheSampleInterface)
+{
+    CUiScrollBar bar(nullptr, 20, 40, 200, 10, 11, 38, nullptr, 0);
+    bar.SetArchive(&ui);
+    bar.InitDeviceObjects();
+    bar.RestoreDeviceObjects();
+    bar.SetItemCount(30);
+    bar.position = 10;
+    CUiComboBox combo(nullptr, 60, 40, 150, 15, 0);
+    combo.SetArchive(&ui);
+    for (const char* text : {"Wing", "Squad", "Leader"})
+        combo.AddItem(text, nullptr, 0);
+    combo.InitDeviceObjects();
+    combo.RestoreDeviceObjects();
+    combo.open = 1;
+    combo.hover = 1;
+    CListBox list(nullptr, &ui);
+    list.SetImageNames("Name", "SelName", "Sm-Scroll");
+    list.InitDeviceObjects();
+    list.RestoreDeviceObjects();
+    FillList(list, 12);
+    list.SetScrollBar(214, 5, 119, 9, 30);
+    list.SetItemCount(12, 8, 204, 15);
+    list.Move(240, 40);
+    list.hover = 3;
+    CNameTagOverlay overlay(nullptr);
+    overlay.SetArchive(&ui);
+    overlay.InitDeviceObjects();
+    overlay.RestoreDeviceObjects();
+    CTextBalloon balloon(nullptr, "[pilot]:framed balloons stand above their point", CTextBalloon::kChatColour, 9,
+                         1024, 32, 120, 1, 0);
+    balloon.InitDeviceObjects();
+    balloon.RestoreDeviceObjects();
+    CItemIconCache icons;
+    ASSERT_EQ(0, icons.InitDeviceObjects());
+    icons.RestoreDeviceObjects();
+    CGameData items;
+    ASSERT_EQ(1, items.SetFile((SampleFolder() + "\\Res-Tex\\item.tex").c_str(), 0, nullptr, 0, 1));
+    const std::string icon = items.GetFirstEntry()->name;
+
+    const std::vector<uint32_t> frame = device.Frame(kBackground, [&] {
+        bar.Render();
+        combo.RenderSelection(1);
+        list.RenderList();
+        balloon.Draw(600, 120);
+        icons.SetIcon(icon.c_str(), 500, 300, 1.0f);
+        icons.Render();
+        icons.SetIcon("unknown", 540, 300, 2.0f);
+        icons.Render();
+    });
+    // A few pixels of each: the thumb, the open list's highlighted line, the list's thumb,
+    // the balloon frame's middle and both icons.
+    EXPECT_EQ(Blend(Texel("c_scrlb", 5, 5), kBackground), PixelAt(frame, bar.thumbX + 5, bar.thumbY + 5));
+    EXPECT_EQ(Blend(Texel("combosel", 0, 0), kBackground), PixelAt(frame, 60 + 148, 40 + 30 + 7));
+    EXPECT_EQ(Blend(Texel("Sm-Scroll", 4, 4), kBackground), PixelAt(frame, list.thumbX + 4, list.trackTop + 4));
+    const int left = 600 - balloon.textWidth / 2 - 4;
+    const int top = 120 - static_cast<int>(balloon.lines.size()) * balloon.lineHeight - 4;
+    EXPECT_EQ(Blend(Texel("c_bal5", 3, 0), kBackground),
+              PixelAt(frame, left + balloon.frameWidth + 3, top + balloon.frameHeight / 2))
+        << "the balloon's right edge";
+    EXPECT_EQ(Blend(Texel("c_bal0", 2, 2), kBackground), PixelAt(frame, left + 2, top + 2));
+    int w, h;
+    std::vector<uint32_t> known, fallback;
+    ASSERT_TRUE(EntryPixels(items, icon.c_str(), &w, &h, &known));
+    ASSERT_TRUE(EntryPixels(items, "07900270", &w, &h, &fallback));
+    EXPECT_EQ(known[3 * 28 + 3] & 0xFFFFFF, PixelAt(frame, 503, 303));
+    EXPECT_EQ(fallback[3 * 28 + 3] & 0xFFFFFF, PixelAt(frame, 546, 306));
+
+    // The frame is kept beside the test's build folder for a look.
+    IDirect3DSurface9* back = nullptr;
+    if (SUCCEEDED(device.device->GetBackBuffer(0, 0, D3DBACKBUFFER_TYPE_MONO, &back)))
+    {
+        D3DXSaveSurfaceToFileA((TestEnv("YVEX_BINARY_DIR") + "/interface/ui-controls.bmp").c_str(), D3DXIFF_BMP,
+                               back, nullptr, nullptr);
+        back->Release();
+    }
+    for (CUiWindow* w : std::initializer_list<CUiWindow*>{&bar, &combo, &list, &overlay})
+        w->InvalidateDeviceObjects();
+    balloon.InvalidateDeviceObjects();
+    icons.InvalidateDeviceObjects();
+    icons.DeleteDeviceObjects();
 }
