@@ -161,6 +161,16 @@ void CGameApp::BindUiContext()
     g_uiContext.textureFolder = folder;
 }
 
+// The settings the interface root loads and saves: the defaults follow the command line's
+// graphics level and the character requests go out on the field socket.
+void CGameApp::BindInterfaceSettings()
+{
+    interfaceRoot->machineLevel = graphicsLevel;
+    interfaceRoot->writeFieldMessage = [this](uint16_t type, const void* body, size_t length) {
+        return fieldSocket != nullptr ? fieldSocket->WriteMessage(type, body, int(length)) : 0;
+    };
+}
+
 CGameApp::~CGameApp()
 {
     // A start-up that failed after the components existed never reached FinalCleanup.
@@ -224,6 +234,7 @@ HRESULT CGameApp::OneTimeSceneInit()
     Trace("CharacterEnv", "construct");
 
     interfaceRoot = new CInterfaceRoot;
+    BindInterfaceSettings();
     interfaceRoot->LoadOptions();
 
     effectRoot = new CNodeBase;

@@ -335,6 +335,7 @@ private:
     bool WhisperRecallApplies() const;
     void SetWhisperChatText(const char* partner);
     void BindUiContext();
+    void BindInterfaceSettings();
     void SetCommonRenderStates();
     void SetCameraTransforms();
     void SetTwoDimensionalStates();

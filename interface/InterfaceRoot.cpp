@@ -1,6 +1,10 @@
 #include "interface/InterfaceRoot.h"
 
 #include "interface/GameOptions.h"
+#include "interface/SettingsFiles.h"
+#include "windows/items/QuickSlotBar.h"
+
+#include <vector>
 
 #include <cstdio>
 
@@ -17,42 +21,98 @@ CInterfaceRoot::~CInterfaceRoot()
         g_pInterfaceRoot = nullptr;
 }
 
-bool CInterfaceRoot::LoadOptions(const char* path)
-{
-    Trace("LoadOptions");
-    if (g_pGameOptions == nullptr)
-        return false;
-    GameOptions read{};
-    std::FILE* file = std::fopen(path, "rb");
-    if (file == nullptr)
-        return false;
-    const size_t got = std::fread(&read, 1, sizeof read, file);
-    std::fclose(file);
-    if (got != sizeof read)
-        return false;
-
-    int32_t& volume = read.words[kOptionEffectVolume];
-    volume = volume < -10000 ? -10000 : volume > 0 ? 0 : volume;
-    int32_t& music = read.words[kOptionMusicLevel];
-    music = music < 0 ? 0 : music > 100 ? 100 : music;
-    *g_pGameOptions = read;
-    return true;
-}
-
 void CInterfaceRoot::CreateSelectScreen() { Trace("CreateSelectScreen"); }
 void CInterfaceRoot::RestoreSelectScreen() { Trace("RestoreSelectScreen"); }
 void CInterfaceRoot::RestoreInGameInterface() { Trace("RestoreInGameInterface"); }
 void CInterfaceRoot::RestoreCityFrame() { Trace("RestoreCityFrame"); }
 void CInterfaceRoot::RestoreFrameAnimation() { Trace("RestoreFrameAnimation"); }
 
-void CInterfaceRoot::SaveCharacterEnv(int32_t* savedFlag)
-{
-    Trace("SaveCharacterEnv");
-    if (savedFlag != nullptr)
-        *savedFlag = 1;
-}
-
 int CInterfaceRoot::WndProc(void*, uint32_t, uintptr_t, intptr_t)
 {
     return 1;
+}
+
+int CInterfaceRoot::LoadOptions()
+{
+    Trace("LoadOptions");
+    if (g_pGameOptions == nullptr)
+        return 0;
+    std::vector<uint8_t> bytes;
+    if (!ReadSettingsFile(optionsPath.c_str(), sizeof(GameOptions), bytes) ||
+        !DecodeGameOptions(bytes.data(), bytes.size(), *g_pGameOptions)) {
+        ResetOptions();
+        SaveOptions();
+        return 0;
+    }
+    const int32_t* words = g_pGameOptions->words;
+    if (setPersonView)
+        setPersonView(uint8_t(words[kOptionViewMode]));
+    if (applyCraftOptions)
+        applyCraftOptions(words[23], words[24], uint8_t(words[26]));
+    return 1;
+}
+
+void CInterfaceRoot::ResetOptions()
+{
+    if (g_pGameOptions != nullptr)
+        ResetGameOptions(*g_pGameOptions, machineLevel);
+}
+
+int CInterfaceRoot::SaveOptions()
+{
+    if (g_pGameOptions == nullptr)
+        return 0;
+    uint8_t bytes[sizeof(GameOptions)];
+    EncodeGameOptions(*g_pGameOptions, bytes);
+    return WriteSettingsFile(optionsPath.c_str(), bytes, sizeof bytes) ? 1 : 0;
+}
+
+int CInterfaceRoot::LoadCharacterEnv()
+{
+    Trace("LoadCharacterEnv");
+    if (writeFieldMessage)
+        writeFieldMessage(kQuickSlotRequestType, nullptr, 0);
+    const uint32_t unique = ownCharacterUnique ? ownCharacterUnique() : 0;
+    if (unique == 0 || g_pCharacterEnv == nullptr)
+        return 0;
+    const std::string path = characterFolder + CharacterEnvFileName(unique);
+    std::vector<uint8_t> bytes;
+    int32_t helpWindow = 0;
+    if (ReadSettingsFile(path.c_str(), 4, bytes) &&
+        DecodeCharacterEnvFile(bytes.data(), bytes.size(), &helpWindow)) {
+        g_pCharacterEnv->helpWindow = helpWindow;
+        return 1;
+    }
+    ResetCharacterEnv();
+    return 0;
+}
+
+void CInterfaceRoot::ResetCharacterEnv()
+{
+    if (g_pCharacterEnv != nullptr)
+        ResetCharacterEnvRecord(*g_pCharacterEnv);
+}
+
+int CInterfaceRoot::SaveCharacterEnv(int32_t* savedFlag)
+{
+    Trace("SaveCharacterEnv");
+    const uint32_t unique = ownCharacterUnique ? ownCharacterUnique() : 0;
+    if (g_pCharacterEnv == nullptr || !hasMainInterface || !hasMainInterface() || unique == 0)
+        return 0;
+
+    int32_t held[24] = {};
+    if (g_pQuickSlotBar != nullptr)
+        for (int i = 0; i < 24; ++i)
+            held[i] = g_pQuickSlotBar->HeldNumber(i);
+    uint8_t body[kQuickSlotSaveBodySize];
+    BuildQuickSlotSaveBody(*g_pCharacterEnv, held, body);
+    if (writeFieldMessage)
+        writeFieldMessage(kQuickSlotSaveType, body, sizeof body);
+    if (savedFlag != nullptr)
+        *savedFlag = 1;
+
+    uint8_t bytes[4];
+    EncodeCharacterEnvFile(g_pCharacterEnv->helpWindow, bytes);
+    const std::string path = characterFolder + CharacterEnvFileName(unique);
+    return WriteSettingsFile(path.c_str(), bytes, sizeof bytes) ? 1 : 0;
 }

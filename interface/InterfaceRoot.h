@@ -6,6 +6,8 @@
 #include "world/LifecycleNode.h"
 
 #include <cstdint>
+#include <functional>
+#include <string>
 
 class CInterfaceRoot : public CLifecycleNode {
 public:
@@ -14,24 +16,49 @@ public:
     CInterfaceRoot();
     ~CInterfaceRoot() override;
 
-    // Reads "option.sys" into the options record; a missing or short file leaves the
-    // record as it is. The effect volume is clamped to -10,000 .. 0 and the music level
-    // to 0 .. 100, whatever the file holds.
-    bool LoadOptions(const char* path = kOptionsFile);
+    // Reads "option.sys" (exactly 112 bytes) into the options record, clamped, hands the
+    // camera its person view and the own craft its words, and returns 1. Any other file
+    // (none, another size, a read error) gives the defaults, which are saved: 0.
+    int LoadOptions();
+    // The defaults for the machine level.
+    void ResetOptions();
+    // Writes the options record; the old file stays unless the new one is complete. 1 on
+    // success.
+    int SaveOptions();
+
+    // Asks the field server for the quick-slot rows (always), then reads the character's
+    // "%u.env" (exactly 4 bytes) into the help-window word: 1. A missing or damaged file
+    // resets the character record: 0; character number 0 leaves the record alone: 0.
+    int LoadCharacterEnv();
+    // Help window on, quick slots empty.
+    void ResetCharacterEnv();
 
     void CreateSelectScreen();
     void RestoreSelectScreen();
     void RestoreInGameInterface();
     void RestoreCityFrame();
     void RestoreFrameAnimation();
-    // Writes the per-character settings once and sets the caller's saved flag.
-    void SaveCharacterEnv(int32_t* savedFlag);
+    // While the main interface exists and a character is in play: sends the quick-slot
+    // rows, sets the caller's saved flag and writes "%u.env" (safely). 1 when written.
+    int SaveCharacterEnv(int32_t* savedFlag);
 
     // 2 when the interface consumed the message, 1 when it goes on.
     int WndProc(void* window, uint32_t message, uintptr_t wParam, intptr_t lParam);
 
     // Whether the music player window plays the player's own music.
     bool IsOwnMusicPlaying() const { return false; }
+
+    // What the settings need of the application, set by it (tests set their own).
+    int machineLevel = 0;                       // the command line's graphics level
+    std::string optionsPath = kOptionsFile;
+    std::string characterFolder;                // where "%u.env" files live ("" = here)
+    std::function<int(uint16_t type, const void* body, size_t length)> writeFieldMessage;
+    std::function<uint32_t()> ownCharacterUnique;
+    std::function<void(uint8_t personView)> setPersonView;
+    // Words 23 and 24 and the low byte of word 26 for the own craft.
+    std::function<void(int32_t word23, int32_t word24, uint8_t word26)> applyCraftOptions;
+    // Whether the in-game main interface exists.
+    std::function<bool()> hasMainInterface;
 
     CScreenFade fade;
     int32_t informationSwitch = 0;

@@ -1,6 +1,4 @@
-// The splash, the screen fade and the options loading of the interface root.
-#include "interface/GameOptions.h"
-#include "interface/InterfaceRoot.h"
+// The splash and the screen fade.
 #include "interface/ScreenFade.h"
 #include "interface/SplashImage.h"
 
@@ -85,55 +83,4 @@ TEST(SplashImage, FinishesWhenItsTimeRunsOutOrWhenASkippableOneIsSkipped)
         EXPECT_EQ(c.skips ? 2 : 1, ending.WndProc(c.message, 0, 0));
         EXPECT_EQ(c.skips, ending.finished);
     }
-}
-
-namespace
-{
-std::string WriteOptions(const char* name, const GameOptions& options, size_t bytes)
-{
-    std::FILE* file = std::fopen(name, "wb");
-    std::fwrite(&options, 1, bytes, file);
-    std::fclose(file);
-    return name;
-}
-}  // namespace
-
-TEST(InterfaceRoot, OptionsAreReadWholeWithVolumeAndMusicClamped)
-{
-    GameOptions stored{};
-    stored.words[kOptionBrightness] = 3;
-    stored.words[kOptionEffectVolume] = -20000;
-    stored.words[kOptionMusicLevel] = 250;
-    stored.words[kOptionMirrorMouseY] = 1;
-    const std::string path = WriteOptions("option-test.sys", stored, sizeof stored);
-
-    GameOptions record{};
-    g_pGameOptions = &record;
-    CInterfaceRoot root;
-    EXPECT_EQ(&root, g_pInterfaceRoot);
-    ASSERT_TRUE(root.LoadOptions(path.c_str()));
-    EXPECT_EQ(3, record.words[kOptionBrightness]);
-    EXPECT_EQ(-10000, record.words[kOptionEffectVolume]);
-    EXPECT_EQ(100, record.words[kOptionMusicLevel]);
-    EXPECT_EQ(1, record.words[kOptionMirrorMouseY]);
-
-    stored.words[kOptionEffectVolume] = 500;
-    stored.words[kOptionMusicLevel] = -4;
-    WriteOptions("option-test.sys", stored, sizeof stored);
-    ASSERT_TRUE(root.LoadOptions(path.c_str()));
-    EXPECT_EQ(0, record.words[kOptionEffectVolume]);
-    EXPECT_EQ(0, record.words[kOptionMusicLevel]);
-
-    // A short file or none leaves the record as it was.
-    const GameOptions before = record;
-    WriteOptions("option-test.sys", stored, 50);
-    EXPECT_FALSE(root.LoadOptions(path.c_str()));
-    EXPECT_FALSE(root.LoadOptions("no-such-option.sys"));
-    EXPECT_EQ(0, std::memcmp(&before, &record, sizeof record));
-    std::remove(path.c_str());
-    g_pGameOptions = nullptr;
-
-    int32_t saved = 0;
-    root.SaveCharacterEnv(&saved);
-    EXPECT_EQ(1, saved);
 }
