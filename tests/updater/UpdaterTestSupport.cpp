@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
+#include <utility>
 
 namespace updater_test {
 
@@ -165,22 +166,57 @@ void CUnixProcess::Stop()
     m_base.clear();
 }
 
-bool StartPreServer(CUnixProcess* process, const std::string& folder, const std::string& script)
+bool HoldPreServerPort(CUnixProcess* holder, const std::string& folder, DWORD timeoutMs,
+                       std::string* why)
 {
-    if (!WaitForNoListener(15100, 5000))
+    const std::string base = folder + "/pre-port-lock";
+    DeleteFileA(WinPath(base + ".locked").c_str());
+    // flock gives up the lock when it ends; the shell under it only marks that the lock
+    // is held and ends on the holder's stop file.
+    std::string command = "/usr/bin/flock -o /tmp/yvex-updater-pre-port-15100.lock /bin/sh -c 'touch " + base +
+                          ".locked; while [ ! -f " + base + ".stop ]; do sleep 0.05; done'";
+    if (!holder->Start(command, base)) {
+        *why = "the port lock holder did not start";
         return false;
+    }
+    for (DWORD waited = 0; waited < timeoutMs; waited += 50) {
+        if (Exists(base + ".locked"))
+            return true;
+        Sleep(50);
+    }
+    holder->Stop();
+    *why = "port 15100 stayed in use by another test run (lock /tmp/yvex-updater-pre-port-15100.lock)";
+    return false;
+}
+
+bool StartPreServer(CUnixProcess* process, const std::string& folder, const std::string& script,
+                    std::string* why)
+{
+    const std::string standin = Env("YVEX_STANDIN");
+    if (standin.empty() || !Exists(standin)) {
+        *why = "the native stand-in is not built: " + (standin.empty() ? "(YVEX_STANDIN unset)" : standin);
+        return false;
+    }
+    if (!WaitForNoListener(15100, 5000)) {
+        *why = "port 15100 is still taken";
+        return false;
+    }
     WriteAll(folder + "/pre.script", script);
-    std::string command = Env("YVEX_STANDIN") + " --pre-port 15100 --keys " + Env("YVEX_SOURCE_DIR") +
+    std::string command = standin + " --pre-port 15100 --keys " + Env("YVEX_SOURCE_DIR") +
                           "/data/keys.ini --script " + folder + "/pre.script --log " + folder +
                           "/standin.log";
-    return process->Start(command, folder + "/standin") && WaitForListener(15100, 10000);
+    if (!process->Start(command, folder + "/standin") || !WaitForListener(15100, 10000)) {
+        *why = "the stand-in did not start listening on port 15100: " + standin;
+        return false;
+    }
+    return true;
 }
 
 bool StartHttpServer(CUnixProcess* process, const std::string& folder, int* port)
 {
     *port = FreePort();
     std::string command = "/usr/bin/python3 " + Env("YVEX_SOURCE_DIR") + "/tests/updater/download_server.py " +
-                          std::to_string(*port) + " " + folder + "/http";
+                          std::to_string(*port) + " " + folder + "/http 2>>" + folder + "/http-server.log";
     return process->Start(command, folder + "/http-server") && WaitForListener(*port, 15000);
 }
 
@@ -189,7 +225,8 @@ bool StartFtpServer(CUnixProcess* process, const std::string& folder, const char
 {
     *port = FreePort();
     std::string command = "/usr/bin/python3 -m pyftpdlib -i 127.0.0.1 -p " + std::to_string(*port) +
-                          " -u " + user + " -P " + password + " -d " + folder + "/ftp";
+                          " -u " + user + " -P " + password + " -d " + folder + "/ftp 2>>" + folder +
+                          "/ftp-server.log";
     return process->Start(command, folder + "/ftp-server") && WaitForListener(*port, 15000);
 }
 
@@ -243,7 +280,10 @@ void DeleteTree(HKEY root, const std::string& key)
     RegDeleteKeyA(root, key.c_str());
 }
 
-CBoxWatcher::CBoxWatcher(DWORD processId) : m_processId(processId), m_thread([this] { Run(); }) {}
+CBoxWatcher::CBoxWatcher(DWORD processId, std::function<void(const SeenBox&)> onNewBox)
+    : m_processId(processId), m_onNewBox(std::move(onNewBox)), m_thread([this] { Run(); })
+{
+}
 
 CBoxWatcher::~CBoxWatcher()
 {
@@ -305,9 +345,9 @@ void CBoxWatcher::Run()
                 continue;
             char text[1024] = "";
             GetDlgItemTextA(box, 0xFFFF, text, sizeof(text));
+            bool known = false;
             {
                 std::lock_guard<std::mutex> guard(m_lock);
-                bool known = false;
                 for (HWND seen : m_answered)
                     known = known || seen == box;
                 if (!known) {
@@ -315,6 +355,8 @@ void CBoxWatcher::Run()
                     m_answered.push_back(box);
                 }
             }
+            if (!known && m_onNewBox)
+                m_onNewBox({caption, text});
             PostMessageA(box, WM_COMMAND, IDOK, 0);
         }
         Sleep(30);

@@ -5,6 +5,7 @@
 #include <windows.h>
 
 #include <atomic>
+#include <functional>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -45,12 +46,21 @@ private:
     std::string m_base;
 };
 
-// The stand-in pre server on port 15100 with a script.
-bool StartPreServer(CUnixProcess* process, const std::string& folder, const std::string& script);
+// Port 15100 is one per machine, and another build tree's tests may be using it: the
+// holder keeps a machine-wide lock (flock on a file in /tmp) from Start until Stop.
+// False with the reason when the lock was not had within `timeoutMs`.
+bool HoldPreServerPort(CUnixProcess* holder, const std::string& folder, DWORD timeoutMs,
+                       std::string* why);
+
+// The stand-in pre server (the native tool named by YVEX_STANDIN) on port 15100 with a
+// script. False with the reason when it is missing or does not start listening.
+bool StartPreServer(CUnixProcess* process, const std::string& folder, const std::string& script,
+                    std::string* why);
 
 // The download servers of the tests on 127.0.0.1: Python's HTTP server over folder/http and
 // pyftpdlib over folder/ftp with one writable account. Each picks a free port, stores it in
-// *port and returns once the server listens (false when it did not start).
+// *port and returns once the server listens (false when it did not start). Their logs,
+// one line per request or session, go to folder/http-server.log and folder/ftp-server.log.
 bool StartHttpServer(CUnixProcess* process, const std::string& folder, int* port);
 bool StartFtpServer(CUnixProcess* process, const std::string& folder, const char* user,
                     const char* password, int* port);
@@ -72,7 +82,9 @@ struct SeenBox
 class CBoxWatcher
 {
 public:
-    explicit CBoxWatcher(DWORD processId);
+    // `onNewBox`, when given, runs on the watcher's thread for each new box before it is
+    // answered: the program under test waits in the box meanwhile.
+    explicit CBoxWatcher(DWORD processId, std::function<void(const SeenBox&)> onNewBox = nullptr);
     ~CBoxWatcher();
     std::vector<SeenBox> Boxes();
     // Waits until a box whose text contains `part` was seen.
@@ -81,6 +93,7 @@ public:
 private:
     void Run();
     DWORD m_processId;
+    std::function<void(const SeenBox&)> m_onNewBox;
     std::atomic<bool> m_stop{false};
     std::mutex m_lock;
     std::vector<SeenBox> m_boxes;
