@@ -396,8 +396,9 @@ TEST_F(WorldMap, GroundImagesFaceTheirSquaresAndTheDetailFadesHigh)
     app.scene->weatherTimer = 0.001f;
     app.ship->cameraHold = 1;
     app.camera->SetLookAt(D3DXVECTOR3(5120.0f, 9000.0f, 5120.0f), D3DXVECTOR3(0, -1, 0), D3DXVECTOR3(0, 0, 1));
-    world.Step(0.05f);
-    world.Step(0.05f);
+    // Long enough for the fade into the field to end.
+    for (int i = 0; i < 40; ++i)
+        world.Step(0.1f);
     const std::vector<uint32_t> top = world.Capture("world-orientation");
     ASSERT_EQ(top.size(), size_t(kWidth) * kHeight);
 
