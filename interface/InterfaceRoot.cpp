@@ -1,6 +1,7 @@
 #include "interface/InterfaceRoot.h"
 
 #include "interface/GameOptions.h"
+#include "interface/MainInterface.h"
 #include "interface/SettingsFiles.h"
 #include "windows/items/QuickSlotBar.h"
 
@@ -13,12 +14,32 @@ CInterfaceRoot* g_pInterfaceRoot = nullptr;
 CInterfaceRoot::CInterfaceRoot() : CLifecycleNode("CInterfaceRoot")
 {
     g_pInterfaceRoot = this;
+    InitWindowOrder();
 }
 
 CInterfaceRoot::~CInterfaceRoot()
 {
+    DeleteInGameInterface();
     if (g_pInterfaceRoot == this)
         g_pInterfaceRoot = nullptr;
+}
+
+void CInterfaceRoot::CreateInGameInterface()
+{
+    Trace("CreateInGameInterface");
+    if (mainInterface == nullptr) {
+        mainInterface = new CMainInterface;
+        mainInterface->InitDeviceObjects();
+    }
+}
+
+void CInterfaceRoot::DeleteInGameInterface()
+{
+    if (mainInterface == nullptr)
+        return;
+    mainInterface->DeleteDeviceObjects();
+    delete mainInterface;
+    mainInterface = nullptr;
 }
 
 void CInterfaceRoot::CreateSelectScreen() { Trace("CreateSelectScreen"); }
@@ -27,10 +48,6 @@ void CInterfaceRoot::RestoreInGameInterface() { Trace("RestoreInGameInterface");
 void CInterfaceRoot::RestoreCityFrame() { Trace("RestoreCityFrame"); }
 void CInterfaceRoot::RestoreFrameAnimation() { Trace("RestoreFrameAnimation"); }
 
-int CInterfaceRoot::WndProc(void*, uint32_t, uintptr_t, intptr_t)
-{
-    return 1;
-}
 
 int CInterfaceRoot::LoadOptions()
 {
@@ -97,13 +114,12 @@ int CInterfaceRoot::SaveCharacterEnv(int32_t* savedFlag)
 {
     Trace("SaveCharacterEnv");
     const uint32_t unique = ownCharacterUnique ? ownCharacterUnique() : 0;
-    if (g_pCharacterEnv == nullptr || !hasMainInterface || !hasMainInterface() || unique == 0)
+    if (g_pCharacterEnv == nullptr || mainInterface == nullptr || unique == 0)
         return 0;
 
     int32_t held[24] = {};
-    if (g_pQuickSlotBar != nullptr)
-        for (int i = 0; i < 24; ++i)
-            held[i] = g_pQuickSlotBar->HeldNumber(i);
+    for (int i = 0; i < 24; ++i)
+        held[i] = mainInterface->quickSlotBar->HeldNumber(i);
     uint8_t body[kQuickSlotSaveBodySize];
     BuildQuickSlotSaveBody(*g_pCharacterEnv, held, body);
     if (writeFieldMessage)

@@ -4,6 +4,7 @@
 #include "interface/CharacterEnv.h"
 #include "interface/GameOptions.h"
 #include "interface/InterfaceRoot.h"
+#include "interface/MainInterface.h"
 #include "interface/SettingsFiles.h"
 #include "windows/items/QuickSlotBar.h"
 
@@ -67,7 +68,6 @@ struct SettingsFixture : ::testing::Test {
     CInterfaceRoot root;
     std::vector<Sent> sent;
     uint32_t unique = 0;
-    bool mainInterface = true;
     int personView = -1;
     int32_t craftWords[3] = {-1, -1, -1};
 
@@ -88,7 +88,7 @@ struct SettingsFixture : ::testing::Test {
             return 1;
         };
         root.ownCharacterUnique = [this] { return unique; };
-        root.hasMainInterface = [this] { return mainInterface; };
+        root.CreateInGameInterface();
         root.setPersonView = [this](uint8_t view) { personView = view; };
         root.applyCraftOptions = [this](int32_t a, int32_t b, uint8_t c) {
             craftWords[0] = a;
@@ -256,7 +256,7 @@ TEST_F(SettingsFixture, SavingSendsTheRowsAsTheBarHoldsThemAndWritesTheHelpWord)
         env.slotNumber[k] = 100 + k;
     env.slotNumber[16] = 500;
     env.slotNumber[17] = 501;
-    CQuickSlotBar bar;
+    CQuickSlotBar& bar = *root.mainInterface->quickSlotBar;
     bar.SetSlot(16, 600, 1);
     bar.SetSlot(21, 700, 2);
 
@@ -290,7 +290,10 @@ TEST_F(SettingsFixture, NothingIsSavedWithoutMainInterfaceOrCharacter)
 {
     struct Case { bool mainInterface; uint32_t unique; };
     for (const Case& c : {Case{false, 31}, Case{true, 0}}) {
-        mainInterface = c.mainInterface;
+        if (!c.mainInterface)
+            root.DeleteInGameInterface();
+        else
+            root.CreateInGameInterface();
         unique = c.unique;
         int32_t saved = 0;
         EXPECT_EQ(0, root.SaveCharacterEnv(&saved));
