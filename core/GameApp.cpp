@@ -420,7 +420,10 @@ HRESULT CGameApp::RestoreDeviceObjects()
         Trace("CInfoCache", "RestoreGuildMarks");
     }
     if (interfaceRoot != nullptr)
+    {
         interfaceRoot->RestoreDeviceObjects();
+        interfaceRoot->fade.RestoreDeviceObjects();
+    }
     objectsRestored = TRUE;
 
     if (shaders != nullptr)
@@ -487,7 +490,10 @@ HRESULT CGameApp::InvalidateDeviceObjects()
         scene->InvalidateDeviceObjects();
     objectsRestored = FALSE;
     if (interfaceRoot != nullptr)
+    {
         interfaceRoot->InvalidateDeviceObjects();
+        interfaceRoot->fade.InvalidateDeviceObjects();
+    }
 
     if (infoCache != nullptr)
     {
@@ -551,6 +557,7 @@ HRESULT CGameApp::DeleteDeviceObjects()
 
     if (interfaceRoot != nullptr)
     {
+        interfaceRoot->fade.DeleteDeviceObjects();
         interfaceRoot->DeleteDeviceObjects();
         DeleteAndNull(interfaceRoot);
     }
