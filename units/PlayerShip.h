@@ -1,15 +1,81 @@
 #pragma once
-// The player's own craft. Holds the fields the application reads so far; flight,
-// weapons and skills come with the unit work.
+// The player's own craft: the one unit the player steers. It keeps the character record
+// the server sent, the equipment options and engine values, and runs its flight from the
+// application's frame step. What it needs of the rest of the client comes through
+// IOwnCraftHost, so everything here builds natively.
+#include "core/ParamFactor.h"
+#include "handlers/CharacterRecords.h"
+#include "units/OwnCraftHost.h"
+#include "units/VectorMath.h"
 #include "world/LifecycleNode.h"
 
 #include <cstdint>
+#include <vector>
+
+struct ItemInfo;
+class CGameData;
+class CItemStore;
+class CUnitMeshCache;
+class CFormationManager;
+class CSkillManager;
+class CCinemaTrack;
+class CPlayerWeapon;
+class CAttackCountdown;
+class CItemInstance;
+class CUnitObject;
+
+// The desired-parameter pairs of the item worn at one equipment position, as they were
+// added, so that exactly these come off again.
+struct EquipOptionSet {
+    struct Pair {
+        uint8_t code = 0;
+        float value = 0.0f;
+    };
+    Pair pairs[4];
+};
+
+// The re-attack state of a weapon while it is not worn.
+struct SavedWeaponTimer {
+    uint64_t uniqueNumber = 0;
+    float overheat = 0.0f;     // seconds
+    float heat = 0.0f;
+    int32_t overheated = 0;
+};
+
+// What is kept of a weapon when it leaves its position (the weapon object comes with the
+// weapon work; its item number, heat and overheated flag are what is saved).
+struct WeaponTimerSource {
+    uint64_t uniqueNumber = 0;
+    const ItemInfo* record = nullptr;
+    ParamFactor factor = {};
+    float heat = 0.0f;
+    int32_t overheated = 0;
+};
+
+// Equipment positions of the item store.
+enum EquipPosition : int {
+    kEquipRadar = 0,
+    kEquipPrimary = 2,
+    kEquipAccessory3 = 3,
+    kEquipSecondary = 4,
+    kEquipArmour = 5,
+    kEquipEngine = 6,
+    kEquipAccessory7 = 7,
+    kEquipAccessory8 = 8,
+};
+constexpr int kEquipPositions = 9;
+
+constexpr uint16_t kUnitKindBGear = 0x000F;
+constexpr uint16_t kUnitKindMGear = 0x00F0;
+constexpr uint16_t kUnitKindAGear = 0x0F00;
+constexpr uint16_t kUnitKindIGear = 0xF000;
 
 class CPlayerShip : public CLifecycleNode {
 public:
     CPlayerShip();
     ~CPlayerShip() override;
 
+    // --- fields the application already reads ---
     uint16_t clientIndex = 0;
     uint16_t mapIndex = 0;      // the current map: the map to load and the field music
 
@@ -27,7 +93,163 @@ public:
     // Recent whisper partners: 20-byte names, zero-padded, not necessarily terminated.
     char whisperPartners[kWhisperPartners][kWhisperNameSize] = {};
     int32_t whisperIndex = kNoWhisperPartner;
+
+    // --- the craft's own fields ---
+    IOwnCraftHost* host = nullptr;      // not owned; null: nothing leaves the craft
+    CGameData* selectArchive = nullptr;
+    CItemStore* itemStore = nullptr;
+    CUnitMeshCache* unitMeshCache = nullptr;
+    Vec3 pathAimPoint, groundTargetPoint, worldUp;
+    float yawInput = 0, bankFactor = 0, turnRate = 0, bankAngle = 0;
+    float speed = 0;
+    float engineCruiseBase = 0, engineMinSpeed = 0, engineBoostBase = 0, groundSpeedMax = 0, engineGroundBase = 0;
+    float cruiseSpeed = 0, minSpeed = 0, boostSpeed = 0;
+    float keyRepeatTimer = 0;
+    CharacterRecord character = {};
+    uint8_t nearMonsterCount = 0;
+    float expPercent = 0;
+    int32_t unitRequestPending = 0;
+    float unitRequestTimer = 0;
+    int32_t unitRequestIndex = 0;
+    int32_t throttleMode = 0;
+    int32_t boosterHold = 0;
+    int32_t objectCollisionOn = 0;
+    Vec3 previousPosition;
+    CFormationManager* formation = nullptr;
+    uint8_t slopeClass = 0;
+    int32_t overBlockedTile = 0;
+    int32_t groundTouch = 0;
+    Vec3 groundNormal;
+    uint8_t skillMode = 0;
+    int32_t weaponTickOn = 0;
+    int32_t specialMoveActive = 0, cameraTrackActive = 0;
+    int32_t steerLockCamera = 0;
+    CUnitObject* candidateTarget = nullptr;
+    CUnitObject* lockOnTarget = nullptr;
+    int32_t effectState = 0;
+    uint8_t tileKind = 0;
+    uint8_t groundContact = 0;
+    int32_t airborne = 0;
+    float cellEventCooldown = 0, takeoffLock = 0;
+    int32_t secondaryTrigger = 0, primaryTrigger = 0, middleButtonHeld = 0;
+    int32_t keyUpHeld = 0, keyDownHeld = 0, keyLeftHeld = 0, keyRightHeld = 0;
+    int32_t stopAllowed = 0;
+    int32_t lastMouseX = 0, lastMouseY = 0;
+    int32_t boosterRearmed = 0;
+    int32_t boosterReady = 0;
+    float boosterCapacity = 0;
+    float boosterRemaining = 0;
+    int32_t cellX = 0, cellZ = 0;
+    float gaugeTargets[4] = {};
+    float gaugeRates[4] = {};
+    int32_t mouseYawHold = 0;
+    float collisionDamageCooldown = 0;
+    Vec3 aimPoint;
+    float turnSpeed = 0;
+    int32_t mouseX = 0, mouseY = 0, mouseOffsetX = 0, mouseOffsetY = 0, smoothedOffsetX = 0, smoothedOffsetY = 0;
+    std::vector<SavedWeaponTimer*> savedWeaponTimers;
+    uint8_t sweepWave = 0;
+    int32_t steerLock = 0;
+    int32_t landingPending = 0;
+    uint8_t landingKind = 0;
+    Vec3 landingSpot, landingDirection;
+    float landingTimer = 0, landingHeight = 0;
+    float climbTimer = 0;
+    EquipOptionSet equipOptions[kEquipPositions];
+    CSkillManager* skills = nullptr;
+    int32_t gridStepActive = 0, firstPersonOn = 0;
+    float gridStepKind = 0, gridKeyTimer = 0, gridStepProgress = 0, gridTurnTimer = 0, sinkFactor = 0;
+    Vec3 gridStepStart, gridStepTarget;
+    int32_t pathMoveActive = 0;
+    CCinemaTrack* pathTrack = nullptr;
+    CCinemaTrack* cameraTrack = nullptr;
+    int32_t pathEndAction = 0;
+    float warpPathDistance = 0;
+    Vec3 warpPathStart;
+    void* touchedEventObject = nullptr;
+    void* pathStartObject = nullptr;
+    CPlayerWeapon* primaryWeapon = nullptr;
+    CPlayerWeapon* secondaryWeapon = nullptr;
+    uint32_t* guildWarInfo = nullptr;
+    CAttackCountdown* attackCountdown = nullptr;
+    int32_t ctrlHeld = 0;
+    uint8_t cityWarFlag = 0;
+    float gravitySpeed = 0;
+    float rollElapsed = 0;
+    int32_t rollActive = 0;
+    int32_t warpPathStage = 0, warpPathNextIndex = 0, warpPathArmed = 0;
+    int32_t warpPathActive = 0;
+    int32_t manualStop = 0, stopRelease = 0, mouseSteerOff = 0;
+    CItemInstance* radarItem = nullptr;
+    int32_t groundReached = 0;
+    int32_t pathArrived = 0;
+    int32_t previewActive = 0;
+    Mat4 previewWorld = MatIdentity();
+    Mat4 attachMatrices[4] = {MatIdentity(), MatIdentity(), MatIdentity(), MatIdentity()};
+    Mat4 attachSource[4] = {MatIdentity(), MatIdentity(), MatIdentity(), MatIdentity()};
+    float boostTimer = 0;
+    int32_t nearWarpGate = 0;
+    int32_t leftButtonReleased = 0;
+    int32_t previewEnabled = 0;
+    float steerYaw = 0, steerPitch = 0;
+    int32_t rollLeft = 0, rollRight = 0, rollRequestLeft = 0, rollRequestRight = 0, rollTapLeft = 0, rollTapRight = 0;
+    float tapTimerLeft = 0, tapTimerRight = 0, rollRequestTimer = 0, rollAngle = 0, rollSpeed = 0;
+    Vec3 rollStart;
+    int32_t incomingShotWarning = 0, incomingShotCount = 0;
+    int32_t inputBlocked = 0;
+    void* invenTexture = nullptr;
+    float previewYaw = 0, previewPitch = 0;
+    int32_t skillPathFlag = 0;
+    float equipWarningTimer = 0;
+    int32_t damageLevel = 0;
+    float shotDownTimer = 0;
+    int32_t craftModel = 0, previewModelShown = 0;
+    struct EffectSlot {
+        int32_t value = 0;
+        int32_t key = -1;
+    };
+    EffectSlot effectSlots[6];
+    uint8_t rollSavedFormation = 0;
+
+    // The unit base's values the craft's rules read.
+    int32_t unitType = 1;
+    ParamFactor paramFactor = {};
+    DesiredParameterFlags paramFlags;
+    Vec3 weaponVelocity;
+
+    // --- equipment models and engine values ---
+    void ApplyEngineItem(const ItemInfo* engine, int32_t boosterStart);
+    void RefreshEquipmentModels();
+    void ApplyArmourModel();
+
+    // --- parameters and equipment options ---
+    void SetEquipOptions(int position, const ItemInfo* record);
+    void ApplyItemOptions(int position, const ItemInfo* record);
+    void RemoveItemOptions(int position);
+    void ReapplyItemOptions(int position, const ItemInfo* record);
+    void AddDesiredParameter(ParamFactor& block, uint8_t code, float value);
+    void RemoveDesiredParameter(ParamFactor& block, uint8_t code, float value);
+    void RecalcEngineValues();
+    void SaveWeaponTimers(const WeaponTimerSource& weapon);
+    SavedWeaponTimer* FindSavedWeaponTimers(uint32_t uniqueLow, uint32_t uniqueHigh);
+    void AgeSavedWeaponTimers(float seconds);
+    void SendWeaponVelocity();
+    void OnPrimaryReloaded(const uint8_t* body, size_t length);
+    void OnSecondaryReloaded(const uint8_t* body, size_t length);
+    void CheckRequiredEquipment(float seconds);
+    void UpdateDamageLevel();
+    void StoreSelectSlotSummary();
+
+    bool IsAGear() const { return (character.unitKind & kUnitKindAGear) != 0; }
+
+private:
+    void SendParamFactorInRange(uint8_t selector);
+    void SendRangeNotice(const EquipOptionSet& set);
 };
 
 // Valid for the whole run from the craft's construction on.
 extern CPlayerShip* g_pPlayerShip;
+
+// The damage level of an HP ratio: 3 below 25 %, 2 below 35 %, 1 below 40 %, else 0; a
+// maximum of 0 or less is level 0.
+int DamageLevelOf(float hp, int32_t hpMax);

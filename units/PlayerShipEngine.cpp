@@ -1,0 +1,56 @@
+// The engine values and the models the equipment shows.
+#include "core/ParamFactorRules.h"
+#include "gamedata/InfoRecords.h"
+#include "units/PlayerShip.h"
+
+void CPlayerShip::ApplyEngineItem(const ItemInfo* engine, int32_t boosterStart)
+{
+    if (engine == nullptr) {
+        speed = 0.0f;
+        engineCruiseBase = 10.0f;
+        engineBoostBase = 10.0f;
+        engineMinSpeed = 0.0f;
+        boosterCapacity = 1.0f;
+        boosterRemaining = 1.0f;
+        turnSpeed = 0.5f;
+        return;
+    }
+    // The engine mount object comes with the unit base's mounts; the craft draws its
+    // engine through its model until then.
+    speed = 0.0f;
+    engineCruiseBase = engine->maxValue;
+    engineBoostBase = static_cast<float>(engine->range);
+    engineMinSpeed = engine->minValue;
+    engineGroundBase = static_cast<float>(engine->bulletsOrGroundSpeed);
+    boosterCapacity = static_cast<float>(engine->overheatTime) * 0.001f;
+    const float start = static_cast<float>(boosterStart);
+    if (boosterRemaining == 0.0f || boosterRemaining > boosterCapacity)
+        boosterRemaining = start;
+    // An engine without booster time has no booster at all: the gauge stays empty and is
+    // never ready (the refill divides by the capacity).
+    if (!(boosterCapacity > 0.0f)) {
+        boosterCapacity = 0.0f;
+        boosterRemaining = 0.0f;
+        boosterReady = 0;
+    }
+    turnSpeed = CalcEngineTurnRate(*engine, paramFactor);
+    if (host != nullptr) {
+        host->SetBoosterGauge(boosterRemaining, boosterCapacity);
+        host->SetSpeedGauge(speed, minSpeed, engineBoostBase);
+    }
+}
+
+void CPlayerShip::ApplyArmourModel()
+{
+    if ((character.race & 0x100) != 0)
+        unitType = 0;
+    const ItemInfo* armour = host != nullptr ? host->EquippedItem(kEquipArmour) : nullptr;
+    craftModel = armour != nullptr ? static_cast<int32_t>(armour->modelNumber) : 0;
+}
+
+void CPlayerShip::RefreshEquipmentModels()
+{
+    // Mount objects come with the unit base; the model follows the armour.
+    const ItemInfo* armour = host != nullptr ? host->EquippedItem(kEquipArmour) : nullptr;
+    craftModel = armour != nullptr ? static_cast<int32_t>(armour->modelNumber) : 0;
+}
