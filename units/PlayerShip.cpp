@@ -1,5 +1,8 @@
 #include "units/PlayerShip.h"
 
+#include "gamedata/ItemInstance.h"
+#include "gamedata/ItemStore.h"
+
 #include <cstring>
 
 CPlayerShip* g_pPlayerShip = nullptr;
@@ -21,7 +24,7 @@ CPlayerShip::CPlayerShip() : CLifecycleNode("CPlayerShip")
     previousPosition = Vec3(-1, -1, -1);
     objectCollisionOn = 1;
     throttleMode = 0;
-    ApplyEngineItem(nullptr, 0);
+    ApplyEngineItem(static_cast<const ItemInfo*>(nullptr), 0);
 
     boosterRearmed = 1;
     boosterReady = 1;
@@ -43,4 +46,38 @@ CPlayerShip::~CPlayerShip()
     savedWeaponTimers.clear();
     if (g_pPlayerShip == this)
         g_pPlayerShip = nullptr;
+}
+
+int32_t CPlayerShip::InitDeviceObjects()
+{
+    if (!itemStore && itemStoreHost != nullptr)
+        itemStore.reset(new CItemStore(*itemStoreHost));
+    return CLifecycleNode::InitDeviceObjects();
+}
+
+const ItemInfo* CPlayerShip::EquippedRecord(int position)
+{
+    if (itemStore) {
+        CItemInstance* item = itemStore->ItemAtPosition(position);
+        return item != nullptr ? item->GetRealInfo() : nullptr;
+    }
+    return host != nullptr ? host->EquippedItem(position) : nullptr;
+}
+
+uint32_t CPlayerShip::EquippedNumber(int position)
+{
+    if (itemStore) {
+        CItemInstance* item = itemStore->ItemAtPosition(position);
+        return item != nullptr ? item->itemNumber : 0;
+    }
+    return host != nullptr ? host->EquippedItemNumber(position) : 0;
+}
+
+uint32_t CPlayerShip::ArmourColourWord()
+{
+    if (itemStore) {
+        CItemInstance* armour = itemStore->ItemAtPosition(kEquipArmour);
+        return armour != nullptr ? armour->colourItemNumber : 0;
+    }
+    return host != nullptr ? host->ArmourColourWord() : 0;
 }

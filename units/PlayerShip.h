@@ -10,11 +10,13 @@
 #include "world/LifecycleNode.h"
 
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 struct ItemInfo;
 class CGameData;
 class CItemStore;
+class CItemStoreHost;
 class CUnitMeshCache;
 class CFormationManager;
 class CSkillManager;
@@ -75,6 +77,10 @@ public:
     CPlayerShip();
     ~CPlayerShip() override;
 
+    // Creates the item store (once: a device re-creation keeps it) when the application
+    // has given its host.
+    int32_t InitDeviceObjects() override;
+
     // --- fields the application already reads ---
     uint16_t clientIndex = 0;
     uint16_t mapIndex = 0;      // the current map: the map to load and the field music
@@ -97,7 +103,11 @@ public:
     // --- the craft's own fields ---
     IOwnCraftHost* host = nullptr;      // not owned; null: nothing leaves the craft
     CGameData* selectArchive = nullptr;
-    CItemStore* itemStore = nullptr;
+    CItemStoreHost* itemStoreHost = nullptr;   // set by the application before InitDeviceObjects
+    std::unique_ptr<CItemStore> itemStore;
+    uint32_t modelNumber = 0;            // the armour's model; 0 = the bare gear
+    uint32_t colour[2] = {};             // armour colour words
+    CItemInstance* engineItem = nullptr;
     CUnitMeshCache* unitMeshCache = nullptr;
     Vec3 pathAimPoint, groundTargetPoint, worldUp;
     float yawInput = 0, bankFactor = 0, turnRate = 0, bankAngle = 0;
@@ -218,9 +228,22 @@ public:
     Vec3 weaponVelocity;
 
     // --- equipment models and engine values ---
+    // The store's engine change: the engine item (null when taken off) and its count.
+    void ApplyEngineItem(CItemInstance* engine, int32_t count);
     void ApplyEngineItem(const ItemInfo* engine, int32_t boosterStart);
     void RefreshEquipmentModels();
     void ApplyArmourModel();
+    // Mount objects and weapons come with the unit base and the weapon work.
+    void RefreshWeaponMount(int which, int flag);
+    void RefreshInventory();
+    void RecalcParameter(int kind);
+    void SaveWeaponTimers(int which);
+
+    // The effective record and the item number worn at an equipment position: from the
+    // item store when the craft has one, else from the host.
+    const ItemInfo* EquippedRecord(int position);
+    uint32_t EquippedNumber(int position);
+    uint32_t ArmourColourWord();
 
     // --- parameters and equipment options ---
     void SetEquipOptions(int position, const ItemInfo* record);

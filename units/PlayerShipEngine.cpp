@@ -1,7 +1,17 @@
 // The engine values and the models the equipment shows.
 #include "core/ParamFactorRules.h"
 #include "gamedata/InfoRecords.h"
+#include "gamedata/ItemInstance.h"
+#include "gamedata/ItemStore.h"
 #include "units/PlayerShip.h"
+
+void CPlayerShip::ApplyEngineItem(CItemInstance* engine, int32_t count)
+{
+    engineItem = engine;
+    // An engine whose effective record cannot be made counts as no engine.
+    const ItemInfo* record = engine != nullptr ? engine->GetRealInfo() : nullptr;
+    ApplyEngineItem(record, count);
+}
 
 void CPlayerShip::ApplyEngineItem(const ItemInfo* engine, int32_t boosterStart)
 {
@@ -44,13 +54,26 @@ void CPlayerShip::ApplyArmourModel()
 {
     if ((character.race & 0x100) != 0)
         unitType = 0;
-    const ItemInfo* armour = host != nullptr ? host->EquippedItem(kEquipArmour) : nullptr;
+    const ItemInfo* armour = EquippedRecord(kEquipArmour);
     craftModel = armour != nullptr ? static_cast<int32_t>(armour->modelNumber) : 0;
 }
 
 void CPlayerShip::RefreshEquipmentModels()
 {
     // Mount objects come with the unit base; the model follows the armour.
-    const ItemInfo* armour = host != nullptr ? host->EquippedItem(kEquipArmour) : nullptr;
+    const ItemInfo* armour = EquippedRecord(kEquipArmour);
     craftModel = armour != nullptr ? static_cast<int32_t>(armour->modelNumber) : 0;
 }
+
+void CPlayerShip::RefreshWeaponMount(int, int) {}
+
+void CPlayerShip::RefreshInventory()
+{
+    if (itemStore)
+        itemStore->CompactGridPositions();
+}
+
+void CPlayerShip::RecalcParameter(int) {}
+
+// The weapon objects come with the weapon work: without one there is nothing to save.
+void CPlayerShip::SaveWeaponTimers(int) {}

@@ -111,9 +111,9 @@ void CPlayerShip::RecalcEngineValues()
     const float ratio = paramFactor.movementSpeed + 1.0f;
     if (IsAGear())
         groundSpeedMax = ratio * engineGroundBase;
-    const ItemInfo* engine = host != nullptr ? host->EquippedItem(kEquipEngine) : nullptr;
-    const bool hasEngine = host != nullptr && host->EquippedItemNumber(kEquipEngine) != 0;
-    const bool hasArmour = host != nullptr && host->EquippedItemNumber(kEquipArmour) != 0;
+    const ItemInfo* engine = EquippedRecord(kEquipEngine);
+    const bool hasEngine = EquippedNumber(kEquipEngine) != 0;
+    const bool hasArmour = EquippedNumber(kEquipArmour) != 0;
     if (hasEngine && hasArmour) {
         cruiseSpeed = ratio * engineCruiseBase;
         if (cruiseSpeed < kSpeedFloor)
@@ -121,7 +121,7 @@ void CPlayerShip::RecalcEngineValues()
         boostSpeed = ratio * engineBoostBase;
         if (boostSpeed < kBoostFloor)
             boostSpeed = kBoostFloor;
-        minSpeed = host->EngineSkillOn() ? -cruiseSpeed : engineMinSpeed;
+        minSpeed = host != nullptr && host->EngineSkillOn() ? -cruiseSpeed : engineMinSpeed;
     } else {
         cruiseSpeed = kSpeedFloor;
         minSpeed = kSpeedFloor;
@@ -190,11 +190,11 @@ void CPlayerShip::CheckRequiredEquipment(float seconds)
     equipWarningTimer = 0.0f;
     if (host == nullptr)
         return;
-    if (host->EquippedItemNumber(kEquipEngine) == 0)
+    if (EquippedNumber(kEquipEngine) == 0)
         host->AddSystemMessage("Please equip an engine.", kWarningColour, 0);
-    if (host->EquippedItemNumber(kEquipArmour) == 0)
+    if (EquippedNumber(kEquipArmour) == 0)
         host->AddSystemMessage("No armor has been fitted.", kWarningColour, 0);
-    if (host->EquippedItemNumber(kEquipRadar) == 0)
+    if (EquippedNumber(kEquipRadar) == 0)
         host->AddSystemMessage("No radar has been fitted.", kWarningColour, 0);
 }
 
@@ -230,13 +230,13 @@ void CPlayerShip::StoreSelectSlotSummary()
     // The gear block (summary offset 32): zero, items at positions 1, 2, zero, 4, 5, the
     // armour's colour word, 6, then zeros.
     const uint32_t words[] = {0,
-                              host->EquippedItemNumber(1),
-                              host->EquippedItemNumber(kEquipPrimary),
+                              EquippedNumber(1),
+                              EquippedNumber(kEquipPrimary),
                               0,
-                              host->EquippedItemNumber(kEquipSecondary),
-                              host->EquippedItemNumber(kEquipArmour),
-                              host->ArmourColourWord(),
-                              host->EquippedItemNumber(kEquipEngine)};
+                              EquippedNumber(kEquipSecondary),
+                              EquippedNumber(kEquipArmour),
+                              ArmourColourWord(),
+                              EquippedNumber(kEquipEngine)};
     std::memcpy(summary.gear.bytes, words, sizeof words);
     host->SetSelectSlotSummary(summary);
 }

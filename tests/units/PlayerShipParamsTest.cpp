@@ -145,7 +145,7 @@ TEST_F(ShipParams, EngineItemSetsBasesAndBooster)
 {
     // No engine: bases of 10, a full one-second booster, turn speed 0.5.
     ship.speed = 80.0f;
-    ship.ApplyEngineItem(nullptr, 0);
+    ship.ApplyEngineItem(static_cast<const ItemInfo*>(nullptr), 0);
     EXPECT_FLOAT_EQ(ship.engineCruiseBase, 10.0f);
     EXPECT_FLOAT_EQ(ship.engineBoostBase, 10.0f);
     EXPECT_FLOAT_EQ(ship.boosterCapacity, 1.0f);
