@@ -3,6 +3,7 @@
 // the server sent, the equipment options and engine values, and runs its flight from the
 // application's frame step. What it needs of the rest of the client comes through
 // IOwnCraftHost, so everything here builds natively.
+#include "core/GameRules.h"
 #include "core/ParamFactor.h"
 #include "handlers/CharacterRecords.h"
 #include "units/OwnCraftHost.h"
@@ -67,10 +68,6 @@ enum EquipPosition : int {
 };
 constexpr int kEquipPositions = 9;
 
-constexpr uint16_t kUnitKindBGear = 0x000F;
-constexpr uint16_t kUnitKindMGear = 0x00F0;
-constexpr uint16_t kUnitKindAGear = 0x0F00;
-constexpr uint16_t kUnitKindIGear = 0xF000;
 
 class CPlayerShip : public CLifecycleNode {
 public:
