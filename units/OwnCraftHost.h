@@ -6,11 +6,23 @@
 // has a do-nothing default, so a host may bind only what it has.
 #include "handlers/CharacterRecords.h"
 #include "units/VectorMath.h"
+#include "world/MapFormat.h"
 
 #include <cstddef>
 #include <cstdint>
 
 struct ItemInfo;
+
+// Which solid map objects a ray is tested against.
+enum class MapObjectRay {
+    Any,            // every collision object
+    Building,       // buildings with collision only
+    NonBuilding,    // collision objects that are not buildings
+    WithMargin,     // the wider pre-test over all collision candidates
+};
+
+// No hit: the distance the ray tests return.
+constexpr float kNoRayHit = 10000.0f;
 
 class IOwnCraftHost {
 public:
@@ -46,4 +58,59 @@ public:
 
     // The move-send countdown of the application: raised to at least `seconds`.
     virtual void RaiseMoveSendCountdown(float seconds) {}
+
+    // The frame's elapsed seconds (already smoothed by the frame step).
+    virtual float FrameSeconds() { return 0.0f; }
+
+    // ---- Input: the keyboard state (256 bytes, bit 0x80 = held) and the cursor ----
+    virtual bool ReadKeys(uint8_t keys[256]) { return false; }
+    // The cursor in the client area (mirrored as the options say); false when unknown.
+    virtual bool CursorPoint(int* x, int* y) { return false; }
+    virtual void ScreenSize(int* width, int* height)
+    {
+        *width = 800;
+        *height = 600;
+    }
+    virtual void CenterCursor() {}
+    virtual bool TextEntryActive() { return false; }
+    virtual bool ChatMode() { return false; }
+    virtual int GameState() { return 7; }
+    // Word 20 of the options: 1 levels the craft by the cursor's distance from the centre.
+    virtual int AutoLevelOption() { return 0; }
+    virtual bool MainWindowActive() { return true; }
+
+    // ---- The map: terrain from the map reader, water level, altitude limit ----
+    virtual const TerrainData* Terrain() { return nullptr; }
+    virtual bool MapHasTerrain() { return Terrain() != nullptr; }
+    virtual float WaterLevel() { return 0.0f; }
+    // The scene's height value (1600 unless the map says otherwise).
+    virtual float SceneHeightLimit() { return 1600.0f; }
+    virtual bool SceneLoaded() { return true; }
+    // The map-object ray tests: the distance to the first hit (kNoRayHit when none) and
+    // the hit surface's normal.
+    virtual float RayMapObjects(MapObjectRay kind, const Vec3& origin, const Vec3& direction, Vec3* normal)
+    {
+        return kNoRayHit;
+    }
+
+    // ---- Camera and effects ----
+    virtual void CameraShake() {}
+    virtual void CameraCollisionJolt() {}
+    virtual void CameraSetView(const Vec3& eye, const Vec3& direction, float angle, float distance) {}
+    virtual bool CameraFirstPerson() { return false; }
+    virtual void CameraTogglePersonView() {}
+    virtual void CameraSetPersonView(bool firstPerson) {}
+    virtual bool CameraFreeLook() { return false; }
+    virtual void AddSpark(const Vec3& at) {}
+    virtual void CloseAllPanels() {}
+    virtual void ClearChatMode() {}
+    // The message boxes (kind 77: the revival question, 84: warped to the city).
+    virtual void AddMessageBox(const char* text, int kind, uint32_t param1, uint32_t param2) {}
+    // The kind number of the current map's record (8000-8999: event maps).
+    virtual int MapKindNumber() { return 0; }
+
+    // ---- Formation: the formation manager's flight side ----
+    virtual bool IsFormationFlight() { return false; }
+    virtual int FormationRole() { return 0; }
+    virtual void LeaveFormationFlight() {}
 };

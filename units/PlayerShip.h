@@ -262,13 +262,126 @@ public:
 
     bool IsAGear() const { return (character.unitKind & kUnitKindAGear) != 0; }
 
+    // --- the pose (the 3-D base) ---
+    Vec3 Pos() const { return {position[0], position[1], position[2]}; }
+    void SetPos(const Vec3& v);
+    Vec3 Dir() const { return {direction[0], direction[1], direction[2]}; }
+    void SetDir(const Vec3& v);
+    Vec3 UpVec() const { return {up[0], up[1], up[2]}; }
+    void SetUp(const Vec3& v);
+    Vec3 side{1, 0, 0};
+    Vec3 nextPosition;
+    Vec3 travelHeading{0, 0, 1};
+    Vec3 reportedUp;                    // the up vector the move report carries
+    Mat4 worldMatrix = MatIdentity();
+    uint64_t bodyCondition = 0;         // the conditions the model shows
+    float pitchRate = 0, yawRate = 0;
+    int32_t landedSpeedFlag = 0;
+    int32_t underWater = 0;
+    int32_t deadNoRevival = 0;          // word 4 of the last own death notice
+    uint8_t keys[256] = {};
+    float frameSeconds = 0;             // the frame time of the running tick
+
+    // --- frame step ---
+    void Tick() override;
+    void Tick(float dt);
+    void SetState(int32_t state) { moveState = state; }
+    void UpdateBoosterGauge(float dt);
+    void RefillGauges(float dt);
+    void TickKeyTimers(float dt);
+    void ResetForMap();
+
+    // --- terrain and map bounds ---
+    const TerrainTile* CellAt(float x, float z);
+    bool IsPositionBlocked(const Vec3& point);
+    float GroundHeightAt(const Vec3& point);
+    void ClassifySlope(const Vec3& normal, float height, float pointY);
+    float TerrainDistanceAlong(const Vec3& origin, const Vec3& dir, int steps);
+    void ClampToMapBounds();
+    float AltitudeLimit();
+
+    // --- move and state reports ---
+    void SendMoveMessage(uint16_t type, int parameterA, int parameterB);
+    void SyncAppConditionBits(uint32_t bits);
+
+    // --- flight movement and steering ---
+    void UpdateFlightAttitude(float dt, int turn);
+    void ApplyBlockedCell(float dt);
+    void UpdateMouseAim();
+    void SteerWithMouse(float dt);
+    void LevelOut(float dt, bool levelPitch);
+    void ApplyTurnAndBank(float dt);
+    void UpdateOrientationMatrix();
+    void ApplyMouseSteering(float dt);
+
+    // --- flight states ---
+    void UpdateFlightState(float dt);
+    void OnShotDown();
+    void SyncThrottleCondition();
+    void OnBodyConditionChanged(uint64_t bits);
+    void ResetControlState();
+    void OnLandingOk(int16_t x, int16_t y, int16_t z);
+    void OnTakeOffOk(int16_t x, int16_t y, int16_t z);
+
+    // --- collisions ---
+    void CollideWithTerrain(float dt);
+    void CollideWithObjects(float dt);
+    int SweepObjectCollision(const Vec3& from, const Vec3& to, float dt);
+
+    // --- landing ---
+    void RequestLanding();
+    int PlaceOnGround(int requireObject);
+    int StepLandingApproach(uint8_t kind, float dt);
+    void ProbeObjectBelow();
+    int TestCollisionRays(float dt);
+
+    // --- walking gear ---
+    void IntegrateMovement(float dt);
+
+    // --- queries ---
+    int IsLanded();
+    int IsHelplessState() const;
+    int GetPartShift() const;
+
+    // --- later work: placeholders in their final names (nothing attached yet) ---
+    bool BeginPathTrack(int effectNumber);
+    bool BeginCameraTrack(int trackNumber);
+    void StepGridManoeuvre(float dt);
+    void SendRollRequest();
+    float StepRoll(float dt);
+    void UpdateLockOn();
+    void CheckEventObjects();
+    void RunTrainingSweep();
+    void OfferReturnToCity();
+
 private:
     void SendParamFactorInRange(uint8_t selector);
     void SendRangeNotice(const EquipOptionSet& set);
+    bool KeyHeld(uint8_t code) const { return (keys[code] & 0x80) != 0; }
+    bool BoosterAllowed();
+    void TakeOffFromGround();
+    void MoveByNext(float dt);
+    void StepFlight(float dt);
+    void StepLanding(float dt);
+    void StepLanded(float dt);
+    void StepClimb(float dt);
+    void StepFalling(float dt);
+    void OfferRevival();
+    void ShowThrottleBits(uint64_t bits);
+    void ShowBoostRunOut();
+    void ObjectResponse(const Vec3& normal, float approach, float dt);
+    void TurnTowards(const Vec3& target, float dt);
+    float RestSurfaceBelow(float* objectDistance);
+    void SendBodyConditionReport(uint32_t low, uint32_t high);
+    int booleanTurnInput = 0;
 };
 
 // Valid for the whole run from the craft's construction on.
 extern CPlayerShip* g_pPlayerShip;
+
+// Sends T_FC_CHARACTER_CHANGE_BODYCONDITION: the client index, six zero bytes and the
+// 64-bit mask (bit 0 set: set the other bits, clear: clear them).
+void SendChangeBodyCondition(IOwnCraftHost* host, uint16_t clientIndex, uint32_t low, uint32_t high);
 
 // The damage level of an HP ratio: 3 below 25 %, 2 below 35 %, 1 below 40 %, else 0; a
 // maximum of 0 or less is level 0.

@@ -40,6 +40,13 @@ Vec3 Vec3Lerp(const Vec3& a, const Vec3& b, float t)
     return a + (b - a) * t;
 }
 
+float Vec3Reflect(Vec3* out, const Vec3& v, const Vec3& n, bool negate)
+{
+    const float dot = (negate ? -1.0f : 1.0f) * Vec3Dot(v, n);
+    *out = Vec3Normalize(v + n * (2.0f * dot), v);
+    return dot;
+}
+
 float ClampedAcos(float value)
 {
     if (!(value > -1.0f))

@@ -29,6 +29,11 @@ Vec3 Vec3Normalize(const Vec3& v, const Vec3& previous);
 Vec3 Vec3Lerp(const Vec3& a, const Vec3& b, float t);
 bool Vec3IsFinite(const Vec3& v);
 
+// The collision reflection: with d = v, or -v when `negate`, out = normalise(v + 2 (d . n) n)
+// (with `negate` and a unit n, v mirrored about the plane of normal n); returns d . n. A
+// zero result keeps v.
+float Vec3Reflect(Vec3* out, const Vec3& v, const Vec3& n, bool negate);
+
 // acos with its argument clamped to [-1, 1]: dot products of unit vectors may stray a
 // rounding step beyond the range and would give NaN.
 float ClampedAcos(float value);
