@@ -392,7 +392,10 @@ HRESULT CGameApp::RestoreDeviceObjects()
         Trace("CInfoCache", "RestoreGuildMarks");
     }
     if (interfaceRoot != nullptr)
+    {
         interfaceRoot->RestoreDeviceObjects();
+        interfaceRoot->fade.RestoreDeviceObjects();
+    }
     objectsRestored = TRUE;
 
     if (shaders != nullptr)
@@ -459,7 +462,10 @@ HRESULT CGameApp::InvalidateDeviceObjects()
         scene->InvalidateDeviceObjects();
     objectsRestored = FALSE;
     if (interfaceRoot != nullptr)
+    {
         interfaceRoot->InvalidateDeviceObjects();
+        interfaceRoot->fade.InvalidateDeviceObjects();
+    }
 
     if (infoCache != nullptr)
     {
@@ -523,6 +529,7 @@ HRESULT CGameApp::DeleteDeviceObjects()
 
     if (interfaceRoot != nullptr)
     {
+        interfaceRoot->fade.DeleteDeviceObjects();
         interfaceRoot->DeleteDeviceObjects();
         DeleteAndNull(interfaceRoot);
     }
