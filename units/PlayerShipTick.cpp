@@ -13,9 +13,12 @@ float g_viewToggleTimer = 0.0f;   // the fourth shared key-repeat timer: the vie
 
 }  // namespace
 
+// The frame step of the application: without a host the craft has no keys, map or
+// sockets to fly with and stays as it is.
 void CPlayerShip::Tick()
 {
-    Tick(host != nullptr ? host->FrameSeconds() : 0.0f);
+    if (host != nullptr)
+        Tick(host->FrameSeconds());
 }
 
 void CPlayerShip::Tick(float dt)
