@@ -2,6 +2,7 @@
 
 #include "gamedata/ItemInstance.h"
 #include "gamedata/ItemStore.h"
+#include "world/TerrainBlocking.h"
 
 #include <cstring>
 
@@ -9,6 +10,7 @@ CPlayerShip* g_pPlayerShip = nullptr;
 
 CPlayerShip::CPlayerShip() : CLifecycleNode("CPlayerShip")
 {
+    objectType = 1;
     g_pPlayerShip = this;
     unitType = 1;
 
@@ -80,4 +82,24 @@ uint32_t CPlayerShip::ArmourColourWord()
         return armour != nullptr ? armour->colourItemNumber : 0;
     }
     return host != nullptr ? host->ArmourColourWord() : 0;
+}
+
+int CPlayerShip::IsPositionBlocked(float x, float y, float z) const
+{
+    (void)y;
+    return IsWaterUnderPoint(x, z) ? 1 : 0;
+}
+
+Mat4 CPlayerShip::WorldMatrix() const
+{
+    Mat4 m;
+    for (int i = 0; i < 16; ++i)
+        m.m[i / 4][i % 4] = worldMatrix[i];
+    return m;
+}
+
+void CPlayerShip::SetWorldMatrix(const Mat4& m)
+{
+    for (int i = 0; i < 16; ++i)
+        worldMatrix[i] = m.m[i / 4][i % 4];
 }

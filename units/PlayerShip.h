@@ -97,6 +97,36 @@ public:
     char whisperPartners[kWhisperPartners][kWhisperNameSize] = {};
     int32_t whisperIndex = kNoWhisperPartner;
 
+    // Read by the game camera, the scene and the terrain. The flight keeps `forward` equal
+    // to `direction`, `worldMatrix` the craft's world matrix (16 floats, rows as D3DX
+    // keeps them), `thrustMode` its throttle mode and `landingManoeuvre` set while it
+    // lands or climbs off the ground.
+    float forward[3] = {0.0f, 0.0f, 1.0f};     // the craft's forward axis
+    float secondForward[3] = {0.0f, 0.0f, 1.0f};
+    float secondUp[3] = {0.0f, 1.0f, 0.0f};
+    float worldMatrix[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
+    float weaponMountMatrix[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
+    int32_t thrustMode = 0;             // 2 while the booster runs
+    uint16_t unitKind = 0;              // unit-kind bits (0x0F00: A-Gear)
+    int32_t airborne = 1;               // an A-Gear off the ground
+    int32_t aimCursorHeight = 0;        // pixels
+    int32_t rearView = 0;               // the middle mouse button is held
+    int32_t landingManoeuvre = 0;       // landing or take-off running
+    int32_t firstPersonLock = 0;
+    int32_t weaponMode = 0;             // 2: the mounted view
+    int32_t cameraHold = 0;             // the craft drives the view itself
+    float speed = 0.0f;
+    uint64_t bodyCondition = 0;         // body-condition bits (0x800: the lamp)
+    uint8_t opacity = 255;
+    int32_t lastTileX = 0, lastTileZ = 0;
+    void* lockOnTarget = nullptr;
+    void* secondTarget = nullptr;
+    float cameraDistance = 0.0f;
+
+    // Whether a point is blocked for the craft: a water tile under it (map objects in the
+    // way come with the unit work).
+    int IsPositionBlocked(float x, float y, float z) const;
+
     // --- the craft's own fields ---
     IOwnCraftHost* host = nullptr;      // not owned; null: nothing leaves the craft
     CGameData* selectArchive = nullptr;
@@ -108,7 +138,6 @@ public:
     CUnitMeshCache* unitMeshCache = nullptr;
     Vec3 pathAimPoint, groundTargetPoint, worldUp;
     float yawInput = 0, bankFactor = 0, turnRate = 0, bankAngle = 0;
-    float speed = 0;
     float engineCruiseBase = 0, engineMinSpeed = 0, engineBoostBase = 0, groundSpeedMax = 0, engineGroundBase = 0;
     float cruiseSpeed = 0, minSpeed = 0, boostSpeed = 0;
     float keyRepeatTimer = 0;
@@ -132,11 +161,9 @@ public:
     int32_t specialMoveActive = 0, cameraTrackActive = 0;
     int32_t steerLockCamera = 0;
     CUnitObject* candidateTarget = nullptr;
-    CUnitObject* lockOnTarget = nullptr;
     int32_t effectState = 0;
     uint8_t tileKind = 0;
     uint8_t groundContact = 0;
-    int32_t airborne = 0;
     float cellEventCooldown = 0, takeoffLock = 0;
     int32_t secondaryTrigger = 0, primaryTrigger = 0, middleButtonHeld = 0;
     int32_t keyUpHeld = 0, keyDownHeld = 0, keyLeftHeld = 0, keyRightHeld = 0;
@@ -269,12 +296,12 @@ public:
     void SetDir(const Vec3& v);
     Vec3 UpVec() const { return {up[0], up[1], up[2]}; }
     void SetUp(const Vec3& v);
+    Mat4 WorldMatrix() const;
+    void SetWorldMatrix(const Mat4& m);
     Vec3 side{1, 0, 0};
     Vec3 nextPosition;
     Vec3 travelHeading{0, 0, 1};
     Vec3 reportedUp;                    // the up vector the move report carries
-    Mat4 worldMatrix = MatIdentity();
-    uint64_t bodyCondition = 0;         // the conditions the model shows
     float pitchRate = 0, yawRate = 0;
     int32_t landedSpeedFlag = 0;
     int32_t underWater = 0;

@@ -172,7 +172,7 @@ void CPlayerShip::ApplyTurnAndBank(float dt)
         bankAngle = StepRoll(dt);
     }
     const Vec3 banked = Turn(upv, dir, bankAngle);
-    worldMatrix = MatObjectWorld(Pos(), dir, banked);
+    SetWorldMatrix(MatObjectWorld(Pos(), dir, banked));
 }
 
 void CPlayerShip::UpdateOrientationMatrix()
@@ -183,7 +183,7 @@ void CPlayerShip::UpdateOrientationMatrix()
     dir = Vec3Cross(side, upv);
     SetDir(dir);
     SetUp(upv);
-    worldMatrix = MatObjectWorld(Pos(), dir, upv);
+    SetWorldMatrix(MatObjectWorld(Pos(), dir, upv));
 }
 
 void CPlayerShip::ApplyMouseSteering(float)

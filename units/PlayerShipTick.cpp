@@ -26,6 +26,8 @@ void CPlayerShip::Tick(float dt)
     frameSeconds = dt;
     if (moveState == -1)
         return;
+    if (character.unitKind != 0)
+        unitKind = character.unitKind;
     RefillGauges(dt);
     UpdateDamageLevel();
     AgeSavedWeaponTimers(dt);
@@ -70,6 +72,9 @@ void CPlayerShip::Tick(float dt)
     cellX = TileIndexOf(position[0]);
     cellZ = TileIndexOf(position[2]);
     CheckRequiredEquipment(dt);
+    // What the camera and the scene read of the flight.
+    thrustMode = throttleMode;
+    landingManoeuvre = (moveState == 4 || moveState == 6) ? 1 : 0;
 }
 
 void CPlayerShip::RefillGauges(float dt)
@@ -137,7 +142,7 @@ void CPlayerShip::TickKeyTimers(float dt)
 
 void CPlayerShip::ResetForMap()
 {
-    worldMatrix = MatIdentity();
+    SetWorldMatrix(MatIdentity());
     primaryTrigger = secondaryTrigger = middleButtonHeld = 0;
     keyUpHeld = keyDownHeld = keyLeftHeld = keyRightHeld = 0;
     SetState(0);
@@ -169,7 +174,7 @@ void CPlayerShip::ResetForMap()
     }
     bankFactor = 0.0f;
     previousPosition = Pos();
-    worldMatrix = MatObjectWorld(Pos(), Dir(), UpVec());
+    SetWorldMatrix(MatObjectWorld(Pos(), Dir(), UpVec()));
     cellX = TileIndexOf(position[0]);
     cellZ = TileIndexOf(position[2]);
     if (firstPersonOn) {
