@@ -14,11 +14,13 @@ float g_viewToggleTimer = 0.0f;   // the fourth shared key-repeat timer: the vie
 }  // namespace
 
 // The frame step of the application: without a host the craft has no keys, map or
-// sockets to fly with and stays as it is.
+// sockets to fly with and stays where it is; its child nodes still tick.
 void CPlayerShip::Tick()
 {
     if (host != nullptr)
         Tick(host->FrameSeconds());
+    else
+        CNodeBase::Tick();
 }
 
 void CPlayerShip::Tick(float dt)
@@ -69,6 +71,7 @@ void CPlayerShip::Tick(float dt)
     UpdateLockOn();
     nearMonsterCount = 0;
     ProbeObjectBelow();
+    CNodeBase::Tick();   // the child nodes (balloons, name tag)
     cellX = TileIndexOf(position[0]);
     cellZ = TileIndexOf(position[2]);
     CheckRequiredEquipment(dt);
