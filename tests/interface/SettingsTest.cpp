@@ -13,6 +13,7 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -74,7 +75,7 @@ struct SettingsFixture : ::testing::Test {
     void SetUp() override
     {
         folder = fs::temp_directory_path() /
-                 ("yvex-settings-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) +
+                 ("yvex-settings-" + std::to_string(std::random_device()()) +
                   "-" + ::testing::UnitTest::GetInstance()->current_test_info()->name());
         fs::remove_all(folder);
         fs::create_directories(folder);
