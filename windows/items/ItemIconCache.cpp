@@ -5,6 +5,7 @@
 #include "interface/UiImage.h"
 
 #include <cstdio>
+#include <string_view>
 
 CItemIconCache::CItemIconCache() = default;
 
@@ -76,9 +77,9 @@ void CItemIconCache::SetIcon(const char* name, int x, int y, float scale)
 
 CUiImage* CItemIconCache::Find(const char* name)
 {
-    auto found = icons_.find(name != nullptr ? name : "");
+    auto found = icons_.find(std::string_view(name != nullptr ? name : ""));
     if (found == icons_.end())
-        found = icons_.find(kFallbackIcon);
+        found = icons_.find(std::string_view(kFallbackIcon));
     return found != icons_.end() ? found->second : nullptr;
 }
 

@@ -5,6 +5,7 @@
 #include "world/NodeBase.h"
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <string>
 
@@ -39,7 +40,8 @@ public:
 private:
     void DeleteIcons();
 
-    std::map<std::string, CUiImage*> icons_;
+    // Looked up by the caller's text without making a string for every draw.
+    std::map<std::string, CUiImage*, std::less<>> icons_;
     char icon_[20] = {};
     int32_t x_ = 0, y_ = 0;
     float scale_ = 1.0f;
