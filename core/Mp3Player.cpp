@@ -14,6 +14,8 @@ const CLSID* const kFilterClasses[kFilterCount] = {&CLSID_AsyncReader, &CLSID_MP
 const wchar_t* const kFilterNames[kFilterCount] = {L"File Source (Async.)", L"MPEG-I Stream Splitter",
                                                    L"MPEG Layer-3 Decoder", L"DirectSound Audio Renderer"};
 const int kSplitter = 1;
+// How long a stop waits for a graph that is still starting.
+const int kStartWaitMs = 3000;
 
 template <typename T>
 void SafeRelease(T** p)
@@ -79,6 +81,33 @@ void StopFilter(IBaseFilter* filter)
         filter->Stop();
 }
 
+// A graph that was told to run starts its filters later, from a thread of its own, once
+// the renderer has its first sample. Until then the renderer holds back deliveries, and a
+// stopped splitter would be started again by that thread: the graph is stopped only once
+// every filter runs (or after a bounded wait, for a graph that cannot start).
+void WaitForStartToFinish(IGraphBuilder* graph, IBaseFilter* const (&filters)[kFilterCount])
+{
+    IMediaControl* control = nullptr;
+    if (FAILED(graph->QueryInterface(IID_IMediaControl, (void**)&control)))
+        return;
+    OAFilterState graphState = State_Stopped;
+    control->GetState(0, &graphState);
+    control->Release();
+    if (graphState != State_Running)
+        return;
+    for (int waited = 0; waited < kStartWaitMs; waited += 10) {
+        bool allRunning = true;
+        for (IBaseFilter* filter : filters) {
+            FILTER_STATE state = State_Stopped;
+            if (filter && (FAILED(filter->GetState(0, &state)) || state != State_Running))
+                allRunning = false;
+        }
+        if (allRunning)
+            return;
+        Sleep(10);
+    }
+}
+
 // Stops a graph and takes its filters out of it, the splitter first.
 //
 // The graph's own stop pauses and stops its filters renderer first: the decoder then
@@ -97,6 +126,7 @@ void DismantleGraph(IGraphBuilder* graph)
         if (FAILED(graph->FindFilterByName(kFilterNames[i], &filters[i])))
             filters[i] = nullptr;
     }
+    WaitForStartToFinish(graph, filters);
     StopFilter(filters[kSplitter]);
     for (int i = 0; i < kFilterCount; ++i)
         StopFilter(filters[i]);
