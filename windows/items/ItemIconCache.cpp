@@ -13,11 +13,16 @@ CItemIconCache::~CItemIconCache()
 {
     DeleteIcons();
     delete archive_;
+    for (CGameData* archive : retired_)
+        delete archive;
 }
 
 void CItemIconCache::OpenArchive(const char* path)
 {
-    delete archive_;
+    // Icons made from the earlier archive borrow its bytes (a second InitDeviceObjects
+    // keeps those its new archive does not name), so it stays until the cache goes.
+    if (archive_ != nullptr)
+        retired_.push_back(archive_);
     archive_ = new CGameData;
     archive_->SetFile(path, 0, nullptr, 0, 1);
 }

@@ -8,6 +8,7 @@
 #include <functional>
 #include <map>
 #include <string>
+#include <vector>
 
 class CGameData;
 class CUiImage;
@@ -46,4 +47,5 @@ private:
     int32_t x_ = 0, y_ = 0;
     float scale_ = 1.0f;
     CGameData* archive_ = nullptr;
+    std::vector<CGameData*> retired_;   // earlier archives whose bytes icons may still use
 };
