@@ -71,7 +71,6 @@ bool ConnectFilters(IGraphBuilder* graph, IBaseFilter* upstream, IBaseFilter* do
     return connected;
 }
 
-
 void StopFilter(IBaseFilter* filter)
 {
     // Only a filter that runs or is paused: a filter's stop also frees what its start set
