@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+#include <imm.h>
+
 #include <cstring>
 #include <map>
 #include <string>
@@ -157,6 +159,45 @@ TEST_F(CreationNameKeys, TypedNameFillsTheFieldAndStopsAtFourteenBytes)
     EXPECT_EQ(Name(), "Vega7abcdefgh");
     EXPECT_EQ(Type("z").chars, "z");
     EXPECT_EQ(Name(), "Vega7abcdefghz");
+}
+
+// A composition of the input method shows in the name as it is typed; at 8 bytes it is
+// committed through the input context, and what would pass 14 bytes is taken back from the
+// composition, in the name and in the input method's own composition.
+TEST_F(CreationNameKeys, LongCompositionsAreCommittedAndCutThroughTheInputContext)
+{
+    HIMC context = ImmGetContext(window_);
+    ASSERT_NE(context, nullptr) << "the window has no input context";
+    ImmSetOpenStatus(context, TRUE);
+    KeyLog log;
+    auto compose = [&](const std::wstring& text) {
+        ImmSetCompositionStringW(context, SCS_SETSTR, const_cast<wchar_t*>(text.data()),
+                                 static_cast<DWORD>(text.size() * sizeof(wchar_t)), nullptr, 0);
+        PumpLogging(&log, 100);
+    };
+
+    compose(L"xyz");
+    EXPECT_EQ(g_imeState.compositionText, L"xyz") << "the input method reports compositions";
+    EXPECT_EQ(Name(), "xyz");
+
+    compose(L"klmnopqrst");   // 10 bytes: committed at once
+    EXPECT_EQ(g_imeState.compositionText, L"");
+    EXPECT_EQ(g_imeState.resultText, L"klmnopqrst");
+    EXPECT_EQ(Name(), "klmnopqrst");
+
+    compose(L"uvwxyz");       // 16 bytes in all: two characters of the composition go
+    EXPECT_EQ(g_imeState.compositionText, L"uvwx");
+    EXPECT_EQ(Name(), "klmnopqrstuvwx");
+    wchar_t held[32] = {};
+    const LONG heldBytes = ImmGetCompositionStringW(context, GCS_COMPSTR, held, sizeof held);
+    EXPECT_EQ(std::wstring(held, heldBytes > 0 ? heldBytes / 2 : 0), L"uvwx");
+
+    EXPECT_EQ(log.keyDowns.count(VK_BACK), 0u);
+    EXPECT_EQ(log.keyDowns.count(VK_SPACE), 0u);
+    EXPECT_TRUE(log.chars.empty()) << log.chars;
+    ImmNotifyIME(context, NI_COMPOSITIONSTR, CPS_CANCEL, 0);
+    PumpLogging(&log, 50);
+    ImmReleaseContext(window_, context);
 }
 
 }  // namespace
