@@ -25,6 +25,7 @@ class CBannedWordFilter;
 class CCriticalSectionInfoLock;
 class CEffectManager;
 class CFieldWinSocket;
+class CGameAppHandlerHost;
 class CGameCamera;
 class CIMWinSocket;
 class CInfoCache;
@@ -161,6 +162,18 @@ public:
     using MessageHandler = void (CGameApp::*)(const uint8_t* body, int length);
     static MessageHandler FindFieldHandler(uint16_t type);
     static MessageHandler FindImHandler(uint16_t type);
+
+    // The server-message handlers' host over this application (GameAppFieldHandlers.cpp),
+    // made at first use; and the handler operations other parts call.
+    CGameAppHandlerHost& HandlerHost();
+    CGameAppHandlerHost* handlerHost = nullptr;
+    void SendConnectLogin();
+    void EnterGame(int16_t x, int16_t y, int16_t z, uint8_t weather);
+    void ChangeBodyCondition(uint32_t maskLow, uint32_t maskHigh, int set);
+    void ApplyCurrentHp(float hp);
+    void ApplyCurrentDp(float dp);
+    void ApplyCurrentSp(int16_t sp);
+    void ApplyCurrentEp(float ep);
 
     // --- Components, in declaration order; each is owned and null while absent. ---
     CTextTexture* textFont = nullptr;
@@ -306,7 +319,6 @@ private:
     void RestoreStateInterface();
     void DeleteOutlineFonts();
     void ReleaseComponents();
-    void DispatchReceived(CWinSocket* socket, const QueuedMessage* message, bool field);
 
     // The info cache's lock and host, the sound system's host.
     CCriticalSectionInfoLock* infoLock = nullptr;

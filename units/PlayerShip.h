@@ -1,6 +1,7 @@
 #pragma once
 // The player's own craft. Holds the fields the application reads so far; flight,
 // weapons and skills come with the unit work.
+#include "handlers/HandlerHost.h"
 #include "world/LifecycleNode.h"
 
 #include <cstdint>
@@ -27,6 +28,10 @@ public:
     // Recent whisper partners: 20-byte names, zero-padded, not necessarily terminated.
     char whisperPartners[kWhisperPartners][kWhisperNameSize] = {};
     int32_t whisperIndex = kNoWhisperPartner;
+
+    // The character's server record and the values the server-message handlers move.
+    CharacterRecord character = {};
+    OwnCraftValues values;
 };
 
 // Valid for the whole run from the craft's construction on.

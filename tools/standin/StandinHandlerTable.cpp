@@ -5,6 +5,7 @@
 void RegisterConnectHandlers(CStandinHandlerRegistry& registry);
 void RegisterPreServerHandlers(CStandinHandlerRegistry& registry);
 void RegisterInfoAnswers(CStandinHandlerRegistry& registry);
+void RegisterLoginHandlers(CStandinHandlerRegistry& registry);
 
 namespace {
 
@@ -14,6 +15,7 @@ const RegisterFn kModules[] = {
     RegisterConnectHandlers,
     RegisterPreServerHandlers,
     RegisterInfoAnswers,
+    RegisterLoginHandlers,
 };
 
 }  // namespace
