@@ -214,6 +214,7 @@ HRESULT CGameApp::OneTimeSceneInit()
     unitMeshes = new CUnitMeshCache;
     avatarMeshes = new CAvatarMeshCache;
     ship = new CPlayerShip;
+    AttachItemStoreHost();
     avatar = new CPlayerAvatar;
     messageSink = new CSystemMessageSink;
 
@@ -396,7 +397,10 @@ HRESULT CGameApp::RestoreDeviceObjects()
         Trace("CInfoCache", "RestoreGuildMarks");
     }
     if (interfaceRoot != nullptr)
+    {
         interfaceRoot->RestoreDeviceObjects();
+        interfaceRoot->fade.RestoreDeviceObjects();
+    }
     objectsRestored = TRUE;
 
     if (shaders != nullptr)
@@ -463,7 +467,10 @@ HRESULT CGameApp::InvalidateDeviceObjects()
         scene->InvalidateDeviceObjects();
     objectsRestored = FALSE;
     if (interfaceRoot != nullptr)
+    {
         interfaceRoot->InvalidateDeviceObjects();
+        interfaceRoot->fade.InvalidateDeviceObjects();
+    }
 
     if (infoCache != nullptr)
     {
@@ -527,6 +534,7 @@ HRESULT CGameApp::DeleteDeviceObjects()
 
     if (interfaceRoot != nullptr)
     {
+        interfaceRoot->fade.DeleteDeviceObjects();
         interfaceRoot->DeleteDeviceObjects();
         DeleteAndNull(interfaceRoot);
     }
@@ -799,6 +807,9 @@ struct HandlerEntry
 // The message types handled so far; every other type is unknown to the client.
 const HandlerEntry kFieldHandlers[] = {
     {T_ERROR, &CGameApp::OnError},
+    {T_FC_STORE_PUT_ITEM_HEADER, &CGameApp::OnStorePutItemHeader},
+    {T_FC_STORE_PUT_ITEM, &CGameApp::OnStorePutItem},
+    {T_FC_STORE_PUT_ITEM_DONE, &CGameApp::OnStorePutItemDone},
 };
 const HandlerEntry kImHandlers[] = {
     {T_ERROR, &CGameApp::OnImError},

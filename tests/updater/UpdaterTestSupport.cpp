@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
+#include <utility>
 
 namespace updater_test {
 
@@ -165,6 +166,29 @@ void CUnixProcess::Stop()
     m_base.clear();
 }
 
+bool HoldPreServerPort(CUnixProcess* holder, const std::string& folder, DWORD timeoutMs,
+                       std::string* why)
+{
+    const std::string base = folder + "/pre-port-lock";
+    DeleteFileA(WinPath(base + ".locked").c_str());
+    // flock gives up the lock when it ends; the shell under it only marks that the lock
+    // is held and ends on the holder's stop file.
+    std::string command = "/usr/bin/flock -o /tmp/yvex-updater-pre-port-15100.lock /bin/sh -c 'touch " + base +
+                          ".locked; while [ ! -f " + base + ".stop ]; do sleep 0.05; done'";
+    if (!holder->Start(command, base)) {
+        *why = "the port lock holder did not start";
+        return false;
+    }
+    for (DWORD waited = 0; waited < timeoutMs; waited += 50) {
+        if (Exists(base + ".locked"))
+            return true;
+        Sleep(50);
+    }
+    holder->Stop();
+    *why = "port 15100 stayed in use by another test run (lock /tmp/yvex-updater-pre-port-15100.lock)";
+    return false;
+}
+
 bool StartPreServer(CUnixProcess* process, const std::string& folder, const std::string& script,
                     std::string* why)
 {
@@ -256,7 +280,10 @@ void DeleteTree(HKEY root, const std::string& key)
     RegDeleteKeyA(root, key.c_str());
 }
 
-CBoxWatcher::CBoxWatcher(DWORD processId) : m_processId(processId), m_thread([this] { Run(); }) {}
+CBoxWatcher::CBoxWatcher(DWORD processId, std::function<void(const SeenBox&)> onNewBox)
+    : m_processId(processId), m_onNewBox(std::move(onNewBox)), m_thread([this] { Run(); })
+{
+}
 
 CBoxWatcher::~CBoxWatcher()
 {
@@ -318,9 +345,9 @@ void CBoxWatcher::Run()
                 continue;
             char text[1024] = "";
             GetDlgItemTextA(box, 0xFFFF, text, sizeof(text));
+            bool known = false;
             {
                 std::lock_guard<std::mutex> guard(m_lock);
-                bool known = false;
                 for (HWND seen : m_answered)
                     known = known || seen == box;
                 if (!known) {
@@ -328,6 +355,8 @@ void CBoxWatcher::Run()
                     m_answered.push_back(box);
                 }
             }
+            if (!known && m_onNewBox)
+                m_onNewBox({caption, text});
             PostMessageA(box, WM_COMMAND, IDOK, 0);
         }
         Sleep(30);

@@ -5,6 +5,7 @@
 #include <windows.h>
 
 #include <atomic>
+#include <functional>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -45,6 +46,12 @@ private:
     std::string m_base;
 };
 
+// Port 15100 is one per machine, and another build tree's tests may be using it: the
+// holder keeps a machine-wide lock (flock on a file in /tmp) from Start until Stop.
+// False with the reason when the lock was not had within `timeoutMs`.
+bool HoldPreServerPort(CUnixProcess* holder, const std::string& folder, DWORD timeoutMs,
+                       std::string* why);
+
 // The stand-in pre server (the native tool named by YVEX_STANDIN) on port 15100 with a
 // script. False with the reason when it is missing or does not start listening.
 bool StartPreServer(CUnixProcess* process, const std::string& folder, const std::string& script,
@@ -75,7 +82,9 @@ struct SeenBox
 class CBoxWatcher
 {
 public:
-    explicit CBoxWatcher(DWORD processId);
+    // `onNewBox`, when given, runs on the watcher's thread for each new box before it is
+    // answered: the program under test waits in the box meanwhile.
+    explicit CBoxWatcher(DWORD processId, std::function<void(const SeenBox&)> onNewBox = nullptr);
     ~CBoxWatcher();
     std::vector<SeenBox> Boxes();
     // Waits until a box whose text contains `part` was seen.
@@ -84,6 +93,7 @@ public:
 private:
     void Run();
     DWORD m_processId;
+    std::function<void(const SeenBox&)> m_onNewBox;
     std::atomic<bool> m_stop{false};
     std::mutex m_lock;
     std::vector<SeenBox> m_boxes;
