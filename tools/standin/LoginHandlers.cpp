@@ -9,9 +9,10 @@
 //   0x3200 create           -> 0x3201 record, gear, 4 zero bytes; T_ERROR 0x2003, 0x242D or 0x2000
 //   0x3202 delete           -> 0x3203, or T_ERROR 0x2002
 //   IM 0x1604 login         -> 0x1605
-//   0x3206 game start       -> (member accounts: 0x3241 first) 0x3207
+//   0x3206 game start       -> the store lists, (member accounts: 0x3241) then 0x3207
 //   0x3814, 0x3810, 0x320A  -> 0x3815, 0x3811 {0, 0, 0}, 0x320B with the same index
-// Field requests other than the login, sent before it, get T_ERROR {type, 0x2412, 0}.
+// Field requests other than the login, sent before it, get T_ERROR {type, 0x2412, 0};
+// only a game start before a login gets the store lists alone.
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
@@ -25,6 +26,9 @@
 #include "net/ErrorCodes.h"
 #include "tools/standin/StandinHandlers.h"
 #include "tools/standin/StandinSession.h"
+
+// The store lists of the character (StoreListHandlers.cpp).
+void SendGameStartStoreLists(CStandinSession& session, const uint8_t* message, int length);
 
 namespace {
 
@@ -362,9 +366,13 @@ void OnImLogin(CStandinSession& session, const uint8_t* message, int)
 
 void OnGameStart(CStandinSession& session, const uint8_t* message, int)
 {
-    StandinAccount* account = RequireLogin(session, message);
-    if (account == nullptr)
+    // Without accounts, or before a login, only the store lists answer, as before the
+    // logins existed (store-list tests start games without logging in).
+    StandinAccount* account = Accounts().available ? LoggedIn(session) : nullptr;
+    if (account == nullptr) {
+        SendGameStartStoreLists(session, message, 2 + 8);
         return;
+    }
     uint32_t number;
     std::memcpy(&number, message + 2 + 4, 4);
     StandinCharacter* character = FindCharacter(*account, number);
@@ -372,6 +380,7 @@ void OnGameStart(CStandinSession& session, const uint8_t* message, int)
         SendError(session, T_FC_CHARACTER_GAMESTART, ERR_COMMON_NO_SUCH_CHARACTER, 0);
         return;
     }
+    SendGameStartStoreLists(session, message, 2 + 8);
     if (account->member) {
         MsgFcCharacterCashPremiumCardInfo card;
         std::memset(&card, 0, sizeof card);

@@ -16,8 +16,8 @@ const RegisterFn kModules[] = {
     RegisterConnectHandlers,
     RegisterPreServerHandlers,
     RegisterInfoAnswers,
-    RegisterLoginHandlers,
     RegisterStoreListHandlers,
+    RegisterLoginHandlers,   // after the store lists: its game-start answer sends them too
 };
 
 }  // namespace
