@@ -2,6 +2,7 @@
 
 #include "core/AppQuestCompletionHost.h"
 #include "core/GameAppHandlerHost.h"
+#include "core/AppQuestManagerHost.h"
 #include "core/BannedWordFilter.h"
 #include "core/ChatTextFilter.h"
 #include "core/ImeState.h"
@@ -295,7 +296,8 @@ HRESULT CGameApp::InitDeviceObjects()
         interfaceRoot->CreateSelectScreen();
     if (messageSink != nullptr)
         messageSink->InitDeviceObjects();
-    quests = new CQuestManager;
+    questHost = new CAppQuestManagerHost(*this);
+    quests = new CQuestManager(questHost);
 
     if (interfaceRoot != nullptr)
         interfaceRoot->InitDeviceObjects();
@@ -689,6 +691,7 @@ void CGameApp::ReleaseComponents()
         DeleteAndNull(scene);
     }
     DeleteAndNull(quests);
+    DeleteAndNull(questHost);
 
     if (CTextTexture::GetMemoryDC() == textDC)
         CTextTexture::SetMemoryDC(nullptr);

@@ -36,6 +36,7 @@ class CNodeBase;
 class CPlayerAvatar;
 class CPlayerShip;
 class CQuestManager;
+class CAppQuestManagerHost;
 class CScene;
 class CShaderEffects;
 class CSocketInfoCacheHost;
@@ -139,6 +140,12 @@ public:
     // Clears the chat field, the second input buffer and the input-method composition.
     void ResetChatInput();
     static float DistanceXZ(const float a[3], const float b[3]);
+    // The point on the screen of the given size through the camera's view and projection:
+    // x and y in pixels, depth = W. A point at or behind the eye (W <= 0, or not finite)
+    // gives a depth of 0 or below and x = y = 0; the integers never overflow.
+    void WorldToScreen(const float point[3], int width, int height, int* x, int* y, int* depth);
+    // The camera for the current control mode, and the projection.
+    void SetupCamera();
 
     // Replaces the map-loading thread by `loader` (owned from now on) and starts it. A
     // thread that cannot start is reported as the map-load resource error (code 0) and
@@ -177,6 +184,8 @@ public:
     CGameAppHandlerHost* handlerHost = nullptr;
     void SendConnectLogin();
     void EnterGame(int16_t x, int16_t y, int16_t z, uint8_t weather);
+    // Sets (set != 0) or clears body-condition bits of the own craft; the server is told
+    // only when something changes.
     void ChangeBodyCondition(uint32_t maskLow, uint32_t maskHigh, int set);
     void ApplyCurrentHp(float hp);
     void ApplyCurrentDp(float dp);
@@ -242,6 +251,7 @@ public:
     CInfoCache* infoCache = nullptr;
     CSplashImage* splash = nullptr;
     CQuestManager* quests = nullptr;
+    CAppQuestManagerHost* questHost = nullptr;   // lives as long as `quests`
     CShaderEffects* shaders = nullptr;
     CTutorialManager* tutorial = nullptr;
 
@@ -261,6 +271,7 @@ public:
     int32_t characterEnvSaved = 0;      // the character settings were written
 
     D3DCOLOR clearColor = 0;            // colour the frame is cleared to
+    int32_t restrictedMap = 0;          // the current map is 1001 or 1002
 
     // --- Frame step (GameAppFrameMove.cpp) ---
     HRESULT FrameMove() override;
@@ -349,6 +360,9 @@ private:
     void BindUiContext();
     void SetCommonRenderStates();
     void SetCameraTransforms();
+    void SetCraftLamp();
+    void StepCity();
+    void BuildViewFrustum();
     void SetTwoDimensionalStates();
     void RenderStateScreen();
     void RenderInterfaceRoot();

@@ -50,12 +50,19 @@ void CGameApp::ApplyCurrentEp(float ep)
 }
 
 // The craft's older fields follow its record once a record arrived: the position report,
-// the map loader and the rights checks read them.
+// the map loader, the camera and the rights checks read them; the speed the handlers
+// moved goes back to the craft.
 void CGameAppHandlerHost::SyncOwnCraft()
 {
     CPlayerShip* ship = m_app.ship;
-    if (ship == nullptr || ship->character.characterUniqueNumber == 0)
+    if (ship == nullptr)
         return;
+    if (m_speedLent)
+        ship->speed = ship->values.speed;
+    m_speedLent = false;
+    if (ship->character.characterUniqueNumber == 0)
+        return;
+    ship->unitKind = ship->character.unitKind;
     ship->clientIndex = ship->character.clientIndex;
     ship->mapIndex = ship->character.mapIndex;
     ship->rights = ship->character.race;

@@ -272,28 +272,31 @@ CharacterRecord* CGameAppHandlerHost::OwnRecord()
     return m_app.ship != nullptr ? &m_app.ship->character : nullptr;
 }
 
+// The handlers move the speed with the other values; SyncOwnCraft hands it back.
 OwnCraftValues* CGameAppHandlerHost::OwnCraft()
 {
-    return m_app.ship != nullptr ? &m_app.ship->values : nullptr;
+    if (m_app.ship == nullptr)
+        return nullptr;
+    if (!m_speedLent)
+        m_app.ship->values.speed = m_app.ship->speed;
+    m_speedLent = true;
+    return &m_app.ship->values;
 }
 
-// The craft's model bits, kept with its values until the unit model holds them.
+// The craft's 64-bit body condition as low and high words.
 void CGameAppHandlerHost::GetBodyCondition(uint32_t* low, uint32_t* high) const
 {
-    *low = *high = 0;
-    if (m_app.ship != nullptr) {
-        *low = m_app.ship->values.bodyCondition[0];
-        *high = m_app.ship->values.bodyCondition[1];
-    }
+    const uint64_t bits = m_app.ship != nullptr ? m_app.ship->bodyCondition : 0;
+    *low = uint32_t(bits);
+    *high = uint32_t(bits >> 32);
 }
 
 void CGameAppHandlerHost::SetModelBodyBits(uint32_t low, uint32_t high, int set)
 {
     if (m_app.ship == nullptr)
         return;
-    uint32_t* bits = m_app.ship->values.bodyCondition;
-    bits[0] = set ? (bits[0] | low) : (bits[0] & ~low);
-    bits[1] = set ? (bits[1] | high) : (bits[1] & ~high);
+    const uint64_t mask = uint64_t(low) | (uint64_t(high) << 32);
+    m_app.ship->bodyCondition = set ? (m_app.ship->bodyCondition | mask) : (m_app.ship->bodyCondition & ~mask);
 }
 
 // The craft's position (the avatar's follows with the avatar's own work).

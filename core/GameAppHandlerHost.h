@@ -79,4 +79,5 @@ private:
     HandlerAppState m_state;
     CSocketQueue m_fieldQueue;
     CSocketQueue m_imQueue;
+    bool m_speedLent = false;   // OwnCraft handed the speed to the handlers
 };

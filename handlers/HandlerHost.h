@@ -62,7 +62,6 @@ struct OwnCraftValues
     int effectState = 0;
     int flightState = 0;
     int landed = 0;
-    uint32_t bodyCondition[2] = {};     // the model's body-condition bits, low and high
 };
 
 // Who a gear-class effect is shown on.

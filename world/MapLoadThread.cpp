@@ -1,5 +1,8 @@
 #include "world/MapLoadThread.h"
 
+#include "core/GameApp.h"
+#include "world/Scene.h"
+
 CMapLoadThread::CMapLoadThread() = default;
 
 CMapLoadThread::~CMapLoadThread()
@@ -9,5 +12,8 @@ CMapLoadThread::~CMapLoadThread()
 
 DWORD CMapLoadThread::Run()
 {
+    CGameApp* app = g_pGameApp;
+    if (app != nullptr && app->scene != nullptr && app->scene->LoadMap() == 0)
+        app->FatalResourceError(0);
     return CWorkerThread::Run();
 }
