@@ -60,6 +60,8 @@ void CGameAppHandlerHost::SyncOwnCraft()
     if (m_speedLent)
         ship->speed = ship->values.speed;
     m_speedLent = false;
+    ship->expPercent = ship->values.expPercent;
+    ship->cityWarFlag = ship->values.cityWar;
     if (ship->character.characterUniqueNumber == 0)
         return;
     ship->unitKind = ship->character.unitKind;
