@@ -431,10 +431,9 @@ void RegisterLoginHandlers(CStandinHandlerRegistry& registry)
     registry.Add(FixedRequest(kLinkField, T_FC_INFO_GET_CURRENT_MAP_INFO, 2, OnCurrentMapInfo));
     registry.Add(FixedRequest(kLinkField, T_FC_CHARACTER_GAMEEND, 2 + 2, OnGameEnd));
     registry.Add(FixedRequest(kLinkIm, T_IC_CONNECT_LOGIN, 2 + 94, OnImLogin));
-    // Requests the client sends after the game entry; measured and logged only.
-    registry.Add(FixedRequest(kLinkField, T_FC_MOVE_LANDING_DONE, 2 + 6, nullptr));
+    // Requests the client sends after the game entry; measured and logged only (the
+    // landing and body-condition reports belong to the own-craft answers).
     registry.Add(FixedRequest(kLinkField, T_FC_CITY_GET_BUILDING_LIST, 2 + 4, nullptr));
-    registry.Add(FixedRequest(kLinkField, T_FC_CHARACTER_CHANGE_BODYCONDITION, 2 + 16, nullptr));
     registry.Add(FixedRequest(kLinkField, T_FC_ITEM_CHANGE_WINDOW_POSITION, 2 + 40, nullptr));
     registry.Add(FixedRequest(kLinkIm, T_IC_CHAT_FRIENDLIST_AND_REJECTLIST_LOADING, 2, nullptr));
     registry.Add(FixedRequest(kLinkIm, T_IC_GUILD_GET_GUILD_INFO, 2 + 4, nullptr));

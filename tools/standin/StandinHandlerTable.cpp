@@ -7,6 +7,7 @@ void RegisterPreServerHandlers(CStandinHandlerRegistry& registry);
 void RegisterInfoAnswers(CStandinHandlerRegistry& registry);
 void RegisterLoginHandlers(CStandinHandlerRegistry& registry);
 void RegisterStoreListHandlers(CStandinHandlerRegistry& registry);
+void RegisterOwnCraftAnswers(CStandinHandlerRegistry& registry);
 
 namespace {
 
@@ -17,6 +18,7 @@ const RegisterFn kModules[] = {
     RegisterPreServerHandlers,
     RegisterInfoAnswers,
     RegisterStoreListHandlers,
+    RegisterOwnCraftAnswers,
     RegisterLoginHandlers,   // after the store lists: its game-start answer sends them too
 };
 
