@@ -242,10 +242,13 @@ TEST_F(FrameStepWire, SupportItemAnswerSendsItsEffectNumber) {
 TEST_F(FrameStepWire, StatesThatEndOrLeaveBySteps) {
     AppHarness harness;
     CGameApp& app = harness.app;
-    // A start-up splash without a picture (none in this folder) goes on into the
-    // character selection at its first frame; the timed fade is the splash test's.
+    // A start-up splash without a picture (none in this folder) has nothing to show; the
+    // character selection follows once the login answer set its application word.
     app.gameState = 2;
     app.splash = new CSplashImage(2, 0.3f, 0);
+    ASSERT_EQ(RunFrames(app, 3, 0.1f), S_OK);
+    EXPECT_EQ(app.gameState, 2);
+    app.splash->applicationWord = 1;
     ASSERT_EQ(RunFrames(app, 1, 0.1f), S_OK);
     EXPECT_EQ(app.gameState, 3);
     EXPECT_EQ(app.splash, nullptr);
