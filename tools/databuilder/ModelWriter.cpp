@@ -170,9 +170,9 @@ Mesh MakeDome(const std::string& name, float radius, int rings, int segments, co
     for (int r = 0; r < rings; ++r)
         for (int s = 0; s < segments; ++s) {
             const uint32_t a = r * row + s, b = a + 1, c = a + row, d = c + 1;
-            // Turned to face the centre.
-            m.faces.push_back({{a, b, c}});
-            m.faces.push_back({{b, d, c}});
+            // Turned to face the centre: clockwise on screen seen from inside.
+            m.faces.push_back({{a, c, b}});
+            m.faces.push_back({{b, c, d}});
         }
     return m;
 }
