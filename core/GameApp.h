@@ -211,6 +211,8 @@ public:
     int chatInputLength = 0;
 
     CSystemMessageSink* messageSink = nullptr;
+    // Texture variants of the model drawn last in a variant mode (its texture count - 1).
+    int modelVariantCount = 0;
     BOOL textInputActive = FALSE;       // a text field has the keyboard
 
     CFieldWinSocket* fieldSocket = nullptr;

@@ -294,6 +294,11 @@ void CGameApp::StepWorld()
         unitMeshes->Tick();
     if (avatarMeshes != nullptr)
         avatarMeshes->Tick();
+    // Models asked for during the last frame load here, between frames.
+    if (unitMeshes != nullptr)
+        unitMeshes->LoadPendingMeshes();
+    if (avatarMeshes != nullptr)
+        avatarMeshes->LoadPendingMeshes();
 
     const bool worldRuns = !lessonRunning || tutorial->lessonMode == 1;
     if (worldRuns && effectRoot != nullptr)

@@ -19,6 +19,7 @@
 #include "world/EffectManager.h"
 #include "world/GameCamera.h"
 #include "world/Scene.h"
+#include "world/SkyDome.h"
 #include "world/TerrainMap.h"
 #include "world/WorldMaps.h"
 
@@ -204,7 +205,14 @@ void CGameApp::RenderWorld()
     if (scene != nullptr)
     {
         device->SetLight(0, &scene->lights[0]);
-        // The sky dome draws itself with the sky work.
+        if (scene->skyDome != nullptr)
+        {
+            scene->skyDome->Draw();
+            // The dome leaves Z test off and blending on.
+            device->SetRenderState(D3DRS_ZENABLE, TRUE);
+            device->SetRenderState(D3DRS_ALPHABLENDENABLE, FALSE);
+            device->SetLight(0, &scene->lights[0]);
+        }
         SetCraftLamp();
         device->LightEnable(2, FALSE);
         device->LightEnable(3, FALSE);

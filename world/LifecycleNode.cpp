@@ -14,7 +14,8 @@ CLifecycleNode::~CLifecycleNode()
 
 void CLifecycleNode::Trace(const char* step) const
 {
-    TraceLifecycle(name_, step);
+    if (name_ != nullptr)  // unnamed nodes (the scene's caches) are not traced
+        TraceLifecycle(name_, step);
 }
 
 int32_t CLifecycleNode::InitDeviceObjects()

@@ -61,14 +61,14 @@ void VertexPosition(const MeshView& mesh, uint32_t index, float out[3])
     std::memcpy(out, mesh.vertices + (size_t)index * mesh.stride, 12);
 }
 
-void TransformPoint(const float m[16], const float p[3], float out[3])
+void MatrixTransformPoint(const float m[16], const float p[3], float out[3])
 {
     const float x = p[0], y = p[1], z = p[2];
     for (int c = 0; c < 3; ++c)
         out[c] = x * m[c] + y * m[4 + c] + z * m[8 + c] + m[12 + c];
 }
 
-void TransformDirection(const float m[16], const float d[3], float out[3])
+void MatrixTransformDirection(const float m[16], const float d[3], float out[3])
 {
     const float x = d[0], y = d[1], z = d[2];
     for (int c = 0; c < 3; ++c)
@@ -133,7 +133,7 @@ bool FaceNormal(const MeshView& mesh, uint32_t face, const float* world, float o
         VertexPosition(mesh, idx[k], p[k]);
         if (world) {
             float moved[3];
-            TransformPoint(world, p[k], moved);
+            MatrixTransformPoint(world, p[k], moved);
             std::memcpy(p[k], moved, 12);
         }
     }
@@ -225,13 +225,13 @@ bool SkinVertices(const MeshView& src, uint8_t* dst, const std::vector<BoneInflu
             const uint8_t* vertex = src.vertices + (size_t)v * src.stride;
             float p[3], moved[3];
             std::memcpy(p, vertex, 12);
-            TransformPoint(m, p, moved);
+            MatrixTransformPoint(m, p, moved);
             for (int c = 0; c < 3; ++c)
                 position[3 * (size_t)v + c] += w * moved[c];
             if (normals) {
                 float n[3], turned[3];
                 std::memcpy(n, vertex + src.normalOffset, 12);
-                TransformDirection(normalMatrix, n, turned);
+                MatrixTransformDirection(normalMatrix, n, turned);
                 for (int c = 0; c < 3; ++c)
                     normal[3 * (size_t)v + c] += w * turned[c];
             }

@@ -44,8 +44,8 @@ bool FaceIndices(const MeshView& mesh, uint32_t face, uint32_t out[3]);
 void VertexPosition(const MeshView& mesh, uint32_t index, float out[3]);
 
 // Row-vector 4 x 4 matrices in row order, as the device uses them (p' = p M).
-void TransformPoint(const float m[16], const float p[3], float out[3]);
-void TransformDirection(const float m[16], const float d[3], float out[3]);
+void MatrixTransformPoint(const float m[16], const float p[3], float out[3]);
+void MatrixTransformDirection(const float m[16], const float d[3], float out[3]);
 
 // The unit normal of a face after moving its positions by `world` (null: as stored):
 // normalise((p0 - p1) x (p1 - p2)). False when the face is out of range or degenerate.

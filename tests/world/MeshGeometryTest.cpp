@@ -211,8 +211,8 @@ TEST(Matrices, InverseAndTransforms)
     ASSERT_TRUE(InvertMatrix(m, inv));
     const float p[3] = {1, 2, 3};
     float q[3], back[3];
-    TransformPoint(m, p, q);
-    TransformPoint(inv, q, back);
+    MatrixTransformPoint(m, p, q);
+    MatrixTransformPoint(inv, q, back);
     for (int i = 0; i < 3; ++i)
         EXPECT_NEAR(back[i], p[i], 1e-5f);
     const float singular[16] = {};
