@@ -659,16 +659,37 @@ void CGameApp::ReleaseComponents()
 // ---------------------------------------------------------------------------------------
 // Fatal endings and helpers
 
+namespace
+{
+// The main thread and the map-loading thread may both end the game at once; the text is
+// replaced whole, one caller at a time. Never deleted, so a late caller is safe too.
+SRWLOCK g_fatalTextLock = SRWLOCK_INIT;
+const char kFatalBoxTitle[] = "Quorvan Online";
+}  // namespace
+
 void CGameApp::FatalClose(const char* text)
 {
-    fatalPending = TRUE;
+    AcquireSRWLockExclusive(&g_fatalTextLock);
     // Cut to the buffer: a longer text never runs past it.
     const size_t length = text != nullptr ? strnlen(text, kFatalTextSize - 1) : 0;
     if (length > 0)
         std::memcpy(fatalText, text, length);
     fatalText[length] = '\0';
+    fatalPending = TRUE;
+    ReleaseSRWLockExclusive(&g_fatalTextLock);
     if (mainWindow != nullptr)
         PostMessageA(mainWindow, WM_CLOSE, 0, 0);
+}
+
+void CGameApp::ShowFatalText()
+{
+    char text[kFatalTextSize];
+    AcquireSRWLockShared(&g_fatalTextLock);
+    const bool show = fatalPending && fatalText[0] != '\0';
+    std::memcpy(text, fatalText, sizeof text);
+    ReleaseSRWLockShared(&g_fatalTextLock);
+    if (show)
+        MessageBoxA(nullptr, text, kFatalBoxTitle, MB_OK);
 }
 
 const char* CGameApp::ResourceErrorText(int code)
@@ -859,7 +880,7 @@ LRESULT CGameApp::OnImSocketNotify(WPARAM wParam)
     }
     else if (kind == WS_RECEIVED)
     {
-        // One message per notification: the socket posts one for each message it queues.
+        // One message per notification: taking it posts the next while messages wait.
         QueuedMessage* message = nullptr;
         if (imSocket != nullptr && imSocket->PopMessage(&message) && message != nullptr)
         {

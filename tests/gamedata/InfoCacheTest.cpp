@@ -273,20 +273,23 @@ TEST(InfoCache, BrigadeNamesAndMarks) {
     EXPECT_EQ(f.cache->StoreOtherGuildInfo(&info, sizeof(info) - 1), nullptr);
 }
 
-TEST(InfoCache, MissingMapFromTheLoaderThreadIsReportedOnTheMainThread) {
-    LoadedCache f;
-    EXPECT_STREQ(f.cache->GetMapInfo(1001)->name, "City");
-    const MapInfo* fromWorker = reinterpret_cast<const MapInfo*>(1);
-    std::thread worker([&] { fromWorker = f.cache->GetMapInfo(4242); });
-    worker.join();
-    EXPECT_EQ(fromWorker, nullptr);
-    EXPECT_FALSE(f.host.fatal);
-    f.cache->ReportMissingMapInfo();
-    EXPECT_TRUE(f.host.fatal);
-    EXPECT_EQ(f.host.fatalText, "Resource file error. Please close the program and reinstall.");
-    f.host.fatal = false;
-    f.cache->ReportMissingMapInfo();
-    EXPECT_FALSE(f.host.fatal) << "reported once";
+TEST(InfoCache, AMissingMapEndsTheRunWithTheResourceErrorFromAnyThread) {
+    for (bool fromWorker : {true, false}) {
+        SCOPED_TRACE(fromWorker ? "map-loading thread" : "main thread");
+        LoadedCache f;
+        EXPECT_STREQ(f.cache->GetMapInfo(1001)->name, "City");
+        EXPECT_FALSE(f.host.fatal);
+        const MapInfo* found = reinterpret_cast<const MapInfo*>(1);
+        if (fromWorker) {
+            std::thread worker([&] { found = f.cache->GetMapInfo(4242); });
+            worker.join();
+        } else {
+            found = f.cache->GetMapInfo(4242);
+        }
+        EXPECT_EQ(found, nullptr);
+        EXPECT_TRUE(f.host.fatal);
+        EXPECT_EQ(f.host.fatalText, "Resource file error. Please close the program and reinstall.");
+    }
 }
 
 TEST(InfoCache, WorkerLookupsInterleaveWithMainThreadAnswers) {
