@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <initializer_list>
 
 namespace {
 
@@ -337,6 +338,36 @@ void AddParamFactorBlock(ParamFactor& block, const ParamFactor& other)
         StoreInt(base, f.type, f.offset, int64_t(sum));
     }
 }
+
+void ParamFactor::Clear(ParamFactor& block) { std::memset(&block, 0, sizeof block); }
+
+ParamFactor ParamFactor::Difference(const ParamFactor& a, const ParamFactor& b)
+{
+    ParamFactor result;
+    std::memcpy(&result, &a, sizeof result);
+    unsigned char* out = reinterpret_cast<unsigned char*>(&result);
+    const unsigned char* sub = reinterpret_cast<const unsigned char*>(&b);
+    for (const BlockField& f : kBlockFields) {
+        if (f.type == FieldType::F32) {
+            Store<float>(out, f.offset, Load<float>(out, f.offset) - Load<float>(sub, f.offset));
+            continue;
+        }
+        const CodeField asCode = {f.offset, f.type, Rule::None, true};
+        const uint64_t diff = uint64_t(LoadInt(out, asCode)) - uint64_t(LoadInt(sub, asCode));
+        StoreInt(out, f.type, f.offset, int64_t(diff));
+    }
+    // The reserved floats below 276 are fields of the difference as well.
+    for (size_t offset : {size_t(220), size_t(232), size_t(252), size_t(256), size_t(260),
+                          size_t(264), size_t(272)})
+        Store<float>(out, offset, Load<float>(out, offset) - Load<float>(sub, offset));
+    for (size_t offset : {size_t(166), size_t(210)})
+        Store<uint16_t>(out, offset,
+                        WrapU16(int64_t(Load<uint16_t>(out, offset)) - Load<uint16_t>(sub, offset)));
+    std::memset(result.reserved276, 0, sizeof result.reserved276);
+    return result;
+}
+
+void ParamFactor::Subtract(ParamFactor& a, const ParamFactor& b) { a = Difference(a, b); }
 
 void ApplyParamFactorToItemInfo(ItemInfo& item, const ParamFactor& block)
 {

@@ -82,6 +82,14 @@ struct ParamFactor {
     float shieldRepair;              // 268 code 81
     float reserved272;               // 272
     uint8_t reserved276[20];         // 276
+
+    // All 296 bytes 0.
+    static void Clear(ParamFactor& block);
+    // Field by field a - b over bytes 0-275 (floats as floats, integers wrapping at
+    // their width); the 20 reserved bytes at 276 are 0 in the result.
+    static ParamFactor Difference(const ParamFactor& a, const ParamFactor& b);
+    // a = Difference(a, b).
+    static void Subtract(ParamFactor& a, const ParamFactor& b);
 };
 
 #pragma pack(pop)

@@ -1,16 +1,35 @@
 // libFuzzer target: random bytes as a resource archive (plain and keyed, whole and one
-// entry at a time) and as banned-word list and chat text. Built with clang only
+// entry at a time), as banned-word list and chat text, and as a frame animation's "info"
+// entry (raw, and every entry of a fuzzed archive). Built with clang only
 // (-fsanitize=fuzzer); see core/CMakeLists.txt, option YVEX_FUZZ.
 #include "core/BannedWordFilter.h"
 #include "core/GameData.h"
+#include "interface/FrameAnimationInfo.h"
 
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <vector>
 #include <unistd.h>
 
 namespace {
+
+void FuzzAnimationInfo(const uint8_t* data, size_t size)
+{
+    FrameAnimationHeader header;
+    std::vector<FrameAnimationFrame> frames;
+    const bool ok = DecodeFrameAnimationInfo(data, size, &header, &frames);
+    // Never more frames than whole records present, every name zero-ended.
+    if (!ok && !frames.empty())
+        __builtin_trap();
+    if (ok && (frames.size() > (size - sizeof header) / sizeof(FrameAnimationFrame) ||
+               strlen(header.firstSound) > 15 || strlen(header.secondSound) > 15))
+        __builtin_trap();
+    for (const FrameAnimationFrame& frame : frames)
+        if (strlen(frame.picture) > 15)
+            __builtin_trap();
+}
 
 // A memory-backed file: rewriting a disk file on every run would wait on the disk.
 struct ScratchFile
@@ -44,6 +63,7 @@ void FuzzArchive(const uint8_t* data, size_t size)
             // Every entry's data is readable with its zero byte behind it.
             if (e->data[e->size] != '\0')
                 __builtin_trap();
+            FuzzAnimationInfo(reinterpret_cast<const uint8_t*>(e->data), e->size);
         }
         CGameDataEntry* one = archive.ReadEntry(firstName.empty() ? "x" : firstName.c_str());
         delete one;
@@ -74,5 +94,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     FuzzArchive(data, size);
     FuzzFilter(data, size);
+    FuzzAnimationInfo(data, size);
     return 0;
 }

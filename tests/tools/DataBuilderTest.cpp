@@ -1,6 +1,8 @@
 #include "core/BannedWordFilter.h"
 #include "core/GameData.h"
 #include "core/KeySettings.h"
+#include "interface/FrameAnimationInfo.h"
+#include "tools/databuilder/Painter.h"
 
 #include <gtest/gtest.h>
 
@@ -8,6 +10,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -168,4 +171,84 @@ TEST_F(DataBuilderTest, SampleWritesTheWordList)
     ASSERT_EQ(1, filter.Filter(text, &matches, &bytes));
     EXPECT_STREQ("oh *****it", text);
     EXPECT_EQ(1, matches);
+}
+
+TEST_F(DataBuilderTest, SampleWritesTheInterfaceItemAndPrologueArchives)
+{
+    ASSERT_EQ(0, Run("sample out"));
+    const fs::path tex = m_dir / "out" / "Res-Tex";
+
+    // Every framework picture is a one-level A8R8G8B8 DDS of the listed size.
+    CGameData ui;
+    ASSERT_EQ(1, ui.SetFile((tex / "interface.tex").string().c_str(), 0, nullptr, 0, 1));
+    struct Picture { const char* name; int w, h; };
+    const Picture pictures[] = {{"scrline0", 11, 3}, {"scrline1", 11, 1}, {"scrline2", 11, 3},
+                                {"c_scrlb", 11, 38}, {"combobak", 1, 1},  {"combosel", 1, 1},
+                                {"Name", 226, 130},  {"SelName", 204, 15}, {"Sm-Scroll", 9, 30},
+                                {"c_bal0", 8, 6},    {"c_bal1", 1, 6},    {"c_bal4", 1, 1},
+                                {"c_bal5", 8, 1},    {"c_bal8", 8, 6}};
+    for (const Picture& p : pictures) {
+        CGameDataEntry* e = ui.Find(p.name);
+        ASSERT_NE(nullptr, e) << p.name;
+        int w = 0, h = 0;
+        std::vector<uint32_t> pixels;
+        ASSERT_TRUE(ReadDds(reinterpret_cast<const uint8_t*>(e->data), e->size, &w, &h, &pixels)) << p.name;
+        EXPECT_EQ(p.w, w) << p.name;
+        EXPECT_EQ(p.h, h) << p.name;
+    }
+
+    // One icon per picture number of the sample items, and the fallback.
+    CGameData items;
+    ASSERT_EQ(1, items.SetFile((tex / "item.tex").string().c_str(), 0, nullptr, 0, 1));
+    std::istringstream csv(ReadText(m_source + "/data/sample/gamedata/items.csv"));
+    std::string line;
+    int icons = 0;
+    while (std::getline(csv, line)) {
+        if (line.empty() || line[0] == '#')
+            continue;
+        std::vector<std::string> fields;
+        std::istringstream row(line);
+        std::string field;
+        while (std::getline(row, field, ','))
+            fields.push_back(field);
+        ASSERT_GE(fields.size(), 21u);
+        char name[16];
+        std::snprintf(name, sizeof name, "%08ld", std::atol(fields[20].c_str()));
+        EXPECT_NE(nullptr, items.Find(name)) << name;
+        ++icons;
+    }
+    EXPECT_GT(icons, 0);
+    CGameDataEntry* fallback = items.Find("07900270");
+    ASSERT_NE(nullptr, fallback);
+    int w = 0, h = 0;
+    std::vector<uint32_t> pixels;
+    ASSERT_TRUE(ReadDds(reinterpret_cast<const uint8_t*>(fallback->data), fallback->size, &w, &h, &pixels));
+    EXPECT_EQ(28, w);
+    EXPECT_EQ(0xFFFF00FFu, pixels[5 * 28 + 3]);   // magenta
+
+    // The prologue: "info" names two pictures and two tones that the archive holds.
+    CGameData prolog;
+    ASSERT_EQ(1, prolog.SetFile((tex / "Prolog.tex").string().c_str(), 0, nullptr, 0, 1));
+    CGameDataEntry* info = prolog.Find("info");
+    ASSERT_NE(nullptr, info);
+    FrameAnimationHeader header;
+    std::vector<FrameAnimationFrame> frames;
+    ASSERT_TRUE(DecodeFrameAnimationInfo(reinterpret_cast<const uint8_t*>(info->data), info->size, &header, &frames));
+    EXPECT_EQ(44u + 2 * 28, info->size);
+    ASSERT_EQ(2u, frames.size());
+    EXPECT_EQ(10, header.maxSeconds);
+    EXPECT_FLOAT_EQ(0.5f, frames[0].delay);
+    EXPECT_FLOAT_EQ(3.0f, frames[0].display);
+    for (const FrameAnimationFrame& f : frames) {
+        CGameDataEntry* picture = prolog.Find(f.picture);
+        ASSERT_NE(nullptr, picture) << f.picture;
+        ASSERT_TRUE(ReadDds(reinterpret_cast<const uint8_t*>(picture->data), picture->size, &w, &h, &pixels));
+        EXPECT_EQ(1024, w);
+        EXPECT_EQ(768, h);
+    }
+    for (const char* sound : {header.firstSound, header.secondSound}) {
+        CGameDataEntry* wave = prolog.Find(sound);
+        ASSERT_NE(nullptr, wave) << sound;
+        EXPECT_EQ(0, std::memcmp(wave->data, "RIFF", 4));
+    }
 }
