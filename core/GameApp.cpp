@@ -30,7 +30,6 @@
 #include "world/AvatarMeshCache.h"
 #include "world/EffectManager.h"
 #include "world/GameCamera.h"
-#include "world/LifecycleTrace.h"
 #include "world/MapLoadThread.h"
 #include "world/NodeBase.h"
 #include "world/Scene.h"
@@ -100,11 +99,6 @@ void ReleaseAndNull(T*& object)
         object->Release();
     object = nullptr;
 }
-
-void Trace(const char* component, const char* step)
-{
-    TraceLifecycle(component, step);
-}
 }  // namespace
 
 // ---------------------------------------------------------------------------------------
@@ -169,10 +163,8 @@ HRESULT CGameApp::OneTimeSceneInit()
     CTextTexture::SetMemoryDC(textDC);
 
     textFont = new CTextTexture(fontFace, 9, 4, 0, 1024, 32, 0, 0);
-    Trace("CTextTexture", "construct");
 
     keyboard = new CKeyboardInput;
-    Trace("CKeyboardInput", "construct");
     if (FAILED(keyboard->Init(mainWindow)))
     {
         keyboard->Release();
@@ -189,28 +181,21 @@ HRESULT CGameApp::OneTimeSceneInit()
     messageSink = new CSystemMessageSink;
 
     fieldSocket = new CFieldWinSocket(mainWindow, WM_FIELDSOCKET_EVENT, WM_FIELDSOCKET_NOTIFY);
-    Trace("CFieldWinSocket", "construct");
     imSocket = new CIMWinSocket(mainWindow, WM_IMSOCKET_EVENT, WM_IMSOCKET_NOTIFY);
-    Trace("CIMWinSocket", "construct");
 
     g_pGameOptions = new GameOptions{};
     g_pCharacterEnv = new CharacterEnv{};
-    Trace("GameOptions", "construct");
-    Trace("CharacterEnv", "construct");
 
     interfaceRoot = new CInterfaceRoot;
     interfaceRoot->LoadOptions();
 
     effectRoot = new CNodeBase;
-    Trace("effectRoot", "construct");
 
     SetTimer(mainWindow, kKeepAliveTimer, 15000, nullptr);
     SetTimer(mainWindow, kBackgroundMoveTimer, 200, nullptr);
-    Trace("timers", "SetTimer");
 
     // A missing or empty word list leaves the filter empty; start-up goes on.
     wordFilter = new CBannedWordFilter;
-    Trace("CBannedWordFilter", "construct");
     wordFilter->LoadWordArchive(CKeySettings::Global());
 
     infoLock = new CCriticalSectionInfoLock(&lock);
@@ -223,12 +208,10 @@ HRESULT CGameApp::OneTimeSceneInit()
     queues.simpleItemInfoRequests = &simpleItemInfoRequests;
     queues.itemInfoRequests = &itemInfoRequests;
     infoCache = new CInfoCache(*infoLock, queues, *infoHost);
-    Trace("CInfoCache", "construct");
     infoCache->Load();
 
     soundHost = new CAppSoundHost(this);
     sound = new CSoundSystem(soundHost);
-    Trace("CSoundSystem", "construct");
     sound->Init(mainWindow);
 
     scene = new CScene;
@@ -250,7 +233,6 @@ HRESULT CGameApp::InitDeviceObjects()
     if (textFont != nullptr)
     {
         textFont->InitDeviceObjects(device);
-        Trace("CTextTexture", "InitDeviceObjects");
     }
     if (unitMeshes != nullptr)
         unitMeshes->InitDeviceObjects();
@@ -287,20 +269,17 @@ HRESULT CGameApp::InitDeviceObjects()
             font = new CTextTexture(fontFace, 9, 4, 1, 1024, 32, 0, 0);
         font->InitDeviceObjects(device);
     }
-    Trace("outlineFonts", "InitDeviceObjects");
     return S_OK;
 }
 
 // Both servers, field first; the IM server is not tried when the field server fails.
 HRESULT CGameApp::ConnectServers()
 {
-    Trace("CFieldWinSocket", "Connect");
     if (fieldSocket == nullptr || !fieldSocket->Connect(fieldServerAddress, fieldServerPort))
     {
         FatalClose(kFieldConnectFailedText);
         return E_FAIL;
     }
-    Trace("CIMWinSocket", "Connect");
     if (imSocket == nullptr || !imSocket->Connect(imServerAddress, imServerPort))
     {
         FatalClose(kImConnectFailedText);
@@ -346,7 +325,6 @@ HRESULT CGameApp::RestoreDeviceObjects()
     if (textFont != nullptr)
     {
         textFont->RestoreDeviceObjects();
-        Trace("CTextTexture", "RestoreDeviceObjects");
     }
     if (unitMeshes != nullptr)
         unitMeshes->RestoreDeviceObjects();
@@ -363,7 +341,6 @@ HRESULT CGameApp::RestoreDeviceObjects()
     if (infoCache != nullptr)
     {
         infoCache->RestoreGuildMarks();
-        Trace("CInfoCache", "RestoreGuildMarks");
     }
     if (interfaceRoot != nullptr)
         interfaceRoot->RestoreDeviceObjects();
@@ -376,7 +353,6 @@ HRESULT CGameApp::RestoreDeviceObjects()
     for (CTextTexture* font : outlineFonts)
         if (font != nullptr)
             font->RestoreDeviceObjects();
-    Trace("outlineFonts", "RestoreDeviceObjects");
     return S_OK;
 }
 
@@ -407,12 +383,10 @@ HRESULT CGameApp::InvalidateDeviceObjects()
     // waited for: `started` is never set for one that could not start.
     while (mapLoader != nullptr && mapLoader->IsStarted())
         Sleep(500);
-    Trace("CMapLoadThread", "WaitForLoad");
 
     if (textFont != nullptr)
     {
         textFont->InvalidateDeviceObjects();
-        Trace("CTextTexture", "InvalidateDeviceObjects");
     }
     if (unitMeshes != nullptr)
         unitMeshes->InvalidateDeviceObjects();
@@ -438,7 +412,6 @@ HRESULT CGameApp::InvalidateDeviceObjects()
     if (infoCache != nullptr)
     {
         infoCache->InvalidateGuildMarks();
-        Trace("CInfoCache", "InvalidateGuildMarks");
     }
     ReleaseAndNull(sprite);
 
@@ -449,7 +422,6 @@ HRESULT CGameApp::InvalidateDeviceObjects()
     for (CTextTexture* font : outlineFonts)
         if (font != nullptr)
             font->InvalidateDeviceObjects();
-    Trace("outlineFonts", "InvalidateDeviceObjects");
     return S_OK;
 }
 
@@ -467,7 +439,6 @@ HRESULT CGameApp::DeleteDeviceObjects()
     if (textFont != nullptr)
     {
         textFont->DeleteDeviceObjects();
-        Trace("CTextTexture", "DeleteDeviceObjects");
     }
     if (unitMeshes != nullptr)
         unitMeshes->DeleteDeviceObjects();
@@ -508,9 +479,7 @@ HRESULT CGameApp::DeleteDeviceObjects()
     if (sound != nullptr)
     {
         sound->Release();
-        Trace("CSoundSystem", "Release");
         DeleteAndNull(sound);
-        Trace("CSoundSystem", "destroy");
     }
 
     if (shaders != nullptr)
@@ -518,7 +487,6 @@ HRESULT CGameApp::DeleteDeviceObjects()
     if (tutorial != nullptr && tutorial->IsActive())
         tutorial->DeleteDeviceObjects();
     DeleteOutlineFonts();
-    Trace("outlineFonts", "DeleteDeviceObjects");
     return S_OK;
 }
 
@@ -550,13 +518,11 @@ void CGameApp::ReleaseComponents()
     {
         textFont->Destroy();
         DeleteAndNull(textFont);
-        Trace("CTextTexture", "destroy");
     }
     if (keyboard != nullptr)
     {
         keyboard->Release();
         DeleteAndNull(keyboard);
-        Trace("CKeyboardInput", "destroy");
     }
     DeleteAndNull(camera);
     DeleteAndNull(messageSink);
@@ -565,13 +531,11 @@ void CGameApp::ReleaseComponents()
     {
         fieldSocket->Close(0);
         DeleteAndNull(fieldSocket);
-        Trace("CFieldWinSocket", "destroy");
     }
     if (imSocket != nullptr)
     {
         imSocket->Close(0);
         DeleteAndNull(imSocket);
-        Trace("CIMWinSocket", "destroy");
     }
 
     // Its destructor lets a running thread finish, so nothing uses the lock afterwards.
@@ -582,9 +546,7 @@ void CGameApp::ReleaseComponents()
     if (infoCache != nullptr)
     {
         infoCache->Save();
-        Trace("CInfoCache", "Save");
         DeleteAndNull(infoCache);
-        Trace("CInfoCache", "destroy");
     }
     DeleteAndNull(infoHost);
     DeleteAndNull(infoLock);
@@ -593,7 +555,6 @@ void CGameApp::ReleaseComponents()
     {
         DeleteCriticalSection(&lock);
         lockAlive = false;
-        Trace("lock", "DeleteCriticalSection");
     }
 
     DeleteAndNull(avatar);
@@ -605,7 +566,6 @@ void CGameApp::ReleaseComponents()
     if (effectRoot != nullptr)
     {
         DeleteAndNull(effectRoot);
-        Trace("effectRoot", "destroy");
     }
 
     if (mainWindow != nullptr)
@@ -617,12 +577,10 @@ void CGameApp::ReleaseComponents()
     if (g_pGameOptions != nullptr)
     {
         DeleteAndNull(g_pGameOptions);
-        Trace("GameOptions", "destroy");
     }
     if (g_pCharacterEnv != nullptr)
     {
         DeleteAndNull(g_pCharacterEnv);
-        Trace("CharacterEnv", "destroy");
     }
 
     DeleteAndNull(interfaceRoot);
@@ -633,7 +591,6 @@ void CGameApp::ReleaseComponents()
     if (wordFilter != nullptr)
     {
         DeleteAndNull(wordFilter);
-        Trace("CBannedWordFilter", "destroy");
     }
 
     ReleaseAndNull(sprite);
@@ -642,7 +599,6 @@ void CGameApp::ReleaseComponents()
     {
         sound->Release();
         DeleteAndNull(sound);
-        Trace("CSoundSystem", "destroy");
     }
     DeleteAndNull(soundHost);
     if (scene != nullptr)

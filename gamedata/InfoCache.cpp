@@ -1,5 +1,6 @@
 #include "gamedata/InfoCache.h"
 
+#include "core/LifecycleTrace.h"
 #include "gamedata/GuildMarkImage.h"
 #include "gamedata/InfoCacheHost.h"
 #include "gamedata/InfoCacheReader.h"
@@ -99,10 +100,12 @@ void RemoveFile(const std::string& path) {
 CInfoCache::CInfoCache(CInfoLock& lock, const InfoRequestQueues& queues, CInfoCacheHost& host,
                        std::string folder)
     : lock_(lock), queues_(queues), host_(host), folder_(std::move(folder)) {
+    TraceLifecycle("CInfoCache", "construct");
     g_pInfoCache = this;
 }
 
 CInfoCache::~CInfoCache() {
+    TraceLifecycle("CInfoCache", "destroy");
     // No lock here: nothing else may use the cache any more, and the application may
     // already have deleted its critical section.
     ReleaseServerTables();
@@ -450,6 +453,7 @@ void CInfoCache::ForgetAnswers() {
 }
 
 void CInfoCache::RestoreGuildMarks() {
+    TraceLifecycle("CInfoCache", "RestoreGuildMarks");
     for (auto& entry : guildMarks_) {
         if (entry.second.image) {
             entry.second.image->RestoreDeviceObjects();
@@ -459,6 +463,7 @@ void CInfoCache::RestoreGuildMarks() {
 }
 
 void CInfoCache::InvalidateGuildMarks() {
+    TraceLifecycle("CInfoCache", "InvalidateGuildMarks");
     for (auto& entry : guildMarks_) {
         if (entry.second.image) {
             entry.second.image->InvalidateDeviceObjects();
@@ -621,6 +626,7 @@ int CInfoCache::ReadExtraBlock(CInfoCacheReader& reader, int32_t count) {
 // Cache file: writing
 
 bool CInfoCache::Save() {
+    TraceLifecycle("CInfoCache", "Save");
     bool saved = false;
     // After a fatal close the tables may be half-built: the old files stay.
     if (!host_.IsFatalClosing()) {

@@ -1,6 +1,6 @@
 #include "gamedata/QuestManager.h"
 
-#include "world/LifecycleTrace.h"
+#include "core/LifecycleTrace.h"
 
 CQuestManager* g_pQuestManager = nullptr;
 

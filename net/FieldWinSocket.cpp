@@ -1,5 +1,6 @@
 #include "net/FieldWinSocket.h"
 
+#include "core/LifecycleTrace.h"
 #include "net/MessageLengthTable.h"
 #include "net/MessageSplitter.h"
 
@@ -9,11 +10,14 @@ CFieldWinSocket::CFieldWinSocket(HWND window, UINT eventMessage, UINT notifyMess
     : CWinSocket(window, eventMessage, notifyMessage, 1)
 {
     SetReceivedNotifyRule(kNotifyUntilEmptied);
+    m_traceName = "CFieldWinSocket";
+    TraceLifecycle(m_traceName, "construct");
     g_pFieldSocket = this;
 }
 
 CFieldWinSocket::~CFieldWinSocket()
 {
+    TraceLifecycle(m_traceName, "destroy");
     if (g_pFieldSocket == this)
         g_pFieldSocket = nullptr;
 }

@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "core/LifecycleTrace.h"
 #include "net/MessageLengthTable.h"
 #include "net/MessageSplitter.h"
 
@@ -40,11 +41,14 @@ CIMWinSocket::CIMWinSocket(HWND window, UINT eventMessage, UINT notifyMessage)
 {
     std::memset(m_characterRecord, 0, sizeof m_characterRecord);
     SetReceivedNotifyRule(kNotifyPerTake);
+    m_traceName = "CIMWinSocket";
+    TraceLifecycle(m_traceName, "construct");
     g_pImSocket = this;
 }
 
 CIMWinSocket::~CIMWinSocket()
 {
+    TraceLifecycle(m_traceName, "destroy");
     if (g_pImSocket == this)
         g_pImSocket = nullptr;
 }

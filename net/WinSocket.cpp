@@ -6,6 +6,7 @@
 
 #include <mmsystem.h>
 
+#include "core/LifecycleTrace.h"
 #include "net/PacketKey.h"
 #include "net/PacketSequence.h"
 
@@ -83,6 +84,7 @@ CWinSocket::CWinSocket(HWND window, UINT eventMessage, UINT notifyMessage, int s
       m_receiveSequenceStarted(0),
       m_notificationPending(0),
       m_notifyRule(kNotifyBySubclass),
+      m_traceName(nullptr),
       m_sentOfFront(0)
 {
     std::memset(m_receiveBuffer, 0, sizeof m_receiveBuffer);
@@ -144,6 +146,8 @@ int CWinSocket::CreateSocket()
 
 int CWinSocket::Connect(const char* address, int port)
 {
+    if (m_traceName != nullptr)
+        TraceLifecycle(m_traceName, "Connect");
     if (!address || port <= 0 || port > 0xFFFF)
         return 0;
     // A live connection is never restarted under its peer's feet (its sequence values

@@ -146,6 +146,9 @@ protected:
     int m_receiveSequenceStarted;
     int m_notificationPending;
     ReceivedNotifyRule m_notifyRule;
+    // The class name under which the client's sockets report their construction,
+    // connect and destruction to the lifecycle trace; null reports nothing.
+    const char* m_traceName;
 
 private:
     int OnPacket(const uint8_t* payload, int length, uint8_t sequence) override;

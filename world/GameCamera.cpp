@@ -1,6 +1,6 @@
 #include "world/GameCamera.h"
 
-#include "world/LifecycleTrace.h"
+#include "core/LifecycleTrace.h"
 
 CGameCamera* g_pGameCamera = nullptr;
 

@@ -1,6 +1,6 @@
 #include "world/LifecycleNode.h"
 
-#include "world/LifecycleTrace.h"
+#include "core/LifecycleTrace.h"
 
 CLifecycleNode::CLifecycleNode(const char* name) : name_(name)
 {

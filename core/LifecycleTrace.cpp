@@ -1,4 +1,4 @@
-#include "world/LifecycleTrace.h"
+#include "core/LifecycleTrace.h"
 
 namespace
 {
