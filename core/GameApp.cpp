@@ -15,6 +15,8 @@
 #include "gamedata/InfoCache.h"
 #include "gamedata/QuestManager.h"
 #include "gamedata/SocketInfoCacheHost.h"
+#include "interface/GuildMarkPicture.h"
+#include "interface/UiContext.h"
 #include "interface/CharacterEnv.h"
 #include "interface/GameOptions.h"
 #include "interface/InterfaceRoot.h"
@@ -129,6 +131,28 @@ CGameApp::CGameApp()
 
     fatalPending = FALSE;
     fatalText[0] = '\0';
+
+    BindUiContext();
+}
+
+void CGameApp::BindUiContext()
+{
+    // The windows read the device, the shared sprite, the screen and the services through
+    // these slots, so they always see the current values.
+    g_uiContext.device = &device;
+    g_uiContext.sharedSprite = &sprite;
+    g_uiContext.backBuffer = &backBufferDesc;
+    g_uiContext.mainWindow = &mainWindow;
+    g_uiContext.fontFace = fontFace;
+    g_uiContext.frameTime = &elapsedTime;
+    g_uiContext.mouseMirror = [] {
+        return g_pGameApp != nullptr ? g_pGameApp->MouseMirror() : MouseMirrorContext{};
+    };
+    g_uiContext.sound = &sound;
+    g_uiContext.messageSink = &messageSink;
+    char folder[256] = {};
+    LoadResourcePath(folder, sizeof folder, 4, "");
+    g_uiContext.textureFolder = folder;
 }
 
 CGameApp::~CGameApp()
@@ -200,6 +224,7 @@ HRESULT CGameApp::OneTimeSceneInit()
 
     infoLock = new CCriticalSectionInfoLock(&lock);
     infoHost = new CSocketInfoCacheHost(fieldSocket, imSocket);
+    infoHost->createGuildMarkImage = CreateGuildMarkPicture;
     infoHost->isFatalClosing = [this] { return fatalPending != FALSE; };
     infoHost->fatalClose = [this](const char* text) { FatalClose(text); };
     InfoRequestQueues queues;

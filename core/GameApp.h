@@ -103,6 +103,9 @@ public:
     HRESULT FinalCleanup() override;
     HRESULT Render() override;
 
+    // What mouse mirroring depends on now (game state, options, screen).
+    MouseMirrorContext MouseMirror() const;
+
     // Game states (GameAppStates.cpp): the entry work of the new state, then the word.
     void SetGameState(int newState);
 
@@ -327,7 +330,7 @@ private:
     bool CollectChatLinesForScreenshot(std::vector<std::string>* lines);
     bool WhisperRecallApplies() const;
     void SetWhisperChatText(const char* partner);
-    MouseMirrorContext MouseMirror() const;
+    void BindUiContext();
     void SetCommonRenderStates();
     void SetCameraTransforms();
     void SetTwoDimensionalStates();

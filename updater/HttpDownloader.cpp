@@ -41,6 +41,7 @@ unsigned __stdcall CHttpDownloader::ThreadMain(void* self)
         worker->PostToWindow(WM_DOWNLOAD_DONE, 0, 0);
     else
         worker->PostToWindow(WM_DOWNLOAD_ERROR, ERR_UPDATE_FILE_NOT_FOUND, 0);
+    worker->m_finished.store(true);
     return kThreadExitCode;
 }
 

@@ -6,6 +6,7 @@
 #include <windows.h>
 #include <wininet.h>
 
+#include <atomic>
 #include <cstdint>
 
 // Reports posted to the window.
@@ -29,6 +30,10 @@ public:
 
     void PostToWindow(UINT message, WPARAM wParam, LPARAM lParam);
 
+    // Whether the thread has run its download to the end (its file is closed, its last
+    // report posted); it touches nothing of the object afterwards.
+    bool Finished() const { return m_finished.load(); }
+
     // The Content-Length of the last answer, -1 when the server gave none.
     int64_t ContentLength() const { return m_contentLength; }
 
@@ -47,4 +52,5 @@ private:
     char m_localFile[1024] = {};
     HWND m_window = nullptr;
     int64_t m_contentLength = -1;
+    std::atomic<bool> m_finished{false};
 };

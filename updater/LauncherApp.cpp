@@ -4,6 +4,7 @@
 #include "core/DebugTrace.h"
 #include "net/ErrorCodes.h"
 #include "updater/FirewallEntry.h"
+#include "updater/LauncherInstaller.h"
 #include "updater/LauncherVersion.h"
 
 #include <commctrl.h>
@@ -70,6 +71,10 @@ BOOL CLauncherApp::InitInstance()
         OpenHomepage();
         return FALSE;
     }
+
+    // A partial launcher download that an earlier run could not remove (its worker was
+    // still stalled in a read when that run ended) goes before anything else is fetched.
+    CLauncherInstaller::RemoveLeftDownload();
 
     CLauncherDlg* dialog = new CLauncherDlg();
     SetMainDialog(dialog);

@@ -64,6 +64,7 @@ CLauncherDlg::CLauncherDlg()
 CLauncherDlg::~CLauncherDlg()
 {
     ReleaseHttpWorker(true);
+    RemoveAbandonedDownload();
     delete m_socket;
 }
 
@@ -122,9 +123,18 @@ INT_PTR CLauncherDlg::OnMessage(UINT message, WPARAM wParam, LPARAM lParam)
     case WM_DESTROY:
         OnDestroy();
         return FALSE;
+    }
+    // On the way out after an unknown message type the box's own message loop still
+    // delivers to the dialog: neither the link nor the worker may act any more.
+    if (m_ending) {
+        bool fromLinkOrWorker = (message >= WM_DOWNLOAD_ERROR && message <= WM_DOWNLOAD_DONE) ||
+                                message == CLauncherSocket::kEventMessage ||
+                                message == CLauncherSocket::kNotifyMessage;
+        return fromLinkOrWorker ? TRUE : FALSE;
+    }
+    switch (message) {
     case CLauncherSocket::kEventMessage:
-        if (m_socket && !m_socketClosed)
-            m_socket->OnAsyncSelect(lParam);
+        OnSocketEvent(lParam);
         return TRUE;
     case CLauncherSocket::kNotifyMessage:
         OnSocketNotify(wParam, lParam);
@@ -207,6 +217,32 @@ void CLauncherDlg::ShowBox(const char* text)
 void CLauncherDlg::EndWith(INT_PTR result)
 {
     EndDialog(m_window, result);
+}
+
+void CLauncherDlg::OnSocketEvent(LPARAM lParam)
+{
+    if (!m_socket || m_socketClosed)
+        return;
+    m_socket->OnAsyncSelect(lParam);
+    // The socket has closed the link and dropped the packet; the program ends here,
+    // before any message after this event is handled.
+    if (m_socket->UnknownTypeSeen())
+        OnUnknownMessageType(m_socket->UnknownType());
+}
+
+void CLauncherDlg::OnUnknownMessageType(uint16_t type)
+{
+    m_ending = true;
+    m_socketClosed = true;
+    m_socket->Close(0);
+    DbgOut("Unhandled pre-server message type %#06x\r\n", static_cast<unsigned>(type));
+    // A download started by an earlier answer is stopped before the box: the box's
+    // message loop must find nothing that could still install or start a launcher.
+    ReleaseHttpWorker(true);
+    RemoveAbandonedDownload();
+    MessageBoxA(nullptr, "[Error] Unhandled Message Type!\n", nullptr, MB_OK);
+    // A failure: the exit code says so.
+    ExitProcess(kUnknownTypeExitCode);
 }
 
 void CLauncherDlg::OnSocketNotify(WPARAM wParam, LPARAM)
@@ -439,14 +475,33 @@ void CLauncherDlg::ReleaseHttpWorker(bool cancel)
         m_httpWorker->SetCancel(true);
         Sleep(100);
     }
-    if (m_httpWorker->Wait(1000)) {
-        delete m_httpWorker;
+    CHttpDownloader* worker = m_httpWorker;
+    m_httpWorker = nullptr;
+    if (worker->Wait(1000)) {
+        delete worker;
+        // A cancelled worker removes its partial file itself; one that had already
+        // finished left a download that nobody will install now.
+        if (cancel)
+            RemoveAbandonedDownload();
     } else {
         // Its thread still runs and uses the object: leave it to the thread's end (the
         // process ends with the dialog) rather than free memory under it.
         DbgOut("Download worker still running; left to end on its own\r\n");
+        m_leftWorkers.push_back(worker);
     }
-    m_httpWorker = nullptr;
+}
+
+void CLauncherDlg::RemoveAbandonedDownload()
+{
+    if (m_httpWorker)
+        return;
+    for (auto it = m_leftWorkers.begin(); it != m_leftWorkers.end();) {
+        if (!(*it)->Finished())
+            return;   // it may still write the file; the next start removes what it leaves
+        delete *it;
+        it = m_leftWorkers.erase(it);
+    }
+    CLauncherInstaller::RemoveLeftDownload();
 }
 
 void CLauncherDlg::OnCancel()

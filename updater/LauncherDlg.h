@@ -8,6 +8,9 @@
 #include <winsock2.h>  // before windows.h: the socket layer needs WinSock 2
 #include <windows.h>
 
+#include <cstdint>
+#include <vector>
+
 class CLauncherSocket;
 class CHttpDownloader;
 struct QueuedMessage;
@@ -35,6 +38,8 @@ public:
     bool UpdateLauncherByHttp(const NewLauncherUpdateInfo& info);
 
     static constexpr int kFtpFallbackRange = 2700000;
+    // The exit code of a run ended by a message type the updater does not know.
+    static constexpr UINT kUnknownTypeExitCode = 1;
 
 private:
     static INT_PTR CALLBACK DialogProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
@@ -43,7 +48,10 @@ private:
     void OnSysCommand(WPARAM command, LPARAM lParam);
     void OnPaint();
     void OnDestroy();
+    void OnSocketEvent(LPARAM lParam);
     void OnSocketNotify(WPARAM wParam, LPARAM lParam);
+    // Ends the program after the pre server sent a type the updater does not know.
+    void OnUnknownMessageType(uint16_t type);
     void OnMessageReceived(const QueuedMessage& message);
     void OnFtpUpdate(const LauncherUpdateInfo& info);
     void OnDownloadError(int code);
@@ -53,6 +61,8 @@ private:
 
     // Stops the HTTP worker; frees it only once its thread has ended.
     void ReleaseHttpWorker(bool cancel);
+    // Removes a partial download once no worker that could still write it runs.
+    void RemoveAbandonedDownload();
     void ShowBox(const char* text);
     // The box of a failed HTTP update, with the homepage and the reason.
     void ShowDownloadFailure(const char* reason);
@@ -67,4 +77,9 @@ private:
     CHttpDownloader* m_httpWorker = nullptr;
     HICON m_icon = nullptr;
     bool m_socketClosed = false;
+    // Workers whose thread outlived the wait of a cancel; their thread may still write
+    // the download file.
+    std::vector<CHttpDownloader*> m_leftWorkers;
+    // Set on the way out after an unknown message type: nothing arriving later is handled.
+    bool m_ending = false;
 };

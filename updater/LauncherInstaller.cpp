@@ -31,6 +31,15 @@ std::string CLauncherInstaller::UpdaterFolder()
 std::string CLauncherInstaller::LauncherPath() { return UpdaterFolder() + kLauncherFile; }
 std::string CLauncherInstaller::DownloadPath() { return UpdaterFolder() + kDownloadFile; }
 
+bool CLauncherInstaller::RemoveLeftDownload()
+{
+    std::string path = DownloadPath();
+    if (!DeleteFileA(path.c_str()))
+        return false;
+    DbgOut("Removed a left download: %s\r\n", path.c_str());
+    return true;
+}
+
 bool CLauncherInstaller::VerifySignature(const std::string& path)
 {
     int wide = MultiByteToWideChar(CP_ACP, 0, path.c_str(), -1, nullptr, 0);

@@ -28,6 +28,11 @@ public:
     static Result Install(const std::string& downloaded, uint64_t expectedSize,
                           bool requireSignature, const std::string& launcherPath);
 
+    // Removes a download file left behind by an earlier run or an abandoned download.
+    // A file that another running copy of the updater still writes is open without
+    // sharing and stays. True when a file was removed.
+    static bool RemoveLeftDownload();
+
     // WinVerifyTrust with the Authenticode policy, without any user interface.
     static bool VerifySignature(const std::string& path);
 

@@ -3,6 +3,8 @@
 // four message types.
 #include "net/WinSocket.h"
 
+#include <cstdint>
+
 class CLauncherSocket : public CWinSocket
 {
 public:
@@ -13,10 +15,21 @@ public:
     explicit CLauncherSocket(HWND window);
     ~CLauncherSocket() override;
 
+    // Whether a packet held a type the updater does not know. The connection was then
+    // closed and nothing of that packet (nor of what was still queued) reaches the
+    // owner; the owner ends the program once the event that brought it is over.
+    bool UnknownTypeSeen() const { return m_unknownTypeSeen; }
+    uint16_t UnknownType() const { return m_unknownType; }
+
 protected:
     int OnConnect(int error) override;
-    // Splits a packet into messages, queues each and posts WS_RECEIVED for each one. A
-    // type the updater does not know ends the process after a message box.
+    // Walks the whole packet first; only a packet made entirely of known, whole messages
+    // is queued, with one WS_RECEIVED posted for each message. An unknown type refuses
+    // the packet, which closes the connection.
     int OnReceivedPacket(const uint8_t* packet, int length, uint8_t sequence) override;
     int OnClose(int error) override;
+
+private:
+    bool m_unknownTypeSeen = false;
+    uint16_t m_unknownType = 0;
 };

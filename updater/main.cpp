@@ -4,15 +4,20 @@
 
 #include "core/DebugTrace.h"
 #include "core/KeySettings.h"
+#include "updater/LauncherInstaller.h"
 
 #include <windows.h>
 
+#include <string>
+
 int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int)
 {
-    // The pre-server link is scrambled with the packet key table of the keys file in
-    // the working folder; without it no connection can be made.
-    if (!CKeySettings::Global().LoadFile(CKeySettings::kFileName))
-        DbgOut("keys.ini: %s\r\n", CKeySettings::Global().error().c_str());
+    // The pre-server link is scrambled with the packet key table of the keys file;
+    // without it no connection can be made. Like the launcher, it is taken from the
+    // updater's own folder: a shortcut may start the program in any working folder.
+    std::string keys = CLauncherInstaller::UpdaterFolder() + CKeySettings::kFileName;
+    if (!CKeySettings::Global().LoadFile(keys))
+        DbgOut("%s: %s\r\n", keys.c_str(), CKeySettings::Global().error().c_str());
     TheApp().SetInstance(instance);
     TheApp().InitInstance();
     return 0;

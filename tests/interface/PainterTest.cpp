@@ -164,3 +164,23 @@ TEST(FrameAnimationInfo, TakesTheSmallerOfCountAndRecordsAndBoundsEveryName)
     std::vector<FrameAnimationFrame> frames;
     EXPECT_FALSE(DecodeFrameAnimationInfo(nullptr, 100, &header, &frames));
 }
+
+#include "interface/UiGeometry.h"
+
+TEST(UiGeometry, PointInRectIsStrictOnEveryEdgeAndMousePointsAreUnsignedHalves)
+{
+    struct Case { int x, y, in; };
+    const Case cases[] = {{10, 20, 0}, {11, 21, 1}, {40, 21, 0}, {39, 21, 1},
+                          {11, 20, 0}, {11, 59, 1}, {11, 60, 0}, {-5, 30, 0}};
+    for (const Case& c : cases)
+        EXPECT_EQ(c.in, PointInRect(c.x, c.y, 10, 20, 30, 40)) << c.x << "," << c.y;
+    EXPECT_EQ(1, PointInRect(2147483646, 5, 2147483600, 0, 100, 10));   // no wrap near the top
+
+    int32_t x = 0, y = 0;
+    DecodeMousePoint(0x00280014, &x, &y);
+    EXPECT_EQ(20, x);
+    EXPECT_EQ(40, y);
+    DecodeMousePoint(static_cast<intptr_t>(0xFFFFFFFF), &x, &y);
+    EXPECT_EQ(65535, x);
+    EXPECT_EQ(65535, y);
+}

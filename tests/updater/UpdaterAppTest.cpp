@@ -5,7 +5,6 @@
 #include "tests/updater/UpdaterTestSupport.h"
 #include "net/ErrorCodes.h"
 #include "net/MessageTypes.h"
-#include "updater/PreServerProtocol.h"
 
 #include <commctrl.h>
 #include <gtest/gtest.h>
@@ -38,6 +37,8 @@ const char* kDownloadFailed =
     "Hompage(http://www.brenvik-soft.example/quorvan/) and connect again.\r\n\r\n    Error: "
     "Download file error";
 const char* kAutoUpdateFailed = "Auto update failed.\r\nPlease reinstall the game.\r\n";
+// The box of an unknown message type has no owner and the system's caption "Error".
+const char* kUnknownTypeBox = "[Error] [Error] Unhandled Message Type!\n\n";
 
 std::string g_root;
 std::string g_browserFolder;
@@ -69,6 +70,10 @@ public:
     {
         g_fake = ReadAll(Env("FAKE_LAUNCHER"));
         ASSERT_FALSE(g_fake.empty());
+        // The pre server is the native stand-in: without it no test here can run, and
+        // that is a failure of the whole program, never a skip.
+        ASSERT_TRUE(!Env("YVEX_STANDIN").empty() && Exists(Env("YVEX_STANDIN")))
+            << "the native stand-in is not built (build the native tree first): " << Env("YVEX_STANDIN");
         g_root = MakeCaseFolder("app-servers");
         for (const char* sub : {"/http", "/ftp", "/ftp/patch"})
             CreateDirectoryA(WinPath(g_root + sub).c_str(), nullptr);
@@ -108,6 +113,8 @@ private:
 
 const ::testing::Environment* const g_servers = ::testing::AddGlobalTestEnvironment(new Servers);
 
+const uint32_t kMethodHttp = 1;
+
 std::string Hex(const void* data, size_t size)
 {
     static const char digits[] = "0123456789abcdef";
@@ -120,59 +127,128 @@ std::string Hex(const void* data, size_t size)
     return text;
 }
 
+std::string Hex(const std::string& bytes) { return Hex(bytes.data(), bytes.size()); }
+
 std::string Reply(const std::string& sendLine)
 {
     return "pre wait-for T_PC_DEFAULT_NEW_UPDATE_LAUNCHER_VERSION\n" + sendLine + "\n";
 }
 
+// A message body laid out byte by byte as it travels: little-endian numbers, text fields
+// of fixed width padded with zeros. Each field is placed at the offset the wire layout
+// gives it, so a field of the wrong width shows at the next one.
+class WireBody
+{
+public:
+    WireBody& At(size_t offset)
+    {
+        EXPECT_EQ(offset, m_bytes.size()) << "field offset";
+        return *this;
+    }
+    WireBody& U16(uint16_t value)
+    {
+        m_bytes += static_cast<char>(value & 0xFF);
+        m_bytes += static_cast<char>(value >> 8);
+        return *this;
+    }
+    WireBody& U32(uint32_t value) { return U16(static_cast<uint16_t>(value)).U16(static_cast<uint16_t>(value >> 16)); }
+    WireBody& Text(const std::string& text, size_t width)
+    {
+        std::string field = text.substr(0, width);
+        field.resize(width, '\0');
+        m_bytes += field;
+        return *this;
+    }
+    WireBody& Version(uint16_t a, uint16_t b, uint16_t c, uint16_t d) { return U16(a).U16(b).U16(c).U16(d); }
+    std::string Done(size_t size)
+    {
+        EXPECT_EQ(size, m_bytes.size()) << "body size";
+        return m_bytes;
+    }
+
+private:
+    std::string m_bytes;
+};
+
+struct Update
+{
+    uint32_t method;                 // 1 HTTP, else FTP (new form only)
+    uint16_t version[4];
+    uint16_t port;
+    const char* account;
+    const char* password;
+    const char* path;
+};
+
+// T_PC_DEFAULT_NEW_UPDATE_LAUNCHER_UPDATE_INFO: 376 bytes of body.
+std::string NewUpdateInfoBody(const Update& u)
+{
+    return WireBody()
+        .At(0).U32(u.method)
+        .At(4).Version(u.version[0], u.version[1], u.version[2], u.version[3])
+        .At(12).Text("127.0.0.1", 64)
+        .At(76).U16(u.port)
+        .At(78).Text(u.account, 20)
+        .At(98).Text(u.password, 20)
+        .At(118).Text(u.path, 256)
+        .At(374).Text("", 2)          // not read
+        .Done(376);
+}
+
+// T_PC_DEFAULT_UPDATE_LAUNCHER_UPDATE_INFO: 370 bytes of body.
+std::string UpdateInfoBody(const Update& u)
+{
+    return WireBody()
+        .At(0).Version(u.version[0], u.version[1], u.version[2], u.version[3])
+        .At(8).Text("127.0.0.1", 64)
+        .At(72).U16(u.port)
+        .At(74).Text(u.account, 20)
+        .At(94).Text(u.password, 20)
+        .At(114).Text(u.path, 256)
+        .Done(370);
+}
+
+// A whole message, [u16 type][body], in hex for a "pre packet" line.
+std::string MessageHex(uint16_t type, const std::string& body)
+{
+    std::string message = WireBody().U16(type).Done(2) + body;
+    return Hex(message.data(), message.size());
+}
+
+Update HttpUpdate(const char* path, uint16_t v0 = 2, uint16_t v3 = 7)
+{
+    return {kMethodHttp, {v0, 0, 0, v3}, static_cast<uint16_t>(g_httpPort), "unused", "", path};
+}
+
+Update FtpUpdate(const char* path, const char* password = kFtpPassword)
+{
+    return {2, {3, 1, 4, 1}, static_cast<uint16_t>(g_ftpPort), kFtpUser, password, path};
+}
+
 std::string HttpReply(const char* path, uint16_t v0 = 2, uint16_t v3 = 7)
 {
-    NewLauncherUpdateInfo info;
-    memset(&info, 0, sizeof(info));
-    info.method = kUpdateMethodHttp;
-    const uint16_t version[4] = {v0, 0, 0, v3};
-    memcpy(info.version, version, sizeof(version));
-    strcpy(info.server, "127.0.0.1");
-    info.port = static_cast<uint16_t>(g_httpPort);
-    strcpy(info.account, "unused");
-    strcpy(info.path, path);
-    return Reply("pre send T_PC_DEFAULT_NEW_UPDATE_LAUNCHER_UPDATE_INFO " + Hex(&info, sizeof(info)));
+    return Reply("pre send T_PC_DEFAULT_NEW_UPDATE_LAUNCHER_UPDATE_INFO " +
+                 Hex(NewUpdateInfoBody(HttpUpdate(path, v0, v3))));
 }
 
 std::string FtpReply(bool newForm, const char* path, const char* password = kFtpPassword)
 {
-    if (newForm) {
-        NewLauncherUpdateInfo info;
-        memset(&info, 0, sizeof(info));
-        info.method = 2;
-        const uint16_t version[4] = {3, 1, 4, 1};
-        memcpy(info.version, version, sizeof(version));
-        strcpy(info.server, "127.0.0.1");
-        info.port = static_cast<uint16_t>(g_ftpPort);
-        strcpy(info.account, kFtpUser);
-        strcpy(info.password, password);
-        strcpy(info.path, path);
-        return Reply("pre send T_PC_DEFAULT_NEW_UPDATE_LAUNCHER_UPDATE_INFO " + Hex(&info, sizeof(info)));
-    }
-    LauncherUpdateInfo info;
-    memset(&info, 0, sizeof(info));
-    const uint16_t version[4] = {3, 1, 4, 1};
-    memcpy(info.version, version, sizeof(version));
-    strcpy(info.server, "127.0.0.1");
-    info.port = static_cast<uint16_t>(g_ftpPort);
-    strcpy(info.account, kFtpUser);
-    strcpy(info.password, password);
-    strcpy(info.path, path);
-    return Reply("pre send T_PC_DEFAULT_UPDATE_LAUNCHER_UPDATE_INFO " + Hex(&info, sizeof(info)));
+    Update update = FtpUpdate(path, password);
+    if (newForm)
+        return Reply("pre send T_PC_DEFAULT_NEW_UPDATE_LAUNCHER_UPDATE_INFO " + Hex(NewUpdateInfoBody(update)));
+    return Reply("pre send T_PC_DEFAULT_UPDATE_LAUNCHER_UPDATE_INFO " + Hex(UpdateInfoBody(update)));
 }
 
 std::string ErrorReply(uint16_t code)
 {
-    uint8_t body[20] = {};
-    body[0] = 0x10;
-    body[2] = static_cast<uint8_t>(code);
-    body[3] = static_cast<uint8_t>(code >> 8);
-    return Reply("pre send T_ERROR " + Hex(body, sizeof(body)));
+    std::string body = WireBody()
+                           .At(0).U16(T_PC_DEFAULT_NEW_UPDATE_LAUNCHER_VERSION)   // the failed request
+                           .At(2).U16(code)
+                           .At(4).Text("", 12)
+                           .At(16).U16(0)                                           // text length
+                           .At(18).Text("", 2)
+                           .Done(20);
+    return Reply("pre send T_ERROR " + Hex(body));
 }
 
 // One start of the updater in a folder of its own.
@@ -205,6 +281,11 @@ struct RunOptions
     bool installLauncher = true;
     DWORD requireSigned = 0;         // the profile's RequireSignedLauncher value
     bool expectLaunch = false;       // wait for the launcher's record after the end
+    bool keepFolder = false;         // run again in the folder of the last run of this name
+    // The working folder the program starts in: empty for its own folder, else the name
+    // of a fresh folder beside it, holding `workingKeys` as keys.ini when that is set.
+    std::string workingFolder;
+    std::string workingKeys;
     // Called while the program runs, with its process id; returns when done.
     std::function<void(DWORD)> during;
 };
@@ -212,7 +293,14 @@ struct RunOptions
 UpdaterRun RunUpdater(const RunOptions& options)
 {
     UpdaterRun run;
-    run.folder = MakeCaseFolder("app-" + options.name);
+    run.folder = options.keepFolder ? Env("YVEX_BINARY_DIR") + "/updater-test-runs/app-" + options.name
+                                    : MakeCaseFolder("app-" + options.name);
+    std::string workingFolder = run.folder;
+    if (!options.workingFolder.empty()) {
+        workingFolder = MakeCaseFolder("app-" + options.workingFolder);
+        if (!options.workingKeys.empty())
+            WriteAll(workingFolder + "/keys.ini", options.workingKeys);
+    }
     CopyFileA(WinPath(Env("QUORVAN_EXE")).c_str(), WinPath(run.folder + "/Quorvan.exe").c_str(), FALSE);
     CopyFileA(WinPath(Env("YVEX_SOURCE_DIR") + "/data/keys.ini").c_str(),
               WinPath(run.folder + "/keys.ini").c_str(), FALSE);
@@ -228,11 +316,12 @@ UpdaterRun RunUpdater(const RunOptions& options)
 
     CUnixProcess preServer;
     if (!options.script.empty()) {
-        EXPECT_TRUE(StartPreServer(&preServer, run.folder, options.script));
+        std::string why;
+        EXPECT_TRUE(StartPreServer(&preServer, run.folder, options.script, &why)) << why;
     }
 
     RunningProgram program;
-    EXPECT_TRUE(StartProgram(run.folder + "/Quorvan.exe", options.arguments, run.folder, &program));
+    EXPECT_TRUE(StartProgram(run.folder + "/Quorvan.exe", options.arguments, workingFolder, &program));
     {
         CBoxWatcher watcher(program.info.dwProcessId);
         if (options.during)
@@ -484,17 +573,19 @@ TEST(UpdaterApp, ServerErrorsClosingAndUnknownMessages)
         EXPECT_EQ("", run.Runs());
     }
 
+    // An unknown message type is a failure of the run: it ends with exit code 1.
     struct Case
     {
         const char* name;
         std::string script;
         std::string boxes;
+        DWORD exitCode;
     };
     const Case cases[] = {
-        {"closed", Reply("pre close"), "[Quorvan(Eng)] Socket Closed by Pre Server!\n"},
-        {"unknown-type", Reply("pre send 0x0001 00000000"), "[Error] [Error] Unhandled Message Type!\n\n"},
-        {"type-zero", Reply("pre packet 0000"), "[Error] [Error] Unhandled Message Type!\n\n"},
-        {"no-server", "", "[Quorvan(Eng)] Server is not activated.\n"},
+        {"closed", Reply("pre close"), "[Quorvan(Eng)] Socket Closed by Pre Server!\n", 0},
+        {"unknown-type", Reply("pre send 0x0001 00000000"), kUnknownTypeBox, 1},
+        {"type-zero", Reply("pre packet 0000"), kUnknownTypeBox, 1},
+        {"no-server", "", "[Quorvan(Eng)] Server is not activated.\n", 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -503,7 +594,7 @@ TEST(UpdaterApp, ServerErrorsClosingAndUnknownMessages)
         options.script = c.script;
         UpdaterRun run = RunUpdater(options);
         ASSERT_TRUE(run.ended);
-        EXPECT_EQ(0u, run.exitCode);
+        EXPECT_EQ(c.exitCode, run.exitCode);
         EXPECT_EQ(c.boxes, run.Texts());
         EXPECT_EQ("", run.Runs());
         EXPECT_EQ("1.0.0.0", Stored("LauncherVersion"));
@@ -602,4 +693,187 @@ TEST(UpdaterApp, FirewallEntryNamesTheLauncherAndRespectsTheUser)
     }
     DeleteTree(HKEY_LOCAL_MACHINE, kListKey);
     DeleteTree(HKEY_LOCAL_MACHINE, kInstallKey);
+}
+
+namespace {
+
+// Lines of a download server's log that contain `part`.
+size_t LogCount(const char* log, const char* part)
+{
+    std::string text = ReadAll(g_root + "/" + log);
+    size_t count = 0;
+    for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1))
+        ++count;
+    return count;
+}
+
+} // namespace
+
+TEST(UpdaterApp, UnknownTypeAfterAnAnswerInOnePacketEndsTheRunBeforeTheAnswer)
+{
+    // One packet: an answer, then a type the updater does not know. The run ends at the
+    // unknown type: the answer in front of it is never acted on, nothing is downloaded
+    // or started, and the exit code tells the failure.
+    const std::string unknown = MessageHex(0x0001, std::string(4, '\0'));
+    struct Case
+    {
+        const char* name;
+        std::string answer;
+    };
+    const Case cases[] = {
+        {"unknown-after-http",
+         MessageHex(T_PC_DEFAULT_NEW_UPDATE_LAUNCHER_UPDATE_INFO,
+                    NewUpdateInfoBody(HttpUpdate("/files/Launcher-new.yvx")))},
+        {"unknown-after-ftp-new",
+         MessageHex(T_PC_DEFAULT_NEW_UPDATE_LAUNCHER_UPDATE_INFO, NewUpdateInfoBody(FtpUpdate("/patch/Launcher.yvx")))},
+        {"unknown-after-ftp-old",
+         MessageHex(T_PC_DEFAULT_UPDATE_LAUNCHER_UPDATE_INFO, UpdateInfoBody(FtpUpdate("/patch/Launcher.yvx")))},
+        {"unknown-after-ok", MessageHex(T_PC_DEFAULT_UPDATE_LAUNCHER_VERSION_OK, "")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        size_t httpRequests = LogCount("http-server.log", "\"GET ");
+        size_t ftpSessions = LogCount("ftp-server.log", "FTP session opened");
+        RunOptions options;
+        options.name = c.name;
+        options.script = Reply("pre packet " + c.answer + unknown);
+        UpdaterRun run = RunUpdater(options);
+        ASSERT_TRUE(run.ended);
+        EXPECT_EQ(1u, run.exitCode);
+        EXPECT_EQ(kUnknownTypeBox, run.Texts());
+        EXPECT_EQ(httpRequests, LogCount("http-server.log", "\"GET "));
+        EXPECT_EQ(ftpSessions, LogCount("ftp-server.log", "FTP session opened"));
+        EXPECT_EQ("", run.Runs());
+        EXPECT_TRUE(Launcher("OLD") == run.LauncherBytes()) << Describe(run.LauncherBytes());
+        EXPECT_FALSE(Exists(run.folder + "/Launcher.yvx.download"));
+        EXPECT_EQ("1.0.0.0", Stored("LauncherVersion"));
+        EXPECT_EQ("(absent)", Stored("ServerIP"));
+    }
+    // The servers were reachable all along: the same answers alone do reach them.
+    EXPECT_GT(LogCount("http-server.log", "\"GET "), 0u);
+    EXPECT_GT(LogCount("ftp-server.log", "FTP session opened"), 0u);
+}
+
+TEST(UpdaterApp, KeysFileComesFromTheProgramsFolderWhateverTheWorkingFolder)
+{
+    // Started like a shortcut would, in another working folder: one without a keys file,
+    // and one whose keys file holds another packet key table. The program's own keys
+    // file is the one it speaks with.
+    std::string otherKeys = "PacketKeyTable = ";
+    for (int i = 0; i < 128; ++i)
+        otherKeys += "A5";
+    otherKeys += "\n";
+    struct Case
+    {
+        const char* name;
+        std::string workingKeys;
+    };
+    const Case cases[] = {
+        {"keys-cwd-empty", ""},
+        {"keys-cwd-other", otherKeys},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        RunOptions options;
+        options.name = c.name;
+        options.script = Reply("pre send T_PC_DEFAULT_UPDATE_LAUNCHER_VERSION_OK");
+        options.workingFolder = std::string(c.name) + "-working";
+        options.workingKeys = c.workingKeys;
+        options.expectLaunch = true;
+        UpdaterRun run = RunUpdater(options);
+        ASSERT_TRUE(run.ended);
+        EXPECT_EQ("", run.Texts());
+        EXPECT_NE(std::string::npos, run.standinLog.find("launcher version 1.0.0.0")) << run.standinLog;
+        EXPECT_EQ("ran OLD args=[]\r\n", run.Runs());
+        EXPECT_EQ("1.0.0.0", Stored("LauncherVersion"));
+    }
+}
+
+TEST(UpdaterApp, PartialDownloadOfAStalledCancelIsRemovedAtTheNextStart)
+{
+    // The worker waits in a read that the server never answers; the user closes the
+    // dialog. The worker outlives the cancel's wait and holds its partial file until
+    // the program has ended; the next start removes it before anything else.
+    RunOptions options;
+    options.name = "stalled-cancel";
+    options.script = HttpReply("/stall/Launcher-new.yvx");
+    bool pressed = false;
+    options.during = [&](DWORD pid) {
+        for (int i = 0; i < 2000 && !pressed; ++i) {
+            HWND dialog = FindProcessWindow(pid, "Quorvan Online");
+            HWND bar = dialog ? GetDlgItem(dialog, 1000) : nullptr;
+            DWORD_PTR pos = 0;
+            if (bar && SendMessageTimeoutA(bar, PBM_GETPOS, 0, 0, SMTO_ABORTIFHUNG, 200, &pos) &&
+                pos >= 16384) {
+                // All the server sends has arrived; the next read stalls.
+                Sleep(300);
+                PostMessageA(dialog, WM_COMMAND, IDCANCEL, 0);
+                pressed = true;
+            }
+            Sleep(5);
+        }
+    };
+    UpdaterRun stalled = RunUpdater(options);
+    ASSERT_TRUE(stalled.ended);
+    ASSERT_TRUE(pressed);
+    EXPECT_EQ("", stalled.Texts());
+    EXPECT_EQ("", stalled.Runs());
+    EXPECT_TRUE(Launcher("OLD") == stalled.LauncherBytes()) << Describe(stalled.LauncherBytes());
+    // The case under test: the stalled worker left its partial file behind.
+    ASSERT_TRUE(Exists(stalled.folder + "/Launcher.yvx.download"));
+
+    RunOptions again;
+    again.name = "stalled-cancel";
+    again.keepFolder = true;
+    again.script = Reply("pre send T_PC_DEFAULT_UPDATE_LAUNCHER_VERSION_OK");
+    again.expectLaunch = true;
+    UpdaterRun next = RunUpdater(again);
+    ASSERT_TRUE(next.ended);
+    EXPECT_EQ("", next.Texts());
+    EXPECT_FALSE(Exists(next.folder + "/Launcher.yvx.download"));
+    EXPECT_EQ("ran OLD args=[]\r\n", next.Runs());
+}
+
+TEST(UpdaterApp, DownloadFinishedBeforeACancelIsRemovedAtTheEnd)
+{
+    // The user closes the dialog just as the worker finishes: the close is handled
+    // before the worker's report, so nobody installs the whole download it wrote. The
+    // worker has ended by then, so the run removes the file before it ends. (The
+    // dialog's thread is held while the worker finishes, to order the two for certain.)
+    const std::string fresh = Launcher("NEW", kLongDownload);
+    RunOptions options;
+    options.name = "finished-then-cancel";
+    options.script = HttpReply("/files/Launcher-new.yvx");
+    bool ordered = false;
+    std::string folder = Env("YVEX_BINARY_DIR") + "/updater-test-runs/app-" + options.name;
+    options.during = [&](DWORD pid) {
+        for (int i = 0; i < 2000 && !ordered; ++i) {
+            HWND dialog = FindProcessWindow(pid, "Quorvan Online");
+            HWND bar = dialog ? GetDlgItem(dialog, 1000) : nullptr;
+            DWORD_PTR pos = 0;
+            if (bar && SendMessageTimeoutA(bar, PBM_GETPOS, 0, 0, SMTO_ABORTIFHUNG, 200, &pos) && pos > 0) {
+                HANDLE ui = OpenThread(THREAD_SUSPEND_RESUME, FALSE, GetWindowThreadProcessId(dialog, nullptr));
+                if (!ui || SuspendThread(ui) == static_cast<DWORD>(-1))
+                    return;
+                PostMessageA(dialog, WM_COMMAND, IDCANCEL, 0);
+                // Wait for the whole file, then a moment for the worker to post its end.
+                for (int k = 0; k < 600 && ReadAll(folder + "/Launcher.yvx.download").size() != fresh.size(); ++k)
+                    Sleep(20);
+                ordered = ReadAll(folder + "/Launcher.yvx.download").size() == fresh.size();
+                Sleep(500);
+                ResumeThread(ui);
+                CloseHandle(ui);
+                return;
+            }
+            Sleep(5);
+        }
+    };
+    UpdaterRun run = RunUpdater(options);
+    ASSERT_TRUE(run.ended);
+    ASSERT_TRUE(ordered) << "the download did not finish while the dialog was held";
+    EXPECT_EQ("", run.Texts());
+    EXPECT_FALSE(Exists(run.folder + "/Launcher.yvx.download"));
+    EXPECT_TRUE(Launcher("OLD") == run.LauncherBytes()) << Describe(run.LauncherBytes());
+    EXPECT_EQ("", run.Runs());
+    EXPECT_EQ("1.0.0.0", Stored("LauncherVersion"));
 }

@@ -165,22 +165,34 @@ void CUnixProcess::Stop()
     m_base.clear();
 }
 
-bool StartPreServer(CUnixProcess* process, const std::string& folder, const std::string& script)
+bool StartPreServer(CUnixProcess* process, const std::string& folder, const std::string& script,
+                    std::string* why)
 {
-    if (!WaitForNoListener(15100, 5000))
+    const std::string standin = Env("YVEX_STANDIN");
+    if (standin.empty() || !Exists(standin)) {
+        *why = "the native stand-in is not built: " + (standin.empty() ? "(YVEX_STANDIN unset)" : standin);
         return false;
+    }
+    if (!WaitForNoListener(15100, 5000)) {
+        *why = "port 15100 is still taken";
+        return false;
+    }
     WriteAll(folder + "/pre.script", script);
-    std::string command = Env("YVEX_STANDIN") + " --pre-port 15100 --keys " + Env("YVEX_SOURCE_DIR") +
+    std::string command = standin + " --pre-port 15100 --keys " + Env("YVEX_SOURCE_DIR") +
                           "/data/keys.ini --script " + folder + "/pre.script --log " + folder +
                           "/standin.log";
-    return process->Start(command, folder + "/standin") && WaitForListener(15100, 10000);
+    if (!process->Start(command, folder + "/standin") || !WaitForListener(15100, 10000)) {
+        *why = "the stand-in did not start listening on port 15100: " + standin;
+        return false;
+    }
+    return true;
 }
 
 bool StartHttpServer(CUnixProcess* process, const std::string& folder, int* port)
 {
     *port = FreePort();
     std::string command = "/usr/bin/python3 " + Env("YVEX_SOURCE_DIR") + "/tests/updater/download_server.py " +
-                          std::to_string(*port) + " " + folder + "/http";
+                          std::to_string(*port) + " " + folder + "/http 2>>" + folder + "/http-server.log";
     return process->Start(command, folder + "/http-server") && WaitForListener(*port, 15000);
 }
 
@@ -189,7 +201,8 @@ bool StartFtpServer(CUnixProcess* process, const std::string& folder, const char
 {
     *port = FreePort();
     std::string command = "/usr/bin/python3 -m pyftpdlib -i 127.0.0.1 -p " + std::to_string(*port) +
-                          " -u " + user + " -P " + password + " -d " + folder + "/ftp";
+                          " -u " + user + " -P " + password + " -d " + folder + "/ftp 2>>" + folder +
+                          "/ftp-server.log";
     return process->Start(command, folder + "/ftp-server") && WaitForListener(*port, 15000);
 }
 

@@ -45,12 +45,15 @@ private:
     std::string m_base;
 };
 
-// The stand-in pre server on port 15100 with a script.
-bool StartPreServer(CUnixProcess* process, const std::string& folder, const std::string& script);
+// The stand-in pre server (the native tool named by YVEX_STANDIN) on port 15100 with a
+// script. False with the reason when it is missing or does not start listening.
+bool StartPreServer(CUnixProcess* process, const std::string& folder, const std::string& script,
+                    std::string* why);
 
 // The download servers of the tests on 127.0.0.1: Python's HTTP server over folder/http and
 // pyftpdlib over folder/ftp with one writable account. Each picks a free port, stores it in
-// *port and returns once the server listens (false when it did not start).
+// *port and returns once the server listens (false when it did not start). Their logs,
+// one line per request or session, go to folder/http-server.log and folder/ftp-server.log.
 bool StartHttpServer(CUnixProcess* process, const std::string& folder, int* port);
 bool StartFtpServer(CUnixProcess* process, const std::string& folder, const char* user,
                     const char* password, int* port);

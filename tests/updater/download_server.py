@@ -8,6 +8,10 @@
 /nolength/NAME   the file without a Content-Length (the connection end marks its end)
 /truncated/NAME  announces the whole length but sends only the first half, then closes
 /slow/NAME       the file in 1024-byte pieces with 50 ms pauses
+/stall/NAME      announces the whole length, sends the first 16 KiB, then sends nothing
+                 more for 60 s (a client's read waits meanwhile)
+
+Each request is logged on standard error ("download_server: ... GET /path ...").
 """
 import http.server
 import os
@@ -67,6 +71,16 @@ class Handler(http.server.BaseHTTPRequestHandler):
                     time.sleep(0.05)
             except (BrokenPipeError, ConnectionResetError):
                 self.close_connection = True  # the client gave up: expected in cancel tests
+        elif kind == "stall":
+            self.send_header("Content-Length", str(len(data)))
+            self.end_headers()
+            try:
+                self.wfile.write(data[:16384])
+                self.wfile.flush()
+                time.sleep(60)
+            except (BrokenPipeError, ConnectionResetError):
+                pass
+            self.close_connection = True
         else:
             self.send_header("Content-Length", str(len(data)))
             self.end_headers()

@@ -1,0 +1,1418 @@
+// Handlers whose work comes with later components: each decodes its body through the
+// checked reader, so every type is read safely already, and does nothing yet.
+#include "handlers/BodyReader.h"
+#include "handlers/OpaqueBodies.h"
+#include "handlers/ServerHandlers.h"
+
+namespace
+{
+// Reads a fixed body, or a counted body's fixed part and each record it holds.
+template <class T>
+void Decode(const uint8_t* body, int length)
+{
+    CBodyReader reader(body, length);
+    T fixed;
+    reader.Read(&fixed);
+}
+
+template <class H, class R>
+void DecodeCounted(const uint8_t* body, int length)
+{
+    CBodyReader reader(body, length);
+    H header;
+    if (!reader.Read(&header))
+        return;
+    const int records = reader.RecordCount(sizeof header, sizeof(R), int64_t(header.count));
+    for (int i = 0; i < records; ++i) {
+        R record;
+        reader.ReadRecord(sizeof header, i, &record);
+    }
+}
+}  // namespace
+
+namespace Handlers
+{
+
+void OnAdminCallGmBringOk(IHandlerHost&, const uint8_t* body, int length)
+{
+    DecodeCounted<MsgIcAdminCallgmBringOk, MsgIcAdminCallgmBringOkRecord>(body, length);   // 0x8012
+}
+
+void OnAdminCallGmInfoOk(IHandlerHost&, const uint8_t* body, int length)
+{
+    Decode<MsgIcAdminCallgmInfoOk>(body, length);   // 0x8010
+}
+
+void OnAdminCallGmViewOk(IHandlerHost&, const uint8_t* body, int length)
+{
+    DecodeCounted<MsgIcAdminCallgmViewOk, MsgIcAdminCallgmViewOkRecord>(body, length);   // 0x8011
+}
+
+void OnAdminGetServerStatOk(IHandlerHost&, const uint8_t* body, int length)
+{
+    Decode<MsgFcAdminGetServerStatOk>(body, length);   // 0x3001
+}
+
+void OnAuctionCancelRegisterOk(IHandlerHost&, const uint8_t* body, int length)
+{
+    Decode<MsgFcAuctionCancelRegisterOk>(body, length);   // 0x4803
+}
+
+void OnAuctionInsertItem(IHandlerHost&, const uint8_t* body, int length)
+{
+    Decode<MsgFcAuctionInsertItem>(body, length);   // 0x4807
+}
+
+void OnAuctionPutEnchant(IHandlerHost&, const uint8_t* body, int length)
+{
+    Decode<MsgFcAuctionPutEnchant>(body, length);   // 0x4808
+}
+
+void OnAuctionRegisterItemOk(IHandlerHost&, const uint8_t* body, int length)
+{
+    Decode<MsgFcAuctionRegisterItemOk>(body, length);   // 0x4801
+}
+
+void OnBattleAcceptRequestP2pPkOk(IHandlerHost&, const uint8_t* body, int length)
+{
+    Decode<MsgFcBattleAcceptRequestP2pPkOk>(body, length);   // 0x3110
+}
+
+void OnBattleAttackEvasionOk(IHandlerHost&, const uint8_t* body, int length)
+{
+    Decode<MsgFcBattleAttackEvasionOk>(body, length);   // 0x312A
+}
+
+void OnBattleAttackExplodeItem(IHandlerHost&, const uint8_t* body, int length)
+{
+    Decode<MsgFcBattleAttackExplodeItem>(body, length);   // 0x3119
+}
+
+void OnBattleAttackFindOk(IHandlerHost&, const uint8_t* body, int length)
+{
+    Decode<MsgFcBattleAttackFindOk>(body, length);   // 0x3103
+}
+
+void OnBattleAttackHideItem(IHandlerHost&, const uint8_t* body, int length)
+{
+    Decode<MsgFcBattleAttackHideItem>(body, length);   // 0x311A
+}
+
+void OnBattleAttackHideItemWKind(IHandlerHost&, const uint8_t* body, int length)
+{
+    Decode<MsgFcBattleAttackHideItemWKind>(body, length);   // 0x311C
+}
+
+void OnBattleAttackOk(IHandlerHost&, const uint8_t* body, int length)
+{
+    Decode<MsgFcBattleAttackOk>(body, length);   // 0x3101
+}
+
+void OnBattleDeleteDummyOk(IHandlerHost&, const uint8_t* body, int length)
+{
+    Decode<MsgFcBattleDeleteDummyOk>(body, length);   // 0x3130
+}
+
+void OnBattleDropDummyOk(IHandlerHost&, const uint8_t* body, int length)
+{
+    Decode<MsgFcBattleDropDummyOk>(body, length);   // 0x3120
+}
+
+void OnBattleDropFixerOk(IHandlerHost&, const uint8_t* body, int length)
+{
+    Decode<MsgFcBattleDropFixerOk>(body, length);   // 0x3122
+}
+
+void OnBattleDropMineOk(IHandlerHost&, const uint8_t* body, int length)
+{
+    Decode<MsgFcBattleDropMineOk>(body, length);   // 0x3105
+}
+
+void OnBattleEndP2pPk(IHandlerHost&, const uint8_t* body, int length)
+{
+    Decode<MsgFcBattleEndP2pPk>(body, length);   // 0x3118
+}
+
+void OnBattleExplodeDummyOk(IHandlerHost&, const uint8_t* body, int length)
+{
+    Decode<MsgFcBattleExplodeDummyOk>(body, length);   // 0x3131
+}
+
+void OnBattleMineAttackFindOk(IHandlerHost&, const uint8_t* body, int length)
+{
+    Decode<MsgFcBattleMineAttackFindOk>(body, length);   // 0x3109
+}
+
+void OnBattleMineAttackOk(IHandlerHost&, const uint8_t* body, int length)
+{
+    Decode<MsgFcBattleMineAttackOk>(body, length);   // 0x3107
+}
+
+void OnBattlePriBulletReloaded(IHandlerHost&, const uint8_t* body, int length)
+{
+    Decode<MsgFcBattlePriBulletReloaded>(body, length);   // 0x3123
+}
+
+void OnBattleRejectRequestP2pPkOk(IHandlerHost&, const uint8_t* body, int length)
+{
+    Decode<MsgFcBattleRejectRequestP2pPkOk>(body, length);   // 0x3112
+}
+
+void OnBattleRejectSurrenderP2pPkOk(IHandlerHost&, const uint8_t* body, int length)
+{
+    Decode<MsgFcBattleRejectSurrenderP2pPkOk>(body, length);   // 0x3117
+}
+
+void OnBattleRequestP2pPkOk(IHandlerHost&, const uint8_t* body, int length)
+{
+    Decode<MsgFcBattleRequestP2pPkOk>(body, length);   // 0x310E
+}
+
+void OnBattleSecBulletReloaded(IHandlerHost&, const uint8_t* body, int length)
+{
+    Decode<MsgFcBattleSecBulletReloaded>(body, length);   // 0x3124
+}
+
+void OnBattleShowDamage(IHandlerHost&, const uint8_t* body, int length)
+{
+    Decode<MsgFcBattleShowDamage>(body, length);   // 0x3128
+}
+
+void OnBattleSurrenderP2pPkOk(IHandlerHost&, const uint8_t* body, int length)
+{
+    Decode<MsgFcBattleSurrenderP2pPkOk>(body, length);   // 0x3114
+}
+
+void OnBattleToggleDecoyOk(IHandlerHost&, const uint8_t* body, int length)
+{
+    Decode<MsgFcBattleToggleDecoyOk>(body, length);   // 0x3127
+}
+
+void OnBattleToggleShieldResult(IHandlerHost&, const uint8_t* body, int length)
+{
+    Decode<MsgFcBattleToggleShieldResult>(body, length);   // 0x311E
+}
+
+void OnBazaarBuyCancelItemOk(IHandlerHost&, const uint8_t* body, int length)
+{
+    Decode<MsgFcBazaarBuyCancelItemOk>(body, length);   // 0x4B26
+}
+
+void OnBazaarBuyPutItemOk(IHandlerHost&, const uint8_t* body, int length)
+{
+    Decode<MsgFcBazaarBuyPutItemOk>(body, length);   // 0x4B24
+}
+
+void OnBazaarBuyRequestItemListOk(IHandlerHost&, const uint8_t* body, int length)
+{
+    DecodeCounted<MsgFcBazaarBuyRequestItemlistOk, MsgFcBazaarBuyRequestItemlistOkRecord>(body, length);   // 0x4B2A
+}
+
+void OnBazaarBuySellItemOk(IHandlerHost&, const uint8_t* body, int length)
+{
+    Decode<MsgFcBazaarBuySellItemOk>(body, length);   // 0x4B2C
+}
+
+void OnBazaarCustomerInfoOk(IHandlerHost&, const uint8_t* body, int length)
+{
+    Decode<MsgFcBazaarCustomerInfoOk>(body, length);   // 0x4B01
+}
+
+void OnBazaarInfoOk(IHandlerHost&, const uint8_t* body, int length)
+{
+    Decode<MsgFcBazaarInfoOk>(body, length);   // 0x4B02
+}
+
+void OnBazaarSellBuyItemOk(IHandlerHost&, const uint8_t* body, int length)
+{
+    Decode<MsgFcBazaarSellBuyItemOk>(body, length);   // 0x4B0D
+}
+
+void OnBazaarSellCancelItemOk(IHandlerHost&, const uint8_t* body, int length)
+{
+    Decode<MsgFcBazaarSellCancelItemOk>(body, length);   // 0x4B06
+}
+
+void OnBazaarSellItemEnchantListOk(IHandlerHost&, const uint8_t* body, int length)
+{
+    DecodeCounted<MsgFcBazaarSellItemEnchantlistOk, MsgFcBazaarSellItemEnchantlistOkRecord>(body, length);   // 0x4B0B
+}
+
+void OnBazaarSellPutItemOk(IHandlerHost&, const uint8_t* body, int length)
+{
+    Decode<MsgFcBazaarSellPutItemOk>(body, length);   // 0x4B04
+}
+
+void OnBazaarSellRequestItemListOk(IHandlerHost&, const uint8_t* body, int length)
+{
+    DecodeCounted<MsgFcBazaarSellRequestItemlistOk, MsgFcBazaarSellRequestItemlistOkRecord>(body, length);   // 0x4B0A
+}
+
+void OnBazaarSellStartOk(IHandlerHost&, const uint8_t* body, int length)
+{
+    (void)body;
+    (void)length;   // 0x4B08 has no body
+    (void)body;
+    (void)length;   // 0x4B28 has no body
+}
+
+void OnCharacterChangeCharacterMent(IHandlerHost&, const uint8_t* body, int length)
+{
+    Decode<MsgFcCharacterChangeCharacterMent>(body, length);   // 0x323E
+}
+
+void OnCharacterChangeCharacterModeOk(IHandlerHost&, const uint8_t* body, int length)
+{
+    Decode<MsgFcCharacterChangeCharacterModeOk>(body, length);   // 0x3251
+}
+
+void OnCharacterChangePkPoint(IHandlerHost&, const uint8_t* body, int length)
+{
+    Decode<MsgFcCharacterChangePkpoint>(body, length);   // 0x321E
+}
+
+void OnCharacterDeleteOtherInfo(IHandlerHost&, const uint8_t* body, int length)
+{
+    Decode<MsgFcCharacterDeleteOtherInfo>(body, length);   // 0x322E
+}
+
+void OnCharacterGetCashMoneyCountOk(IHandlerHost&, const uint8_t* body, int length)
+{
+    Decode<MsgFcCharacterGetCashMoneyCountOk>(body, length);   // 0x3240
+}
+
+void OnCharacterGetMonsterInfoOk(IHandlerHost&, const uint8_t* body, int length)
+{
+    Decode<MsgFcCharacterGetMonsterInfoOk>(body, length);   // 0x3214
+}
+
+void OnCharacterGetOtherInfoOk(IHandlerHost&, const uint8_t* body, int length)
+{
+    Decode<MsgFcCharacterGetOtherInfoOk>(body, length);   // 0x3213
+}
+
+void OnCharacterGetOtherParamFactorOk(IHandlerHost&, const uint8_t* body, int length)
+{
+    DecodeCounted<MsgFcCharacterGetOtherParamfactorOk, MsgFcCharacterGetOtherParamfactorOkRecord>(body, length);   // 0x3239
+}
+
+void OnCharacterGetOtherRenderInfoOk(IHandlerHost&, const uint8_t* body, int length)
+{
+    Decode<MsgFcCharacterGetOtherRenderInfoOk>(body, length);   // 0x3232
+}
+
+void OnCharacterShowEffectOk(IHandlerHost&, const uint8_t* body, int length)
+{
+    Decode<MsgFcCharacterShowEffectOk>(body, length);   // 0x3237
+}
+
+void OnCharacterUseBonusStatOk(IHandlerHost&, const uint8_t* body, int length)
+{
+    Decode<MsgFcCharacterUseBonusstatOk>(body, length);   // 0x3267
+}
+
+void OnChatAll(IHandlerHost&, const uint8_t* body, int length)
+{
+    DecodeCounted<MsgIcChatAll, char>(body, length);   // 0x8100
+}
+
+void OnChatCashAll(IHandlerHost&, const uint8_t* body, int length)
+{
+    DecodeCounted<MsgFcChatCashAll, char>(body, length);   // 0x3302
+}
+
+void OnChatFriendListDeleteOk(IHandlerHost&, const uint8_t* body, int length)
+{
+    Decode<MsgIcChatFriendlistDeleteOk>(body, length);   // 0x8117
+}
+
+void OnChatFriendListInsertOk(IHandlerHost&, const uint8_t* body, int length)
+{
+    Decode<MsgIcChatFriendlistInsertOk>(body, length);   // 0x8115
+}
+
+void OnChatFriendListLoadingOk(IHandlerHost&, const uint8_t* body, int length)
+{
+    DecodeCounted<MsgIcChatFriendlistLoadingOk, MsgIcChatFriendlistLoadingOkRecord>(body, length);   // 0x8113
+}
+
+void OnChatFriendListRefreshOk(IHandlerHost&, const uint8_t* body, int length)
+{
+    DecodeCounted<MsgIcChatFriendlistRefreshOk, MsgIcChatFriendlistRefreshOkRecord>(body, length);   // 0x8119
+}
+
+void OnChatGuild(IHandlerHost&, const uint8_t* body, int length)
+{
+    DecodeCounted<MsgIcChatGuild, char>(body, length);   // 0x8105
+}
+
+void OnChatInfluenceAll(IHandlerHost&, const uint8_t* body, int length)
+{
+    DecodeCounted<MsgIcChatInfluenceAll, char>(body, length);   // 0x8132
+}
+
+void OnChatMap(IHandlerHost&, const uint8_t* body, int length)
+{
+    DecodeCounted<MsgFcChatMap, char>(body, length);   // 0x3300
+}
+
+void OnChatParty(IHandlerHost&, const uint8_t* body, int length)
+{
+    DecodeCounted<MsgIcChatParty, char>(body, length);   // 0x8104
+}
+
+void OnChatPtop(IHandlerHost&, const uint8_t* body, int length)
+{
+    DecodeCounted<MsgIcChatPtop, char>(body, length);   // 0x8103
+}
+
+void OnChatRegion(IHandlerHost&, const uint8_t* body, int length)
+{
+    DecodeCounted<MsgFcChatRegion, char>(body, length);   // 0x3301
+}
+
+void OnChatRejectListDeleteOk(IHandlerHost&, const uint8_t* body, int length)
+{
+    Decode<MsgIcChatRejectlistDeleteOk>(body, length);   // 0x811E
+}
+
+void OnChatRejectListInsertOk(IHandlerHost&, const uint8_t* body, int length)
+{
+    Decode<MsgIcChatRejectlistInsertOk>(body, length);   // 0x811C
+}
+
+void OnChatRejectListLoadingOk(IHandlerHost&, const uint8_t* body, int length)
+{
+    DecodeCounted<MsgIcChatRejectlistLoadingOk, MsgIcChatRejectlistLoadingOkRecord>(body, length);   // 0x811A
+}
+
+void OnChatSellAll(IHandlerHost&, const uint8_t* body, int length)
+{
+    DecodeCounted<MsgIcChatSellAll, char>(body, length);   // 0x8130
+}
+
+void OnCityCheckWarpStateOk(IHandlerHost&, const uint8_t* body, int length)
+{
+    Decode<MsgFcCityCheckWarpStateOk>(body, length);   // 0x3408
+}
+
+void OnCityGetBuildingListOk(IHandlerHost&, const uint8_t* body, int length)
+{
+    DecodeCounted<MsgFcCityGetBuildingListOk, MsgFcCityGetBuildingListOkRecord>(body, length);   // 0x3401
+}
+
+void OnCityRequestEnterBuildingOk(IHandlerHost&, const uint8_t* body, int length)
+{
+    Decode<MsgFcCityRequestEnterBuildingOk>(body, length);   // 0x3405
+}
+
+void OnCityWarBringSumOfTexOk(IHandlerHost&, const uint8_t* body, int length)
+{
+    Decode<MsgFcCitywarBringSumoftexOk>(body, length);   // 0x490B
+}
+
+void OnCityWarEndWar(IHandlerHost&, const uint8_t* body, int length)
+{
+    Decode<MsgFcCitywarEndWar>(body, length);   // 0x4904
+}
+
+void OnCityWarGetOccupyInfoOk(IHandlerHost&, const uint8_t* body, int length)
+{
+    Decode<MsgFcCitywarGetOccupyinfoOk>(body, length);   // 0x4906
+}
+
+void OnCityWarStartWar(IHandlerHost&, const uint8_t* body, int length)
+{
+    Decode<MsgFcCitywarStartWar>(body, length);   // 0x4901
+}
+
+void OnConnectClose(IHandlerHost&, const uint8_t* body, int length)
+{
+    Decode<MsgFcConnectClose>(body, length);   // 0x1202
+}
+
+void OnConnectNotifyServerShutdown(IHandlerHost&, const uint8_t* body, int length)
+{
+    (void)body;
+    (void)length;   // 0x1207 has no body
+}
+
+void OnConnectSyncTime(IHandlerHost&, const uint8_t* body, int length)
+{
+    Decode<MsgFcConnectSyncTime>(body, length);   // 0x1206
+}
+
+void OnEventCallWarpEventRequest(IHandlerHost&, const uint8_t* body, int length)
+{
+    Decode<MsgFcEventCallWarpEventRequest>(body, length);   // 0x3620
+}
+
+void OnEventChangeWeather(IHandlerHost&, const uint8_t* body, int length)
+{
+    Decode<MsgFcEventChangeWeather>(body, length);   // 0x360F
+}
+
+void OnEventEnterBuilding(IHandlerHost&, const uint8_t* body, int length)
+{
+    Decode<MsgFcEventEnterBuilding>(body, length);   // 0x3608
+}
+
+void OnEventGetShopWarpTargetMapListOk(IHandlerHost&, const uint8_t* body, int length)
+{
+    DecodeCounted<MsgFcEventGetShopWarpTargetMapListOk, MsgFcEventGetShopWarpTargetMapListOkRecord>(body, length);   // 0x3615
+}
+
+void OnEventLeaveBuildingOk(IHandlerHost&, const uint8_t* body, int length)
+{
+    Decode<MsgFcEventLeaveBuildingOk>(body, length);   // 0x360B
+}
+
+void OnEventOtherWarped(IHandlerHost&, const uint8_t* body, int length)
+{
+    Decode<MsgFcEventOtherWarped>(body, length);   // 0x3605
+}
+
+void OnEventSuggestChannels(IHandlerHost&, const uint8_t* body, int length)
+{
+    DecodeCounted<MsgFcEventSuggestChannels, MsgFcEventSuggestChannelsRecord>(body, length);   // 0x3610
+}
+
+void OnEventWarp(IHandlerHost&, const uint8_t* body, int length)
+{
+    Decode<MsgFcEventWarp>(body, length);   // 0x3600
+}
+
+void OnEventWarpConnectOk(IHandlerHost&, const uint8_t* body, int length)
+{
+    Decode<MsgFcEventWarpConnectOk>(body, length);   // 0x3607
+}
+
+void OnEventWarpSameFieldServer(IHandlerHost&, const uint8_t* body, int length)
+{
+    Decode<MsgFcEventWarpSameFieldServer>(body, length);   // 0x3603
+}
+
+void OnEventWarpSameMap(IHandlerHost&, const uint8_t* body, int length)
+{
+    Decode<MsgFcEventWarpSameMap>(body, length);   // 0x3601
+}
+
+void OnGuildAcceptInviteOk(IHandlerHost&, const uint8_t* body, int length)
+{
+    Decode<MsgIcGuildAcceptInviteOk>(body, length);   // 0x8209
+}
+
+void OnGuildBanMemberOk(IHandlerHost&, const uint8_t* body, int length)
+{
+    Decode<MsgIcGuildBanMemberOk>(body, length);   // 0x820D
+}
+
+void OnGuildCancelDismemberOk(IHandlerHost&, const uint8_t* body, int length)
+{
+    Decode<MsgIcGuildCancelDismemberOk>(body, length);   // 0x8214
+}
+
+void OnGuildChangeGuildNameOk(IHandlerHost&, const uint8_t* body, int length)
+{
+    Decode<MsgIcGuildChangeGuildNameOk>(body, length);   // 0x8218
+}
+
+void OnGuildChangeGuildState(IHandlerHost&, const uint8_t* body, int length)
+{
+    Decode<MsgIcGuildChangeGuildState>(body, length);   // 0x821F
+}
+
+void OnGuildChangeMemberCapacity(IHandlerHost&, const uint8_t* body, int length)
+{
+    Decode<MsgIcGuildChangeMemberCapacity>(body, length);   // 0x8226
+}
+
+void OnGuildCreateOk(IHandlerHost&, const uint8_t* body, int length)
+{
+    Decode<MsgIcGuildCreateOk>(body, length);   // 0x8201
+}
+
+void OnGuildDismemberOk(IHandlerHost&, const uint8_t* body, int length)
+{
+    Decode<MsgIcGuildDismemberOk>(body, length);   // 0x8211
+}
+
+void OnGuildEndWar(IHandlerHost&, const uint8_t* body, int length)
+{
+    Decode<MsgIcGuildEndWar>(body, length);   // 0x8223
+}
+
+void OnGuildEndWarAdminNotify(IHandlerHost&, const uint8_t* body, int length)
+{
+    Decode<MsgIcGuildEndWarAdminNotify>(body, length);   // 0x8228
+}
+
+void OnGuildGetDismemberDateOk(IHandlerHost&, const uint8_t* body, int length)
+{
+    Decode<MsgIcGuildGetDismemberDateOk>(body, length);   // 0x8216
+}
+
+void OnGuildGetGuildInfoOk(IHandlerHost&, const uint8_t* body, int length)
+{
+    DecodeCounted<MsgIcGuildGetGuildInfoOk, MsgIcGuildGetGuildInfoOkRecord>(body, length);   // 0x8203
+}
+
+void OnGuildGetGuildMarkOk(IHandlerHost&, const uint8_t* body, int length)
+{
+    DecodeCounted<MsgIcGuildGetGuildMarkOk, char>(body, length);   // 0x821A
+}
+
+void OnGuildGetGuildMemberListOk(IHandlerHost&, const uint8_t* body, int length)
+{
+    DecodeCounted<MsgIcGuildGetGuildMemberListOk, MsgIcGuildGetGuildMemberListOkRecord>(body, length);   // 0x8227
+}
+
+void OnGuildGetOtherGuildInfoOk(IHandlerHost&, const uint8_t* body, int length)
+{
+    Decode<MsgIcGuildGetOtherGuildInfoOk>(body, length);   // 0x8205
+}
+
+void OnGuildGetWarInfoOk(IHandlerHost&, const uint8_t* body, int length)
+{
+    Decode<MsgFcGuildGetWarInfoOk>(body, length);   // 0x3707
+}
+
+void OnGuildLeaveOk(IHandlerHost&, const uint8_t* body, int length)
+{
+    Decode<MsgIcGuildLeaveOk>(body, length);   // 0x820F
+}
+
+void OnGuildLoadingGuildDone(IHandlerHost&, const uint8_t* body, int length)
+{
+    Decode<MsgIcGuildLoadingGuildDone>(body, length);   // 0x8220
+}
+
+void OnGuildRejectInviteOk(IHandlerHost&, const uint8_t* body, int length)
+{
+    Decode<MsgIcGuildRejectInviteOk>(body, length);   // 0x820B
+}
+
+void OnGuildRequestInviteQuestion(IHandlerHost&, const uint8_t* body, int length)
+{
+    Decode<MsgIcGuildRequestInviteQuestion>(body, length);   // 0x8207
+}
+
+void OnGuildSetGuildMarkOk(IHandlerHost&, const uint8_t* body, int length)
+{
+    DecodeCounted<MsgIcGuildSetGuildMarkOk, char>(body, length);   // 0x821C
+}
+
+void OnGuildSetMemberState(IHandlerHost&, const uint8_t* body, int length)
+{
+    Decode<MsgIcGuildSetMemberState>(body, length);   // 0x8212
+}
+
+void OnGuildSetRankOk(IHandlerHost&, const uint8_t* body, int length)
+{
+    Decode<MsgIcGuildSetRankOk>(body, length);   // 0x821E
+}
+
+void OnGuildStartWar(IHandlerHost&, const uint8_t* body, int length)
+{
+    Decode<MsgIcGuildStartWar>(body, length);   // 0x8222
+}
+
+void OnGuildSummonMember(IHandlerHost&, const uint8_t* body, int length)
+{
+    Decode<MsgFcGuildSummonMember>(body, length);   // 0x3709
+}
+
+void OnImChatCashAll(IHandlerHost&, const uint8_t* body, int length)
+{
+    DecodeCounted<MsgIcChatCashAll, char>(body, length);   // 0x8131
+}
+
+void OnImPartyPutMember(IHandlerHost&, const uint8_t* body, int length)
+{
+    Decode<MsgIcPartyPutMember>(body, length);   // 0x8303
+}
+
+void OnInfoGetBuildingNpcInfoOk(IHandlerHost&, const uint8_t* body, int length)
+{
+    Decode<MsgFcInfoGetBuildingnpcInfoOk>(body, length);   // 0x3809
+}
+
+void OnInfoGetEnchantCostOk(IHandlerHost&, const uint8_t* body, int length)
+{
+    Decode<MsgFcInfoGetEnchantCostOk>(body, length);   // 0x380D
+}
+
+void OnInfoGetGameEventInfoOk(IHandlerHost&, const uint8_t* body, int length)
+{
+    Decode<MsgFcInfoGetGameEventInfoOk>(body, length);   // 0x3813
+}
+
+void OnInfoGetHappyHourEventInfoOk(IHandlerHost&, const uint8_t* body, int length)
+{
+    Decode<MsgFcInfoGetHappyHourEventInfoOk>(body, length);   // 0x3812
+}
+
+void OnInfoGetItemInfoOk(IHandlerHost&, const uint8_t* body, int length)
+{
+    Decode<MsgFcInfoGetItemInfoOk>(body, length);   // 0x3805
+}
+
+void OnInfoGetMapObjectInfoOk(IHandlerHost&, const uint8_t* body, int length)
+{
+    Decode<MsgFcInfoGetMapobjectInfoOk>(body, length);   // 0x3803
+}
+
+void OnInfoGetMonsterInfoOk(IHandlerHost&, const uint8_t* body, int length)
+{
+    Decode<MsgFcInfoGetMonsterInfoOk>(body, length);   // 0x3801
+}
+
+void OnInfoGetRareItemInfoOk(IHandlerHost&, const uint8_t* body, int length)
+{
+    Decode<MsgFcInfoGetRareItemInfoOk>(body, length);   // 0x3807
+}
+
+void OnInfoGetServerDateTimeOk(IHandlerHost&, const uint8_t* body, int length)
+{
+    Decode<MsgFcInfoGetServerDateTimeOk>(body, length);   // 0x3815
+}
+
+void OnInfoGetSimpleItemInfoOk(IHandlerHost&, const uint8_t* body, int length)
+{
+    Decode<MsgFcInfoGetSimpleItemInfoOk>(body, length);   // 0x380B
+}
+
+void OnItemChangeWindowPositionOk(IHandlerHost&, const uint8_t* body, int length)
+{
+    Decode<MsgFcItemChangeWindowPositionOk>(body, length);   // 0x3909
+}
+
+void OnItemEnchantsCleared(IHandlerHost&, const uint8_t* body, int length)
+{
+    Decode<MsgFc3916>(body, length);   // 0x3916
+}
+
+void OnItemGetItemFail(IHandlerHost&, const uint8_t* body, int length)
+{
+    Decode<MsgFcItemGetItemFail>(body, length);   // 0x3904
+}
+
+void OnItemGetItemOk(IHandlerHost&, const uint8_t* body, int length)
+{
+    DecodeCounted<MsgFcItemGetItemOk, char>(body, length);   // 0x3903
+}
+
+void OnItemHideItem(IHandlerHost&, const uint8_t* body, int length)
+{
+    Decode<MsgFcItemHideItem>(body, length);   // 0x3901
+}
+
+void OnItemMixItemsResult(IHandlerHost&, const uint8_t* body, int length)
+{
+    Decode<MsgFcItemMixItemsResult>(body, length);   // 0x3921
+}
+
+void OnItemPutEnchant(IHandlerHost&, const uint8_t* body, int length)
+{
+    Decode<MsgFcItemPutEnchant>(body, length);   // 0x3915
+}
+
+void OnItemReloadItemInfo(IHandlerHost&, const uint8_t* body, int length)
+{
+    (void)body;
+    (void)length;   // 0x3912 has no body
+}
+
+void OnItemShowItem(IHandlerHost&, const uint8_t* body, int length)
+{
+    Decode<MsgFcItemShowItem>(body, length);   // 0x3900
+}
+
+void OnItemThrowAwayItemOk(IHandlerHost&, const uint8_t* body, int length)
+{
+    Decode<MsgFcItemThrowAwayItemOk>(body, length);   // 0x390C
+}
+
+void OnItemUpdateItemPos(IHandlerHost&, const uint8_t* body, int length)
+{
+    Decode<MsgFcItemUpdateItemPos>(body, length);   // 0x3918
+}
+
+void OnItemUseCardItemChangeCharacterNameNotify(IHandlerHost&, const uint8_t* body, int length)
+{
+    Decode<MsgFcItemUseCarditemChangecharacternameNotify>(body, length);   // 0x392B
+}
+
+void OnItemUseCardItemRestoreNotify(IHandlerHost&, const uint8_t* body, int length)
+{
+    Decode<MsgFcItemUseCarditemRestoreNotify>(body, length);   // 0x3925
+}
+
+void OnItemUseEnchantOk(IHandlerHost&, const uint8_t* body, int length)
+{
+    Decode<MsgFcItemUseEnchantOk>(body, length);   // 0x3914
+}
+
+void OnItemUseEnergyOk(IHandlerHost&, const uint8_t* body, int length)
+{
+    Decode<MsgFcItemUseEnergyOk>(body, length);   // 0x390E
+}
+
+void OnItemUseInfluenceBuffOk(IHandlerHost&, const uint8_t* body, int length)
+{
+    Decode<MsgFcItemUseInfluenceBuffOk>(body, length);   // 0x3931
+}
+
+void OnItemUseInfluenceGameEventOk(IHandlerHost&, const uint8_t* body, int length)
+{
+    Decode<MsgFcItemUseInfluenceGameeventOk>(body, length);   // 0x3933
+}
+
+void OnItemUseRandomBoxOk(IHandlerHost&, const uint8_t* body, int length)
+{
+    Decode<MsgFcItemUseRandomboxOk>(body, length);   // 0x3935
+}
+
+void OnItemUseSkillSupportItemOk(IHandlerHost&, const uint8_t* body, int length)
+{
+    Decode<MsgFcItemUseSkillSupportItemOk>(body, length);   // 0x3937
+}
+
+void OnMonsterChangeBodyCondition(IHandlerHost&, const uint8_t* body, int length)
+{
+    Decode<MsgFcMonsterChangeBodycondition>(body, length);   // 0x3A06
+}
+
+void OnMonsterChangeHp(IHandlerHost&, const uint8_t* body, int length)
+{
+    Decode<MsgFcMonsterChangeHp>(body, length);   // 0x3A05
+}
+
+void OnMonsterCreated(IHandlerHost&, const uint8_t* body, int length)
+{
+    Decode<MsgFcMonsterCreated>(body, length);   // 0x3A01
+}
+
+void OnMonsterHide(IHandlerHost&, const uint8_t* body, int length)
+{
+    Decode<MsgFcMonsterHide>(body, length);   // 0x3A03
+}
+
+void OnMonsterMoveOk(IHandlerHost&, const uint8_t* body, int length)
+{
+    Decode<MsgFcMonsterMoveOk>(body, length);   // 0x3A02
+}
+
+void OnMonsterShow(IHandlerHost&, const uint8_t* body, int length)
+{
+    Decode<MsgFcMonsterShow>(body, length);   // 0x3A04
+}
+
+void OnMonsterSkillEndSkill(IHandlerHost&, const uint8_t* body, int length)
+{
+    Decode<MsgFcMonsterSkillEndSkill>(body, length);   // 0x3A08
+}
+
+void OnMonsterSkillUseSkill(IHandlerHost&, const uint8_t* body, int length)
+{
+    Decode<MsgFcMonsterSkillUseSkill>(body, length);   // 0x3A07
+}
+
+void OnMoveLandingOk(IHandlerHost&, const uint8_t* body, int length)
+{
+    Decode<MsgFcMoveLandingOk>(body, length);   // 0x3B07
+}
+
+void OnMoveLockOnOk(IHandlerHost&, const uint8_t* body, int length)
+{
+    Decode<MsgFcMoveLockonOk>(body, length);   // 0x3B03
+}
+
+void OnMoveOk(IHandlerHost&, const uint8_t* body, int length)
+{
+    Decode<MsgFcMoveOk>(body, length);   // 0x3B01
+}
+
+void OnMoveRollingOk(IHandlerHost&, const uint8_t* body, int length)
+{
+    Decode<MsgFcMoveRollingOk>(body, length);   // 0x3B11
+}
+
+void OnMoveTakeOffOk(IHandlerHost&, const uint8_t* body, int length)
+{
+    Decode<MsgFcMoveTakeoffOk>(body, length);   // 0x3B0A
+}
+
+void OnMoveUnlockOnOk(IHandlerHost&, const uint8_t* body, int length)
+{
+    Decode<MsgFcMoveUnlockonOk>(body, length);   // 0x3B05
+}
+
+void OnMoveWeaponVelOk(IHandlerHost&, const uint8_t* body, int length)
+{
+    Decode<MsgFcMoveWeaponVelOk>(body, length);   // 0x3B0E
+}
+
+void OnObjectChangeBodyConditionOk(IHandlerHost&, const uint8_t* body, int length)
+{
+    Decode<MsgFcObjectChangeBodyconditionOk>(body, length);   // 0x4701
+}
+
+void OnPartyAcceptInviteOk(IHandlerHost&, const uint8_t* body, int length)
+{
+    Decode<MsgIcPartyAcceptInviteOk>(body, length);   // 0x8301
+}
+
+void OnPartyAllFlightPosition(IHandlerHost&, const uint8_t* body, int length)
+{
+    Decode<MsgIcPartyAllFlightPosition>(body, length);   // 0x8318
+}
+
+void OnPartyBanMemberOk(IHandlerHost&, const uint8_t* body, int length)
+{
+    Decode<MsgIcPartyBanMemberOk>(body, length);   // 0x8307
+}
+
+void OnPartyBattleEnd(IHandlerHost&, const uint8_t* body, int length)
+{
+    Decode<MsgFcPartyBattleEnd>(body, length);   // 0x3C20
+}
+
+void OnPartyBattleStart(IHandlerHost&, const uint8_t* body, int length)
+{
+    DecodeCounted<MsgFcPartyBattleStart, MsgFcPartyBattleStartRecord>(body, length);   // 0x3C19
+}
+
+void OnPartyCancelFlightPosition(IHandlerHost&, const uint8_t* body, int length)
+{
+    Decode<MsgIcPartyCancelFlightPosition>(body, length);   // 0x8312
+}
+
+void OnPartyChangeFlightFormationOk(IHandlerHost&, const uint8_t* body, int length)
+{
+    Decode<MsgIcPartyChangeFlightFormationOk>(body, length);   // 0x830F
+}
+
+void OnPartyCreateOk(IHandlerHost&, const uint8_t* body, int length)
+{
+    Decode<MsgFcPartyCreateOk>(body, length);   // 0x3C00
+}
+
+void OnPartyDismemberOk(IHandlerHost&, const uint8_t* body, int length)
+{
+    Decode<MsgIcPartyDismemberOk>(body, length);   // 0x830D
+}
+
+void OnPartyGetFlightPosition(IHandlerHost&, const uint8_t* body, int length)
+{
+    Decode<MsgIcPartyGetFlightPosition>(body, length);   // 0x8310
+}
+
+void OnPartyLeaveOk(IHandlerHost&, const uint8_t* body, int length)
+{
+    Decode<MsgIcPartyLeaveOk>(body, length);   // 0x8309
+}
+
+void OnPartyMemberRejoined(IHandlerHost&, const uint8_t* body, int length)
+{
+    Decode<MsgIcPartyMemberRejoined>(body, length);   // 0x8316
+}
+
+void OnPartyPutAllMember(IHandlerHost&, const uint8_t* body, int length)
+{
+    DecodeCounted<MsgIcPartyPutAllMember, MsgIcPartyPutAllMemberRecord>(body, length);   // 0x8305
+}
+
+void OnPartyPutItemOther(IHandlerHost&, const uint8_t* body, int length)
+{
+    Decode<MsgFcPartyPutItemOther>(body, length);   // 0x3C21
+}
+
+void OnPartyPutLastPartyInfo(IHandlerHost&, const uint8_t* body, int length)
+{
+    Decode<MsgIcPartyPutLastPartyInfo>(body, length);   // 0x8313
+}
+
+void OnPartyPutMember(IHandlerHost&, const uint8_t* body, int length)
+{
+    Decode<MsgFcPartyPutMember>(body, length);   // 0x3C07
+}
+
+void OnPartyRejectInviteOk(IHandlerHost&, const uint8_t* body, int length)
+{
+    Decode<MsgFcPartyRejectInviteOk>(body, length);   // 0x3C05
+}
+
+void OnPartyRequestInviteQuestion(IHandlerHost&, const uint8_t* body, int length)
+{
+    Decode<MsgFcPartyRequestInviteQuestion>(body, length);   // 0x3C02
+}
+
+void OnPartyTransferMasterOk(IHandlerHost&, const uint8_t* body, int length)
+{
+    Decode<MsgIcPartyTransferMasterOk>(body, length);   // 0x830B
+}
+
+void OnPartyUpdateItemPos(IHandlerHost&, const uint8_t* body, int length)
+{
+    Decode<MsgIcPartyUpdateItemPos>(body, length);   // 0x8317
+}
+
+void OnPartyUpdateMemberInfoAll(IHandlerHost&, const uint8_t* body, int length)
+{
+    Decode<MsgFcPartyUpdateMemberInfoAll>(body, length);   // 0x3C0A
+}
+
+void OnPartyUpdateMemberInfoBodyCondition(IHandlerHost&, const uint8_t* body, int length)
+{
+    Decode<MsgFcPartyUpdateMemberInfoBodycondition>(body, length);   // 0x3C14
+}
+
+void OnPartyUpdateMemberInfoCurrentDp(IHandlerHost&, const uint8_t* body, int length)
+{
+    Decode<MsgFcPartyUpdateMemberInfoCurrentDp>(body, length);   // 0x3C0F
+}
+
+void OnPartyUpdateMemberInfoCurrentEp(IHandlerHost&, const uint8_t* body, int length)
+{
+    Decode<MsgFcPartyUpdateMemberInfoCurrentEp>(body, length);   // 0x3C13
+}
+
+void OnPartyUpdateMemberInfoCurrentHp(IHandlerHost&, const uint8_t* body, int length)
+{
+    Decode<MsgFcPartyUpdateMemberInfoCurrentHp>(body, length);   // 0x3C0D
+}
+
+void OnPartyUpdateMemberInfoCurrentSp(IHandlerHost&, const uint8_t* body, int length)
+{
+    Decode<MsgFcPartyUpdateMemberInfoCurrentSp>(body, length);   // 0x3C11
+}
+
+void OnPartyUpdateMemberInfoDp(IHandlerHost&, const uint8_t* body, int length)
+{
+    Decode<MsgFcPartyUpdateMemberInfoDp>(body, length);   // 0x3C0E
+}
+
+void OnPartyUpdateMemberInfoEp(IHandlerHost&, const uint8_t* body, int length)
+{
+    Decode<MsgFcPartyUpdateMemberInfoEp>(body, length);   // 0x3C12
+}
+
+void OnPartyUpdateMemberInfoHp(IHandlerHost&, const uint8_t* body, int length)
+{
+    Decode<MsgFcPartyUpdateMemberInfoHp>(body, length);   // 0x3C0C
+}
+
+void OnPartyUpdateMemberInfoLevel(IHandlerHost&, const uint8_t* body, int length)
+{
+    Decode<MsgFcPartyUpdateMemberInfoLevel>(body, length);   // 0x3C0B
+}
+
+void OnPartyUpdateMemberInfoMapName(IHandlerHost&, const uint8_t* body, int length)
+{
+    Decode<MsgIcPartyUpdateMemberInfoMapname>(body, length);   // 0x8314
+}
+
+void OnPartyUpdateMemberInfoSp(IHandlerHost&, const uint8_t* body, int length)
+{
+    Decode<MsgFcPartyUpdateMemberInfoSp>(body, length);   // 0x3C10
+}
+
+void OnQuestDiscardQuestOk(IHandlerHost&, const uint8_t* body, int length)
+{
+    Decode<MsgFcQuestDiscardQuestOk>(body, length);   // 0x3D08
+}
+
+void OnQuestPutAllQuest(IHandlerHost&, const uint8_t* body, int length)
+{
+    DecodeCounted<MsgFcQuestPutAllQuest, MsgFcQuestPutAllQuestRecord>(body, length);   // 0x3D06
+}
+
+void OnQuestPutAllQuestMonsterCount(IHandlerHost&, const uint8_t* body, int length)
+{
+    DecodeCounted<MsgFcQuestPutAllQuestMonsterCount, MsgFcQuestPutAllQuestMonsterCountRecord>(body, length);   // 0x3D0A
+}
+
+void OnQuestRequestPartyWarp(IHandlerHost&, const uint8_t* body, int length)
+{
+    Decode<MsgFcQuestRequestPartyWarp>(body, length);   // 0x3D10
+}
+
+void OnQuestRequestStartResult(IHandlerHost&, const uint8_t* body, int length)
+{
+    Decode<MsgFcQuestRequestStartResult>(body, length);   // 0x3D01
+}
+
+void OnQuestRequestSuccessCheckResult(IHandlerHost&, const uint8_t* body, int length)
+{
+    Decode<MsgFcQuestRequestSuccessCheckResult>(body, length);   // 0x3D0D
+}
+
+void OnQuestRequestSuccessResult(IHandlerHost&, const uint8_t* body, int length)
+{
+    Decode<MsgFcQuestRequestSuccessResult>(body, length);   // 0x3D05
+}
+
+void OnQuestUpdateMonsterCount(IHandlerHost&, const uint8_t* body, int length)
+{
+    Decode<MsgFcQuestUpdateMonsterCount>(body, length);   // 0x3D0B
+}
+
+void OnQuickSlotList(IHandlerHost&, const uint8_t* body, int length)
+{
+    Decode<MsgFc4213>(body, length);   // 0x4213
+}
+
+void OnRequestAcceptRequestOk(IHandlerHost&, const uint8_t* body, int length)
+{
+    Decode<MsgFcRequestAcceptRequestOk>(body, length);   // 0x3F03
+}
+
+void OnRequestCancelRequest(IHandlerHost&, const uint8_t* body, int length)
+{
+    Decode<MsgFcRequestCancelRequest>(body, length);   // 0x3F06
+}
+
+void OnRequestRejectRequestOk(IHandlerHost&, const uint8_t* body, int length)
+{
+    Decode<MsgFcRequestRejectRequestOk>(body, length);   // 0x3F05
+}
+
+void OnRequestRequestOk(IHandlerHost&, const uint8_t* body, int length)
+{
+    Decode<MsgFcRequestRequestOk>(body, length);   // 0x3F01
+}
+
+void OnShopBuyColorItemOk(IHandlerHost&, const uint8_t* body, int length)
+{
+    Decode<MsgFcShopBuyColorItemOk>(body, length);   // 0x4011
+}
+
+void OnShopBuyItemOk(IHandlerHost&, const uint8_t* body, int length)
+{
+    DecodeCounted<MsgFcShopBuyItemOk, char>(body, length);   // 0x4006
+}
+
+void OnShopPutItem(IHandlerHost&, const uint8_t* body, int length)
+{
+    DecodeCounted<MsgFcShopPutItem, char>(body, length);   // 0x4001
+}
+
+void OnShopPutItemDone(IHandlerHost&, const uint8_t* body, int length)
+{
+    Decode<MsgFcShopPutItemDone>(body, length);   // 0x4002
+}
+
+void OnShopRequestRepairOk(IHandlerHost&, const uint8_t* body, int length)
+{
+    Decode<MsgFcShopRequestRepairOk>(body, length);   // 0x400D
+}
+
+void OnShopSellItemOk(IHandlerHost&, const uint8_t* body, int length)
+{
+    Decode<MsgFcShopSellItemOk>(body, length);   // 0x4008
+}
+
+void OnSkillCancelPrepareOk(IHandlerHost&, const uint8_t* body, int length)
+{
+    Decode<MsgFcSkillCancelPrepareOk>(body, length);   // 0x410B
+}
+
+void OnSkillCancelSkillOk(IHandlerHost&, const uint8_t* body, int length)
+{
+    Decode<MsgFcSkillCancelSkillOk>(body, length);   // 0x410F
+}
+
+void OnSkillConfirmUse(IHandlerHost&, const uint8_t* body, int length)
+{
+    Decode<MsgFcSkillConfirmUse>(body, length);   // 0x410C
+}
+
+void OnSkillConfirmUseAck(IHandlerHost&, const uint8_t* body, int length)
+{
+    Decode<MsgFcSkillConfirmUseAck>(body, length);   // 0x410D
+}
+
+void OnSkillInvalidateSkill(IHandlerHost&, const uint8_t* body, int length)
+{
+    Decode<MsgFcSkillInvalidateSkill>(body, length);   // 0x4107
+}
+
+void OnSkillPrepareUseOk(IHandlerHost&, const uint8_t* body, int length)
+{
+    Decode<MsgFcSkillPrepareUseOk>(body, length);   // 0x4109
+}
+
+void OnSkillSetupSkillOk(IHandlerHost&, const uint8_t* body, int length)
+{
+    Decode<MsgFcSkillSetupSkillOk>(body, length);   // 0x4103
+}
+
+void OnSkillUseSkillOk(IHandlerHost&, const uint8_t* body, int length)
+{
+    Decode<MsgFcSkillUseSkillOk>(body, length);   // 0x4105
+}
+
+void OnStoreDeleteItem(IHandlerHost&, const uint8_t* body, int length)
+{
+    Decode<MsgFcStoreDeleteItem>(body, length);   // 0x4207
+}
+
+void OnStoreDeleteUsingItem(IHandlerHost&, const uint8_t* body, int length)
+{
+    Decode<MsgFcStoreDeleteUsingitem>(body, length);   // 0x420D
+}
+
+void OnStoreInsertItem(IHandlerHost&, const uint8_t* body, int length)
+{
+    Decode<MsgFcStoreInsertItem>(body, length);   // 0x4206
+}
+
+void OnStoreInsertUsingItem(IHandlerHost&, const uint8_t* body, int length)
+{
+    Decode<MsgFcStoreInsertUsingitem>(body, length);   // 0x420C
+}
+
+void OnStoreItemNumberChanged(IHandlerHost&, const uint8_t* body, int length)
+{
+    Decode<MsgFc4211>(body, length);   // 0x4211
+}
+
+void OnStoreLogGuildItemOk(IHandlerHost&, const uint8_t* body, int length)
+{
+    Decode<MsgFcStoreLogGuildItemOk>(body, length);   // 0x4216
+}
+
+void OnStoreLogGuildItemOkDone(IHandlerHost&, const uint8_t* body, int length)
+{
+    (void)body;
+    (void)length;   // 0x4218 has no body
+}
+
+void OnStoreLogGuildItemOkHeader(IHandlerHost&, const uint8_t* body, int length)
+{
+    (void)body;
+    (void)length;   // 0x4217 has no body
+}
+
+void OnStorePutItem(IHandlerHost&, const uint8_t* body, int length)
+{
+    DecodeCounted<MsgFcStorePutItem, char>(body, length);   // 0x4202
+}
+
+void OnStorePutItemDone(IHandlerHost&, const uint8_t* body, int length)
+{
+    Decode<MsgFcStorePutItemDone>(body, length);   // 0x4203
+}
+
+void OnStorePutItemHeader(IHandlerHost&, const uint8_t* body, int length)
+{
+    Decode<MsgFcStorePutItemHeader>(body, length);   // 0x4201
+}
+
+void OnStoreUpdateItemCount(IHandlerHost&, const uint8_t* body, int length)
+{
+    Decode<MsgFcStoreUpdateItemCount>(body, length);   // 0x4208
+}
+
+void OnStoreUpdatePossess(IHandlerHost&, const uint8_t* body, int length)
+{
+    Decode<MsgFcStoreUpdatePossess>(body, length);   // 0x420A
+}
+
+void OnStoreUpdateRareFix(IHandlerHost&, const uint8_t* body, int length)
+{
+    Decode<MsgFcStoreUpdateRareFix>(body, length);   // 0x420B
+}
+
+void OnStoreUpdateUsingItem(IHandlerHost&, const uint8_t* body, int length)
+{
+    Decode<MsgFcStoreUpdateUsingitem>(body, length);   // 0x420E
+}
+
+void OnStoreWarehouseTransfer(IHandlerHost&, const uint8_t* body, int length)
+{
+    Decode<MsgFc4210>(body, length);   // 0x4210
+}
+
+void OnString128(IHandlerHost&, const uint8_t* body, int length)
+{
+    Decode<MsgFcString128>(body, length);   // 0x4301
+}
+
+void OnTimerContinueTimer(IHandlerHost&, const uint8_t* body, int length)
+{
+    Decode<MsgFcTimerContinueTimer>(body, length);   // 0x4404
+}
+
+void OnTimerPauseTimer(IHandlerHost&, const uint8_t* body, int length)
+{
+    Decode<MsgFcTimerPauseTimer>(body, length);   // 0x4403
+}
+
+void OnTimerStartTimer(IHandlerHost&, const uint8_t* body, int length)
+{
+    Decode<MsgFcTimerStartTimer>(body, length);   // 0x4400
+}
+
+void OnTimerStopTimer(IHandlerHost&, const uint8_t* body, int length)
+{
+    Decode<MsgFcTimerStopTimer>(body, length);   // 0x4401
+}
+
+void OnTimerUpdateTimer(IHandlerHost&, const uint8_t* body, int length)
+{
+    Decode<MsgFcTimerUpdateTimer>(body, length);   // 0x4402
+}
+
+void OnTradeAcceptTradeOk(IHandlerHost&, const uint8_t* body, int length)
+{
+    Decode<MsgFcTradeAcceptTradeOk>(body, length);   // 0x4505
+}
+
+void OnTradeCancelTradeOk(IHandlerHost&, const uint8_t* body, int length)
+{
+    Decode<MsgFcTradeCancelTradeOk>(body, length);   // 0x4511
+}
+
+void OnTradeOkTradeOk(IHandlerHost&, const uint8_t* body, int length)
+{
+    Decode<MsgFcTradeOkTradeOk>(body, length);   // 0x450F
+}
+
+void OnTradeRejectTradeOk(IHandlerHost&, const uint8_t* body, int length)
+{
+    Decode<MsgFcTradeRejectTradeOk>(body, length);   // 0x4507
+}
+
+void OnTradeRejectTrading(IHandlerHost&, const uint8_t* body, int length)
+{
+    Decode<MsgFcTradeRejectTrading>(body, length);   // 0x4508
+}
+
+void OnTradeRequestTradeOk(IHandlerHost&, const uint8_t* body, int length)
+{
+    Decode<MsgFcTradeRequestTradeOk>(body, length);   // 0x4501
+}
+
+void OnTradeSeeItemOk(IHandlerHost&, const uint8_t* body, int length)
+{
+    Decode<MsgFcTradeSeeItemOk>(body, length);   // 0x450D
+}
+
+void OnTradeShowTradeWindow(IHandlerHost&, const uint8_t* body, int length)
+{
+    Decode<MsgFcTradeShowTradeWindow>(body, length);   // 0x4509
+}
+
+void OnTradeTransItemOk(IHandlerHost&, const uint8_t* body, int length)
+{
+    DecodeCounted<MsgFcTradeTransItemOk, MsgFcTradeTransItemOkRecord>(body, length);   // 0x450B
+}
+
+void OnVoiceCallConnected(IHandlerHost&, const uint8_t* body, int length)
+{
+    Decode<MsgIcD011>(body, length);   // 0xD011
+}
+
+void OnVoiceCallEnded(IHandlerHost&, const uint8_t* body, int length)
+{
+    Decode<MsgIcD012>(body, length);   // 0xD012
+}
+
+void OnVoiceCallIncoming(IHandlerHost&, const uint8_t* body, int length)
+{
+    Decode<MsgIcD010>(body, length);   // 0xD010
+}
+
+void OnVoiceCallRequestOk(IHandlerHost&, const uint8_t* body, int length)
+{
+    Decode<MsgIcD001>(body, length);   // 0xD001
+}
+
+void OnVoiceError(IHandlerHost&, const uint8_t* body, int length)
+{
+    Decode<MsgIcD0FF>(body, length);   // 0xD0FF
+}
+
+void OnVoiceGroupCallClosed(IHandlerHost&, const uint8_t* body, int length)
+{
+    Decode<MsgIcD085>(body, length);   // 0xD085
+}
+
+void OnVoiceGroupCallInvite(IHandlerHost&, const uint8_t* body, int length)
+{
+    Decode<MsgIcD084>(body, length);   // 0xD084
+}
+
+void OnVoiceGroupCallStart(IHandlerHost&, const uint8_t* body, int length)
+{
+    Decode<MsgIcD081>(body, length);   // 0xD081
+}
+
+void OnWarBossMonsterSummonData(IHandlerHost&, const uint8_t* body, int length)
+{
+    Decode<MsgFcWarBossMonsterSummonData>(body, length);   // 0x4A10
+}
+
+void OnWarInfluenceData(IHandlerHost&, const uint8_t* body, int length)
+{
+    Decode<MsgFcWarInfluenceData>(body, length);   // 0x4A25
+}
+
+void OnWarJacoMonsterSummon(IHandlerHost&, const uint8_t* body, int length)
+{
+    Decode<MsgFcWarJacoMonsterSummon>(body, length);   // 0x4A11
+}
+
+void OnWarMonsterAutoDestroyed(IHandlerHost&, const uint8_t* body, int length)
+{
+    Decode<MsgFcWarMonsterAutoDestroyed>(body, length);   // 0x4A31
+}
+
+void OnWarMonsterCreated(IHandlerHost&, const uint8_t* body, int length)
+{
+    Decode<MsgFcWarMonsterCreated>(body, length);   // 0x4A30
+}
+
+void OnWarMonsterDead(IHandlerHost&, const uint8_t* body, int length)
+{
+    Decode<MsgFcWarMonsterDead>(body, length);   // 0x4A32
+}
+
+void OnWarNotifyInfluenceMonsterDead(IHandlerHost&, const uint8_t* body, int length)
+{
+    Decode<MsgFcWarNotifyInfluenceMonsterDead>(body, length);   // 0x4A02
+}
+
+void OnWarNotifyInfluenceMonsterInvasion(IHandlerHost&, const uint8_t* body, int length)
+{
+    Decode<MsgFcWarNotifyInfluenceMonsterInvasion>(body, length);   // 0x4A03
+}
+
+void OnWarNotifyInvasion(IHandlerHost&, const uint8_t* body, int length)
+{
+    Decode<MsgFcWarNotifyInvasion>(body, length);   // 0x4A01
+}
+
+void OnWarReqSignBoardStringListOk(IHandlerHost&, const uint8_t* body, int length)
+{
+    DecodeCounted<MsgFcWarReqSignBoardStringListOk, MsgFcWarReqSignBoardStringListOkRecord>(body, length);   // 0x4A23
+}
+
+void OnWarSignBoardDeleteString(IHandlerHost&, const uint8_t* body, int length)
+{
+    Decode<MsgFcWarSignBoardDeleteString>(body, length);   // 0x4A21
+}
+
+void OnWarSignBoardInsertString(IHandlerHost&, const uint8_t* body, int length)
+{
+    Decode<MsgFcWarSignBoardInsertString>(body, length);   // 0x4A20
+}
+
+void OnWarUpdateContributionPointOk(IHandlerHost&, const uint8_t* body, int length)
+{
+    Decode<MsgFcWarUpdateContributionPointOk>(body, length);   // 0x4A24
+}
+
+}  // namespace Handlers

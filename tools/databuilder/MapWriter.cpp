@@ -1,0 +1,306 @@
+#include "tools/databuilder/MapWriter.h"
+
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+
+namespace mapwriter {
+namespace {
+
+constexpr float kTile = 40.0f;
+constexpr float kNoiseCell = 640.0f;
+
+// A fixed hash of a lattice point and the seed: the same sample on every machine.
+float LatticeValue(uint32_t seed, int32_t i, int32_t k)
+{
+    uint32_t h = seed * 0x9E3779B1u ^ uint32_t(i) * 0x85EBCA77u ^ uint32_t(k) * 0xC2B2AE3Du;
+    h ^= h >> 15;
+    h *= 0x2C1B3C6Du;
+    h ^= h >> 12;
+    h *= 0x297A2D39u;
+    h ^= h >> 15;
+    return float(h & 0xFFFFu) / 65535.0f;
+}
+
+float Smooth(float t) { return t * t * (3.0f - 2.0f * t); }
+
+float ValueNoise(uint32_t seed, float x, float z)
+{
+    const float fx = x / kNoiseCell, fz = z / kNoiseCell;
+    const int32_t i = int32_t(std::floor(fx)), k = int32_t(std::floor(fz));
+    const float tx = Smooth(fx - float(i)), tz = Smooth(fz - float(k));
+    const float a = LatticeValue(seed, i, k), b = LatticeValue(seed, i + 1, k);
+    const float c = LatticeValue(seed, i, k + 1), d = LatticeValue(seed, i + 1, k + 1);
+    return (a * (1 - tx) + b * tx) * (1 - tz) + (c * (1 - tx) + d * tx) * tz;
+}
+
+void Put16(std::vector<uint8_t>& out, size_t at, uint16_t v) { std::memcpy(out.data() + at, &v, 2); }
+void Put32(std::vector<uint8_t>& out, size_t at, uint32_t v) { std::memcpy(out.data() + at, &v, 4); }
+
+void Append(std::vector<uint8_t>& out, const void* data, size_t size)
+{
+    const uint8_t* p = static_cast<const uint8_t*>(data);
+    out.insert(out.end(), p, p + size);
+}
+
+bool WriteBytes(const std::string& path, const std::vector<uint8_t>& bytes, std::string* error)
+{
+    std::ofstream file(path, std::ios::binary);
+    file.write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+    if (!file) {
+        *error = "cannot write " + path;
+        return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+float HeightAt(const MapRecipe& r, float x, float z)
+{
+    float h = r.baseHeight + r.amplitude * ValueNoise(r.seed, x, z);
+    // The plateau is flat within its radius and blends into the noise over one more radius.
+    const float dp = std::hypot(x - r.plateauX, z - r.plateauZ);
+    if (r.plateauRadius > 0.0f) {
+        if (dp <= r.plateauRadius)
+            h = r.plateauHeight;
+        else if (dp < 2.0f * r.plateauRadius) {
+            const float t = Smooth((dp - r.plateauRadius) / r.plateauRadius);
+            h = r.plateauHeight * (1.0f - t) + h * t;
+        }
+    }
+    // The lake basin: a bowl whose floor lies `lakeDepth` below the water level.
+    const float dl = std::hypot(x - r.lakeX, z - r.lakeZ);
+    if (r.lakeRadius > 0.0f && dl < r.lakeRadius * 1.5f) {
+        const float floor = r.waterLevel - r.lakeDepth;
+        if (dl <= r.lakeRadius)
+            h = floor;
+        else {
+            const float t = Smooth((dl - r.lakeRadius) / (0.5f * r.lakeRadius));
+            h = floor * (1.0f - t) + h * t;
+        }
+    }
+    return h;
+}
+
+uint32_t BandColour(const std::vector<HeightBand>& bands, float height)
+{
+    for (const HeightBand& band : bands)
+        if (height < band.upTo)
+            return band.colour;
+    return bands.empty() ? 0x808080u : bands.back().colour;
+}
+
+MapListRecord MakeListRecord(const MapRecipe& recipe)
+{
+    MapListRecord record{};
+    std::snprintf(record.key, sizeof record.key, "%04d", recipe.mapNumber);
+    record.tileCountX = int16_t(recipe.tilesX);
+    record.tileCountZ = int16_t(recipe.tilesZ);
+    record.height88 = recipe.height88;
+    record.waterLevel = recipe.waterLevel;
+    std::memcpy(record.dayLight, recipe.dayLight, sizeof record.dayLight);
+    std::memcpy(record.nightLight, recipe.nightLight, sizeof record.nightLight);
+    return record;
+}
+
+std::vector<uint8_t> BuildMapList(const std::vector<MapRecipe>& recipes)
+{
+    std::vector<uint8_t> out(kMapListRecordsOffset, 0);
+    Put32(out, kMapListLeadBytes + offsetof(MapListHeader, recordCount), uint32_t(recipes.size()));
+    for (const MapRecipe& recipe : recipes) {
+        const MapListRecord record = MakeListRecord(recipe);
+        Append(out, &record, sizeof record);
+    }
+    return out;
+}
+
+std::vector<uint8_t> BuildTerrainEntry(const MapRecipe& r, const std::vector<MapObjectRecord>& objects)
+{
+    const int cx = r.tilesX + 1, cz = r.tilesZ + 1;
+    std::vector<float> heights(size_t(cx) * cz);
+    for (int i = 0; i < cx; ++i)
+        for (int k = 0; k < cz; ++k)
+            heights[size_t(i) * cz + k] = HeightAt(r, kTile * i, kTile * k);
+
+    TerrainEntryHeader header{};
+    header.vertexCount = cx * cz;
+    header.tileCount = r.tilesX * r.tilesZ;
+    header.objectCount = int32_t(objects.size());
+    std::vector<uint8_t> out;
+    out.reserve(sizeof header + size_t(header.vertexCount + header.tileCount) * 24 + objects.size() * 112);
+    Append(out, &header, sizeof header);
+    for (int i = 0; i < cx; ++i) {
+        for (int k = 0; k < cz; ++k) {
+            auto at = [&](int a, int b) {
+                a = a < 0 ? 0 : (a >= cx ? cx - 1 : a);
+                b = b < 0 ? 0 : (b >= cz ? cz - 1 : b);
+                return heights[size_t(a) * cz + b];
+            };
+            // Normal from the neighbouring corners' slopes.
+            float nx = at(i - 1, k) - at(i + 1, k), nz = at(i, k - 1) - at(i, k + 1), ny = 2.0f * kTile;
+            const float length = std::sqrt(nx * nx + ny * ny + nz * nz);
+            TerrainVertex v{kTile * i, heights[size_t(i) * cz + k], kTile * k, {nx / length, ny / length, nz / length}};
+            Append(out, &v, sizeof v);
+        }
+    }
+    for (int i = 0; i < r.tilesX; ++i) {
+        for (int k = 0; k < r.tilesZ; ++k) {
+            TerrainTile tile{};
+            const float* h = &heights[size_t(i) * cz + k];
+            const float* h1 = &heights[size_t(i + 1) * cz + k];
+            if (h[0] < r.waterLevel || h[1] < r.waterLevel || h1[0] < r.waterLevel || h1[1] < r.waterLevel)
+                tile.type = 1;
+            Append(out, &tile, sizeof tile);
+        }
+    }
+    for (const MapObjectRecord& object : objects)
+        Append(out, &object, sizeof object);
+    return out;
+}
+
+std::vector<uint8_t> BuildCountedEntry(const void* records, size_t recordSize, size_t count)
+{
+    MapCountedHeader header{};
+    header.count = int32_t(count);
+    std::vector<uint8_t> out;
+    Append(out, &header, sizeof header);
+    if (count > 0)
+        Append(out, records, recordSize * count);
+    return out;
+}
+
+std::vector<uint8_t> BmpFromPixels(int width, int height, int bitsPerPixel, const std::vector<uint32_t>& topDown)
+{
+    const int bytes = bitsPerPixel / 8;
+    const size_t rowSize = (size_t(width) * bytes + 3) & ~size_t(3);
+    const size_t dataSize = rowSize * size_t(height);
+    std::vector<uint8_t> out(54 + dataSize, 0);
+    out[0] = 'B';
+    out[1] = 'M';
+    Put32(out, 2, uint32_t(out.size()));
+    Put32(out, 10, 54);
+    Put32(out, 14, 40);
+    Put32(out, 18, uint32_t(width));
+    Put32(out, 22, uint32_t(height));
+    Put16(out, 26, 1);
+    Put16(out, 28, uint16_t(bitsPerPixel));
+    Put32(out, 34, uint32_t(dataSize));
+    for (int y = 0; y < height; ++y) {
+        uint8_t* row = out.data() + 54 + rowSize * size_t(height - 1 - y);
+        for (int x = 0; x < width; ++x) {
+            const uint32_t p = topDown[size_t(y) * width + x];
+            uint8_t* px = row + size_t(x) * bytes;
+            px[0] = uint8_t(p);
+            px[1] = uint8_t(p >> 8);
+            px[2] = uint8_t(p >> 16);
+            if (bytes == 4)
+                px[3] = uint8_t(p >> 24);
+        }
+    }
+    return out;
+}
+
+std::vector<uint8_t> BuildGroundImage(const MapRecipe& r, const std::vector<HeightBand>& bands, int squareIndex)
+{
+    if (!r.squareColours.empty())
+        return BuildBmp(128, 128, 24, [&](int, int) { return r.squareColours[size_t(squareIndex) % r.squareColours.size()]; });
+    // Image "mapNN" with NN = 4 x (3 - originZ / 64) + originX / 64.
+    const int originX = (squareIndex % 4) * 64;
+    const int originZ = (3 - squareIndex / 4) * 64;
+    return BuildBmp(128, 128, 24, [&](int col, int row) {
+        const float x = kTile * originX + (float(col) + 0.5f) * 20.0f;
+        const float z = kTile * originZ + (128.0f - float(row) - 0.5f) * 20.0f;
+        return BandColour(bands, HeightAt(r, x, z));
+    });
+}
+
+uint32_t WaterFrameColour(int frame)
+{
+    return 0xB0000000u | uint32_t(0x10 + frame) << 16 | uint32_t(0x38 + 2 * frame) << 8 | uint32_t(0x90 + 3 * frame);
+}
+
+CArchiveWriter BuildWaterFrames(int frames)
+{
+    CArchiveWriter archive;
+    for (int n = 0; n < frames; ++n) {
+        char name[12];
+        std::snprintf(name, sizeof name, "water%02d", n);
+        const uint32_t colour = WaterFrameColour(n);
+        const std::vector<uint8_t> bmp = BuildBmp(32, 32, 32, [&](int, int) { return colour; });
+        archive.AddEntry(name, bmp.data(), bmp.size());
+    }
+    return archive;
+}
+
+MapArchives BuildMapArchives(const MapRecipe& r, const std::vector<HeightBand>& bands, const MapExtras& extras)
+{
+    MapArchives archives;
+    char name[12];
+    std::snprintf(name, sizeof name, "%04d", r.mapNumber);
+    const std::vector<uint8_t> terrain = BuildTerrainEntry(r, extras.objects);
+    archives.data.AddEntry(name, terrain.data(), terrain.size());
+    if (!extras.lights.empty()) {
+        const auto light = BuildCountedEntry(extras.lights.data(), sizeof(MapLightRecord), extras.lights.size());
+        archives.data.AddEntry("light", light.data(), light.size());
+    }
+    if (!extras.effects.empty()) {
+        const auto effect = BuildCountedEntry(extras.effects.data(), sizeof(MapEffectPlacement), extras.effects.size());
+        archives.data.AddEntry("effect", effect.data(), effect.size());
+    }
+    for (int n = 0; n < 16; ++n) {
+        std::snprintf(name, sizeof name, "map%02d", n);
+        const std::vector<uint8_t> image = BuildGroundImage(r, bands, n);
+        archives.ground.AddEntry(name, image.data(), image.size());
+    }
+    // Detail: grey noise centred on 128, so adding it signed keeps the ground's mean.
+    uint32_t state = r.seed * 2654435761u + 1;
+    const std::vector<uint8_t> detail = BuildBmp(64, 64, 24, [&](int, int) {
+        state = state * 1664525u + 1013904223u;
+        const uint32_t g = 96 + ((state >> 24) % 65);
+        return g << 16 | g << 8 | g;
+    });
+    std::snprintf(name, sizeof name, "%dd", r.mapNumber);
+    archives.pictures.AddEntry(name, detail.data(), detail.size());
+    // The mini-map pictures: the whole map by height bands, north (high z) at the top.
+    const float width = kTile * r.tilesX, depth = kTile * r.tilesZ;
+    const std::vector<uint8_t> picture = BuildBmp(128, 128, 24, [&](int col, int row) {
+        return BandColour(bands, HeightAt(r, (col + 0.5f) * width / 128.0f, (127.5f - row) * depth / 128.0f));
+    });
+    std::snprintf(name, sizeof name, "%d", r.mapNumber);
+    archives.pictures.AddEntry(name, picture.data(), picture.size());
+    std::snprintf(name, sizeof name, "%d_c", r.mapNumber);
+    archives.pictures.AddEntry(name, picture.data(), picture.size());
+    return archives;
+}
+
+bool WriteMapFolder(const std::string& folder, const std::vector<MapRecipe>& recipes,
+                    const std::vector<HeightBand>& bands, const std::vector<MapExtras>& extras, std::string* error)
+{
+    std::error_code ec;
+    std::filesystem::create_directories(folder, ec);
+    if (!WriteBytes(folder + "/ms.wok", BuildMapList(recipes), error))
+        return false;
+    for (size_t n = 0; n < recipes.size(); ++n) {
+        const MapRecipe& r = recipes[n];
+        const MapArchives archives = BuildMapArchives(r, bands, n < extras.size() ? extras[n] : MapExtras{});
+        char base[32];
+        std::snprintf(base, sizeof base, "/%04d", r.mapNumber);
+        char pictures[32];
+        std::snprintf(pictures, sizeof pictures, "/%d.tex", r.mapNumber);
+        if (!archives.data.WriteFile(folder + base + ".dat") || !archives.ground.WriteFile(folder + base + ".map") ||
+            !archives.pictures.WriteFile(folder + pictures)) {
+            *error = "cannot write the archives of map " + std::to_string(r.mapNumber);
+            return false;
+        }
+    }
+    if (!BuildWaterFrames(40).WriteFile(folder + "/water.tex")) {
+        *error = "cannot write water.tex";
+        return false;
+    }
+    return true;
+}
+
+}  // namespace mapwriter

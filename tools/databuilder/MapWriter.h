@@ -1,0 +1,98 @@
+#pragma once
+// Writes the map files the client loads: the map list "ms.wok", the data archive
+// "%04d.dat" (terrain entry, "light" and "effect"), the ground images "%04d.map", the
+// picture archive "%d.tex" and the water frames. The data builder makes the sample maps
+// with it from data/sample/maps/; tests make small fixtures with it. Portable.
+#include "core/ArchiveWriter.h"
+#include "world/MapFormat.h"
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+// How one map's ground is made: deterministic value noise of the given seed and
+// amplitude over a base height, a flat round plateau (where the craft starts) and a round
+// lake basin that reaches below the water level.
+struct MapRecipe {
+    int mapNumber = 0;
+    int tilesX = 256;
+    int tilesZ = 256;
+    float height88 = 0.0f;
+    float waterLevel = 0.0f;
+    float dayLight[6] = {};     // sun diffuse r, g, b, ambient r, g, b by day
+    float nightLight[6] = {};   // the same at night
+    uint32_t seed = 1;
+    float amplitude = 0.0f;
+    float baseHeight = 0.0f;
+    float plateauX = 0.0f, plateauZ = 0.0f, plateauRadius = 0.0f, plateauHeight = 0.0f;
+    float lakeX = 0.0f, lakeZ = 0.0f, lakeRadius = 0.0f, lakeDepth = 0.0f;
+    // When not empty: 16 flat colours for the ground images "map00".."map15" instead of
+    // the height bands (orientation fixtures).
+    std::vector<uint32_t> squareColours;
+};
+
+// Ground colour of every height below `upTo` (the first band that fits; the last band
+// takes everything above).
+struct HeightBand {
+    float upTo;
+    uint32_t colour;    // 0x00RRGGBB
+};
+
+struct MapExtras {
+    std::vector<MapLightRecord> lights;
+    std::vector<MapEffectPlacement> effects;
+    std::vector<MapObjectRecord> objects;
+};
+
+namespace mapwriter {
+
+// Ground height at a world position.
+float HeightAt(const MapRecipe& recipe, float x, float z);
+// The band colour of a height.
+uint32_t BandColour(const std::vector<HeightBand>& bands, float height);
+
+// 20 bytes, the 44-byte header, then one record per recipe in the given order.
+std::vector<uint8_t> BuildMapList(const std::vector<MapRecipe>& recipes);
+MapListRecord MakeListRecord(const MapRecipe& recipe);
+
+// The terrain entry: header, (X + 1)(Z + 1) corners, X x Z tiles (type 1 where a corner
+// lies below the water), then the object records.
+std::vector<uint8_t> BuildTerrainEntry(const MapRecipe& recipe, const std::vector<MapObjectRecord>& objects);
+// The 20-byte lead, a count, then the records.
+std::vector<uint8_t> BuildCountedEntry(const void* records, size_t recordSize, size_t count);
+
+// Uncompressed bottom-up BMP files; `pixel(x, y)` gives 0xAARRGGBB with y = 0 the top row.
+template <typename Pixel>
+std::vector<uint8_t> BuildBmp(int width, int height, int bitsPerPixel, Pixel pixel);
+std::vector<uint8_t> BmpFromPixels(int width, int height, int bitsPerPixel, const std::vector<uint32_t>& topDown);
+
+// The ground image of one 64 x 64-tile square (128 x 128 pixels, v = 1 at low z).
+std::vector<uint8_t> BuildGroundImage(const MapRecipe& recipe, const std::vector<HeightBand>& bands, int squareIndex);
+
+struct MapArchives {
+    CArchiveWriter data;      // "%04d.dat"
+    CArchiveWriter ground;    // "%04d.map"
+    CArchiveWriter pictures;  // "%d.tex"
+};
+MapArchives BuildMapArchives(const MapRecipe& recipe, const std::vector<HeightBand>& bands, const MapExtras& extras);
+
+// The water frames: `frames` 32 x 32 images, 32-bit with alpha 0xB0, each a different blue.
+CArchiveWriter BuildWaterFrames(int frames);
+uint32_t WaterFrameColour(int frame);
+
+// Writes ms.wok, the three archives of each map and water.tex into `folder` (the
+// client's "Res-Map"). False with `error` set when a file cannot be written.
+bool WriteMapFolder(const std::string& folder, const std::vector<MapRecipe>& recipes,
+                    const std::vector<HeightBand>& bands, const std::vector<MapExtras>& extras, std::string* error);
+
+}  // namespace mapwriter
+
+template <typename Pixel>
+std::vector<uint8_t> mapwriter::BuildBmp(int width, int height, int bitsPerPixel, Pixel pixel)
+{
+    std::vector<uint32_t> topDown(size_t(width) * size_t(height));
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x)
+            topDown[size_t(y) * width + x] = pixel(x, y);
+    return BmpFromPixels(width, height, bitsPerPixel, topDown);
+}

@@ -1,0 +1,151 @@
+// The sample maps: Res-Map/ms.wok with one record per map of gamedata/maps.csv, and for
+// each map its "%04d.dat", "%04d.map" and "%d.tex", plus the water frames "water.tex".
+// Sources: data/sample/maps/maplist.csv (recipes), bands.csv (ground colours) and the
+// per-map "NNNN-lights.csv" and "NNNN-effects.csv" (optional).
+#include "tools/databuilder/MapWriter.h"
+#include "tools/databuilder/SampleRegistry.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+typedef std::vector<std::string> Row;
+
+bool ReadRows(const SampleContext& ctx, const std::string& relative, size_t columns, std::vector<Row>* rows,
+              bool optional = false)
+{
+    std::string text;
+    if (optional) {
+        std::ifstream probe(ctx.SourcePath(relative));
+        if (!probe)
+            return true;
+    }
+    if (!ctx.ReadSource(relative, &text))
+        return false;
+    std::istringstream in(text);
+    std::string line;
+    while (std::getline(in, line)) {
+        const size_t start = line.find_first_not_of(" \t\r");
+        if (start == std::string::npos || line[start] == '#')
+            continue;
+        Row row;
+        std::istringstream fields(line);
+        std::string field;
+        while (std::getline(fields, field, ','))
+            row.push_back(field);
+        if (row.size() < columns)
+            return ctx.Fail(relative + ": a row has fewer than " + std::to_string(columns) + " fields");
+        rows->push_back(row);
+    }
+    return true;
+}
+
+float F(const std::string& s) { return std::strtof(s.c_str(), nullptr); }
+long N(const std::string& s) { return std::strtol(s.c_str(), nullptr, 0); }
+
+MapRecipe RecipeOf(const Row& r)
+{
+    MapRecipe m;
+    m.mapNumber = int(N(r[0]));
+    m.tilesX = int(N(r[1]));
+    m.tilesZ = int(N(r[2]));
+    m.height88 = F(r[3]);
+    m.waterLevel = F(r[4]);
+    m.seed = uint32_t(N(r[5]));
+    m.amplitude = F(r[6]);
+    m.baseHeight = F(r[7]);
+    m.plateauX = F(r[8]);
+    m.plateauZ = F(r[9]);
+    m.plateauRadius = F(r[10]);
+    m.plateauHeight = F(r[11]);
+    m.lakeX = F(r[12]);
+    m.lakeZ = F(r[13]);
+    m.lakeRadius = F(r[14]);
+    m.lakeDepth = F(r[15]);
+    for (int i = 0; i < 6; ++i) {
+        m.dayLight[i] = F(r[16 + i]);
+        m.nightLight[i] = F(r[22 + i]);
+    }
+    return m;
+}
+
+bool ReadExtras(const SampleContext& ctx, int map, MapExtras* extras)
+{
+    char name[64];
+    std::snprintf(name, sizeof name, "data/sample/maps/%04d-lights.csv", map);
+    std::vector<Row> rows;
+    if (!ReadRows(ctx, name, 12, &rows, true))
+        return false;
+    for (const Row& r : rows) {
+        MapLightRecord light{};
+        light.type = int32_t(N(r[0]));
+        light.diffuse[0] = F(r[1]);
+        light.diffuse[1] = F(r[2]);
+        light.diffuse[2] = F(r[3]);
+        light.diffuse[3] = 1.0f;
+        light.position[0] = F(r[4]);
+        light.position[1] = F(r[5]);
+        light.position[2] = F(r[6]);
+        light.direction[0] = F(r[7]);
+        light.direction[1] = F(r[8]);
+        light.direction[2] = F(r[9]);
+        light.range = F(r[10]);
+        light.attenuation0 = F(r[11]);
+        extras->lights.push_back(light);
+    }
+    std::snprintf(name, sizeof name, "data/sample/maps/%04d-effects.csv", map);
+    rows.clear();
+    if (!ReadRows(ctx, name, 4, &rows, true))
+        return false;
+    for (const Row& r : rows) {
+        MapEffectPlacement placement{};
+        placement.mapWide = int32_t(N(r[0]));
+        placement.x = F(r[1]);
+        placement.z = F(r[2]);
+        placement.word0 = int32_t(N(r[3]));
+        extras->effects.push_back(placement);
+    }
+    return true;
+}
+
+bool WriteMaps(const SampleContext& ctx)
+{
+    std::vector<Row> gameMaps, recipes, bandRows;
+    if (!ReadRows(ctx, "data/sample/gamedata/maps.csv", 1, &gameMaps) ||
+        !ReadRows(ctx, "data/sample/maps/maplist.csv", 28, &recipes) ||
+        !ReadRows(ctx, "data/sample/maps/bands.csv", 2, &bandRows))
+        return false;
+    std::vector<HeightBand> bands;
+    for (const Row& r : bandRows)
+        bands.push_back(HeightBand{F(r[0]), uint32_t(N(r[1]))});
+
+    std::vector<MapRecipe> ordered;
+    std::vector<MapExtras> extras;
+    for (const Row& g : gameMaps) {
+        const long map = N(g[0]);
+        const Row* recipe = nullptr;
+        for (const Row& r : recipes)
+            if (N(r[0]) == map)
+                recipe = &r;
+        if (recipe == nullptr)
+            return ctx.Fail("maplist.csv has no recipe for map " + std::to_string(map));
+        ordered.push_back(RecipeOf(*recipe));
+        extras.emplace_back();
+        if (!ReadExtras(ctx, int(map), &extras.back()))
+            return false;
+    }
+    std::string error;
+    const std::string list = ctx.OutPath("Res-Map/ms.wok");   // also makes the folder
+    if (!mapwriter::WriteMapFolder(list.substr(0, list.size() - 7), ordered, bands, extras, &error))
+        return ctx.Fail(error);
+    return true;
+}
+
+}  // namespace
+
+YVEX_SAMPLE_WRITER(Maps, 500, WriteMaps);

@@ -1,0 +1,47 @@
+#pragma once
+// The item icons of every window that shows items: each picture of "item.tex" as an
+// image keyed by its entry name ("%08d" of the icon number). A window names an icon,
+// places it and draws it (SetIcon, then Render); an unknown name draws "07900270".
+#include "world/NodeBase.h"
+
+#include <cstdint>
+#include <map>
+#include <string>
+
+class CGameData;
+class CUiImage;
+
+class CItemIconCache : public CNodeBase
+{
+public:
+    static constexpr const char* kArchiveName = "item.tex";
+    static constexpr const char* kFallbackIcon = "07900270";
+
+    CItemIconCache();
+    ~CItemIconCache() override;
+
+    int32_t InitDeviceObjects() override;
+    int32_t RestoreDeviceObjects() override;
+    int32_t InvalidateDeviceObjects() override;
+    int32_t DeleteDeviceObjects() override;
+    void Render() override;
+
+    // Replaces the archive by the file's (no key, loaded whole).
+    void OpenArchive(const char* path);
+    // The name is cut to 19 characters.
+    void SetIcon(const char* name, int x, int y, float scale);
+    // The image of the name, else the fallback icon's, else null.
+    CUiImage* Find(const char* name);
+
+    const char* GetIconName() const { return icon_; }
+    size_t Count() const { return icons_.size(); }
+
+private:
+    void DeleteIcons();
+
+    std::map<std::string, CUiImage*> icons_;
+    char icon_[20] = {};
+    int32_t x_ = 0, y_ = 0;
+    float scale_ = 1.0f;
+    CGameData* archive_ = nullptr;
+};

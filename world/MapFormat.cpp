@@ -1,0 +1,222 @@
+#include "world/MapFormat.h"
+
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+
+namespace {
+
+// The largest grid a map may have along one axis; the map files of the game stay far
+// below it, and it keeps every count product well inside 32 bits.
+constexpr int kMaxTilesPerAxis = 4096;
+
+bool ReadCountedHeader(const uint8_t* data, size_t size, size_t recordSize, size_t skip, int32_t* count,
+                       size_t* recordsOffset)
+{
+    if (data == nullptr || size < kMapListLeadBytes + skip + sizeof(int32_t))
+        return false;
+    int32_t n = 0;
+    std::memcpy(&n, data + kMapListLeadBytes + skip, sizeof n);
+    const size_t offset = kMapListLeadBytes + skip + sizeof(int32_t);
+    if (n < 0 || static_cast<uint64_t>(n) * recordSize > size - offset)
+        return false;
+    *count = n;
+    *recordsOffset = offset;
+    return true;
+}
+
+}  // namespace
+
+uint8_t MapKindOfKey(const char* key, size_t fieldSize)
+{
+    char text[84] = {};
+    const size_t n = fieldSize < sizeof text - 1 ? fieldSize : sizeof text - 1;
+    std::memcpy(text, key, n);
+    text[n] = '\0';
+    if (std::atoi(text) <= 1000 && std::strcmp(text, "0100") == 0)
+        return 0;
+    return 3;
+}
+
+MapListResult FindMapListRecord(const uint8_t* data, size_t size, const char* key, MapListRecord* record,
+                                uint8_t* mapKind)
+{
+    if (data == nullptr || size < kMapListRecordsOffset)
+        return MapListResult::Damaged;
+    MapListHeader header;
+    std::memcpy(&header, data + kMapListLeadBytes, sizeof header);
+    if (header.recordCount <= 0)
+        return MapListResult::NotFound;
+    const uint64_t available = (size - kMapListRecordsOffset) / sizeof(MapListRecord);
+    if (static_cast<uint64_t>(header.recordCount) > available)
+        return MapListResult::Damaged;
+    const size_t keyLength = std::strlen(key);
+    for (int32_t i = 0; i < header.recordCount; ++i) {
+        MapListRecord r;
+        std::memcpy(&r, data + kMapListRecordsOffset + size_t(i) * sizeof r, sizeof r);
+        // The key must end inside its field: a field without terminator matches nothing.
+        if (keyLength < sizeof r.key && std::memcmp(r.key, key, keyLength + 1) == 0) {
+            *record = r;
+            if (mapKind != nullptr)
+                *mapKind = MapKindOfKey(r.key, sizeof r.key);
+            return MapListResult::Found;
+        }
+    }
+    return MapListResult::NotFound;
+}
+
+int UnitGridCells(int tileCount)
+{
+    return tileCount <= 0 ? 0 : (tileCount + 2) / 3;
+}
+
+bool DecodeTerrainEntry(const uint8_t* data, size_t size, int tileCountX, int tileCountZ, TerrainData* out)
+{
+    if (data == nullptr || size < sizeof(TerrainEntryHeader))
+        return false;
+    if (tileCountX <= 0 || tileCountZ <= 0 || tileCountX > kMaxTilesPerAxis || tileCountZ > kMaxTilesPerAxis)
+        return false;
+    TerrainEntryHeader header;
+    std::memcpy(&header, data, sizeof header);
+    const int64_t corners = int64_t(tileCountX + 1) * (tileCountZ + 1);
+    const int64_t tiles = int64_t(tileCountX) * tileCountZ;
+    if (header.vertexCount < 0 || header.tileCount < 0 || header.objectCount < 0)
+        return false;
+    if (header.vertexCount > corners || header.tileCount > tiles)
+        return false;
+    const uint64_t need = uint64_t(header.vertexCount) * sizeof(TerrainVertex) +
+                          uint64_t(header.tileCount) * sizeof(TerrainTile) +
+                          uint64_t(header.objectCount) * sizeof(MapObjectRecord);
+    if (need > size - sizeof header)
+        return false;
+
+    out->tileCountX = tileCountX;
+    out->tileCountZ = tileCountZ;
+    out->vertices.assign(size_t(corners), TerrainVertex{});
+    out->tiles.assign(size_t(tiles), TerrainTile{});
+    const uint8_t* p = data + sizeof header;
+    if (header.vertexCount > 0)
+        std::memcpy(out->vertices.data(), p, size_t(header.vertexCount) * sizeof(TerrainVertex));
+    p += size_t(header.vertexCount) * sizeof(TerrainVertex);
+    if (header.tileCount > 0)
+        std::memcpy(out->tiles.data(), p, size_t(header.tileCount) * sizeof(TerrainTile));
+    p += size_t(header.tileCount) * sizeof(TerrainTile);
+    out->objects.resize(size_t(header.objectCount));
+    if (header.objectCount > 0)
+        std::memcpy(out->objects.data(), p, size_t(header.objectCount) * sizeof(MapObjectRecord));
+    return true;
+}
+
+void ApplyWaterCorrection(TerrainData& terrain, float waterLevel)
+{
+    const int tz = terrain.tileCountZ;
+    for (int i = 0; i < terrain.tileCountX; ++i) {
+        for (int k = 0; k < tz; ++k) {
+            TerrainTile& tile = terrain.tiles[size_t(i) * tz + k];
+            if (tile.type != 1)
+                continue;
+            // Each axis indexed by its own count: corner (i, k) at i x (tz + 1) + k.
+            const TerrainVertex* v = terrain.vertices.data();
+            const size_t c00 = size_t(i) * (tz + 1) + k;
+            const size_t c10 = size_t(i + 1) * (tz + 1) + k;
+            const bool below = v[c00].y < waterLevel || v[c00 + 1].y < waterLevel || v[c10].y < waterLevel ||
+                               v[c10 + 1].y < waterLevel;
+            if (!below)
+                tile.type = 0;
+        }
+    }
+}
+
+bool DecodeLightEntry(const uint8_t* data, size_t size, std::vector<MapLightRecord>* lights)
+{
+    int32_t count = 0;
+    size_t offset = 0;
+    if (!ReadCountedHeader(data, size, sizeof(MapLightRecord), 0, &count, &offset))
+        return false;
+    lights->resize(size_t(count));
+    if (count > 0)
+        std::memcpy(lights->data(), data + offset, size_t(count) * sizeof(MapLightRecord));
+    return true;
+}
+
+bool DecodeEffectEntry(const uint8_t* data, size_t size, int tileCountX, int tileCountZ,
+                       std::map<int, MapEffectPlacement>* table)
+{
+    int32_t count = 0;
+    size_t offset = 0;
+    if (!ReadCountedHeader(data, size, sizeof(MapEffectPlacement), 0, &count, &offset))
+        return false;
+    int mapWide = 0;
+    for (int32_t n = 0; n < count; ++n) {
+        MapEffectPlacement placement;
+        std::memcpy(&placement, data + offset + size_t(n) * sizeof placement, sizeof placement);
+        placement.word28 = 0;
+        if (placement.mapWide != 0) {
+            (*table)[9999900 + mapWide++] = placement;
+            continue;
+        }
+        // Truncation towards zero, as every tile lookup; NaN and far-off values are outside.
+        if (!(placement.x > -40.0f && placement.z > -40.0f && placement.x < 40.0f * tileCountX &&
+              placement.z < 40.0f * tileCountZ))
+            continue;
+        const int i = int(placement.x * 0.025f);
+        const int k = int(placement.z * 0.025f);
+        if (i < 0 || k < 0 || i >= tileCountX || k >= tileCountZ)
+            continue;
+        const int base = (i * tileCountZ + k) * 100;
+        int key = base;
+        while (table->count(key) != 0)
+            ++key;
+        (*table)[key] = placement;
+    }
+    return true;
+}
+
+bool DecodeZoneEntry(const uint8_t* data, size_t size, int tileCountX, int tileCountZ,
+                     std::vector<MapZoneRecord>* zones)
+{
+    if (tileCountX < 0 || tileCountZ < 0 || tileCountX > kMaxTilesPerAxis || tileCountZ > kMaxTilesPerAxis)
+        return false;
+    const uint64_t skip = uint64_t(tileCountX) * uint64_t(tileCountZ) * kMonTileRecordSize;
+    if (data == nullptr || skip > size)
+        return false;
+    int32_t count = 0;
+    size_t offset = 0;
+    if (!ReadCountedHeader(data, size, sizeof(MapZoneRecord), size_t(skip), &count, &offset))
+        return false;
+    const size_t first = zones->size();
+    zones->resize(first + size_t(count));
+    if (count > 0)
+        std::memcpy(zones->data() + first, data + offset, size_t(count) * sizeof(MapZoneRecord));
+    return true;
+}
+
+std::vector<WaterQuad> BuildWaterQuads(const TerrainData& terrain, float waterLevel, int (*random)())
+{
+    const int qx = terrain.tileCountX / 2;
+    const int qz = terrain.tileCountZ / 2;
+    std::vector<WaterQuad> quads(size_t(qx) * size_t(qz), WaterQuad{0, 0, 0});
+    const int tz = terrain.tileCountZ;
+    for (int a = 0; a < qx; ++a) {
+        for (int b = 0; b < qz; ++b) {
+            bool water = false;
+            for (int di = 0; di < 2; ++di)
+                for (int dk = 0; dk < 2; ++dk)
+                    water = water || terrain.tiles[size_t(2 * a + di) * tz + size_t(2 * b + dk)].type == 1;
+            WaterQuad& q = quads[size_t(a) * qz + b];
+            if (!water)
+                continue;
+            q.hasWater = 1;
+            q.height = waterLevel > -2.0e9f && waterLevel < 2.0e9f ? int(waterLevel) : 0;
+            q.frameOffset = int16_t(unsigned(random()) % 40u);
+        }
+    }
+    return quads;
+}
+
+int WaterFrameIndex(int waterFrame, int frameOffset, int framesLoaded)
+{
+    if (framesLoaded <= 0)
+        return -1;
+    return int(unsigned(waterFrame + frameOffset) % unsigned(framesLoaded));
+}
