@@ -75,6 +75,9 @@ public:
         ASSERT_TRUE(!Env("YVEX_STANDIN").empty() && Exists(Env("YVEX_STANDIN")))
             << "the native stand-in is not built (build the native tree first): " << Env("YVEX_STANDIN");
         g_root = MakeCaseFolder("app-servers");
+        // Every run here needs port 15100 to itself, also against other build trees.
+        std::string why;
+        ASSERT_TRUE(HoldPreServerPort(&m_portLock, g_root, 240000, &why)) << why;
         for (const char* sub : {"/http", "/ftp", "/ftp/patch"})
             CreateDirectoryA(WinPath(g_root + sub).c_str(), nullptr);
         WriteAll(g_root + "/http/Launcher-new.yvx", Launcher("NEW", kLongDownload));
@@ -102,9 +105,11 @@ public:
         DeleteTree(HKEY_CURRENT_USER, kWineAppKey);
         m_http.Stop();
         m_ftp.Stop();
+        m_portLock.Stop();
     }
 
 private:
+    CUnixProcess m_portLock;
     CUnixProcess m_http;
     CUnixProcess m_ftp;
     bool m_hadBrowser = false;
@@ -752,6 +757,26 @@ TEST(UpdaterApp, UnknownTypeAfterAnAnswerInOnePacketEndsTheRunBeforeTheAnswer)
     // The servers were reachable all along: the same answers alone do reach them.
     EXPECT_GT(LogCount("http-server.log", "\"GET "), 0u);
     EXPECT_GT(LogCount("ftp-server.log", "FTP session opened"), 0u);
+}
+
+TEST(UpdaterApp, UnknownTypeDuringADownloadStopsItFirst)
+{
+    // An HTTP answer starts a slow download; a later packet holds an unknown type. The
+    // download is stopped and its partial file removed before the run ends with 1.
+    size_t slowRequests = LogCount("http-server.log", "\"GET /slow/unknown-during/");
+    RunOptions options;
+    options.name = "unknown-during-download";
+    options.script = HttpReply("/slow/unknown-during/Launcher-new.yvx") + "pre sleep 1000\n" +
+                     "pre send 0x0001 00000000\n";
+    UpdaterRun run = RunUpdater(options);
+    ASSERT_TRUE(run.ended);
+    EXPECT_EQ(1u, run.exitCode);
+    EXPECT_EQ(kUnknownTypeBox, run.Texts());
+    EXPECT_EQ(slowRequests + 1, LogCount("http-server.log", "\"GET /slow/unknown-during/"));
+    EXPECT_EQ("", run.Runs());
+    EXPECT_TRUE(Launcher("OLD") == run.LauncherBytes()) << Describe(run.LauncherBytes());
+    EXPECT_FALSE(Exists(run.folder + "/Launcher.yvx.download"));
+    EXPECT_EQ("1.0.0.0", Stored("LauncherVersion"));
 }
 
 TEST(UpdaterApp, KeysFileComesFromTheProgramsFolderWhateverTheWorkingFolder)

@@ -165,6 +165,29 @@ void CUnixProcess::Stop()
     m_base.clear();
 }
 
+bool HoldPreServerPort(CUnixProcess* holder, const std::string& folder, DWORD timeoutMs,
+                       std::string* why)
+{
+    const std::string base = folder + "/pre-port-lock";
+    DeleteFileA(WinPath(base + ".locked").c_str());
+    // flock gives up the lock when it ends; the shell under it only marks that the lock
+    // is held and ends on the holder's stop file.
+    std::string command = "/usr/bin/flock -o /tmp/yvex-updater-pre-port-15100.lock /bin/sh -c 'touch " + base +
+                          ".locked; while [ ! -f " + base + ".stop ]; do sleep 0.05; done'";
+    if (!holder->Start(command, base)) {
+        *why = "the port lock holder did not start";
+        return false;
+    }
+    for (DWORD waited = 0; waited < timeoutMs; waited += 50) {
+        if (Exists(base + ".locked"))
+            return true;
+        Sleep(50);
+    }
+    holder->Stop();
+    *why = "port 15100 stayed in use by another test run (lock /tmp/yvex-updater-pre-port-15100.lock)";
+    return false;
+}
+
 bool StartPreServer(CUnixProcess* process, const std::string& folder, const std::string& script,
                     std::string* why)
 {

@@ -45,6 +45,12 @@ private:
     std::string m_base;
 };
 
+// Port 15100 is one per machine, and another build tree's tests may be using it: the
+// holder keeps a machine-wide lock (flock on a file in /tmp) from Start until Stop.
+// False with the reason when the lock was not had within `timeoutMs`.
+bool HoldPreServerPort(CUnixProcess* holder, const std::string& folder, DWORD timeoutMs,
+                       std::string* why);
+
 // The stand-in pre server (the native tool named by YVEX_STANDIN) on port 15100 with a
 // script. False with the reason when it is missing or does not start listening.
 bool StartPreServer(CUnixProcess* process, const std::string& folder, const std::string& script,
