@@ -293,6 +293,8 @@ struct RunOptions
     std::string workingKeys;
     // Called while the program runs, with its process id; returns when done.
     std::function<void(DWORD)> during;
+    // Called for each new message box while the program waits in it, with the run's folder.
+    std::function<void(const SeenBox&, const std::string&)> onBox;
 };
 
 UpdaterRun RunUpdater(const RunOptions& options)
@@ -328,7 +330,10 @@ UpdaterRun RunUpdater(const RunOptions& options)
     RunningProgram program;
     EXPECT_TRUE(StartProgram(run.folder + "/Quorvan.exe", options.arguments, workingFolder, &program));
     {
-        CBoxWatcher watcher(program.info.dwProcessId);
+        std::function<void(const SeenBox&)> onBox;
+        if (options.onBox)
+            onBox = [&options, &run](const SeenBox& box) { options.onBox(box, run.folder); };
+        CBoxWatcher watcher(program.info.dwProcessId, onBox);
         if (options.during)
             options.during(program.info.dwProcessId);
         run.ended = program.Wait(30000, &run.exitCode);
@@ -712,6 +717,21 @@ size_t LogCount(const char* log, const char* part)
     return count;
 }
 
+// Whether the stand-in's session that received the launcher version has closed.
+bool SessionClosed(const std::string& log)
+{
+    size_t version = log.find(" launcher version ");
+    if (version == std::string::npos)
+        return false;
+    size_t lineStart = log.rfind('\n', version);
+    lineStart = lineStart == std::string::npos ? 0 : lineStart + 1;
+    size_t session = log.find("pre#", lineStart);
+    if (session == std::string::npos || session > version)
+        return false;
+    std::string name = log.substr(session, log.find(' ', session) - session);
+    return log.find(name + " closed", version) != std::string::npos;
+}
+
 } // namespace
 
 TEST(UpdaterApp, UnknownTypeAfterAnAnswerInOnePacketEndsTheRunBeforeTheAnswer)
@@ -742,8 +762,18 @@ TEST(UpdaterApp, UnknownTypeAfterAnAnswerInOnePacketEndsTheRunBeforeTheAnswer)
         RunOptions options;
         options.name = c.name;
         options.script = Reply("pre packet " + c.answer + unknown);
+        // The link is already closed while the box is up: the stand-in logs the close of
+        // the session that got the version before the box is answered.
+        bool closedBeforeAnswer = false;
+        options.onBox = [&](const SeenBox&, const std::string& folder) {
+            for (int i = 0; i < 60 && !closedBeforeAnswer; ++i) {
+                closedBeforeAnswer = SessionClosed(ReadAll(folder + "/standin.log"));
+                Sleep(50);
+            }
+        };
         UpdaterRun run = RunUpdater(options);
         ASSERT_TRUE(run.ended);
+        EXPECT_TRUE(closedBeforeAnswer) << run.standinLog;
         EXPECT_EQ(1u, run.exitCode);
         EXPECT_EQ(kUnknownTypeBox, run.Texts());
         EXPECT_EQ(httpRequests, LogCount("http-server.log", "\"GET "));
@@ -754,9 +784,22 @@ TEST(UpdaterApp, UnknownTypeAfterAnAnswerInOnePacketEndsTheRunBeforeTheAnswer)
         EXPECT_EQ("1.0.0.0", Stored("LauncherVersion"));
         EXPECT_EQ("(absent)", Stored("ServerIP"));
     }
-    // The servers were reachable all along: the same answers alone do reach them.
-    EXPECT_GT(LogCount("http-server.log", "\"GET "), 0u);
-    EXPECT_GT(LogCount("ftp-server.log", "FTP session opened"), 0u);
+    // The servers' logs do show a download: the first two answers alone reach them.
+    for (int i = 0; i < 2; ++i) {
+        SCOPED_TRACE(cases[i].name);
+        size_t httpRequests = LogCount("http-server.log", "\"GET ");
+        size_t ftpSessions = LogCount("ftp-server.log", "FTP session opened");
+        RunOptions options;
+        options.name = std::string(cases[i].name) + "-alone";
+        options.script = Reply("pre packet " + cases[i].answer);
+        options.expectLaunch = true;
+        UpdaterRun run = RunUpdater(options);
+        ASSERT_TRUE(run.ended);
+        EXPECT_EQ(0u, run.exitCode);
+        EXPECT_EQ(httpRequests + (i == 0 ? 1 : 0), LogCount("http-server.log", "\"GET "));
+        EXPECT_EQ(ftpSessions + (i == 1 ? 1 : 0), LogCount("ftp-server.log", "FTP session opened"));
+        EXPECT_EQ(i == 0 ? "ran NEW args=[]\r\n" : "ran FTPNEW args=[]\r\n", run.Runs());
+    }
 }
 
 TEST(UpdaterApp, UnknownTypeDuringADownloadStopsItFirst)

@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
+#include <utility>
 
 namespace updater_test {
 
@@ -279,7 +280,10 @@ void DeleteTree(HKEY root, const std::string& key)
     RegDeleteKeyA(root, key.c_str());
 }
 
-CBoxWatcher::CBoxWatcher(DWORD processId) : m_processId(processId), m_thread([this] { Run(); }) {}
+CBoxWatcher::CBoxWatcher(DWORD processId, std::function<void(const SeenBox&)> onNewBox)
+    : m_processId(processId), m_onNewBox(std::move(onNewBox)), m_thread([this] { Run(); })
+{
+}
 
 CBoxWatcher::~CBoxWatcher()
 {
@@ -341,9 +345,9 @@ void CBoxWatcher::Run()
                 continue;
             char text[1024] = "";
             GetDlgItemTextA(box, 0xFFFF, text, sizeof(text));
+            bool known = false;
             {
                 std::lock_guard<std::mutex> guard(m_lock);
-                bool known = false;
                 for (HWND seen : m_answered)
                     known = known || seen == box;
                 if (!known) {
@@ -351,6 +355,8 @@ void CBoxWatcher::Run()
                     m_answered.push_back(box);
                 }
             }
+            if (!known && m_onNewBox)
+                m_onNewBox({caption, text});
             PostMessageA(box, WM_COMMAND, IDOK, 0);
         }
         Sleep(30);

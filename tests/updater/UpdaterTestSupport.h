@@ -5,6 +5,7 @@
 #include <windows.h>
 
 #include <atomic>
+#include <functional>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -81,7 +82,9 @@ struct SeenBox
 class CBoxWatcher
 {
 public:
-    explicit CBoxWatcher(DWORD processId);
+    // `onNewBox`, when given, runs on the watcher's thread for each new box before it is
+    // answered: the program under test waits in the box meanwhile.
+    explicit CBoxWatcher(DWORD processId, std::function<void(const SeenBox&)> onNewBox = nullptr);
     ~CBoxWatcher();
     std::vector<SeenBox> Boxes();
     // Waits until a box whose text contains `part` was seen.
@@ -90,6 +93,7 @@ public:
 private:
     void Run();
     DWORD m_processId;
+    std::function<void(const SeenBox&)> m_onNewBox;
     std::atomic<bool> m_stop{false};
     std::mutex m_lock;
     std::vector<SeenBox> m_boxes;
