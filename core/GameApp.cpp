@@ -201,6 +201,7 @@ HRESULT CGameApp::OneTimeSceneInit()
     unitMeshes = new CUnitMeshCache;
     avatarMeshes = new CAvatarMeshCache;
     ship = new CPlayerShip;
+    AttachItemStoreHost();
     avatar = new CPlayerAvatar;
     messageSink = new CSystemMessageSink;
 
@@ -771,6 +772,9 @@ struct HandlerEntry
 // The message types handled so far; every other type is unknown to the client.
 const HandlerEntry kFieldHandlers[] = {
     {T_ERROR, &CGameApp::OnError},
+    {T_FC_STORE_PUT_ITEM_HEADER, &CGameApp::OnStorePutItemHeader},
+    {T_FC_STORE_PUT_ITEM, &CGameApp::OnStorePutItem},
+    {T_FC_STORE_PUT_ITEM_DONE, &CGameApp::OnStorePutItemDone},
 };
 const HandlerEntry kImHandlers[] = {
     {T_ERROR, &CGameApp::OnImError},

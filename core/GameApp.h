@@ -160,6 +160,14 @@ public:
     // T_ERROR from the field server and from the IM server.
     void OnError(const uint8_t* body, int length);
     void OnImError(const uint8_t* body, int length);
+    // The store list (GameAppStoreHandlers.cpp): where the next records go, the records,
+    // the end of the list.
+    void OnStorePutItemHeader(const uint8_t* body, int length);
+    void OnStorePutItem(const uint8_t* body, int length);
+    void OnStorePutItemDone(const uint8_t* body, int length);
+    // Gives the own craft the item store's host over this application.
+    void AttachItemStoreHost();
+    uint8_t storeListTarget = 0;        // 0 the inventory, else the open warehouse
 
     // A handler of one received message type: the body after the 16-bit type.
     using MessageHandler = void (CGameApp::*)(const uint8_t* body, int length);

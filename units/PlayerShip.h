@@ -4,11 +4,39 @@
 #include "world/LifecycleNode.h"
 
 #include <cstdint>
+#include <memory>
+
+class CItemInstance;
+class CItemStore;
+class CItemStoreHost;
+struct ItemInfo;
 
 class CPlayerShip : public CLifecycleNode {
 public:
     CPlayerShip();
     ~CPlayerShip() override;
+
+    // Creates the item store (once) when the application has given its host.
+    int32_t InitDeviceObjects() override;
+
+    // ---- Equipment: what the item store drives. Until the flight work fills them in,
+    // they keep only what the store hands over. ----
+    void ApplyItemOptions(int slot, const ItemInfo* record);
+    void ReapplyItemOptions(int slot, const ItemInfo* record);
+    void RemoveItemOptions(int slot);
+    void ApplyEngineItem(CItemInstance* engine, int32_t count);
+    void RecalcEngineValues();
+    void RefreshWeaponMount(int which, int flag);
+    void RefreshInventory();
+    void RecalcParameter(int kind);
+    void SaveWeaponTimers(int which);
+
+    CItemStoreHost* itemStoreHost = nullptr;   // set by the application before InitDeviceObjects
+    std::unique_ptr<CItemStore> itemStore;
+    uint32_t modelNumber = 0;            // the armour's model; 0 = the bare gear
+    uint32_t colour[2] = {};             // armour colour words
+    CItemInstance* engineItem = nullptr;
+    CItemInstance* radarItem = nullptr;
 
     uint16_t clientIndex = 0;
     uint16_t mapIndex = 0;      // the current map: the map to load and the field music

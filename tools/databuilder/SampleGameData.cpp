@@ -89,7 +89,7 @@ void AppendBlock(std::vector<uint8_t>& file, int32_t kind, int32_t count, const 
 
 bool BuildItems(const SampleContext& ctx, KindRecords& out) {
     std::vector<Row> rows;
-    if (!ReadTable(ctx, "items.csv", 22, &rows)) {
+    if (!ReadTable(ctx, "items.csv", 38, &rows)) {
         return false;
     }
     for (const Row& r : rows) {
@@ -115,7 +115,18 @@ bool BuildItems(const SampleContext& ctx, KindRecords& out) {
         item.explosionRadius = static_cast<uint16_t>(Number(r[18]));
         item.flightType = static_cast<uint8_t>(Number(r[19]));
         item.modelNumber = static_cast<uint32_t>(Number(r[20]));
-        item.concurrentTargets = item.kind < 16 ? 1 : 0;
+        for (int i = 0; i < 4; ++i) {
+            item.options[i].code = static_cast<uint8_t>(Number(r[22 + 2 * i]));
+            item.options[i].value = Real(r[23 + 2 * i]);
+        }
+        item.continuousFireCount = static_cast<uint8_t>(Number(r[30]));
+        item.multiShotCount = static_cast<uint8_t>(Number(r[31]));
+        item.validAngle = Real(r[32]);
+        item.concurrentTargets = static_cast<uint8_t>(Number(r[33]));
+        item.reactionDistance = static_cast<uint16_t>(Number(r[34]));
+        item.activityTime = static_cast<uint16_t>(Number(r[35]));
+        item.bulletMatchCode = static_cast<uint8_t>(Number(r[36]));
+        item.linkedItemNumber = static_cast<uint32_t>(Number(r[37]));
         out.Add(item, Number(r[21]) != 0);
     }
     return true;

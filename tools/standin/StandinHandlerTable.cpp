@@ -5,6 +5,7 @@
 void RegisterConnectHandlers(CStandinHandlerRegistry& registry);
 void RegisterPreServerHandlers(CStandinHandlerRegistry& registry);
 void RegisterInfoAnswers(CStandinHandlerRegistry& registry);
+void RegisterStoreListHandlers(CStandinHandlerRegistry& registry);
 
 namespace {
 
@@ -14,6 +15,7 @@ const RegisterFn kModules[] = {
     RegisterConnectHandlers,
     RegisterPreServerHandlers,
     RegisterInfoAnswers,
+    RegisterStoreListHandlers,
 };
 
 }  // namespace

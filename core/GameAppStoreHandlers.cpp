@@ -1,0 +1,184 @@
+// The store-list handlers of the application and the item store's host over the live
+// client: the own craft's equipment operations, the field socket and the system-message
+// sink. The inventory, warehouse, character and quick-slot windows and the skill
+// manager do not exist yet, so their refreshes have nothing to reach; what the store
+// hands them is dropped here until they come.
+#include "core/GameApp.h"
+
+#include "gamedata/ItemStore.h"
+#include "gamedata/ItemStoreHost.h"
+#include "gamedata/StoreListReceiver.h"
+#include "interface/SystemMessageSink.h"
+#include "net/FieldWinSocket.h"
+#include "units/PlayerShip.h"
+
+#include <memory>
+
+namespace
+{
+
+class CAppItemStoreHost : public CItemStoreHost, public CStoreListHost
+{
+public:
+    explicit CAppItemStoreHost(CGameApp& app) : app_(app) { ParamFactor::Clear(craftBlock_); }
+
+    // The own craft.
+    void ApplyItemOptions(int slot, const ItemInfo* record) override
+    {
+        if (CPlayerShip* ship = app_.ship)
+            ship->ApplyItemOptions(slot, record);
+    }
+    void ReapplyItemOptions(int slot, const ItemInfo* record) override
+    {
+        if (CPlayerShip* ship = app_.ship)
+            ship->ReapplyItemOptions(slot, record);
+    }
+    void RemoveItemOptions(int slot) override
+    {
+        if (CPlayerShip* ship = app_.ship)
+            ship->RemoveItemOptions(slot);
+    }
+    void ApplyEngineItem(CItemInstance* engine, int32_t count) override
+    {
+        if (CPlayerShip* ship = app_.ship)
+            ship->ApplyEngineItem(engine, count);
+    }
+    void RecalcEngineValues() override
+    {
+        if (CPlayerShip* ship = app_.ship)
+            ship->RecalcEngineValues();
+    }
+    void RefreshWeaponMount(int which, int flag) override
+    {
+        if (CPlayerShip* ship = app_.ship)
+            ship->RefreshWeaponMount(which, flag);
+    }
+    void RefreshInventory() override
+    {
+        if (CPlayerShip* ship = app_.ship)
+            ship->RefreshInventory();
+    }
+    void SaveWeaponTimers(WeaponSlot slot) override
+    {
+        if (CPlayerShip* ship = app_.ship)
+            ship->SaveWeaponTimers(int(slot));
+    }
+    // The craft's weapons are made with the weapon work; until then it has none.
+    bool HasWeapon(WeaponSlot) override { return false; }
+    void MountWeapon(WeaponSlot, CItemInstance*, float, bool) override {}
+    void DeleteWeapon(WeaponSlot) override {}
+    void ClearOwnShotTargets() override {}
+    void SetSkillWeaponKind(uint8_t) override {}
+    void SetColour(uint32_t colour, bool bothWords) override
+    {
+        if (CPlayerShip* ship = app_.ship)
+        {
+            ship->colour[0] = colour;
+            if (bothWords)
+                ship->colour[1] = colour;
+        }
+    }
+    void ChangeModel(uint32_t modelNumber) override
+    {
+        if (CPlayerShip* ship = app_.ship)
+            ship->modelNumber = modelNumber;
+    }
+    void CreateMountEffects(int, uint32_t) override {}
+    void RemoveMountEffects(int) override {}
+    void SetRadar(CItemInstance* radar) override
+    {
+        if (CPlayerShip* ship = app_.ship)
+            ship->radarItem = radar;
+    }
+    const ParamFactor& CraftParamFactor() override { return craftBlock_; }
+
+    // The application.
+    void SendParamFactorInRange(int) override {}
+    void PlayCraftSound(int) override {}
+    void SetEquipmentChanged() override {}
+    int GameState() override { return app_.gameState; }
+    bool TutorialRunning() override { return false; }
+    void AddSystemMessage(const char* text, uint32_t colour, int lineKind) override
+    {
+        if (app_.messageSink != nullptr)
+            app_.messageSink->AddMessage(text, colour, lineKind, nullptr, 0);
+    }
+    void WriteFieldRaw(const uint8_t* bytes, size_t length) override
+    {
+        if (app_.fieldSocket != nullptr)
+            app_.fieldSocket->Write(bytes, static_cast<int>(length));
+    }
+    void HandSkillRecord(const uint8_t*, const ItemInfo*) override {}
+
+    // The main interface and its windows.
+    bool HasMainInterface() override { return false; }
+    bool HasInventoryWindow() override { return false; }
+    void SetMoney(int64_t, uint64_t) override {}
+    void AddMoney(int64_t, uint64_t) override {}
+    void RefreshGrid() override {}
+    void ClampScroll() override {}
+    void ScrollToLastRow() override {}
+    void CloseItemTooltip() override {}
+    void ClearPreviewItem(int) override {}
+    void CaptureEquipmentPreview() override {}
+
+    // The store list.
+    size_t AddWarehouseItem(const uint8_t*) override { return 0; }
+    bool WarehouseOpen() override { return false; }
+    void RefreshWarehouseList() override {}
+    void EndServerWait() override {}
+    void RecalcParameter(int kind) override
+    {
+        if (CPlayerShip* ship = app_.ship)
+            ship->RecalcParameter(kind);
+    }
+    void RefreshInventoryGrid() override {}
+    void RefreshSkillList() override {}
+    void LoadQuickSlots() override {}
+    CharacterStatParts OwnStats() override { return CharacterStatParts{0, 0, 0, 0, 0, 0}; }
+
+private:
+    CGameApp& app_;
+    ParamFactor craftBlock_;
+};
+
+// One host for the one application object (a later application object gets its own).
+std::unique_ptr<CAppItemStoreHost> g_storeHost;
+const CGameApp* g_storeHostApp = nullptr;
+
+CItemStore* OwnItemStore(CGameApp& app)
+{
+    return app.ship != nullptr ? app.ship->itemStore.get() : nullptr;
+}
+
+}  // namespace
+
+void CGameApp::AttachItemStoreHost()
+{
+    if (!g_storeHost || g_storeHostApp != this)
+    {
+        g_storeHost.reset(new CAppItemStoreHost(*this));
+        g_storeHostApp = this;
+    }
+    if (ship != nullptr)
+        ship->itemStoreHost = g_storeHost.get();
+}
+
+void CGameApp::OnStorePutItemHeader(const uint8_t* body, int length)
+{
+    ::OnStorePutItemHeader(storeListTarget, body, length > 0 ? size_t(length) : 0);
+}
+
+void CGameApp::OnStorePutItem(const uint8_t* body, int length)
+{
+    AttachItemStoreHost();
+    ::OnStorePutItem(storeListTarget, body, length > 0 ? size_t(length) : 0, OwnItemStore(*this),
+                     *g_storeHost);
+}
+
+void CGameApp::OnStorePutItemDone(const uint8_t* body, int length)
+{
+    AttachItemStoreHost();
+    ::OnStorePutItemDone(storeListTarget, body, length > 0 ? size_t(length) : 0, OwnItemStore(*this),
+                         *g_storeHost);
+}

@@ -1,0 +1,515 @@
+#include "gamedata/ItemStore.h"
+
+#include "core/ParamFactorRules.h"
+#include "gamedata/InfoCache.h"
+#include "gamedata/InfoRecords.h"
+#include "gamedata/ItemKind.h"
+#include "gamedata/ItemMessageBodies.h"
+#include "gamedata/ItemStoreHost.h"
+#include "net/MessageTypes.h"
+
+#include <cstring>
+#include <vector>
+
+CItemStore* g_pItemStore = nullptr;
+
+namespace {
+
+constexpr int kGameStateCityFacility = 8;
+constexpr int kSoundWeaponOff = 58;
+constexpr int kSoundWeaponOn = 39;
+
+// The mount and option slot of each accessory-like kind.
+struct MountSlot {
+    uint8_t kind;
+    int mount;
+    int optionSlot;
+};
+constexpr MountSlot kMountSlots[] = {{31, 6, 7}, {32, 8, 8}, {36, 9, 3}};
+
+const MountSlot* MountSlotOf(uint8_t kind)
+{
+    for (const MountSlot& slot : kMountSlots) {
+        if (slot.kind == kind)
+            return &slot;
+    }
+    return nullptr;
+}
+
+bool IsEquipmentPosition(int32_t position) { return position >= 0 && position <= 8; }
+
+}  // namespace
+
+CItemStore::CItemStore(CItemStoreHost& storeHost) : host(storeHost) { g_pItemStore = this; }
+
+CItemStore::~CItemStore()
+{
+    if (g_pItemStore == this)
+        g_pItemStore = nullptr;
+}
+
+size_t CItemStore::Add(const uint8_t* bytes, int addFlag)
+{
+    const uint8_t kind = bytes[0];
+    if (IsSkillKind(kind)) {
+        uint32_t itemNumber = 0;
+        std::memcpy(&itemNumber, bytes + offsetof(ItemRecord, itemNumber), sizeof itemNumber);
+        const ItemInfo* info = g_pInfoCache != nullptr ? g_pInfoCache->GetItemInfo(itemNumber) : nullptr;
+        host.HandSkillRecord(bytes, info);
+        return ItemRecord::kSkillSize;
+    }
+    ItemRecord record;
+    std::memcpy(&record, bytes, sizeof record);
+    std::unique_ptr<CItemInstance> instance(new CItemInstance(record));
+
+    if (record.itemNumber == kMoneyItemNumber) {
+        if (host.HasMainInterface() && host.HasInventoryWindow()) {
+            if (addFlag == 0)
+                host.SetMoney(record.count, record.uniqueNumber);
+            else
+                host.AddMoney(record.count, record.uniqueNumber);
+        }
+        return ItemRecord::kSize;
+    }
+    if (kind > ITEMKIND_SKILL_SUPPORT_ITEM)
+        return ItemRecord::kSize;
+
+    if (IsMergedItemKind(kind)) {
+        auto held = byUnique.find(record.uniqueNumber);
+        if (held != byUnique.end()) {
+            CItemInstance* item = held->second.get();
+            item->count = addFlag == 0 ? record.count : int32_t(uint32_t(item->count) + uint32_t(record.count));
+            return ItemRecord::kSize;
+        }
+        PutItem(instance.release());
+        return ItemRecord::kSize;
+    }
+    CItemInstance* item = instance.release();
+    PutItem(item);
+    if (item->wear != 0)
+        MountEquippedItem(item);
+    return ItemRecord::kSize;
+}
+
+void CItemStore::ErasePositionOf(CItemInstance* instance)
+{
+    auto it = byPosition.find(instance->windowPosition);
+    if (it != byPosition.end() && it->second == instance)
+        byPosition.erase(it);
+}
+
+int32_t CItemStore::SmallestFreeGridPosition() const
+{
+    int32_t position = kFirstGridPosition;
+    for (auto it = byPosition.lower_bound(kFirstGridPosition); it != byPosition.end(); ++it) {
+        if (it->first != position)
+            break;
+        ++position;
+    }
+    return position;
+}
+
+void CItemStore::PutItem(CItemInstance* instance)
+{
+    std::unique_ptr<CItemInstance> owned(instance);
+    auto held = byUnique.find(instance->uniqueNumber);
+    if (held != byUnique.end()) {
+        ErasePositionOf(held->second.get());
+        byUnique.erase(held);
+    }
+    byUnique[instance->uniqueNumber] = std::move(owned);
+
+    if (instance->windowPosition == kPositionAnywhere) {
+        instance->windowPosition = SmallestFreeGridPosition();
+    } else {
+        auto occupied = byPosition.find(instance->windowPosition);
+        if (occupied != byPosition.end()) {
+            CItemInstance* displaced = occupied->second;
+            byPosition.erase(occupied);
+            displaced->windowPosition = SmallestFreeGridPosition();
+            byPosition[displaced->windowPosition] = displaced;
+        }
+    }
+    byPosition[instance->windowPosition] = instance;
+}
+
+void CItemStore::RefreshAfterChange()
+{
+    host.RefreshInventory();
+    host.RefreshGrid();
+}
+
+void CItemStore::Remove(uint64_t uniqueNumber)
+{
+    auto held = byUnique.find(uniqueNumber);
+    if (held != byUnique.end()) {
+        ErasePositionOf(held->second.get());
+        byUnique.erase(held);
+    }
+    host.RefreshInventory();
+    host.ClampScroll();
+    host.RefreshGrid();
+    host.CloseItemTooltip();
+}
+
+void CItemStore::SetCount(uint64_t uniqueNumber, int32_t count)
+{
+    CItemInstance* item = FindByUniqueNumber(uniqueNumber);
+    if (item == nullptr)
+        return;
+    item->count = count;
+    const ItemInfo* base = item->GetItemInfo();
+    if (count == 0 && base != nullptr && IsCountableItemKind(base->kind)) {
+        Remove(uniqueNumber);
+        return;
+    }
+    RefreshAfterChange();
+    if (ItemAtPosition(kPositionPrimaryWeapon) == item)
+        host.RefreshWeaponMount(0, 0);
+    else if (ItemAtPosition(kPositionSecondaryWeapon) == item)
+        host.RefreshWeaponMount(1, 0);
+}
+
+bool CItemStore::ChangeWindowPosition(const uint8_t* bytes, size_t length)
+{
+    if (length < sizeof(ChangeWindowPositionBody))
+        return false;
+    ChangeWindowPositionBody body;
+    std::memcpy(&body, bytes, sizeof body);
+
+    if (CItemInstance* first = FindByUniqueNumber(body.uniqueNumber1)) {
+        ErasePositionOf(first);
+        CItemInstance* second = body.uniqueNumber2 != 0 ? FindByUniqueNumber(body.uniqueNumber2) : nullptr;
+        if (second != nullptr && second != first) {
+            ErasePositionOf(second);
+            second->windowPosition = body.position2;
+            second->wear = body.wear2;
+            byPosition[second->windowPosition] = second;
+        }
+        // An occupied target sends the item to the smallest free grid place, as PutItem
+        // places a newcomer, so it never lands on (and hides) another item.
+        first->windowPosition = byPosition.count(body.position1) == 0 ? body.position1
+                                                                     : SmallestFreeGridPosition();
+        first->wear = body.wear1;
+        byPosition[first->windowPosition] = first;
+        UpdateEquippedModels(first, 0);
+        host.SetEquipmentChanged();
+    }
+    RefreshAfterChange();
+    if (body.position1 > kFirstGridPosition) {
+        host.ScrollToLastRow();
+        host.RefreshGrid();
+    }
+    return true;
+}
+
+int CItemStore::PutEnchant(const uint8_t* bytes, size_t length)
+{
+    if (length < sizeof(PutEnchantBody))
+        return 0;
+    PutEnchantBody body;
+    std::memcpy(&body, bytes, sizeof body);
+    CItemInstance* item = FindByUniqueNumber(body.uniqueNumber);
+    if (item == nullptr)
+        return 0;
+    item->AddEnchant(body.enchantItemNumber);
+    RecomputeEquippedWeight();
+    return 1;
+}
+
+int CItemStore::UpdateRareFix(const uint8_t* bytes, size_t length)
+{
+    if (length < sizeof(UpdateRareFixBody))
+        return 0;
+    UpdateRareFixBody body;
+    std::memcpy(&body, bytes, sizeof body);
+    CItemInstance* item = FindByUniqueNumber(body.uniqueNumber);
+    if (item == nullptr)
+        return 0;
+    item->SetRareFix(body.prefixCode, body.suffixCode);
+    return 1;
+}
+
+void CItemStore::InvalidateItemInfo(uint32_t itemNumber)
+{
+    for (auto& entry : byUnique) {
+        if (entry.second->itemNumber == itemNumber)
+            entry.second->InvalidateRealInfo();
+    }
+}
+
+void CItemStore::CompactGridPositions()
+{
+    std::vector<CItemInstance*> grid;
+    for (auto it = byPosition.lower_bound(kFirstGridPosition); it != byPosition.end(); ++it)
+        grid.push_back(it->second);
+    byPosition.erase(byPosition.lower_bound(kFirstGridPosition), byPosition.end());
+    int32_t position = kFirstGridPosition;
+    for (CItemInstance* item : grid) {
+        item->windowPosition = position++;
+        byPosition[item->windowPosition] = item;
+    }
+    RecomputeEquippedWeight();
+}
+
+void CItemStore::RequestWindowItemList()
+{
+    std::vector<uint8_t> message;
+    uint32_t count = 0;
+    auto begin = [&]() {
+        message.assign(6, 0);
+        const uint16_t type = T_FC_ITEM_UPDATE_WINDOW_ITEM_LIST;
+        std::memcpy(message.data(), &type, sizeof type);
+        count = 0;
+    };
+    auto flush = [&]() {
+        std::memcpy(message.data() + 2, &count, sizeof count);
+        host.WriteFieldRaw(message.data(), message.size());
+    };
+    begin();
+    for (const auto& entry : byPosition) {
+        if (16 * count + 22 > kMaxRawWriteBytes) {
+            flush();
+            begin();
+        }
+        WindowItemListEntry item{};
+        item.uniqueNumber = entry.second->uniqueNumber;
+        item.kind = entry.second->kind;
+        item.wear = entry.second->wear;
+        item.windowPosition = entry.second->windowPosition;
+        const uint8_t* bytes = reinterpret_cast<const uint8_t*>(&item);
+        message.insert(message.end(), bytes, bytes + sizeof item);
+        ++count;
+    }
+    flush();
+}
+
+CItemInstance* CItemStore::ItemAtPosition(int32_t position) const
+{
+    auto it = byPosition.find(position);
+    return it == byPosition.end() ? nullptr : it->second;
+}
+
+CItemInstance* CItemStore::FindByUniqueNumber(uint64_t uniqueNumber) const
+{
+    auto it = byUnique.find(uniqueNumber);
+    return it == byUnique.end() ? nullptr : it->second.get();
+}
+
+CItemInstance* CItemStore::FindByItemNumber(uint32_t itemNumber) const
+{
+    for (const auto& entry : byUnique) {
+        if (entry.second->itemNumber == itemNumber)
+            return entry.second.get();
+    }
+    return nullptr;
+}
+
+int64_t CItemStore::CountOfItemNumber(uint32_t itemNumber) const
+{
+    int64_t total = 0;
+    for (const auto& entry : byUnique) {
+        if (entry.second->itemNumber == itemNumber)
+            total += entry.second->count;
+    }
+    return total;
+}
+
+int32_t CItemStore::GridItemCount() const
+{
+    int32_t grid = 0;
+    for (auto it = byPosition.lower_bound(kFirstGridPosition); it != byPosition.end(); ++it)
+        ++grid;
+    return kFirstGridPosition + grid;
+}
+
+int32_t CItemStore::TotalWeight()
+{
+    if (!host.HasMainInterface())
+        return 0;
+    int32_t total = 0;
+    for (auto it = byPosition.lower_bound(0); it != byPosition.end() && it->first <= 8; ++it) {
+        if (const ItemInfo* real = it->second->GetRealInfo())
+            total += ItemWeight(*real, it->second->count, 0.0f);
+    }
+    return total;
+}
+
+void CItemStore::RecomputeEquippedWeight()
+{
+    float total = 0.0f;
+    for (auto it = byPosition.lower_bound(0); it != byPosition.end() && it->first <= 8; ++it) {
+        if (const ItemInfo* real = it->second->GetRealInfo())
+            total += float(ItemWeight(*real, it->second->count, 0.0f));
+    }
+    equippedWeight = total;
+}
+
+bool CItemStore::HasEquippedOfKind(uint8_t code)
+{
+    for (auto it = byPosition.lower_bound(0); it != byPosition.end() && it->first <= 8; ++it) {
+        const ItemInfo* real = it->second->GetRealInfo();
+        if (real != nullptr && ItemKindMatches(code, real->kind))
+            return true;
+    }
+    return false;
+}
+
+const ItemInfo* CItemStore::ResolveItemInfo(CItemInstance* instance)
+{
+    return instance != nullptr ? instance->GetItemInfo() : nullptr;
+}
+
+CItemInstance* CItemStore::FindBullet(uint8_t code) const
+{
+    for (const auto& entry : byUnique) {
+        CItemInstance* item = entry.second.get();
+        const ItemInfo* base = item->GetItemInfo();
+        if (item->kind == ITEMKIND_BULLET && base != nullptr && base->bulletMatchCode == code)
+            return item;
+    }
+    return nullptr;
+}
+
+const ItemInfo* CItemStore::FindLinkedItemInfo(uint8_t code) const
+{
+    for (const auto& entry : byUnique) {
+        const ItemInfo* base = entry.second->GetItemInfo();
+        if (base != nullptr && base->bulletMatchCode == code)
+            return g_pInfoCache != nullptr ? g_pInfoCache->GetItemInfo(base->linkedItemNumber) : nullptr;
+    }
+    return nullptr;
+}
+
+CItemInstance* CItemStore::FindBestOptionItem()
+{
+    CItemInstance* best = nullptr;
+    float bestValue = 0.0f;
+    for (const auto& entry : byUnique) {
+        const ItemInfo* real = entry.second->GetRealInfo();
+        if (real == nullptr)
+            continue;
+        const ItemOption& first = real->options[0];
+        if ((first.code == 112 || first.code == 113) && first.value > bestValue) {
+            best = entry.second.get();
+            bestValue = first.value;
+        }
+    }
+    return best;
+}
+
+void CItemStore::MountWeapon(CItemInstance* item, const ItemInfo* real, bool secondary, bool reapply)
+{
+    const int optionSlot = secondary ? kPositionSecondaryWeapon : kPositionPrimaryWeapon;
+    const WeaponSlot slot = secondary ? WeaponSlot::Secondary : WeaponSlot::Primary;
+    const float overheat = CalcOverheatTime(*real, host.CraftParamFactor());
+    if (reapply)
+        host.ReapplyItemOptions(optionSlot, real);
+    else
+        host.ApplyItemOptions(optionSlot, real);
+    host.SetSkillWeaponKind(real->kind);
+    host.MountWeapon(slot, item, overheat, reapply);
+    host.RefreshWeaponMount(secondary ? 1 : 0, 1);
+}
+
+void CItemStore::MountOther(CItemInstance* item, const ItemInfo* real, bool reapply, bool quiet)
+{
+    auto apply = [&](int slot) {
+        if (reapply)
+            host.ReapplyItemOptions(slot, real);
+        else
+            host.ApplyItemOptions(slot, real);
+    };
+    switch (item->kind) {
+    case ITEMKIND_DEFENSE: {
+        const uint32_t source = item->colourItemNumber != 0 ? item->colourItemNumber : item->itemNumber;
+        const uint32_t colour = source % 100 == 0 ? 1 : source % 100;
+        host.SetColour(colour, !reapply);
+        apply(kPositionArmour);
+        host.ChangeModel(real->modelNumber);
+        if (reapply && !quiet)
+            host.ClearPreviewItem(kPositionArmour);
+        break;
+    }
+    case ITEMKIND_SUPPORT:
+        apply(6);
+        host.ApplyEngineItem(item, item->count);
+        host.RecalcEngineValues();
+        break;
+    case ITEMKIND_RADAR:
+        host.CreateMountEffects(4, real->modelNumber + 500000);
+        host.SetRadar(item);
+        break;
+    default:
+        if (const MountSlot* mount = MountSlotOf(item->kind)) {
+            host.RemoveMountEffects(mount->mount);
+            host.CreateMountEffects(mount->mount, real->modelNumber);
+            apply(mount->optionSlot);
+        }
+        break;
+    }
+}
+
+void CItemStore::MountEquippedItem(CItemInstance* item)
+{
+    // Without a known record there is nothing to mount yet; the store mounts the item
+    // when its position or record changes.
+    const ItemInfo* real = item->GetRealInfo();
+    if (real == nullptr)
+        return;
+    if (IsPrimaryWeaponKind(item->kind) || IsSecondaryWeaponKind(item->kind))
+        MountWeapon(item, real, IsSecondaryWeaponKind(item->kind), false);
+    else
+        MountOther(item, real, false, true);
+}
+
+void CItemStore::UpdateEquippedModels(CItemInstance* item, int quiet)
+{
+    const struct {
+        int32_t position;
+        WeaponSlot slot;
+        int which;
+    } weapons[] = {{kPositionPrimaryWeapon, WeaponSlot::Primary, 0},
+                   {kPositionSecondaryWeapon, WeaponSlot::Secondary, 1}};
+    for (const auto& weapon : weapons) {
+        if (ItemAtPosition(weapon.position) != nullptr || !host.HasWeapon(weapon.slot))
+            continue;
+        host.SaveWeaponTimers(weapon.slot);
+        host.RemoveItemOptions(weapon.position);
+        host.DeleteWeapon(weapon.slot);
+        host.RefreshWeaponMount(weapon.which, 1);
+        if (!quiet)
+            host.SendParamFactorInRange(weapon.position);
+        host.PlayCraftSound(kSoundWeaponOff);
+    }
+    if (ItemAtPosition(kPositionArmour) == nullptr) {
+        host.RemoveItemOptions(kPositionArmour);
+        host.ChangeModel(0);
+    }
+
+    const ItemInfo* real = item->GetRealInfo();
+    if (item->wear == 1 && real != nullptr) {
+        const bool secondary = IsSecondaryWeaponKind(item->kind);
+        if (IsPrimaryWeaponKind(item->kind) || secondary) {
+            MountWeapon(item, real, secondary, true);
+            if (secondary)
+                host.ClearOwnShotTargets();
+            if (!quiet) {
+                host.SendParamFactorInRange(secondary ? kPositionSecondaryWeapon : kPositionPrimaryWeapon);
+                host.PlayCraftSound(kSoundWeaponOn);
+            }
+        } else {
+            MountOther(item, real, true, quiet != 0);
+        }
+    } else if (item->wear == 0) {
+        if (item->kind == ITEMKIND_RADAR) {
+            host.RemoveMountEffects(4);
+            host.SetRadar(nullptr);
+        } else if (const MountSlot* mount = MountSlotOf(item->kind)) {
+            host.RemoveMountEffects(mount->mount);
+            host.RemoveItemOptions(mount->optionSlot);
+        }
+    }
+    if (!quiet && host.GameState() == kGameStateCityFacility)
+        host.CaptureEquipmentPreview();
+}

@@ -1,0 +1,128 @@
+// Fuzz entry of the held-item code: one input is a run of operations on one item store
+// over a small cache, each [operation byte][length byte][that many bytes]: store lists
+// through the store-list handler, window-position, enchant and rare-fix bodies, whole
+// enchant blocks, count changes and the window item list.
+#include "gamedata/InfoCache.h"
+#include "gamedata/InfoCacheHost.h"
+#include "gamedata/InfoLock.h"
+#include "gamedata/InfoRecords.h"
+#include "gamedata/ItemKind.h"
+#include "gamedata/ItemStore.h"
+#include "gamedata/StoreListReceiver.h"
+#include "tests/gamedata/ItemStoreTestSupport.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+#include <vector>
+
+namespace {
+
+class CFuzzLock : public CInfoLock {
+public:
+    void Enter() override {}
+    void Leave() override {}
+};
+
+class CFuzzCacheHost : public CInfoCacheHost {
+public:
+    void WriteFieldMessage(uint16_t, const void*, size_t) override {}
+    void WriteImMessage(uint16_t, const void*, size_t) override {}
+    bool IsFatalClosing() const override { return true; }  // never touch files
+    void FatalClose(const char*) override {}
+};
+
+void Seed(CInfoCache& cache)
+{
+    ItemInfo gun{};
+    gun.itemNumber = 7000010;
+    gun.kind = ITEMKIND_VULCAN;
+    gun.minValue = 10.0f;
+    gun.overheatTime = 4000;
+    gun.stackUnit = 1;
+    cache.StoreItemInfo(&gun, ItemInfo::kWireSize);
+    ItemInfo energy{};
+    energy.itemNumber = 7040010;
+    energy.kind = ITEMKIND_ENERGY;
+    energy.stackUnit = 0;
+    cache.StoreItemInfo(&energy, ItemInfo::kWireSize);
+    ItemInfo card{};
+    card.itemNumber = 7060010;
+    card.kind = ITEMKIND_ENCHANT;
+    card.options[0].code = 18;
+    card.options[0].value = 0.5f;
+    card.options[1].code = 166;
+    card.options[1].value = 1.0f;
+    cache.StoreItemInfo(&card, ItemInfo::kWireSize);
+    RareItemInfo rare{};
+    rare.rareCode = 101;
+    rare.optionCodes[0] = 20;
+    rare.optionValues[0] = 3.0e9f;
+    cache.StoreRareItemInfo(&rare, sizeof rare);
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    CFuzzLock lock;
+    CFuzzCacheHost cacheHost;
+    std::vector<uint32_t> a, b, c, d;
+    InfoRequestQueues queues{&a, &b, &c, &d};
+    CInfoCache cache(lock, queues, cacheHost, "./no-such-folder/");
+    Seed(cache);
+    CRecordingStoreHost host;
+    CItemStore store(host);
+    uint8_t target = 0;
+
+    size_t at = 0;
+    while (at + 2 <= size) {
+        const uint8_t operation = data[at];
+        size_t length = data[at + 1];
+        at += 2;
+        // Store lists may be long: a length byte of 255 takes the rest of the input.
+        if (length == 255 || at + length > size)
+            length = size - at;
+        std::vector<uint8_t> body(data + at, data + at + length);
+        at += length;
+        switch (operation % 9) {
+        case 0: OnStorePutItemHeader(target, body.data(), body.size()); break;
+        case 1: OnStorePutItem(target, body.data(), body.size(), &store, host); break;
+        case 2: OnStorePutItemDone(target, body.data(), body.size(), &store, host); break;
+        case 3: store.ChangeWindowPosition(body.data(), body.size()); break;
+        case 4: store.PutEnchant(body.data(), body.size()); break;
+        case 5: store.UpdateRareFix(body.data(), body.size()); break;
+        case 6: {
+            body.resize(sizeof(ParamFactor) + 8, 0);
+            ParamFactor block;
+            std::memcpy(&block, body.data(), sizeof block);
+            uint64_t unique = 0;
+            std::memcpy(&unique, body.data() + sizeof block, sizeof unique);
+            if (CItemInstance* item = store.FindByUniqueNumber(unique))
+                item->SetEnchantParams(&block, 1);
+            else if (!store.Items().empty())
+                store.Items().begin()->second->SetEnchantParams(&block, 2);
+            break;
+        }
+        case 7: {
+            body.resize(12, 0);
+            uint64_t unique = 0;
+            int32_t count = 0;
+            std::memcpy(&unique, body.data(), 8);
+            std::memcpy(&count, body.data() + 8, 4);
+            store.SetCount(unique, count);
+            break;
+        }
+        default:
+            store.CompactGridPositions();
+            store.RequestWindowItemList();
+            store.TotalWeight();
+            store.FindBestOptionItem();
+            break;
+        }
+        if (host.calls.size() > 4096)
+            host.calls.clear();
+        host.rawWrites.clear();
+    }
+    return 0;
+}

@@ -1,0 +1,83 @@
+// Game entry: when a client asks to start the game (T_FC_CHARACTER_GAMESTART), the
+// stand-in sends the character's store list from the sample data the data builder
+// writes (standin/inventory.tex, or the file YVEX_STANDIN_INVENTORY names):
+// T_FC_STORE_PUT_ITEM_HEADER, T_FC_STORE_PUT_ITEM with as many whole records as fit
+// one message (96 bytes each, 48 for skills), and T_FC_STORE_PUT_ITEM_DONE.
+#include "tools/standin/StandinHandlers.h"
+#include "tools/standin/StandinInventoryFile.h"
+#include "tools/standin/StandinSession.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
+
+namespace {
+
+// Records per T_FC_STORE_PUT_ITEM stay well inside one packet.
+constexpr size_t kMaxListBytes = 1400;
+
+const std::vector<StandinInventoryEntry>& Inventory(CStandinSession& session)
+{
+    static bool loaded = false;
+    static std::vector<StandinInventoryEntry> entries;
+    if (loaded)
+        return entries;
+    loaded = true;
+    const char* named = std::getenv("YVEX_STANDIN_INVENTORY");
+    const std::string path = named != nullptr && *named != '\0' ? named : "standin/inventory.tex";
+    if (std::FILE* file = std::fopen(path.c_str(), "rb")) {
+        StandinInventoryEntry entry;
+        while (std::fread(&entry, sizeof entry, 1, file) == 1)
+            entries.push_back(entry);
+        std::fclose(file);
+    }
+    session.Log("store lists from %s: %zu items", path.c_str(), entries.size());
+    return entries;
+}
+
+void SendTarget(CStandinSession& session, MessageType type)
+{
+    uint8_t body[8] = {};  // list target 0: the inventory
+    session.SendMessage(type, body, sizeof body);
+}
+
+void FlushList(CStandinSession& session, std::vector<uint8_t>& list)
+{
+    if (list.size() <= 4)
+        return;
+    const uint32_t count = uint32_t(list.size() - 4);
+    std::memcpy(list.data(), &count, sizeof count);
+    session.SendMessage(T_FC_STORE_PUT_ITEM, list.data(), int(list.size()));
+    list.assign(4, 0);
+}
+
+void OnGameStart(CStandinSession& session, const uint8_t* message, int)
+{
+    uint32_t character = 0;
+    std::memcpy(&character, message + 2 + 4, sizeof character);
+    SendTarget(session, T_FC_STORE_PUT_ITEM_HEADER);
+    std::vector<uint8_t> list(4, 0);
+    int sent = 0;
+    for (const StandinInventoryEntry& entry : Inventory(session)) {
+        if (entry.characterNumber != character)
+            continue;
+        const size_t length = ItemRecordLengthOfKind(entry.record.kind);
+        if (list.size() - 4 + length > kMaxListBytes)
+            FlushList(session, list);
+        const uint8_t* bytes = reinterpret_cast<const uint8_t*>(&entry.record);
+        list.insert(list.end(), bytes, bytes + length);
+        ++sent;
+    }
+    FlushList(session, list);
+    SendTarget(session, T_FC_STORE_PUT_ITEM_DONE);
+    session.Log("store list of character %u: %d records", character, sent);
+}
+
+}  // namespace
+
+void RegisterStoreListHandlers(CStandinHandlerRegistry& registry)
+{
+    registry.Add(FixedRequest(kLinkField, T_FC_CHARACTER_GAMESTART, 10, OnGameStart));
+}
