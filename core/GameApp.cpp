@@ -369,7 +369,10 @@ HRESULT CGameApp::RestoreDeviceObjects()
         infoCache->RestoreGuildMarks();
     }
     if (interfaceRoot != nullptr)
+    {
         interfaceRoot->RestoreDeviceObjects();
+        interfaceRoot->fade.RestoreDeviceObjects();
+    }
     objectsRestored = TRUE;
 
     if (shaders != nullptr)
@@ -433,7 +436,10 @@ HRESULT CGameApp::InvalidateDeviceObjects()
         scene->InvalidateDeviceObjects();
     objectsRestored = FALSE;
     if (interfaceRoot != nullptr)
+    {
         interfaceRoot->InvalidateDeviceObjects();
+        interfaceRoot->fade.InvalidateDeviceObjects();
+    }
 
     if (infoCache != nullptr)
     {
@@ -494,6 +500,7 @@ HRESULT CGameApp::DeleteDeviceObjects()
 
     if (interfaceRoot != nullptr)
     {
+        interfaceRoot->fade.DeleteDeviceObjects();
         interfaceRoot->DeleteDeviceObjects();
         DeleteAndNull(interfaceRoot);
     }

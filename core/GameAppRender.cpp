@@ -225,7 +225,9 @@ void CGameApp::RenderWaitMark()
 
 void CGameApp::RenderScreenFade()
 {
-    // The fade draws itself with the interface work.
+    // Over whatever the state drew; nothing once a fade has faded away or was ended.
+    if (interfaceRoot != nullptr)
+        interfaceRoot->fade.Render();
 }
 
 void CGameApp::RenderAdminInfo()

@@ -744,7 +744,8 @@ TEST(GameStates, EntryWorkFadeRebuildAndMusicByTransition)
         // A fade half-way through shows whether the change started, ended or kept it.
         CScreenFade& fade = s.app.interfaceRoot->fade;
         fade.Start(5, 3.0f, 0x123456);
-        fade.Tick(1.5f);
+        for (int i = 0; i < 6; ++i)
+            fade.Tick(0.25f);   // frames below the stall limit
         TraceRecorder trace;
         s.app.SetGameState(c.to);
 
@@ -753,18 +754,19 @@ TEST(GameStates, EntryWorkFadeRebuildAndMusicByTransition)
         switch (c.fade)
         {
         case kStarted:
-            EXPECT_EQ(0, fade.done);
             EXPECT_EQ(1, fade.mode);
-            EXPECT_EQ(1.0f, fade.seconds);
+            EXPECT_EQ(1.0f, fade.duration);
             EXPECT_EQ(0u, fade.colour);
             EXPECT_EQ(1.0f, fade.progress);
             break;
         case kEnded:
-            EXPECT_EQ(1, fade.done);
+        {
+            uint32_t cover = 0;
             EXPECT_EQ(0.0f, fade.progress);
+            EXPECT_FALSE(fade.CoverColour(&cover));   // nothing is drawn after the end
             break;
+        }
         case kUnchanged:
-            EXPECT_EQ(0, fade.done);
             EXPECT_EQ(5, fade.mode);
             EXPECT_FLOAT_EQ(0.5f, fade.progress);
             break;

@@ -10,28 +10,59 @@
 #include <cstring>
 #include <string>
 
-TEST(ScreenFade, RunsFromOneToZeroOverItsSecondsAndEndsAtOnceWhenAsked)
+TEST(ScreenFade, RunsFromOneToZeroOverItsSecondsAndStallsDoNotCount)
 {
     CScreenFade fade;
-    EXPECT_EQ(1, fade.done);
+    uint32_t cover = 0;
+    EXPECT_FALSE(fade.CoverColour(&cover));   // nothing before a fade starts
     fade.Start(1, 2.0f, 0x00112233);
-    EXPECT_EQ(0, fade.done);
     EXPECT_EQ(1.0f, fade.progress);
+    ASSERT_TRUE(fade.CoverColour(&cover));
+    EXPECT_EQ(0xFF112233u, cover);
+    int frames = 0;
+    while (fade.progress > 0.0f && frames < 1000) {
+        fade.Tick(1.0f / 60.0f);
+        ++frames;
+    }
+    EXPECT_NEAR(120, frames, 1);
+    EXPECT_FALSE(fade.CoverColour(&cover));   // faded away: nothing drawn
+
+    // A frame of 0.3 s or more (a stall) changes nothing.
+    fade.Start(1, 2.0f, 0);
     fade.Tick(0.5f);
-    EXPECT_FLOAT_EQ(0.75f, fade.progress);
-    fade.Tick(1.6f);
-    EXPECT_EQ(1, fade.done);
-    EXPECT_EQ(0.0f, fade.progress);
+    EXPECT_EQ(1.0f, fade.progress);
+    EXPECT_EQ(0, fade.fading);
+    fade.Tick(0.3f);
+    EXPECT_EQ(1.0f, fade.progress);
+    fade.Tick(0.25f);
+    EXPECT_EQ(1, fade.fading);
+    EXPECT_FLOAT_EQ(0.875f, fade.progress);
+}
 
-    fade.Start(1, 1.0f, 0);
+TEST(ScreenFade, ToAColourCoversAndStaysUntilEndedAndNoLengthEndsAtOnce)
+{
+    CScreenFade fade;
+    uint32_t cover = 0;
+    fade.Start(0, 1.0f, 0xFF0000FF);   // the alpha byte of the colour is not taken
+    for (int i = 0; i < 2; ++i)
+        fade.Tick(0.25f);
+    ASSERT_TRUE(fade.CoverColour(&cover));
+    EXPECT_EQ(0x7F0000FFu, cover);     // half time: alpha 127
+    for (int i = 0; i < 10; ++i)
+        fade.Tick(0.25f);
+    ASSERT_TRUE(fade.CoverColour(&cover));
+    EXPECT_EQ(0xFF0000FFu, cover);     // the colour stays
     fade.End();
-    EXPECT_EQ(1, fade.done);
-    EXPECT_EQ(0.0f, fade.progress);
+    EXPECT_FALSE(fade.CoverColour(&cover)) << "an ended fade never hides the next state";
 
-    // A fade of no length ends at its first tick.
-    fade.Start(1, 0.0f, 0);
-    fade.Tick(0.01f);
-    EXPECT_EQ(1, fade.done);
+    for (float seconds : {0.0f, -2.0f}) {
+        for (int mode : {0, 1}) {
+            fade.Start(mode, seconds, 0);
+            fade.Tick(0.01f);
+            EXPECT_EQ(0.0f, fade.progress) << seconds << " " << mode;
+            EXPECT_EQ(mode == 0, fade.CoverColour(&cover));
+        }
+    }
 }
 
 TEST(SplashImage, FinishesWhenItsTimeRunsOutOrWhenASkippableOneIsSkipped)

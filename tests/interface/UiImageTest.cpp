@@ -253,6 +253,16 @@ TEST(UiImageSprite, AnOwnSpriteIsMadeAndReleasedOnlyWithoutTheSharedOne)
         EXPECT_EQ(nullptr, image.sprite);
         EXPECT_EQ(nullptr, image.texture);
         EXPECT_EQ(0, image.ownSprite);
+        // A blank picture for windows that paint their own.
+        CUiImage blank;
+        EXPECT_EQ(0, blank.CreateEmpty(20, 10));
+        EXPECT_NE(nullptr, blank.texture);
+        EXPECT_EQ(20, blank.width);
+        EXPECT_EQ(10, blank.height);
+        EXPECT_EQ(shared ? 0 : 1, blank.ownSprite);
+        blank.InvalidateDeviceObjects();
+        EXPECT_EQ(E_FAIL, blank.CreateEmpty(0, 10));
+        EXPECT_EQ(nullptr, blank.sprite);
         image.SetSourceRect(1, 2, 3, 4);
         image.SetSourceRect(5, 6, 7, 8);
         EXPECT_EQ(5, image.GetSourceRect()[0]);

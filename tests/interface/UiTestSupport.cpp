@@ -1,6 +1,7 @@
 #include "tests/interface/UiTestSupport.h"
 
 #include "core/GameData.h"
+#include "core/TextTexture.h"
 #include "interface/UiContext.h"
 #include "tests/support/NativeTools.h"
 #include "tests/support/TempFolders.h"
@@ -49,6 +50,8 @@ bool UiTestDevice::Create(bool withSharedSprite)
     backBuffer.Height = kHeight;
     if (withSprite && FAILED(D3DXCreateSprite(device, &sprite)))
         return false;
+    memoryDC = CreateCompatibleDC(nullptr);
+    CTextTexture::SetMemoryDC(memoryDC);
     g_mirror = &mirror;
     g_uiContext.device = &device;
     g_uiContext.sharedSprite = &sprite;
@@ -78,6 +81,10 @@ void UiTestDevice::Destroy()
     window = nullptr;
     g_uiContext = UiContext{};
     g_mirror = nullptr;
+    CTextTexture::SetMemoryDC(nullptr);
+    if (memoryDC)
+        DeleteDC(memoryDC);
+    memoryDC = nullptr;
 }
 
 bool UiTestDevice::Reset()

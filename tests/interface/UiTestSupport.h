@@ -42,6 +42,7 @@ public:
     float frameTime = 0.0f;
     MouseMirrorContext mirror{};
     bool withSprite = true;
+    HDC memoryDC = nullptr;   // the text objects' rasterising context
 };
 
 // The pixel at (x, y) of a captured frame.
