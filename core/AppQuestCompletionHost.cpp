@@ -1,5 +1,7 @@
 #include "core/AppQuestCompletionHost.h"
 
+#include "gamedata/InfoRecords.h"
+#include "gamedata/ItemStore.h"
 #include "gamedata/QuestManager.h"
 #include "units/PlayerShip.h"
 
@@ -8,10 +10,32 @@ CAppQuestCompletionHost::CAppQuestCompletionHost(CQuestManager* questManager, CP
 {
 }
 
-// The manager holds no quest in progress until the quest table is loaded into it.
-bool CAppQuestCompletionHost::CurrentQuest(QuestCompletionTerms&)
+// The terms of the quest in progress by role: the item needs with a source are the end
+// items, C_REQ_ITEM the kept items, the monster needs the counts to reach, the meeting
+// area the end place (its y is the z coordinate).
+bool CAppQuestCompletionHost::CurrentQuest(QuestCompletionTerms& terms)
 {
-    return false;
+    const CQuestRecord* quest = quests != nullptr ? quests->CurrentQuest() : nullptr;
+    if (quest == nullptr)
+        return false;
+    terms = QuestCompletionTerms();
+    terms.questIndex = quests->CurrentQuestNumber();
+    terms.completionKind = quest->QUEST_END_TYPE;
+    for (const QuestItemSource& source : quest->itemSources)
+        terms.endItems.push_back({uint32_t(source.item), source.count});
+    for (const QuestItemCount& kept : quest->C_REQ_ITEM)
+        terms.keptItems.push_back({uint32_t(kept.number), kept.count});
+    for (const QuestItemCount& monster : quest->C_REQ_MONSTER)
+        terms.prerequisites.push_back({monster.number, monster.count});
+    terms.killRequirement = quest->C_REQ_DEAD_BY_MONSTER;
+    terms.endMap = quest->C_REQ_MEET_MAP_AREA.mapIndex;
+    terms.endX = quest->C_REQ_MEET_MAP_AREA.x;
+    terms.endZ = quest->C_REQ_MEET_MAP_AREA.y;
+    terms.endRadius = quest->C_REQ_MEET_MAP_AREA.radius;
+    terms.forbidWordA = quest->BI_QUEST_ATTRI_IS_CITYWAR;
+    terms.forbidWordB = quest->BI_QUEST_ATTRI_NEVER_COMPLETION_BY_USER;
+    terms.partyQuest = CQuestRecord::IsPartyQuest(*quest);
+    return true;
 }
 
 // The main interface keeps no pending-kill count yet.
@@ -20,10 +44,16 @@ int32_t CAppQuestCompletionHost::PendingKillCount()
     return 0;
 }
 
-// No item store is kept yet: nothing is owned.
-bool CAppQuestCompletionHost::FindOwnedItem(uint32_t, OwnedItemView&)
+bool CAppQuestCompletionHost::FindOwnedItem(uint32_t itemNumber, OwnedItemView& item)
 {
-    return false;
+    CItemStore* store = ship != nullptr ? ship->itemStore.get() : nullptr;
+    CItemInstance* held = store != nullptr ? store->FindByItemNumber(itemNumber) : nullptr;
+    if (held == nullptr)
+        return false;
+    const ItemInfo* record = held->GetItemInfo();
+    item.kind = record != nullptr ? record->kind : held->kind;
+    item.count = held->count;
+    return true;
 }
 
 // The own character's record is not kept yet.
@@ -49,7 +79,15 @@ float CAppQuestCompletionHost::PositionZ()
 
 const std::vector<FinishedQuestEntry>& CAppQuestCompletionHost::FinishedQuests()
 {
-    return finished;
+    monsterCounts.clear();
+    const int32_t current = quests != nullptr ? quests->CurrentQuestNumber() : 0;
+    if (current != 0) {
+        for (const QuestMonsterCount& count : quests->MonsterCounts()) {
+            if (count.questNumber == current)
+                monsterCounts.push_back({count.monsterNumber, count.count});
+        }
+    }
+    return monsterCounts;
 }
 
 // The own craft keeps no formation record yet.
@@ -58,8 +96,8 @@ bool CAppQuestCompletionHost::InFormation()
     return false;
 }
 
-// The manager has no success request to send yet.
-void CAppQuestCompletionHost::RequestSuccess(int32_t, int32_t)
+void CAppQuestCompletionHost::RequestSuccess(int32_t questIndex, int32_t value)
 {
-    (void)quests;
+    if (quests != nullptr)
+        quests->RequestSuccess(questIndex, uint32_t(value));
 }

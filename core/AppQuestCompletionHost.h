@@ -1,8 +1,8 @@
 #pragma once
-// The quest-completion check's view of the running client: the quest manager, the own
-// craft, the main interface's pending kills and the formation. Reads only what those
-// components hold; the quest table, the item store and the formation record are not
-// kept by them yet, so those read as "none".
+// The quest-completion check's view of the running client: the quest manager (the quest
+// in progress, its monster counts, the success request), the own craft and its item
+// store. The main interface's pending kills, the own character record and the
+// formation record are not kept yet, so those read as "none".
 #include "core/QuestCompletion.h"
 
 #include <vector>
@@ -28,5 +28,5 @@ public:
 private:
     CQuestManager* quests;
     CPlayerShip* ship;
-    std::vector<FinishedQuestEntry> finished;  // the manager keeps no finished list yet
+    std::vector<FinishedQuestEntry> monsterCounts;  // of the quest in progress
 };

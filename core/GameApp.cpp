@@ -1,6 +1,7 @@
 #include "core/GameApp.h"
 
 #include "core/AppQuestCompletionHost.h"
+#include "core/AppQuestManagerHost.h"
 #include "core/BannedWordFilter.h"
 #include "core/ChatTextFilter.h"
 #include "core/ImeState.h"
@@ -272,7 +273,8 @@ HRESULT CGameApp::InitDeviceObjects()
         interfaceRoot->CreateSelectScreen();
     if (messageSink != nullptr)
         messageSink->InitDeviceObjects();
-    quests = new CQuestManager;
+    questHost = new CAppQuestManagerHost(*this);
+    quests = new CQuestManager(questHost);
 
     if (interfaceRoot != nullptr)
         interfaceRoot->InitDeviceObjects();
@@ -640,6 +642,7 @@ void CGameApp::ReleaseComponents()
         DeleteAndNull(scene);
     }
     DeleteAndNull(quests);
+    DeleteAndNull(questHost);
 
     if (CTextTexture::GetMemoryDC() == textDC)
         CTextTexture::SetMemoryDC(nullptr);

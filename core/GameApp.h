@@ -35,6 +35,7 @@ class CNodeBase;
 class CPlayerAvatar;
 class CPlayerShip;
 class CQuestManager;
+class CAppQuestManagerHost;
 class CScene;
 class CShaderEffects;
 class CSocketInfoCacheHost;
@@ -233,6 +234,7 @@ public:
     CInfoCache* infoCache = nullptr;
     CSplashImage* splash = nullptr;
     CQuestManager* quests = nullptr;
+    CAppQuestManagerHost* questHost = nullptr;   // lives as long as `quests`
     CShaderEffects* shaders = nullptr;
     CTutorialManager* tutorial = nullptr;
 

@@ -65,18 +65,20 @@ bool AtEndPlace(CQuestCompletionHost& host, const QuestCompletionTerms& terms)
     return r >= 0 && dx * dx + dz * dz <= r * r;
 }
 
+// Each monster need is met when the first count kept for that monster has reached the
+// required number; a monster without a count is not met.
 bool PrerequisitesMet(CQuestCompletionHost& host, const QuestCompletionTerms& terms)
 {
-    const std::vector<FinishedQuestEntry>& finished = host.FinishedQuests();
+    const std::vector<FinishedQuestEntry>& counts = host.FinishedQuests();
     for (const QuestCompletionTerms::Prerequisite& need : terms.prerequisites) {
-        bool met = false;
-        for (const FinishedQuestEntry& entry : finished) {
-            if (entry.questIndex == need.questIndex && entry.value <= need.value) {
-                met = true;
+        const FinishedQuestEntry* first = nullptr;
+        for (const FinishedQuestEntry& entry : counts) {
+            if (entry.questIndex == need.questIndex) {
+                first = &entry;
                 break;
             }
         }
-        if (!met)
+        if (first == nullptr || first->value < need.value)
             return false;
     }
     return true;

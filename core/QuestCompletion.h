@@ -14,9 +14,10 @@ struct QuestCompletionTerms {
         uint32_t itemNumber;
         int32_t count;
     };
+    // A monster need of the quest: {monster number, count}.
     struct Prerequisite {
-        int32_t questIndex;
-        int32_t value;  // the finished quest's value must not be above this
+        int32_t questIndex;  // the monster number
+        int32_t value;       // the count its kill count must reach
     };
 
     int32_t questIndex = 0;
@@ -41,7 +42,8 @@ struct OwnedItemView {
     int32_t count;
 };
 
-// A finished-quest entry of the quest manager.
+// A monster count of the quest in progress, as the quest manager keeps it: {monster
+// number, count so far}.
 struct FinishedQuestEntry {
     int32_t questIndex;
     int32_t value;
@@ -63,7 +65,7 @@ public:
     virtual uint16_t CurrentMap() = 0;
     virtual float PositionX() = 0;
     virtual float PositionZ() = 0;
-    // The quest manager's finished quests.
+    // The quest manager's monster counts of the quest in progress.
     virtual const std::vector<FinishedQuestEntry>& FinishedQuests() = 0;
     // Non-zero member word of the own craft's formation record.
     virtual bool InFormation() = 0;

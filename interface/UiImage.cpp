@@ -159,13 +159,12 @@ void CUiImage::DrawTexture()
     // block when scaled) and a stretched piece never blends into the texture's padding.
     if (FAILED(sprite->Begin(D3DXSPRITE_ALPHABLEND)))
         return;
-    IDirect3DDevice9* device = nullptr;
-    if (IsQuarterTurn(angle) && SUCCEEDED(sprite->GetDevice(&device)) && device != nullptr)
+    IDirect3DDevice9* device = UiDevice();
+    if (IsQuarterTurn(angle) && device != nullptr)
     {
         device->SetSamplerState(0, D3DSAMP_MINFILTER, D3DTEXF_POINT);
         device->SetSamplerState(0, D3DSAMP_MAGFILTER, D3DTEXF_POINT);
         device->SetSamplerState(0, D3DSAMP_MIPFILTER, D3DTEXF_NONE);
-        device->Release();
     }
     const D3DXVECTOR2 scale(scaleX, scaleY);
     const D3DXVECTOR2 centre(centreX, centreY);

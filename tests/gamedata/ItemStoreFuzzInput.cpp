@@ -1,13 +1,15 @@
 // Fuzz entry of the held-item code: one input is a run of operations on one item store
 // over a small cache, each [operation byte][length byte][that many bytes]: store lists
 // through the store-list handler, window-position, enchant and rare-fix bodies, whole
-// enchant blocks, count changes and the window item list.
+// enchant blocks, count changes and the window item list; and the server timer messages
+// with clock ticks.
 #include "gamedata/InfoCache.h"
 #include "gamedata/InfoCacheHost.h"
 #include "gamedata/InfoLock.h"
 #include "gamedata/InfoRecords.h"
 #include "gamedata/ItemKind.h"
 #include "gamedata/ItemStore.h"
+#include "gamedata/ServerTimerList.h"
 #include "gamedata/StoreListReceiver.h"
 #include "tests/gamedata/ItemStoreTestSupport.h"
 
@@ -74,6 +76,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     CRecordingStoreHost host;
     CItemStore store(host);
     uint8_t target = 0;
+    size_t timeouts = 0;
+    CServerTimerList timers([&](uint16_t, const void*, size_t length) { timeouts += length; });
 
     size_t at = 0;
     while (at + 2 <= size) {
@@ -85,7 +89,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             length = size - at;
         std::vector<uint8_t> body(data + at, data + at + length);
         at += length;
-        switch (operation % 9) {
+        switch (operation % 15) {
         case 0: OnStorePutItemHeader(target, body.data(), body.size()); break;
         case 1: OnStorePutItem(target, body.data(), body.size(), &store, host); break;
         case 2: OnStorePutItemDone(target, body.data(), body.size(), &store, host); break;
@@ -113,6 +117,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             store.SetCount(unique, count);
             break;
         }
+        case 9: timers.StartTimer(body.data(), body.size()); break;
+        case 10: timers.StopTimer(body.data(), body.size()); break;
+        case 11: timers.UpdateTimer(body.data(), body.size()); break;
+        case 12: timers.PauseTimer(body.data(), body.size()); break;
+        case 13: timers.ContinueTimer(body.data(), body.size()); break;
+        case 14: timers.Tick(body.empty() ? 1.0f : float(body[0]) * 0.25f); break;
         default:
             store.CompactGridPositions();
             store.RequestWindowItemList();

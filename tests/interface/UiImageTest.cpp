@@ -404,6 +404,17 @@ TEST_F(UiImageTest, ItemIconsDrawByNameWithTheFallbackAtEveryScale)
     ExpectTexels(frame, 10, 10, fallbackTexels, 28, 0, 0, 28, 28, 1, 1, 0xFFFFFFFF, 0, "fallback icon");
     ExpectTexels(frame, 100, 10, knownTexels, 28, 0, 0, 28, 28, 1, 1, 0xFFFFFFFF, 0, "icon at 1");
     ExpectTexels(frame, 150, 10, knownTexels, 28, 0, 0, 28, 28, 2, 2, 0xFFFFFFFF, 0, "icon at 2");
+    // A second InitDeviceObjects (no Delete between) keeps every icon drawable.
+    const size_t count = icons.Count();
+    icons.InvalidateDeviceObjects();
+    ASSERT_EQ(0, icons.InitDeviceObjects());
+    EXPECT_EQ(count, icons.Count());
+    icons.RestoreDeviceObjects();
+    const std::vector<uint32_t> again = device.Frame(kBackground, [&] {
+        icons.SetIcon(knownName.c_str(), 100, 10, 1.0f);
+        icons.Render();
+    });
+    ExpectTexels(again, 100, 10, knownTexels, 28, 0, 0, 28, 28, 1, 1, 0xFFFFFFFF, 0, "icon after a second init");
     icons.InvalidateDeviceObjects();
     icons.DeleteDeviceObjects();
     EXPECT_EQ(0u, icons.Count());

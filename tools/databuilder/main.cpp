@@ -6,12 +6,16 @@
 //       file names. NAME is a key of keys.ini (for example AFListPassword).
 //   yvex-databuilder list [--key NAME] [--keys PATH] ARCHIVE
 //   yvex-databuilder sample [--keys PATH] [--source DIR] OUTDIR
+//   yvex-databuilder quests [--keys PATH] ARCHIVE
+//       prints every quest of a quest script archive (keyed with QuestPassword) as the
+//       client parses it
 //
 // keys.ini is taken from --keys, else from the current folder, else from the
 // repository's data/keys.ini. Exit status: 0 done, 1 failed, 2 bad command line.
 #include "core/ArchiveWriter.h"
 #include "core/GameData.h"
 #include "core/KeySettings.h"
+#include "tools/databuilder/QuestsCommand.h"
 #include "tools/databuilder/SampleRegistry.h"
 
 #include <algorithm>
@@ -43,7 +47,8 @@ int Usage()
     fprintf(stderr,
             "usage: yvex-databuilder pack [--key NAME] [--keys PATH] ARCHIVE INPUT...\n"
             "       yvex-databuilder list [--key NAME] [--keys PATH] ARCHIVE\n"
-            "       yvex-databuilder sample [--keys PATH] [--source DIR] OUTDIR\n");
+            "       yvex-databuilder sample [--keys PATH] [--source DIR] OUTDIR\n"
+            "       yvex-databuilder quests [--keys PATH] ARCHIVE\n");
     return 2;
 }
 
@@ -209,6 +214,18 @@ int Sample(const CommandLine& cl)
     return 0;
 }
 
+int Quests(CommandLine cl)
+{
+    if (cl.args.size() != 1)
+        return Usage();
+    if (cl.keyName.empty())
+        cl.keyName = "QuestPassword";
+    std::string key;
+    if (!ResolveKey(cl, &key))
+        return 1;
+    return PrintQuestArchive(cl.args[0], key);
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -225,5 +242,7 @@ int main(int argc, char** argv)
         return List(cl);
     if (command == "sample")
         return Sample(cl);
+    if (command == "quests")
+        return Quests(cl);
     return Usage();
 }

@@ -5,6 +5,7 @@
 #include "interface/UiImage.h"
 
 #include <cstdio>
+#include <string_view>
 
 CItemIconCache::CItemIconCache() = default;
 
@@ -12,11 +13,16 @@ CItemIconCache::~CItemIconCache()
 {
     DeleteIcons();
     delete archive_;
+    for (CGameData* archive : retired_)
+        delete archive;
 }
 
 void CItemIconCache::OpenArchive(const char* path)
 {
-    delete archive_;
+    // Icons made from the earlier archive borrow its bytes (a second InitDeviceObjects
+    // keeps those its new archive does not name), so it stays until the cache goes.
+    if (archive_ != nullptr)
+        retired_.push_back(archive_);
     archive_ = new CGameData;
     archive_->SetFile(path, 0, nullptr, 0, 1);
 }
@@ -76,9 +82,9 @@ void CItemIconCache::SetIcon(const char* name, int x, int y, float scale)
 
 CUiImage* CItemIconCache::Find(const char* name)
 {
-    auto found = icons_.find(name != nullptr ? name : "");
+    auto found = icons_.find(std::string_view(name != nullptr ? name : ""));
     if (found == icons_.end())
-        found = icons_.find(kFallbackIcon);
+        found = icons_.find(std::string_view(kFallbackIcon));
     return found != icons_.end() ? found->second : nullptr;
 }
 

@@ -5,8 +5,10 @@
 #include "world/NodeBase.h"
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <string>
+#include <vector>
 
 class CGameData;
 class CUiImage;
@@ -39,9 +41,11 @@ public:
 private:
     void DeleteIcons();
 
-    std::map<std::string, CUiImage*> icons_;
+    // Looked up by the caller's text without making a string for every draw.
+    std::map<std::string, CUiImage*, std::less<>> icons_;
     char icon_[20] = {};
     int32_t x_ = 0, y_ = 0;
     float scale_ = 1.0f;
     CGameData* archive_ = nullptr;
+    std::vector<CGameData*> retired_;   // earlier archives whose bytes icons may still use
 };

@@ -1,0 +1,69 @@
+// Timers that the field server starts, pauses, continues, replaces and stops: the client
+// counts them down on its own clock and reports each expiry back with the timer's whole
+// 64-byte message, since the server keeps the authority over what a timer means.
+// Portable: no Windows header.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <vector>
+
+#pragma pack(push, 1)
+// The body of T_FC_TIMER_START_TIMER, T_FC_TIMER_UPDATE_TIMER and T_FC_TIMER_TIMEOUT.
+// The client reads the named fields and returns all 64 bytes unchanged otherwise.
+struct ServerTimerMessage {
+    uint8_t carried0[4];    // 0
+    uint32_t timerId;       // 4
+    uint8_t carried8[16];   // 8
+    int64_t intervalMs;     // 24
+    uint8_t carried32[20];  // 32
+    int32_t repeating;      // 52 non-zero = repeating
+    int32_t repeatsLeft;    // 56
+    uint8_t carried60[4];   // 60
+};
+#pragma pack(pop)
+static_assert(sizeof(ServerTimerMessage) == 64, "ServerTimerMessage size");
+static_assert(offsetof(ServerTimerMessage, timerId) == 4 &&
+                  offsetof(ServerTimerMessage, intervalMs) == 24 &&
+                  offsetof(ServerTimerMessage, repeating) == 52 &&
+                  offsetof(ServerTimerMessage, repeatsLeft) == 56,
+              "ServerTimerMessage offsets");
+
+struct ServerTimer {
+    ServerTimerMessage message;
+    double due;      // seconds on the list's clock
+    int32_t paused;
+};
+
+class CServerTimerList {
+public:
+    // Writes one message (type and body) on the field socket.
+    using MessageWriter = std::function<void(uint16_t type, const void* body, size_t length)>;
+
+    explicit CServerTimerList(MessageWriter writer);
+    virtual ~CServerTimerList();
+
+    // Message handlers; a body shorter than its message is ignored.
+    void StartTimer(const uint8_t* body, size_t length);
+    void StopTimer(const uint8_t* body, size_t length);
+    void UpdateTimer(const uint8_t* body, size_t length);
+    void PauseTimer(const uint8_t* body, size_t length);
+    void ContinueTimer(const uint8_t* body, size_t length);
+
+    // Advances the clock and reports every timer that fell due.
+    virtual void Tick(float seconds);
+
+    const std::vector<ServerTimer>& Timers() const { return timers; }
+    double Clock() const { return clock; }
+
+private:
+    void Append(const ServerTimerMessage& message);
+    void SetPaused(const uint8_t* body, size_t length, int32_t paused);
+
+    MessageWriter write;
+    std::vector<ServerTimer> timers;
+    // Kept in double: a float clock stops advancing by a frame's time after some days of
+    // play, and timers would never fall due again.
+    double clock = 0.0;
+};
