@@ -485,8 +485,10 @@ HRESULT CD3DAppFramework::Initialize3DEnvironment()
     if (dev.caps.PrimitiveMiscCaps & D3DPMISCCAPS_NULLREFERENCE)
         DisplayErrorMsg(D3DAPPERR_NULLREFDEVICE, MSGWARN_PLAIN);
 
-    HRESULT hr = d3d->CreateDevice(adapter.ordinal, dev.deviceType, focusWindow, mode.behavior,
-                                   &presentParams, &device);
+    // The map-loading thread creates textures and buffers and sets lights while the main
+    // thread renders: the device must guard itself.
+    HRESULT hr = d3d->CreateDevice(adapter.ordinal, dev.deviceType, focusWindow,
+                                   mode.behavior | D3DCREATE_MULTITHREADED, &presentParams, &device);
     if (SUCCEEDED(hr))
     {
         if (windowed)

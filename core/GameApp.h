@@ -143,6 +143,14 @@ public:
     // Clears the chat field, the second input buffer and the input-method composition.
     void ResetChatInput();
     static float DistanceXZ(const float a[3], const float b[3]);
+    // The point on the screen of the given size through the camera's view and projection:
+    // x and y in pixels, depth = W. A point at or behind the eye (W <= 0, or not finite)
+    // gives a depth of 0 or below and x = y = 0; the integers never overflow.
+    void WorldToScreen(const float point[3], int width, int height, int* x, int* y, int* depth);
+    // The camera for the current control mode, and the projection.
+    void SetupCamera();
+    // Sets (set != 0) or clears body-condition bits of the own character.
+    void ChangeBodyCondition(uint32_t low, uint32_t high, int set);
 
     // Replaces the map-loading thread by `loader` (owned from now on) and starts it. A
     // thread that cannot start is reported as the map-load resource error (code 0) and
@@ -254,6 +262,7 @@ public:
     int32_t characterEnvSaved = 0;      // the character settings were written
 
     D3DCOLOR clearColor = 0;            // colour the frame is cleared to
+    int32_t restrictedMap = 0;          // the current map is 1001 or 1002
 
     // --- Frame step (GameAppFrameMove.cpp) ---
     HRESULT FrameMove() override;
@@ -343,6 +352,9 @@ private:
     void BindUiContext();
     void SetCommonRenderStates();
     void SetCameraTransforms();
+    void SetCraftLamp();
+    void StepCity();
+    void BuildViewFrustum();
     void SetTwoDimensionalStates();
     void RenderStateScreen();
     void RenderInterfaceRoot();

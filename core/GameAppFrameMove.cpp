@@ -18,7 +18,10 @@
 #include "units/PlayerShip.h"
 #include "world/AvatarMeshCache.h"
 #include "world/NodeBase.h"
+#include "core/ViewFrustum.h"
+#include "world/GameCamera.h"
 #include "world/Scene.h"
+#include "world/TerrainMap.h"
 #include "world/UnitMeshCache.h"
 #include "core/Screenshot.h"
 #include "core/ScreenshotSaver.h"
@@ -167,6 +170,8 @@ HRESULT CGameApp::StepGameState()
     case 3:
     case 4:
     case 5:
+        if (camera != nullptr)
+            camera->UpdateViewPlane();
         if (effectRoot != nullptr)
             effectRoot->Tick();
         if (unitMeshes != nullptr)
@@ -177,10 +182,7 @@ HRESULT CGameApp::StepGameState()
         StepWorld();
         break;
     case 9:
-        if (ship != nullptr)
-            ship->Tick();
-        if (scene != nullptr)
-            scene->RebuildVisibleObjects();
+        StepCity();
         if (effectRoot != nullptr)
             effectRoot->Tick();
         if (unitMeshes != nullptr)
@@ -247,7 +249,8 @@ void CGameApp::StepWorld()
         if (keyboard != nullptr && keyboard->GetKeyState(kKeyLeftCtrl) && keyboard->GetKeyState(kKeyLeftAlt) &&
             keyboard->GetKeyState(kKeyC) && g_hotkeyGuard < 0.0f)
         {
-            // The camera shake comes with the camera work.
+            if (camera != nullptr)
+                camera->Shake();
             g_hotkeyGuard = 1.0f;
         }
     }
@@ -261,10 +264,19 @@ void CGameApp::StepWorld()
     else if (!characterMode && ship != nullptr)
         ship->Tick();
 
+    if (camera != nullptr)
+    {
+        if (!characterMode && (ship == nullptr || ship->cameraHold == 0))
+            camera->Tick();
+        else if (characterMode)
+            camera->ApplyPendingTurn();
+        camera->UpdateViewPlane();
+        BuildViewFrustum();
+    }
     if (scene != nullptr)
     {
         scene->Tick();
-        scene->RebuildVisibleObjects();
+        scene->UpdateVisibleObjects(1);
     }
     if (unitMeshes != nullptr)
         unitMeshes->Tick();
@@ -433,5 +445,33 @@ void CGameApp::ShowSupportItemEffect(const uint8_t* body, int length)
         if (fieldSocket != nullptr)
             fieldSocket->WriteMessage(T_FC_CHARACTER_SHOW_EFFECT, &entry.effect, static_cast<int>(sizeof entry.effect));
         return;
+    }
+}
+
+// The frustum of this frame's camera: the device takes the camera's transforms first, so
+// the planes never lag a frame behind the view.
+void CGameApp::BuildViewFrustum()
+{
+    if (device == nullptr || camera == nullptr || g_pViewFrustum == nullptr)
+        return;
+    SetCameraTransforms();
+    g_pViewFrustum->Build(device);
+}
+
+// The city base: view plane and frustum, the craft, the visible objects and the water.
+void CGameApp::StepCity()
+{
+    if (camera != nullptr)
+    {
+        camera->UpdateViewPlane();
+        BuildViewFrustum();
+    }
+    if (ship != nullptr)
+        ship->Tick();
+    if (scene != nullptr)
+    {
+        scene->UpdateVisibleObjects(1);
+        if (scene->terrain != nullptr)
+            scene->terrain->AnimateWater(elapsedTime);
     }
 }

@@ -15,6 +15,8 @@
 #include "world/EffectManager.h"
 #include "world/GameCamera.h"
 #include "world/Scene.h"
+#include "world/TerrainMap.h"
+#include "world/WorldMaps.h"
 
 namespace
 {
@@ -93,8 +95,10 @@ void CGameApp::SetCommonRenderStates()
 
 void CGameApp::SetCameraTransforms()
 {
-    // View and projection come from the game camera once it computes them (camera work);
-    // until then the device keeps its identity transforms.
+    if (camera == nullptr)
+        return;
+    device->SetTransform(D3DTS_VIEW, &camera->view.view);
+    device->SetTransform(D3DTS_PROJECTION, &camera->view.projection);
 }
 
 void CGameApp::RenderInterfaceRoot()
@@ -168,10 +172,40 @@ void CGameApp::RenderWorld()
 {
     SetCameraTransforms();
     if (scene != nullptr)
+    {
+        device->SetLight(0, &scene->lights[0]);
+        // The sky dome draws itself with the sky work.
+        SetCraftLamp();
+        device->LightEnable(2, FALSE);
+        device->LightEnable(3, FALSE);
+        if (scene->terrain != nullptr)
+            scene->terrain->Render();
         scene->Render();
+    }
     if (ship != nullptr && ShowsScreenTint(ship->moveState))
         RenderScreenTint();
     SetTwoDimensionalStates();
+}
+
+// The craft's lamp lights the way at night and on maps without ground. The item store's
+// first slot (the lamp item) comes with the item work; until then the craft carries one.
+void CGameApp::SetCraftLamp()
+{
+    const bool dark = scene->isNight != 0 ||
+                      (ship != nullptr && MapHasTerrain(ship->mapIndex, GameMaps()) == 0);
+    if (!characterMode && ship != nullptr && dark)
+    {
+        D3DLIGHT9 lamp = scene->lights[1];
+        lamp.Position = D3DVECTOR{ship->position[0], ship->position[1], ship->position[2]};
+        lamp.Direction = D3DVECTOR{ship->forward[0], ship->forward[1], ship->forward[2]};
+        lamp.Range = 1000.0f;
+        device->SetLight(1, &lamp);
+        device->LightEnable(1, TRUE);
+    }
+    else
+    {
+        device->LightEnable(1, FALSE);
+    }
 }
 
 bool CGameApp::ShowsScreenTint(int moveState)
@@ -179,10 +213,28 @@ bool CGameApp::ShowsScreenTint(int moveState)
     return moveState == 2 || moveState == 3 || moveState == 7 || moveState == 8;
 }
 
-// The translucent red square 1.5 units ahead of the eye, turned to face it: it needs the
-// camera's eye, target and billboard matrix, which come with the camera work.
+// The translucent red square 1.5 units ahead of the eye, turned to face it.
 void CGameApp::RenderScreenTint()
 {
+    if (markerQuad == nullptr || camera == nullptr)
+        return;
+    device->SetRenderState(D3DRS_LIGHTING, FALSE);
+    device->SetRenderState(D3DRS_ALPHABLENDENABLE, TRUE);
+    device->SetRenderState(D3DRS_SRCBLEND, D3DBLEND_SRCALPHA);
+    device->SetRenderState(D3DRS_DESTBLEND, D3DBLEND_DESTALPHA);
+    device->SetRenderState(D3DRS_ZENABLE, FALSE);
+    device->SetTexture(0, nullptr);
+    device->SetFVF(D3DFVF_XYZ | D3DFVF_DIFFUSE);
+    D3DXVECTOR3 ahead = camera->view.lookAt - camera->view.eye;
+    D3DXVec3Normalize(&ahead, &ahead);
+    const D3DXVECTOR3 at = camera->view.eye + ahead * 1.5f;
+    D3DXMATRIX world = camera->view.billboard;
+    world._41 = at.x;
+    world._42 = at.y;
+    world._43 = at.z;
+    device->SetTransform(D3DTS_WORLD, &world);
+    device->SetStreamSource(0, markerQuad, 0, 16);
+    device->DrawPrimitive(D3DPT_TRIANGLESTRIP, 0, 2);
 }
 
 void CGameApp::SetTwoDimensionalStates()
@@ -201,7 +253,10 @@ void CGameApp::RenderCity()
 {
     SetCameraTransforms();
     if (scene != nullptr)
-        scene->Render();
+    {
+        device->SetLight(0, &scene->lights[0]);
+        scene->RenderObjects();
+    }
     device->SetRenderState(D3DRS_SPECULARENABLE, TRUE);
     if (ship != nullptr)
         ship->Render();

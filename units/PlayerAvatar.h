@@ -2,10 +2,18 @@
 // The walking avatar the player uses in towns. Movement and drawing come with the unit work.
 #include "world/LifecycleNode.h"
 
+#include <cstdint>
+
 class CPlayerAvatar : public CLifecycleNode {
 public:
     CPlayerAvatar();
     ~CPlayerAvatar() override;
+
+    // Read by the camera's avatar orbit (movement comes with the unit work).
+    float position[3] = {};
+    float direction[3] = {0.0f, 0.0f, 1.0f};
+    float facing[3] = {0.0f, 0.0f, 1.0f};
+    uint32_t modelNumber = 20000000;
 };
 
 extern CPlayerAvatar* g_pPlayerAvatar;

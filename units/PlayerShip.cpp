@@ -1,11 +1,13 @@
 #include "units/PlayerShip.h"
 
 #include "gamedata/ItemStore.h"
+#include "world/TerrainBlocking.h"
 
 CPlayerShip* g_pPlayerShip = nullptr;
 
 CPlayerShip::CPlayerShip() : CLifecycleNode("CPlayerShip")
 {
+    objectType = 1;
     g_pPlayerShip = this;
 }
 
@@ -13,6 +15,12 @@ CPlayerShip::~CPlayerShip()
 {
     if (g_pPlayerShip == this)
         g_pPlayerShip = nullptr;
+}
+
+int CPlayerShip::IsPositionBlocked(float x, float y, float z) const
+{
+    (void)y;
+    return IsWaterUnderPoint(x, z) ? 1 : 0;
 }
 
 int32_t CPlayerShip::InitDeviceObjects()

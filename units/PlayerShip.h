@@ -55,6 +55,34 @@ public:
     // Recent whisper partners: 20-byte names, zero-padded, not necessarily terminated.
     char whisperPartners[kWhisperPartners][kWhisperNameSize] = {};
     int32_t whisperIndex = kNoWhisperPartner;
+
+    // Read by the game camera, the scene and the terrain (flight and weapons fill them
+    // with the unit work).
+    float forward[3] = {0.0f, 0.0f, 1.0f};     // the craft's forward axis
+    float secondForward[3] = {0.0f, 0.0f, 1.0f};
+    float secondUp[3] = {0.0f, 1.0f, 0.0f};
+    float worldMatrix[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
+    float weaponMountMatrix[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
+    int32_t thrustMode = 0;             // 2 while the booster runs
+    uint16_t unitKind = 0;              // unit-kind bits (0x0F00: A-Gear)
+    int32_t airborne = 1;               // an A-Gear off the ground
+    int32_t aimCursorHeight = 0;        // pixels
+    int32_t rearView = 0;               // the middle mouse button is held
+    int32_t landingManoeuvre = 0;       // landing or take-off running
+    int32_t firstPersonLock = 0;
+    int32_t weaponMode = 0;             // 2: the mounted view
+    int32_t cameraHold = 0;             // the craft drives the view itself
+    float speed = 0.0f;
+    uint64_t bodyCondition = 0;         // body-condition bits (0x800: the lamp)
+    uint8_t opacity = 255;
+    int32_t lastTileX = 0, lastTileZ = 0;
+    void* lockOnTarget = nullptr;
+    void* secondTarget = nullptr;
+    float cameraDistance = 0.0f;
+
+    // Whether a point is blocked for the craft: a water tile under it (map objects in the
+    // way come with the unit work).
+    int IsPositionBlocked(float x, float y, float z) const;
 };
 
 // Valid for the whole run from the craft's construction on.

@@ -220,3 +220,28 @@ int WaterFrameIndex(int waterFrame, int frameOffset, int framesLoaded)
         return -1;
     return int(unsigned(waterFrame + frameOffset) % unsigned(framesLoaded));
 }
+
+MapObjectFiling FileMapObject(const MapObjectRecord& record, int infoKind, int mapNumber)
+{
+    MapObjectFiling f{MapObjectList::Block, false, false, false};
+    if (record.eventFlag != 0) {
+        f.list = MapObjectList::Event;
+        if (infoKind == 7)
+            f.companion = true;
+        else if (record.eventType == 9)
+            f.duplicateInObjects = true;
+        return f;
+    }
+    switch (infoKind) {
+    case 1: case 2: case 3: case 4: case 10:
+        f.list = MapObjectList::Object;
+        f.checkpoint = mapNumber == 8001 && record.objectNumber == 3024500;
+        break;
+    case 9:
+        f.list = MapObjectList::WaterPass;
+        break;
+    default:
+        break;
+    }
+    return f;
+}

@@ -212,3 +212,17 @@ std::vector<WaterQuad> BuildWaterQuads(const TerrainData& terrain, float waterLe
 // The water frame a quad shows: never outside the frames that were loaded, so no quad
 // draws a missing frame. -1 when none were loaded.
 int WaterFrameIndex(int waterFrame, int frameOffset, int framesLoaded);
+
+// ---- Filing of map objects -------------------------------------------------------------
+
+enum class MapObjectList { Event, Object, WaterPass, Block };
+
+struct MapObjectFiling {
+    MapObjectList list;
+    bool companion;             // an event object of info kind 7: a companion is made
+    bool duplicateInObjects;    // an event object of type 9: a second object in the object list
+    bool checkpoint;            // map 8001, object 3024500 in the object list
+};
+
+// Where the loader files an object of that record with that info kind (-1 without info).
+MapObjectFiling FileMapObject(const MapObjectRecord& record, int infoKind, int mapNumber);

@@ -1,7 +1,7 @@
 #include "world/MapLoadThread.h"
 
-#include "gamedata/InfoCache.h"
-#include "units/PlayerShip.h"
+#include "core/GameApp.h"
+#include "world/Scene.h"
 
 CMapLoadThread::CMapLoadThread() = default;
 
@@ -12,10 +12,8 @@ CMapLoadThread::~CMapLoadThread()
 
 DWORD CMapLoadThread::Run()
 {
-    // The load starts from the own map's record. A map the cache file lacks makes the
-    // lookup end the game (the text is stored and the window closed; the main thread
-    // shows it), so nothing of that map is read.
-    if (g_pInfoCache != nullptr && g_pPlayerShip != nullptr)
-        g_pInfoCache->GetMapInfo(g_pPlayerShip->mapIndex);
+    CGameApp* app = g_pGameApp;
+    if (app != nullptr && app->scene != nullptr && app->scene->LoadMap() == 0)
+        app->FatalResourceError(0);
     return CWorkerThread::Run();
 }

@@ -1,25 +1,156 @@
 #pragma once
-// The scene: terrain, map objects, units, shots and their visibility. Holds only its
-// lifecycle and the two operations the application's start-up and state changes call;
-// the world itself comes with the scene work.
+// The scene: the world container. It owns the terrain map of the current map, the mesh
+// caches, sky, sun and markers, the roots of field items and shots, the other characters
+// and the monsters, the unit grid and the per-frame sets that decide what is drawn; it
+// ticks and draws the world in a fixed order and empties and refills its map data around
+// every map change. Lighting, the day clock, fog and weather live in SceneLighting.cpp,
+// the unit grid and the sets in SceneSets.cpp, the queries in SceneQueries.cpp.
+#include "core/GameRules.h"
 #include "world/LifecycleNode.h"
 
-#include <cstdint>
+#include <d3d9.h>
 
-class CScene : public CLifecycleNode {
+#include <cstdint>
+#include <map>
+#include <utility>
+#include <vector>
+
+class CGameData;
+class CLensFlare;
+class CMapObject;
+class CMapObjectMeshCache;
+class CMarkerLines;
+class CMonsterMeshCache;
+class CMonsterUnit;
+class COtherCharacter;
+class CSkyDome;
+class CSun;
+class CTerrainMap;
+class CViewFrustum;
+
+class CScene : public CLifecycleNode, public CFogTarget {
 public:
     CScene();
     ~CScene() override;
 
-    // Sets the device lights of the current map.
+    int32_t InitDeviceObjects() override;
+    int32_t RestoreDeviceObjects() override;
+    int32_t InvalidateDeviceObjects() override;
+    int32_t DeleteDeviceObjects() override;
+    void Render() override;
+    void Tick() override;
+
+    // The city state's drawing of the scene.
+    void RenderObjects();
+    // The map-change steps.
+    void CreateWorldObjects();
+    void RestoreWorldObjects();
+    void InvalidateWorldObjects();
+    void DeleteWorldObjects();
+    // On the map-loading thread: 1 when the map's record was found and the terrain
+    // exchanged, 0 when the map list is unusable.
+    int LoadMap();
+    // The terrain's water pass, after the units.
+    void RenderWaterPass();
+
+    // ---- Lighting, day clock, fog and weather (SceneLighting.cpp) ----
     void SetupLights();
-    // Rebuilds the near and visible object lists around the own craft.
+    void SetFog(uint32_t colour, float start, float end) override;
+    void UpdateDayClock();
+    void UpdateWeather();
+    D3DVECTOR GetSunDirection();
+    void AddAmbientBoost(int level);
+    // The day clock's seconds in the four-hour cycle, 64-bit so no tick count overflows.
+    uint32_t ClockSeconds() const;
+    // Sets the fog render states of the frame.
+    void ApplyFogStates();
+
+    // ---- Unit grid and sets (SceneSets.cpp) ----
+    void UpdateVisibleObjects(int onlyOnBlockChange);
     void RebuildVisibleObjects();
+    int GetCraftQuadrant();
+    void BuildCollisionSet(int quadrant);
+    void AddUnitToCell(CNodeBase* unit);
+    void MoveUnitToCell(CNodeBase* unit);
+    void ForgetObject(CNodeBase* object);
+    // Frees both unit grids and allocates them for the given tile counts.
+    void ResizeUnitGrids(int tileCountX, int tileCountZ);
 
+    // ---- Queries (SceneQueries.cpp) ----
+    CNodeBase* FindUnit(int clientIndex);
+    int GetUnitIndex(CNodeBase* unit);
+    CMapObject* FindNearestWarpGate(float x, float y, float z, float radius);
+    CMapObject* FindNearestEventObject(float x, float y, float z, int eventIndex);
+    CMapObject* FindEventObjectOfType1();
+    CMapObject* FindEventObjectByIndex(int eventIndex);
+    CMapObject* PickEventObjectOfType(int eventType, int pickRandom);
+    CMapObject* FindEventObjectInRange(int eventType, float x, float y, float z, float radius);
+    CMapObject* FindMapObject(int objectNumber, float x, float y, float z);
+    void SetGuildWarFlag(uint32_t guildNumber, int value);
+    void SetCityWarFlag(int value);
+    void LoadCinemaArchive();
+    void ReleaseCinemaArchive();
+
+    // ---- Members ----
+    CViewFrustum* viewFrustum = nullptr;
+    CNodeBase* fieldItemRoot = nullptr;
+    CNodeBase* shotRoot = nullptr;
+    CTerrainMap* terrain = nullptr;
+    CMapObjectMeshCache* mapObjectMeshes = nullptr;
+    CMonsterMeshCache* monsterMeshes = nullptr;
+    CSkyDome* skyDome = nullptr;
+    std::map<int, CMonsterUnit*> monsters;
+    std::vector<CMonsterUnit*> monsterListA, monsterListB;
+    std::map<int, COtherCharacter*> characters;
+    std::vector<COtherCharacter*> characterListA, characterListB;
+    std::vector<CNodeBase*> unitDrawList;
+
+    uint32_t fogColour = 0;
+    float fogStart = 1900.0f;
+    float fogEnd = 2500.0f;
+    float currentFogStart = 1900.0f;
+    float viewDistance = 2500.0f;
+    float fogFromStart = 0.0f;
+    float fogFromEnd = 0.0f;
+
+    D3DLIGHT9 lights[4] = {};
+    int32_t isNight = 0;
+    CLensFlare* lensFlare = nullptr;
+    CSun* sun = nullptr;
+    int32_t worldObjectsDeleted = 1;
+    CMarkerLines* markerLines = nullptr;
+    CNodeBase* particleRoot = nullptr;
+    uint8_t weather = 0;
+    uint32_t clockBaseTick = 0;
+    uint32_t clockBaseSeconds = 0;
+    uint8_t mapKind = 0;                // 0 while no map is loaded: no position reports
+
+    std::vector<std::vector<CNodeBase*>> characterGrid, monsterGrid;
+    int gridCellsX = 0, gridCellsZ = 0;
+    std::vector<CMapObject*> nearObjects, visibleObjects, collisionObjects;
+    int32_t heightMargin = 1600;
+    int32_t weatherActive = 1;
+    float weatherTimer = 0.0f;
+    float dayBlend = 1.0f;
+    float spawnCountdown = 0.0f;
+    std::vector<std::pair<CNodeBase*, int>> effectSetList;
+    std::vector<CNodeBase*> lateDrawList;
+    float pickUpTimer = 0.0f;
+    CGameData* cinemaArchive = nullptr;
+
+    uint32_t clearColor = 0;            // colour the frame is cleared to (0x00RRGGBB)
     int visibleRebuilds = 0;
+    // The tick count the day clock reads; tests set it, 0 means the system's.
+    uint32_t (*tickSource)() = nullptr;
 
-    int32_t mapKind = 0;        // 0 while no map is loaded: no position reports
-    uint32_t clearColor = 0;    // colour the frame is cleared to (0x00RRGGBB)
+private:
+    void BuildNearSet(float x, float z, float radius, bool tutorialRule);
+    void BuildVisibleSet(bool fromCamera);
+    void TickUnits();
+    int32_t lastBlockX_ = -1, lastBlockZ_ = -1;
 };
 
 extern CScene* g_pScene;
+
+// Set to 1 while the scene draws its map objects (the mesh code culls by it).
+extern int g_drawingSceneObjects;

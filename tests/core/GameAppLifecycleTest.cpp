@@ -14,7 +14,6 @@
 #include "net/MessageTypes.h"
 #include "net/QueuedMessage.h"
 #include "net/WinSocket.h"
-#include "units/PlayerShip.h"
 #include "core/LifecycleTrace.h"
 #include "world/MapLoadThread.h"
 #include "world/Scene.h"
@@ -28,7 +27,6 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
-#include <thread>
 #include <vector>
 
 namespace
@@ -522,81 +520,6 @@ TEST(GameAppMapLoader, AResetWaitsForARunningLoadAndAThreadThatCannotStartIsAFat
     EXPECT_TRUE(app.fatalPending);
     EXPECT_STREQ(CGameApp::ResourceErrorText(0), app.fatalText);
     app.InvalidateDeviceObjects();
-}
-
-namespace
-{
-// A game-info cache file holding the record of one map only: a map block (kind 6) with
-// one 140-byte record whose first field is the 16-bit map index.
-std::string CacheFileWithMap(uint16_t mapIndex)
-{
-    std::string bytes(8 + 140, '\0');
-    bytes[0] = 6;
-    bytes[4] = 1;
-    bytes[8] = static_cast<char>(mapIndex & 0xFF);
-    bytes[9] = static_cast<char>(mapIndex >> 8);
-    return bytes;
-}
-}  // namespace
-
-// The map-loading thread takes the own map's record from the cache the application
-// loaded at start-up. A map the cache file lacks ends the game: the window closes, the
-// main loop ends, and the box after it tells the player to reinstall.
-TEST(GameAppMapLoader, AMapTheCacheFileLacksEndsTheGameWithTheResourceText)
-{
-    ClientWorkingFolder folder;
-    ASSERT_TRUE(WriteFileBytes(folder.File("Res-Tex\\omi.tex"), CacheFileWithMap(1001)));
-    for (uint16_t map : {uint16_t(1001), uint16_t(4242)})
-    {
-        SCOPED_TRACE(map);
-        MessageBoxWatcher boxes;
-        LoopbackListener field, im;
-        CGameApp app;
-        PointAt(app, "127.0.0.1", field.port, "127.0.0.1", im.port);
-        ASSERT_EQ(S_OK, app.Create(GetModuleHandleA(nullptr)));
-        ASSERT_NE(nullptr, app.ship);
-        app.ship->mapIndex = map;
-        ASSERT_TRUE(app.StartMapLoader(new CMapLoadThread));
-        if (map == 1001)
-        {
-            // A known map: the load goes on and nothing ends the game.
-            for (int i = 0; i < 200 && app.mapLoader->IsStarted(); ++i)
-                Sleep(10);
-            EXPECT_FALSE(app.mapLoader->IsStarted());
-            EXPECT_FALSE(app.fatalPending);
-            SendMessageA(app.mainWindow, WM_CLOSE, 0, 0);
-            DrainMessages();
-        }
-        else
-        {
-            // Nothing else closes the window: only the fatal close ends the loop. Should
-            // it never come, a watchdog closes the window so the test fails instead of
-            // hanging (no fatal text is then stored).
-            const HWND window = app.mainWindow;
-            HANDLE loopEnded = CreateEventA(nullptr, TRUE, FALSE, nullptr);
-            std::thread watchdog([&] {
-                if (WaitForSingleObject(loopEnded, 20000) == WAIT_TIMEOUT)
-                    PostMessageA(window, WM_CLOSE, 0, 0);
-            });
-            EXPECT_EQ(0, app.Run());
-            SetEvent(loopEnded);
-            watchdog.join();
-            CloseHandle(loopEnded);
-            EXPECT_EQ(nullptr, app.mainWindow);
-            EXPECT_EQ(nullptr, app.mapLoader);
-            EXPECT_TRUE(app.fatalPending);
-        }
-        app.ShowFatalText();
-        const std::vector<SeenMessageBox> seen = boxes.Seen();
-        if (map == 1001)
-        {
-            EXPECT_TRUE(seen.empty());
-            continue;
-        }
-        ASSERT_EQ(1u, seen.size());
-        EXPECT_EQ("Quorvan Online", seen[0].title);
-        EXPECT_EQ("Resource file error. Please close the program and reinstall.", seen[0].text);
-    }
 }
 
 TEST(GameAppSockets, ConnectResultsAndClosingEndTheGameWithTheirTexts)

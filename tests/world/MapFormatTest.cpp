@@ -221,3 +221,35 @@ TEST(OptionalEntries, EffectKeys)
 }
 
 }  // namespace
+
+namespace {
+
+TEST(MapObjects, FilingTable)
+{
+    struct Case { const char* what; int32_t eventFlag; uint8_t eventType; int32_t number; int kind; int map;
+                  MapObjectList list; bool companion, duplicate, checkpoint; } cases[] = {
+        {"event of type 9: event list and a second object", 1, 9, 5, 2, 3001, MapObjectList::Event, false, true, false},
+        {"event of kind 7: companion", 1, 9, 5, 7, 3001, MapObjectList::Event, true, false, false},
+        {"plain event", 1, 1, 5, -1, 3001, MapObjectList::Event, false, false, false},
+        {"kind 1", 0, 9, 5, 1, 3001, MapObjectList::Object, false, false, false},
+        {"kind 10", 0, 0, 5, 10, 3001, MapObjectList::Object, false, false, false},
+        {"checkpoint on 8001", 0, 0, 3024500, 4, 8001, MapObjectList::Object, false, false, true},
+        {"no checkpoint elsewhere", 0, 0, 3024500, 4, 3001, MapObjectList::Object, false, false, false},
+        {"building", 0, 0, 5, 9, 3001, MapObjectList::WaterPass, false, false, false},
+        {"kind 0", 0, 0, 5, 0, 3001, MapObjectList::Block, false, false, false},
+        {"no info", 0, 0, 5, -1, 3001, MapObjectList::Block, false, false, false},
+    };
+    for (const Case& c : cases) {
+        MapObjectRecord r{};
+        r.eventFlag = c.eventFlag;
+        r.eventType = c.eventType;
+        r.objectNumber = c.number;
+        const MapObjectFiling f = FileMapObject(r, c.kind, c.map);
+        EXPECT_EQ(f.list, c.list) << c.what;
+        EXPECT_EQ(f.companion, c.companion) << c.what;
+        EXPECT_EQ(f.duplicateInObjects, c.duplicate) << c.what;
+        EXPECT_EQ(f.checkpoint, c.checkpoint) << c.what;
+    }
+}
+
+}  // namespace

@@ -1,10 +1,12 @@
 #include "tools/databuilder/MapWriter.h"
 
 #include <cmath>
+#include <cstdlib>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <sstream>
 
 namespace mapwriter {
 namespace {
@@ -219,7 +221,7 @@ std::vector<uint8_t> BuildGroundImage(const MapRecipe& r, const std::vector<Heig
 
 uint32_t WaterFrameColour(int frame)
 {
-    return 0xB0000000u | uint32_t(0x10 + frame) << 16 | uint32_t(0x38 + 2 * frame) << 8 | uint32_t(0x90 + 3 * frame);
+    return 0xB0000000u | uint32_t(0x10) << 16 | uint32_t(0x30 + 2 * frame) << 8 | uint32_t(0x58 + 4 * frame);
 }
 
 CArchiveWriter BuildWaterFrames(int frames)
@@ -274,6 +276,105 @@ MapArchives BuildMapArchives(const MapRecipe& r, const std::vector<HeightBand>& 
     std::snprintf(name, sizeof name, "%d_c", r.mapNumber);
     archives.pictures.AddEntry(name, picture.data(), picture.size());
     return archives;
+}
+
+namespace {
+
+bool ReadCsv(const std::string& path, size_t columns, std::vector<std::vector<std::string>>* rows, std::string* error)
+{
+    std::ifstream in(path);
+    if (!in) {
+        *error = "cannot read " + path;
+        return false;
+    }
+    std::string line;
+    while (std::getline(in, line)) {
+        const size_t start = line.find_first_not_of(" \t\r");
+        if (start == std::string::npos || line[start] == '#')
+            continue;
+        std::vector<std::string> row;
+        std::istringstream fields(line);
+        std::string field;
+        while (std::getline(fields, field, ','))
+            row.push_back(field);
+        if (row.size() < columns) {
+            *error = path + ": a row has fewer than " + std::to_string(columns) + " fields";
+            return false;
+        }
+        rows->push_back(row);
+    }
+    return true;
+}
+
+float F(const std::string& s) { return std::strtof(s.c_str(), nullptr); }
+long N(const std::string& s) { return std::strtol(s.c_str(), nullptr, 0); }
+
+}  // namespace
+
+bool ReadRecipes(const std::string& folder, std::vector<MapRecipe>* recipes, std::vector<HeightBand>* bands,
+                 std::string* error)
+{
+    std::vector<std::vector<std::string>> rows, bandRows;
+    if (!ReadCsv(folder + "/maplist.csv", 28, &rows, error) || !ReadCsv(folder + "/bands.csv", 2, &bandRows, error))
+        return false;
+    for (const auto& r : rows) {
+        MapRecipe m;
+        m.mapNumber = int(N(r[0]));
+        m.tilesX = int(N(r[1]));
+        m.tilesZ = int(N(r[2]));
+        m.height88 = F(r[3]);
+        m.waterLevel = F(r[4]);
+        m.seed = uint32_t(N(r[5]));
+        m.amplitude = F(r[6]);
+        m.baseHeight = F(r[7]);
+        m.plateauX = F(r[8]);
+        m.plateauZ = F(r[9]);
+        m.plateauRadius = F(r[10]);
+        m.plateauHeight = F(r[11]);
+        m.lakeX = F(r[12]);
+        m.lakeZ = F(r[13]);
+        m.lakeRadius = F(r[14]);
+        m.lakeDepth = F(r[15]);
+        for (int i = 0; i < 6; ++i) {
+            m.dayLight[i] = F(r[16 + i]);
+            m.nightLight[i] = F(r[22 + i]);
+        }
+        recipes->push_back(m);
+    }
+    for (const auto& r : bandRows)
+        bands->push_back(HeightBand{F(r[0]), uint32_t(N(r[1]))});
+    return true;
+}
+
+const MapRecipe* FindRecipe(const std::vector<MapRecipe>& recipes, int mapNumber)
+{
+    for (const MapRecipe& r : recipes)
+        if (r.mapNumber == mapNumber)
+            return &r;
+    return nullptr;
+}
+
+uint32_t LitColour(uint32_t colour, const float diffuse[3], const float ambient[3], float lightDot)
+{
+    uint32_t out = 0;
+    for (int c = 0; c < 3; ++c) {
+        const int shift = 16 - 8 * c;
+        float k = ambient[c] + diffuse[c] * (lightDot > 0.0f ? lightDot : 0.0f);
+        if (k > 1.0f)
+            k = 1.0f;
+        out |= uint32_t(float((colour >> shift) & 0xFF) * k) << shift;
+    }
+    return out;
+}
+
+uint32_t FoggedColour(uint32_t colour, uint32_t fog, float f)
+{
+    uint32_t out = 0;
+    for (int shift = 0; shift <= 16; shift += 8) {
+        const float a = float((colour >> shift) & 0xFF), b = float((fog >> shift) & 0xFF);
+        out |= uint32_t(a * f + b * (1.0f - f)) << shift;
+    }
+    return out;
 }
 
 bool WriteMapFolder(const std::string& folder, const std::vector<MapRecipe>& recipes,

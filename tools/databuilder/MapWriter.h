@@ -80,6 +80,18 @@ MapArchives BuildMapArchives(const MapRecipe& recipe, const std::vector<HeightBa
 CArchiveWriter BuildWaterFrames(int frames);
 uint32_t WaterFrameColour(int frame);
 
+// Reads the recipes (maplist.csv) and the height bands (bands.csv) of a folder of map
+// sources; false with `error` set when a file is missing or a row is short.
+bool ReadRecipes(const std::string& folder, std::vector<MapRecipe>* recipes, std::vector<HeightBand>* bands,
+                 std::string* error);
+// The recipe of one map, or null.
+const MapRecipe* FindRecipe(const std::vector<MapRecipe>& recipes, int mapNumber);
+// The lit colour of a ground colour under a directional light: each channel times
+// min(1, ambient + diffuse x max(0, n . -direction)) (a white material), truncated.
+uint32_t LitColour(uint32_t colour, const float diffuse[3], const float ambient[3], float lightDot);
+// Linear fog between a colour and the fog colour: f = 1 unfogged, 0 all fog.
+uint32_t FoggedColour(uint32_t colour, uint32_t fog, float f);
+
 // Writes ms.wok, the three archives of each map and water.tex into `folder` (the
 // client's "Res-Map"). False with `error` set when a file cannot be written.
 bool WriteMapFolder(const std::string& folder, const std::vector<MapRecipe>& recipes,

@@ -48,32 +48,6 @@ bool ReadRows(const SampleContext& ctx, const std::string& relative, size_t colu
 float F(const std::string& s) { return std::strtof(s.c_str(), nullptr); }
 long N(const std::string& s) { return std::strtol(s.c_str(), nullptr, 0); }
 
-MapRecipe RecipeOf(const Row& r)
-{
-    MapRecipe m;
-    m.mapNumber = int(N(r[0]));
-    m.tilesX = int(N(r[1]));
-    m.tilesZ = int(N(r[2]));
-    m.height88 = F(r[3]);
-    m.waterLevel = F(r[4]);
-    m.seed = uint32_t(N(r[5]));
-    m.amplitude = F(r[6]);
-    m.baseHeight = F(r[7]);
-    m.plateauX = F(r[8]);
-    m.plateauZ = F(r[9]);
-    m.plateauRadius = F(r[10]);
-    m.plateauHeight = F(r[11]);
-    m.lakeX = F(r[12]);
-    m.lakeZ = F(r[13]);
-    m.lakeRadius = F(r[14]);
-    m.lakeDepth = F(r[15]);
-    for (int i = 0; i < 6; ++i) {
-        m.dayLight[i] = F(r[16 + i]);
-        m.nightLight[i] = F(r[22 + i]);
-    }
-    return m;
-}
-
 bool ReadExtras(const SampleContext& ctx, int map, MapExtras* extras)
 {
     char name[64];
@@ -115,31 +89,26 @@ bool ReadExtras(const SampleContext& ctx, int map, MapExtras* extras)
 
 bool WriteMaps(const SampleContext& ctx)
 {
-    std::vector<Row> gameMaps, recipes, bandRows;
-    if (!ReadRows(ctx, "data/sample/gamedata/maps.csv", 1, &gameMaps) ||
-        !ReadRows(ctx, "data/sample/maps/maplist.csv", 28, &recipes) ||
-        !ReadRows(ctx, "data/sample/maps/bands.csv", 2, &bandRows))
-        return false;
+    std::vector<Row> gameMaps;
+    std::vector<MapRecipe> recipes;
     std::vector<HeightBand> bands;
-    for (const Row& r : bandRows)
-        bands.push_back(HeightBand{F(r[0]), uint32_t(N(r[1]))});
-
+    std::string error;
+    if (!ReadRows(ctx, "data/sample/gamedata/maps.csv", 1, &gameMaps))
+        return false;
+    if (!mapwriter::ReadRecipes(ctx.SourcePath("data/sample/maps"), &recipes, &bands, &error))
+        return ctx.Fail(error);
     std::vector<MapRecipe> ordered;
     std::vector<MapExtras> extras;
     for (const Row& g : gameMaps) {
-        const long map = N(g[0]);
-        const Row* recipe = nullptr;
-        for (const Row& r : recipes)
-            if (N(r[0]) == map)
-                recipe = &r;
+        const int map = int(N(g[0]));
+        const MapRecipe* recipe = mapwriter::FindRecipe(recipes, map);
         if (recipe == nullptr)
             return ctx.Fail("maplist.csv has no recipe for map " + std::to_string(map));
-        ordered.push_back(RecipeOf(*recipe));
+        ordered.push_back(*recipe);
         extras.emplace_back();
-        if (!ReadExtras(ctx, int(map), &extras.back()))
+        if (!ReadExtras(ctx, map, &extras.back()))
             return false;
     }
-    std::string error;
     const std::string list = ctx.OutPath("Res-Map/ms.wok");   // also makes the folder
     if (!mapwriter::WriteMapFolder(list.substr(0, list.size() - 7), ordered, bands, extras, &error))
         return ctx.Fail(error);

@@ -1,0 +1,272 @@
+// The game camera's input and follow rules and the scene's unit bookkeeping, without a
+// device: pitch and zoom refusals, the shake's length, the eye's 60-unit bound, the yaw
+// return, the city view's clamps, the screen projection's guards, the one-dead-unit-per-
+// frame rule, the unit grid's filing and the unit look-up by client index.
+#include "core/GameApp.h"
+#include "units/MonsterUnit.h"
+#include "units/OtherCharacter.h"
+#include "units/PlayerShip.h"
+#include "world/GameCamera.h"
+#include "world/Scene.h"
+
+#include <gtest/gtest.h>
+
+#include <climits>
+#include <cmath>
+
+namespace {
+
+class CameraTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        app_.ship = new CPlayerShip;
+        app_.camera = camera_ = new CGameCamera;
+        ship_ = app_.ship;
+        ship_->position[0] = 1000.0f;
+        ship_->position[1] = 300.0f;
+        ship_->position[2] = 1000.0f;
+        camera_->SetView(D3DXVECTOR3(1000, 300, 1000), D3DXVECTOR3(0, 0, 1), 0.24153846f, 30.0f);
+        camera_->view.SetProjParams(D3DX_PI / 3.0f, 4.0f / 3.0f, 1.0f, 100000.0f);
+    }
+    void Tick(float dt)
+    {
+        app_.elapsedTime = dt;
+        camera_->Tick();
+    }
+    CGameApp app_;
+    CGameCamera* camera_ = nullptr;
+    CPlayerShip* ship_ = nullptr;
+};
+
+TEST_F(CameraTest, PitchTurnsWithinAQuarterTurnAndRefusesBeyond)
+{
+    struct Case { float height, distance; int32_t delta; float expectedAngle; bool refused; } cases[] = {
+        {30, 30, 10, 0.785398f + 0.1f, false},
+        {30, 30, 0x1FFFF, 0.785398f - 0.01f, false},   // low 16 bits: -1
+        {30, 30, 78, 0.785398f + 0.78f, false},
+        {30, 30, 80, 0.785398f, true},                   // reaches 90 degrees: refused
+        {30, 30, -236, 0.785398f, true},                 // -90 degrees and beyond
+        {0, 30, 10, 0.0f, true},                         // no height: no angle to turn
+        {30, 0, 10, 0.0f, true},
+    };
+    for (const Case& c : cases) {
+        camera_->baseHeight = c.height;
+        camera_->baseDistance = c.distance;
+        camera_->AddPitch(c.delta);
+        if (c.refused) {
+            EXPECT_FLOAT_EQ(camera_->height, c.height) << c.delta;
+            EXPECT_FLOAT_EQ(camera_->distance, c.distance) << c.delta;
+            continue;
+        }
+        EXPECT_NEAR(std::atan2(camera_->height, camera_->distance), c.expectedAngle, 1e-4f) << c.delta;
+        EXPECT_NEAR(std::hypot(camera_->height, camera_->distance), std::hypot(c.height, c.distance), 1e-3f);
+    }
+}
+
+TEST_F(CameraTest, ZoomKeepsTheAngleAndRefusesTheLimits)
+{
+    app_.elapsedTime = 0.1f;   // 30 units a step
+    struct Case { float distance, height; int32_t wheel; float distanceAfter, heightAfter; } cases[] = {
+        {30, 30, 120, 60, 60},       // equal: the distance leads, the height follows
+        {30, 15, -120, 0, 0},        // 30 - 30 = 0 < 10: refused
+        {40, 20, -120, 10, 5},
+        {980, 490, 1, 0, 0},         // 1010 > 1000: refused
+        {20, 100, 1, 26, 130},       // the height is larger: it leads
+        {0, 30, 1, 0, 0},            // no distance: refused
+    };
+    for (const Case& c : cases) {
+        camera_->distance = c.distance;
+        camera_->height = c.height;
+        camera_->Zoom(c.wheel);
+        const bool refused = c.distanceAfter == 0.0f;
+        EXPECT_FLOAT_EQ(camera_->distance, refused ? c.distance : c.distanceAfter) << c.distance << "," << c.height;
+        EXPECT_FLOAT_EQ(camera_->height, refused ? c.height : c.heightAfter) << c.distance << "," << c.height;
+    }
+}
+
+TEST_F(CameraTest, AShakeLastsSixHundredSeventyFiveMillisecondsAndEndsTheLag)
+{
+    for (int i = 0; i < 40; ++i)
+        Tick(0.1f);
+    camera_->Shake();
+    camera_->StartCollisionJolt();
+    EXPECT_GE(camera_->shakePattern, 1);
+    EXPECT_LE(camera_->shakePattern, 7);
+    int frames = 0;
+    while (camera_->shakePattern != 0 && frames < 400) {
+        Tick(0.005f);
+        ++frames;
+    }
+    EXPECT_NEAR(frames * 0.005f, 0.675f, 0.006f);
+    EXPECT_EQ(camera_->lookAtLagActive, 0);
+    // From the next frame on the amplitude runs as the booster vibration's clock.
+    EXPECT_FLOAT_EQ(camera_->shakeAmplitude, 0.25f);
+    Tick(0.005f);
+    EXPECT_FLOAT_EQ(camera_->shakeAmplitude, 10.75f);
+}
+
+TEST_F(CameraTest, TheFollowEyeStaysWithinSixtyUnitsAndTheYawReturns)
+{
+    camera_->SetView(D3DXVECTOR3(1000, 300, 1000), D3DXVECTOR3(0, 0, 1), 0.24153846f, 200.0f);
+    Tick(0.02f);
+    const D3DXVECTOR3 offset = camera_->view.eye - D3DXVECTOR3(1000, 300, 1000);
+    EXPECT_LE(D3DXVec3Length(&offset), 60.001f);
+
+    camera_->yawOffset = 0.01f;
+    Tick(0.02f);
+    EXPECT_EQ(camera_->yawOffset, 0.0f);
+    camera_->yawOffset = 0.5f;
+    Tick(0.02f);
+    EXPECT_FLOAT_EQ(camera_->yawOffset, 0.4f);
+    camera_->freeLook = 1;
+    Tick(0.02f);
+    EXPECT_FLOAT_EQ(camera_->yawOffset, 0.4f);   // held while the player looks around
+}
+
+TEST_F(CameraTest, ALongFrameStoresTheIdealEyeWhileItRendersTheCandidate)
+{
+    camera_->eye = D3DXVECTOR3(900, 300, 900);
+    Tick(0.6f);
+    EXPECT_EQ(camera_->eye, camera_->idealEye);
+    EXPECT_NE(camera_->view.eye, camera_->idealEye);
+}
+
+TEST_F(CameraTest, CityViewKeepsItsDistanceAndBox)
+{
+    camera_->eye = D3DXVECTOR3(2430, 30, 2430);
+    for (int i = 0; i < 20; ++i) {
+        camera_->ZoomCityView(-120);   // towards the centre
+        const D3DXVECTOR3 d = camera_->eye - D3DXVECTOR3(2400, 19, 2400);
+        EXPECT_GE(D3DXVec3Length(&d), 19.99f);
+    }
+    for (int i = 0; i < 40; ++i)
+        camera_->ZoomCityView(120);   // away: the farthest distance and the box
+    EXPECT_LE(std::fabs(camera_->eye.x - 2400.0f), 80.0f);
+    EXPECT_LE(std::fabs(camera_->eye.z - 2400.0f), 93.0f);
+    EXPECT_GE(camera_->eye.y, 14.0f);
+    EXPECT_LE(camera_->eye.y, 55.0f);
+    app_.elapsedTime = 0.1f;
+    camera_->OrbitCityView(50.0f, 400.0f);
+    EXPECT_FLOAT_EQ(camera_->eye.y, 55.0f);
+    camera_->OrbitCityView(0.0f, -400.0f);
+    EXPECT_FLOAT_EQ(camera_->eye.y, 14.0f);
+    EXPECT_EQ(camera_->view.lookAt, D3DXVECTOR3(2400, 19, 2400));
+}
+
+TEST_F(CameraTest, PersonViewFollowsTheLock)
+{
+    camera_->SetPersonView(1);
+    EXPECT_EQ(camera_->firstPerson, 1);
+    ship_->firstPersonLock = 1;
+    camera_->SetPersonView(0);
+    EXPECT_EQ(camera_->firstPerson, 0);
+    camera_->SetPersonView(1);
+    EXPECT_EQ(camera_->firstPerson, 0);
+    camera_->TogglePersonView();
+    EXPECT_EQ(camera_->firstPerson, 1);
+}
+
+TEST_F(CameraTest, WorldToScreenGuardsTheEyePlaneAndLargeValues)
+{
+    app_.backBufferDesc.Width = 800;
+    app_.backBufferDesc.Height = 600;
+    struct Case { float x, y, z; bool shown; } cases[] = {
+        {1000, 300, 2000, true},            // ahead
+        {1000, 300, 500, false},            // behind the eye
+        {1000, 307.24f, 969.0f, false},     // near the eye itself
+        {NAN, 300, 2000, false},
+        {1e30f, 300, 1e30f, true},          // far off to the side: clamped, not overflowed
+    };
+    for (const Case& c : cases) {
+        const float p[3] = {c.x, c.y, c.z};
+        int x = INT_MIN, y = INT_MIN, depth = INT_MIN;
+        app_.WorldToScreen(p, 800, 600, &x, &y, &depth);
+        EXPECT_EQ(depth > 0, c.shown) << c.x << "," << c.z;
+        EXPECT_LE(std::abs(x), 1000000);
+        EXPECT_LE(std::abs(y), 1000000);
+    }
+    const float ahead[3] = {1000, 307.2456f, 2000};
+    int x = 0, y = 0, depth = 0;
+    app_.WorldToScreen(ahead, 800, 600, &x, &y, &depth);
+    EXPECT_NEAR(x, 400, 1);
+    EXPECT_NEAR(y, 300, 2);
+}
+
+class SceneTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        app_.ship = new CPlayerShip;
+        app_.scene = scene_ = new CScene;
+        app_.ship->clientIndex = 77;
+    }
+    CGameApp app_;
+    CScene* scene_ = nullptr;
+};
+
+TEST_F(SceneTest, OneDeadCharacterLeavesPerFrame)
+{
+    for (int index : {60, 70, 80}) {
+        COtherCharacter* c = new COtherCharacter;
+        c->clientIndex = uint16_t(index);
+        scene_->characters[index] = c;
+    }
+    scene_->characters[60]->alive = 0;
+    scene_->characters[80]->alive = 0;
+    scene_->Tick();
+    EXPECT_EQ(scene_->characters.count(80), 0u);   // the later one in index order first
+    EXPECT_EQ(scene_->characters.count(60), 1u);
+    scene_->Tick();
+    EXPECT_EQ(scene_->characters.count(60), 0u);
+    EXPECT_EQ(scene_->characters.size(), 1u);
+    // The own craft is drawn when not walking.
+    ASSERT_EQ(scene_->unitDrawList.size(), 1u);
+    EXPECT_EQ(scene_->unitDrawList[0], app_.ship);
+}
+
+TEST_F(SceneTest, UnitsAreFiledInTheirCellsAndOnlyInsideTheGrid)
+{
+    scene_->ResizeUnitGrids(130, 128);
+    EXPECT_EQ(scene_->gridCellsX, 44);
+    EXPECT_EQ(scene_->gridCellsZ, 43);
+    COtherCharacter* c = new COtherCharacter;
+    c->cellX = 3;
+    c->cellZ = 4;
+    scene_->AddUnitToCell(c);
+    EXPECT_EQ(scene_->characterGrid[3 * 43 + 4].size(), 1u);
+    c->cellX = 5;
+    scene_->MoveUnitToCell(c);
+    EXPECT_TRUE(scene_->characterGrid[3 * 43 + 4].empty());
+    EXPECT_EQ(scene_->characterGrid[5 * 43 + 4].size(), 1u);
+
+    CMonsterUnit* outside = new CMonsterUnit;
+    outside->cellX = -1;
+    outside->cellZ = 2;
+    scene_->AddUnitToCell(outside);
+    scene_->MoveUnitToCell(outside);
+    size_t filed = 0;
+    for (const auto& cell : scene_->monsterGrid)
+        filed += cell.size();
+    EXPECT_EQ(filed, 0u);
+    scene_->ForgetObject(c);
+    EXPECT_TRUE(scene_->characterGrid[5 * 43 + 4].empty());
+    delete c;
+    delete outside;
+}
+
+TEST_F(SceneTest, UnitsByClientIndex)
+{
+    COtherCharacter* c = new COtherCharacter;
+    scene_->characters[77] = c;   // the own index wins even inside the character range
+    CMonsterUnit* m = new CMonsterUnit;
+    scene_->monsters[10001] = m;
+    EXPECT_EQ(scene_->FindUnit(77), app_.ship);
+    EXPECT_EQ(scene_->FindUnit(10001), m);
+    EXPECT_EQ(scene_->FindUnit(49), nullptr);
+    EXPECT_EQ(scene_->FindUnit(20000), nullptr);
+    EXPECT_EQ(scene_->FindUnit(51), nullptr);
+    EXPECT_EQ(scene_->GetUnitIndex(app_.ship), 77);
+}
+
+}  // namespace

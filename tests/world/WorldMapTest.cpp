@@ -1,0 +1,512 @@
+// Entering a map through the real application object, as the entry handlers do: the craft's
+// map is set, the map-loading thread runs while state-6 frames render, then state 7 draws
+// the world. Every check reads the captured back buffer (saved as BMPs beside the test
+// log); expected colours are computed from the map sources and the lighting and fog rules.
+#include "tests/core/FrameworkTestSupport.h"
+#include "tests/core/GameAppTestSupport.h"
+#include "tests/support/NativeTools.h"
+#include "tests/support/UnixShell.h"
+
+#include "core/GameApp.h"
+#include "core/GameRules.h"
+#include "core/KeySettings.h"
+#include "tools/databuilder/MapWriter.h"
+#include "units/PlayerShip.h"
+#include "world/GameCamera.h"
+#include "world/MapLoadThread.h"
+#include "world/Scene.h"
+#include "world/TerrainMap.h"
+#include "world/TerrainQuadTree.h"
+#include "world/WorldMaps.h"
+
+#include <gtest/gtest.h>
+
+#include <d3dx9.h>
+
+#include <cmath>
+#include <cstring>
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr int kWidth = 800, kHeight = 600;
+uint32_t g_fixedTick = 0;
+uint32_t FixedTick() { return g_fixedTick; }
+
+std::string Unix(const std::string& relative) { return TestEnv("YVEX_BINARY_DIR") + "/world/" + relative; }
+
+// Fills a folder with the data builder's sample set and the keys file; its Windows path.
+std::string SampleFolder(const std::string& name)
+{
+    const std::string folder = Unix(name);
+    const std::string builder = NativeTool("tools/databuilder/yvex-databuilder");
+    const int status = RunUnix("rm -rf '" + folder + "' && mkdir -p '" + folder + "' && '" + builder + "' sample '" +
+                                   folder + "' > /dev/null && cp '" + TestEnv("YVEX_SOURCE_DIR") + "/data/keys.ini' '" +
+                                   folder + "/'",
+                               Unix(name + ".status"));
+    return status == 0 ? WindowsPathOf(folder) : std::string();
+}
+
+struct Recipes {
+    std::vector<MapRecipe> recipes;
+    std::vector<HeightBand> bands;
+    bool Read()
+    {
+        std::string error;
+        return mapwriter::ReadRecipes(WindowsPathOf(TestEnv("YVEX_SOURCE_DIR") + "/data/sample/maps"), &recipes,
+                                      &bands, &error);
+    }
+};
+
+struct Rgb {
+    int r, g, b;
+};
+Rgb Split(uint32_t c) { return Rgb{int(c >> 16 & 0xFF), int(c >> 8 & 0xFF), int(c & 0xFF)}; }
+
+::testing::AssertionResult Near(uint32_t actual, uint32_t expected, int tolerance = 8)
+{
+    const Rgb a = Split(actual), e = Split(expected);
+    if (std::abs(a.r - e.r) <= tolerance && std::abs(a.g - e.g) <= tolerance && std::abs(a.b - e.b) <= tolerance)
+        return ::testing::AssertionSuccess();
+    char text[96];
+    std::snprintf(text, sizeof text, "%06X is not within %d of %06X", actual, tolerance, expected);
+    return ::testing::AssertionFailure() << text;
+}
+
+// The running application of one test, with loopback servers and the client's strings.
+class World {
+public:
+    bool Start(const std::string& folder)
+    {
+        if (folder.empty() || !SetCurrentDirectoryA(folder.c_str()))
+            return false;
+        CKeySettings::Global().LoadFile(folder + "\\keys.ini");
+        std::strcpy(app.fieldServerAddress, "127.0.0.1");
+        app.fieldServerPort = field.port;
+        std::strcpy(app.imServerAddress, "127.0.0.1");
+        app.imServerPort = im.port;
+        if (FAILED(app.Create(GetModuleHandleA(nullptr))))
+            return false;
+        strings = LoadLibraryExA(WindowsPathOf(TestEnv("YVEX_CLIENT_EXE")).c_str(), nullptr, LOAD_LIBRARY_AS_DATAFILE);
+        if (strings == nullptr)
+            return false;
+        app.instance = strings;
+        return app.device != nullptr && app.scene != nullptr && app.ship != nullptr;
+    }
+    ~World()
+    {
+        if (app.mainWindow != nullptr)
+            SendMessageA(app.mainWindow, WM_CLOSE, 0, 0);
+        Pump();
+        if (strings != nullptr)
+            FreeLibrary(strings);
+    }
+
+    static void Pump()
+    {
+        MSG msg;
+        while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
+            TranslateMessage(&msg);
+            DispatchMessageA(&msg);
+        }
+    }
+
+    void Step(float dt)
+    {
+        app.elapsedTime = dt;
+        app.previousElapsed = dt;
+        app.FrameMove();
+        app.Render();
+        Pump();
+    }
+
+    // Enters the map as the character screen and the entry handlers do; true when the load
+    // ended in time with a terrain.
+    bool Enter(uint16_t map, float x, float y, float z)
+    {
+        app.ship->mapIndex = map;
+        app.ship->position[0] = x;
+        app.ship->position[1] = y;
+        app.ship->position[2] = z;
+        app.SetGameState(GAMESTATE_LOADING);
+        if (!app.StartMapLoader(new CMapLoadThread))
+            return false;
+        // A fatal end closes the window, and the application's cleanup deletes the loader.
+        const DWORD start = GetTickCount();
+        while (app.mapLoader != nullptr && app.mapLoader->IsStarted() && GetTickCount() - start < 60000)
+            Step(0.05f);
+        if (app.mapLoader == nullptr || app.mapLoader->IsStarted() || app.scene == nullptr ||
+            app.scene->terrain == nullptr || app.fatalPending)
+            return false;
+        // What the game entry does: fog of the map, lights, weather, camera, state 7.
+        ApplyMapFog(map, 1, GameMaps(), *app.scene);
+        app.scene->SetupLights();
+        app.scene->weather = 1;
+        app.scene->weatherActive = 1;
+        app.scene->tickSource = FixedTick;
+        app.SetupCamera();
+        app.SetGameState(GAMESTATE_FIELD);
+        return true;
+    }
+
+    std::vector<uint32_t> Capture(const char* name)
+    {
+        std::vector<uint32_t> pixels;
+        IDirect3DSurface9* back = nullptr;
+        IDirect3DSurface9* copy = nullptr;
+        if (FAILED(app.device->GetBackBuffer(0, 0, D3DBACKBUFFER_TYPE_MONO, &back)))
+            return pixels;
+        D3DXSaveSurfaceToFileA(WindowsPathOf(Unix(std::string(name) + ".bmp")).c_str(), D3DXIFF_BMP, back, nullptr, nullptr);
+        if (SUCCEEDED(app.device->CreateOffscreenPlainSurface(kWidth, kHeight, D3DFMT_X8R8G8B8, D3DPOOL_SYSTEMMEM,
+                                                              &copy, nullptr)) &&
+            SUCCEEDED(app.device->GetRenderTargetData(back, copy))) {
+            D3DLOCKED_RECT locked{};
+            if (SUCCEEDED(copy->LockRect(&locked, nullptr, D3DLOCK_READONLY))) {
+                pixels.resize(size_t(kWidth) * kHeight);
+                for (int y = 0; y < kHeight; ++y) {
+                    const auto* row = reinterpret_cast<const uint32_t*>(static_cast<const BYTE*>(locked.pBits) +
+                                                                        y * locked.Pitch);
+                    for (int x = 0; x < kWidth; ++x)
+                        pixels[size_t(y) * kWidth + x] = row[x] & 0xFFFFFF;
+                }
+                copy->UnlockRect();
+            }
+        }
+        if (copy != nullptr)
+            copy->Release();
+        back->Release();
+        return pixels;
+    }
+
+    LoopbackListener field, im;
+    CGameApp app;
+    HMODULE strings = nullptr;
+};
+
+// The mean colour of a rectangle.
+uint32_t Mean(const std::vector<uint32_t>& p, int x0, int y0, int x1, int y1)
+{
+    double sum[3] = {};
+    int n = 0;
+    for (int y = y0; y < y1; ++y)
+        for (int x = x0; x < x1; ++x, ++n) {
+            const Rgb c = Split(p[size_t(y) * kWidth + x]);
+            sum[0] += c.r;
+            sum[1] += c.g;
+            sum[2] += c.b;
+        }
+    return uint32_t(sum[0] / n + 0.5) << 16 | uint32_t(sum[1] / n + 0.5) << 8 | uint32_t(sum[2] / n + 0.5);
+}
+
+double Deviation(const std::vector<uint32_t>& p, int x0, int y0, int x1, int y1)
+{
+    const Rgb m = Split(Mean(p, x0, y0, x1, y1));
+    double sum = 0;
+    int n = 0;
+    for (int y = y0; y < y1; ++y)
+        for (int x = x0; x < x1; ++x, ++n) {
+            const int d = Split(p[size_t(y) * kWidth + x]).g - m.g;
+            sum += double(d) * d;
+        }
+    return std::sqrt(sum / n);
+}
+
+// The row below which the terrain starts in a column (the first pixel that is not the
+// clear colour, from the top); -1 when the column is all clear.
+int TerrainTop(const std::vector<uint32_t>& p, int x, uint32_t clear)
+{
+    for (int y = 0; y < kHeight; ++y)
+        if (p[size_t(y) * kWidth + x] != clear)
+            return y;
+    return -1;
+}
+
+// The colour just below the terrain's top, in the column whose top lies lowest (the far
+// edge of the terrain, not a nearer hill).
+uint32_t FarEdgeColour(const std::vector<uint32_t>& p, uint32_t clear, int* row, int* column = nullptr)
+{
+    int bestX = -1, bestTop = -1;
+    for (int x = 40; x < kWidth - 40; x += 8) {
+        const int top = TerrainTop(p, x, clear);
+        if (top > bestTop && top < kHeight - 10) {
+            bestTop = top;
+            bestX = x;
+        }
+    }
+    *row = bestTop;
+    if (column != nullptr)
+        *column = bestX;
+    return bestX < 0 ? 0xFFFFFFFF : p[size_t(bestTop + 1) * kWidth + bestX];
+}
+
+class WorldMap : public ::testing::Test {
+protected:
+    static void SetUpTestSuite()
+    {
+        folder_ = SampleFolder("map-run");
+        recipesRead_ = recipes_.Read();
+    }
+    static std::string folder_;
+    static Recipes recipes_;
+    static bool recipesRead_;
+};
+std::string WorldMap::folder_;
+Recipes WorldMap::recipes_;
+bool WorldMap::recipesRead_ = false;
+
+TEST_F(WorldMap, FieldMapLoadsAndDrawsLitFoggedGroundAndAnimatedWater)
+{
+    ASSERT_FALSE(folder_.empty()) << "the data builder did not make the sample set";
+    ASSERT_TRUE(recipesRead_);
+    const MapRecipe* recipe = mapwriter::FindRecipe(recipes_.recipes, 3001);
+    ASSERT_NE(recipe, nullptr);
+
+    World world;
+    ASSERT_TRUE(world.Start(folder_));
+    CGameApp& app = world.app;
+    g_fixedTick = 1000;
+    app.scene->clockBaseTick = 1000;
+    app.scene->clockBaseSeconds = 5000;   // full day
+    // On the plateau, facing the lake.
+    ASSERT_TRUE(world.Enter(3001, recipe->plateauX, 450.0f, recipe->plateauZ + 200.0f));
+
+    // After the load.
+    CTerrainMap* terrain = app.scene->terrain;
+    EXPECT_EQ(terrain->grid.tileCountX, 256);
+    EXPECT_EQ(terrain->grid.tileCountZ, 256);
+    EXPECT_EQ(app.scene->mapKind, 3);
+    EXPECT_EQ(app.scene->gridCellsX, 86);
+    EXPECT_EQ(app.scene->gridCellsZ, 86);
+    EXPECT_NE(terrain->quadTree, nullptr);
+    EXPECT_EQ(terrain->waterFramesLoaded, 40);
+    EXPECT_EQ(terrain->effectTable.size(), 3u);
+    D3DLIGHT9 light{};
+    BOOL enabled = FALSE;
+    for (DWORD slot : {4u, 5u}) {
+        ASSERT_EQ(D3D_OK, app.device->GetLight(slot, &light));
+        app.device->GetLightEnable(slot, &enabled);
+        EXPECT_TRUE(enabled) << slot;
+        EXPECT_FLOAT_EQ(light.Position.x, slot == 4 ? 8000.0f : 8600.0f);
+    }
+    for (DWORD slot : {6u, 7u}) {
+        app.device->GetLightEnable(slot, &enabled);
+        EXPECT_FALSE(enabled) << slot;
+    }
+
+    // Settle: the weather transition to the map's range and the camera's look-at blend.
+    for (int i = 0; i < 60; ++i)
+        world.Step(0.1f);
+    EXPECT_FLOAT_EQ(app.scene->viewDistance, 4000.0f);
+    std::vector<uint32_t> day = world.Capture("world-day");
+    ASSERT_EQ(day.size(), size_t(kWidth) * kHeight);
+
+    // The near ground: the plateau's band colour, lit by the day sun (no fog this near).
+    const uint32_t plateau = mapwriter::BandColour(recipes_.bands, recipe->plateauHeight);
+    D3DXVECTOR3 sunDirection(0.0f, -1000.0f, 300.0f);
+    D3DXVec3Normalize(&sunDirection, &sunDirection);
+    const float diffuse[3] = {recipe->dayLight[0], recipe->dayLight[1], recipe->dayLight[2]};
+    const float ambient[3] = {recipe->dayLight[3], recipe->dayLight[4], recipe->dayLight[5]};
+    const uint32_t litPlateau = mapwriter::LitColour(plateau, diffuse, ambient, -sunDirection.y);
+    EXPECT_TRUE(Near(Mean(day, 340, 560, 460, 590), litPlateau)) << "near ground";
+    // Low over the ground the detail texture shows.
+    EXPECT_GT(Deviation(day, 340, 560, 460, 590), 3.0);
+
+    // The far edge of the terrain is the day fog colour, with the clear colour above.
+    const uint32_t clear = app.scene->clearColor;
+    int edge = 0, column = 0;
+    EXPECT_TRUE(Near(FarEdgeColour(day, clear, &edge, &column), 0xB0A090)) << "far edge at row " << edge;
+    ASSERT_GT(edge, 100);
+    EXPECT_EQ(day[size_t(edge - 5) * kWidth + column], clear);
+
+    // The lake: blue-dominant pixels below the horizon that change with the water frame,
+    // while the ground stays as it was.
+    std::vector<size_t> lake;
+    for (int y = edge + 2; y < 540; ++y)
+        for (int x = 100; x < 700; ++x) {
+            const Rgb c = Split(day[size_t(y) * kWidth + x]);
+            if (c.b > c.r + 20 && c.b > c.g + 10)
+                lake.push_back(size_t(y) * kWidth + x);
+        }
+    ASSERT_GT(lake.size(), 500u) << "no lake in view";
+    const uint8_t frame = app.scene->terrain->waterFrame;
+    world.Step(0.1f);   // the water's 0.1 s frame timer runs out within this step
+    world.Step(0.02f);
+    ASSERT_NE(frame, app.scene->terrain->waterFrame);
+    const std::vector<uint32_t> next = world.Capture("world-day-water");
+    size_t changed = 0;
+    for (size_t i : lake)
+        changed += day[i] != next[i];
+    EXPECT_GT(changed, lake.size() / 2);
+    for (int y = 560; y < 590; ++y)
+        for (int x = 340; x < 460; ++x)
+            ASSERT_EQ(day[size_t(y) * kWidth + x], next[size_t(y) * kWidth + x]) << "ground changed at " << x << "," << y;
+
+    // Night and dusk fog colours at the same far edge.
+    struct Clock { uint32_t seconds; uint32_t fog; const char* name; } clocks[] = {
+        {2000, 0x302418, "world-night"},
+        {300, 0x706254, "world-dusk"},
+    };
+    for (const Clock& c : clocks) {
+        app.scene->clockBaseSeconds = c.seconds;
+        world.Step(0.05f);
+        const std::vector<uint32_t> shot = world.Capture(c.name);
+        int row = 0;
+        EXPECT_TRUE(Near(FarEdgeColour(shot, clear, &row), c.fog)) << c.name << " at row " << row;
+    }
+    app.scene->clockBaseSeconds = 5000;
+
+    // Weather 2 narrows the view to 400 within 5 s; weather 0 sets 640 at once.
+    app.scene->weather = 2;
+    for (int i = 0; i < 52; ++i)
+        world.Step(0.1f);
+    EXPECT_FLOAT_EQ(app.scene->viewDistance, 400.0f);
+    app.scene->weather = 0;
+    world.Step(0.05f);
+    EXPECT_FLOAT_EQ(app.scene->viewDistance, 640.0f);
+    EXPECT_EQ(app.scene->weatherActive, 0);
+}
+
+TEST_F(WorldMap, GroundImagesFaceTheirSquaresAndTheDetailFadesHigh)
+{
+    ASSERT_TRUE(recipesRead_);
+    const std::string folder = SampleFolder("map-orientation");
+    ASSERT_FALSE(folder.empty());
+    // A flat fixture map in place of 3001: sixteen ground images of distinct colours.
+    MapRecipe flat;
+    flat.mapNumber = 3001;
+    flat.waterLevel = -100.0f;
+    flat.dayLight[0] = flat.dayLight[1] = flat.dayLight[2] = 0.5f;
+    flat.dayLight[3] = flat.dayLight[4] = flat.dayLight[5] = 0.5f;
+    for (int n = 0; n < 16; ++n)
+        flat.squareColours.push_back(uint32_t(0x101010 + (n & 3) * 0x3C0000 + (n >> 2) * 0x003C00 + n * 0x000008));
+    const mapwriter::MapArchives archives = mapwriter::BuildMapArchives(flat, recipes_.bands, MapExtras{});
+    ASSERT_TRUE(archives.data.WriteFile(folder + "\\Res-Map\\3001.dat"));
+    ASSERT_TRUE(archives.ground.WriteFile(folder + "\\Res-Map\\3001.map"));
+    ASSERT_TRUE(archives.pictures.WriteFile(folder + "\\Res-Map\\3001.tex"));
+
+    World world;
+    ASSERT_TRUE(world.Start(folder));
+    CGameApp& app = world.app;
+    g_fixedTick = 0;
+    app.scene->clockBaseSeconds = 5000;
+    ASSERT_TRUE(world.Enter(3001, 5120.0f, 100.0f, 5120.0f));
+    // No fog and no view limit; the craft holds the view, which looks straight down.
+    app.scene->SetFog(0, 90000.0f, 100000.0f);
+    app.scene->weatherTimer = 0.001f;
+    app.ship->cameraHold = 1;
+    app.camera->SetLookAt(D3DXVECTOR3(5120.0f, 9000.0f, 5120.0f), D3DXVECTOR3(0, -1, 0), D3DXVECTOR3(0, 0, 1));
+    // Long enough for the fade into the field to end.
+    for (int i = 0; i < 40; ++i)
+        world.Step(0.1f);
+    const std::vector<uint32_t> top = world.Capture("world-orientation");
+    ASSERT_EQ(top.size(), size_t(kWidth) * kHeight);
+
+    // Each square's centre shows its own image: the lit colour nearest to the pixel.
+    struct Square { int tileX, tileZ, image; } squares[] = {{0, 0, 12}, {192, 192, 3}, {192, 0, 15}, {0, 192, 0}};
+    for (const Square& s : squares) {
+        const float centre[3] = {(s.tileX + 32) * 40.0f, 0.0f, (s.tileZ + 32) * 40.0f};
+        int x = 0, y = 0, depth = 0;
+        app.WorldToScreen(centre, kWidth, kHeight, &x, &y, &depth);
+        ASSERT_GT(depth, 0);
+        ASSERT_TRUE(x >= 0 && x < kWidth && y >= 0 && y < kHeight) << x << "," << y;
+        const uint32_t pixel = Mean(top, x - 2, y - 2, x + 3, y + 3);
+        int nearest = -1, best = 1 << 30;
+        for (int n = 0; n < 16; ++n) {
+            const Rgb e = Split(mapwriter::LitColour(flat.squareColours[size_t(n)], flat.dayLight, flat.dayLight + 3, 0.958f));
+            const Rgb a = Split(pixel);
+            const int d = (e.r - a.r) * (e.r - a.r) + (e.g - a.g) * (e.g - a.g) + (e.b - a.b) * (e.b - a.b);
+            if (d < best) {
+                best = d;
+                nearest = n;
+            }
+        }
+        EXPECT_EQ(nearest, s.image) << "square at tiles " << s.tileX << "," << s.tileZ;
+        EXPECT_EQ(CTerrainQuadTree::GroundImageNumber(s.tileX, s.tileZ), s.image);
+    }
+
+    // The detail texture: on while the craft flies below the square's top + 600, off above.
+    const float centre[3] = {1280.0f, 0.0f, 1280.0f};
+    int cx = 0, cy = 0, depth = 0;
+    app.WorldToScreen(centre, kWidth, kHeight, &cx, &cy, &depth);
+    const double low = Deviation(top, cx - 20, cy - 20, cx + 20, cy + 20);
+    app.ship->position[1] = 700.0f;
+    world.Step(0.05f);
+    const std::vector<uint32_t> high = world.Capture("world-orientation-high");
+    const double above = Deviation(high, cx - 20, cy - 20, cx + 20, cy + 20);
+    EXPECT_GT(low, 3.0);
+    EXPECT_LT(above, 1.0);
+}
+
+TEST_F(WorldMap, MissingFilesEndTheGameWithTheirTexts)
+{
+    struct Case { const char* file; const char* text; } cases[] = {
+        {"Res-Map\\3001.dat", "Resource file error. Please close the program and reinstall."},
+        {"Res-Map\\ms.wok", "Failed to load(standard) the map file. Program will be terminated!"},
+    };
+    for (const Case& c : cases) {
+        const std::string folder = SampleFolder("map-missing");
+        ASSERT_FALSE(folder.empty());
+        ASSERT_TRUE(DeleteFileA((folder + "\\" + c.file).c_str()));
+        World world;
+        ASSERT_TRUE(world.Start(folder));
+        EXPECT_FALSE(world.Enter(3001, 3000.0f, 450.0f, 3000.0f));
+        EXPECT_TRUE(world.app.fatalPending) << c.file;
+        EXPECT_STREQ(world.app.fatalText, c.text) << c.file;
+        if (world.app.scene != nullptr)
+            EXPECT_EQ(world.app.scene->terrain, nullptr);
+    }
+}
+
+// A map the game-info cache file has no record of: the loading thread's lookup of the
+// record ends the game (its map files are all there). The window closes, and the box
+// after the main loop tells the player to reinstall.
+TEST_F(WorldMap, AMapTheCacheFileHasNoRecordOfEndsTheGame)
+{
+    const std::string folder = SampleFolder("map-record-missing");
+    ASSERT_FALSE(folder.empty());
+    // A cache file whose only map record is 1001: a map block (kind 6) with one record.
+    std::string cache(8 + 140, '\0');
+    cache[0] = 6;
+    cache[4] = 1;
+    cache[8] = char(1001 & 0xFF);
+    cache[9] = char(1001 >> 8);
+    ASSERT_TRUE(WriteFileBytes(folder + "\\Res-Tex\\omi.tex", cache));
+    MessageBoxWatcher boxes;
+    World world;
+    ASSERT_TRUE(world.Start(folder));
+    EXPECT_FALSE(world.Enter(3001, 3000.0f, 450.0f, 3000.0f));
+    EXPECT_TRUE(world.app.fatalPending);
+    EXPECT_STREQ(world.app.fatalText, "Resource file error. Please close the program and reinstall.");
+    // The fatal close ended the window (and with it the loop) from the loading thread.
+    for (int i = 0; i < 100 && world.app.mainWindow != nullptr; ++i) {
+        World::Pump();
+        Sleep(20);
+    }
+    EXPECT_EQ(world.app.mainWindow, nullptr);
+    world.app.ShowFatalText();
+    const std::vector<SeenMessageBox> seen = boxes.Seen();
+    ASSERT_EQ(seen.size(), 1u);
+    EXPECT_EQ(seen[0].title, "Quorvan Online");
+    EXPECT_EQ(seen[0].text, "Resource file error. Please close the program and reinstall.");
+}
+
+TEST_F(WorldMap, ADeviceResetAskedForDuringTheLoadWaitsForIt)
+{
+    ASSERT_FALSE(folder_.empty());
+    World world;
+    ASSERT_TRUE(world.Start(folder_));
+    CGameApp& app = world.app;
+    app.ship->mapIndex = 3001;
+    app.SetGameState(GAMESTATE_LOADING);
+    // The render holds the lock while the loader waits for it: the reset comes first.
+    EnterCriticalSection(&app.lock);
+    ASSERT_TRUE(app.StartMapLoader(new CMapLoadThread));
+    LeaveCriticalSection(&app.lock);
+    app.InvalidateDeviceObjects();
+    EXPECT_FALSE(app.mapLoader->IsStarted());
+    EXPECT_NE(app.scene->terrain, nullptr);
+    EXPECT_EQ(S_OK, app.RestoreDeviceObjects());
+}
+
+}  // namespace

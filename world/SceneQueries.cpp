@@ -1,0 +1,190 @@
+// What the handlers, the units and the interface ask the scene: units by client index, map
+// and event objects by their selection rules, and the cinema archive.
+#include "world/Scene.h"
+
+#include "core/GameData.h"
+#include "gamedata/InfoRecords.h"
+#include "units/MonsterUnit.h"
+#include "units/OtherCharacter.h"
+#include "units/PlayerShip.h"
+#include "world/MapObject.h"
+#include "world/TerrainMap.h"
+
+#include <cmath>
+#include <cstdlib>
+#include <vector>
+
+namespace {
+
+float Distance(const CMapObject* object, float x, float y, float z)
+{
+    const float dx = object->position.x - x, dy = object->position.y - y, dz = object->position.z - z;
+    return std::sqrt(dx * dx + dy * dy + dz * dz);
+}
+
+template <typename Fn>
+void ForEachEvent(CTerrainMap* terrain, Fn fn)
+{
+    if (terrain == nullptr || terrain->eventList == nullptr)
+        return;
+    for (CNodeBase* node = terrain->eventList->firstChild; node != nullptr; node = node->next)
+        fn(static_cast<CMapObject*>(node));
+}
+
+}  // namespace
+
+CNodeBase* CScene::FindUnit(int clientIndex)
+{
+    if (g_pPlayerShip == nullptr)
+        return nullptr;
+    if (clientIndex == g_pPlayerShip->clientIndex)
+        return g_pPlayerShip;
+    if (clientIndex >= 50 && clientIndex <= 9999) {
+        auto found = characters.find(clientIndex);
+        return found != characters.end() ? found->second : nullptr;
+    }
+    if (clientIndex >= 10000 && clientIndex <= 19999) {
+        auto found = monsters.find(clientIndex);
+        return found != monsters.end() ? found->second : nullptr;
+    }
+    return nullptr;
+}
+
+int CScene::GetUnitIndex(CNodeBase* unit)
+{
+    switch (unit->objectType) {
+    case 0:
+    case 2: return static_cast<COtherCharacter*>(unit)->clientIndex;
+    case 1: return g_pPlayerShip != nullptr ? g_pPlayerShip->clientIndex : 0;
+    case 3: return static_cast<CMonsterUnit*>(unit)->clientIndex;
+    default: return 0;
+    }
+}
+
+CMapObject* CScene::FindNearestWarpGate(float x, float y, float z, float radius)
+{
+    if (terrain == nullptr)
+        return nullptr;
+    CMapObject* best = nullptr;
+    float bestDistance = radius;
+    for (CNodeBase* node = terrain->objectList->firstChild; node != nullptr; node = node->next) {
+        CMapObject* object = static_cast<CMapObject*>(node);
+        if (object->info == nullptr || object->info->objectNumber != 3003500)
+            continue;
+        const float d = Distance(object, x, y, z);
+        if (d < bestDistance) {
+            bestDistance = d;
+            best = object;
+        }
+    }
+    return best;
+}
+
+CMapObject* CScene::FindNearestEventObject(float x, float y, float z, int eventIndex)
+{
+    CMapObject* best = nullptr;
+    float bestDistance = 10000.0f;
+    ForEachEvent(terrain, [&](CMapObject* object) {
+        if (object->eventIndex != eventIndex)
+            return;
+        const float d = Distance(object, x, y, z);
+        if (d < bestDistance) {
+            bestDistance = d;
+            best = object;
+        }
+    });
+    return best;
+}
+
+CMapObject* CScene::FindEventObjectOfType1()
+{
+    CMapObject* last = nullptr;
+    ForEachEvent(terrain, [&](CMapObject* object) {
+        if (object->eventType == 1)
+            last = object;
+    });
+    return last;
+}
+
+CMapObject* CScene::FindEventObjectByIndex(int eventIndex)
+{
+    CMapObject* last = nullptr;
+    ForEachEvent(terrain, [&](CMapObject* object) {
+        if (object->eventIndex == eventIndex)
+            last = object;
+    });
+    return last;
+}
+
+CMapObject* CScene::PickEventObjectOfType(int eventType, int pickRandom)
+{
+    std::vector<CMapObject*> found;
+    ForEachEvent(terrain, [&](CMapObject* object) {
+        if (object->eventType == eventType)
+            found.push_back(object);
+    });
+    if (found.empty())
+        return nullptr;
+    if (pickRandom == 0)
+        return found.front();
+    return found[size_t(std::rand()) % found.size()];
+}
+
+CMapObject* CScene::FindEventObjectInRange(int eventType, float x, float y, float z, float radius)
+{
+    CMapObject* first = nullptr;
+    ForEachEvent(terrain, [&](CMapObject* object) {
+        if (first == nullptr && object->eventType == eventType && Distance(object, x, y, z) < radius)
+            first = object;
+    });
+    return first;
+}
+
+CMapObject* CScene::FindMapObject(int objectNumber, float x, float y, float z)
+{
+    if (terrain == nullptr)
+        return nullptr;
+    auto search = [&](CNodeBase* list) -> CMapObject* {
+        for (CNodeBase* node = list != nullptr ? list->firstChild : nullptr; node != nullptr; node = node->next) {
+            CMapObject* object = static_cast<CMapObject*>(node);
+            if (object->objectNumber == objectNumber && Distance(object, x, y, z) < 10.0f)
+                return object;
+        }
+        return nullptr;
+    };
+    for (int p = 0; p < terrain->blockCountX; ++p)
+        for (int q = 0; q < terrain->blockCountZ; ++q)
+            if (CMapObject* object = search(terrain->Block(p, q)))
+                return object;
+    for (CNodeBase* list : {terrain->objectList, terrain->waterPassList, terrain->eventCompanionList})
+        if (CMapObject* object = search(list))
+            return object;
+    return nullptr;
+}
+
+void CScene::SetGuildWarFlag(uint32_t guildNumber, int value)
+{
+    // The enemy flags take effect with the unit work; the flag word is kept already.
+    for (auto& c : characters)
+        if (c.second->guildNumber == guildNumber)
+            c.second->enemyFlags = value != 0 ? (c.second->enemyFlags | 4) : (c.second->enemyFlags & ~4);
+}
+
+void CScene::SetCityWarFlag(int value)
+{
+    for (auto& c : characters)
+        c.second->cityWar = uint8_t(value);
+}
+
+void CScene::LoadCinemaArchive()
+{
+    delete cinemaArchive;
+    cinemaArchive = new CGameData;
+    cinemaArchive->SetFile(".\\Res-Tex\\cinema.tex", 0, nullptr, 0, 1);
+}
+
+void CScene::ReleaseCinemaArchive()
+{
+    delete cinemaArchive;
+    cinemaArchive = nullptr;
+}
