@@ -9,6 +9,7 @@
 #include "core/KeyboardInput.h"
 #include "core/ShaderEffects.h"
 #include "core/SoundHost.h"
+#include "core/SoundPlacement.h"
 #include "core/SoundSystem.h"
 #include "core/TextTexture.h"
 #include "frontend/TutorialManager.h"
@@ -55,7 +56,34 @@ class CAppSoundHost : public CSoundHost
 public:
     explicit CAppSoundHost(CGameApp* app) : app_(app) {}
 
-    bool GetListener(float*, float*) override { return false; }
+    // The listener is the object the player controls: the avatar while walking, else
+    // the own craft, placed by its position, direction and up.
+    bool GetListener(float position[3], float world[16]) override
+    {
+        const float* pose[3] = {};
+        if (app_->characterMode && app_->avatar != nullptr)
+        {
+            pose[0] = app_->avatar->position;
+            pose[1] = app_->avatar->direction;
+            pose[2] = app_->avatar->up;
+        }
+        else if (app_->ship != nullptr)
+        {
+            pose[0] = app_->ship->position;
+            pose[1] = app_->ship->direction;
+            pose[2] = app_->ship->up;
+        }
+        else
+        {
+            return false;
+        }
+        // A pose without axes still limits the distance; the sound then sits at the
+        // listener, as for any pose without inverse.
+        if (!BuildPoseMatrix(pose[0], pose[1], pose[2], world))
+            std::memset(world, 0, 16 * sizeof(float));
+        std::memcpy(position, pose[0], 3 * sizeof(float));
+        return true;
+    }
     int GetEffectVolume() override
     {
         return g_pGameOptions != nullptr ? g_pGameOptions->words[kOptionEffectVolume] : 0;

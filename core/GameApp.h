@@ -315,6 +315,9 @@ public:
     void RenderWaitMark();
     void RenderScreenFade();
     void RenderAdminInfo();
+    // The input method's candidate page, upward from (x, y), next to the text field that
+    // owns it (g_imeOwner picks the row background).
+    void DrawImeCandidates(float x, float y);
     static constexpr int kAdminNoticeSize = 128;
     static constexpr int kServerStatTextSize = 256;
     char adminNotice[kAdminNoticeSize] = {};        // the last T_FC_STRING_128
@@ -358,6 +361,7 @@ private:
     void SetTwoDimensionalStates();
     void RenderStateScreen();
     void RenderInterfaceRoot();
+    void RenderImeCandidates();
     void RenderEffects();
     void RenderShaderPasses();
     void RenderScreenTint();

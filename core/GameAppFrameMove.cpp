@@ -255,10 +255,10 @@ void CGameApp::StepWorld()
         }
     }
 
-    if (lessonRunning && tutorial->lessonMode == 1)
-    {
-        // The lesson moves the craft itself (with the tutorial work).
-    }
+    // The tutorial's active word 1 hands the frame to the lesson, which moves the craft
+    // itself; the lesson's free word only decides whether the rest of the world runs.
+    if (tutorial != nullptr && tutorial->running == 1)
+        tutorial->FrameMove(elapsedTime);
     else if (characterMode && avatar != nullptr)
         avatar->Tick();
     else if (!characterMode && ship != nullptr)

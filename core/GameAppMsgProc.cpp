@@ -31,6 +31,7 @@ namespace
 constexpr uint32_t kAdminRights = 0x180;
 constexpr int kWhisperPartners = CPlayerShip::kWhisperPartners;
 constexpr int kCreationNameLimit = 15;     // bytes the name field takes from the text
+constexpr size_t kCreationCommitBytes = 8; // a composition this long is committed
 constexpr int kImeTextSize = 256;
 
 // The right-button drag of the city view.
@@ -242,8 +243,10 @@ int CGameApp::CityWndProc(HWND, UINT message, WPARAM, LPARAM lParam)
 }
 
 // The name field of the creation screen takes the committed text and the running
-// composition; synthesized key presses commit a long composition and take back the
-// byte that would pass 14.
+// composition. A composition of 8 bytes is committed and a text of 15 bytes loses its
+// last character, both through the window's input context and the input-method state
+// itself, so the name stays at 14 bytes; no key press is faked, since one would reach
+// whichever window has the keyboard.
 int CGameApp::CreationWndProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
 {
     if (message != WM_CHAR && !IsImeMessage(message))
@@ -251,27 +254,16 @@ int CGameApp::CreationWndProc(HWND window, UINT message, WPARAM wParam, LPARAM l
     g_imeOwner = 4;
     const bool consumed = chatEdit.OnMessage(window, message, wParam, lParam) == 2;
 
+    g_imeState.EnforceEditLimits(window, kCreationCommitBytes, kCreationNameLimit);
+    chatEdit.UpdateText(chatEdit.mode);
+
     char committed[kImeTextSize] = {};
     char composition[kImeTextSize] = {};
-    g_imeState.GetResultString(committed, sizeof committed);
-    g_imeState.GetCompositionString(composition, sizeof composition);
-    const size_t committedLength = strnlen(committed, sizeof committed);
-    const size_t compositionLength = strnlen(composition, sizeof composition);
-
-    if (compositionLength >= 8)
-    {
-        keybd_event(VK_SPACE, 0, KEYEVENTF_EXTENDEDKEY, 0);
-        keybd_event(VK_SPACE, 0, KEYEVENTF_EXTENDEDKEY | KEYEVENTF_KEYUP, 0);
-    }
-    if (committedLength + compositionLength >= static_cast<size_t>(kCreationNameLimit))
-    {
-        keybd_event(VK_BACK, 0, KEYEVENTF_EXTENDEDKEY, 0);
-        keybd_event(VK_BACK, 0, KEYEVENTF_EXTENDEDKEY | KEYEVENTF_KEYUP, 0);
-    }
+    const int committedLength = g_imeState.GetResultString(committed, sizeof committed);
+    const int compositionLength = g_imeState.GetCompositionString(composition, sizeof composition);
 
     char name[2 * kImeTextSize] = {};
-    std::snprintf(name, sizeof name, "%.*s%.*s", static_cast<int>(committedLength), committed,
-                  static_cast<int>(compositionLength), composition);
+    std::snprintf(name, sizeof name, "%.*s%.*s", committedLength, committed, compositionLength, composition);
     if (g_pCharacterCreateWindow != nullptr)
         FillCreationName(name, g_pCharacterCreateWindow->name);
     return consumed ? 2 : 1;

@@ -6,7 +6,10 @@
 #include <cstdio>
 
 #include "core/GameRules.h"
+#include "core/ImeCandidateList.h"
+#include "core/ImeState.h"
 #include "core/TextTexture.h"
+#include "frontend/CharacterCreateWindow.h"
 #include "interface/GameOptions.h"
 #include "interface/InterfaceRoot.h"
 #include "interface/SplashImage.h"
@@ -103,8 +106,34 @@ void CGameApp::SetCameraTransforms()
 
 void CGameApp::RenderInterfaceRoot()
 {
-    if (interfaceRoot != nullptr)
-        interfaceRoot->Render();
+    if (interfaceRoot == nullptr)
+        return;
+    interfaceRoot->Render();
+    RenderImeCandidates();
+}
+
+// The candidate page belongs to the interface window whose text field owns the input
+// method, drawn with it: the creation screen's name (owner 4) and the select screen's
+// delete question (owner 5) just above the name text, the chat line of the in-game
+// interface (owner 0) above the screen's bottom edge.
+void CGameApp::RenderImeCandidates()
+{
+    const int width = static_cast<int>(backBufferDesc.Width);
+    const int height = static_cast<int>(backBufferDesc.Height);
+    if ((g_imeOwner == 4 && gameState == 4) || (g_imeOwner == 5 && gameState == 3))
+        DrawImeCandidates(CCharacterCreateWindow::NameX(width), CCharacterCreateWindow::NameY(height) - 15.0f);
+    else if (g_imeOwner == 0 && gameState >= 7 && gameState <= 9)
+        DrawImeCandidates(3.0f, static_cast<float>(height - 35));
+}
+
+void CGameApp::DrawImeCandidates(float x, float y)
+{
+    ImeCandidateFrame frame;
+    if ((g_imeOwner == 4 || g_imeOwner == 5) && g_pCharacterCreateWindow != nullptr)
+        frame = [](float left, float top, float width) { g_pCharacterCreateWindow->DrawStatBar(left, top, width); };
+    // Other owners show the main interface's tooltip frame, which comes with the
+    // interface work.
+    DrawImeCandidateList(x, y, g_imeState.GetCandidates(), outlineFonts, frame);
 }
 
 void CGameApp::RenderEffects()

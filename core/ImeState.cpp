@@ -296,19 +296,20 @@ void CImeState::ClearComposition() {
   pendingLeadByte = 0;
 }
 
-void CImeState::EnforceEditLimits(HWND window) {
+void CImeState::EnforceEditLimits(HWND window, size_t commitBytes, size_t takeBackBytes) {
   // Committing or changing the composition makes the input method send its
   // messages back at once, which lands here again: one pass at a time.
   if (enforcingLimits) return;
   enforcingLimits = true;
   InputContext context(window);
-  if (static_cast<size_t>(ByteLength(compositionText)) >= ImeRules::kCommitCompositionBytes &&
+  if (static_cast<size_t>(ByteLength(compositionText)) >= commitBytes &&
       context.get() != nullptr) {
     ImmNotifyIME(context.get(), NI_COMPOSITIONSTR, CPS_COMPLETE, 0);
   }
   bool compositionCut = false;
   while (static_cast<size_t>(ByteLength(resultText) + ByteLength(compositionText)) >=
-         ImeRules::kEditTakeBackBytes) {
+             takeBackBytes &&
+         (!resultText.empty() || !compositionText.empty())) {
     if (!compositionText.empty()) {
       DropLastCharacter(compositionText);
       compositionCut = true;

@@ -6,6 +6,8 @@
 #include <windows.h>
 #include <imm.h>
 
+#include "core/ImeRules.h"
+
 #include <string>
 #include <vector>
 
@@ -31,10 +33,12 @@ class CImeState {
   void ClearComposition();
 
   // Keeps the committed and composed text within what an edit field can take:
-  // a long composition is committed through the window's input context, and a
-  // text at the take-back limit loses its last characters, in the composition
-  // (told to the input method) or else in the committed text.
-  void EnforceEditLimits(HWND window);
+  // a composition of commitBytes or more is committed through the window's input
+  // context, and a text at takeBackBytes loses its last characters, in the
+  // composition (told to the input method) or else in the committed text. The
+  // defaults are the 100-byte edit field's limits.
+  void EnforceEditLimits(HWND window, size_t commitBytes = ImeRules::kCommitCompositionBytes,
+                         size_t takeBackBytes = ImeRules::kEditTakeBackBytes);
 
   // The candidate texts of the current page, in the input code page.
   const std::vector<std::string>& GetCandidates() const { return candidates; }

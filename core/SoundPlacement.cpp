@@ -9,7 +9,48 @@ float Length3(const float v[3])
     return std::sqrt(v[0] * v[0] + v[1] * v[1] + v[2] * v[2]);
 }
 
+bool Normalise3(const float v[3], float out[3])
+{
+    float length = Length3(v);
+    if (!(length > 1e-6f) || !std::isfinite(length))
+        return false;
+    out[0] = v[0] / length;
+    out[1] = v[1] / length;
+    out[2] = v[2] / length;
+    return true;
+}
+
+void Cross3(const float a[3], const float b[3], float out[3])
+{
+    out[0] = a[1] * b[2] - a[2] * b[1];
+    out[1] = a[2] * b[0] - a[0] * b[2];
+    out[2] = a[0] * b[1] - a[1] * b[0];
+}
+
 } // namespace
+
+bool BuildPoseMatrix(const float position[3], const float direction[3], const float up[3],
+                     float out[16])
+{
+    // Right-handed look-at axes: z points from the target back to the eye.
+    float back[3] = {-direction[0], -direction[1], -direction[2]};
+    float z[3], x[3], y[3], side[3];
+    if (!Normalise3(back, z))
+        return false;
+    Cross3(up, z, side);
+    if (!Normalise3(side, x))
+        return false;
+    Cross3(z, x, y);
+    const float rows[4][3] = {{x[0], x[1], x[2]}, {y[0], y[1], y[2]}, {z[0], z[1], z[2]},
+                              {position[0], position[1], position[2]}};
+    for (int row = 0; row < 4; ++row) {
+        out[row * 4 + 0] = rows[row][0];
+        out[row * 4 + 1] = rows[row][1];
+        out[row * 4 + 2] = rows[row][2];
+        out[row * 4 + 3] = row == 3 ? 1.0f : 0.0f;
+    }
+    return true;
+}
 
 bool InvertMatrix4(const float m[16], float out[16])
 {

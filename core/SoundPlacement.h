@@ -9,6 +9,13 @@ const float kSoundAudibleDistance = 1500.0f;
 // Closer than this a sound is heard at the listener itself.
 const float kSoundMinPlacedDistance = 10.0f;
 
+// The pose matrix of an object at `position` facing along `direction` with `up`: the
+// inverse of the right-handed look-at from the position towards position + direction,
+// so its rows are the side axis, the up axis, the negated forward axis and the
+// position. False (out untouched) when the direction is zero or parallel to up.
+bool BuildPoseMatrix(const float position[3], const float direction[3], const float up[3],
+                     float out[16]);
+
 // The inverse of a 4x4 matrix; false (out untouched) when it has none.
 bool InvertMatrix4(const float m[16], float out[16]);
 

@@ -12,3 +12,7 @@ CCharacterCreateWindow::~CCharacterCreateWindow()
     if (g_pCharacterCreateWindow == this)
         g_pCharacterCreateWindow = nullptr;
 }
+
+void CCharacterCreateWindow::DrawStatBar(float, float, float)
+{
+}

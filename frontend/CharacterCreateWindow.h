@@ -14,6 +14,14 @@ public:
     CCharacterCreateWindow(const CCharacterCreateWindow&) = delete;
     CCharacterCreateWindow& operator=(const CCharacterCreateWindow&) = delete;
 
+    // Where the name text sits on a screen of the given size.
+    static float NameX(int screenWidth) { return static_cast<float>(screenWidth / 2 - 105); }
+    static float NameY(int screenHeight) { return static_cast<float>(screenHeight - 120); }
+
+    // The background of one input-method candidate row. Its pictures come with the
+    // front-end work; until then the row shows no background.
+    void DrawStatBar(float x, float y, float width);
+
     char name[kNameSize] = {};   // zero-padded
 };
 

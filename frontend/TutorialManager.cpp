@@ -12,3 +12,8 @@ CTutorialManager::~CTutorialManager()
     if (g_pTutorialManager == this)
         g_pTutorialManager = nullptr;
 }
+
+void CTutorialManager::FrameMove(float)
+{
+    Tick();
+}

@@ -129,22 +129,29 @@ const ItemInfo* CItemInstance::GetRealInfo()
 {
     if (realInfo)
         return realInfo.get();
-    const ItemInfo* base = LookUpItem(itemNumber);
-    if (base != nullptr && base != baseInfo)
-        baseInfo = base;
-    if (base == nullptr)
-        return nullptr;
-    realInfo.reset(new ItemInfo);
-    std::memcpy(realInfo.get(), base, sizeof(ItemInfo));
-    if (totalBlock)
-        ApplyParamFactorToItemInfo(*realInfo, *totalBlock);
+    Rebuild(nullptr);
     return realInfo.get();
 }
 
 void CItemInstance::InvalidateRealInfo()
 {
-    realInfo.reset();
-    GetRealInfo();
+    // The old record's buffer takes the new copy; without a base record it goes.
+    Rebuild(realInfo.release());
+}
+
+void CItemInstance::Rebuild(ItemInfo* buffer)
+{
+    std::unique_ptr<ItemInfo> held(buffer);
+    const ItemInfo* base = LookUpItem(itemNumber);
+    if (base == nullptr)
+        return;
+    baseInfo = base;
+    if (!held)
+        held.reset(new ItemInfo);
+    std::memcpy(held.get(), base, sizeof(ItemInfo));
+    if (totalBlock)
+        ApplyParamFactorToItemInfo(*held, *totalBlock);
+    realInfo = std::move(held);
 }
 
 ItemRecord CItemInstance::ToRecord() const

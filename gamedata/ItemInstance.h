@@ -71,6 +71,8 @@ private:
     void RemoveRareOptions(const RareItemInfo* rare);
     void AddEnchantOption(uint8_t code, float value);
     ParamFactor& TotalBlockCreated();
+    // Makes the effective record anew (in `buffer` when given); none without a base.
+    void Rebuild(ItemInfo* buffer);
 
     std::unique_ptr<ParamFactor> enchantBlock;
     std::unique_ptr<ParamFactor> totalBlock;

@@ -109,15 +109,28 @@ int32_t CItemStore::SmallestFreeGridPosition() const
     return position;
 }
 
+void CItemStore::EraseHeld(std::map<uint64_t, std::unique_ptr<CItemInstance>>::iterator held)
+{
+    CItemInstance* item = held->second.get();
+    ErasePositionOf(item);
+    auto range = byItemNumber.equal_range(item->itemNumber);
+    for (auto it = range.first; it != range.second; ++it) {
+        if (it->second == item) {
+            byItemNumber.erase(it);
+            break;
+        }
+    }
+    byUnique.erase(held);
+}
+
 void CItemStore::PutItem(CItemInstance* instance)
 {
     std::unique_ptr<CItemInstance> owned(instance);
     auto held = byUnique.find(instance->uniqueNumber);
-    if (held != byUnique.end()) {
-        ErasePositionOf(held->second.get());
-        byUnique.erase(held);
-    }
+    if (held != byUnique.end())
+        EraseHeld(held);
     byUnique[instance->uniqueNumber] = std::move(owned);
+    byItemNumber.emplace(instance->itemNumber, instance);
 
     if (instance->windowPosition == kPositionAnywhere) {
         instance->windowPosition = SmallestFreeGridPosition();
@@ -142,10 +155,8 @@ void CItemStore::RefreshAfterChange()
 void CItemStore::Remove(uint64_t uniqueNumber)
 {
     auto held = byUnique.find(uniqueNumber);
-    if (held != byUnique.end()) {
-        ErasePositionOf(held->second.get());
-        byUnique.erase(held);
-    }
+    if (held != byUnique.end())
+        EraseHeld(held);
     host.RefreshInventory();
     host.ClampScroll();
     host.RefreshGrid();
@@ -232,10 +243,9 @@ int CItemStore::UpdateRareFix(const uint8_t* bytes, size_t length)
 
 void CItemStore::InvalidateItemInfo(uint32_t itemNumber)
 {
-    for (auto& entry : byUnique) {
-        if (entry.second->itemNumber == itemNumber)
-            entry.second->InvalidateRealInfo();
-    }
+    auto range = byItemNumber.equal_range(itemNumber);
+    for (auto it = range.first; it != range.second; ++it)
+        it->second->InvalidateRealInfo();
 }
 
 void CItemStore::CompactGridPositions()

@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <unordered_map>
 
 class CItemStoreHost;
 
@@ -75,10 +76,13 @@ private:
     void MountWeapon(CItemInstance* item, const ItemInfo* real, bool secondary, bool reapply);
     void MountOther(CItemInstance* item, const ItemInfo* real, bool reapply, bool quiet);
     void RefreshAfterChange();
+    void EraseHeld(std::map<uint64_t, std::unique_ptr<CItemInstance>>::iterator held);
 
     CItemStoreHost& host;
     std::map<int32_t, CItemInstance*> byPosition;
     std::map<uint64_t, std::unique_ptr<CItemInstance>> byUnique;
+    // The held items of each item number, for the refresh after new item information.
+    std::unordered_multimap<uint32_t, CItemInstance*> byItemNumber;
     float equippedWeight = 0.0f;
 };
 

@@ -28,14 +28,32 @@ const int kArrow = Kw("->");
 
 bool IsSectionKeyword(int token)
 {
-    return token == Kw("BASIC_INFO") || token == Kw("START_REQ") || token == Kw("START_ACTION") ||
-           token == Kw("COMPLETION_REQ") || token == Kw("COMPLETION_ACTION");
+    static const int first = Kw("BASIC_INFO"), start = Kw("START_REQ"), action = Kw("START_ACTION"),
+                     completion = Kw("COMPLETION_REQ"), pay = Kw("COMPLETION_ACTION");
+    return token == first || token == start || token == action || token == completion || token == pay;
 }
 
 bool IsProbabilityKeyword(int token)
 {
-    return token == Kw("PROB_100") || token == Kw("PROB_1K") || token == Kw("PROB_10K") ||
-           token == Kw("PROB_100K") || token == Kw("PROB_256");
+    static const int first = Kw("PROB_100"), last = Kw("PROB_256");
+    return token >= first && token <= last;
+}
+
+// The fields an entry keyword stores into, by the field's type.
+template <typename Field>
+struct FieldEntry {
+    int token;
+    Field CQuestRecord::*field;
+};
+
+template <typename Field, size_t N>
+const FieldEntry<Field>* FindField(const FieldEntry<Field> (&table)[N], int token)
+{
+    for (const FieldEntry<Field>& entry : table) {
+        if (entry.token == token)
+            return &entry;
+    }
+    return nullptr;
 }
 
 template <size_t N>
@@ -80,7 +98,7 @@ const QuestScanToken& CQuestScriptParser::Peek(size_t ahead)
 QuestScanToken CQuestScriptParser::Take()
 {
     Peek();
-    QuestScanToken token = ahead_.front();
+    QuestScanToken token = std::move(ahead_.front());
     ahead_.pop_front();
     if (token.token == kQuestTokenError)
         Fail(token.text);
@@ -175,11 +193,16 @@ void CQuestScriptParser::QuestBlock()
         Section();
     Expect('}');
     Expect(';');
-    if (table_.find(key) == table_.end())
-        table_[key] = CQuestRecord::Clone(*current_);
+    // The finished record goes into the table itself (a key already present keeps its
+    // first record) and a fresh record takes its place.
+    if (table_.find(key) == table_.end()) {
+        table_[key] = std::move(current_);
+        current_.reset(new CQuestRecord);
+    } else {
+        CQuestRecord::Reset(*current_);
+    }
     if (trace_)
         trace_("quest " + std::to_string(key) + " defined...\n");
-    CQuestRecord::Reset(*current_);
 }
 
 void CQuestScriptParser::Section()
@@ -196,8 +219,11 @@ void CQuestScriptParser::Section()
 
 int32_t CQuestScriptParser::Expression()
 {
-    std::vector<int64_t> values;
-    std::vector<int> operators;  // '(' marks an open parenthesis
+    // The parser's stacks keep their room from one expression to the next.
+    std::vector<int64_t>& values = values_;
+    std::vector<int>& operators = operators_;  // '(' marks an open parenthesis
+    values.clear();
+    operators.clear();
     size_t open = 0;
     auto apply = [&]() {
         const int op = operators.back();
@@ -481,6 +507,8 @@ void CQuestScriptParser::Mix()
 
 void CQuestScriptParser::NpcBlock(QuestNpcInfo& target)
 {
+    static const int kName = Kw("NPC_NAME"), kPre = Kw("PRE_TALK"), kMid = Kw("MID_TALK"),
+                     kFail = Kw("FAIL_TALK"), kSuccess = Kw("SUCCESS_TALK");
     QuestNpcInfo scratch;
     std::memset(&scratch, 0, sizeof scratch);
     Expect('{');
@@ -490,18 +518,17 @@ void CQuestScriptParser::NpcBlock(QuestNpcInfo& target)
             Take();
             Expect('=');
             scratch.NPC_INDEX = Expression();
-        } else if (field == Kw("NPC_NAME") || field == Kw("PRE_TALK") || field == Kw("MID_TALK") ||
-                   field == Kw("FAIL_TALK") || field == Kw("SUCCESS_TALK")) {
+        } else if (field == kName || field == kPre || field == kMid || field == kFail || field == kSuccess) {
             Take();
             Expect('=');
             const std::string text = Text();
-            if (field == Kw("NPC_NAME"))
+            if (field == kName)
                 CopyCut(scratch.NPC_NAME, text);
-            else if (field == Kw("PRE_TALK"))
+            else if (field == kPre)
                 CopyCut(scratch.PRE_TALK, text);
-            else if (field == Kw("MID_TALK"))
+            else if (field == kMid)
                 CopyCut(scratch.MID_TALK, text);
-            else if (field == Kw("FAIL_TALK"))
+            else if (field == kFail)
                 CopyCut(scratch.FAIL_TALK, text);
             else
                 CopyCut(scratch.SUCCESS_TALK, text);
@@ -517,136 +544,124 @@ void CQuestScriptParser::NpcBlock(QuestNpcInfo& target)
 
 void CQuestScriptParser::Entry()
 {
+    static const int kQuestNpcInfo = Kw("QUEST_NPC_INFO"), kMeetNpcInfo = Kw("C_REQ_MEET_NPC_INFO");
+    static const FieldEntry<uint8_t> bytes[] = {
+        {Kw("QUEST_KIND"), &CQuestRecord::QUEST_KIND},
+        {Kw("QUEST_TYPE"), &CQuestRecord::QUEST_TYPE},
+        {Kw("QUEST_START_TYPE"), &CQuestRecord::QUEST_START_TYPE},
+        {Kw("QUEST_END_TYPE"), &CQuestRecord::QUEST_END_TYPE},
+        {Kw("QUEST_PARTY_MEMBERS"), &CQuestRecord::QUEST_PARTY_MEMBERS},
+        {Kw("S_REQ_INFLUENCE_TYPE"), &CQuestRecord::S_REQ_INFLUENCE_TYPE},
+        {Kw("C_PAY_BONUS_STAT"), &CQuestRecord::C_PAY_BONUS_STAT},
+        {Kw("C_PAY_LEVEL"), &CQuestRecord::C_PAY_LEVEL},
+    };
+    static const FieldEntry<int16_t> words[] = {
+        {Kw("EVENT_MAP"), &CQuestRecord::EVENT_MAP},
+        {Kw("S_REQ_UNIT_KIND"), &CQuestRecord::S_REQ_UNIT_KIND},
+        {Kw("S_START_MAP_INDEX"), &CQuestRecord::S_START_MAP_INDEX},
+        {Kw("C_PAY_WARP_MAP_INDEX"), &CQuestRecord::C_PAY_WARP_MAP_INDEX},
+    };
+    static const FieldEntry<int32_t> ints[] = {
+        {Kw("QUEST_INDEX"), &CQuestRecord::QUEST_INDEX},
+        {Kw("NEXT_QUEST_INDEX"), &CQuestRecord::NEXT_QUEST_INDEX},
+        {Kw("PARTY_QUEST_MEMBER_COUNT"), &CQuestRecord::PARTY_QUEST_MEMBER_COUNT},
+        {Kw("TIME_LIMIT_IN_MINUTES"), &CQuestRecord::TIME_LIMIT_IN_MINUTES},
+        {Kw("S_REQ_GUILD"), &CQuestRecord::S_REQ_GUILD},
+        {Kw("C_REQ_DEAD_BY_MONSTER"), &CQuestRecord::C_REQ_DEAD_BY_MONSTER},
+        {Kw("C_PAY_FAME"), &CQuestRecord::C_PAY_FAME},
+        {Kw("C_PAY_STATUS"), &CQuestRecord::C_PAY_STATUS},
+        {Kw("C_PAY_EXPERIENCE"), &CQuestRecord::C_PAY_EXPERIENCE},
+        {Kw("C_PAY_PROPENSITY"), &CQuestRecord::C_PAY_PROPENSITY},
+        {Kw("C_CINEMA_NUM"), &CQuestRecord::C_CINEMA_NUM},
+        {Kw("C_PAY_INFLUENCE_TYPE"), &CQuestRecord::C_PAY_INFLUENCE_TYPE},
+    };
+    static const FieldEntry<int32_t> booleans[] = {
+        {Kw("DROP_ITEM_TO_ALL_ATTACK_CHARACTER"), &CQuestRecord::DROP_ITEM_TO_ALL_ATTACK_CHARACTER},
+        {Kw("DISCARDABLE_QUEST"), &CQuestRecord::DISCARDABLE_QUEST},
+        {Kw("BI_QUEST_ATTRI_IS_CITYWAR"), &CQuestRecord::BI_QUEST_ATTRI_IS_CITYWAR},
+        {Kw("BI_QUEST_ATTRI_NEVER_COMPLETION_BY_USER"), &CQuestRecord::BI_QUEST_ATTRI_NEVER_COMPLETION_BY_USER},
+        {Kw("S_START_PARTY_WARP_FLAG"), &CQuestRecord::S_START_PARTY_WARP_FLAG},
+    };
+    static const FieldEntry<QuestRange> ranges[] = {
+        {Kw("S_REQ_LEVEL"), &CQuestRecord::S_REQ_LEVEL},
+        {Kw("S_REQ_ATTACK_PART"), &CQuestRecord::S_REQ_ATTACK_PART},
+        {Kw("S_REQ_DEFENSE_PART"), &CQuestRecord::S_REQ_DEFENSE_PART},
+        {Kw("S_REQ_FUEL_PART"), &CQuestRecord::S_REQ_FUEL_PART},
+        {Kw("S_REQ_SOUL_PART"), &CQuestRecord::S_REQ_SOUL_PART},
+        {Kw("S_REQ_SHIELD_PART"), &CQuestRecord::S_REQ_SHIELD_PART},
+        {Kw("S_REQ_DODGE_PART"), &CQuestRecord::S_REQ_DODGE_PART},
+    };
+    static const FieldEntry<std::vector<QuestItemCount>> counts[] = {
+        {Kw("S_REQ_ITEM"), &CQuestRecord::S_REQ_ITEM},
+        {Kw("S_DEL_ITEM"), &CQuestRecord::S_DEL_ITEM},
+        {Kw("C_DEL_ITEM"), &CQuestRecord::C_DEL_ITEM},
+        {Kw("C_REQ_MONSTER"), &CQuestRecord::C_REQ_MONSTER},
+    };
+    static const FieldEntry<std::vector<int32_t>> questLists[] = {
+        {Kw("S_REQ_QUEST_INDEX"), &CQuestRecord::S_REQ_QUEST_INDEX},
+        {Kw("S_REQ_RECV_QUEST_INDEX"), &CQuestRecord::S_REQ_RECV_QUEST_INDEX},
+    };
+    static const FieldEntry<std::vector<QuestPayItem>> pays[] = {
+        {Kw("S_PAY_ITEM"), &CQuestRecord::S_PAY_ITEM},
+        {Kw("C_PAY_ITEM"), &CQuestRecord::C_PAY_ITEM},
+    };
+    static const FieldEntry<QuestArea> areas[] = {
+        {Kw("S_REQ_START_AREA"), &CQuestRecord::S_REQ_START_AREA},
+        {Kw("C_REQ_MEET_MAP_AREA"), &CQuestRecord::C_REQ_MEET_MAP_AREA},
+    };
+    static const int kQuestName = Kw("QUEST_NAME"), kDescription = Kw("DESCRIPTION"),
+                     kSkillPoint = Kw("C_PAY_BONUS_SKILL_POINT"), kReqItem = Kw("C_REQ_ITEM"),
+                     kMeetObject = Kw("C_REQ_MEET_OBJ_INDEX"), kRandomPay = Kw("C_RANDOM_PAY_ITEM"),
+                     kMix = Kw("C_MIX_ITEM");
+
     CQuestRecord& r = *current_;
     const int key = Peek().token;
-    if (key == Kw("QUEST_NPC_INFO") || key == Kw("C_REQ_MEET_NPC_INFO")) {
+    if (key == kQuestNpcInfo || key == kMeetNpcInfo) {
         Take();
-        NpcBlock(key == Kw("QUEST_NPC_INFO") ? r.QUEST_NPC_INFO : r.C_REQ_MEET_NPC_INFO);
+        NpcBlock(key == kQuestNpcInfo ? r.QUEST_NPC_INFO : r.C_REQ_MEET_NPC_INFO);
         return;
     }
     if (key < kQuestTokenFirstKeyword || key >= kQuestTokenVariable)
         Fail("parse error");
     Take();
     Expect('=');
-    const std::string name = kQuestKeywords[key - kQuestTokenFirstKeyword];
 
-    // Integer fields by their width.
-    struct IntField {
-        const char* name;
-        void* field;
-        int width;  // 1, 2 or 4 bytes
-    };
-    const IntField ints[] = {
-        {"QUEST_INDEX", &r.QUEST_INDEX, 4},
-        {"QUEST_KIND", &r.QUEST_KIND, 1},
-        {"QUEST_TYPE", &r.QUEST_TYPE, 1},
-        {"QUEST_START_TYPE", &r.QUEST_START_TYPE, 1},
-        {"QUEST_END_TYPE", &r.QUEST_END_TYPE, 1},
-        {"QUEST_PARTY_MEMBERS", &r.QUEST_PARTY_MEMBERS, 1},
-        {"EVENT_MAP", &r.EVENT_MAP, 2},
-        {"S_REQ_UNIT_KIND", &r.S_REQ_UNIT_KIND, 2},
-        {"S_START_MAP_INDEX", &r.S_START_MAP_INDEX, 2},
-        {"C_PAY_WARP_MAP_INDEX", &r.C_PAY_WARP_MAP_INDEX, 2},
-        {"NEXT_QUEST_INDEX", &r.NEXT_QUEST_INDEX, 4},
-        {"PARTY_QUEST_MEMBER_COUNT", &r.PARTY_QUEST_MEMBER_COUNT, 4},
-        {"TIME_LIMIT_IN_MINUTES", &r.TIME_LIMIT_IN_MINUTES, 4},
-        {"S_REQ_GUILD", &r.S_REQ_GUILD, 4},
-        {"C_REQ_DEAD_BY_MONSTER", &r.C_REQ_DEAD_BY_MONSTER, 4},
-        {"C_PAY_FAME", &r.C_PAY_FAME, 4},
-        {"C_PAY_STATUS", &r.C_PAY_STATUS, 4},
-        {"C_PAY_EXPERIENCE", &r.C_PAY_EXPERIENCE, 4},
-        {"C_PAY_PROPENSITY", &r.C_PAY_PROPENSITY, 4},
-        {"C_CINEMA_NUM", &r.C_CINEMA_NUM, 4},
-        {"C_PAY_INFLUENCE_TYPE", &r.C_PAY_INFLUENCE_TYPE, 4},
-        {"S_REQ_INFLUENCE_TYPE", &r.S_REQ_INFLUENCE_TYPE, 1},
-        {"C_PAY_BONUS_STAT", &r.C_PAY_BONUS_STAT, 1},
-        {"C_PAY_LEVEL", &r.C_PAY_LEVEL, 1},
-    };
-    for (const IntField& f : ints) {
-        if (name == f.name) {
-            const int32_t value = Expression();
-            if (f.width == 1)
-                *static_cast<uint8_t*>(f.field) = uint8_t(value);
-            else if (f.width == 2)
-                *static_cast<int16_t*>(f.field) = int16_t(uint16_t(value));
-            else
-                *static_cast<int32_t*>(f.field) = value;
-            Expect(';');
-            return;
-        }
-    }
-    const struct {
-        const char* name;
-        int32_t* field;
-    } booleans[] = {
-        {"DROP_ITEM_TO_ALL_ATTACK_CHARACTER", &r.DROP_ITEM_TO_ALL_ATTACK_CHARACTER},
-        {"DISCARDABLE_QUEST", &r.DISCARDABLE_QUEST},
-        {"BI_QUEST_ATTRI_IS_CITYWAR", &r.BI_QUEST_ATTRI_IS_CITYWAR},
-        {"BI_QUEST_ATTRI_NEVER_COMPLETION_BY_USER", &r.BI_QUEST_ATTRI_NEVER_COMPLETION_BY_USER},
-        {"S_START_PARTY_WARP_FLAG", &r.S_START_PARTY_WARP_FLAG},
-    };
-    for (const auto& f : booleans) {
-        if (name == f.name) {
-            *f.field = Boolean();
-            Expect(';');
-            return;
-        }
-    }
-    const struct {
-        const char* name;
-        QuestRange* field;
-    } ranges[] = {
-        {"S_REQ_LEVEL", &r.S_REQ_LEVEL},           {"S_REQ_ATTACK_PART", &r.S_REQ_ATTACK_PART},
-        {"S_REQ_DEFENSE_PART", &r.S_REQ_DEFENSE_PART}, {"S_REQ_FUEL_PART", &r.S_REQ_FUEL_PART},
-        {"S_REQ_SOUL_PART", &r.S_REQ_SOUL_PART},   {"S_REQ_SHIELD_PART", &r.S_REQ_SHIELD_PART},
-        {"S_REQ_DODGE_PART", &r.S_REQ_DODGE_PART},
-    };
-    for (const auto& f : ranges) {
-        if (name == f.name) {
-            *f.field = Range();
-            Expect(';');
-            return;
-        }
-    }
-
-    if (name == "QUEST_NAME") {
+    if (const auto* f = FindField(bytes, key)) {
+        r.*(f->field) = uint8_t(Expression());
+    } else if (const auto* f = FindField(words, key)) {
+        r.*(f->field) = int16_t(uint16_t(Expression()));
+    } else if (const auto* f = FindField(ints, key)) {
+        r.*(f->field) = Expression();
+    } else if (const auto* f = FindField(booleans, key)) {
+        r.*(f->field) = Boolean();
+    } else if (const auto* f = FindField(ranges, key)) {
+        r.*(f->field) = Range();
+    } else if (const auto* f = FindField(counts, key)) {
+        (r.*(f->field)).push_back(ItemCount());
+    } else if (const auto* f = FindField(questLists, key)) {
+        (r.*(f->field)).push_back(Expression());
+    } else if (const auto* f = FindField(pays, key)) {
+        (r.*(f->field)).push_back(PayItem());
+    } else if (const auto* f = FindField(areas, key)) {
+        r.*(f->field) = Area();
+    } else if (key == kQuestName) {
         CopyCut(r.QUEST_NAME, Text());
-    } else if (name == "DESCRIPTION") {
+    } else if (key == kDescription) {
         CopyCut(r.DESCRIPTION, Text());
-    } else if (name == "C_PAY_BONUS_SKILL_POINT") {
+    } else if (key == kSkillPoint) {
         Expression();
-    } else if (name == "S_REQ_QUEST_INDEX") {
-        r.S_REQ_QUEST_INDEX.push_back(Expression());
-    } else if (name == "S_REQ_RECV_QUEST_INDEX") {
-        r.S_REQ_RECV_QUEST_INDEX.push_back(Expression());
-    } else if (name == "S_REQ_ITEM") {
-        r.S_REQ_ITEM.push_back(ItemCount());
-    } else if (name == "S_DEL_ITEM") {
-        r.S_DEL_ITEM.push_back(ItemCount());
-    } else if (name == "C_DEL_ITEM") {
-        r.C_DEL_ITEM.push_back(ItemCount());
-    } else if (name == "C_REQ_ITEM") {
+    } else if (key == kReqItem) {
         const QuestItemCount need = ItemCount();
         if (Peek().token == kFrom)
             ItemSource(need);
         else
             r.C_REQ_ITEM.push_back(need);
-    } else if (name == "C_REQ_MONSTER") {
-        r.C_REQ_MONSTER.push_back(ItemCount());
-    } else if (name == "S_PAY_ITEM") {
-        r.S_PAY_ITEM.push_back(PayItem());
-    } else if (name == "C_PAY_ITEM") {
-        r.C_PAY_ITEM.push_back(PayItem());
-    } else if (name == "S_REQ_START_AREA") {
-        r.S_REQ_START_AREA = Area();
-    } else if (name == "C_REQ_MEET_MAP_AREA") {
-        r.C_REQ_MEET_MAP_AREA = Area();
-    } else if (name == "C_REQ_MEET_OBJ_INDEX") {
+    } else if (key == kMeetObject) {
         r.C_REQ_MEET_OBJ_INDEX = Expression();
         r.C_REQ_MEET_OBJ_AREA = Area();
-    } else if (name == "C_RANDOM_PAY_ITEM") {
+    } else if (key == kRandomPay) {
         RandomPay();
-    } else if (name == "C_MIX_ITEM") {
+    } else if (key == kMix) {
         Mix();
     } else {
         Fail("parse error");

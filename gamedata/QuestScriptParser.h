@@ -15,6 +15,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <vector>
 
 using QuestTable = std::map<int32_t, std::unique_ptr<CQuestRecord>>;
 // Receives the parser's lines ("user variable ...", "quest ... defined...", "Error: ...").
@@ -66,6 +67,8 @@ private:
     QuestScriptTrace trace_;
     std::deque<QuestScanToken> ahead_;
     std::unique_ptr<CQuestRecord> current_;
+    std::vector<int64_t> values_;
+    std::vector<int> operators_;
     std::string error_;
     int errorLine_ = 0;
 };

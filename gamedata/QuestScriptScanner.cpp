@@ -1,6 +1,10 @@
 #include "gamedata/QuestScriptScanner.h"
 
 #include <cstring>
+#include <string_view>
+#include <unordered_map>
+
+int KeywordToken(std::string_view word);
 
 const char* const kQuestKeywords[kQuestKeywordCount] = {
     "quest", "BASIC_INFO", "QUEST_INDEX", "QUEST_NAME", "QUEST_KIND", "QUEST_TYPE",
@@ -23,20 +27,25 @@ const char* const kQuestKeywords[kQuestKeywordCount] = {
     "==",
 };
 
-int QuestKeywordToken(const std::string& word)
+int QuestKeywordToken(const std::string& word) { return KeywordToken(word); }
+
+int KeywordToken(std::string_view word)
 {
-    for (int i = 0; i < kQuestKeywordCount; ++i) {
-        if (word == kQuestKeywords[i])
-            return kQuestTokenFirstKeyword + i;
-    }
-    return 0;
+    static const std::unordered_map<std::string_view, int> tokens = [] {
+        std::unordered_map<std::string_view, int> map;
+        for (int i = 0; i < kQuestKeywordCount; ++i)
+            map.emplace(kQuestKeywords[i], kQuestTokenFirstKeyword + i);
+        return map;
+    }();
+    auto it = tokens.find(word);
+    return it == tokens.end() ? 0 : it->second;
 }
 
 namespace {
 
 constexpr uint8_t kEndMark = 0xFF;
 
-int SymbolToken(const char* symbol) { return QuestKeywordToken(symbol); }
+int SymbolToken(const char* symbol) { return KeywordToken(symbol); }
 
 }  // namespace
 
@@ -169,10 +178,12 @@ QuestScanToken CQuestScriptScanner::Next()
             size_t j = at_;
             while (IsWordByte(j))
                 ++j;
-            token.text.assign(reinterpret_cast<const char*>(buffer_.data() + at_), j - at_);
+            const std::string_view word(reinterpret_cast<const char*>(buffer_.data() + at_), j - at_);
             at_ = j;
-            const int keyword = QuestKeywordToken(token.text);
+            const int keyword = KeywordToken(word);
             token.token = keyword != 0 ? keyword : int(kQuestTokenWord);
+            if (keyword == 0)
+                token.text.assign(word.data(), word.size());
             return token;
         }
         if (c == '$' && IsLetter(at_ + 1) && IsWordByte(at_ + 2)) {

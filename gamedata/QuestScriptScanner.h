@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 // Token numbers: keywords 258-350 in the order of kQuestKeywords, then the value tokens;
@@ -25,6 +26,7 @@ extern const char* const kQuestKeywords[kQuestKeywordCount];
 
 // The token number of a keyword ("quest" is 258), or 0 for a word that is none.
 int QuestKeywordToken(const std::string& word);
+int KeywordToken(std::string_view word);
 
 struct QuestScanToken {
     int token = kQuestTokenEnd;

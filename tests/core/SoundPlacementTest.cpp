@@ -117,3 +117,40 @@ TEST(SoundPlacement, PointsCloserThanTenUnitsSoundAtTheListener)
             EXPECT_EQ(c.kept ? c.p[i] : 0.0f, out[i]);
     }
 }
+
+// A craft's pose from its position, direction and up: a point on its right-hand side
+// lands on the listener's +x, one ahead on +z, one above on +y, wherever it faces.
+TEST(SoundPlacement, PoseFromDirectionAndUpPutsTheCraftsRightOnPlusX)
+{
+    struct Case
+    {
+        float position[3], direction[3], up[3];
+        float point[3];
+        float expected[3];
+    };
+    const Case cases[] = {
+        {{0, 0, 0}, {0, 0, 1}, {0, 1, 0}, {300, 0, 0}, {300, 0, 0}},
+        {{0, 0, 0}, {0, 0, 1}, {0, 1, 0}, {0, 0, 250}, {0, 0, 250}},
+        {{0, 0, 0}, {0, 0, 1}, {0, 1, 0}, {0, 40, 0}, {0, 40, 0}},
+        // Facing +x: its right is -z. A direction need not be normalised.
+        {{100, 0, -50}, {5, 0, 0}, {0, 1, 0}, {100, 0, -350}, {300, 0, 0}},
+        {{100, 0, -50}, {5, 0, 0}, {0, 1, 0}, {400, 0, -50}, {0, 0, 300}},
+        // Rolled onto its side (up = -x while facing +z): its right is +y.
+        {{0, 0, 0}, {0, 0, 1}, {-1, 0, 0}, {0, 300, 0}, {300, 0, 0}},
+    };
+    for (const Case& c : cases) {
+        float pose[16];
+        ASSERT_TRUE(BuildPoseMatrix(c.position, c.direction, c.up, pose));
+        // The up axis is the pose's second row and the position its last.
+        EXPECT_NEAR(pose[12], c.position[0], 1e-4f);
+        EXPECT_NEAR(pose[14], c.position[2], 1e-4f);
+        float out[3];
+        ASSERT_TRUE(PlaceForListener(c.position, pose, c.point, true, out));
+        for (int i = 0; i < 3; ++i)
+            EXPECT_NEAR(c.expected[i], out[i], 0.01f) << "axis " << i;
+    }
+    float pose[16] = {};
+    const float origin[3] = {0, 0, 0}, none[3] = {0, 0, 0}, up[3] = {0, 1, 0};
+    EXPECT_FALSE(BuildPoseMatrix(origin, none, up, pose));
+    EXPECT_FALSE(BuildPoseMatrix(origin, up, up, pose)) << "direction along up";
+}

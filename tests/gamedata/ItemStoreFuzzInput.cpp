@@ -2,7 +2,8 @@
 // over a small cache, each [operation byte][length byte][that many bytes]: store lists
 // through the store-list handler, window-position, enchant and rare-fix bodies, whole
 // enchant blocks, count changes and the window item list; and the server timer messages
-// with clock ticks.
+// with clock ticks; and the formation messages.
+#include "gamedata/FormationManager.h"
 #include "gamedata/InfoCache.h"
 #include "gamedata/InfoCacheHost.h"
 #include "gamedata/InfoLock.h"
@@ -33,6 +34,66 @@ public:
     bool IsFatalClosing() const override { return true; }  // never touch files
     void FatalClose(const char*) override {}
 };
+
+class CFuzzFormationHost : public CFormationHost {
+public:
+    FormationOwnPose pose;
+    FormationUnit units[4];
+    uint32_t OwnNumber() override { return 500; }
+    const char* OwnName() override { return "Me"; }
+    uint16_t OwnMapIndex() override { return 1; }
+    uint16_t OwnChannel() override { return 1; }
+    FormationOwnPose* OwnPose() override { return &pose; }
+    FormationUnit* FindUnit(uint32_t number) override { return number < 4 ? &units[number] : nullptr; }
+    FormationUnit* FindUnitByClientIndex(uint16_t index) override { return index < 4 ? &units[index] : nullptr; }
+    void WriteFieldMessage(uint16_t, const void*, size_t) override {}
+    void WriteImMessage(uint16_t, const void*, size_t) override {}
+    void AddSystemMessage(const char*, uint32_t, int) override {}
+    bool IsOnRejectList(const char* name) override { return name[0] == 'R'; }
+    void AskJoinFormation(const char*, uint32_t, uint32_t) override {}
+    void SetFormationWindowShown(int) override {}
+    void TickFormationWindow(float) override {}
+    void OpenFormationPage() override {}
+    void CloseFormationVoiceChat() override {}
+    void SetOwnEnemyFlag(int32_t) override {}
+    int32_t OwnEnemyFlag() override { return 2; }
+    void ClearFightFlags() override {}
+    void ChangeEquipment(FormationUnit*, uint8_t, uint32_t, uint32_t) override {}
+    const char* ItemName(uint32_t number, uint8_t& kind) override
+    {
+        kind = uint8_t(number);
+        return "item";
+    }
+};
+
+void FormationMessage(CFormationManager& formation, uint8_t which, const std::vector<uint8_t>& body)
+{
+    const uint8_t* b = body.data();
+    const size_t n = body.size();
+    switch (which % 16) {
+    case 0: formation.OnCreateOk(b, n); break;
+    case 1: formation.OnRequestInviteQuestion(b, n); break;
+    case 2: formation.OnAcceptInviteOk(b, n); break;
+    case 3: formation.OnPutAllMember(b, n); break;
+    case 4: formation.OnBanMemberOk(b, n); break;
+    case 5: formation.OnLeaveOk(b, n); break;
+    case 6: formation.OnTransferMasterOk(b, n); break;
+    case 7: formation.OnMemberRejoined(b, n); break;
+    case 8: formation.OnAllFlightPosition(b, n); break;
+    case 9: formation.OnGetFlightPosition(b, n); break;
+    case 10: formation.OnBattleStart(b, n); break;
+    case 11: formation.OnBattleEnd(b, n); break;
+    case 12: formation.OnPutItemOther(b, n); break;
+    case 13: formation.OnMemberStatus(uint16_t(0x3C0A + (n % 11)), b, n); break;
+    case 14: formation.OnPutMemberIm(b, n); break;
+    default:
+        formation.UpdateFlightReference();
+        formation.ComputeOwnFlightTarget();
+        formation.UpdateMemberFlightTargets();
+        formation.SendAllFlightPosition();
+        break;
+    }
+}
 
 void Seed(CInfoCache& cache)
 {
@@ -78,6 +139,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     uint8_t target = 0;
     size_t timeouts = 0;
     CServerTimerList timers([&](uint16_t, const void*, size_t length) { timeouts += length; });
+    CFuzzFormationHost formationHost;
+    CFormationManager formation(formationHost);
 
     size_t at = 0;
     while (at + 2 <= size) {
@@ -89,6 +152,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             length = size - at;
         std::vector<uint8_t> body(data + at, data + at + length);
         at += length;
+        if (operation >= 0xC0) {
+            FormationMessage(formation, operation, body);
+            continue;
+        }
         switch (operation % 15) {
         case 0: OnStorePutItemHeader(target, body.data(), body.size()); break;
         case 1: OnStorePutItem(target, body.data(), body.size(), &store, host); break;

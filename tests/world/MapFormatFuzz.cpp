@@ -1,14 +1,69 @@
 // libFuzzer target: random bytes as the map list, the terrain entry with its object
 // records, the "light", "effect" and "mon" entries, followed by the height queries over
-// whatever terrain decoded. Built with clang only (see world/CMakeLists.txt).
+// whatever terrain decoded; then the same bytes as an "omd.tex" map model entry and as
+// `.x` data payloads (key blocks, matrices, names, mesh heads) and as a mesh for the ray
+// and skinning geometry. Built with clang only (see world/CMakeLists.txt).
 #include "world/MapFormat.h"
+#include "world/MapModelList.h"
+#include "world/MeshGeometry.h"
 #include "world/TerrainQueries.h"
+#include "world/XDataPayload.h"
 
 #include <cstdint>
 #include <cstring>
+#include <vector>
 
 namespace {
 int FixedRandom() { return 7; }
+
+void FuzzModelPayloads(const uint8_t* data, size_t size)
+{
+    MapModelList models;
+    DecodeMapModelList(data, size, &models);
+    XAnimationKeyBlock keys;
+    if (DecodeAnimationKeyBlock(data, size, &keys) == kXDataOk) {
+        ChooseKeyPair(keys.rotation, 123.0f);
+        ChooseKeyPair(keys.translation, 0.0f);
+        ChooseKeyPair(keys.transform, 1e9f);
+    }
+    float m[16];
+    DecodeFrameMatrix(data, size, m);
+    DecodeObjectName(reinterpret_cast<const char*>(data), size);
+    char field[24];
+    CopyBoundedName(field, sizeof(field), reinterpret_cast<const char*>(data), size);
+    MeshPayloadHasVertices(data, size);
+
+    // The bytes as a mesh: the first byte picks the index size, the rest is split between
+    // 32-byte vertices and indices, so faces name vertices out of range as often as not.
+    if (size < 2)
+        return;
+    MeshView view;
+    view.indices32 = (data[0] & 1) != 0;
+    view.stride = 32;
+    view.normalOffset = 12;
+    const size_t half = (size - 1) / 2;
+    view.vertices = data + 1;
+    view.vertexCount = (uint32_t)(half / view.stride);
+    view.indices = data + 1 + half;
+    view.faceCount = (uint32_t)((size - 1 - half) / (view.indices32 ? 12 : 6));
+    const float origin[3] = {0.5f, 10.0f, 0.5f};
+    const float down[3] = {0.0f, -1.0f, 0.0f};
+    MeshRayHit hit;
+    IntersectMeshRay(view, origin, down, &hit);
+    float normal[3];
+    if (hit.hit)
+        FaceNormal(view, hit.face, nullptr, normal);
+    std::vector<BoneInfluence> bones(1);
+    for (uint32_t v = 0; v < view.vertexCount + 1 && v < 64; v += 3) {
+        bones[0].vertices.push_back(v);
+        bones[0].weights.push_back(0.5f);
+    }
+    uint32_t most = 0;
+    MaxFaceInfluences(view, bones, &most);
+    const float identity[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
+    std::vector<uint8_t> skinned((size_t)view.vertexCount * view.stride);
+    SkinVertices(view, skinned.data(), bones, identity, 1);
+}
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
@@ -42,5 +97,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     std::vector<MapZoneRecord> zones;
     DecodeZoneEntry(rest, restSize, tx, tz, &zones);
     DecodeZoneEntry(rest, restSize, 0, 0, &zones);
+    FuzzModelPayloads(data, size);
     return 0;
 }

@@ -1,0 +1,133 @@
+// Positional sounds of the running application: its own sound host places them around
+// the object the player controls, checked on what Wine's mixer wrote to the test's
+// ALSA output files (SoundTestSupport.h).
+#include "core/GameApp.h"
+
+#include "core/SoundBufferSet.h"
+#include "core/SoundSystem.h"
+#include "units/PlayerAvatar.h"
+#include "units/PlayerShip.h"
+
+#include "FrameworkTestSupport.h"
+#include "GameAppTestSupport.h"
+#include "tests/core/SoundTestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+namespace {
+
+void DrainMessages()
+{
+    MSG msg;
+    while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
+    }
+}
+
+void Set(float out[3], float x, float y, float z)
+{
+    out[0] = x;
+    out[1] = y;
+    out[2] = z;
+}
+
+class AppSound : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        CSoundCapture::Clear();
+        const std::string folder = PrepareSoundWorkFolder("app_sound-work");
+        ASSERT_TRUE(PrepareClientFolder(folder));
+        std::strcpy(app_.fieldServerAddress, "127.0.0.1");
+        app_.fieldServerPort = field_.port;
+        std::strcpy(app_.imServerAddress, "127.0.0.1");
+        app_.imServerPort = im_.port;
+        ASSERT_EQ(S_OK, app_.Create(GetModuleHandleA(nullptr)));
+        ASSERT_NE(nullptr, app_.sound);
+        ASSERT_TRUE(app_.sound->IsEnabled());
+        ASSERT_NE(nullptr, app_.ship);
+        ASSERT_NE(nullptr, app_.avatar);
+    }
+    void TearDown() override
+    {
+        if (app_.mainWindow != nullptr)
+            SendMessageA(app_.mainWindow, WM_CLOSE, 0, 0);
+        DrainMessages();
+        CSoundCapture::Clear();
+    }
+
+    // Plays sound 60 (a 0.3-s mono tone) positionally through the application's sound
+    // system and returns what the mixer wrote: all of it when it plays, or what came
+    // within half a second when it does not.
+    SoundStats Play(float x, float y, float z)
+    {
+        capture_.Mark();
+        app_.sound->PlaySound(60, x, y, z, 1);
+        const double frames = FindTestTone(60)->seconds * kCaptureRate;
+        capture_.WaitFor([&](const SoundStats& s) { return s.activeFrames >= frames * 0.97; }, 500);
+        const SoundStats early = capture_.Loudest();
+        if (early.activeFrames == 0)
+            return early;
+        capture_.WaitFor([&](const SoundStats& s) { return s.activeFrames >= frames * 0.97; });
+        Sleep(150);
+        return capture_.Loudest();
+    }
+
+    MessageBoxWatcher boxes_;
+    LoopbackListener field_, im_;
+    CGameApp app_;
+    CSoundCapture capture_;
+};
+
+TEST_F(AppSound, TheCraftHearsNearSoundsAroundItAndNotThoseFarAway)
+{
+    // The craft at (1000, 50, -300) facing +x: its right-hand side is -z.
+    Set(app_.ship->position, 1000, 50, -300);
+    Set(app_.ship->direction, 1, 0, 0);
+    Set(app_.ship->up, 0, 1, 0);
+
+    const SoundStats distant = Play(1000, 50, -300 - 2000);
+    EXPECT_EQ(0u, distant.activeFrames) << "2,000 units away is not played";
+    CSoundBufferSet* set = app_.sound->FindSound(60);
+    ASSERT_NE(nullptr, set) << "loaded for later plays all the same";
+    EXPECT_FALSE(set->IsPlaying());
+
+    const SoundStats right = Play(1000, 50, -300 - 400);
+    EXPECT_NEAR(800.0, right.frequency, 25.0);
+    EXPECT_GT(right.peakRight, right.peakLeft * 1.5f) << right.peakLeft << " " << right.peakRight;
+
+    const SoundStats left = Play(1000, 50, -300 + 400);
+    EXPECT_GT(left.peakLeft, left.peakRight * 1.5f) << left.peakLeft << " " << left.peakRight;
+
+    // Ahead of the craft is heard on both sides alike.
+    const SoundStats ahead = Play(1000 + 400, 50, -300);
+    EXPECT_GT(ahead.Peak(), 0.05f);
+    EXPECT_NEAR(ahead.peakLeft, ahead.peakRight, 0.25f * ahead.Peak());
+}
+
+TEST_F(AppSound, WhileWalkingTheAvatarIsTheListener)
+{
+    // The craft stays parked far away; the avatar stands at the origin facing +z, so its
+    // right-hand side is +x.
+    Set(app_.ship->position, 5000, 0, 5000);
+    Set(app_.avatar->position, 0, 0, 0);
+    Set(app_.avatar->direction, 0, 0, 1);
+    Set(app_.avatar->up, 0, 1, 0);
+    app_.characterMode = TRUE;
+
+    const SoundStats right = Play(400, 0, 0);
+    EXPECT_GT(right.peakRight, right.peakLeft * 1.5f) << right.peakLeft << " " << right.peakRight;
+
+    // Beside the parked craft, but 2,000 units from the avatar: not played.
+    const SoundStats nearCraft = Play(5000, 0, 5000);
+    EXPECT_EQ(0u, nearCraft.activeFrames);
+
+    // Back in the craft, the same point is right where the listener is.
+    app_.characterMode = FALSE;
+    const SoundStats atCraft = Play(5000, 0, 5000);
+    EXPECT_GT(atCraft.Peak(), 0.3f);
+    EXPECT_NEAR(atCraft.peakLeft, atCraft.peakRight, 0.02f);
+}
+
+}  // namespace

@@ -1,0 +1,223 @@
+// Benchmark of the game data of held items and quests, each against a plain baseline
+// measured in the same run:
+//  - the quest table load (archive read and parse of every entry) of a generated archive
+//    of 1,000 quests in 100 entries, against a plain read of the same file;
+//  - rebuilding the effective records of 10,000 held items (InvalidateItemInfo of every
+//    item number), against plain 424-byte copies of the same records.
+// Prints the times and their ratios; build without sanitizers for meaningful numbers.
+//   yvex-quest-item-bench [FOLDER]
+#include "core/ArchiveWriter.h"
+#include "gamedata/InfoCache.h"
+#include "gamedata/InfoCacheHost.h"
+#include "gamedata/InfoLock.h"
+#include "gamedata/InfoRecords.h"
+#include "gamedata/ItemStore.h"
+#include "gamedata/ItemStoreHost.h"
+#include "gamedata/QuestManager.h"
+
+#include <chrono>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace {
+
+class CNoLock : public CInfoLock {
+public:
+    void Enter() override {}
+    void Leave() override {}
+};
+
+class CQuietCacheHost : public CInfoCacheHost {
+public:
+    void WriteFieldMessage(uint16_t, const void*, size_t) override {}
+    void WriteImMessage(uint16_t, const void*, size_t) override {}
+    bool IsFatalClosing() const override { return true; }
+    void FatalClose(const char*) override {}
+};
+
+class CQuietStoreHost : public CItemStoreHost {
+public:
+    CQuietStoreHost() { ParamFactor::Clear(block); }
+    void ApplyItemOptions(int, const ItemInfo*) override {}
+    void ReapplyItemOptions(int, const ItemInfo*) override {}
+    void RemoveItemOptions(int) override {}
+    void ApplyEngineItem(CItemInstance*, int32_t) override {}
+    void RecalcEngineValues() override {}
+    void RefreshWeaponMount(int, int) override {}
+    void RefreshInventory() override {}
+    bool HasWeapon(WeaponSlot) override { return false; }
+    void SaveWeaponTimers(WeaponSlot) override {}
+    void MountWeapon(WeaponSlot, CItemInstance*, float, bool) override {}
+    void DeleteWeapon(WeaponSlot) override {}
+    void ClearOwnShotTargets() override {}
+    void SetSkillWeaponKind(uint8_t) override {}
+    void SetColour(uint32_t, bool) override {}
+    void ChangeModel(uint32_t) override {}
+    void CreateMountEffects(int, uint32_t) override {}
+    void RemoveMountEffects(int) override {}
+    void SetRadar(CItemInstance*) override {}
+    const ParamFactor& CraftParamFactor() override { return block; }
+    void SendParamFactorInRange(int) override {}
+    void PlayCraftSound(int) override {}
+    void SetEquipmentChanged() override {}
+    int GameState() override { return 7; }
+    bool TutorialRunning() override { return false; }
+    void AddSystemMessage(const char*, uint32_t, int) override {}
+    void WriteFieldRaw(const uint8_t*, size_t) override {}
+    void HandSkillRecord(const uint8_t*, const ItemInfo*) override {}
+    bool HasMainInterface() override { return true; }
+    bool HasInventoryWindow() override { return true; }
+    void SetMoney(int64_t, uint64_t) override {}
+    void AddMoney(int64_t, uint64_t) override {}
+    void RefreshGrid() override {}
+    void ClampScroll() override {}
+    void ScrollToLastRow() override {}
+    void CloseItemTooltip() override {}
+    void ClearPreviewItem(int) override {}
+    void CaptureEquipmentPreview() override {}
+
+private:
+    ParamFactor block;
+};
+
+using Clock = std::chrono::steady_clock;
+
+double Milliseconds(Clock::time_point since)
+{
+    return std::chrono::duration<double, std::milli>(Clock::now() - since).count();
+}
+
+std::string QuestText(int number)
+{
+    char text[1024];
+    std::snprintf(text, sizeof text,
+                  "quest (%d)\n{\n    BASIC_INFO\n    {\n        QUEST_INDEX = %d;\n"
+                  "        QUEST_NAME = 'Generated %d';\n        QUEST_KIND = 1;\n"
+                  "        QUEST_NPC_INFO { NPC_INDEX = $npc; NPC_NAME = 'Dorn'; SUCCESS_TALK = 'Done.'; };\n"
+                  "        DESCRIPTION = 'A generated mission for the benchmark.';\n    };\n"
+                  "    START_REQ { S_REQ_LEVEL = (%d ~ %d + 10); S_REQ_QUEST_INDEX = %d; };\n"
+                  "    COMPLETION_REQ { C_REQ_MONSTER = 2000100 (%d); C_REQ_ITEM = 7000010 (2) FROM MONSTER"
+                  " (2000100, 1 ~ 2, PROB_10K (5000)) AREA $map; };\n"
+                  "    COMPLETION_ACTION { C_PAY_EXPERIENCE = %d * 10; C_PAY_ITEM = 7000020 (1); };\n};\n",
+                  number, number, number, number % 90, number % 90, number - 1, number % 7 + 1, number);
+    return text;
+}
+
+double MeasureQuestLoad(const std::string& folder, double* plainMs)
+{
+    const std::string key = "benchmark quest key of forty characters!";
+    CArchiveWriter archive;
+    archive.AddEntry("head", std::string("$npc = 101;\n$map = 3001;\n"));
+    for (int entry = 0; entry < 100; ++entry) {
+        std::string text;
+        for (int q = 0; q < 10; ++q)
+            text += QuestText(1000000 + entry * 10 + q);
+        char name[12];
+        std::snprintf(name, sizeof name, "e%03d", entry);
+        archive.AddEntry(name, text);
+    }
+    const std::string path = folder + "quest.tex";
+    if (!archive.WriteFile(path, key)) {
+        std::fprintf(stderr, "cannot write %s: %s\n", path.c_str(), archive.error().c_str());
+        return -1;
+    }
+    const int rounds = 5;
+    double load = 1e300, plain = 1e300;
+    size_t quests = 0;
+    for (int i = 0; i < rounds; ++i) {
+        Clock::time_point start = Clock::now();
+        std::FILE* file = std::fopen(path.c_str(), "rb");
+        std::vector<uint8_t> bytes;
+        uint8_t chunk[65536];
+        size_t got = 0;
+        while ((got = std::fread(chunk, 1, sizeof chunk, file)) > 0)
+            bytes.insert(bytes.end(), chunk, chunk + got);
+        std::fclose(file);
+        plain = std::min(plain, Milliseconds(start));
+
+        start = Clock::now();
+        CQuestManager manager(nullptr, path, key);
+        load = std::min(load, Milliseconds(start));
+        quests = manager.Quests().size();
+    }
+    std::printf("quest table: %zu quests in 100 entries, load %.3f ms, plain read %.3f ms\n", quests, load, plain);
+    *plainMs = plain;
+    return load;
+}
+
+double MeasureEffectiveRecords(double* copyMs)
+{
+    CNoLock lock;
+    CQuietCacheHost cacheHost;
+    std::vector<uint32_t> a, b, c, d;
+    InfoRequestQueues queues{&a, &b, &c, &d};
+    CInfoCache cache(lock, queues, cacheHost, "./no-such-folder/");
+    const int kItems = 10000;
+    std::vector<uint32_t> numbers;
+    for (int i = 0; i < kItems; ++i) {
+        ItemInfo item{};
+        item.itemNumber = 5000000 + uint32_t(i);
+        item.kind = uint8_t(i % 16);
+        item.minValue = 10.0f;
+        item.reattackTime = 1000;
+        cache.StoreItemInfo(&item, ItemInfo::kWireSize);
+        numbers.push_back(item.itemNumber);
+    }
+    CQuietStoreHost storeHost;
+    CItemStore store(storeHost);
+    ParamFactor enchant;
+    ParamFactor::Clear(enchant);
+    enchant.standardDamageMin = 0.1f;
+    enchant.advancedDamageMin = 0.1f;
+    for (int i = 0; i < kItems; ++i) {
+        ItemRecord record{};
+        record.kind = uint8_t(i % 16);
+        record.uniqueNumber = 100000 + uint64_t(i);
+        record.itemNumber = numbers[size_t(i)];
+        record.windowPosition = 100 + i;
+        store.PutItem(new CItemInstance(record));
+        store.FindByUniqueNumber(record.uniqueNumber)->SetEnchantParams(&enchant, 1);
+    }
+
+    // Baseline: a plain 424-byte copy of every record into a held buffer.
+    std::vector<ItemInfo> copies(kItems);
+    double copy = 1e300, rebuild = 1e300;
+    for (int round = 0; round < 5; ++round) {
+        Clock::time_point start = Clock::now();
+        for (int i = 0; i < kItems; ++i)
+            std::memcpy(&copies[size_t(i)], cache.GetItemInfo(numbers[size_t(i)]), sizeof(ItemInfo));
+        copy = std::min(copy, Milliseconds(start));
+
+        start = Clock::now();
+        for (uint32_t number : numbers)
+            store.InvalidateItemInfo(number);
+        rebuild = std::min(rebuild, Milliseconds(start));
+    }
+    std::printf("effective records: %d items, rebuild %.3f ms, plain copies %.3f ms\n", kItems, rebuild, copy);
+    *copyMs = copy;
+    return rebuild;
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    std::string folder =
+        argc > 1 ? argv[1] : (std::filesystem::temp_directory_path() / "yvex-quest-item-bench").string();
+    std::filesystem::create_directories(folder);
+    folder += "/";
+
+    double plain = 0;
+    const double load = MeasureQuestLoad(folder, &plain);
+    if (load < 0)
+        return 1;
+    std::printf("ratio quest table load / plain read: %.1f (target at most 50)\n", load / plain);
+
+    double copy = 0;
+    const double rebuild = MeasureEffectiveRecords(&copy);
+    std::printf("ratio effective-record rebuild / plain copies: %.1f (target at most 8)\n", rebuild / copy);
+    return 0;
+}
