@@ -1,7 +1,10 @@
 #include "units/PlayerShip.h"
 
+#include "gamedata/ItemInstance.h"
 #include "gamedata/ItemStore.h"
 #include "world/TerrainBlocking.h"
+
+#include <cstring>
 
 CPlayerShip* g_pPlayerShip = nullptr;
 
@@ -9,18 +12,42 @@ CPlayerShip::CPlayerShip() : CLifecycleNode("CPlayerShip")
 {
     objectType = 1;
     g_pPlayerShip = this;
+    unitType = 1;
+
+    // Start pose: position (150, 30, 150) facing +z.
+    position[0] = 150.0f;
+    position[1] = 30.0f;
+    position[2] = 150.0f;
+
+    std::memset(&character, 0, sizeof character);
+    worldUp = Vec3(0, 0, 0);
+
+    boosterHold = -1;
+    previousPosition = Vec3(-1, -1, -1);
+    objectCollisionOn = 1;
+    throttleMode = 0;
+    ApplyEngineItem(static_cast<const ItemInfo*>(nullptr), 0);
+
+    boosterRearmed = 1;
+    boosterReady = 1;
+    boosterCapacity = 1.0f;
+    keyRepeatTimer = 0.2f;
+    turnSpeed = 0.5f;
+    takeoffLock = 2.0f;
+    weaponTickOn = 1;
+    UpdateDamageLevel();
+
+    previewYaw = -0.65f;
+    previewPitch = -0.55f;
 }
 
 CPlayerShip::~CPlayerShip()
 {
+    for (SavedWeaponTimer* record : savedWeaponTimers)
+        delete record;
+    savedWeaponTimers.clear();
     if (g_pPlayerShip == this)
         g_pPlayerShip = nullptr;
-}
-
-int CPlayerShip::IsPositionBlocked(float x, float y, float z) const
-{
-    (void)y;
-    return IsWaterUnderPoint(x, z) ? 1 : 0;
 }
 
 int32_t CPlayerShip::InitDeviceObjects()
@@ -30,17 +57,49 @@ int32_t CPlayerShip::InitDeviceObjects()
     return CLifecycleNode::InitDeviceObjects();
 }
 
-void CPlayerShip::ApplyItemOptions(int, const ItemInfo*) {}
-void CPlayerShip::ReapplyItemOptions(int, const ItemInfo*) {}
-void CPlayerShip::RemoveItemOptions(int) {}
-
-void CPlayerShip::ApplyEngineItem(CItemInstance* engine, int32_t)
+const ItemInfo* CPlayerShip::EquippedRecord(int position)
 {
-    engineItem = engine;
+    if (itemStore) {
+        CItemInstance* item = itemStore->ItemAtPosition(position);
+        return item != nullptr ? item->GetRealInfo() : nullptr;
+    }
+    return host != nullptr ? host->EquippedItem(position) : nullptr;
 }
 
-void CPlayerShip::RecalcEngineValues() {}
-void CPlayerShip::RefreshWeaponMount(int, int) {}
-void CPlayerShip::RefreshInventory() {}
-void CPlayerShip::RecalcParameter(int) {}
-void CPlayerShip::SaveWeaponTimers(int) {}
+uint32_t CPlayerShip::EquippedNumber(int position)
+{
+    if (itemStore) {
+        CItemInstance* item = itemStore->ItemAtPosition(position);
+        return item != nullptr ? item->itemNumber : 0;
+    }
+    return host != nullptr ? host->EquippedItemNumber(position) : 0;
+}
+
+uint32_t CPlayerShip::ArmourColourWord()
+{
+    if (itemStore) {
+        CItemInstance* armour = itemStore->ItemAtPosition(kEquipArmour);
+        return armour != nullptr ? armour->colourItemNumber : 0;
+    }
+    return host != nullptr ? host->ArmourColourWord() : 0;
+}
+
+int CPlayerShip::IsPositionBlocked(float x, float y, float z) const
+{
+    (void)y;
+    return IsWaterUnderPoint(x, z) ? 1 : 0;
+}
+
+Mat4 CPlayerShip::WorldMatrix() const
+{
+    Mat4 m;
+    for (int i = 0; i < 16; ++i)
+        m.m[i / 4][i % 4] = worldMatrix[i];
+    return m;
+}
+
+void CPlayerShip::SetWorldMatrix(const Mat4& m)
+{
+    for (int i = 0; i < 16; ++i)
+        worldMatrix[i] = m.m[i / 4][i % 4];
+}

@@ -1,43 +1,84 @@
 #pragma once
-// The player's own craft. Holds the fields the application reads so far; flight,
-// weapons and skills come with the unit work.
+// The player's own craft: the one unit the player steers. It keeps the character record
+// the server sent, the equipment options and engine values, and runs its flight from the
+// application's frame step. What it needs of the rest of the client comes through
+// IOwnCraftHost, so everything here builds natively.
+#include "core/GameRules.h"
+#include "core/ParamFactor.h"
+#include "handlers/CharacterRecords.h"
+#include "units/OwnCraftHost.h"
+#include "units/VectorMath.h"
 #include "world/LifecycleNode.h"
 
 #include <cstdint>
 #include <memory>
+#include <vector>
 
-class CItemInstance;
+struct ItemInfo;
+class CGameData;
 class CItemStore;
 class CItemStoreHost;
-struct ItemInfo;
+class CUnitMeshCache;
+class CFormationManager;
+class CSkillManager;
+class CCinemaTrack;
+class CPlayerWeapon;
+class CAttackCountdown;
+class CItemInstance;
+class CUnitObject;
+
+// The desired-parameter pairs of the item worn at one equipment position, as they were
+// added, so that exactly these come off again.
+struct EquipOptionSet {
+    struct Pair {
+        uint8_t code = 0;
+        float value = 0.0f;
+    };
+    Pair pairs[4];
+};
+
+// The re-attack state of a weapon while it is not worn.
+struct SavedWeaponTimer {
+    uint64_t uniqueNumber = 0;
+    float overheat = 0.0f;     // seconds
+    float heat = 0.0f;
+    int32_t overheated = 0;
+};
+
+// What is kept of a weapon when it leaves its position (the weapon object comes with the
+// weapon work; its item number, heat and overheated flag are what is saved).
+struct WeaponTimerSource {
+    uint64_t uniqueNumber = 0;
+    const ItemInfo* record = nullptr;
+    ParamFactor factor = {};
+    float heat = 0.0f;
+    int32_t overheated = 0;
+};
+
+// Equipment positions of the item store.
+enum EquipPosition : int {
+    kEquipRadar = 0,
+    kEquipPrimary = 2,
+    kEquipAccessory3 = 3,
+    kEquipSecondary = 4,
+    kEquipArmour = 5,
+    kEquipEngine = 6,
+    kEquipAccessory7 = 7,
+    kEquipAccessory8 = 8,
+};
+constexpr int kEquipPositions = 9;
+
 
 class CPlayerShip : public CLifecycleNode {
 public:
     CPlayerShip();
     ~CPlayerShip() override;
 
-    // Creates the item store (once) when the application has given its host.
+    // Creates the item store (once: a device re-creation keeps it) when the application
+    // has given its host.
     int32_t InitDeviceObjects() override;
 
-    // ---- Equipment: what the item store drives. Until the flight work fills them in,
-    // they keep only what the store hands over. ----
-    void ApplyItemOptions(int slot, const ItemInfo* record);
-    void ReapplyItemOptions(int slot, const ItemInfo* record);
-    void RemoveItemOptions(int slot);
-    void ApplyEngineItem(CItemInstance* engine, int32_t count);
-    void RecalcEngineValues();
-    void RefreshWeaponMount(int which, int flag);
-    void RefreshInventory();
-    void RecalcParameter(int kind);
-    void SaveWeaponTimers(int which);
-
-    CItemStoreHost* itemStoreHost = nullptr;   // set by the application before InitDeviceObjects
-    std::unique_ptr<CItemStore> itemStore;
-    uint32_t modelNumber = 0;            // the armour's model; 0 = the bare gear
-    uint32_t colour[2] = {};             // armour colour words
-    CItemInstance* engineItem = nullptr;
-    CItemInstance* radarItem = nullptr;
-
+    // --- fields the application already reads ---
     uint16_t clientIndex = 0;
     uint16_t mapIndex = 0;      // the current map: the map to load and the field music
 
@@ -56,8 +97,10 @@ public:
     char whisperPartners[kWhisperPartners][kWhisperNameSize] = {};
     int32_t whisperIndex = kNoWhisperPartner;
 
-    // Read by the game camera, the scene and the terrain (flight and weapons fill them
-    // with the unit work).
+    // Read by the game camera, the scene and the terrain. The flight keeps `forward` equal
+    // to `direction`, `worldMatrix` the craft's world matrix (16 floats, rows as D3DX
+    // keeps them), `thrustMode` its throttle mode and `landingManoeuvre` set while it
+    // lands or climbs off the ground.
     float forward[3] = {0.0f, 0.0f, 1.0f};     // the craft's forward axis
     float secondForward[3] = {0.0f, 0.0f, 1.0f};
     float secondUp[3] = {0.0f, 1.0f, 0.0f};
@@ -83,7 +126,290 @@ public:
     // Whether a point is blocked for the craft: a water tile under it (map objects in the
     // way come with the unit work).
     int IsPositionBlocked(float x, float y, float z) const;
+
+    // --- the craft's own fields ---
+    IOwnCraftHost* host = nullptr;      // not owned; null: nothing leaves the craft
+    CGameData* selectArchive = nullptr;
+    CItemStoreHost* itemStoreHost = nullptr;   // set by the application before InitDeviceObjects
+    std::unique_ptr<CItemStore> itemStore;
+    uint32_t modelNumber = 0;            // the armour's model; 0 = the bare gear
+    uint32_t colour[2] = {};             // armour colour words
+    CItemInstance* engineItem = nullptr;
+    CUnitMeshCache* unitMeshCache = nullptr;
+    Vec3 pathAimPoint, groundTargetPoint, worldUp;
+    float yawInput = 0, bankFactor = 0, turnRate = 0, bankAngle = 0;
+    float engineCruiseBase = 0, engineMinSpeed = 0, engineBoostBase = 0, groundSpeedMax = 0, engineGroundBase = 0;
+    float cruiseSpeed = 0, minSpeed = 0, boostSpeed = 0;
+    float keyRepeatTimer = 0;
+    CharacterRecord character = {};
+    uint8_t nearMonsterCount = 0;
+    float expPercent = 0;
+    int32_t unitRequestPending = 0;
+    float unitRequestTimer = 0;
+    int32_t unitRequestIndex = 0;
+    int32_t throttleMode = 0;
+    int32_t boosterHold = 0;
+    int32_t objectCollisionOn = 0;
+    Vec3 previousPosition;
+    CFormationManager* formation = nullptr;
+    uint8_t slopeClass = 0;
+    int32_t overBlockedTile = 0;
+    int32_t groundTouch = 0;
+    Vec3 groundNormal;
+    uint8_t skillMode = 0;
+    int32_t weaponTickOn = 0;
+    int32_t specialMoveActive = 0, cameraTrackActive = 0;
+    int32_t steerLockCamera = 0;
+    CUnitObject* candidateTarget = nullptr;
+    int32_t effectState = 0;
+    uint8_t tileKind = 0;
+    uint8_t groundContact = 0;
+    float cellEventCooldown = 0, takeoffLock = 0;
+    int32_t secondaryTrigger = 0, primaryTrigger = 0, middleButtonHeld = 0;
+    int32_t keyUpHeld = 0, keyDownHeld = 0, keyLeftHeld = 0, keyRightHeld = 0;
+    int32_t stopAllowed = 0;
+    int32_t lastMouseX = 0, lastMouseY = 0;
+    int32_t boosterRearmed = 0;
+    int32_t boosterReady = 0;
+    float boosterCapacity = 0;
+    float boosterRemaining = 0;
+    int32_t cellX = 0, cellZ = 0;
+    float gaugeTargets[4] = {};
+    float gaugeRates[4] = {};
+    int32_t mouseYawHold = 0;
+    float collisionDamageCooldown = 0;
+    Vec3 aimPoint;
+    float turnSpeed = 0;
+    int32_t mouseX = 0, mouseY = 0, mouseOffsetX = 0, mouseOffsetY = 0, smoothedOffsetX = 0, smoothedOffsetY = 0;
+    std::vector<SavedWeaponTimer*> savedWeaponTimers;
+    uint8_t sweepWave = 0;
+    int32_t steerLock = 0;
+    int32_t landingPending = 0;
+    uint8_t landingKind = 0;
+    Vec3 landingSpot, landingDirection;
+    float landingTimer = 0, landingHeight = 0;
+    float climbTimer = 0;
+    EquipOptionSet equipOptions[kEquipPositions];
+    CSkillManager* skills = nullptr;
+    int32_t gridStepActive = 0, firstPersonOn = 0;
+    float gridStepKind = 0, gridKeyTimer = 0, gridStepProgress = 0, gridTurnTimer = 0, sinkFactor = 0;
+    Vec3 gridStepStart, gridStepTarget;
+    int32_t pathMoveActive = 0;
+    CCinemaTrack* pathTrack = nullptr;
+    CCinemaTrack* cameraTrack = nullptr;
+    int32_t pathEndAction = 0;
+    float warpPathDistance = 0;
+    Vec3 warpPathStart;
+    void* touchedEventObject = nullptr;
+    void* pathStartObject = nullptr;
+    CPlayerWeapon* primaryWeapon = nullptr;
+    CPlayerWeapon* secondaryWeapon = nullptr;
+    uint32_t* guildWarInfo = nullptr;
+    CAttackCountdown* attackCountdown = nullptr;
+    int32_t ctrlHeld = 0;
+    uint8_t cityWarFlag = 0;
+    float gravitySpeed = 0;
+    float rollElapsed = 0;
+    int32_t rollActive = 0;
+    int32_t warpPathStage = 0, warpPathNextIndex = 0, warpPathArmed = 0;
+    int32_t warpPathActive = 0;
+    int32_t manualStop = 0, stopRelease = 0, mouseSteerOff = 0;
+    CItemInstance* radarItem = nullptr;
+    int32_t groundReached = 0;
+    int32_t pathArrived = 0;
+    int32_t previewActive = 0;
+    Mat4 previewWorld = MatIdentity();
+    Mat4 attachMatrices[4] = {MatIdentity(), MatIdentity(), MatIdentity(), MatIdentity()};
+    Mat4 attachSource[4] = {MatIdentity(), MatIdentity(), MatIdentity(), MatIdentity()};
+    float boostTimer = 0;
+    int32_t nearWarpGate = 0;
+    int32_t leftButtonReleased = 0;
+    int32_t previewEnabled = 0;
+    float steerYaw = 0, steerPitch = 0;
+    int32_t rollLeft = 0, rollRight = 0, rollRequestLeft = 0, rollRequestRight = 0, rollTapLeft = 0, rollTapRight = 0;
+    float tapTimerLeft = 0, tapTimerRight = 0, rollRequestTimer = 0, rollAngle = 0, rollSpeed = 0;
+    Vec3 rollStart;
+    int32_t incomingShotWarning = 0, incomingShotCount = 0;
+    int32_t inputBlocked = 0;
+    void* invenTexture = nullptr;
+    float previewYaw = 0, previewPitch = 0;
+    int32_t skillPathFlag = 0;
+    float equipWarningTimer = 0;
+    int32_t damageLevel = 0;
+    float shotDownTimer = 0;
+    int32_t craftModel = 0, previewModelShown = 0;
+    struct EffectSlot {
+        int32_t value = 0;
+        int32_t key = -1;
+    };
+    EffectSlot effectSlots[6];
+    uint8_t rollSavedFormation = 0;
+
+    // The unit base's values the craft's rules read.
+    int32_t unitType = 1;
+    ParamFactor paramFactor = {};
+    DesiredParameterFlags paramFlags;
+    Vec3 weaponVelocity;
+
+    // --- equipment models and engine values ---
+    // The store's engine change: the engine item (null when taken off) and its count.
+    void ApplyEngineItem(CItemInstance* engine, int32_t count);
+    void ApplyEngineItem(const ItemInfo* engine, int32_t boosterStart);
+    void RefreshEquipmentModels();
+    void ApplyArmourModel();
+    // Mount objects and weapons come with the unit base and the weapon work.
+    void RefreshWeaponMount(int which, int flag);
+    void RefreshInventory();
+    void RecalcParameter(int kind);
+    void SaveWeaponTimers(int which);
+
+    // The effective record and the item number worn at an equipment position: from the
+    // item store when the craft has one, else from the host.
+    const ItemInfo* EquippedRecord(int position);
+    uint32_t EquippedNumber(int position);
+    uint32_t ArmourColourWord();
+
+    // --- parameters and equipment options ---
+    void SetEquipOptions(int position, const ItemInfo* record);
+    void ApplyItemOptions(int position, const ItemInfo* record);
+    void RemoveItemOptions(int position);
+    void ReapplyItemOptions(int position, const ItemInfo* record);
+    void AddDesiredParameter(ParamFactor& block, uint8_t code, float value);
+    void RemoveDesiredParameter(ParamFactor& block, uint8_t code, float value);
+    void RecalcEngineValues();
+    void SaveWeaponTimers(const WeaponTimerSource& weapon);
+    SavedWeaponTimer* FindSavedWeaponTimers(uint32_t uniqueLow, uint32_t uniqueHigh);
+    void AgeSavedWeaponTimers(float seconds);
+    void SendWeaponVelocity();
+    void OnPrimaryReloaded(const uint8_t* body, size_t length);
+    void OnSecondaryReloaded(const uint8_t* body, size_t length);
+    void CheckRequiredEquipment(float seconds);
+    void UpdateDamageLevel();
+    void StoreSelectSlotSummary();
+
+    bool IsAGear() const { return (character.unitKind & kUnitKindAGear) != 0; }
+
+    // --- the pose (the 3-D base) ---
+    Vec3 Pos() const { return {position[0], position[1], position[2]}; }
+    void SetPos(const Vec3& v);
+    Vec3 Dir() const { return {direction[0], direction[1], direction[2]}; }
+    void SetDir(const Vec3& v);
+    Vec3 UpVec() const { return {up[0], up[1], up[2]}; }
+    void SetUp(const Vec3& v);
+    Mat4 WorldMatrix() const;
+    void SetWorldMatrix(const Mat4& m);
+    Vec3 side{1, 0, 0};
+    Vec3 nextPosition;
+    Vec3 travelHeading{0, 0, 1};
+    Vec3 reportedUp;                    // the up vector the move report carries
+    float pitchRate = 0, yawRate = 0;
+    int32_t landedSpeedFlag = 0;
+    int32_t underWater = 0;
+    int32_t deadNoRevival = 0;          // word 4 of the last own death notice
+    uint8_t keys[256] = {};
+    float frameSeconds = 0;             // the frame time of the running tick
+
+    // --- frame step ---
+    void Tick() override;
+    void Tick(float dt);
+    void SetState(int32_t state) { moveState = state; }
+    void UpdateBoosterGauge(float dt);
+    void RefillGauges(float dt);
+    void TickKeyTimers(float dt);
+    void ResetForMap();
+
+    // --- terrain and map bounds ---
+    const TerrainTile* CellAt(float x, float z);
+    bool IsPositionBlocked(const Vec3& point);
+    float GroundHeightAt(const Vec3& point);
+    void ClassifySlope(const Vec3& normal, float height, float pointY);
+    float TerrainDistanceAlong(const Vec3& origin, const Vec3& dir, int steps);
+    void ClampToMapBounds();
+    float AltitudeLimit();
+
+    // --- move and state reports ---
+    void SendMoveMessage(uint16_t type, int parameterA, int parameterB);
+    void SyncAppConditionBits(uint32_t bits);
+
+    // --- flight movement and steering ---
+    void UpdateFlightAttitude(float dt, int turn);
+    void ApplyBlockedCell(float dt);
+    void UpdateMouseAim();
+    void SteerWithMouse(float dt);
+    void LevelOut(float dt, bool levelPitch);
+    void ApplyTurnAndBank(float dt);
+    void UpdateOrientationMatrix();
+    void ApplyMouseSteering(float dt);
+
+    // --- flight states ---
+    void UpdateFlightState(float dt);
+    void OnShotDown();
+    void SyncThrottleCondition();
+    void OnBodyConditionChanged(uint64_t bits);
+    void ResetControlState();
+    void OnLandingOk(int16_t x, int16_t y, int16_t z);
+    void OnTakeOffOk(int16_t x, int16_t y, int16_t z);
+
+    // --- collisions ---
+    void CollideWithTerrain(float dt);
+    void CollideWithObjects(float dt);
+    int SweepObjectCollision(const Vec3& from, const Vec3& to, float dt);
+
+    // --- landing ---
+    void RequestLanding();
+    int PlaceOnGround(int requireObject);
+    int StepLandingApproach(uint8_t kind, float dt);
+    void ProbeObjectBelow();
+    int TestCollisionRays(float dt);
+
+    // --- walking gear ---
+    void IntegrateMovement(float dt);
+
+    // --- queries ---
+    int IsLanded();
+    int IsHelplessState() const;
+    int GetPartShift() const;
+
+    // --- later work: placeholders in their final names (nothing attached yet) ---
+    bool BeginPathTrack(int effectNumber);
+    bool BeginCameraTrack(int trackNumber);
+    void StepGridManoeuvre(float dt);
+    void SendRollRequest();
+    float StepRoll(float dt);
+    void UpdateLockOn();
+    void CheckEventObjects();
+    void RunTrainingSweep();
+    void OfferReturnToCity();
+
+private:
+    void SendParamFactorInRange(uint8_t selector);
+    void SendRangeNotice(const EquipOptionSet& set);
+    bool KeyHeld(uint8_t code) const { return (keys[code] & 0x80) != 0; }
+    bool BoosterAllowed();
+    void TakeOffFromGround();
+    void MoveByNext(float dt);
+    void StepFlight(float dt);
+    void StepLanding(float dt);
+    void StepLanded(float dt);
+    void StepClimb(float dt);
+    void StepFalling(float dt);
+    void OfferRevival();
+    void ShowThrottleBits(uint64_t bits);
+    void ShowBoostRunOut();
+    void ObjectResponse(const Vec3& normal, float approach, float dt);
+    void TurnTowards(const Vec3& target, float dt);
+    float RestSurfaceBelow(float* objectDistance);
+    void SendBodyConditionReport(uint32_t low, uint32_t high);
+    int booleanTurnInput = 0;
 };
 
 // Valid for the whole run from the craft's construction on.
 extern CPlayerShip* g_pPlayerShip;
+
+// Sends T_FC_CHARACTER_CHANGE_BODYCONDITION: the client index, six zero bytes and the
+// 64-bit mask (bit 0 set: set the other bits, clear: clear them).
+void SendChangeBodyCondition(IOwnCraftHost* host, uint16_t clientIndex, uint32_t low, uint32_t high);
+
+// The damage level of an HP ratio: 3 below 25 %, 2 below 35 %, 1 below 40 %, else 0; a
+// maximum of 0 or less is level 0.
+int DamageLevelOf(float hp, int32_t hpMax);

@@ -89,7 +89,7 @@ void AppendBlock(std::vector<uint8_t>& file, int32_t kind, int32_t count, const 
 
 bool BuildItems(const SampleContext& ctx, KindRecords& out) {
     std::vector<Row> rows;
-    if (!ReadTable(ctx, "items.csv", 38, &rows)) {
+    if (!ReadTable(ctx, "items.csv", 40, &rows)) {
         return false;
     }
     for (const Row& r : rows) {
@@ -127,6 +127,8 @@ bool BuildItems(const SampleContext& ctx, KindRecords& out) {
         item.activityTime = static_cast<uint16_t>(Number(r[35]));
         item.bulletMatchCode = static_cast<uint8_t>(Number(r[36]));
         item.linkedItemNumber = static_cast<uint32_t>(Number(r[37]));
+        item.strafeSpeed = static_cast<uint8_t>(Number(r[38]));
+        item.turnAngle = Real(r[39]);
         out.Add(item, Number(r[21]) != 0);
     }
     return true;

@@ -1,0 +1,116 @@
+#pragma once
+// What the own craft needs from the rest of the client, kept narrow so that the craft's
+// rules build natively: the two sockets, the worn items, the application's body-condition
+// bookkeeping, the status bar, system messages and sounds. The application binds it to
+// its components; tests and the flight trace tool bind it to recorders. Every operation
+// has a do-nothing default, so a host may bind only what it has.
+#include "handlers/CharacterRecords.h"
+#include "units/VectorMath.h"
+#include "world/MapFormat.h"
+
+#include <cstddef>
+#include <cstdint>
+
+struct ItemInfo;
+
+// Which solid map objects a ray is tested against.
+enum class MapObjectRay {
+    Any,            // every collision object
+    Building,       // buildings with collision only
+    NonBuilding,    // collision objects that are not buildings
+    WithMargin,     // the wider pre-test over all collision candidates
+};
+
+// No hit: the distance the ray tests return.
+constexpr float kNoRayHit = 10000.0f;
+
+class IOwnCraftHost {
+public:
+    virtual ~IOwnCraftHost() = default;
+
+    // The field socket's message write: the type, then the body.
+    virtual void WriteFieldMessage(uint16_t type, const void* body, size_t length) {}
+    // Raw packet writes: the bytes already start with the type.
+    virtual void WriteFieldPacket(const void* bytes, size_t length) {}
+    virtual void WriteImPacket(const void* bytes, size_t length) {}
+
+    // The effective record of the item worn at an equipment position (0-8), null when
+    // the position is empty or the record is not known yet.
+    virtual const ItemInfo* EquippedItem(int position) { return nullptr; }
+    // The item number at a position, 0 when empty; the armour's colour word.
+    virtual uint32_t EquippedItemNumber(int position) { return 0; }
+    virtual uint32_t ArmourColourWord() { return 0; }
+
+    // Sets or clears application body-condition bits; reports only a real change.
+    virtual void ChangeBodyCondition(uint32_t low, uint32_t high, bool on) {}
+    virtual void SetUnitStatusIcon(int icon, bool on) {}
+    virtual void PlaySound(int number, const Vec3* at) {}
+    virtual void StopSound(int number) {}
+    virtual void AddSystemMessage(const char* text, uint32_t colour, int lineKind) {}
+
+    virtual bool CharacterMode() { return false; }
+    // The skill manager's engine-skill flag (a reverse-thrust skill runs).
+    virtual bool EngineSkillOn() { return false; }
+
+    virtual void SetBoosterGauge(float remaining, float capacity) {}
+    virtual void SetSpeedGauge(float speed, float minimum, float boostBase) {}
+    virtual void SetSelectSlotSummary(const CharacterSummary& summary) {}
+
+    // The move-send countdown of the application: raised to at least `seconds`.
+    virtual void RaiseMoveSendCountdown(float seconds) {}
+
+    // The frame's elapsed seconds (already smoothed by the frame step).
+    virtual float FrameSeconds() { return 0.0f; }
+
+    // ---- Input: the keyboard state (256 bytes, bit 0x80 = held) and the cursor ----
+    virtual bool ReadKeys(uint8_t keys[256]) { return false; }
+    // The cursor in the client area (mirrored as the options say); false when unknown.
+    virtual bool CursorPoint(int* x, int* y) { return false; }
+    virtual void ScreenSize(int* width, int* height)
+    {
+        *width = 800;
+        *height = 600;
+    }
+    virtual void CenterCursor() {}
+    virtual bool TextEntryActive() { return false; }
+    virtual bool ChatMode() { return false; }
+    virtual int GameState() { return 7; }
+    // Word 20 of the options: 1 levels the craft by the cursor's distance from the centre.
+    virtual int AutoLevelOption() { return 0; }
+    virtual bool MainWindowActive() { return true; }
+
+    // ---- The map: terrain from the map reader, water level, altitude limit ----
+    virtual const TerrainData* Terrain() { return nullptr; }
+    virtual bool MapHasTerrain() { return Terrain() != nullptr; }
+    virtual float WaterLevel() { return 0.0f; }
+    // The scene's height value (1600 unless the map says otherwise).
+    virtual float SceneHeightLimit() { return 1600.0f; }
+    virtual bool SceneLoaded() { return true; }
+    // The map-object ray tests: the distance to the first hit (kNoRayHit when none) and
+    // the hit surface's normal.
+    virtual float RayMapObjects(MapObjectRay kind, const Vec3& origin, const Vec3& direction, Vec3* normal)
+    {
+        return kNoRayHit;
+    }
+
+    // ---- Camera and effects ----
+    virtual void CameraShake() {}
+    virtual void CameraCollisionJolt() {}
+    virtual void CameraSetView(const Vec3& eye, const Vec3& direction, float angle, float distance) {}
+    virtual bool CameraFirstPerson() { return false; }
+    virtual void CameraTogglePersonView() {}
+    virtual void CameraSetPersonView(bool firstPerson) {}
+    virtual bool CameraFreeLook() { return false; }
+    virtual void AddSpark(const Vec3& at) {}
+    virtual void CloseAllPanels() {}
+    virtual void ClearChatMode() {}
+    // The message boxes (kind 77: the revival question, 84: warped to the city).
+    virtual void AddMessageBox(const char* text, int kind, uint32_t param1, uint32_t param2) {}
+    // The kind number of the current map's record (8000-8999: event maps).
+    virtual int MapKindNumber() { return 0; }
+
+    // ---- Formation: the formation manager's flight side ----
+    virtual bool IsFormationFlight() { return false; }
+    virtual int FormationRole() { return 0; }
+    virtual void LeaveFormationFlight() {}
+};

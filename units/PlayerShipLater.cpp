@@ -1,0 +1,32 @@
+// Steps of the craft that belong to later work (path and camera tracks, grid manoeuvres,
+// rolls, lock-on, event objects, the training sweep, the return to the city). Each keeps
+// its final name and does nothing yet, so the callers run in their final order.
+#include "units/PlayerShip.h"
+
+// No path track can be attached yet: the caller goes on as without one.
+bool CPlayerShip::BeginPathTrack(int)
+{
+    return false;
+}
+
+bool CPlayerShip::BeginCameraTrack(int)
+{
+    return false;
+}
+
+void CPlayerShip::StepGridManoeuvre(float) {}
+
+void CPlayerShip::SendRollRequest() {}
+
+float CPlayerShip::StepRoll(float)
+{
+    return bankAngle;
+}
+
+void CPlayerShip::UpdateLockOn() {}
+
+void CPlayerShip::CheckEventObjects() {}
+
+void CPlayerShip::RunTrainingSweep() {}
+
+void CPlayerShip::OfferReturnToCity() {}

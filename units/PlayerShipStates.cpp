@@ -1,0 +1,534 @@
+// The craft's movement states: flight, landing, landed, take-off climb, falling and dead;
+// the keys that move between them, the throttle and its body-condition bits, and the
+// answers of the field server that drive the landing and the take-off.
+#include "core/ParamFactorRules.h"
+#include "gamedata/InfoRecords.h"
+#include "gamedata/ItemInstance.h"
+#include "gamedata/ItemStore.h"
+#include "net/MessageTypes.h"
+#include "units/PlayerShip.h"
+
+#include <cmath>
+#include <cstdio>
+
+namespace {
+
+constexpr uint8_t kKeyA = 0x1E, kKeyD = 0x20, kKeyW = 0x11, kKeyS = 0x1F, kKeySpace = 0x39, kKeyC = 0x2E,
+                  kKeyPad0 = 0x52, kKeyBackslash = 0x2B;
+constexpr float kClearance = 7.087f;
+constexpr uint64_t kBit42 = 1ull << 42, kBit43 = 1ull << 43;
+// The conditions that show the craft's movement: landed, landing, the throttle group,
+// stopped and take-off. Showing one of them replaces the others.
+constexpr uint64_t kMovementGroup = 0x4 | 0x40 | 0x80 | 0x100 | 0x200 | 0x400 | kBit42 | kBit43;
+constexpr uint32_t kWarningColour = 0xFFB4FF;
+
+}  // namespace
+
+void CPlayerShip::ShowThrottleBits(uint64_t bits)
+{
+    bodyCondition = (bodyCondition & ~kMovementGroup) | bits;
+}
+
+// The boost runs out: a new one waits until the speed has settled back to cruise.
+void CPlayerShip::ShowBoostRunOut()
+{
+    ShowThrottleBits(0x400);
+    boosterRearmed = 0;
+}
+
+bool CPlayerShip::BoosterAllowed()
+{
+    if (character.ep == 0.0f || !boosterReady || !boosterRearmed)
+        return false;
+    const CharacterStatParts stats = {static_cast<int16_t>(character.totalStats.values[0]),
+                                      static_cast<int16_t>(character.totalStats.values[1]),
+                                      static_cast<int16_t>(character.totalStats.values[2]),
+                                      static_cast<int16_t>(character.totalStats.values[3]),
+                                      static_cast<int16_t>(character.totalStats.values[4]),
+                                      static_cast<int16_t>(character.totalStats.values[5])};
+    const float capacity = static_cast<float>(CarryCapacity(stats));
+    const float weight = itemStore ? static_cast<float>(itemStore->TotalWeight()) : 0.0f;
+    return capacity > 0.0f ? weight / capacity < 0.8f : weight <= 0.0f;
+}
+
+void CPlayerShip::UpdateFlightState(float dt)
+{
+    SendRollRequest();
+    if (skillMode == 2) {
+        // The aiming skill's reduced step.
+        UpdateOrientationMatrix();
+        boostTimer = std::fmax(0.0f, boostTimer - dt);
+        groundReached = 0;
+        airborne = 1;
+        throttleMode = 0;
+        UpdateFlightAttitude(dt, 0);
+        MoveByNext(dt);
+        CollideWithTerrain(dt);
+        CollideWithObjects(dt);
+        LevelOut(dt, true);
+        SyncThrottleCondition();
+        ClampToMapBounds();
+        ApplyBlockedCell(dt);
+        if (moveState == 3 || moveState == 8 || landingPending || steerLock ||
+            (host != nullptr && (host->TextEntryActive() || host->ChatMode()))) {
+            yawInput = 0.0f;
+            turnRate = 0.0f;
+        }
+        UpdateOrientationMatrix();
+        return;
+    }
+    if (host != nullptr && host->IsFormationFlight())
+        ApplyMouseSteering(dt);
+    else
+        SteerWithMouse(dt);
+
+    switch (moveState) {
+    case 0: StepFlight(dt); break;
+    case 1: break;   // a scripted path: the path tracks come with their own work
+    case 2: StepFalling(dt); break;
+    case 3:
+        if (!(bodyCondition & 0x8)) {
+            lockOnTarget = nullptr;
+            throttleMode = -2;
+            SyncAppConditionBits(0xE000);
+            bodyCondition |= 0x8;
+        }
+        break;
+    case 4: StepLanding(dt); break;
+    case 5: StepLanded(dt); break;
+    case 6: StepClimb(dt); break;
+    case 7:
+        lockOnTarget = nullptr;
+        SetState(8);
+        break;
+    case 8: lockOnTarget = nullptr; break;
+    default: break;
+    }
+
+    ClampToMapBounds();
+    if (host != nullptr && !host->MapHasTerrain() && moveState == 0) {
+        travelHeading = Vec3Normalize(Pos() - previousPosition, travelHeading);
+        CollideWithObjects(dt);
+    }
+    ApplyBlockedCell(dt);
+    if (moveState == 3 || moveState == 8 || landingPending || steerLock ||
+        (host != nullptr && (host->TextEntryActive() || host->ChatMode()))) {
+        yawInput = 0.0f;
+        turnRate = 0.0f;
+    }
+    ApplyTurnAndBank(dt);
+}
+
+void CPlayerShip::StepFlight(float dt)
+{
+    boostTimer = std::fmax(0.0f, boostTimer - dt);
+    landedSpeedFlag = 0;
+    airborne = 1;
+    const bool text = host != nullptr && host->TextEntryActive();
+    const bool chat = host != nullptr && host->ChatMode();
+    int turn = 0;
+    bool steered = false;
+    if (!text && !pathMoveActive && !chat && !manualStop) {
+        throttleMode = 1;
+        const bool right = KeyHeld(kKeyD) || keyRightHeld || rollRight;
+        const bool left = KeyHeld(kKeyA) || keyLeftHeld || rollLeft;
+        turn = (right ? 1 : 0) - (left ? 1 : 0);
+        steered = right || left;
+        if (KeyHeld(kKeyS) || keyDownHeld)
+            throttleMode = 0;
+        if (KeyHeld(kKeySpace)) {
+            if (!rollActive && !stopRelease && BoosterAllowed()) {
+                throttleMode = 2;
+                boostTimer = 10.0f;
+            }
+            if (rollActive)
+                steered = true;
+        }
+        if (rollActive)
+            steered = true;
+        if (steered && host != nullptr && host->IsFormationFlight()) {
+            SendMoveMessage(T_IC_PARTY_CANCEL_FLIGHT_POSITION, 0, 0);
+            host->LeaveFormationFlight();
+            host->AddSystemMessage("Out of formation flight.", kWarningColour, 0);
+            pitchRate = yawRate = 0.0f;
+        }
+    } else if (throttleMode != -1 && !stopRelease) {
+        throttleMode = 0;
+    }
+    const int gameState = host != nullptr ? host->GameState() : 7;
+    if (KeyHeld(kKeyW) && !text && gameState != 8) {
+        if (manualStop && stopAllowed) {
+            manualStop = 0;
+            stopRelease = 1;
+            throttleMode = 1;
+            mouseSteerOff = 0;
+            if (host != nullptr)
+                host->CloseAllPanels();
+        }
+    } else if (manualStop) {
+        throttleMode = -1;
+    }
+    if (landingPending && throttleMode == 2)
+        landingPending = 0;
+    if ((host == nullptr || !host->IsFormationFlight()) && !landingPending) {
+        UpdateFlightAttitude(dt, turn);
+        MoveByNext(dt);
+    }
+    if (host != nullptr && host->CameraFreeLook())
+        bankFactor = 0.0f;
+    else if (throttleMode == -1)
+        bankFactor = std::fmax(0.5f, bankFactor - dt * 0.5f);
+    else
+        bankFactor = 2.0f;
+    CollideWithTerrain(dt);
+    CollideWithObjects(dt);
+    if (!text && throttleMode != 2 &&
+        ((KeyHeld(kKeyC) && !rollActive) || KeyHeld(kKeyPad0) || KeyHeld(kKeyBackslash)) && gameState != 8 &&
+        stopAllowed) {
+        RequestLanding();
+        ResetControlState();
+    }
+    if (chat)
+        LevelOut(dt, true);
+    if (character.ep <= 0.0f) {
+        throttleMode = -1;
+        OnShotDown();
+    }
+    SyncThrottleCondition();
+}
+
+void CPlayerShip::StepLanding(float dt)
+{
+    lockOnTarget = nullptr;   // other units come with their own work: nothing to keep
+    throttleMode = 0;
+    mouseSteerOff = 1;
+    if (host != nullptr && host->CameraFirstPerson()) {
+        host->CameraSetPersonView(false);
+        firstPersonOn = 1;
+    }
+    if (!(bodyCondition & 0x40))
+        ShowThrottleBits(0x40);
+    if (landingPending) {
+        const Vec3 before = Pos();
+        if (StepLandingApproach(landingKind, dt))
+            landingPending = 0;
+        travelHeading = Vec3Normalize(Pos() - before, travelHeading);
+    } else {
+        bankFactor = std::fmax(0.0f, bankFactor - dt * 0.5f);
+        LevelOut(dt, true);
+        UpdateFlightAttitude(dt, 0);
+        MoveByNext(dt);
+        position[1] -= 15.0f * dt;
+        float d = 100.0f;
+        const float rest = RestSurfaceBelow(&d) + kClearance;
+        if (position[1] <= rest || kClearance >= d) {
+            position[1] = std::fmax(rest, position[1] + kClearance - d);
+            SendMoveMessage(T_FC_MOVE_LANDING_DONE, 0, 0);
+            SetState(5);
+            cameraTrackActive = 0;
+        }
+    }
+    if (host != nullptr && position[1] < host->WaterLevel() && IsPositionBlocked(Pos()))
+        underWater = 1;
+    const bool text = host != nullptr && host->TextEntryActive();
+    if (KeyHeld(kKeySpace) && !warpPathActive && !text && !pathMoveActive && BoosterAllowed())
+        throttleMode = 2;
+    CollideWithObjects(dt);
+    if (!warpPathActive && !text && !pathMoveActive && (keyUpHeld || KeyHeld(kKeySpace)) && takeoffLock <= 0.0f &&
+        moveState == 4)
+        TakeOffFromGround();
+}
+
+// The terrain (or water) height under the craft and, while map objects are tested, the
+// distance to the nearest object straight below (100 when there is none).
+float CPlayerShip::RestSurfaceBelow(float* objectDistance)
+{
+    *objectDistance = 100.0f;
+    if (objectCollisionOn && host != nullptr) {
+        const float hit = host->RayMapObjects(MapObjectRay::Any, Pos(), Vec3(0, -1, 0), nullptr);
+        if (hit < kNoRayHit)
+            *objectDistance = hit;
+    }
+    return GroundHeightAt(Pos());
+}
+
+void CPlayerShip::StepLanded(float dt)
+{
+    lockOnTarget = nullptr;
+    throttleMode = -2;
+    mouseSteerOff = 1;
+    if (host != nullptr && host->CameraFirstPerson()) {
+        host->CameraSetPersonView(false);
+        firstPersonOn = 1;
+    }
+    if (!(bodyCondition & 0x4))
+        ShowThrottleBits(0x4);
+    bankFactor = std::fmax(0.0f, bankFactor - dt * 0.5f);
+    LevelOut(dt, true);
+    UpdateFlightAttitude(dt, 0);
+    MoveByNext(dt);
+    if (landedSpeedFlag)
+        groundReached = 1;
+    float d = 100.0f;
+    const float g = RestSurfaceBelow(&d) + kClearance;
+    const float t = position[1] + kClearance - d;
+    if (g > t) {
+        position[1] = g;
+    } else {
+        const float e = kClearance - d;
+        if ((e >= -1.0f && e <= 1.0f) || e > 0.0f)
+            position[1] += e;
+        else
+            position[1] = std::fmax(position[1] - 50.0f * dt, position[1] - d + kClearance);
+    }
+    const bool text = host != nullptr && host->TextEntryActive();
+    if (KeyHeld(kKeySpace) && !warpPathActive && !text && !pathMoveActive && BoosterAllowed())
+        throttleMode = 2;
+    const uint16_t map = character.mapIndex;
+    if (map != 2001 && map != 2002 && !text && !pathMoveActive && !warpPathActive &&
+        (KeyHeld(kKeyC) || keyUpHeld || KeyHeld(kKeySpace))) {
+        if (host != nullptr)
+            host->CloseAllPanels();
+        if (takeoffLock <= 0.0f) {
+            TakeOffFromGround();
+            return;
+        }
+    }
+    if (!landedSpeedFlag)
+        CollideWithObjects(dt);
+}
+
+void CPlayerShip::TakeOffFromGround()
+{
+    if (firstPersonOn && host != nullptr) {
+        host->CameraTogglePersonView();
+        firstPersonOn = 0;
+    }
+    SendMoveMessage(T_FC_MOVE_TAKEOFF, 0, 0);
+    if (host != nullptr)
+        host->CameraSetView(Pos() - Dir() * 10.0f, Dir(), 0.24153846f, 60.0f);
+    takeoffLock = 2.0f;
+    SetState(6);
+    climbTimer = 1.0f;
+    groundReached = 0;
+}
+
+void CPlayerShip::StepClimb(float dt)
+{
+    mouseSteerOff = 0;
+    cameraTrackActive = 0;
+    if (!(bodyCondition & kBit43))
+        ShowThrottleBits(kBit43);
+    climbTimer -= dt;
+    if (climbTimer <= 0.0f) {
+        climbTimer = 0.0f;
+        SetState(0);
+    }
+    const Vec3 before = Pos();
+    position[1] += 30.0f * dt;
+    SetPos(Pos() + Dir() * (30.0f * dt));
+    travelHeading = Vec3Normalize(Pos() - before, travelHeading);
+    CollideWithTerrain(dt);
+    CollideWithObjects(dt);
+}
+
+void CPlayerShip::StepFalling(float dt)
+{
+    if (host != nullptr && host->IsFormationFlight()) {
+        SendMoveMessage(T_IC_PARTY_CANCEL_FLIGHT_POSITION, 0, 0);
+        host->LeaveFormationFlight();
+        host->AddSystemMessage("Out of formation flight.", kWarningColour, 0);
+    }
+    travelHeading = Vec3Normalize(Pos() - previousPosition, travelHeading);
+    if (position[1] < GroundHeightAt(Pos()) + 2.0f || TestCollisionRays(dt)) {
+        SetState(3);
+        if (host != nullptr)
+            host->RaiseMoveSendCountdown(5.0f);
+        if (!(bodyCondition & 0x8) && character.ep <= 0.0f) {
+            SetState(14);
+            if (host != nullptr) {
+                const uint8_t packet[2] = {static_cast<uint8_t>(T_FC_CHARACTER_FALLING_BY_FUEL_ALLIN & 0xFF),
+                                           static_cast<uint8_t>(T_FC_CHARACTER_FALLING_BY_FUEL_ALLIN >> 8)};
+                host->WriteFieldPacket(packet, sizeof packet);
+                host->AddSystemMessage("Crashed due to fuel loss.", 0xFFF6, 0);
+            }
+        } else {
+            OfferRevival();
+            bodyCondition = (bodyCondition & ~kMovementGroup) | 0x1000;
+        }
+    }
+    if (host != nullptr && position[1] < host->WaterLevel() && IsPositionBlocked(Pos()))
+        underWater = 1;
+}
+
+void CPlayerShip::OfferRevival()
+{
+    CItemInstance* item = itemStore ? itemStore->FindBestOptionItem() : nullptr;
+    const int mapKind = host != nullptr ? host->MapKindNumber() : 0;
+    const bool eventMap = mapKind >= 8000 && mapKind <= 8999;
+    if (item != nullptr && host != nullptr) {
+        const ItemInfo* info = item->GetRealInfo();
+        const char* name = info != nullptr ? info->name : "";
+        char text[160];
+        if (deadNoRevival == 0 && !eventMap) {
+            const float rate = info != nullptr ? info->maxValue : 0.0f;
+            std::snprintf(text, sizeof text, "Do you want to use %.43s? The success rate is %.0f%%", name, rate);
+            host->AddMessageBox(text, 77, static_cast<uint32_t>(item->uniqueNumber),
+                                static_cast<uint32_t>(item->uniqueNumber >> 32));
+            return;
+        }
+        if (eventMap) {
+            std::snprintf(text, sizeof text, "You cannot use %.43s in an event map.", name);
+            host->AddSystemMessage(text, 0xFFF6, 0);
+        }
+    }
+    OfferReturnToCity();
+}
+
+void CPlayerShip::OnShotDown()
+{
+    speed = 0.0f;
+    lockOnTarget = nullptr;
+    reportedUp = Vec3(0, 1, 0);
+    cameraTrackActive = 0;
+    if (BeginPathTrack(1000001) && moveState != 14) {
+        specialMoveActive = 0;
+        SetState(2);
+        if (host != nullptr)
+            host->CloseAllPanels();
+        return;
+    }
+    OfferRevival();
+    SetState(3);
+    if (host != nullptr)
+        host->RaiseMoveSendCountdown(5.0f);
+    bodyCondition = (bodyCondition & ~kMovementGroup) | 0x1000;
+}
+
+void CPlayerShip::SyncThrottleCondition()
+{
+    const uint64_t b = bodyCondition;
+    // The effects of the conditions come with the unit base; the run-out condition 0x400
+    // counts as finished at once.
+    const bool runOutFinished = true;
+    switch (throttleMode) {
+    case 0:
+    case 1: {
+        const uint32_t bit = throttleMode == 0 ? 0x80 : 0x100;
+        if (b & 0x200) {
+            if (throttleMode == 0)
+                SendBodyConditionReport(0x401, 0);
+            ShowBoostRunOut();
+        } else if (!(b & 0x400)) {
+            if (!(b & bit)) {
+                SendBodyConditionReport(bit | 1, 0);
+                ShowThrottleBits(bit);
+            }
+        } else if (runOutFinished) {
+            SendBodyConditionReport(bit | 1, 0);
+            ShowThrottleBits(bit);
+        }
+        break;
+    }
+    case 2:
+        if (!(b & 0x200)) {
+            throttleMode = 1;
+            if (keyRepeatTimer < 0.0f) {
+                keyRepeatTimer = 0.2f;
+                SendBodyConditionReport(0x201, 0);
+            }
+        }
+        break;
+    case -1:
+        if (!(b & kBit42)) {
+            SendBodyConditionReport(1, 0x400);
+            ShowThrottleBits(kBit42);
+        }
+        break;
+    default:
+        break;
+    }
+}
+
+void CPlayerShip::OnBodyConditionChanged(uint64_t bits)
+{
+    if (bits & 0x8) {
+        if (!(bodyCondition & 0x1000)) {
+            bodyCondition |= 0x1000;
+            if (host != nullptr) {
+                host->ChangeBodyCondition(0x2000, 0, false);
+                host->ChangeBodyCondition(0x4000, 0, false);
+                host->ChangeBodyCondition(0x8000, 0, true);
+            }
+            if (moveState != 2 && moveState != 3 && shotDownTimer == 0.0f)
+                shotDownTimer = 1.0f;
+        }
+        return;
+    }
+    if ((bits & 0x200) && !(bodyCondition & 0x200)) {
+        airborne = 1;
+        if (bodyCondition & 0x4) {
+            throttleMode = 1;
+            ShowThrottleBits(0x80);
+            return;
+        }
+        throttleMode = 2;
+        ShowThrottleBits(0x200);
+        const ItemInfo* engine = EquippedRecord(kEquipEngine);
+        if (engine != nullptr)
+            turnSpeed = CalcEngineAltTurnRate(*engine, paramFactor);
+        if (host != nullptr) {
+            const Vec3 at = Pos();
+            host->PlaySound(360, &at);
+            host->PlaySound(361, &at);
+        }
+        return;
+    }
+    if (!(bits & 0x200) && (bodyCondition & 0x200)) {
+        ShowBoostRunOut();
+        return;
+    }
+    bodyCondition = (bodyCondition & ~kMovementGroup) | (bits & kMovementGroup) | (bodyCondition & 0x1008);
+}
+
+void CPlayerShip::ResetControlState()
+{
+    throttleMode = 1;
+    manualStop = 0;
+    stopRelease = 0;
+    steerLock = 0;
+    steerLockCamera = 0;
+    if (host != nullptr) {
+        host->ClearChatMode();
+        host->CloseAllPanels();
+    }
+}
+
+void CPlayerShip::OnLandingOk(int16_t x, int16_t y, int16_t z)
+{
+    const int groundMode = ((character.unitKind >> 8) & 0x0F) != 0 && host != nullptr && host->MapHasTerrain() ? 0 : 1;
+    if (!PlaceOnGround(groundMode)) {
+        SetState(6);
+        return;
+    }
+    nextPosition = Vec3(x, y, z);
+    SetState(4);
+    ShowThrottleBits(0x40);
+    landingPending = 1;
+    landingTimer = 4.0f;
+    landingHeight = position[1] - landingSpot.y;
+    landingKind = landingHeight < 200.0f ? 1 : 2;
+    BeginCameraTrack(8000009);
+    if (host != nullptr) {
+        const Vec3 at = Pos();
+        host->PlaySound(67, &at);
+    }
+}
+
+void CPlayerShip::OnTakeOffOk(int16_t x, int16_t y, int16_t z)
+{
+    nextPosition = Vec3(x, y, z);
+    SetState(6);
+    landingPending = 0;
+    climbTimer = 1.0f;
+}

@@ -1,0 +1,196 @@
+// The craft's frame step: timers, gauges, the movement of the frame and the booster
+// gauge, in a fixed order; and the reset for a new map.
+#include "units/PlayerShip.h"
+#include "world/TerrainQueries.h"
+
+#include <cmath>
+#include <cstdlib>
+
+namespace {
+
+constexpr uint8_t kKeyDelete = 0xD3;
+float g_viewToggleTimer = 0.0f;   // the fourth shared key-repeat timer: the view toggle
+
+}  // namespace
+
+// The frame step of the application: without a host the craft has no keys, map or
+// sockets to fly with and stays where it is; its child nodes still tick.
+void CPlayerShip::Tick()
+{
+    if (host != nullptr)
+        Tick(host->FrameSeconds());
+    else
+        CNodeBase::Tick();
+}
+
+void CPlayerShip::Tick(float dt)
+{
+    frameSeconds = dt;
+    if (moveState == -1)
+        return;
+    if (character.unitKind != 0)
+        unitKind = character.unitKind;
+    RefillGauges(dt);
+    UpdateDamageLevel();
+    AgeSavedWeaponTimers(dt);
+    if (moveState == 5 && !IsAGear() && groundReached)
+        StepGridManoeuvre(dt);
+    if (character.mapIndex == 100)
+        RunTrainingSweep();
+    if (collisionDamageCooldown >= 0.0f)
+        collisionDamageCooldown -= dt;
+    if (unitRequestTimer >= 0.0f)
+        unitRequestTimer -= dt;
+    if (unitRequestTimer < 0.0f && unitRequestPending) {
+        unitRequestPending = 0;
+        unitRequestIndex = 0;
+    }
+    underWater = 0;
+    previousPosition = Pos();
+    TickKeyTimers(dt);
+    UpdateMouseAim();
+    if (moveState == 0 || skillPathFlag)
+        CheckEventObjects();
+    if (specialMoveActive) {
+        // The path tracks come with their own work.
+    } else if (IsAGear() && !airborne) {
+        IntegrateMovement(dt);
+    } else {
+        UpdateFlightState(dt);
+    }
+    if (shotDownTimer >= 1.0f) {
+        shotDownTimer += dt;
+        if (shotDownTimer > 5.0f) {
+            if (moveState == 2 || moveState == 3)
+                shotDownTimer = 0.0f;
+            else
+                OnShotDown();
+        }
+    }
+    UpdateBoosterGauge(dt);
+    UpdateLockOn();
+    nearMonsterCount = 0;
+    ProbeObjectBelow();
+    CNodeBase::Tick();   // the child nodes (balloons, name tag)
+    cellX = TileIndexOf(position[0]);
+    cellZ = TileIndexOf(position[2]);
+    CheckRequiredEquipment(dt);
+    // What the camera and the scene read of the flight.
+    thrustMode = throttleMode;
+    landingManoeuvre = (moveState == 4 || moveState == 6) ? 1 : 0;
+}
+
+void CPlayerShip::RefillGauges(float dt)
+{
+    if (gaugeTargets[0] > character.hp)
+        character.hp = std::fmin(gaugeTargets[0], character.hp + dt * gaugeRates[0]);
+    if (gaugeTargets[2] > character.ep)
+        character.ep = std::fmin(gaugeTargets[2], character.ep + dt * gaugeRates[2]);
+    if (static_cast<float>(character.sp) < gaugeTargets[1]) {
+        float next = std::ceil(static_cast<float>(character.sp) + dt * gaugeRates[1]);
+        if (next > gaugeTargets[1])
+            next = gaugeTargets[1];
+        if (next > 32767.0f)
+            next = 32767.0f;
+        character.sp = static_cast<int16_t>(next);
+    }
+    if (gaugeTargets[3] > character.dp)
+        character.dp = std::fmin(gaugeTargets[3], character.dp + dt * gaugeRates[3]);
+}
+
+void CPlayerShip::UpdateBoosterGauge(float dt)
+{
+    if (throttleMode == 2 && boosterHold == -1) {
+        if (boosterRemaining > 0.0f) {
+            boosterRemaining -= dt;
+            if (boosterRemaining < 0.0f) {
+                boosterRemaining = 0.0f;
+                boosterReady = 0;
+            }
+            if (host != nullptr)
+                host->SetBoosterGauge(boosterRemaining, boosterCapacity);
+        }
+    } else if (boosterCapacity > 0.0f && boosterRemaining < boosterCapacity) {
+        // A full refill takes ten seconds; ready again at 90 %.
+        boosterRemaining += dt * boosterCapacity * 0.1f;
+        if (boosterRemaining / boosterCapacity >= 0.9f)
+            boosterReady = 1;
+        if (boosterRemaining > boosterCapacity)
+            boosterRemaining = boosterCapacity;
+        if (host != nullptr)
+            host->SetBoosterGauge(boosterRemaining, boosterCapacity);
+    }
+    if (!boosterRearmed && speed - gravitySpeed <= cruiseSpeed)
+        boosterRearmed = 1;
+}
+
+void CPlayerShip::TickKeyTimers(float dt)
+{
+    if (host == nullptr || !host->MainWindowActive())
+        return;
+    if (g_viewToggleTimer >= 0.0f)
+        g_viewToggleTimer -= dt;
+    if (keyRepeatTimer >= 0.0f)
+        keyRepeatTimer -= dt;
+    if (takeoffLock >= 0.0f)
+        takeoffLock -= dt;
+    if (!host->ReadKeys(keys) || moveState == 4)
+        return;
+    if (KeyHeld(kKeyDelete) && g_viewToggleTimer <= 0.0f) {
+        g_viewToggleTimer = 1.0f;
+        if (airborne == 1)
+            host->CameraTogglePersonView();
+    }
+}
+
+void CPlayerShip::ResetForMap()
+{
+    SetWorldMatrix(MatIdentity());
+    primaryTrigger = secondaryTrigger = middleButtonHeld = 0;
+    keyUpHeld = keyDownHeld = keyLeftHeld = keyRightHeld = 0;
+    SetState(0);
+    speed = 0.0f;
+    turnRate = 0.0f;
+    lockOnTarget = candidateTarget = nullptr;
+    objectCollisionOn = 1;
+    const TerrainData* t = host != nullptr ? host->Terrain() : nullptr;
+    const int cellsX = t != nullptr ? t->tileCountX : 0, cellsZ = t != nullptr ? t->tileCountZ : 0;
+    const Vec3 centre(cellsX * 20.0f + static_cast<float>(std::rand() % 100), position[1],
+                      cellsZ * 20.0f + static_cast<float>(std::rand() % 100));
+    SetDir(Vec3Normalize(centre - Pos(), Vec3(0, 0, 1)));
+    SetUp(Vec3(0, 1, 0));
+    worldUp = Vec3(0, 1, 0);
+    side = Vec3Normalize(Vec3Cross(UpVec(), Dir()), Vec3(1, 0, 0));
+    incomingShotWarning = incomingShotCount = 0;
+    warpPathArmed = inputBlocked = 0;
+    rollLeft = rollRight = rollRequestLeft = rollRequestRight = 0;
+    cameraTrackActive = rollActive = manualStop = stopRelease = groundReached = 0;
+    steerYaw = steerPitch = 0.0f;
+    stopAllowed = 1;
+    throttleMode = 1;
+    if (character.mapIndex == 100) {
+        SetPos(Vec3(2702.0f, 178.0f, 516.5f));
+        SetDir(Vec3(1, 0, 0));
+        side = Vec3Normalize(Vec3Cross(UpVec(), Dir()), Vec3(1, 0, 0));
+    } else if (IsAGear()) {
+        airborne = 1;
+    }
+    bankFactor = 0.0f;
+    previousPosition = Pos();
+    SetWorldMatrix(MatObjectWorld(Pos(), Dir(), UpVec()));
+    cellX = TileIndexOf(position[0]);
+    cellZ = TileIndexOf(position[2]);
+    if (firstPersonOn) {
+        if (host != nullptr)
+            host->CameraTogglePersonView();
+        firstPersonOn = 0;
+    }
+    RefreshEquipmentModels();
+    RecalcEngineValues();
+    cityWarFlag = 0;
+    if (host != nullptr)
+        host->CloseAllPanels();
+    shotDownTimer = 0.0f;
+    warpPathActive = 0;
+    groundTouch = 0;
+}
