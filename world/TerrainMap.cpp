@@ -10,6 +10,7 @@
 #include "units/PlayerShip.h"
 #include "world/GameCamera.h"
 #include "world/MapObject.h"
+#include "world/MapObjectMeshCache.h"
 #include "world/MonsterMeshCache.h"
 #include "world/Scene.h"
 #include "world/TerrainBlocking.h"
@@ -567,9 +568,14 @@ void CTerrainMap::RenderWaterPass()
     IDirect3DDevice9* device = g_pD3DDevice;
     if (device == nullptr || g_pScene == nullptr || g_pGameCamera == nullptr)
         return;
-    // 1. The buildings (mesh work draws them through the map-object cache).
-    for (CNodeBase* node = waterPassList->firstChild; node != nullptr; node = node->next)
-        node->Render();
+    // 1. The buildings whose sphere may be seen.
+    for (CNodeBase* node = waterPassList->firstChild; node != nullptr; node = node->next) {
+        CMapObject* building = static_cast<CMapObject*>(node);
+        const float radius = CMapObjectMeshCache::MeshRadius(building->mesh);
+        if (g_pViewFrustum == nullptr ||
+            g_pViewFrustum->CheckSphere(building->position.x, building->position.y, building->position.z, radius))
+            building->Render();
+    }
     // 2. States.
     const D3DMATERIAL9 white = WhiteMaterial();
     device->SetMaterial(&white);

@@ -2,6 +2,8 @@
 // of an empty open-field world, next to the same device presenting empty frames (the
 // platform's floor), reported as a ratio. Run under Wine with the test display:
 //   scripts/with-test-env.sh wine BUILD/core/yvex-frame-bench.exe [frames]
+// and for the sample world against the empty world of one application:
+//   scripts/with-test-env.sh wine BUILD/core/yvex-frame-bench.exe 300 SAMPLE-FOLDER CLIENT-EXE
 #include <windows.h>
 #include <d3d9.h>
 
@@ -9,8 +11,12 @@
 #include <cstdlib>
 
 #include "core/GameApp.h"
+#include "core/GameRules.h"
 #include "units/PlayerShip.h"
+#include "world/GameCamera.h"
+#include "world/MapLoadThread.h"
 #include "world/Scene.h"
+#include "world/WorldMaps.h"
 
 namespace {
 
@@ -61,9 +67,88 @@ Measure Run(int frames, Frame frame) {
     return Measure{(ProcessCpuSeconds() - cpu0) / frames, (WallSeconds() - wall0) / frames};
 }
 
+// The application without servers: the sockets are never connected.
+class OfflineApp : public CGameApp {
+protected:
+    HRESULT ConnectServers() override { return S_OK; }
+};
+
+uint32_t DayTick() { return 0; }
+
+// The sample field map against the empty world on one real application object and its
+// full-screen device: state 7 by day in clear weather, the camera on the plateau looking
+// over the lake. `folder` holds the data builder's sample set, `client` is YvexClient.exe
+// (its string table names the resource folders).
+int RunWorld(int frames, const char* folder, const char* client) {
+    if (!SetCurrentDirectoryA(folder)) {
+        std::fprintf(stderr, "no sample folder %s\n", folder);
+        return 1;
+    }
+    OfflineApp app;
+    if (FAILED(app.Create(GetModuleHandleA(nullptr)))) {
+        std::fprintf(stderr, "the application did not start\n");
+        return 1;
+    }
+    HMODULE strings = LoadLibraryExA(client, nullptr, LOAD_LIBRARY_AS_DATAFILE);
+    if (strings == nullptr) {
+        std::fprintf(stderr, "no client strings in %s\n", client);
+        return 1;
+    }
+    app.instance = strings;
+    auto frame = [&] {
+        app.elapsedTime = 1.0f / 60.0f;
+        app.previousElapsed = app.elapsedTime;
+        app.connectionCheckTimer = 10.0f;
+        app.FrameMove();
+        app.Render();
+        app.device->Present(nullptr, nullptr, nullptr, nullptr);
+    };
+    app.ship->position[0] = 3000.0f;
+    app.ship->position[1] = 450.0f;
+    app.ship->position[2] = 3200.0f;
+    app.SetGameState(GAMESTATE_FIELD);
+    app.SetupCamera();
+    const Measure empty = Run(frames, frame);
+
+    app.ship->mapIndex = 3001;
+    app.SetGameState(GAMESTATE_LOADING);
+    app.StartMapLoader(new CMapLoadThread);
+    while (app.mapLoader != nullptr && app.mapLoader->IsStarted()) {
+        PumpMessages();
+        Sleep(10);
+    }
+    if (app.scene == nullptr || app.scene->terrain == nullptr) {
+        std::fprintf(stderr, "map 3001 did not load\n");
+        return 1;
+    }
+    ApplyMapFog(3001, 1, GameMaps(), *app.scene);
+    app.scene->SetupLights();
+    app.scene->weather = 1;
+    app.scene->weatherActive = 1;
+    app.scene->clockBaseSeconds = 5000;
+    app.scene->tickSource = DayTick;
+    app.SetupCamera();
+    app.SetGameState(GAMESTATE_FIELD);
+    const Measure world = Run(frames, frame);
+
+    std::printf("world frames: %d (state 7, map 3001 by day, full view)\n", frames);
+    std::printf("empty world: %.1f us CPU/frame, %.1f us wall/frame\n", empty.cpu * 1e6, empty.wall * 1e6);
+    std::printf("sample world: %.1f us CPU/frame, %.1f us wall/frame\n", world.cpu * 1e6, world.wall * 1e6);
+    std::printf("ratio world/empty: CPU %.2f, wall %.2f\n", empty.cpu > 0 ? world.cpu / empty.cpu : 0.0,
+                empty.wall > 0 ? world.wall / empty.wall : 0.0);
+    SendMessageA(app.mainWindow, WM_CLOSE, 0, 0);
+    PumpMessages();
+    FreeLibrary(strings);
+    return 0;
+}
+
 }  // namespace
 
+// Arguments: [frames] [sample folder, YvexClient.exe]: with the last two, the sample world
+// is measured against the empty world instead.
 int main(int argc, char** argv) {
+    if (argc > 3)
+        return RunWorld(argc > 1 ? std::atoi(argv[1]) : 300, argv[2], argv[3]);
     const int frames = argc > 1 ? std::atoi(argv[1]) : 600;
     if (frames <= 0) return 2;
 
