@@ -5,6 +5,8 @@
 // hands them is dropped here until they come.
 #include "core/GameApp.h"
 
+#include "core/AppQuestCompletionHost.h"
+
 #include "gamedata/ItemStore.h"
 #include "gamedata/ItemStoreHost.h"
 #include "gamedata/StoreListReceiver.h"
@@ -109,6 +111,13 @@ public:
             app_.fieldSocket->Write(bytes, static_cast<int>(length));
     }
     void HandSkillRecord(const uint8_t*, const ItemInfo*) override {}
+    int32_t CheckQuestCompletion() override
+    {
+        CAppQuestCompletionHost host(app_.quests, app_.ship);
+        return ::CheckQuestCompletion(host, 0);
+    }
+    // The notice images come with the main interface.
+    void ShowQuestCompleteNotice() override {}
 
     // The main interface and its windows.
     bool HasMainInterface() override { return false; }

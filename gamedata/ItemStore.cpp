@@ -6,8 +6,10 @@
 #include "gamedata/ItemKind.h"
 #include "gamedata/ItemMessageBodies.h"
 #include "gamedata/ItemStoreHost.h"
+#include "gamedata/QuestManager.h"
 #include "net/MessageTypes.h"
 
+#include <cstdio>
 #include <cstring>
 #include <vector>
 
@@ -260,6 +262,86 @@ void CItemStore::CompactGridPositions()
         byPosition[item->windowPosition] = item;
     }
     RecomputeEquippedWeight();
+}
+
+namespace {
+
+constexpr uint32_t kCountLineColour = 0xFF00;
+
+// The held count of the first item of that number, in unique-number order.
+int64_t FirstHeldCount(const CItemStore& store, uint32_t itemNumber)
+{
+    const CItemInstance* item = store.FindByItemNumber(itemNumber);
+    return item != nullptr ? item->count : 0;
+}
+
+}  // namespace
+
+void CItemStore::ReportCountChange(uint32_t itemNumber, int32_t oldCount, int32_t newCount)
+{
+    if (host.TutorialRunning())
+        return;
+    char line[192];
+    if (itemNumber == kMoneyItemNumber) {
+        if (newCount > oldCount)
+            std::snprintf(line, sizeof line, "You gained %d SPI.", int32_t(int64_t(newCount) - oldCount));
+        else if (newCount < oldCount)
+            std::snprintf(line, sizeof line, "%d SPI has been deducted.", int32_t(int64_t(oldCount) - newCount));
+        else
+            return;
+        host.AddSystemMessage(line, kCountLineColour, 0);
+        return;
+    }
+    const ItemInfo* record = g_pInfoCache != nullptr ? g_pInfoCache->GetItemInfo(itemNumber) : nullptr;
+    if (record == nullptr)
+        return;
+    const std::string name(record->name, strnlen(record->name, sizeof record->name));
+    if (newCount == 0) {
+        std::snprintf(line, sizeof line, "Item %s has been deleted.", name.c_str());
+        host.AddSystemMessage(line, kCountLineColour, 0);
+        return;
+    }
+    if (newCount <= oldCount)
+        return;
+    if (g_pQuestManager != nullptr)
+        CheckQuestItemNeeds(itemNumber, newCount, name);
+    std::snprintf(line, sizeof line, "Item %s, %d pieces have been added.", name.c_str(),
+                  int32_t(int64_t(newCount) - oldCount));
+    host.AddSystemMessage(line, kCountLineColour, 0);
+}
+
+void CItemStore::CheckQuestItemNeeds(uint32_t itemNumber, int32_t newCount, const std::string& name)
+{
+    const CQuestRecord* firstComplete = nullptr;
+    for (const auto& entry : g_pQuestManager->Quests()) {
+        if (!g_pQuestManager->IsInProgress(entry.first))
+            continue;
+        const CQuestRecord& quest = *entry.second;
+        // The item needs: those without a source and those with one.
+        std::vector<QuestItemCount> needs = quest.C_REQ_ITEM;
+        for (const QuestItemSource& source : quest.itemSources)
+            needs.push_back({source.item, source.count});
+        bool complete = true;
+        for (const QuestItemCount& need : needs) {
+            if (uint32_t(need.number) == itemNumber && need.count > 0) {
+                char line[192];
+                std::snprintf(line, sizeof line, "Item %s, (%d/%d) pieces have been added.", name.c_str(),
+                              newCount, need.count);
+                host.AddSystemMessage(line, kCountLineColour, 0);
+            }
+            const int64_t held = uint32_t(need.number) == itemNumber ? newCount : FirstHeldCount(*this, uint32_t(need.number));
+            if (held < need.count)
+                complete = false;
+        }
+        if (complete && firstComplete == nullptr)
+            firstComplete = &quest;
+    }
+    if (firstComplete == nullptr || host.CheckQuestCompletion() == 0)
+        return;
+    if (CQuestRecord::IsPartyQuest(*firstComplete))
+        g_pQuestManager->RequestSuccessCheck(firstComplete->QUEST_INDEX, 0);
+    else
+        host.ShowQuestCompleteNotice();
 }
 
 void CItemStore::RequestWindowItemList()

@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <string>
 #include <unordered_map>
 
 class CItemStoreHost;
@@ -45,6 +46,9 @@ public:
     int UpdateRareFix(const uint8_t* body, size_t length);
     void InvalidateItemInfo(uint32_t itemNumber);
     void CompactGridPositions();
+    // The system-message line of a count change of an item number; a rise also checks the
+    // item needs of the quests in progress (g_pQuestManager).
+    void ReportCountChange(uint32_t itemNumber, int32_t oldCount, int32_t newCount);
     // T_FC_ITEM_UPDATE_WINDOW_ITEM_LIST for every item in position order, as raw writes
     // of at most 92 records each.
     void RequestWindowItemList();
@@ -76,6 +80,7 @@ private:
     void MountWeapon(CItemInstance* item, const ItemInfo* real, bool secondary, bool reapply);
     void MountOther(CItemInstance* item, const ItemInfo* real, bool reapply, bool quiet);
     void RefreshAfterChange();
+    void CheckQuestItemNeeds(uint32_t itemNumber, int32_t newCount, const std::string& name);
     void EraseHeld(std::map<uint64_t, std::unique_ptr<CItemInstance>>::iterator held);
 
     CItemStoreHost& host;

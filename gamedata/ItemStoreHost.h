@@ -58,6 +58,11 @@ public:
     // record goes as received and the pointer beside it.
     virtual void HandSkillRecord(const uint8_t* record, const ItemInfo* skillInfo) = 0;
 
+    // The application's quest-completion check: the quest it confirms, or 0.
+    virtual int32_t CheckQuestCompletion() { return 0; }
+    // Notice image 0 (a solo quest is complete), shown with fade timings 8.0 and 2.0.
+    virtual void ShowQuestCompleteNotice() {}
+
     // ---- The main interface and its inventory window -------------------------------
     virtual bool HasMainInterface() = 0;
     virtual bool HasInventoryWindow() = 0;

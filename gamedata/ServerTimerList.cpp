@@ -100,7 +100,9 @@ void CServerTimerList::Tick(float seconds)
         }
         timer.due += double(timer.message.intervalMs) * 0.001;
         bool keep = false;
-        if (timer.message.repeating != 0) {
+        // A repeat count the server sent as 0 or below has nothing left to count down:
+        // the timer fires this once and ends (counting further down would wrap).
+        if (timer.message.repeating != 0 && timer.message.repeatsLeft > 0) {
             timer.message.repeatsLeft -= 1;
             keep = timer.message.repeatsLeft > 0;
         }

@@ -2,6 +2,7 @@
 #include "gamedata/ItemKind.h"
 #include "gamedata/ItemMessageBodies.h"
 #include "gamedata/ItemStore.h"
+#include "gamedata/QuestManager.h"
 #include "gamedata/StoreListReceiver.h"
 #include "net/MessageTypes.h"
 #include "tests/gamedata/ItemStoreTestSupport.h"
@@ -368,6 +369,59 @@ TEST_F(ItemStoreTest, WindowItemListGoesInPositionOrderAndSplitsAt92)
     int32_t lastPosition = 0;
     std::memcpy(&lastPosition, host.rawWrites[2].data() + 6 + 15 * 16 + 12, 4);
     EXPECT_EQ(lastPosition, 299);
+}
+
+TEST_F(ItemStoreTest, CountChangesShowTheirLineAndCheckQuests)
+{
+    store.ReportCountChange(kMoneyItemNumber, 100, 350);
+    store.ReportCountChange(kMoneyItemNumber, 350, 300);
+    store.ReportCountChange(kMoneyItemNumber, 300, 300);
+    store.ReportCountChange(kEnergy, 4, 0);
+    store.ReportCountChange(kUnknown, 1, 5);  // no record: nothing
+    EXPECT_EQ(host.messages, (std::vector<std::string>{"You gained 250 SPI. #65280/0",
+                                                       "50 SPI has been deducted. #65280/0",
+                                                       "Item Cell has been deleted. #65280/0"}));
+
+    // A quest in progress needs 5 cells and a gun: the gun is held, the cells arrive.
+    CQuestManager quests(nullptr, "no-such-archive.tex", "");
+    quests.LoadEntries({{"head", {}},
+                        {"q", [] {
+                             const std::string text =
+                                 "quest (40) { BASIC_INFO { QUEST_INDEX = 40; };"
+                                 " COMPLETION_REQ { C_REQ_ITEM = 7040010 (5); C_REQ_ITEM = 7000010 (1); }; };"
+                                 "quest (41) { BASIC_INFO { QUEST_INDEX = 41; QUEST_PARTY_MEMBERS = 2; };"
+                                 " COMPLETION_REQ { C_REQ_ITEM = 7040010 (9); }; };";
+                             return std::vector<char>(text.begin(), text.end());
+                         }()}});
+    for (uint32_t number : {40u, 41u}) {
+        uint8_t progress[8] = {};
+        std::memcpy(progress, &number, 4);
+        progress[4] = 1;
+        quests.SetProgress(progress, sizeof progress);
+    }
+    Add(MakeItemRecord(90, kGun, ITEMKIND_VULCAN, 100));
+    host.messages.clear();
+    host.calls.clear();
+    host.questCheck = 40;
+    store.ReportCountChange(kEnergy, 2, 5);
+    EXPECT_EQ(host.messages, (std::vector<std::string>{"Item Cell, (5/5) pieces have been added. #65280/0",
+                                                       "Item Cell, (5/9) pieces have been added. #65280/0",
+                                                       "Item Cell, 3 pieces have been added. #65280/0"}));
+    EXPECT_EQ(host.calls, std::vector<std::string>{"ShowQuestCompleteNotice"});
+    // The party quest completes with 9: the server is asked to check it.
+    host.calls.clear();
+    quests.RemoveProgress(40);
+    store.ReportCountChange(kEnergy, 5, 9);
+    EXPECT_TRUE(host.calls.empty());
+    // Without the application's confirmation nothing is shown or sent.
+    host.questCheck = 0;
+    host.messages.clear();
+    store.ReportCountChange(kEnergy, 9, 10);
+    EXPECT_EQ(host.messages.back(), "Item Cell, 1 pieces have been added. #65280/0");
+    host.tutorial = true;
+    host.messages.clear();
+    store.ReportCountChange(kEnergy, 10, 11);
+    EXPECT_TRUE(host.messages.empty());
 }
 
 // ---- The store list -------------------------------------------------------------------

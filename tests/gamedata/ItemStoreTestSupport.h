@@ -53,7 +53,7 @@ public:
     void PlayCraftSound(int sound) override;
     void SetEquipmentChanged() override;
     int GameState() override { return gameState; }
-    bool TutorialRunning() override { return false; }
+    bool TutorialRunning() override { return tutorial; }
     void AddSystemMessage(const char* text, uint32_t colour, int lineKind) override;
     void WriteFieldRaw(const uint8_t* bytes, size_t length) override;
     void HandSkillRecord(const uint8_t* record, const ItemInfo* skillInfo) override;
@@ -67,6 +67,10 @@ public:
     void CloseItemTooltip() override;
     void ClearPreviewItem(int position) override;
     void CaptureEquipmentPreview() override;
+    int32_t CheckQuestCompletion() override { return questCheck; }
+    void ShowQuestCompleteNotice() override { calls.push_back("ShowQuestCompleteNotice"); }
+    int32_t questCheck = 0;
+    bool tutorial = false;
 
     // CStoreListHost
     size_t AddWarehouseItem(const uint8_t* record) override;

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -89,6 +90,21 @@ TEST_F(ServerTimers, RepeatingTimerCountsItsRepeatsDown)
         EXPECT_EQ(std::memcmp(&echoed, &reference, 64), 0);
     }
     EXPECT_TRUE(list.Timers().empty());
+}
+
+TEST_F(ServerTimers, RepeatingTimerWithNothingLeftFiresOnceAndEchoesItsCount)
+{
+    const int32_t counts[] = {0, -1, INT32_MIN};
+    for (int32_t count : counts) {
+        sent.clear();
+        const ServerTimerMessage m = Message(9, 500, 1, count);
+        Start(m);
+        for (int i = 0; i < 3; ++i)
+            list.Tick(0.6f);
+        ASSERT_EQ(sent.size(), 1u) << count;
+        EXPECT_EQ(std::memcmp(sent[0].body.data(), &m, 64), 0) << count;
+        EXPECT_TRUE(list.Timers().empty()) << count;
+    }
 }
 
 TEST_F(ServerTimers, PausedTimersWaitUntilContinued)
