@@ -2,7 +2,7 @@
 
 #include "core/GameData.h"
 #include "core/KeySettings.h"
-#include "core/LifecycleTrace.h"
+#include "world/LifecycleTrace.h"
 
 #include <cstring>
 

@@ -1,6 +1,6 @@
 #include "core/KeyboardInput.h"
 
-#include "core/LifecycleTrace.h"
+#include "world/LifecycleTrace.h"
 
 #include <cstring>
 

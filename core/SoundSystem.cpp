@@ -1,7 +1,7 @@
 #include "core/SoundSystem.h"
 
 #include "core/GameData.h"
-#include "core/LifecycleTrace.h"
+#include "world/LifecycleTrace.h"
 #include "core/Mp3Player.h"
 #include "core/SoundBufferSet.h"
 #include "core/SoundDevice.h"

@@ -1,6 +1,6 @@
 #include "core/TextTexture.h"
 
-#include "core/LifecycleTrace.h"
+#include "world/LifecycleTrace.h"
 
 #include <cstring>
 

@@ -1,6 +1,6 @@
 #include "gamedata/InfoCache.h"
 
-#include "core/LifecycleTrace.h"
+#include "world/LifecycleTrace.h"
 #include "gamedata/GuildMarkImage.h"
 #include "gamedata/InfoCacheHost.h"
 #include "gamedata/InfoCacheReader.h"

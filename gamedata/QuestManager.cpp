@@ -2,7 +2,7 @@
 
 #include "core/GameRules.h"
 #include "core/KeySettings.h"
-#include "core/LifecycleTrace.h"
+#include "world/LifecycleTrace.h"
 #include "gamedata/InfoRecords.h"
 #include "gamedata/QuestArchive.h"
 #include "net/MessageTypes.h"

@@ -1,6 +1,6 @@
 #include "net/FieldWinSocket.h"
 
-#include "core/LifecycleTrace.h"
+#include "world/LifecycleTrace.h"
 #include "net/MessageLengthTable.h"
 #include "net/MessageSplitter.h"
 

@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "core/LifecycleTrace.h"
+#include "world/LifecycleTrace.h"
 #include "net/MessageLengthTable.h"
 #include "net/MessageSplitter.h"
 

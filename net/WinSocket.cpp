@@ -6,7 +6,7 @@
 
 #include <mmsystem.h>
 
-#include "core/LifecycleTrace.h"
+#include "world/LifecycleTrace.h"
 #include "net/PacketKey.h"
 #include "net/PacketSequence.h"
 

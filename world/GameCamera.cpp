@@ -2,7 +2,7 @@
 
 #include "core/GameApp.h"
 #include "core/GameRules.h"
-#include "core/LifecycleTrace.h"
+#include "world/LifecycleTrace.h"
 #include "interface/GameOptions.h"
 #include "units/PlayerAvatar.h"
 #include "units/PlayerShip.h"

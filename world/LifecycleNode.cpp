@@ -1,6 +1,6 @@
 #include "world/LifecycleNode.h"
 
-#include "core/LifecycleTrace.h"
+#include "world/LifecycleTrace.h"
 
 CLifecycleNode::CLifecycleNode(const char* name) : name_(name)
 {

@@ -1,5 +1,10 @@
 #pragma once
-// The lifecycle trace is one of the core services (core/LifecycleTrace.h), so that
-// components below the world (text, sound, sockets, the game-info cache) report their
-// steps too; world code may keep including it by this name.
-#include "core/LifecycleTrace.h"
+// A process-wide sink for the device-lifecycle steps of the client's long-lived
+// components. Without a sink (the normal run) a step costs one pointer test; tests set
+// one to record the order in which the application drives its components.
+// Portable: no Windows header.
+
+using LifecycleTraceSink = void (*)(const char* component, const char* step);
+
+void SetLifecycleTraceSink(LifecycleTraceSink sink);
+void TraceLifecycle(const char* component, const char* step);

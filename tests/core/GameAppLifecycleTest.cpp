@@ -14,7 +14,7 @@
 #include "net/MessageTypes.h"
 #include "net/QueuedMessage.h"
 #include "net/WinSocket.h"
-#include "core/LifecycleTrace.h"
+#include "world/LifecycleTrace.h"
 #include "world/MapLoadThread.h"
 #include "world/Scene.h"
 

@@ -1,4 +1,4 @@
-#include "core/LifecycleTrace.h"
+#include "world/LifecycleTrace.h"
 
 namespace
 {
