@@ -2,6 +2,7 @@
 
 #include "core/GameData.h"
 #include "core/KeySettings.h"
+#include "world/LifecycleTrace.h"
 
 #include <cstring>
 
@@ -22,10 +23,12 @@ CBannedWordFilter::CBannedWordFilter()
     : m_nodes(1)
 {
     memset(&m_nodes[0], 0, sizeof(TrieNode));
+    TraceLifecycle("CBannedWordFilter", "construct");
 }
 
 CBannedWordFilter::~CBannedWordFilter()
 {
+    TraceLifecycle("CBannedWordFilter", "destroy");
 }
 
 size_t CBannedWordFilter::GetNodeBytes() const

@@ -38,7 +38,6 @@
 #include "world/AvatarMeshCache.h"
 #include "world/EffectManager.h"
 #include "world/GameCamera.h"
-#include "world/LifecycleTrace.h"
 #include "world/MapLoadThread.h"
 #include "world/NodeBase.h"
 #include "world/Scene.h"
@@ -134,11 +133,6 @@ void ReleaseAndNull(T*& object)
     if (object != nullptr)
         object->Release();
     object = nullptr;
-}
-
-void Trace(const char* component, const char* step)
-{
-    TraceLifecycle(component, step);
 }
 }  // namespace
 
@@ -249,10 +243,8 @@ HRESULT CGameApp::OneTimeSceneInit()
     CTextTexture::SetMemoryDC(textDC);
 
     textFont = new CTextTexture(fontFace, 9, 4, 0, 1024, 32, 0, 0);
-    Trace("CTextTexture", "construct");
 
     keyboard = new CKeyboardInput;
-    Trace("CKeyboardInput", "construct");
     if (FAILED(keyboard->Init(mainWindow)))
     {
         keyboard->Release();
@@ -270,29 +262,22 @@ HRESULT CGameApp::OneTimeSceneInit()
     messageSink = new CSystemMessageSink;
 
     fieldSocket = new CFieldWinSocket(mainWindow, WM_FIELDSOCKET_EVENT, WM_FIELDSOCKET_NOTIFY);
-    Trace("CFieldWinSocket", "construct");
     imSocket = new CIMWinSocket(mainWindow, WM_IMSOCKET_EVENT, WM_IMSOCKET_NOTIFY);
-    Trace("CIMWinSocket", "construct");
 
     g_pGameOptions = new GameOptions{};
     g_pCharacterEnv = new CharacterEnv{};
-    Trace("GameOptions", "construct");
-    Trace("CharacterEnv", "construct");
 
     interfaceRoot = new CInterfaceRoot;
     BindInterfaceRoot();
     interfaceRoot->LoadOptions();
 
     effectRoot = new CNodeBase;
-    Trace("effectRoot", "construct");
 
     SetTimer(mainWindow, kKeepAliveTimer, 15000, nullptr);
     SetTimer(mainWindow, kBackgroundMoveTimer, 200, nullptr);
-    Trace("timers", "SetTimer");
 
     // A missing or empty word list leaves the filter empty; start-up goes on.
     wordFilter = new CBannedWordFilter;
-    Trace("CBannedWordFilter", "construct");
     wordFilter->LoadWordArchive(CKeySettings::Global());
 
     infoLock = new CCriticalSectionInfoLock(&lock);
@@ -306,12 +291,10 @@ HRESULT CGameApp::OneTimeSceneInit()
     queues.simpleItemInfoRequests = &simpleItemInfoRequests;
     queues.itemInfoRequests = &itemInfoRequests;
     infoCache = new CInfoCache(*infoLock, queues, *infoHost);
-    Trace("CInfoCache", "construct");
     infoCache->Load();
 
     soundHost = new CAppSoundHost(this);
     sound = new CSoundSystem(soundHost);
-    Trace("CSoundSystem", "construct");
     sound->Init(mainWindow);
 
     scene = new CScene;
@@ -333,7 +316,6 @@ HRESULT CGameApp::InitDeviceObjects()
     if (textFont != nullptr)
     {
         textFont->InitDeviceObjects(device);
-        Trace("CTextTexture", "InitDeviceObjects");
     }
     if (unitMeshes != nullptr)
         unitMeshes->InitDeviceObjects();
@@ -371,20 +353,17 @@ HRESULT CGameApp::InitDeviceObjects()
             font = new CTextTexture(fontFace, 9, 4, 1, 1024, 32, 0, 0);
         font->InitDeviceObjects(device);
     }
-    Trace("outlineFonts", "InitDeviceObjects");
     return S_OK;
 }
 
 // Both servers, field first; the IM server is not tried when the field server fails.
 HRESULT CGameApp::ConnectServers()
 {
-    Trace("CFieldWinSocket", "Connect");
     if (fieldSocket == nullptr || !fieldSocket->Connect(fieldServerAddress, fieldServerPort))
     {
         FatalClose(kFieldConnectFailedText);
         return E_FAIL;
     }
-    Trace("CIMWinSocket", "Connect");
     if (imSocket == nullptr || !imSocket->Connect(imServerAddress, imServerPort))
     {
         FatalClose(kImConnectFailedText);
@@ -430,7 +409,6 @@ HRESULT CGameApp::RestoreDeviceObjects()
     if (textFont != nullptr)
     {
         textFont->RestoreDeviceObjects();
-        Trace("CTextTexture", "RestoreDeviceObjects");
     }
     if (unitMeshes != nullptr)
         unitMeshes->RestoreDeviceObjects();
@@ -447,7 +425,6 @@ HRESULT CGameApp::RestoreDeviceObjects()
     if (infoCache != nullptr)
     {
         infoCache->RestoreGuildMarks();
-        Trace("CInfoCache", "RestoreGuildMarks");
     }
     if (interfaceRoot != nullptr)
     {
@@ -463,7 +440,6 @@ HRESULT CGameApp::RestoreDeviceObjects()
     for (CTextTexture* font : outlineFonts)
         if (font != nullptr)
             font->RestoreDeviceObjects();
-    Trace("outlineFonts", "RestoreDeviceObjects");
     return S_OK;
 }
 
@@ -494,12 +470,10 @@ HRESULT CGameApp::InvalidateDeviceObjects()
     // waited for: `started` is never set for one that could not start.
     while (mapLoader != nullptr && mapLoader->IsStarted())
         Sleep(500);
-    Trace("CMapLoadThread", "WaitForLoad");
 
     if (textFont != nullptr)
     {
         textFont->InvalidateDeviceObjects();
-        Trace("CTextTexture", "InvalidateDeviceObjects");
     }
     if (unitMeshes != nullptr)
         unitMeshes->InvalidateDeviceObjects();
@@ -528,7 +502,6 @@ HRESULT CGameApp::InvalidateDeviceObjects()
     if (infoCache != nullptr)
     {
         infoCache->InvalidateGuildMarks();
-        Trace("CInfoCache", "InvalidateGuildMarks");
     }
     ReleaseAndNull(sprite);
 
@@ -539,7 +512,6 @@ HRESULT CGameApp::InvalidateDeviceObjects()
     for (CTextTexture* font : outlineFonts)
         if (font != nullptr)
             font->InvalidateDeviceObjects();
-    Trace("outlineFonts", "InvalidateDeviceObjects");
     return S_OK;
 }
 
@@ -557,7 +529,6 @@ HRESULT CGameApp::DeleteDeviceObjects()
     if (textFont != nullptr)
     {
         textFont->DeleteDeviceObjects();
-        Trace("CTextTexture", "DeleteDeviceObjects");
     }
     if (unitMeshes != nullptr)
         unitMeshes->DeleteDeviceObjects();
@@ -599,9 +570,7 @@ HRESULT CGameApp::DeleteDeviceObjects()
     if (sound != nullptr)
     {
         sound->Release();
-        Trace("CSoundSystem", "Release");
         DeleteAndNull(sound);
-        Trace("CSoundSystem", "destroy");
     }
 
     if (shaders != nullptr)
@@ -609,7 +578,6 @@ HRESULT CGameApp::DeleteDeviceObjects()
     if (tutorial != nullptr && tutorial->IsActive())
         tutorial->DeleteDeviceObjects();
     DeleteOutlineFonts();
-    Trace("outlineFonts", "DeleteDeviceObjects");
     return S_OK;
 }
 
@@ -641,13 +609,11 @@ void CGameApp::ReleaseComponents()
     {
         textFont->Destroy();
         DeleteAndNull(textFont);
-        Trace("CTextTexture", "destroy");
     }
     if (keyboard != nullptr)
     {
         keyboard->Release();
         DeleteAndNull(keyboard);
-        Trace("CKeyboardInput", "destroy");
     }
     DeleteAndNull(camera);
     DeleteAndNull(messageSink);
@@ -656,13 +622,11 @@ void CGameApp::ReleaseComponents()
     {
         fieldSocket->Close(0);
         DeleteAndNull(fieldSocket);
-        Trace("CFieldWinSocket", "destroy");
     }
     if (imSocket != nullptr)
     {
         imSocket->Close(0);
         DeleteAndNull(imSocket);
-        Trace("CIMWinSocket", "destroy");
     }
 
     // Its destructor lets a running thread finish, so nothing uses the lock afterwards.
@@ -673,9 +637,7 @@ void CGameApp::ReleaseComponents()
     if (infoCache != nullptr)
     {
         infoCache->Save();
-        Trace("CInfoCache", "Save");
         DeleteAndNull(infoCache);
-        Trace("CInfoCache", "destroy");
     }
     DeleteAndNull(infoHost);
     DeleteAndNull(infoLock);
@@ -684,7 +646,6 @@ void CGameApp::ReleaseComponents()
     {
         DeleteCriticalSection(&lock);
         lockAlive = false;
-        Trace("lock", "DeleteCriticalSection");
     }
 
     DeleteAndNull(avatar);
@@ -696,7 +657,6 @@ void CGameApp::ReleaseComponents()
     if (effectRoot != nullptr)
     {
         DeleteAndNull(effectRoot);
-        Trace("effectRoot", "destroy");
     }
 
     if (mainWindow != nullptr)
@@ -708,12 +668,10 @@ void CGameApp::ReleaseComponents()
     if (g_pGameOptions != nullptr)
     {
         DeleteAndNull(g_pGameOptions);
-        Trace("GameOptions", "destroy");
     }
     if (g_pCharacterEnv != nullptr)
     {
         DeleteAndNull(g_pCharacterEnv);
-        Trace("CharacterEnv", "destroy");
     }
 
     DeleteAndNull(interfaceRoot);
@@ -724,7 +682,6 @@ void CGameApp::ReleaseComponents()
     if (wordFilter != nullptr)
     {
         DeleteAndNull(wordFilter);
-        Trace("CBannedWordFilter", "destroy");
     }
 
     ReleaseAndNull(sprite);
@@ -733,7 +690,6 @@ void CGameApp::ReleaseComponents()
     {
         sound->Release();
         DeleteAndNull(sound);
-        Trace("CSoundSystem", "destroy");
     }
     DeleteAndNull(soundHost);
     if (scene != nullptr)
@@ -751,16 +707,37 @@ void CGameApp::ReleaseComponents()
 // ---------------------------------------------------------------------------------------
 // Fatal endings and helpers
 
+namespace
+{
+// The main thread and the map-loading thread may both end the game at once; the text is
+// replaced whole, one caller at a time. Never deleted, so a late caller is safe too.
+SRWLOCK g_fatalTextLock = SRWLOCK_INIT;
+const char kFatalBoxTitle[] = "Quorvan Online";
+}  // namespace
+
 void CGameApp::FatalClose(const char* text)
 {
-    fatalPending = TRUE;
+    AcquireSRWLockExclusive(&g_fatalTextLock);
     // Cut to the buffer: a longer text never runs past it.
     const size_t length = text != nullptr ? strnlen(text, kFatalTextSize - 1) : 0;
     if (length > 0)
         std::memcpy(fatalText, text, length);
     fatalText[length] = '\0';
+    fatalPending = TRUE;
+    ReleaseSRWLockExclusive(&g_fatalTextLock);
     if (mainWindow != nullptr)
         PostMessageA(mainWindow, WM_CLOSE, 0, 0);
+}
+
+void CGameApp::ShowFatalText()
+{
+    char text[kFatalTextSize];
+    AcquireSRWLockShared(&g_fatalTextLock);
+    const bool show = fatalPending && fatalText[0] != '\0';
+    std::memcpy(text, fatalText, sizeof text);
+    ReleaseSRWLockShared(&g_fatalTextLock);
+    if (show)
+        MessageBoxA(nullptr, text, kFatalBoxTitle, MB_OK);
 }
 
 const char* CGameApp::ResourceErrorText(int code)

@@ -124,7 +124,11 @@ public:
 
     // Ends the game with a text: stores it (cut to the buffer) and closes the window. The
     // entry routine shows it after the main loop; a later call replaces an earlier text.
+    // Any thread may call it (the map-loading thread does): it only stores and posts.
     void FatalClose(const char* text);
+    // After the main loop, on the main thread: the stored text of a fatal ending in a box
+    // without owner (the window is gone); nothing when there is no text.
+    void ShowFatalText();
     // Ends the game with the text of a resource failure code; an unknown code closes the
     // game without a text.
     void FatalResourceError(int code);

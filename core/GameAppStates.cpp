@@ -5,10 +5,7 @@
 #include "core/SoundSystem.h"
 #include "interface/InterfaceRoot.h"
 #include "interface/SplashImage.h"
-#include "world/LifecycleTrace.h"
 #include "world/Scene.h"
-
-#include <cstdio>
 
 namespace
 {
@@ -42,9 +39,6 @@ void CGameApp::SetGameState(int newState)
         if (!ownMusic || OverridesOwnMusic(newState))
         {
             sound->SetBackgroundMusic(newState);
-            char step[40];
-            std::snprintf(step, sizeof step, "SetBackgroundMusic %d", newState);
-            TraceLifecycle("CSoundSystem", step);
         }
     }
 

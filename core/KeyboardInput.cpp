@@ -1,10 +1,17 @@
 #include "core/KeyboardInput.h"
 
+#include "world/LifecycleTrace.h"
+
 #include <cstring>
 
-CKeyboardInput::CKeyboardInput() : keyState{}, directInput(nullptr), keyboard(nullptr) {}
+CKeyboardInput::CKeyboardInput() : keyState{}, directInput(nullptr), keyboard(nullptr) {
+  TraceLifecycle("CKeyboardInput", "construct");
+}
 
-CKeyboardInput::~CKeyboardInput() { Release(); }
+CKeyboardInput::~CKeyboardInput() {
+  TraceLifecycle("CKeyboardInput", "destroy");
+  Release();
+}
 
 HRESULT CKeyboardInput::Init(HWND window) {
   Release();

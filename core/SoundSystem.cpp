@@ -1,6 +1,7 @@
 #include "core/SoundSystem.h"
 
 #include "core/GameData.h"
+#include "world/LifecycleTrace.h"
 #include "core/Mp3Player.h"
 #include "core/SoundBufferSet.h"
 #include "core/SoundDevice.h"
@@ -53,11 +54,13 @@ CSoundSystem::CSoundSystem(CSoundHost* host)
       m_archive(nullptr),
       m_enabled(1)
 {
+    TraceLifecycle("CSoundSystem", "construct");
 }
 
 CSoundSystem::~CSoundSystem()
 {
-    Release();
+    TraceLifecycle("CSoundSystem", "destroy");
+    ReleaseAll();
     delete m_archive;
 }
 
@@ -261,6 +264,9 @@ MusicContext CSoundSystem::GetMusicContext()
 
 void CSoundSystem::SetBackgroundMusic(int code)
 {
+    char step[40];
+    std::snprintf(step, sizeof step, "SetBackgroundMusic %d", code);
+    TraceLifecycle("CSoundSystem", step);
     if (!m_enabled)
         return;
     m_music.SetBackgroundMusic(code, GetMusicContext());
@@ -293,6 +299,12 @@ void CSoundSystem::SetMusicLoop(int loop)
 }
 
 void CSoundSystem::Release()
+{
+    TraceLifecycle("CSoundSystem", "Release");
+    ReleaseAll();
+}
+
+void CSoundSystem::ReleaseAll()
 {
     for (CSoundBufferSet* set : m_sounds) {
         set->Stop();

@@ -89,6 +89,7 @@ private:
     // False when the point is out of earshot of the own craft.
     bool PlaceSound(const float point[3], bool limitDistance, float placed[3]);
     void ReportError(HWND window, const char* text);
+    void ReleaseAll();
     MusicContext GetMusicContext();
 
     CSoundHost* m_host;

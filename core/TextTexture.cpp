@@ -1,5 +1,7 @@
 #include "core/TextTexture.h"
 
+#include "world/LifecycleTrace.h"
+
 #include <cstring>
 
 using namespace TextTextureRules;
@@ -34,16 +36,22 @@ CTextTexture::CTextTexture(const char* face, int points, int flags, int outlineF
       useRect(rectFlag), text{}, quadX(0), quadY(0), color(0), rectTu0(0), rectTv0(0),
       rectTu1(0), rectTv1(0), clipWidth(0), rerender(0) {
   CopyBounded(face, faceName, sizeof(faceName) - 1);
+  TraceLifecycle("CTextTexture", "construct");
 }
 
-CTextTexture::~CTextTexture() { InvalidateDeviceObjects(); }
+CTextTexture::~CTextTexture() {
+  TraceLifecycle("CTextTexture", "destroy");
+  ReleaseDeviceObjects();
+}
 
 HRESULT CTextTexture::InitDeviceObjects(IDirect3DDevice9* d3dDevice) {
+  TraceLifecycle("CTextTexture", "InitDeviceObjects");
   device = d3dDevice;
   return S_OK;
 }
 
 HRESULT CTextTexture::RestoreDeviceObjects() {
+  TraceLifecycle("CTextTexture", "RestoreDeviceObjects");
   if (device == nullptr) return E_FAIL;
   D3DCAPS9 caps{};
   device->GetDeviceCaps(&caps);
@@ -69,21 +77,31 @@ HRESULT CTextTexture::RestoreDeviceObjects() {
 }
 
 HRESULT CTextTexture::InvalidateDeviceObjects() {
-  ReleaseCom(vertexBuffer);
-  ReleaseCom(texture);
+  TraceLifecycle("CTextTexture", "InvalidateDeviceObjects");
+  ReleaseDeviceObjects();
   return S_OK;
 }
 
 HRESULT CTextTexture::DeleteDeviceObjects() {
-  device = nullptr;
-  faceName[0] = '\0';
-  text[0] = '\0';
+  TraceLifecycle("CTextTexture", "DeleteDeviceObjects");
+  ForgetDevice();
   return S_OK;
 }
 
 void CTextTexture::Destroy() {
-  InvalidateDeviceObjects();
-  DeleteDeviceObjects();
+  ReleaseDeviceObjects();
+  ForgetDevice();
+}
+
+void CTextTexture::ReleaseDeviceObjects() {
+  ReleaseCom(vertexBuffer);
+  ReleaseCom(texture);
+}
+
+void CTextTexture::ForgetDevice() {
+  device = nullptr;
+  faceName[0] = '\0';
+  text[0] = '\0';
 }
 
 void CTextTexture::SetRect(float left, float top, float right, float bottom) {

@@ -14,7 +14,8 @@ class CTextTexture {
   CTextTexture(const char* faceName, int pointSize, int fontFlags, int outline,
                DWORD textureWidth, DWORD textureHeight, int clip, int useRect);
   // Owners normally call Destroy; the destructor only makes sure no device
-  // object outlives the text.
+  // object outlives the text. The lifecycle steps an owner drives (construction,
+  // the four device steps, destruction) are reported to the lifecycle trace.
   ~CTextTexture();
   CTextTexture(const CTextTexture&) = delete;
   CTextTexture& operator=(const CTextTexture&) = delete;
@@ -63,6 +64,8 @@ class CTextTexture {
   int rerender;
 
  private:
+  void ReleaseDeviceObjects();
+  void ForgetDevice();
   HFONT CreateTextFont(HDC dc) const;
   HRESULT Rasterize();
   void DrawRun(HDC dc, int penX, const char* run, int length, COLORREF runColor);

@@ -17,7 +17,6 @@ HANDLE g_hSingleInstanceMutex = nullptr;
 namespace
 {
 const char kMutexName[] = "Quorvan_R";
-const char kMessageTitle[] = "Quorvan Online";
 
 template <size_t N>
 void CopyField(char (&to)[N], const char* from)
@@ -86,8 +85,7 @@ int RunClient(HINSTANCE instance, const char* commandLine, ClientArgCountAction 
     g_hSingleInstanceMutex = nullptr;
 
     // The window is gone by now, so the box has no owner.
-    if (app.fatalPending && app.fatalText[0] != '\0')
-        MessageBoxA(nullptr, app.fatalText, kMessageTitle, MB_OK);
+    app.ShowFatalText();
     return exitCode;
 }
 }  // namespace

@@ -1,5 +1,6 @@
 #include "gamedata/InfoCache.h"
 
+#include "world/LifecycleTrace.h"
 #include "gamedata/GuildMarkImage.h"
 #include "gamedata/InfoCacheHost.h"
 #include "gamedata/InfoCacheReader.h"
@@ -36,14 +37,24 @@ Record* FindRecord(std::map<uint32_t, std::unique_ptr<Record>>& table, uint32_t 
     return found == table.end() ? nullptr : found->second.get();
 }
 
-enum class FileRead { Missing, Opened };
+enum class FileRead { Missing, Unopenable, Opened };
 
-// Reads the whole file; `whole` turns false when a read error cut it short.
+// Whether the path names nothing at all. A name the file system cannot look at counts
+// as present: only a file that is really gone may be replaced by an older one.
+bool PathIsAbsent(const std::string& path) {
+    std::error_code error;
+    const std::filesystem::file_status status = std::filesystem::symlink_status(path, error);
+    return status.type() == std::filesystem::file_type::not_found;
+}
+
+// Reads the whole file; `whole` turns false when a read error cut it short. A file that
+// exists but cannot be opened (held open by another program without sharing, or no
+// right to read it) is Unopenable, never Missing.
 FileRead ReadWholeFile(const std::string& path, std::vector<uint8_t>& bytes, bool& whole) {
     whole = true;
     std::FILE* file = std::fopen(path.c_str(), "rb");
     if (file == nullptr) {
-        return FileRead::Missing;
+        return PathIsAbsent(path) ? FileRead::Missing : FileRead::Unopenable;
     }
     // One read of the expected size, then chunks for whatever may follow.
     if (std::fseek(file, 0, SEEK_END) == 0) {
@@ -89,10 +100,12 @@ void RemoveFile(const std::string& path) {
 CInfoCache::CInfoCache(CInfoLock& lock, const InfoRequestQueues& queues, CInfoCacheHost& host,
                        std::string folder)
     : lock_(lock), queues_(queues), host_(host), folder_(std::move(folder)) {
+    TraceLifecycle("CInfoCache", "construct");
     g_pInfoCache = this;
 }
 
 CInfoCache::~CInfoCache() {
+    TraceLifecycle("CInfoCache", "destroy");
     // No lock here: nothing else may use the cache any more, and the application may
     // already have deleted its critical section.
     ReleaseServerTables();
@@ -200,16 +213,10 @@ const MapInfo* CInfoCache::GetMapInfo(uint16_t mapIndex) {
     if (found != maps_.end()) {
         return found->second.get();
     }
-    // The map-loading thread asks too; a fatal close from there would race the main
-    // thread, so the miss is only noted here and reported by ReportMissingMapInfo.
-    missingMapIndex_.store(mapIndex);
+    // The map-loading thread asks too: the fatal close only stores the text and closes
+    // the window, and the main thread ends the game.
+    host_.FatalClose(kResourceErrorText);
     return nullptr;
-}
-
-void CInfoCache::ReportMissingMapInfo() {
-    if (missingMapIndex_.exchange(-1) != -1) {
-        host_.FatalClose(kResourceErrorText);
-    }
 }
 
 CGuildMarkImage* CInfoCache::GetGuildMark(uint32_t guildId) {
@@ -446,6 +453,7 @@ void CInfoCache::ForgetAnswers() {
 }
 
 void CInfoCache::RestoreGuildMarks() {
+    TraceLifecycle("CInfoCache", "RestoreGuildMarks");
     for (auto& entry : guildMarks_) {
         if (entry.second.image) {
             entry.second.image->RestoreDeviceObjects();
@@ -455,6 +463,7 @@ void CInfoCache::RestoreGuildMarks() {
 }
 
 void CInfoCache::InvalidateGuildMarks() {
+    TraceLifecycle("CInfoCache", "InvalidateGuildMarks");
     for (auto& entry : guildMarks_) {
         if (entry.second.image) {
             entry.second.image->InvalidateDeviceObjects();
@@ -475,7 +484,9 @@ bool CInfoCache::Load() {
             loadComplete_ = whole && readWhole;
             return true;
         }
-        if (attempt == 1) {
+        // A current file that exists but cannot be opened is not replaced: the previous
+        // generation would overwrite the newest one.
+        if (attempt == 1 || state == FileRead::Unopenable) {
             break;
         }
         // An empty current file, or none at all (a save cut off between its two
@@ -615,6 +626,7 @@ int CInfoCache::ReadExtraBlock(CInfoCacheReader& reader, int32_t count) {
 // Cache file: writing
 
 bool CInfoCache::Save() {
+    TraceLifecycle("CInfoCache", "Save");
     bool saved = false;
     // After a fatal close the tables may be half-built: the old files stay.
     if (!host_.IsFatalClosing()) {

@@ -7,7 +7,6 @@
 #include "gamedata/InfoRecords.h"
 #include "gamedata/InfoRequestQueues.h"
 
-#include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <map>
@@ -63,8 +62,9 @@ public:
     const MapObjectInfo* GetMapObjectInfo(uint32_t objectNumber);
     const RareItemInfo* GetRareItemInfo(uint32_t rareCode);
     const BuildingNpcInfo* GetBuildingNpcInfo(uint32_t buildingIndex);
-    // Never asks. A missing map returns null from any thread; the main thread then
-    // ends the run through ReportMissingMapInfo.
+    // Never asks: map records come only from the cache file. A map the file lacks ends
+    // the run with the resource error (the host's fatal close, which only stores the text
+    // and closes the window, so the map-loading thread may call it too) and returns null.
     const MapInfo* GetMapInfo(uint16_t mapIndex);
     CGuildMarkImage* GetGuildMark(uint32_t guildId);
     const OtherGuildInfo* GetGuildName(uint32_t guildId);
@@ -91,9 +91,6 @@ public:
 
     void RestoreGuildMarks();
     void InvalidateGuildMarks();
-
-    // Main thread: ends the run with the resource error when a lookup missed a map.
-    void ReportMissingMapInfo();
 
     // Cache file.
     bool Load();
@@ -160,7 +157,6 @@ private:
     std::vector<std::unique_ptr<InfoCacheExtraRecord>> extras_;
 
     bool loadComplete_ = true;
-    std::atomic<int32_t> missingMapIndex_{-1};
 };
 
 // Set by the constructor, cleared by the destructor.

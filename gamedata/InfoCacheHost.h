@@ -25,6 +25,8 @@ public:
 
     // True once the run ended through a fatal close.
     virtual bool IsFatalClosing() const = 0;
-    // Main thread only.
+    // Ends the run with a text: stores it and closes the window; the main thread shows it
+    // once the window is gone. Any thread may call it (the map-loading thread looks up
+    // map records).
     virtual void FatalClose(const char* text) = 0;
 };

@@ -1,7 +1,5 @@
 #include "gamedata/InfoRequestQueues.h"
 
-#include "net/MessageTypes.h"
-
 #include <algorithm>
 #include <cstring>
 
@@ -22,23 +20,6 @@ void PackBatchedRequests32(uint16_t type, std::vector<uint32_t>& list, const Raw
         write(buffer, used);
     }
     list.clear();
-}
-
-void FlushInfoRequestQueues(const InfoRequestQueues& queues, const RawPacketWriter& write) {
-    const struct {
-        uint16_t type;
-        std::vector<uint32_t>* list;
-    } order[] = {
-        {T_FC_INFO_GET_MAPOBJECT_INFO, queues.mapObjectInfoRequests},
-        {T_FC_INFO_GET_MONSTER_INFO, queues.monsterInfoRequests},
-        {T_FC_INFO_GET_SIMPLE_ITEM_INFO, queues.simpleItemInfoRequests},
-        {T_FC_INFO_GET_ITEM_INFO, queues.itemInfoRequests},
-    };
-    for (const auto& entry : order) {
-        if (entry.list != nullptr) {
-            PackBatchedRequests32(entry.type, *entry.list, write);
-        }
-    }
 }
 
 void AppendUniqueRequest(std::vector<uint32_t>& list, uint32_t key) {

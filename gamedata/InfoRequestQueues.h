@@ -8,7 +8,8 @@
 #include <vector>
 
 // Points at the lists that the application object owns; the cache appends to them
-// under the application lock and the frame step's flush drains them.
+// under the application lock and the frame step's flush (CGameApp::FlushInfoRequests)
+// drains them, list by list, through PackBatchedRequests32.
 struct InfoRequestQueues {
     std::vector<uint32_t>* mapObjectInfoRequests = nullptr;
     std::vector<uint32_t>* monsterInfoRequests = nullptr;
@@ -26,10 +27,6 @@ constexpr size_t kMaxBatchBytes = 1492;
 // next message would pass kMaxBatchBytes and once more for the rest, then empties
 // the list.
 void PackBatchedRequests32(uint16_t type, std::vector<uint32_t>& list, const RawPacketWriter& write);
-
-// Sends the four lists in the order the server expects them: map objects, monsters,
-// simple items, items.
-void FlushInfoRequestQueues(const InfoRequestQueues& queues, const RawPacketWriter& write);
 
 // Appends the key unless the list already holds it.
 void AppendUniqueRequest(std::vector<uint32_t>& list, uint32_t key);

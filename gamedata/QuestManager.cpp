@@ -2,10 +2,10 @@
 
 #include "core/GameRules.h"
 #include "core/KeySettings.h"
+#include "world/LifecycleTrace.h"
 #include "gamedata/InfoRecords.h"
 #include "gamedata/QuestArchive.h"
 #include "net/MessageTypes.h"
-#include "world/LifecycleTrace.h"
 
 #include <cmath>
 #include <cstdio>

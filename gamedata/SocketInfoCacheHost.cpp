@@ -28,7 +28,7 @@ CGuildMarkImage* CSocketInfoCacheHost::CreateGuildMarkImage(const uint8_t* bytes
 }
 
 bool CSocketInfoCacheHost::IsFatalClosing() const {
-    return isFatalClosing ? isFatalClosing() : fatal_;
+    return isFatalClosing ? isFatalClosing() : fatal_.load();
 }
 
 void CSocketInfoCacheHost::FatalClose(const char* text) {

@@ -5,6 +5,7 @@
 
 #include "gamedata/InfoCacheHost.h"
 
+#include <atomic>
 #include <functional>
 #include <string>
 
@@ -29,5 +30,5 @@ public:
 private:
     CWinSocket* fieldSocket_;
     CWinSocket* imSocket_;
-    bool fatal_ = false;
+    std::atomic<bool> fatal_{false};   // set from any thread
 };

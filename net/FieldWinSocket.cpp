@@ -1,5 +1,6 @@
 #include "net/FieldWinSocket.h"
 
+#include "world/LifecycleTrace.h"
 #include "net/MessageLengthTable.h"
 #include "net/MessageSplitter.h"
 
@@ -8,11 +9,15 @@ CFieldWinSocket* g_pFieldSocket = nullptr;
 CFieldWinSocket::CFieldWinSocket(HWND window, UINT eventMessage, UINT notifyMessage)
     : CWinSocket(window, eventMessage, notifyMessage, 1)
 {
+    SetReceivedNotifyRule(kNotifyUntilEmptied);
+    m_traceName = "CFieldWinSocket";
+    TraceLifecycle(m_traceName, "construct");
     g_pFieldSocket = this;
 }
 
 CFieldWinSocket::~CFieldWinSocket()
 {
+    TraceLifecycle(m_traceName, "destroy");
     if (g_pFieldSocket == this)
         g_pFieldSocket = nullptr;
 }
@@ -29,9 +34,9 @@ int CFieldWinSocket::OnReceivedPacket(const uint8_t* packet, int length, uint8_t
         {
             if (!self->EnqueueMessage(message, messageLength))
                 return 0;
-            if (unknown) {
+            if (unknown && self->PostReceived()) {
                 // Posted whatever is pending; it also stands for the rest of the batch.
-                self->PostNotify(WS_RECEIVED, 0, 0);
+                // A refused post leaves the flag as it was for the rule below.
                 self->SetNotificationPending(1);
             }
             return 1;
@@ -40,9 +45,6 @@ int CFieldWinSocket::OnReceivedPacket(const uint8_t* packet, int length, uint8_t
     if (!SplitPacket(CMessageLengthTable::Field(), packet, length, sink))
         return 0;
     // One notification for all packets until the dispatcher has emptied the queue.
-    if (!NotificationPending() && QueuedMessageCount() > 0) {
-        PostNotify(WS_RECEIVED, 0, 0);
-        SetNotificationPending(1);
-    }
+    NotifyWaitingMessages();
     return 1;
 }

@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "world/LifecycleTrace.h"
 #include "net/MessageLengthTable.h"
 #include "net/MessageSplitter.h"
 
@@ -39,11 +40,15 @@ CIMWinSocket::CIMWinSocket(HWND window, UINT eventMessage, UINT notifyMessage)
     : CWinSocket(window, eventMessage, notifyMessage, 1)
 {
     std::memset(m_characterRecord, 0, sizeof m_characterRecord);
+    SetReceivedNotifyRule(kNotifyPerTake);
+    m_traceName = "CIMWinSocket";
+    TraceLifecycle(m_traceName, "construct");
     g_pImSocket = this;
 }
 
 CIMWinSocket::~CIMWinSocket()
 {
+    TraceLifecycle(m_traceName, "destroy");
     if (g_pImSocket == this)
         g_pImSocket = nullptr;
 }
@@ -99,11 +104,14 @@ int CIMWinSocket::OnReceivedPacket(const uint8_t* packet, int length, uint8_t se
         explicit Sink(CIMWinSocket* socket) : self(socket) {}
         int OnMessage(const uint8_t* message, int messageLength, bool) override
         {
-            if (!self->EnqueueMessage(message, messageLength))
-                return 0;
-            self->PostNotify(WS_RECEIVED, 0, 0);   // one notification per message
-            return 1;
+            return self->EnqueueMessage(message, messageLength);
         }
     } sink(this);
-    return SplitPacket(CMessageLengthTable::Im(), packet, length, sink);
+    if (!SplitPacket(CMessageLengthTable::Im(), packet, length, sink))
+        return 0;
+    // One notification waits at a time, a message of an unknown type included: the
+    // dispatcher takes one message per notification and each take posts the next, so
+    // every message is still handled once, in arrival order.
+    NotifyWaitingMessages();
+    return 1;
 }

@@ -1,6 +1,7 @@
 #pragma once
 // The connection to the IM server: scrambled frames, packets split by the IM link's
-// length table, one WS_RECEIVED per queued message; also sends chat lines.
+// length table, one WS_RECEIVED waiting at a time and another after each message taken;
+// also sends chat lines.
 #include "net/WinSocket.h"
 
 // The own character's record as the server sends it; the IM socket keeps a copy for the

@@ -6,6 +6,7 @@
 
 #include <mmsystem.h>
 
+#include "world/LifecycleTrace.h"
 #include "net/PacketKey.h"
 #include "net/PacketSequence.h"
 
@@ -82,6 +83,8 @@ CWinSocket::CWinSocket(HWND window, UINT eventMessage, UINT notifyMessage, int s
       m_expectedReceiveSequence(0),
       m_receiveSequenceStarted(0),
       m_notificationPending(0),
+      m_notifyRule(kNotifyBySubclass),
+      m_traceName(nullptr),
       m_sentOfFront(0)
 {
     std::memset(m_receiveBuffer, 0, sizeof m_receiveBuffer);
@@ -143,6 +146,8 @@ int CWinSocket::CreateSocket()
 
 int CWinSocket::Connect(const char* address, int port)
 {
+    if (m_traceName != nullptr)
+        TraceLifecycle(m_traceName, "Connect");
     if (!address || port <= 0 || port > 0xFFFF)
         return 0;
     // A live connection is never restarted under its peer's feet (its sequence values
@@ -427,6 +432,9 @@ int CWinSocket::OnReceive(int error)
 {
     if (m_socket == INVALID_SOCKET)
         return 0;
+    // A notification the window's queue refused earlier is tried again first.
+    if (m_notifyRule != kNotifyBySubclass)
+        NotifyWaitingMessages();
     if (error != 0 && IsFatalSocketError(error)) {
         m_lastError = error;
         Close(0);
@@ -496,6 +504,8 @@ int CWinSocket::PopMessage(QueuedMessage** message)
     m_receiveQueue.pop_front();
     if (m_receiveQueue.empty())
         m_notificationPending = 0;
+    else if (m_notifyRule == kNotifyPerTake)
+        m_notificationPending = PostReceived() ? 1 : 0;   // the taken one is spent
     if (message)
         *message = front;
     else
@@ -514,6 +524,22 @@ int CWinSocket::PostNotify(int kind, int code, LPARAM lParam)
     if (m_notifyMessage != 0)
         PostMessageW(m_window, m_notifyMessage, MAKEWPARAM(kind, code), lParam);
     return 1;
+}
+
+bool CWinSocket::PostReceived()
+{
+    if (m_notifyMessage == 0)
+        return false;
+    return PostMessageW(m_window, m_notifyMessage, MAKEWPARAM(WS_RECEIVED, 0), 0) != FALSE;
+}
+
+void CWinSocket::NotifyWaitingMessages()
+{
+    CLockGuard lock(&m_receiveLock);
+    if (m_notificationPending || m_receiveQueue.empty())
+        return;
+    if (PostReceived())
+        m_notificationPending = 1;
 }
 
 int CWinSocket::SendNotify(int kind, int code, LPARAM lParam)

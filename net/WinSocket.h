@@ -72,6 +72,8 @@ public:
 
     // Takes the oldest received message (the caller frees it with
     // QueuedMessage::Release): 1 and the message, or 0 and null when the queue is empty.
+    // Under the per-take rule (IM socket) the caller is the dispatcher answering one
+    // WS_RECEIVED, and a take that leaves messages waiting posts the next one.
     int PopMessage(QueuedMessage** message);
     // Messages waiting in the receive queue.
     int QueuedMessageCount();
@@ -105,6 +107,25 @@ protected:
     int NotificationPending() const { return m_notificationPending; }
     void SetNotificationPending(int pending) { m_notificationPending = pending; }
 
+    // How WS_RECEIVED reaches the window. The field and IM sockets keep at most one of
+    // their own in the window's message queue (the pending flag), so a fast or hostile
+    // server cannot fill that queue: the field dispatcher empties the receive queue at
+    // each one; the IM dispatcher takes one message per notification, so each take
+    // posts the next one while messages wait. Subclasses that post for themselves keep
+    // kNotifyBySubclass.
+    enum ReceivedNotifyRule
+    {
+        kNotifyBySubclass,
+        kNotifyUntilEmptied,   // one notification until the queue has been emptied
+        kNotifyPerTake,        // one notification per message taken
+    };
+    void SetReceivedNotifyRule(ReceivedNotifyRule rule) { m_notifyRule = rule; }
+    // Posts WS_RECEIVED when messages wait and none is pending. A post the window's queue
+    // refuses leaves the flag clear, so the next receive tries again: no message strands.
+    void NotifyWaitingMessages();
+    // Posts WS_RECEIVED; true when the window's queue took it.
+    virtual bool PostReceived();
+
     HWND m_window;
     SOCKET m_socket;
     UINT m_eventMessage;
@@ -124,6 +145,10 @@ protected:
     uint8_t m_expectedReceiveSequence;
     int m_receiveSequenceStarted;
     int m_notificationPending;
+    ReceivedNotifyRule m_notifyRule;
+    // The class name under which the client's sockets report their construction,
+    // connect and destruction to the lifecycle trace; null reports nothing.
+    const char* m_traceName;
 
 private:
     int OnPacket(const uint8_t* payload, int length, uint8_t sequence) override;

@@ -2,10 +2,10 @@
 
 #include "core/GameApp.h"
 #include "core/GameRules.h"
+#include "world/LifecycleTrace.h"
 #include "interface/GameOptions.h"
 #include "units/PlayerAvatar.h"
 #include "units/PlayerShip.h"
-#include "world/LifecycleTrace.h"
 #include "world/MapObjectMeshCache.h"
 #include "world/Scene.h"
 #include "world/TerrainMap.h"

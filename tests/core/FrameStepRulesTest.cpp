@@ -83,23 +83,25 @@ TEST(BatchedRequestsTest, EmptyListWritesNothing)
     EXPECT_TRUE(capture.writes.empty());
 }
 
+// What the frame step's flush does with each 32-bit list (CGameApp::SendBatchedRequests32):
+// 400 monster numbers go out as two writes, 248 records and then 152.
 TEST(BatchedRequestsTest, FourHundredMonsterNumbersGoOutAsTwoWrites)
 {
-    std::vector<uint32_t> mapObjects, monsters, simpleItems, items;
+    std::vector<uint32_t> monsters;
     for (uint32_t i = 0; i < 400; ++i)
         monsters.push_back(2000000 + i);
-    items.push_back(7000030);
     Capture capture;
-    FlushInfoRequestQueues(InfoRequestQueues{&mapObjects, &monsters, &simpleItems, &items}, capture.Writer());
-    ASSERT_EQ(capture.writes.size(), 3u);
+    PackBatchedRequests32(T_FC_INFO_GET_MONSTER_INFO, monsters, capture.Writer());
+    ASSERT_EQ(capture.writes.size(), 2u);
     EXPECT_EQ(capture.writes[0].size(), 248u * 6u);
+    EXPECT_EQ(U16(capture.writes[0], 0), T_FC_INFO_GET_MONSTER_INFO);
+    EXPECT_EQ(U32(capture.writes[0], 2), 2000000u);
+    EXPECT_EQ(U32(capture.writes[0], 247 * 6 + 2), 2000247u);
     EXPECT_EQ(capture.writes[1].size(), 152u * 6u);
     EXPECT_EQ(U16(capture.writes[1], 0), T_FC_INFO_GET_MONSTER_INFO);
     EXPECT_EQ(U32(capture.writes[1], 2), 2000248u);
-    ASSERT_EQ(capture.writes[2].size(), 6u);
-    EXPECT_EQ(U16(capture.writes[2], 0), T_FC_INFO_GET_ITEM_INFO);
-    EXPECT_EQ(U32(capture.writes[2], 2), 7000030u);
-    EXPECT_TRUE(monsters.empty() && items.empty());
+    EXPECT_EQ(U32(capture.writes[1], 151 * 6 + 2), 2000399u);
+    EXPECT_TRUE(monsters.empty());
 }
 
 TEST(FrameTimeTest, LongFrameIsClampedAndAveraged)

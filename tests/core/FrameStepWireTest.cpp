@@ -119,13 +119,20 @@ TEST_F(FrameStepWire, BatchedRequestsGoOutPackedOnTheFrameBeat) {
         app.otherInfoRequests.push_back(uint16_t(50 + i));
     app.moveTargetRequests = {60, 61};
     app.mapObjectInfoRequests = {3002000};
+    // Numbers the stand-in's game data lacks: logged, never answered.
+    for (uint32_t i = 0; i < 400; ++i)
+        app.monsterInfoRequests.push_back(5100000 + i);
+    app.simpleItemInfoRequests = {5200001};
+    app.itemInfoRequests = {5300001, 5300002};
     const size_t mark = g_standin.Mark();
     // Requests wait for the 200-ms beat of the frame step.
     ASSERT_EQ(RunFrames(app, 4, 0.05f), S_OK);
     EXPECT_EQ(app.otherInfoRequests.size(), 400u);
+    EXPECT_EQ(app.monsterInfoRequests.size(), 400u);
     ASSERT_EQ(RunFrames(app, 1, 0.05f), S_OK);
     EXPECT_TRUE(app.otherInfoRequests.empty() && app.moveTargetRequests.empty() && app.mapObjectInfoRequests.empty());
-    PumpUntil([&] { return !g_standin.LinesSince(mark, "(0x3802)").empty(); }, 3000);
+    EXPECT_TRUE(app.monsterInfoRequests.empty() && app.simpleItemInfoRequests.empty() && app.itemInfoRequests.empty());
+    PumpUntil([&] { return !g_standin.LinesSince(mark, "(0x3804)").empty(); }, 3000);
     PumpFor(200);
 
     // The stand-in does not know these requests, so it logs each packet whole.
@@ -145,6 +152,21 @@ TEST_F(FrameStepWire, BatchedRequestsGoOutPackedOnTheFrameBeat) {
     const auto mapObjects = LoggedBodies(g_standin.LinesSince(mark, "<- T_FC_INFO_GET_MAPOBJECT_INFO (0x3802)"));
     ASSERT_EQ(mapObjects.size(), 1u);
     EXPECT_EQ(mapObjects[0], (std::vector<uint8_t>{0x02, 0x38, 0x90, 0xCE, 0x2D, 0x00}));
+
+    // The four number lists, in the server's order (map objects, monsters, short item
+    // answers, items), every number once as a 6-byte [type][number] message.
+    std::vector<std::pair<uint16_t, uint32_t>> expected = {{0x3802, 3002000}};
+    for (uint32_t i = 0; i < 400; ++i)
+        expected.push_back({0x3800, 5100000 + i});
+    expected.push_back({0x380A, 5200001});
+    expected.push_back({0x3804, 5300001});
+    expected.push_back({0x3804, 5300002});
+    std::vector<std::pair<uint16_t, uint32_t>> asked;
+    for (const auto& body : LoggedBodies(g_standin.LinesSince(mark, "<- T_FC_INFO_GET_"))) {
+        ASSERT_EQ(body.size(), 6u);
+        asked.push_back({U16(body, 0), uint32_t(U16(body, 2) | (uint32_t(U16(body, 4)) << 16))});
+    }
+    EXPECT_EQ(asked, expected);
 }
 
 TEST_F(FrameStepWire, ConnectionCheckEndsTheGameWithinTenSeconds) {

@@ -7,6 +7,7 @@
 
 #include "core/SoundHost.h"
 #include "core/SoundSystem.h"
+#include "interface/CharacterEnv.h"
 #include "interface/GameOptions.h"
 #include "interface/InterfaceRoot.h"
 #include "interface/SplashImage.h"
@@ -31,26 +32,104 @@
 
 namespace
 {
+// What the application leaves behind that no component reports itself: the plain
+// records, the effect root, the window's timers and the application's critical section.
+// Each is looked at whenever a component reports a step, so a change shows up just
+// before the first step that follows it.
+struct Observed
+{
+    const char* name;
+    const char* appears;
+    const char* goes;
+    bool (*present)();
+};
+
+bool TimersRunning()
+{
+    // A window has no query for its timers: killing one tells whether it ran, and it is
+    // set again at once with its period.
+    if (g_pGameApp == nullptr || g_pGameApp->mainWindow == nullptr)
+        return false;
+    const HWND window = g_pGameApp->mainWindow;
+    const bool keepAlive = KillTimer(window, CGameApp::kKeepAliveTimer) != FALSE;
+    const bool move = KillTimer(window, CGameApp::kBackgroundMoveTimer) != FALSE;
+    if (keepAlive)
+        SetTimer(window, CGameApp::kKeepAliveTimer, 15000, nullptr);
+    if (move)
+        SetTimer(window, CGameApp::kBackgroundMoveTimer, 200, nullptr);
+    return keepAlive && move;
+}
+
+bool LockAlive()
+{
+    // A living critical section carries its debug record; deleting it takes it away.
+    if (g_pGameApp == nullptr)
+        return false;
+    const auto debugInfo = reinterpret_cast<INT_PTR>(g_pGameApp->lock.DebugInfo);
+    return debugInfo != 0 && debugInfo != -1;
+}
+
+const Observed kObserved[] = {
+    {"GameOptions", "construct", "destroy", [] { return g_pGameOptions != nullptr; }},
+    {"CharacterEnv", "construct", "destroy", [] { return g_pCharacterEnv != nullptr; }},
+    {"effectRoot", "construct", "destroy", [] { return g_pGameApp != nullptr && g_pGameApp->effectRoot != nullptr; }},
+    {"timers", "SetTimer", nullptr, TimersRunning},
+    {"lock", "InitializeCriticalSection", "DeleteCriticalSection", LockAlive},
+};
+constexpr size_t kObservedCount = sizeof kObserved / sizeof kObserved[0];
+
 std::vector<std::string> g_steps;
+bool g_present[kObservedCount] = {};
+bool g_seen[kObservedCount] = {};
+
+// Adds the changes since the last look. Changes seen at one look happened between the
+// same two reported steps: their order among themselves cannot be seen, so they are
+// listed by name.
+void LookAtObserved()
+{
+    std::vector<std::string> changes;
+    for (size_t i = 0; i < kObservedCount; ++i)
+    {
+        const Observed& o = kObserved[i];
+        // Timers are looked at only until they are seen (each look restarts them).
+        if (o.goes == nullptr && g_seen[i])
+            continue;
+        const bool present = o.present();
+        if (present != g_present[i] && (present || o.goes != nullptr))
+            changes.push_back(std::string(o.name) + "." + (present ? o.appears : o.goes));
+        g_present[i] = present;
+        g_seen[i] = g_seen[i] || present;
+    }
+    std::sort(changes.begin(), changes.end());
+    g_steps.insert(g_steps.end(), changes.begin(), changes.end());
+}
 
 void RecordStep(const char* component, const char* step)
 {
+    LookAtObserved();
     g_steps.push_back(std::string(component) + "." + step);
 }
 
-// Records the lifecycle trace for the life of the object.
+// Records the steps that the components report about themselves, and the changes
+// observed between them, for the life of the object.
 class TraceRecorder
 {
 public:
     TraceRecorder()
     {
         g_steps.clear();
+        for (size_t i = 0; i < kObservedCount; ++i)
+        {
+            g_seen[i] = false;
+            g_present[i] = kObserved[i].present();
+        }
         SetLifecycleTraceSink(&RecordStep);
     }
     ~TraceRecorder() { SetLifecycleTraceSink(nullptr); }
     // The steps recorded since the last call.
     std::vector<std::string> Take()
     {
+        LookAtObserved();
         std::vector<std::string> taken;
         taken.swap(g_steps);
         return taken;
@@ -75,69 +154,97 @@ void PointAt(CGameApp& app, const char* fieldAddress, int fieldPort, const char*
 
 using Steps = std::vector<std::string>;
 
+// `steps` once for each of the ten outline fonts.
+Steps ForEachOutlineFont(const Steps& steps)
+{
+    Steps all;
+    for (int i = 0; i < 10; ++i)
+        all.insert(all.end(), steps.begin(), steps.end());
+    return all;
+}
+
+Steps Join(std::initializer_list<Steps> parts)
+{
+    Steps all;
+    for (const Steps& part : parts)
+        all.insert(all.end(), part.begin(), part.end());
+    return all;
+}
 
 const Steps kConstructorSteps = {
+    "lock.InitializeCriticalSection",
     "CShaderEffects.construct",
     "CTutorialManager.construct",
 };
 
-const Steps kCreateSteps = {
-    // OneTimeSceneInit
-    "CTextTexture.construct", "CKeyboardInput.construct", "CGameCamera.construct",
-    "CUnitMeshCache.construct", "CAvatarMeshCache.construct", "CPlayerShip.construct",
-    "CPlayerAvatar.construct", "CSystemMessageSink.construct", "CFieldWinSocket.construct",
-    "CIMWinSocket.construct", "GameOptions.construct", "CharacterEnv.construct",
-    "CInterfaceRoot.construct", "CInterfaceRoot.LoadOptions", "effectRoot.construct",
-    "timers.SetTimer", "CBannedWordFilter.construct", "CInfoCache.construct",
-    "CSoundSystem.construct", "CScene.construct", "CScene.InitDeviceObjects",
-    // InitDeviceObjects
-    "CSplashImage.construct", "CSplashImage.InitDeviceObjects", "CSplashImage.RestoreDeviceObjects",
-    "CEffectManager.construct", "CEffectManager.InitDeviceObjects", "CTextTexture.InitDeviceObjects",
-    "CUnitMeshCache.InitDeviceObjects", "CAvatarMeshCache.InitDeviceObjects",
-    "CPlayerShip.InitDeviceObjects", "CPlayerAvatar.InitDeviceObjects",
-    "CInterfaceRoot.CreateSelectScreen", "CSystemMessageSink.InitDeviceObjects",
-    "CQuestManager.construct", "CInterfaceRoot.InitDeviceObjects", "CFieldWinSocket.Connect",
-    "CIMWinSocket.Connect", "CShaderEffects.InitDeviceObjects", "outlineFonts.InitDeviceObjects",
-};
+const Steps kCreateSteps = Join({
+    {
+        // OneTimeSceneInit
+        "CTextTexture.construct", "CKeyboardInput.construct", "CGameCamera.construct",
+        "CUnitMeshCache.construct", "CAvatarMeshCache.construct", "CPlayerShip.construct",
+        "CPlayerAvatar.construct", "CSystemMessageSink.construct", "CFieldWinSocket.construct",
+        "CIMWinSocket.construct", "CharacterEnv.construct", "GameOptions.construct",
+        "CInterfaceRoot.construct", "CInterfaceRoot.LoadOptions", "effectRoot.construct",
+        "timers.SetTimer", "CBannedWordFilter.construct", "CInfoCache.construct",
+        "CSoundSystem.construct", "CScene.construct", "CScene.InitDeviceObjects",
+        // InitDeviceObjects
+        "CSplashImage.construct", "CSplashImage.InitDeviceObjects", "CSplashImage.RestoreDeviceObjects",
+        "CEffectManager.construct", "CEffectManager.InitDeviceObjects", "CTextTexture.InitDeviceObjects",
+        "CUnitMeshCache.InitDeviceObjects", "CAvatarMeshCache.InitDeviceObjects",
+        "CPlayerShip.InitDeviceObjects", "CPlayerAvatar.InitDeviceObjects",
+        "CInterfaceRoot.CreateSelectScreen", "CSystemMessageSink.InitDeviceObjects",
+        "CQuestManager.construct", "CInterfaceRoot.InitDeviceObjects", "CFieldWinSocket.Connect",
+        "CIMWinSocket.Connect", "CShaderEffects.InitDeviceObjects",
+    },
+    ForEachOutlineFont({"CTextTexture.construct", "CTextTexture.InitDeviceObjects"}),
+});
 
 // RestoreDeviceObjects in the start-up state (no state screen to restore).
-const Steps kRestoreSteps = {
-    "CSplashImage.RestoreDeviceObjects", "CScene.SetupLights", "CEffectManager.RestoreDeviceObjects",
-    "CScene.RestoreDeviceObjects", "CTextTexture.RestoreDeviceObjects",
-    "CUnitMeshCache.RestoreDeviceObjects", "CAvatarMeshCache.RestoreDeviceObjects",
-    "CPlayerShip.RestoreDeviceObjects", "CPlayerAvatar.RestoreDeviceObjects",
-    "CSystemMessageSink.RestoreDeviceObjects", "CInfoCache.RestoreGuildMarks",
-    "CInterfaceRoot.RestoreDeviceObjects", "CShaderEffects.RestoreDeviceObjects",
-    "outlineFonts.RestoreDeviceObjects",
-};
+const Steps kRestoreSteps = Join({
+    {
+        "CSplashImage.RestoreDeviceObjects", "CScene.SetupLights", "CEffectManager.RestoreDeviceObjects",
+        "CScene.RestoreDeviceObjects", "CTextTexture.RestoreDeviceObjects",
+        "CUnitMeshCache.RestoreDeviceObjects", "CAvatarMeshCache.RestoreDeviceObjects",
+        "CPlayerShip.RestoreDeviceObjects", "CPlayerAvatar.RestoreDeviceObjects",
+        "CSystemMessageSink.RestoreDeviceObjects", "CInfoCache.RestoreGuildMarks",
+        "CInterfaceRoot.RestoreDeviceObjects", "CShaderEffects.RestoreDeviceObjects",
+    },
+    ForEachOutlineFont({"CTextTexture.RestoreDeviceObjects"}),
+});
 
-const Steps kInvalidateSteps = {
-    "CSplashImage.InvalidateDeviceObjects", "CMapLoadThread.WaitForLoad",
-    "CTextTexture.InvalidateDeviceObjects", "CUnitMeshCache.InvalidateDeviceObjects",
-    "CAvatarMeshCache.InvalidateDeviceObjects", "CPlayerShip.InvalidateDeviceObjects",
-    "CPlayerAvatar.InvalidateDeviceObjects", "CSystemMessageSink.InvalidateDeviceObjects",
-    "CEffectManager.InvalidateDeviceObjects", "CScene.InvalidateDeviceObjects",
-    "CInterfaceRoot.InvalidateDeviceObjects", "CInfoCache.InvalidateGuildMarks",
-    "CShaderEffects.InvalidateDeviceObjects", "outlineFonts.InvalidateDeviceObjects",
-};
+// Without a map-loading thread nothing is waited for (a running load: see the test of
+// the map loader below).
+const Steps kInvalidateSteps = Join({
+    {
+        "CSplashImage.InvalidateDeviceObjects", "CTextTexture.InvalidateDeviceObjects",
+        "CUnitMeshCache.InvalidateDeviceObjects", "CAvatarMeshCache.InvalidateDeviceObjects",
+        "CPlayerShip.InvalidateDeviceObjects", "CPlayerAvatar.InvalidateDeviceObjects",
+        "CSystemMessageSink.InvalidateDeviceObjects", "CEffectManager.InvalidateDeviceObjects",
+        "CScene.InvalidateDeviceObjects", "CInterfaceRoot.InvalidateDeviceObjects",
+        "CInfoCache.InvalidateGuildMarks", "CShaderEffects.InvalidateDeviceObjects",
+    },
+    ForEachOutlineFont({"CTextTexture.InvalidateDeviceObjects"}),
+});
 
-const Steps kDeleteSteps = {
-    "CInterfaceRoot.SaveCharacterEnv", "CSplashImage.DeleteDeviceObjects", "CSplashImage.destroy",
-    "CTextTexture.DeleteDeviceObjects", "CUnitMeshCache.DeleteDeviceObjects",
-    "CAvatarMeshCache.DeleteDeviceObjects", "CPlayerAvatar.DeleteDeviceObjects",
-    "CPlayerShip.DeleteDeviceObjects", "CScene.DeleteDeviceObjects", "CScene.destroy",
-    "CSystemMessageSink.DeleteDeviceObjects", "CInterfaceRoot.DeleteDeviceObjects",
-    "CInterfaceRoot.destroy", "CEffectManager.DeleteDeviceObjects", "CEffectManager.destroy",
-    "CSoundSystem.Release", "CSoundSystem.destroy", "CShaderEffects.DeleteDeviceObjects",
-    "outlineFonts.DeleteDeviceObjects",
-};
+const Steps kDeleteSteps = Join({
+    {
+        "CInterfaceRoot.SaveCharacterEnv", "CSplashImage.DeleteDeviceObjects", "CSplashImage.destroy",
+        "CTextTexture.DeleteDeviceObjects", "CUnitMeshCache.DeleteDeviceObjects",
+        "CAvatarMeshCache.DeleteDeviceObjects", "CPlayerAvatar.DeleteDeviceObjects",
+        "CPlayerShip.DeleteDeviceObjects", "CScene.DeleteDeviceObjects", "CScene.destroy",
+        "CSystemMessageSink.DeleteDeviceObjects", "CInterfaceRoot.DeleteDeviceObjects",
+        "CInterfaceRoot.destroy", "CEffectManager.DeleteDeviceObjects", "CEffectManager.destroy",
+        "CSoundSystem.Release", "CSoundSystem.destroy", "CShaderEffects.DeleteDeviceObjects",
+    },
+    ForEachOutlineFont({"CTextTexture.DeleteDeviceObjects", "CTextTexture.destroy"}),
+});
 
 // The cache is saved and deleted before the critical section it locks with goes away.
 const Steps kFinalCleanupSteps = {
     "CTextTexture.destroy", "CKeyboardInput.destroy", "CGameCamera.destroy",
     "CSystemMessageSink.destroy", "CFieldWinSocket.destroy", "CIMWinSocket.destroy",
     "CInfoCache.Save", "CInfoCache.destroy", "lock.DeleteCriticalSection",
-    "CPlayerAvatar.destroy", "effectRoot.destroy", "GameOptions.destroy", "CharacterEnv.destroy",
+    "CPlayerAvatar.destroy", "CharacterEnv.destroy", "GameOptions.destroy", "effectRoot.destroy",
     "CUnitMeshCache.destroy", "CAvatarMeshCache.destroy", "CPlayerShip.destroy",
     "CBannedWordFilter.destroy", "CQuestManager.destroy",
 };

@@ -66,8 +66,8 @@ ClientWorkingFolder::~ClientWorkingFolder()
 {
     SetCurrentDirectoryA(previous_);
     // The client leaves its files below the folder; remove them best-effort.
-    const char* files[] = {"keys.ini", "option.sys", "Res-Tex\\omi.tex", "Res-Tex\\omi.tex.old",
-                           "Res-Tex\\omi.tex.new"};
+    const char* files[] = {"keys.ini", "option.sys", "Res-Tex\\omi.tex", "Res-Tex\\omi_o.tex",
+                           "Res-Tex\\omi_n.tex"};
     for (const char* file : files)
         DeleteFileA((path_ + "\\" + file).c_str());
     RemoveDirectoryA((path_ + "\\Res-Tex").c_str());

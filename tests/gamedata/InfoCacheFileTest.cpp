@@ -5,6 +5,12 @@
 #include <cstring>
 #include <filesystem>
 
+#ifdef _WIN32
+#include <windows.h>
+#else
+#include <sys/resource.h>
+#endif
+
 namespace {
 
 const std::vector<size_t> kRecordSizes = {424, 76, 12, 112, 1080, 0, 140, 56};
@@ -174,6 +180,82 @@ TEST(InfoCacheFile, NoUsableFileIsAFatalResourceError) {
         EXPECT_FALSE(f.cache->Load());
         EXPECT_TRUE(f.host.fatal);
         EXPECT_EQ(f.host.fatalText, "Resource file error. Please close the program and reinstall.");
+    }
+}
+
+// Opens streams of `path` until the C library refuses one more, so that every later
+// fopen fails whether or not its file exists. Natively the descriptor limit is lowered
+// first (and restored by ReleaseStreams) to keep the count small.
+struct StreamExhaustion {
+    std::vector<std::FILE*> streams;
+#ifndef _WIN32
+    rlimit saved{};
+#endif
+    explicit StreamExhaustion(const std::string& path) {
+#ifndef _WIN32
+        getrlimit(RLIMIT_NOFILE, &saved);
+        rlimit low = saved;
+        low.rlim_cur = 256;
+        setrlimit(RLIMIT_NOFILE, &low);
+#endif
+        for (int i = 0; i < 10000; ++i) {
+            std::FILE* stream = std::fopen(path.c_str(), "rb");
+            if (stream == nullptr) {
+                break;
+            }
+            streams.push_back(stream);
+        }
+    }
+    ~StreamExhaustion() { Release(); }
+    void Release() {
+        for (std::FILE* stream : streams) {
+            std::fclose(stream);
+        }
+        streams.clear();
+#ifndef _WIN32
+        setrlimit(RLIMIT_NOFILE, &saved);
+#endif
+    }
+};
+
+// A current file that exists but cannot be opened is the fatal resource error; the
+// previous generation never replaces it. Cases: no free stream or descriptor left (the
+// file could be renamed over), and, on Windows, another program holding the file
+// without sharing reads.
+TEST(InfoCacheFile, ACurrentFileThatCannotBeOpenedIsFatalAndStaysTheCurrentGeneration) {
+    enum Blocker { NoFreeStream, HeldWithoutSharing };
+    std::vector<Blocker> blockers = {NoFreeStream};
+#ifdef _WIN32
+    blockers.push_back(HeldWithoutSharing);
+#endif
+    for (Blocker blocker : blockers) {
+        SCOPED_TRACE(blocker == NoFreeStream ? "no free stream" : "held without sharing");
+        FolderFixture f;
+        std::vector<uint8_t> current = SampleFile();
+        std::vector<uint8_t> previous = CFileBuilder().Block<MapInfo>(INFO_BLOCK_MAP, {MakeMap(7, "Old")}).bytes;
+        WriteFileBytes(f.Current(), current);
+        WriteFileBytes(f.Old(), previous);
+        WriteFileBytes(f.folder + "filler", {1});
+        bool loaded = true;
+        if (blocker == NoFreeStream) {
+            StreamExhaustion exhausted(f.folder + "filler");
+            ASSERT_FALSE(exhausted.streams.empty());
+            loaded = f.cache->Load();
+        }
+#ifdef _WIN32
+        if (blocker == HeldWithoutSharing) {
+            HANDLE held = CreateFileA(f.Current().c_str(), GENERIC_READ, FILE_SHARE_DELETE, nullptr,
+                                      OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+            ASSERT_NE(held, INVALID_HANDLE_VALUE) << GetLastError();
+            loaded = f.cache->Load();
+            CloseHandle(held);
+        }
+#endif
+        EXPECT_FALSE(loaded);
+        EXPECT_TRUE(f.host.fatal);
+        EXPECT_EQ(f.host.fatalText, "Resource file error. Please close the program and reinstall.");
+        EXPECT_EQ(ReadFileBytes(f.Current()), current);
+        EXPECT_EQ(ReadFileBytes(f.Old()), previous);
     }
 }
 

@@ -273,20 +273,23 @@ TEST(InfoCache, BrigadeNamesAndMarks) {
     EXPECT_EQ(f.cache->StoreOtherGuildInfo(&info, sizeof(info) - 1), nullptr);
 }
 
-TEST(InfoCache, MissingMapFromTheLoaderThreadIsReportedOnTheMainThread) {
-    LoadedCache f;
-    EXPECT_STREQ(f.cache->GetMapInfo(1001)->name, "City");
-    const MapInfo* fromWorker = reinterpret_cast<const MapInfo*>(1);
-    std::thread worker([&] { fromWorker = f.cache->GetMapInfo(4242); });
-    worker.join();
-    EXPECT_EQ(fromWorker, nullptr);
-    EXPECT_FALSE(f.host.fatal);
-    f.cache->ReportMissingMapInfo();
-    EXPECT_TRUE(f.host.fatal);
-    EXPECT_EQ(f.host.fatalText, "Resource file error. Please close the program and reinstall.");
-    f.host.fatal = false;
-    f.cache->ReportMissingMapInfo();
-    EXPECT_FALSE(f.host.fatal) << "reported once";
+TEST(InfoCache, AMissingMapEndsTheRunWithTheResourceErrorFromAnyThread) {
+    for (bool fromWorker : {true, false}) {
+        SCOPED_TRACE(fromWorker ? "map-loading thread" : "main thread");
+        LoadedCache f;
+        EXPECT_STREQ(f.cache->GetMapInfo(1001)->name, "City");
+        EXPECT_FALSE(f.host.fatal);
+        const MapInfo* found = reinterpret_cast<const MapInfo*>(1);
+        if (fromWorker) {
+            std::thread worker([&] { found = f.cache->GetMapInfo(4242); });
+            worker.join();
+        } else {
+            found = f.cache->GetMapInfo(4242);
+        }
+        EXPECT_EQ(found, nullptr);
+        EXPECT_TRUE(f.host.fatal);
+        EXPECT_EQ(f.host.fatalText, "Resource file error. Please close the program and reinstall.");
+    }
 }
 
 TEST(InfoCache, WorkerLookupsInterleaveWithMainThreadAnswers) {
@@ -312,27 +315,33 @@ TEST(InfoCache, WorkerLookupsInterleaveWithMainThreadAnswers) {
     }
 }
 
-TEST(InfoRequests, BatchesOf1492BytesInServerOrder) {
-    std::vector<uint32_t> mapObjects{1, 2}, monsters, simple{9}, items{8};
-    for (uint32_t i = 0; i < 400; ++i) {
+// The packing the frame step's flush uses for each list (the order of the lists is the
+// frame step's, tested through it on the wire): 6-byte [type][number] records, writes
+// of at most 1492 bytes, the list emptied, nothing sent for an empty list.
+TEST(InfoRequests, RecordsPackIntoWritesOfAtMost1492Bytes) {
+    std::vector<uint32_t> mapObjects{1, 2};
+    std::vector<std::vector<uint8_t>> writes;
+    PackBatchedRequests32(T_FC_INFO_GET_MAPOBJECT_INFO, mapObjects,
+                          [&](const uint8_t* b, size_t n) { writes.emplace_back(b, b + n); });
+    ASSERT_EQ(writes.size(), 1u);
+    EXPECT_EQ(writes[0], (std::vector<uint8_t>{0x02, 0x38, 1, 0, 0, 0, 0x02, 0x38, 2, 0, 0, 0}));
+    EXPECT_TRUE(mapObjects.empty());
+
+    std::vector<uint32_t> monsters;
+    for (uint32_t i = 0; i < 497; ++i) {
         monsters.push_back(10000 + i);
     }
-    InfoRequestQueues queues{&mapObjects, &monsters, &simple, &items};
-    std::vector<std::vector<uint8_t>> writes;
-    FlushInfoRequestQueues(queues, [&](const uint8_t* b, size_t n) { writes.emplace_back(b, b + n); });
-    ASSERT_EQ(writes.size(), 5u);
-    EXPECT_EQ(writes[0], (std::vector<uint8_t>{0x02, 0x38, 1, 0, 0, 0, 0x02, 0x38, 2, 0, 0, 0}));
-    EXPECT_EQ(writes[1].size(), 248u * 6);
-    EXPECT_EQ(writes[2].size(), 152u * 6);
-    uint32_t lastKey = 0;
-    std::memcpy(&lastKey, &writes[2][151 * 6 + 2], 4);
-    EXPECT_EQ(lastKey, 10399u);
-    EXPECT_EQ(writes[1][0], 0x00);
-    EXPECT_EQ(writes[1][1], 0x38);
-    EXPECT_EQ(writes[3], (std::vector<uint8_t>{0x0A, 0x38, 9, 0, 0, 0}));
-    EXPECT_EQ(writes[4], (std::vector<uint8_t>{0x04, 0x38, 8, 0, 0, 0}));
-    EXPECT_TRUE(mapObjects.empty() && monsters.empty() && simple.empty() && items.empty());
     writes.clear();
-    FlushInfoRequestQueues(queues, [&](const uint8_t* b, size_t n) { writes.emplace_back(b, b + n); });
-    EXPECT_TRUE(writes.empty()) << "empty lists send nothing";
+    PackBatchedRequests32(T_FC_INFO_GET_MONSTER_INFO, monsters,
+                          [&](const uint8_t* b, size_t n) { writes.emplace_back(b, b + n); });
+    ASSERT_EQ(writes.size(), 3u);   // 248 + 248 + 1: a record never straddles two writes
+    EXPECT_EQ(writes[0].size(), 248u * 6);
+    EXPECT_EQ(writes[1].size(), 248u * 6);
+    EXPECT_EQ(writes[2], (std::vector<uint8_t>{0x00, 0x38, 0x00, 0x29, 0, 0}));   // 10496
+    EXPECT_TRUE(monsters.empty());
+
+    writes.clear();
+    PackBatchedRequests32(T_FC_INFO_GET_ITEM_INFO, monsters,
+                          [&](const uint8_t* b, size_t n) { writes.emplace_back(b, b + n); });
+    EXPECT_TRUE(writes.empty()) << "an empty list sends nothing";
 }

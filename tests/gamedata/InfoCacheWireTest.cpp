@@ -12,6 +12,7 @@
 #include "gamedata/CriticalSectionInfoLock.h"
 #include "gamedata/InfoCache.h"
 #include "gamedata/InfoRecords.h"
+#include "gamedata/InfoRequestQueues.h"
 #include "gamedata/SocketInfoCacheHost.h"
 #include "tests/support/NativeTools.h"
 #include "tests/support/UnixShell.h"
@@ -206,10 +207,15 @@ TEST_F(InfoCacheWire, ClientFillsItsCacheFromTheStandinAndSavesIt) {
         EXPECT_EQ(simpleItemInfoRequests, std::vector<uint32_t>{7000010});
         EXPECT_EQ(itemInfoRequests, (std::vector<uint32_t>{7000030, 7020020}));
 
+        // Each list goes out packed as the frame step's flush sends it.
         int writes = 0;
-        FlushInfoRequestQueues(queues, [&](const uint8_t* bytes, size_t length) {
+        const RawPacketWriter write = [&](const uint8_t* bytes, size_t length) {
             writes += socket.Write(bytes, static_cast<int>(length));
-        });
+        };
+        PackBatchedRequests32(T_FC_INFO_GET_MAPOBJECT_INFO, mapObjectInfoRequests, write);
+        PackBatchedRequests32(T_FC_INFO_GET_MONSTER_INFO, monsterInfoRequests, write);
+        PackBatchedRequests32(T_FC_INFO_GET_SIMPLE_ITEM_INFO, simpleItemInfoRequests, write);
+        PackBatchedRequests32(T_FC_INFO_GET_ITEM_INFO, itemInfoRequests, write);
         EXPECT_EQ(writes, 4);  // map objects, monsters, simple items, items
 
         for (int i = 0; i < 500 && g_answers < 7; ++i) {

@@ -40,6 +40,8 @@ struct Notification
 CWinSocket* g_socket = nullptr;     // receives the events of its own event message
 CWinSocket* g_imSocket = nullptr;   // when set, takes the IM event message instead
 std::vector<Notification> g_notes;
+// When set, answers each notification as a dispatcher would (after it was recorded).
+std::function<void(const Notification&)> g_dispatch;
 
 LRESULT CALLBACK TestWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
 {
@@ -49,6 +51,8 @@ LRESULT CALLBACK TestWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM
         return g_socket->OnAsyncSelect(lParam);
     if (message == WM_FIELDSOCKET_NOTIFY || message == WM_IMSOCKET_NOTIFY) {
         g_notes.push_back({ message, LOWORD(wParam), HIWORD(wParam), lParam });
+        if (g_dispatch)
+            g_dispatch(g_notes.back());
         return 0;
     }
     return DefWindowProcW(window, message, wParam, lParam);
@@ -215,6 +219,7 @@ protected:
     {
         g_socket = nullptr;
         g_imSocket = nullptr;
+        g_dispatch = nullptr;
         PumpFor(20);   // leftovers must not reach the next test's socket
         g_notes.clear();
     }
@@ -349,7 +354,15 @@ TEST_F(WinSocketTest, FieldSocketPostsOneNotificationPerBatch)
     EXPECT_EQ(3, socket.QueuedMessageCount());
 }
 
-TEST_F(WinSocketTest, ImSocketPostsOneNotificationPerMessage)
+std::vector<uint8_t> BytesOf(const QueuedMessage* message)
+{
+    return std::vector<uint8_t>(message->Data(), message->Data() + message->length);
+}
+
+// One WS_RECEIVED waits at a time; the IM dispatcher takes one message per notification,
+// so each take that leaves messages waiting posts the next: three messages, three
+// notifications, never more than one in the window's queue.
+TEST_F(WinSocketTest, ImSocketKeepsOneNotificationWaitingAndPostsTheNextAfterEachTake)
 {
     CLoopbackServer server;
     CTestIm socket(WM_IMSOCKET_EVENT, WM_IMSOCKET_NOTIFY);
@@ -359,15 +372,100 @@ TEST_F(WinSocketTest, ImSocketPostsOneNotificationPerMessage)
     const std::vector<uint8_t> a = Message(T_IC_CONNECT_LOGIN_OK, 0);
     const std::vector<uint8_t> b = Message(T_IC_GUILD_LOADING_GUILD_DONE, 4);
     server.SendPacket(Concat({ a, b, a }));
-    ASSERT_TRUE(Pump([] { return CountNotes(WS_RECEIVED) == 3; }));
+    ASSERT_TRUE(Pump([&] { return socket.QueuedMessageCount() == 3; }));
+    server.SendPacket(b);   // a second packet before the dispatcher ran adds no notification
+    ASSERT_TRUE(Pump([&] { return socket.QueuedMessageCount() == 4; }));
     PumpFor(50);
-    EXPECT_EQ(3, CountNotes(WS_RECEIVED));
-    for (const Notification& note : g_notes)
+    EXPECT_EQ(1, CountNotes(WS_RECEIVED));
+
+    const std::vector<std::vector<uint8_t>> expected = { a, b, a, b };
+    for (size_t taken = 0; taken < expected.size(); ++taken) {
+        SCOPED_TRACE(taken);
+        QueuedMessage* message = nullptr;
+        ASSERT_EQ(1, socket.PopMessage(&message));
+        EXPECT_EQ(expected[taken], BytesOf(message));
+        QueuedMessage::Release(message);
+        PumpFor(30);
+        // The last take leaves nothing waiting and posts nothing.
+        EXPECT_EQ(int(taken) + (taken + 1 < expected.size() ? 2 : 1), CountNotes(WS_RECEIVED));
+    }
+    for (const Notification& note : g_notes) {
         EXPECT_EQ(WM_IMSOCKET_NOTIFY, note.message);
-    QueuedMessage* message = nullptr;
-    ASSERT_EQ(1, socket.PopMessage(&message));
-    EXPECT_EQ(T_IC_CONNECT_LOGIN_OK, message->Type());
-    QueuedMessage::Release(message);
+        EXPECT_EQ(0, note.lParam);
+    }
+
+    // An unknown type becomes the rest of the packet and waits behind the known message.
+    server.SendPacket(Concat({ a, Message(0x1234, 5) }));
+    ASSERT_TRUE(Pump([&] { return socket.QueuedMessageCount() == 2; }));
+    PumpFor(30);
+    EXPECT_EQ(5, CountNotes(WS_RECEIVED));
+}
+
+// A socket whose notifications the window's queue refuses a number of times (a queue
+// full of other messages, as a flood would leave it).
+template <class Base>
+class CRefusingSocket : public CTestSocket<Base>
+{
+public:
+    using CTestSocket<Base>::CTestSocket;
+    int refusals = 0;
+
+protected:
+    bool PostReceived() override
+    {
+        if (refusals > 0) {
+            --refusals;
+            return false;
+        }
+        return Base::PostReceived();
+    }
+};
+
+// A refused notification is never lost: the next receive posts it, and a dispatcher
+// that answers notifications as its link's rule says then takes every message.
+TEST_F(WinSocketTest, ARefusedNotificationIsPostedAgainAtTheNextReceive)
+{
+    for (bool im : { false, true }) {
+        SCOPED_TRACE(im ? "im" : "field");
+        CLoopbackServer server;
+        CRefusingSocket<CFieldWinSocket> field(WM_FIELDSOCKET_EVENT, WM_FIELDSOCKET_NOTIFY);
+        CRefusingSocket<CIMWinSocket> imSocket(WM_IMSOCKET_EVENT, WM_IMSOCKET_NOTIFY);
+        CWinSocket& socket = im ? static_cast<CWinSocket&>(imSocket) : field;
+        ConnectTo(socket, server);
+        g_notes.clear();
+        (im ? imSocket.refusals : field.refusals) = 1;
+
+        const std::vector<uint8_t> a = im ? Message(T_IC_CONNECT_LOGIN_OK, 0)
+                                          : Message(T_FC_CONNECT_NOTIFY_SERVER_SHUTDOWN, 0);
+        const std::vector<uint8_t> b = im ? Message(T_IC_GUILD_LOADING_GUILD_DONE, 4, 0x40)
+                                          : Message(T_FC_EVENT_OTHER_WARPED, 4, 0x40);
+        server.SendPacket(Concat({ a, b }));
+        ASSERT_TRUE(Pump([&] { return socket.QueuedMessageCount() == 2; }));
+        PumpFor(50);
+        EXPECT_EQ(0, CountNotes(WS_RECEIVED));   // refused: the messages wait
+
+        std::vector<std::vector<uint8_t>> handled;
+        g_dispatch = [&](const Notification& note) {
+            if (note.kind != WS_RECEIVED)
+                return;
+            QueuedMessage* message = nullptr;
+            // The field dispatcher empties the queue; the IM one takes one message.
+            while (socket.PopMessage(&message)) {
+                handled.push_back(BytesOf(message));
+                QueuedMessage::Release(message);
+                if (im)
+                    break;
+            }
+        };
+        server.SendPacket(a);
+        ASSERT_TRUE(Pump([&] { return handled.size() == 3; }));
+        PumpFor(50);
+        EXPECT_EQ((std::vector<std::vector<uint8_t>>{ a, b, a }), handled);
+        EXPECT_EQ(0, socket.QueuedMessageCount());
+        EXPECT_EQ(im ? 3 : 1, CountNotes(WS_RECEIVED));
+        g_dispatch = nullptr;
+        g_socket = nullptr;
+    }
 }
 
 TEST_F(WinSocketTest, FramesSplitAcrossReadsAndBatchedInOneRead)
@@ -746,6 +844,103 @@ TEST_F(StandinRoundTrip, FramesRoundTripWithTheStandin)
     QueuedMessage* message = nullptr;
     EXPECT_EQ(0, im.PopMessage(&message));   // the close dropped it as well
     EXPECT_TRUE(LogHas("stopped"));
+}
+
+// A flood on the IM link: many packets of many messages each, written as fast as the
+// stand-in can. A dispatcher that takes one message per notification, as the client's
+// IM dispatcher does, gets every message once and in order; at no time does a second
+// notification of the socket wait in the window's queue.
+TEST_F(StandinRoundTrip, AnImFloodReachesTheDispatcherWholeWithOneNotificationWaiting)
+{
+    const char* exe = std::getenv("YVEX_STANDIN_EXE");
+    const char* source = std::getenv("YVEX_SOURCE_DIR");
+    const char* binary = std::getenv("YVEX_BINARY_DIR");
+    ASSERT_TRUE(source && binary);
+    ASSERT_TRUE(exe && GetFileAttributesA(exe) != INVALID_FILE_ATTRIBUTES)
+        << "the native stand-in is not built: " << (exe ? exe : "(unset)");
+    CKeySettings keys;
+    const std::string keysPath = std::string(source) + "/data/keys.ini";
+    ASSERT_TRUE(keys.LoadFile(keysPath));
+    ASSERT_TRUE(LoadPacketKeyTable(keys));
+
+    // 120 packets of 248 six-byte messages (1488 bytes each), every body a running number.
+    constexpr int kPackets = 120;
+    constexpr int kPerPacket = 248;
+    m_log = std::string(binary) + "/net-standin-flood.log";
+    const std::string script = std::string(binary) + "/net-standin-flood.script";
+    std::remove(m_log.c_str());
+    {
+        std::ofstream out(script);
+        out << "im wait-for T_IC_CONNECT_ALIVE\n";
+        char hex[16];
+        for (int packet = 0, number = 0; packet < kPackets; ++packet) {
+            out << "im packet";
+            for (int i = 0; i < kPerPacket; ++i, ++number) {
+                std::snprintf(hex, sizeof hex, " 0380%02x%02x%02x%02x", number & 0xFF, (number >> 8) & 0xFF,
+                              (number >> 16) & 0xFF, (number >> 24) & 0xFF);
+                out << hex;
+            }
+            out << "\n";
+        }
+    }
+    const int fieldPort = FreePort();
+    const int imPort = FreePort();
+    std::string program = std::string("Z:") + exe;
+    for (char& c : program)
+        c = c == '/' ? '\\' : c;
+    std::string command = program + " --field-port " + std::to_string(fieldPort) + " --im-port " +
+                          std::to_string(imPort) + " --keys " + keysPath + " --log " + m_log +
+                          " --script " + script + " --once --lifetime-ms 60000";
+    STARTUPINFOA startup = {};
+    startup.cb = sizeof startup;
+    PROCESS_INFORMATION process = {};
+    ASSERT_TRUE(CreateProcessA(nullptr, &command[0], nullptr, nullptr, FALSE, 0, nullptr, nullptr,
+                               &startup, &process)) << GetLastError();
+    CloseHandle(process.hThread);
+
+    CTestIm im(WM_IMSOCKET_EVENT, WM_IMSOCKET_NOTIFY);
+    g_imSocket = &im;
+    const bool connected = ConnectWhenReady(im, imPort);
+    std::vector<uint32_t> numbers;
+    int notifications = 0;
+    int crowded = 0;   // notifications that found another one of the socket waiting
+    bool wrongMessage = false;
+    g_dispatch = [&](const Notification& note) {
+        if (note.message != WM_IMSOCKET_NOTIFY || note.kind != WS_RECEIVED)
+            return;
+        ++notifications;
+        MSG waiting;
+        if (PeekMessageW(&waiting, TestWindow(), WM_IMSOCKET_NOTIFY, WM_IMSOCKET_NOTIFY, PM_NOREMOVE))
+            ++crowded;
+        QueuedMessage* message = nullptr;
+        if (!im.PopMessage(&message))
+            return;
+        uint32_t number = 0;
+        if (message->length == 6 && message->Type() == T_IC_ADMIN_GET_SERVER_STAT_OK)
+            std::memcpy(&number, message->Data() + 2, 4);
+        else
+            wrongMessage = true;
+        numbers.push_back(number);
+        QueuedMessage::Release(message);
+    };
+    if (connected)
+        im.WriteType(T_IC_CONNECT_ALIVE);
+    const bool all = connected && Pump([&] { return numbers.size() >= size_t(kPackets * kPerPacket); }, 60000);
+    PumpFor(100);
+    TerminateProcess(process.hProcess, 0);
+    WaitForSingleObject(process.hProcess, 5000);
+    CloseHandle(process.hProcess);
+    ASSERT_TRUE(connected);
+    EXPECT_TRUE(all) << numbers.size() << " messages handled, " << im.QueuedMessageCount() << " still queued";
+
+    EXPECT_FALSE(wrongMessage);
+    ASSERT_EQ(size_t(kPackets * kPerPacket), numbers.size());
+    for (size_t i = 0; i < numbers.size(); ++i)
+        ASSERT_EQ(uint32_t(i), numbers[i]) << "message " << i << " out of order";
+    EXPECT_EQ(0, im.QueuedMessageCount());
+    EXPECT_EQ(kPackets * kPerPacket, notifications);
+    EXPECT_EQ(0, crowded);
+    EXPECT_EQ(1, im.IsConnected());
 }
 
 }  // namespace

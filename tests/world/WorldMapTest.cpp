@@ -458,6 +458,39 @@ TEST_F(WorldMap, MissingFilesEndTheGameWithTheirTexts)
     }
 }
 
+// A map the game-info cache file has no record of: the loading thread's lookup of the
+// record ends the game (its map files are all there). The window closes, and the box
+// after the main loop tells the player to reinstall.
+TEST_F(WorldMap, AMapTheCacheFileHasNoRecordOfEndsTheGame)
+{
+    const std::string folder = SampleFolder("map-record-missing");
+    ASSERT_FALSE(folder.empty());
+    // A cache file whose only map record is 1001: a map block (kind 6) with one record.
+    std::string cache(8 + 140, '\0');
+    cache[0] = 6;
+    cache[4] = 1;
+    cache[8] = char(1001 & 0xFF);
+    cache[9] = char(1001 >> 8);
+    ASSERT_TRUE(WriteFileBytes(folder + "\\Res-Tex\\omi.tex", cache));
+    MessageBoxWatcher boxes;
+    World world;
+    ASSERT_TRUE(world.Start(folder));
+    EXPECT_FALSE(world.Enter(3001, 3000.0f, 450.0f, 3000.0f));
+    EXPECT_TRUE(world.app.fatalPending);
+    EXPECT_STREQ(world.app.fatalText, "Resource file error. Please close the program and reinstall.");
+    // The fatal close ended the window (and with it the loop) from the loading thread.
+    for (int i = 0; i < 100 && world.app.mainWindow != nullptr; ++i) {
+        World::Pump();
+        Sleep(20);
+    }
+    EXPECT_EQ(world.app.mainWindow, nullptr);
+    world.app.ShowFatalText();
+    const std::vector<SeenMessageBox> seen = boxes.Seen();
+    ASSERT_EQ(seen.size(), 1u);
+    EXPECT_EQ(seen[0].title, "Quorvan Online");
+    EXPECT_EQ(seen[0].text, "Resource file error. Please close the program and reinstall.");
+}
+
 TEST_F(WorldMap, ADeviceResetAskedForDuringTheLoadWaitsForIt)
 {
     ASSERT_FALSE(folder_.empty());
