@@ -1,7 +1,7 @@
 // The sample body-condition lists, Res-Eff/objectInfo.inf: one entry ("%08d") for every
 // unit model the sample uses — the gears' models by GetUnitModelNumber (variants 0 and
 // 2, bare and with each sample armour) and the monsters' models — each with the
-// conditions of data/sample/objectinfo.csv.
+// conditions of data/sample/objinfo.csv.
 #include "tools/databuilder/SampleRegistry.h"
 
 #include "core/GameRules.h"
@@ -49,7 +49,7 @@ bool BuildEntry(const SampleContext& ctx, const std::vector<Row>& conditions, st
     for (const Row& c : conditions) {
         const uint64_t key = std::strtoull(c[0].c_str(), nullptr, 16);
         if (key == 0)
-            return ctx.Fail("objectinfo.csv: bad key " + c[0]);
+            return ctx.Fail("objinfo.csv: bad key " + c[0]);
         writer.AddCondition(key, std::strtof(c[1].c_str(), nullptr), std::strtof(c[2].c_str(), nullptr),
                             c[3] == "1", c[4] == "1", std::strtof(c[5].c_str(), nullptr), c[6].c_str());
         std::istringstream effects(c[7]);
@@ -71,7 +71,7 @@ bool BuildEntry(const SampleContext& ctx, const std::vector<Row>& conditions, st
 bool WriteObjectInfo(const SampleContext& ctx)
 {
     std::vector<Row> conditions, items, monsters;
-    if (!ReadRows(ctx, "data/sample/objectinfo.csv", 8, &conditions) ||
+    if (!ReadRows(ctx, "data/sample/objinfo.csv", 8, &conditions) ||
         !ReadRows(ctx, "data/sample/gamedata/items.csv", 3, &items) ||
         !ReadRows(ctx, "data/sample/gamedata/monsters.csv", 9, &monsters))
         return false;
