@@ -9,6 +9,7 @@
 #include "core/ImeCandidateList.h"
 #include "core/ImeState.h"
 #include "core/TextTexture.h"
+#include "gamedata/ItemStore.h"
 #include "frontend/CharacterCreateWindow.h"
 #include "interface/GameOptions.h"
 #include "interface/InterfaceRoot.h"
@@ -216,13 +217,14 @@ void CGameApp::RenderWorld()
     SetTwoDimensionalStates();
 }
 
-// The craft's lamp lights the way at night and on maps without ground. The item store's
-// first slot (the lamp item) comes with the item work; until then the craft carries one.
+// The craft's lamp (the item at store position 0) lights the way at night and on maps
+// without ground.
 void CGameApp::SetCraftLamp()
 {
     const bool dark = scene->isNight != 0 ||
                       (ship != nullptr && MapHasTerrain(ship->mapIndex, GameMaps()) == 0);
-    if (!characterMode && ship != nullptr && dark)
+    const bool hasLamp = ship != nullptr && ship->itemStore && ship->itemStore->ItemAtPosition(0) != nullptr;
+    if (!characterMode && hasLamp && dark)
     {
         D3DLIGHT9 lamp = scene->lights[1];
         lamp.Position = D3DVECTOR{ship->position[0], ship->position[1], ship->position[2]};
