@@ -1,8 +1,20 @@
 #include "world/EffectObject.h"
 
-#include "world/BodyConditionEffectSet.h"
+#include <cstdio>
 
-CEffectObject::CEffectObject(CNodeBase* owner, int32_t number) : CNodeBase(owner), effectNumber(number) {}
+CEffectObject::CEffectObject(CNodeBase* owner, int32_t number) : CNodeBase(owner), effectNumber(number)
+{
+    char name[16];
+    std::snprintf(name, sizeof(name), "%08d", number);
+    CBodyConditionEffectSet* set = new CBodyConditionEffectSet;
+    if (set->Load(name)) {
+        effectSet = set;
+        effectSet->InitDeviceObjects();
+        effectSet->RestoreDeviceObjects();
+    } else {
+        delete set;
+    }
+}
 
 CEffectObject::~CEffectObject()
 {
@@ -11,4 +23,18 @@ CEffectObject::~CEffectObject()
         effectSet->DeleteDeviceObjects();
         delete effectSet;
     }
+}
+
+void CEffectObject::SetBodyCondition(BodyConditionMask newMask)
+{
+    mask = newMask;
+    if (effectSet != nullptr)
+        effectSet->ChangeBodyCondition(newMask);
+}
+
+void CEffectObject::RestartBodyCondition(BodyConditionMask newMask)
+{
+    mask = newMask;
+    if (effectSet != nullptr)
+        effectSet->RestartBodyCondition(newMask);
 }
