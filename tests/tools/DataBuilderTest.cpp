@@ -1,5 +1,7 @@
 #include "core/BannedWordFilter.h"
 #include "core/GameData.h"
+#include "core/GameRules.h"
+#include "world/ObjectInfoFormat.h"
 #include "core/KeySettings.h"
 #include "interface/FrameAnimationInfo.h"
 #include "tools/databuilder/Painter.h"
@@ -14,6 +16,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <set>
 #include <sstream>
 #include <string>
 
@@ -253,6 +256,34 @@ TEST_F(DataBuilderTest, SampleWritesTheInterfaceItemAndPrologueArchives)
         CGameDataEntry* wave = prolog.Find(sound);
         ASSERT_NE(nullptr, wave) << sound;
         EXPECT_EQ(0, std::memcmp(wave->data, "RIFF", 4));
+    }
+}
+
+TEST_F(DataBuilderTest, SampleWritesABodyConditionListForEveryUnitModel)
+{
+    ASSERT_EQ(0, Run("sample out"));
+    CGameData info;
+    ASSERT_EQ(1, info.SetFile((m_dir / "out" / "Res-Eff" / "objectInfo.inf").string().c_str(), 0, nullptr, 0, 1));
+    // The near, bare B-Gear in both variants, an armoured gear, and a monster model.
+    const uint32_t models[] = {GetUnitModelNumber(0, 0, 1, 0), GetUnitModelNumber(2, 0, 1, 0),
+                               GetUnitModelNumber(2, 7010020, 16, 0), 12000200};
+    for (uint32_t model : models) {
+        char name[16];
+        std::snprintf(name, sizeof(name), "%08u", model);
+        CGameDataEntry* e = info.Find(name);
+        ASSERT_NE(nullptr, e) << name;
+        ObjectInfoEntry entry;
+        ASSERT_TRUE(ReadObjectInfoEntry(e->data, e->size, &entry)) << name;
+        std::set<uint64_t> keys;
+        for (const ObjectInfoCondition& c : entry.conditions)
+            keys.insert((uint64_t(c.record.keyHigh) << 32) | c.record.keyLow);
+        for (uint64_t key : {0x2ull, 0x4ull, 0x8ull, 0x20ull, 0x40ull, 0x80ull, 0x100ull, 0x200ull,
+                             0x400ull, 0x1000ull, 0x200000ull})
+            EXPECT_EQ(1u, keys.count(key)) << name << " key " << key;
+        for (const ObjectInfoCondition& c : entry.conditions) {
+            if (c.record.keyLow == 0x8)
+                EXPECT_LT(c.record.animationStart, c.record.animationEnd) << name;
+        }
     }
 }
 

@@ -2,8 +2,11 @@
 // records, the "light", "effect" and "mon" entries, followed by the height queries over
 // whatever terrain decoded; then the same bytes as an "omd.tex" map model entry and as
 // `.x` data payloads (key blocks, matrices, names, mesh heads) and as a mesh for the ray
-// and skinning geometry. Built with clang only (see world/CMakeLists.txt).
+// and skinning geometry, and as an object-info entry driven by masks and ticks. Built
+// with clang only (see world/CMakeLists.txt).
+#include "world/BodyConditionEffectSet.h"
 #include "world/MapFormat.h"
+#include "world/ObjectInfoFormat.h"
 #include "world/MapModelList.h"
 #include "world/MeshGeometry.h"
 #include "world/TerrainQueries.h"
@@ -16,8 +19,34 @@
 namespace {
 int FixedRandom() { return 7; }
 
+// The bytes as an object-info entry, then a run of masks and ticks over the set.
+void FuzzObjectInfoEntry(const uint8_t* data, size_t size)
+{
+    ObjectInfoEntry entry;
+    ReadObjectInfoEntry(data, size, &entry);
+    CBodyConditionEffectSet set;
+    if (!set.LoadEntry(data, size))
+        return;
+    set.animationMask = 0xFFF017C4ull | (0x3401ull << 32);
+    uint64_t mask = 0;
+    for (size_t i = 0; i + 8 <= size && i < 256; i += 8) {
+        std::memcpy(&mask, data + i, 8);
+        switch (data[i] & 3) {
+        case 0: set.ChangeBodyCondition(mask); break;
+        case 1: set.ResetBodyCondition(mask); break;
+        case 2: set.RestartBodyCondition(mask); break;
+        default: set.ClearConditionBits(mask & (0 - mask)); set.AddConditionBits(mask & 0x1000); break;
+        }
+        set.Tick(0.05f);
+    }
+    set.GetEffectMatrix(32, "00000000.eff");
+    set.RemoveEffectsByName(0);
+    set.HasRunningEffects();
+}
+
 void FuzzModelPayloads(const uint8_t* data, size_t size)
 {
+    FuzzObjectInfoEntry(data, size);
     MapModelList models;
     DecodeMapModelList(data, size, &models);
     XAnimationKeyBlock keys;

@@ -1,0 +1,298 @@
+#include "units/UnitObject.h"
+
+#include "core/GameRules.h"
+#include "world/EffectObject.h"
+
+#include <cstdio>
+
+IUnitWorld* CUnitObject::world = nullptr;
+
+namespace {
+
+// The order in which cleared controlled bits leave the model: (high word?, bit).
+struct ClearStep {
+    bool high;
+    uint32_t bit;
+};
+const ClearStep kClearOrder[] = {
+    {true, 0x10000}, {true, 0x20000}, {true, 0x40000}, {false, 0x1000}, {true, 0x800},
+    {true, 0x1000},  {true, 0x2000},  {false, 0x40},   {false, 0x4},    {false, 0x8},
+    {false, 0x10},   {false, 0x80},   {false, 0x100},  {false, 0x400},  {true, 0x400},
+    {false, 0x200},
+};
+
+const uint32_t kSceneEngineEffect = 1100012;
+
+BodyConditionMask EngineMask(uint32_t low, uint32_t high)
+{
+    if (low & (0x8 | 0x1000))
+        return MakeMask(0x4, 0);
+    return MakeMask(low & 0x7C4, high & 0x3C00);
+}
+
+} // namespace
+
+CUnitObject::CUnitObject() = default;
+
+CUnitObject::~CUnitObject() = default;
+
+BodyConditionMask CUnitObject::Shifted(BodyConditionMask m) const
+{
+    const int32_t shift = GetPartShift();
+    return shift > 0 && shift < 64 ? m << shift : m;
+}
+
+BodyConditionMask CUnitObject::GetBodyCondition() const
+{
+    if (effectSet == nullptr)
+        return 0;
+    BodyConditionMask m = effectSet->mask;
+    if ((MaskLow(m) & 0x780) || (MaskHigh(m) & 0x3400))
+        m |= 0x2;
+    return m;
+}
+
+void CUnitObject::SetBodyCondition(uint32_t low, uint32_t high)
+{
+    const uint32_t controlledLow = low & kControlledLow;
+    const uint32_t controlledHigh = high & kControlledHigh;
+    if (controlledLow != 0 || controlledHigh != 0)
+        ChangeBodyCondition(controlledLow, controlledHigh);
+    SetDamageBits(low & ~kControlledLow, high & ~kControlledHigh);
+}
+
+void CUnitObject::SetModelBodyBits(uint32_t low, uint32_t high, int set)
+{
+    if (effectSet == nullptr)
+        return;
+    if (set)
+        effectSet->AddConditionBits(MakeMask(low, high));
+    else
+        effectSet->ClearConditionBits(MakeMask(low, high));
+}
+
+void CUnitObject::SetDamageBits(uint32_t low, uint32_t)
+{
+    if (effectSet == nullptr)
+        return;
+    for (uint32_t bit : {0x2000u, 0x4000u, 0x8000u, 0x800u})
+        SetModelBodyBits(bit, 0, (low & bit) != 0);
+}
+
+void CUnitObject::ChangeBodyCondition(uint32_t low, uint32_t high)
+{
+    if (effectSet == nullptr)
+        return;
+    low &= ~0x2u;
+    const BodyConditionMask current = effectSet->mask;
+    const uint32_t clearedLow = MaskLow(current) & kControlledLow & ~low;
+    const uint32_t clearedHigh = MaskHigh(current) & kControlledHigh & ~high;
+    for (const ClearStep& step : kClearOrder) {
+        const uint32_t cleared = step.high ? clearedHigh : clearedLow;
+        if (cleared & step.bit)
+            effectSet->ClearConditionBits(step.high ? MakeMask(0, step.bit) : MakeMask(step.bit, 0));
+    }
+    if (clearedLow & 0x200) {
+        // The engine glow of the bare object type; the own craft's turn rate lives with it.
+        if (unitType == 0 && world != nullptr)
+            world->SetSceneEffectCondition(kSceneEngineEffect, 0x4);
+        if (CEffectObject* radar = Mount(kMountRadar))
+            radar->SetBodyCondition(Shifted(0x2));
+    }
+    if ((low & 0x200) != 0)
+        if (CEffectObject* radar = Mount(kMountRadar))
+            radar->RestartBodyCondition(Shifted(0x8));
+    // Bit by bit, and only the new ones: a bit already shown keeps its running effects.
+    const BodyConditionMask added = MakeMask(low, high) & ~effectSet->mask;
+    for (int i = 0; i < 64; ++i)
+        if (added & (1ull << i))
+            effectSet->AddConditionBits(1ull << i);
+
+    if ((low & (0x200 | 0x100 | 0x400 | 0x80)) == 0 && world != nullptr) {
+        const uint16_t kind = unitType == 2 ? GetGearUnitKind() : 0;
+        world->EndOwnedEffect(this, GetGearEffectNumber(kind));
+    }
+
+    const BodyConditionMask engine = EngineMask(low, high);
+    if (engine != 0)
+        if (CEffectObject* mount = Mount(kMountEngine))
+            mount->RestartBodyCondition(engine);
+
+    const bool characterMode = world != nullptr && world->IsCharacterMode();
+    if ((low & 0x80) || (characterMode && (high & (0x10000 | 0x20000 | 0x40000)))) {
+        for (int kind : {kMountAccessory6, kMountAccessory8, kMountAccessory9})
+            if (CEffectObject* mount = Mount(kind))
+                mount->SetBodyCondition(MakeMask(low, high));
+    }
+}
+
+void CUnitObject::ApplyControlled(uint32_t low, uint32_t high, bool restart)
+{
+    if (effectSet == nullptr)
+        return;
+    const BodyConditionMask current = effectSet->mask;
+    uint32_t cl = MaskLow(current), ch = MaskHigh(current);
+    if ((low & 0x17DC) != 0 || (high & kControlledHigh) != 0) {
+        cl = (cl & ~kControlledLow) | (cl & 0x1000) | (low & 0x17DC);
+        ch = (ch & ~kControlledHigh) | (ch & 0x800) | (high & kControlledHigh);
+    }
+    if (restart)
+        effectSet->RestartBodyCondition(MakeMask(cl, ch));
+    else
+        effectSet->ChangeBodyCondition(MakeMask(cl, ch));
+    const BodyConditionMask engine = EngineMask(low, high);
+    if (engine != 0)
+        if (CEffectObject* mount = Mount(kMountEngine)) {
+            if (restart)
+                mount->RestartBodyCondition(engine);
+            else
+                mount->SetBodyCondition(engine);
+        }
+}
+
+void CUnitObject::RestartControlledBodyCondition(uint32_t low, uint32_t high) { ApplyControlled(low, high, true); }
+
+void CUnitObject::ReplaceControlledBodyCondition(uint32_t low, uint32_t high) { ApplyControlled(low, high, false); }
+
+uint32_t CUnitObject::ModelNumberFor(uint32_t armourEffect, uint16_t unitKind, int variantValue, int avatarFlag) const
+{
+    if (unitType == 0)
+        return 10000000;
+    return GetUnitModelNumber(variantValue, armourEffect, unitKind, avatarFlag);
+}
+
+void CUnitObject::ChangeModel(uint32_t armourEffect, uint16_t unitKind, uint32_t low, uint32_t high, int avatarFlag)
+{
+    const uint32_t number = ModelNumberFor(armourEffect, unitKind, variant, avatarFlag);
+    if (static_cast<int32_t>(number) == modelNumber)
+        return;
+    modelNumber = static_cast<int32_t>(number);
+    char name[16];
+    std::snprintf(name, sizeof(name), "%08u", number);
+    LoadEffectSet(name);
+    if (effectSet == nullptr)
+        return;
+    effectSet->SetWorldMatrix(worldMatrix);
+    effectSet->animationMask = MakeMask(0x7DC, 0x3400);
+    effectSet->ResetBodyCondition(MakeMask(low, high));
+    if (!avatarFlag)
+        UpdateAttachMatrices();
+}
+
+int CUnitObject::SlotOf(int kind, int which)
+{
+    switch (kind) {
+    case kMountPrimary: return which == 0 ? kMountPrimary0 : kMountPrimary1;
+    case kMountPrimaryExtra: return kMountType1;
+    case kMountSecondary: return which == 0 ? kMountSecondary0 : kMountSecondary1;
+    case kMountSecondaryExtra: return kMountType3;
+    case kMountRadar: return kMountType4;
+    case kMountAccessory6: return kMountType6;
+    case kMountEngine: return kMountType7;
+    case kMountAccessory8: return kMountType8;
+    case kMountAccessory9: return kMountType9;
+    default: return -1;
+    }
+}
+
+CEffectObject* CUnitObject::Mount(int kind, int which) const
+{
+    const int slot = SlotOf(kind, which);
+    return slot < 0 ? nullptr : mountObjects[slot];
+}
+
+CEffectObject* CUnitObject::MakeMount(int32_t effectNumber, BodyConditionMask startMask)
+{
+    CEffectObject* mount = new CEffectObject(this, effectNumber);
+    mount->SetBodyCondition(startMask);
+    if (world != nullptr && world->EffectRoot() != nullptr)
+        world->EffectRoot()->AddChild(mount);
+    return mount;
+}
+
+void CUnitObject::CreateMountEffects(int kind, int32_t n, int accessoryFlag)
+{
+    if (SlotOf(kind, 0) < 0 || world == nullptr || world->EffectRoot() == nullptr)
+        return;  // no holder: a mount nobody deletes is not made
+    switch (kind) {
+    case kMountPrimary:
+    case kMountSecondary:
+        mountObjects[SlotOf(kind, 0)] = MakeMount(n, Shifted(0x2));
+        mountObjects[SlotOf(kind, 1)] = MakeMount(n + 1, Shifted(0x2));
+        break;
+    case kMountRadar:
+        if (unitType != 0)
+            mountObjects[SlotOf(kind, 0)] = MakeMount(n, Shifted(0x2));
+        break;
+    case kMountEngine:
+        mountObjects[SlotOf(kind, 0)] = MakeMount(n, 0x2);
+        break;
+    case kMountAccessory6:
+    case kMountAccessory8:
+    case kMountAccessory9: {
+        CEffectObject* mount = MakeMount(n, Shifted(0x2));
+        mount->SetBodyCondition(Shifted(accessoryFlag ? MakeMask(0, 0x10000) : MakeMask(0x80, 0)));
+        mountObjects[SlotOf(kind, 0)] = mount;
+        break;
+    }
+    default:
+        mountObjects[SlotOf(kind, 0)] = MakeMount(n, Shifted(0x2));
+        break;
+    }
+}
+
+CEffectObject* CUnitObject::RemoveMount(int kind)
+{
+    CEffectObject* ended = nullptr;
+    for (int which = 0; which < 2; ++which) {
+        const int slot = SlotOf(kind, which);
+        if (slot < 0 || (which == 1 && slot == SlotOf(kind, 0)))
+            break;
+        if (CEffectObject* mount = mountObjects[slot]) {
+            mount->alive = 0;
+            mount->parent = nullptr;
+            mountObjects[slot] = nullptr;
+            if (ended == nullptr)
+                ended = mount;
+        }
+    }
+    return ended;
+}
+
+void CUnitObject::RemoveAllMounts()
+{
+    for (int kind : {0, 1, 2, 3, 4, 6, 7, 8, 9})
+        RemoveMount(kind);
+}
+
+void CUnitObject::SetAccessoryCondition(int kind, uint32_t low, uint32_t high)
+{
+    if (kind != kMountAccessory6 && kind != kMountAccessory8 && kind != kMountAccessory9)
+        return;
+    if (CEffectObject* mount = Mount(kind))
+        mount->SetBodyCondition(MakeMask(low, high));
+}
+
+void CUnitObject::SetMountCondition(uint32_t low, uint32_t high, int first)
+{
+    const BodyConditionMask m = Shifted(MakeMask(low, high));
+    if (CEffectObject* mount = Mount(kMountSecondary, first ? 0 : 1))
+        mount->RestartBodyCondition(m);
+    if (CEffectObject* mount = Mount(kMountSecondaryExtra))
+        mount->RestartBodyCondition(m);
+}
+
+void CUnitObject::FlashPrimaryMounts(uint32_t low, uint32_t high)
+{
+    const BodyConditionMask m = Shifted(MakeMask(low, high));
+    for (CEffectObject* mount : {Mount(kMountPrimary, 0), Mount(kMountPrimary, 1), Mount(kMountPrimaryExtra)})
+        if (mount != nullptr)
+            mount->RestartBodyCondition(m);
+}
+
+void CUnitObject::FlashPrimaryMount(uint32_t low, uint32_t high, int side)
+{
+    CEffectObject* mount = side == 1 ? Mount(kMountPrimary, 0) : side == 0 ? Mount(kMountPrimary, 1) : nullptr;
+    if (mount != nullptr)
+        mount->RestartBodyCondition(Shifted(MakeMask(low, high)));
+}
