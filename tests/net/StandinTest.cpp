@@ -367,3 +367,25 @@ TEST(StandinProgram, CommandLine)
 }
 
 }  // namespace
+
+TEST_F(StandinServerTest, OwnCraftLandingTakeOffAndBodyConditionAnswers)
+{
+    Start("");
+    CTestClient client(m_server.Port(kLinkField));
+    ASSERT_TRUE(client.connected());
+    ReceivedPacket packet;
+    // T_FC_MOVE_LANDING: client index 0x0102, point (-12, 307, 3000).
+    client.SendPacket({0x06, 0x3B, 0x02, 0x01, 0xF4, 0xFF, 0x33, 0x01, 0xB8, 0x0B});
+    ASSERT_EQ(kFeedOk, client.ReadPacket(&packet));
+    EXPECT_EQ(std::vector<uint8_t>({0x07, 0x3B, 0xF4, 0xFF, 0x33, 0x01, 0xB8, 0x0B}), packet.payload);
+    client.SendPacket({0x09, 0x3B, 0x02, 0x01, 0x01, 0x00, 0x02, 0x00, 0x03, 0x00});
+    ASSERT_EQ(kFeedOk, client.ReadPacket(&packet));
+    EXPECT_EQ(std::vector<uint8_t>({0x0A, 0x3B, 0x01, 0x00, 0x02, 0x00, 0x03, 0x00}), packet.payload);
+    // The booster request 0x201 comes back as 0x200 with the client index.
+    client.SendPacket({0x1A, 0x32, 0x02, 0x01, 0, 0, 0, 0, 0, 0, 0x01, 0x02, 0, 0, 0, 0, 0, 0});
+    ASSERT_EQ(kFeedOk, client.ReadPacket(&packet));
+    EXPECT_EQ(std::vector<uint8_t>({0x1A, 0x32, 0x02, 0x01, 0, 0, 0, 0, 0, 0, 0x00, 0x02, 0, 0, 0, 0, 0, 0}),
+              packet.payload);
+    EXPECT_TRUE(LogHas("T_FC_MOVE_LANDING (0x3B06)"));
+    EXPECT_TRUE(LogHas("T_FC_MOVE_TAKEOFF (0x3B09)"));
+}

@@ -6,6 +6,7 @@ void RegisterConnectHandlers(CStandinHandlerRegistry& registry);
 void RegisterPreServerHandlers(CStandinHandlerRegistry& registry);
 void RegisterInfoAnswers(CStandinHandlerRegistry& registry);
 void RegisterStoreListHandlers(CStandinHandlerRegistry& registry);
+void RegisterOwnCraftAnswers(CStandinHandlerRegistry& registry);
 
 namespace {
 
@@ -16,6 +17,7 @@ const RegisterFn kModules[] = {
     RegisterPreServerHandlers,
     RegisterInfoAnswers,
     RegisterStoreListHandlers,
+    RegisterOwnCraftAnswers,
 };
 
 }  // namespace
