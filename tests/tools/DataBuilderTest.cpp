@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -50,7 +51,9 @@ protected:
         ASSERT_FALSE(m_tool.empty());
         ASSERT_FALSE(m_source.empty());
         const ::testing::TestInfo* info = ::testing::UnitTest::GetInstance()->current_test_info();
-        m_dir = fs::path(::testing::TempDir()) / (std::string("databuilder-") + info->name());
+        // The process id keeps runs of other working copies at the same time apart.
+        m_dir = fs::path(::testing::TempDir()) /
+                (std::string("databuilder-") + info->name() + "-" + std::to_string(getpid()));
         fs::remove_all(m_dir);
         fs::create_directories(m_dir);
         ASSERT_TRUE(m_keys.LoadFile(m_source + "/data/keys.ini"));
