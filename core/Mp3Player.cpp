@@ -8,6 +8,15 @@ const CLSID kClsidMp3Decoder = {0x38BE3000, 0xDBF4, 0x11D0, {0x86, 0x0E, 0x00, 0
 const int kMaxConnectAttempts = 3;
 const int kFilterCount = 4;
 
+// The graph's filters in stream order, and the names they are added under.
+const CLSID* const kFilterClasses[kFilterCount] = {&CLSID_AsyncReader, &CLSID_MPEG1Splitter, &kClsidMp3Decoder,
+                                                   &CLSID_DSoundRender};
+const wchar_t* const kFilterNames[kFilterCount] = {L"File Source (Async.)", L"MPEG-I Stream Splitter",
+                                                   L"MPEG Layer-3 Decoder", L"DirectSound Audio Renderer"};
+const int kSplitter = 1;
+// How long a stop waits for a graph that is still starting.
+const int kStartWaitMs = 3000;
+
 template <typename T>
 void SafeRelease(T** p)
 {
@@ -62,6 +71,77 @@ bool ConnectFilters(IGraphBuilder* graph, IBaseFilter* upstream, IBaseFilter* do
     return connected;
 }
 
+void StopFilter(IBaseFilter* filter)
+{
+    // Only a filter that runs or is paused: a filter's stop also frees what its start set
+    // up, and some filters do not expect that twice (or without a start).
+    FILTER_STATE state = State_Stopped;
+    if (filter && SUCCEEDED(filter->GetState(0, &state)) && state != State_Stopped)
+        filter->Stop();
+}
+
+// A graph that was told to run starts its filters later, from a thread of its own, once
+// the renderer has its first sample. Until then the renderer holds back deliveries, and a
+// stopped splitter would be started again by that thread: the graph is stopped only once
+// every filter runs (or after a bounded wait, for a graph that cannot start).
+void WaitForStartToFinish(IGraphBuilder* graph, IBaseFilter* const (&filters)[kFilterCount])
+{
+    IMediaControl* control = nullptr;
+    if (FAILED(graph->QueryInterface(IID_IMediaControl, (void**)&control)))
+        return;
+    OAFilterState graphState = State_Stopped;
+    control->GetState(0, &graphState);
+    control->Release();
+    if (graphState != State_Running)
+        return;
+    for (int waited = 0; waited < kStartWaitMs; waited += 10) {
+        bool allRunning = true;
+        for (IBaseFilter* filter : filters) {
+            FILTER_STATE state = State_Stopped;
+            if (filter && (FAILED(filter->GetState(0, &state)) || state != State_Running))
+                allRunning = false;
+        }
+        if (allRunning)
+            return;
+        Sleep(10);
+    }
+}
+
+// Stops a graph and takes its filters out of it, the splitter first.
+//
+// The graph's own stop pauses and stops its filters renderer first: the decoder then
+// stops and frees its sample queue while the splitter's streaming thread may still be
+// delivering a sample into it. Under Wine that thread then enters the queue's lock in
+// freed memory (a page fault in the critical-section wait) or waits for good on a lock
+// left taken (the stop never returns). Stopping the splitter first ends and joins its
+// streaming threads while the decoder and renderer still run, so a delivery under way
+// completes; the rest then stop with nothing in flight. Every filter is stopped before
+// it is removed, and removed before the graph's own stop, which would otherwise pause
+// (and so restart) the stopped splitter.
+void DismantleGraph(IGraphBuilder* graph)
+{
+    IBaseFilter* filters[kFilterCount] = {};
+    for (int i = 0; i < kFilterCount; ++i) {
+        if (FAILED(graph->FindFilterByName(kFilterNames[i], &filters[i])))
+            filters[i] = nullptr;
+    }
+    WaitForStartToFinish(graph, filters);
+    StopFilter(filters[kSplitter]);
+    for (int i = 0; i < kFilterCount; ++i)
+        StopFilter(filters[i]);
+    for (int i = 0; i < kFilterCount; ++i) {
+        if (filters[i]) {
+            graph->RemoveFilter(filters[i]);
+            filters[i]->Release();
+        }
+    }
+    IMediaControl* control = nullptr;
+    if (SUCCEEDED(graph->QueryInterface(IID_IMediaControl, (void**)&control))) {
+        control->Stop();
+        control->Release();
+    }
+}
+
 } // namespace
 
 CMp3Player::CMp3Player()
@@ -88,13 +168,8 @@ CMp3Player::~CMp3Player()
 
 void CMp3Player::ReleaseGraph()
 {
-    if (m_graph) {
-        IMediaControl* control = nullptr;
-        if (SUCCEEDED(m_graph->QueryInterface(IID_IMediaControl, (void**)&control))) {
-            control->Stop();
-            control->Release();
-        }
-    }
+    if (m_graph)
+        DismantleGraph(m_graph);
     SafeRelease(&m_seeking);
     SafeRelease(&m_events);
     SafeRelease(&m_graph);
@@ -110,6 +185,11 @@ HRESULT CMp3Player::Open(const char* path)
         m_fileName[0] = 0;
         return E_FAIL;
     }
+    return BuildGraph();
+}
+
+HRESULT CMp3Player::BuildGraph()
+{
     ReleaseGraph();
     if (FAILED(CoCreateInstance(CLSID_FilterGraph, nullptr, CLSCTX_INPROC_SERVER, IID_IGraphBuilder,
                                 (void**)&m_graph))) {
@@ -122,16 +202,12 @@ HRESULT CMp3Player::Open(const char* path)
         return E_FAIL;
     }
 
-    const CLSID* classes[kFilterCount] = {&CLSID_AsyncReader, &CLSID_MPEG1Splitter, &kClsidMp3Decoder,
-                                          &CLSID_DSoundRender};
-    const wchar_t* names[kFilterCount] = {L"File Source (Async.)", L"MPEG-I Stream Splitter",
-                                          L"MPEG Layer-3 Decoder", L"DirectSound Audio Renderer"};
     IBaseFilter* filters[kFilterCount] = {};
     bool ok = true;
     for (int i = 0; i < kFilterCount && ok; ++i) {
-        ok = SUCCEEDED(CoCreateInstance(*classes[i], nullptr, CLSCTX_INPROC_SERVER, IID_IBaseFilter,
+        ok = SUCCEEDED(CoCreateInstance(*kFilterClasses[i], nullptr, CLSCTX_INPROC_SERVER, IID_IBaseFilter,
                                         (void**)&filters[i])) &&
-             SUCCEEDED(m_graph->AddFilter(filters[i], names[i]));
+             SUCCEEDED(m_graph->AddFilter(filters[i], kFilterNames[i]));
     }
 
     if (ok) {
@@ -186,11 +262,18 @@ HRESULT CMp3Player::Stop()
     if (!m_graph)
         return S_OK;
     IMediaControl* control = nullptr;
-    if (SUCCEEDED(m_graph->QueryInterface(IID_IMediaControl, (void**)&control))) {
-        control->Stop();
-        control->Release();
+    OAFilterState state = State_Stopped;
+    const bool stopped = SUCCEEDED(m_graph->QueryInterface(IID_IMediaControl, (void**)&control)) &&
+                         control->GetState(0, &state) != E_FAIL && state == State_Stopped;
+    SafeRelease(&control);
+    if (stopped) {
+        SeekTo(0);
+        return S_OK;
     }
-    SeekTo(0);
+    // A piece that may still be streaming is not stopped through the graph (see
+    // DismantleGraph): the graph is taken apart and built again for the same file, which
+    // leaves it stopped at its start.
+    BuildGraph();
     return S_OK;
 }
 

@@ -25,7 +25,9 @@ public:
     HRESULT Play(long volume);
     // Hundredths of a decibel: 0 full volume, -10,000 silence; E_FAIL without a graph.
     HRESULT SetVolume(long volume);
-    // Stops and rewinds to the start; nothing without a graph.
+    // Stops and rewinds to the start; nothing without a graph. A graph that is not
+    // stopped is built again for the same file (stopped at its start), so that no
+    // streaming thread is cut off mid-delivery.
     HRESULT Stop();
     // Reads the current and stop positions and sets the playing flag; a non-zero seek
     // position becomes the current position; with the loop flag, a piece at its end
@@ -44,6 +46,9 @@ public:
 
 private:
     void ReleaseGraph();
+    // Builds the graph for m_fileName; E_FAIL (and no graph) when a filter is missing or
+    // the file cannot be loaded.
+    HRESULT BuildGraph();
     HRESULT SeekTo(LONGLONG position);
     void Rewind();
     void DrainEvents();

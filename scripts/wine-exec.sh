@@ -1,9 +1,16 @@
 #!/usr/bin/env bash
 # Runs a Windows program under Wine with the test run's prefix and display.
-# scripts/test-env.sh prepares WINEPREFIX, DISPLAY and a running wineserver;
+# scripts/with-test-env.sh prepares WINEPREFIX, DISPLAY and a running wineserver;
 # started on its own this script falls back to a private prefix.
 set -u
 export WINEPREFIX="${WINEPREFIX:-$HOME/.yvex-wine}"
 export WINEDEBUG="${WINEDEBUG:--all}"
 export WINEDLLOVERRIDES="${WINEDLLOVERRIDES:-mscoree,mshtml=}"
+# Wine's debugger is never started: a program that crashes ends at once with its exception
+# code, and Wine's "Unhandled page fault ..." line on stderr names the crash, instead of
+# the debugger holding the program (and the test that waits for it) until a timeout.
+case ";$WINEDLLOVERRIDES;" in
+  *";winedbg.exe=d;"*) ;;
+  *) export WINEDLLOVERRIDES="$WINEDLLOVERRIDES;winedbg.exe=d" ;;
+esac
 exec wine "$@"

@@ -3,7 +3,8 @@
 #  - a Wine prefix of the project's own (build/wine-prefix, created on first use),
 #  - one wineserver kept alive for the whole command (each program start is then fast),
 #  - an Xvfb display at 800x600x24 unless YVEX_USE_DISPLAY=1 and DISPLAY is set,
-#  - a default ALSA device that swallows sound, so DirectSound works without a card.
+#  - a default ALSA device that swallows sound, so DirectSound works without a card,
+#  - Wine's debugger switched off, so a crash ends its program at once as a failure.
 # Everything it started is stopped when the command ends; the command's status is kept.
 set -u
 root=$(cd "$(dirname "$0")/.." && pwd)
@@ -13,6 +14,13 @@ mkdir -p "$state"
 export WINEPREFIX="${WINEPREFIX:-$root/build/wine-prefix}"
 export WINEDEBUG="${WINEDEBUG:--all}"
 export WINEDLLOVERRIDES="${WINEDLLOVERRIDES:-mscoree,mshtml=}"
+# Wine's debugger is never started: a program that crashes ends at once with its exception
+# code, and Wine's "Unhandled page fault ..." line on stderr names the crash, instead of
+# the debugger holding the program (and the test that waits for it) until a timeout.
+case ";$WINEDLLOVERRIDES;" in
+  *";winedbg.exe=d;"*) ;;
+  *) export WINEDLLOVERRIDES="$WINEDLLOVERRIDES;winedbg.exe=d" ;;
+esac
 export WINEARCH=win64
 
 pids=()

@@ -21,7 +21,7 @@ protected:
     static void SetUpTestSuite() { ready_ = g_standin.Start("framestep-wire", &why_); }
     static void TearDownTestSuite() { g_standin.Stop(); }
     void SetUp() override {
-        if (!ready_) GTEST_SKIP() << why_;
+        ASSERT_TRUE(ready_) << why_;
         g_moveSendCountdown = 0.0f;
     }
     static bool ready_;

@@ -89,7 +89,7 @@ TEST(ClientProcess, AcceptedArgumentCountsStartTheClient)
         const HWND window = WaitForClientWindow(client);
         ASSERT_NE(nullptr, window);
         PostMessageA(window, WM_CLOSE, 0, 0);
-        EXPECT_EQ(0u, client.WaitExit(kStartTimeoutMs));
+        EXPECT_EQ("exit code 0", DescribeExit(client.WaitExit(kStartTimeoutMs)));
     }
 }
 
@@ -118,7 +118,7 @@ TEST(ClientProcess, RefusedCommandLinesEndSilentlyWithZero)
         SCOPED_TRACE(arguments);
         ClientProcess client(arguments, folder.path());
         ASSERT_TRUE(client.started);
-        EXPECT_EQ(0u, client.WaitExit(kStartTimeoutMs));
+        EXPECT_EQ("exit code 0", DescribeExit(client.WaitExit(kStartTimeoutMs)));
     }
     EXPECT_EQ(nullptr, FindWindowA("Quorvan_R", "Quorvan_R"));
 }
@@ -134,14 +134,14 @@ TEST(ClientProcess, ASecondInstanceExitsWithZeroAndLeavesTheFirstUntouched)
 
     ClientProcess second(kTenFields, folder.path());
     ASSERT_TRUE(second.started);
-    EXPECT_EQ(0u, second.WaitExit(kStartTimeoutMs));
+    EXPECT_EQ("exit code 0", DescribeExit(second.WaitExit(kStartTimeoutMs)));
 
     EXPECT_TRUE(first.Running());
     EXPECT_TRUE(IsWindow(window));
     EXPECT_EQ(window, FindWindowA("Quorvan_R", "Quorvan_R"));
 
     PostMessageA(window, WM_CLOSE, 0, 0);
-    EXPECT_EQ(0u, first.WaitExit(kStartTimeoutMs));
+    EXPECT_EQ("exit code 0", DescribeExit(first.WaitExit(kStartTimeoutMs)));
 }
 
 // The resolution fields reach the framework: one that no adapter offers is refused with
@@ -159,5 +159,5 @@ TEST(ClientProcess, TheCommandLineResolutionIsTheOneTheFrameworkLooksFor)
     EXPECT_STREQ("Game does not support your screen resolution.", text);
     EXPECT_EQ(nullptr, FindWindowA("Quorvan_R", "Quorvan_R"));
     PostMessageA(box, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0);
-    EXPECT_EQ(0u, client.WaitExit(kStartTimeoutMs));
+    EXPECT_EQ("exit code 0", DescribeExit(client.WaitExit(kStartTimeoutMs)));
 }

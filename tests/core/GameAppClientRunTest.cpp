@@ -54,7 +54,7 @@ TEST(ClientRun, ConnectsToTheStandinsStaysConnectedAndEndsWhenTheyGoAway)
 {
     const std::string standin = NativeTool("tools/standin/yvex-standin");
     if (GetFileAttributesA(standin.c_str()) == INVALID_FILE_ATTRIBUTES)
-        GTEST_SKIP() << "the native stand-in is not built: " << standin;
+        FAIL() << "the native stand-in is not built: " << standin;
 
     const std::string work = TestEnv("YVEX_BINARY_DIR") + "/core/gameapp-run";
     const std::string workWindows = WindowsPathOf(work);
@@ -95,9 +95,8 @@ TEST(ClientRun, ConnectsToTheStandinsStaysConnectedAndEndsWhenTheyGoAway)
     GetDlgItemTextA(box, 0xFFFF, text, sizeof text);
     EXPECT_STREQ("Your connection to the server has been lost. The game will now be terminated.", text);
     PostMessageA(box, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0);
-    if (client.WaitExit(15000) == STILL_ACTIVE)
-    {
-        ADD_FAILURE() << "the client did not end after its box";
+    const DWORD exitCode = client.WaitExit(15000);
+    EXPECT_EQ("exit code 0", DescribeExit(exitCode)) << "the client did not end cleanly after its box";
+    if (exitCode == STILL_ACTIVE)
         TerminateProcess(client.info.hProcess, 1);
-    }
 }

@@ -198,7 +198,7 @@ TEST_F(ImeEditTest, CompositionThroughTheInputContext) {
   SetFocus(window);
   Pump();
   HIMC context = ImmGetContext(window);
-  if (context == nullptr) GTEST_SKIP() << "no input context for the window";
+  ASSERT_NE(context, nullptr) << "no input context for the window";
   ImmSetOpenStatus(context, TRUE);
   Type("ab");
   const std::wstring composing = L"xyz";
@@ -207,7 +207,7 @@ TEST_F(ImeEditTest, CompositionThroughTheInputContext) {
   Pump();
   if (g_imeState.compositionText.empty()) {
     ImmReleaseContext(window, context);
-    GTEST_SKIP() << "this Wine's input method does not report compositions set through IMM";
+    FAIL() << "the input method did not report a composition set through IMM";
   }
   EXPECT_EQ(g_imeState.compositionText, L"xyz");
   EXPECT_STREQ(edit.text, "abxyz");

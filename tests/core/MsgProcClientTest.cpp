@@ -25,7 +25,7 @@ long LogTime(const std::string& line) { return std::strtol(line.c_str(), nullptr
 TEST(ClientKeepAlive, EachLinkGetsAKeepAliveFifteenSecondsAfterConnecting) {
     StandinRun standin;
     std::string why;
-    if (!standin.Start("client-keepalive", &why)) GTEST_SKIP() << why;
+    ASSERT_TRUE(standin.Start("client-keepalive", &why)) << why;
     const std::string builder = NativeTool("tools/databuilder/yvex-databuilder");
     const std::string folder = standin.work + "/client";
     ASSERT_EQ(RunUnix("rm -rf '" + folder + "' && '" + builder + "' sample '" + folder + "' > /dev/null && cp '" +
@@ -55,8 +55,13 @@ TEST(ClientKeepAlive, EachLinkGetsAKeepAliveFifteenSecondsAfterConnecting) {
 
     HWND window = FindWindowA("Quorvan_R", "Quorvan_R");
     if (window != nullptr) PostMessageA(window, WM_CLOSE, 0, 0);
-    if (client.WaitExit(15000) == STILL_ACTIVE) TerminateProcess(client.info.hProcess, 99);
+    const DWORD exitCode = client.WaitExit(15000);
+    if (exitCode == STILL_ACTIVE) TerminateProcess(client.info.hProcess, 99);
     standin.Stop();
+
+    // Closing the window ends the client cleanly: a crash in its shutdown is named here.
+    EXPECT_NE(nullptr, window);
+    EXPECT_EQ("exit code 0", DescribeExit(exitCode));
 
     ASSERT_FALSE(fieldConnected.empty());
     ASSERT_FALSE(imConnected.empty());

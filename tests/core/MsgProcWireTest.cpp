@@ -22,7 +22,7 @@ protected:
     static void SetUpTestSuite() { ready_ = g_standin.Start("msgproc-wire", &why_); }
     static void TearDownTestSuite() { g_standin.Stop(); }
     void SetUp() override {
-        if (!ready_) GTEST_SKIP() << why_;
+        ASSERT_TRUE(ready_) << why_;
     }
     static bool ready_;
     static std::string why_;

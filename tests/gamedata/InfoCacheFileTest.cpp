@@ -235,7 +235,7 @@ TEST(InfoCacheFile, FailedSavesLeaveTheOldFilesAlone) {
 #ifndef _WIN32
 TEST(InfoCacheFile, AWriteErrorLeavesTheOldFilesAlone) {
     if (!FileExists("/dev/full")) {
-        GTEST_SKIP() << "no /dev/full";
+        FAIL() << "no /dev/full to stand for a full disk";
     }
     FolderFixture f;
     std::vector<uint8_t> current = SampleFile();

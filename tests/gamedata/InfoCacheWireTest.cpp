@@ -126,7 +126,7 @@ protected:
         standin_ = NativeTool("tools/standin/yvex-standin");
         builder_ = NativeTool("tools/databuilder/yvex-databuilder");
         if (!Exists(standin_) || !Exists(builder_)) {
-            GTEST_SKIP() << "the native tools are not built: " << standin_ << ", " << builder_;
+            FAIL() << "the native tools are not built: " << standin_ << ", " << builder_;
         }
         work_ = binary + "/gamedata/info-wire";
         status_ = binary + "/gamedata/info-wire.status";

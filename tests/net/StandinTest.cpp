@@ -336,7 +336,7 @@ TEST(StandinProgram, CommandLine)
     ASSERT_NE(nullptr, binary);
     const std::string exe = std::string(binary) + "/tools/standin/yvex-standin";
     if (access(exe.c_str(), X_OK) != 0)
-        GTEST_SKIP() << "no " << exe;
+        FAIL() << "the stand-in is not built: " << exe;
     struct Case { const char* args; int status; };
     const Case cases[] = {
         { "", 2 },

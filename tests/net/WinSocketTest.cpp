@@ -661,7 +661,7 @@ TEST_F(StandinRoundTrip, FramesRoundTripWithTheStandin)
     const char* binary = std::getenv("YVEX_BINARY_DIR");
     ASSERT_TRUE(source && binary);
     if (!exe || GetFileAttributesA(exe) == INVALID_FILE_ATTRIBUTES)
-        GTEST_SKIP() << "the native stand-in is not built: " << (exe ? exe : "(unset)");
+        FAIL() << "the native stand-in is not built: " << (exe ? exe : "(unset)");
     CKeySettings keys;
     const std::string keysPath = std::string(source) + "/data/keys.ini";
     ASSERT_TRUE(keys.LoadFile(keysPath));

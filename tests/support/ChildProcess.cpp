@@ -1,5 +1,7 @@
 #include "tests/support/ChildProcess.h"
 
+#include <cstdio>
+
 ChildProcess::~ChildProcess()
 {
     if (!started)
@@ -32,4 +34,40 @@ DWORD ChildProcess::WaitExit(DWORD timeoutMs)
 bool ChildProcess::Running()
 {
     return started && WaitForSingleObject(info.hProcess, 0) == WAIT_TIMEOUT;
+}
+
+std::string DescribeExit(DWORD code)
+{
+    if (code == STILL_ACTIVE)
+        return "still running";
+    // A process ended by an unhandled exception exits with the exception's code.
+    struct Named { DWORD code; const char* name; };
+    static const Named kCrashes[] = {
+        {0xC0000005, "access violation"},
+        {0xC0000374, "heap corruption"},
+        {0xC00000FD, "stack overflow"},
+        {0xC0000409, "stack buffer overrun or fail-fast"},
+        {0xC000001D, "illegal instruction"},
+        {0xC0000096, "privileged instruction"},
+        {0xC0000094, "integer division by zero"},
+        {0xC0000008, "invalid handle"},
+        {0xC0000025, "non-continuable exception"},
+        {0x80000003, "breakpoint"},
+        {0x40000015, "fatal application exit"},
+        {0xE06D7363, "unhandled C++ exception"},
+    };
+    char text[96];
+    for (const Named& crash : kCrashes)
+    {
+        if (crash.code == code)
+        {
+            std::snprintf(text, sizeof text, "crashed: %s (0x%08lX)", crash.name, static_cast<unsigned long>(code));
+            return text;
+        }
+    }
+    if ((code & 0xC0000000u) == 0xC0000000u)
+        std::snprintf(text, sizeof text, "crashed: exception 0x%08lX", static_cast<unsigned long>(code));
+    else
+        std::snprintf(text, sizeof text, "exit code %lu", static_cast<unsigned long>(code));
+    return text;
 }

@@ -23,3 +23,8 @@ public:
     bool started = false;
     PROCESS_INFORMATION info{};
 };
+
+// How a process ended, in words for a test's failure message: "exit code N", "still
+// running" for STILL_ACTIVE, and for an unhandled exception the exception by name, e.g.
+// "crashed: access violation (0xC0000005)".
+std::string DescribeExit(DWORD code);

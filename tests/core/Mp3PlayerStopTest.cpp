@@ -1,0 +1,82 @@
+// Stopping or releasing the MP3 player while its piece is still streaming: under Wine the
+// graph's own renderer-first stop could overlap a sample the splitter was still
+// delivering into the decoder, which hung the stopping thread or crashed a streaming
+// thread. Each round here stops a piece at a different point of its playback; every round
+// must end (a hang fails the test instead of holding it) and leave the output silent.
+#include "core/Mp3Player.h"
+
+#include "tests/core/SoundTestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace {
+
+constexpr int kRounds = 10;
+
+struct StopRounds
+{
+    std::string piece;
+    int finished = 0;            // rounds that ended
+    int silentAfterStop = 0;     // rounds whose output went silent after the stop
+    int heard = 0;               // rounds whose piece was heard before the stop
+};
+
+DWORD WINAPI RunRounds(LPVOID parameter)
+{
+    StopRounds& rounds = *static_cast<StopRounds*>(parameter);
+    CSoundCapture capture;
+    for (int round = 0; round < kRounds; ++round) {
+        CMp3Player* player = new CMp3Player;
+        if (FAILED(player->Open(rounds.piece.c_str()))) {
+            delete player;
+            return 1;
+        }
+        capture.Mark();
+        player->Play(0);
+        // Once the piece is heard it streams; stop it somewhere in the first part of the
+        // 1.5-second piece, each round a little later.
+        const SoundStats playing = capture.WaitFor([](const SoundStats& s) { return s.activeFrames > 0; }, 3000);
+        if (playing.activeFrames > 0)
+            ++rounds.heard;
+        Sleep(25 * round);
+        player->UpdateLoop(0);
+        // Odd rounds stop the player, even ones release it while it plays.
+        if (round % 2 != 0)
+            player->Stop();
+        else
+            delete player;
+        Sleep(150);   // what the renderer still held drains
+        capture.Mark();
+        Sleep(200);
+        if (capture.Loudest().activeFrames == 0)
+            ++rounds.silentAfterStop;
+        if (round % 2 != 0)
+            delete player;
+        ++rounds.finished;
+    }
+    return 0;
+}
+
+TEST(Mp3PlayerStop, APieceStoppedWhileStreamingEndsAtOnceAndFallsSilent)
+{
+    CSoundCapture::Clear();
+    StopRounds rounds;
+    rounds.piece = EnvPath("YVEX_SOUND_MP3") + "\\BGM_SELECT.mp3";
+    // The rounds run on a thread of their own, so a stop that hangs fails the test here.
+    HANDLE thread = CreateThread(nullptr, 0, RunRounds, &rounds, 0, nullptr);
+    ASSERT_NE(nullptr, thread);
+    const DWORD waited = WaitForSingleObject(thread, 60000);
+    ASSERT_EQ(WAIT_OBJECT_0, waited) << "a stop hung after " << rounds.finished << " rounds";
+    DWORD code = 1;
+    GetExitCodeThread(thread, &code);
+    CloseHandle(thread);
+    EXPECT_EQ(0u, code) << "the piece could not be opened";
+    EXPECT_EQ(kRounds, rounds.finished);
+    EXPECT_EQ(kRounds, rounds.heard);
+    EXPECT_EQ(kRounds, rounds.silentAfterStop);
+    CSoundCapture::Clear();
+}
+
+} // namespace
