@@ -1,6 +1,7 @@
 #include "core/GameApp.h"
 
 #include "core/AppQuestCompletionHost.h"
+#include "core/GameAppHandlerHost.h"
 #include "core/AppQuestManagerHost.h"
 #include "core/BannedWordFilter.h"
 #include "core/ChatTextFilter.h"
@@ -17,6 +18,9 @@
 #include "gamedata/InfoCache.h"
 #include "gamedata/QuestManager.h"
 #include "gamedata/SocketInfoCacheHost.h"
+#include "handlers/ConnectionHandlers.h"
+#include "handlers/MessageDispatch.h"
+#include "handlers/ServerHandlers.h"
 #include "interface/GuildMarkPicture.h"
 #include "interface/UiContext.h"
 #include "interface/CharacterEnv.h"
@@ -198,6 +202,7 @@ CGameApp::~CGameApp()
     DeleteAndNull(shaders);
     DeleteAndNull(tutorial);
     DeleteOutlineFonts();
+    DeleteAndNull(handlerHost);
     if (g_pGameApp == this)
         g_pGameApp = nullptr;
 }
@@ -850,11 +855,6 @@ CGameApp::MessageHandler Find(const HandlerEntry (&table)[N], uint16_t type)
     return nullptr;
 }
 
-void FormatUnknownType(char (&text)[128], uint16_t type, const char* link)
-{
-    std::snprintf(text, sizeof text, "Terminating inexistant message type client TYPE[%#04x] : %s",
-                  type, link);
-}
 }  // namespace
 
 CGameApp::MessageHandler CGameApp::FindFieldHandler(uint16_t type)
@@ -867,131 +867,50 @@ CGameApp::MessageHandler CGameApp::FindImHandler(uint16_t type)
     return Find(kImHandlers, type);
 }
 
-void CGameApp::DispatchReceived(CWinSocket*, const QueuedMessage* message, bool field)
-{
-    const uint16_t type = message->Type();
-    const MessageHandler handler = field ? FindFieldHandler(type) : FindImHandler(type);
-    if (handler != nullptr)
-        (this->*handler)(message->Body(), message->BodyLength());
-    else if (field)
-        OnUnknownFieldMessage(message);
-    else
-        OnUnknownImMessage(message);
-}
-
+// Both links go through the handlers' drain loops; the types bound above reach the
+// application's own handlers first (CGameAppHandlerHost::HandleBound).
 LRESULT CGameApp::OnFieldSocketNotify(WPARAM wParam)
 {
-    const int kind = LOWORD(wParam);
-    const int code = HIWORD(wParam);
-    switch (kind)
-    {
-    case WS_CONNECTED:
-        OnFieldConnectResult(code);
-        break;
-    case WS_CLOSED:
-        OnFieldSocketClosed();
-        break;
-    case WS_RECEIVED:
-    {
-        // Every queued message, in arrival order, while the connection stands: a handler
-        // that closes the socket stops the loop (closing drops what is still queued).
-        QueuedMessage* message = nullptr;
-        while (fieldSocket != nullptr && fieldSocket->PopMessage(&message) && message != nullptr)
-        {
-            if (fieldSocket == nullptr || !fieldSocket->IsConnected())
-            {
-                QueuedMessage::Release(message);
-                break;
-            }
-            DispatchReceived(fieldSocket, message, true);
-            QueuedMessage::Release(message);
-            message = nullptr;
-        }
-        break;
-    }
-    default:
-        break;
-    }
-    return 0;
+    const LRESULT result = ::OnFieldSocketNotify(HandlerHost(), static_cast<uint32_t>(wParam));
+    HandlerHost().SyncOwnCraft();
+    return result;
 }
 
 LRESULT CGameApp::OnImSocketNotify(WPARAM wParam)
 {
-    const int kind = LOWORD(wParam);
-    const int code = HIWORD(wParam);
-    if (kind == WS_CONNECTED)
-    {
-        if (code == 0)
-            FatalClose(kImConnectResultFailedText);
-    }
-    else if (kind == WS_RECEIVED)
-    {
-        // One message per notification: the socket posts one for each message it queues.
-        QueuedMessage* message = nullptr;
-        if (imSocket != nullptr && imSocket->PopMessage(&message) && message != nullptr)
-        {
-            DispatchReceived(imSocket, message, false);
-            QueuedMessage::Release(message);
-        }
-    }
-    return 0;
+    return ::OnImSocketNotify(HandlerHost(), static_cast<uint32_t>(wParam));
 }
 
 void CGameApp::OnFieldConnectResult(int code)
 {
-    if (code == 0)
-        FatalClose(kFieldConnectFailedText);
+    Handlers::OnFieldConnectResult(HandlerHost(), code);
 }
 
 void CGameApp::OnFieldSocketClosed()
 {
-    // While a map loads, a warp to another field server closes and reopens the socket.
-    if (gameState != GAMESTATE_LOADING)
-        FatalClose(kConnectionLostText);
+    Handlers::OnFieldSocketClosed(HandlerHost());
 }
 
 void CGameApp::OnUnknownFieldMessage(const QueuedMessage* message)
 {
-    if (fieldSocket != nullptr)
-        fieldSocket->Close(0);
-    char text[128];
-    FormatUnknownType(text, message->Type(), "FUnknown");
-    FatalClose(text);
+    if (message != nullptr)
+        Handlers::OnUnknownFieldMessage(HandlerHost(), *message);
 }
 
 void CGameApp::OnUnknownImMessage(const QueuedMessage* message)
 {
-    if (imSocket != nullptr)
-        imSocket->Close(0);
-    char text[128];
-    FormatUnknownType(text, message->Type(), "IUnknown");
-    FatalClose(text);
+    if (message != nullptr)
+        Handlers::OnUnknownImMessage(HandlerHost(), *message);
 }
 
 void CGameApp::OnError(const uint8_t* body, int length)
 {
-    ErrorMessageBody error{};
-    if (length < static_cast<int>(sizeof error))
-        return;
-    std::memcpy(&error, body, sizeof error);
-    if (error.closeConnection == 0)
-        return;
-    if (fieldSocket != nullptr)
-        fieldSocket->Close(0);
-    FatalClose(kConnectionLostText);
+    Handlers::OnError(HandlerHost(), body, length);
 }
 
 void CGameApp::OnImError(const uint8_t* body, int length)
 {
-    ErrorMessageBody error{};
-    if (length < static_cast<int>(sizeof error))
-        return;
-    std::memcpy(&error, body, sizeof error);
-    if (error.closeConnection == 0)
-        return;
-    if (imSocket != nullptr)
-        imSocket->Close(0);
-    FatalClose(kConnectionLostText);
+    Handlers::OnImError(HandlerHost(), body, length);
 }
 
 int CGameApp::FilterChatText(char* text, int* matchCount, int* maskedBytes)

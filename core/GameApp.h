@@ -25,6 +25,7 @@ class CBannedWordFilter;
 class CCriticalSectionInfoLock;
 class CEffectManager;
 class CFieldWinSocket;
+class CGameAppHandlerHost;
 class CGameCamera;
 class CIMWinSocket;
 class CInfoCache;
@@ -145,8 +146,6 @@ public:
     void WorldToScreen(const float point[3], int width, int height, int* x, int* y, int* depth);
     // The camera for the current control mode, and the projection.
     void SetupCamera();
-    // Sets (set != 0) or clears body-condition bits of the own character.
-    void ChangeBodyCondition(uint32_t low, uint32_t high, int set);
 
     // Replaces the map-loading thread by `loader` (owned from now on) and starts it. A
     // thread that cannot start is reported as the map-load resource error (code 0) and
@@ -178,6 +177,20 @@ public:
     using MessageHandler = void (CGameApp::*)(const uint8_t* body, int length);
     static MessageHandler FindFieldHandler(uint16_t type);
     static MessageHandler FindImHandler(uint16_t type);
+
+    // The server-message handlers' host over this application (GameAppFieldHandlers.cpp),
+    // made at first use; and the handler operations other parts call.
+    CGameAppHandlerHost& HandlerHost();
+    CGameAppHandlerHost* handlerHost = nullptr;
+    void SendConnectLogin();
+    void EnterGame(int16_t x, int16_t y, int16_t z, uint8_t weather);
+    // Sets (set != 0) or clears body-condition bits of the own craft; the server is told
+    // only when something changes.
+    void ChangeBodyCondition(uint32_t maskLow, uint32_t maskHigh, int set);
+    void ApplyCurrentHp(float hp);
+    void ApplyCurrentDp(float dp);
+    void ApplyCurrentSp(int16_t sp);
+    void ApplyCurrentEp(float ep);
 
     // --- Components, in declaration order; each is owned and null while absent. ---
     CTextTexture* textFont = nullptr;
@@ -328,7 +341,6 @@ private:
     void RestoreStateInterface();
     void DeleteOutlineFonts();
     void ReleaseComponents();
-    void DispatchReceived(CWinSocket* socket, const QueuedMessage* message, bool field);
 
     // The info cache's lock and host, the sound system's host.
     CCriticalSectionInfoLock* infoLock = nullptr;

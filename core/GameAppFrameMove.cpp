@@ -158,7 +158,9 @@ HRESULT CGameApp::StepGameState()
         if (splash != nullptr)
         {
             splash->Tick(elapsedTime);
-            if (!splash->running && splash->finished)
+            // The selection follows once the picture has run out and the login answer
+            // arrived (it sets the splash's application word).
+            if (!splash->running && splash->finished && splash->applicationWord != 0)
             {
                 ReleaseSplash();
                 SetGameState(3);

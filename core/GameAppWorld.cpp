@@ -67,16 +67,3 @@ void CGameApp::SetupCamera()
     }
     camera->view.SetProjParams(D3DX_PI / 3.0f, aspect, 1.0f, 100000.0f);
 }
-
-// The bits change on the own craft at once; telling the server about them comes with the
-// server-message work.
-void CGameApp::ChangeBodyCondition(uint32_t low, uint32_t high, int set)
-{
-    if (ship == nullptr)
-        return;
-    const uint64_t mask = uint64_t(low) | uint64_t(high) << 32;
-    if (set)
-        ship->bodyCondition |= mask;
-    else
-        ship->bodyCondition &= ~mask;
-}

@@ -20,6 +20,7 @@ public:
     int skippable;
     int running = 1;
     int finished = 0;
+    int applicationWord = 0;   // the application's go-on word: the login answer sets it
 
 private:
     void Finish();

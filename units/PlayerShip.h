@@ -6,6 +6,7 @@
 #include "core/GameRules.h"
 #include "core/ParamFactor.h"
 #include "handlers/CharacterRecords.h"
+#include "handlers/HandlerHost.h"
 #include "units/OwnCraftHost.h"
 #include "units/VectorMath.h"
 #include "world/LifecycleNode.h"
@@ -142,6 +143,8 @@ public:
     float cruiseSpeed = 0, minSpeed = 0, boostSpeed = 0;
     float keyRepeatTimer = 0;
     CharacterRecord character = {};
+    // The values the server-message handlers move (gauges shown, pending rises, shield).
+    OwnCraftValues values;
     uint8_t nearMonsterCount = 0;
     float expPercent = 0;
     int32_t unitRequestPending = 0;

@@ -93,7 +93,8 @@ TEST(ClientRun, ConnectsToTheStandinsStaysConnectedAndEndsWhenTheyGoAway)
     EXPECT_EQ(nullptr, FindWindowA("Quorvan_R", "Quorvan_R"));
     char text[512] = "";
     GetDlgItemTextA(box, 0xFFFF, text, sizeof text);
-    EXPECT_STREQ("Your connection to the server has been lost. The game will now be terminated.", text);
+    EXPECT_STREQ("Connection to the server has been closed. Client will be terminated. (FieldWinSocket WS_CLOSED)",
+                 text);
     PostMessageA(box, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0);
     const DWORD exitCode = client.WaitExit(15000);
     EXPECT_EQ("exit code 0", DescribeExit(exitCode)) << "the client did not end cleanly after its box";

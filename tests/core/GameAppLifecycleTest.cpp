@@ -3,6 +3,7 @@
 // the connections at start-up, the fatal texts, the map-loading thread and the socket
 // notifications.
 #include "core/GameApp.h"
+#include "handlers/ConnectionHandlers.h"
 
 #include "core/SoundHost.h"
 #include "core/SoundSystem.h"
@@ -426,10 +427,10 @@ TEST(GameAppSockets, ConnectResultsAndClosingEndTheGameWithTheirTexts)
         const char* text;   // null: the game goes on
     };
     const Case cases[] = {
-        {true, WS_CONNECTED, 0, GAMESTATE_SPLASH, CGameApp::kFieldConnectFailedText},
-        {true, WS_CONNECTED, 1, GAMESTATE_SPLASH, nullptr},
-        {true, WS_CLOSED, 0, GAMESTATE_FIELD, CGameApp::kConnectionLostText},
-        {true, WS_CLOSED, 0, GAMESTATE_SELECT, CGameApp::kConnectionLostText},
+        {true, WS_CONNECTED, 0, GAMESTATE_SPLASH, kFieldConnectFailedText},
+        {true, WS_CONNECTED, 1, GAMESTATE_SPLASH, nullptr},   // no socket: the login goes nowhere
+        {true, WS_CLOSED, 0, GAMESTATE_FIELD, kFieldSocketClosedText},
+        {true, WS_CLOSED, 0, GAMESTATE_SELECT, kFieldSocketClosedText},
         {true, WS_CLOSED, 0, GAMESTATE_LOADING, nullptr},   // a warp reopens the socket
         {true, WS_ACCEPTED, 0, GAMESTATE_FIELD, nullptr},
         {true, WS_RECEIVED, 0, GAMESTATE_FIELD, nullptr},   // no socket, nothing queued

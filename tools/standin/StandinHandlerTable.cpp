@@ -5,6 +5,7 @@
 void RegisterConnectHandlers(CStandinHandlerRegistry& registry);
 void RegisterPreServerHandlers(CStandinHandlerRegistry& registry);
 void RegisterInfoAnswers(CStandinHandlerRegistry& registry);
+void RegisterLoginHandlers(CStandinHandlerRegistry& registry);
 void RegisterStoreListHandlers(CStandinHandlerRegistry& registry);
 void RegisterOwnCraftAnswers(CStandinHandlerRegistry& registry);
 
@@ -18,6 +19,7 @@ const RegisterFn kModules[] = {
     RegisterInfoAnswers,
     RegisterStoreListHandlers,
     RegisterOwnCraftAnswers,
+    RegisterLoginHandlers,   // after the store lists: its game-start answer sends them too
 };
 
 }  // namespace

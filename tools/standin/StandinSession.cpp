@@ -29,6 +29,25 @@ std::string Hex(const uint8_t* bytes, int length)
     return out;
 }
 
+// The bytes of a request as the log shows them: the second login text of both logins is
+// a credential and shows as "**" per byte.
+std::string LoggedHex(StandinLink link, const uint8_t* message, int length)
+{
+    std::string text = Hex(message, length);
+    const MessageType type = MessageType(message[0] | (message[1] << 8));
+    int from = 0, count = 0;
+    if (link == kLinkField && type == T_FC_CONNECT_LOGIN) {
+        from = 22;
+        count = 20;
+    } else if (link == kLinkIm && type == T_IC_CONNECT_LOGIN) {
+        from = 62;
+        count = 33;
+    }
+    for (int i = from; i < from + count && i < length; ++i)
+        text.replace(size_t(i) * 2, 2, "**");
+    return text;
+}
+
 }  // namespace
 
 CStandinSession::CStandinSession(CStandinServer& server, StandinLink link, int fd, int id)
@@ -215,7 +234,7 @@ void CStandinSession::OnRequest(const uint8_t* message, int length, bool unknown
 {
     const MessageType type = MessageType(message[0] | (message[1] << 8));
     Log("<- %s (0x%04X) %d bytes%s: %s", GetMessageTypeString(type), type, length,
-        unknown ? " (rest of packet)" : "", Hex(message, length).c_str());
+        unknown ? " (rest of packet)" : "", LoggedHex(m_link, message, length).c_str());
     ++m_received[type];
     const StandinHandler* handler = m_server.handlers().Find(m_link, type);
     if (handler && handler->handle)

@@ -77,6 +77,13 @@ void OnGameStart(CStandinSession& session, const uint8_t* message, int)
 
 }  // namespace
 
+// The store lists of a game start, also sent by the login module's game-start answer
+// (which replaces this module's registration of the request when it is registered later).
+void SendGameStartStoreLists(CStandinSession& session, const uint8_t* message, int length)
+{
+    OnGameStart(session, message, length);
+}
+
 void RegisterStoreListHandlers(CStandinHandlerRegistry& registry)
 {
     registry.Add(FixedRequest(kLinkField, T_FC_CHARACTER_GAMESTART, 10, OnGameStart));

@@ -1,0 +1,72 @@
+// The application's side of the server-message handlers: its handler host and the
+// handler operations that other parts of the client call on the application.
+#include "core/GameApp.h"
+#include "core/GameAppHandlerHost.h"
+#include "handlers/ConnectionHandlers.h"
+#include "handlers/OwnStatusHandlers.h"
+#include "units/PlayerShip.h"
+
+CGameAppHandlerHost& CGameApp::HandlerHost()
+{
+    if (handlerHost == nullptr)
+        handlerHost = new CGameAppHandlerHost(*this);
+    return *handlerHost;
+}
+
+void CGameApp::SendConnectLogin()
+{
+    Handlers::SendConnectLogin(HandlerHost());
+}
+
+void CGameApp::EnterGame(int16_t x, int16_t y, int16_t z, uint8_t weather)
+{
+    Handlers::EnterGame(HandlerHost(), x, y, z, weather);
+    HandlerHost().SyncOwnCraft();
+}
+
+void CGameApp::ChangeBodyCondition(uint32_t maskLow, uint32_t maskHigh, int set)
+{
+    Handlers::ChangeBodyCondition(HandlerHost(), maskLow, maskHigh, set);
+}
+
+void CGameApp::ApplyCurrentHp(float hp)
+{
+    Handlers::ApplyCurrentHp(HandlerHost(), hp);
+}
+
+void CGameApp::ApplyCurrentDp(float dp)
+{
+    Handlers::ApplyCurrentDp(HandlerHost(), dp);
+}
+
+void CGameApp::ApplyCurrentSp(int16_t sp)
+{
+    Handlers::ApplyCurrentSp(HandlerHost(), sp);
+}
+
+void CGameApp::ApplyCurrentEp(float ep)
+{
+    Handlers::ApplyCurrentEp(HandlerHost(), ep);
+}
+
+// The craft's older fields follow its record once a record arrived: the position report,
+// the map loader, the camera and the rights checks read them; the speed the handlers
+// moved goes back to the craft.
+void CGameAppHandlerHost::SyncOwnCraft()
+{
+    CPlayerShip* ship = m_app.ship;
+    if (ship == nullptr)
+        return;
+    if (m_speedLent)
+        ship->speed = ship->values.speed;
+    m_speedLent = false;
+    ship->expPercent = ship->values.expPercent;
+    ship->cityWarFlag = ship->values.cityWar;
+    if (ship->character.characterUniqueNumber == 0)
+        return;
+    ship->unitKind = ship->character.unitKind;
+    ship->clientIndex = ship->character.clientIndex;
+    ship->mapIndex = ship->character.mapIndex;
+    ship->rights = ship->character.race;
+    ship->influence = ship->character.influence;
+}

@@ -1,0 +1,336 @@
+#include "core/GameAppHandlerHost.h"
+
+#include <winsock2.h>
+#include <windows.h>
+
+#include <cstdio>
+#include <cstring>
+
+#include "core/GameApp.h"
+#include "interface/InterfaceRoot.h"
+#include "interface/SplashImage.h"
+#include "interface/SystemMessageSink.h"
+#include "net/FieldWinSocket.h"
+#include "net/IMWinSocket.h"
+#include "net/MessageTypes.h"
+#include "units/PlayerShip.h"
+#include "world/MapLoadThread.h"
+#include "world/Scene.h"
+
+namespace
+{
+// How long a command to the voice-chat program may take: the program is outside our
+// control, so the send is bounded.
+constexpr UINT kVoiceCommandTimeoutMs = 2000;
+}  // namespace
+
+bool CGameAppHandlerHost::CSocketQueue::IsConnected() const
+{
+    return socket != nullptr && socket->IsConnected() != 0;
+}
+
+QueuedMessage* CGameAppHandlerHost::CSocketQueue::Pop()
+{
+    QueuedMessage* message = nullptr;
+    if (socket == nullptr || !socket->PopMessage(&message))
+        return nullptr;
+    return message;
+}
+
+CGameAppHandlerHost::CGameAppHandlerHost(CGameApp& app) : m_app(app)
+{
+}
+
+int CGameAppHandlerHost::GameState() const
+{
+    return m_app.gameState;
+}
+
+void CGameAppHandlerHost::SetGameState(int state)
+{
+    m_app.SetGameState(state);
+}
+
+int CGameAppHandlerHost::CharacterMode() const
+{
+    return m_app.characterMode ? 1 : 0;
+}
+
+void CGameAppHandlerHost::SetCharacterMode(int mode)
+{
+    m_app.characterMode = mode ? TRUE : FALSE;
+}
+
+// The server wait: "input ready" is the waiting mark hidden.
+int CGameAppHandlerHost::InputReady() const
+{
+    return m_app.waitMarkHidden;
+}
+
+void CGameAppHandlerHost::SetInputReady(int ready)
+{
+    m_app.waitMarkHidden = ready;
+}
+
+void CGameAppHandlerHost::SetWaitPhase(float phase)
+{
+    m_app.waitMarkPhase = phase;
+}
+
+int CGameAppHandlerHost::ExitRequested() const
+{
+    return m_app.quitRequested ? 1 : 0;
+}
+
+void CGameAppHandlerHost::FatalClose(const char* text)
+{
+    m_app.FatalClose(text);
+}
+
+void CGameAppHandlerHost::KillEffectObjects()
+{
+    m_app.KillEffectObjects();
+}
+
+void CGameAppHandlerHost::ResetChatInput()
+{
+    m_app.ResetChatInput();
+}
+
+void CGameAppHandlerHost::SetAdminStatText(const char* text)
+{
+    std::snprintf(m_app.imServerStat, sizeof m_app.imServerStat, "%s", text);
+}
+
+bool CGameAppHandlerHost::HasSplash() const
+{
+    return m_app.splash != nullptr;
+}
+
+void CGameAppHandlerHost::SetSplashGoOn()
+{
+    if (m_app.splash != nullptr)
+        m_app.splash->applicationWord = 1;
+}
+
+const char* CGameAppHandlerHost::LoginText(int n) const
+{
+    return m_app.loginTexts[n == 0 ? 0 : 1];
+}
+
+bool CGameAppHandlerHost::LocalAddress(char (&out)[16])
+{
+    char name[100] = {};
+    if (gethostname(name, sizeof name) != 0)
+        return false;
+    const hostent* host = gethostbyname(name);
+    if (host == nullptr || host->h_addrtype != AF_INET || host->h_addr_list == nullptr ||
+        host->h_addr_list[0] == nullptr)
+        return false;
+    const unsigned char* a = reinterpret_cast<const unsigned char*>(host->h_addr_list[0]);
+    char text[32];
+    std::snprintf(text, sizeof text, "%d.%d.%d.%d", a[0], a[1], a[2], a[3]);
+    std::memset(out, 0, sizeof out);
+    std::memcpy(out, text, std::strlen(text) < sizeof out ? std::strlen(text) : sizeof out);
+    return true;
+}
+
+void CGameAppHandlerHost::SetLastReportedPosition(const float (&position)[3])
+{
+    std::memcpy(m_app.lastSentPosition, position, sizeof position);
+}
+
+void CGameAppHandlerHost::ZeroFrameAccumulators()
+{
+    m_app.moveSendMs = 0;
+}
+
+void CGameAppHandlerHost::EvictManagedResources()
+{
+    if (g_pD3DDevice != nullptr)
+        g_pD3DDevice->EvictManagedResources();
+}
+
+IMessageQueue* CGameAppHandlerHost::FieldQueue()
+{
+    if (m_app.fieldSocket == nullptr)
+        return nullptr;
+    m_fieldQueue.socket = m_app.fieldSocket;
+    return &m_fieldQueue;
+}
+
+IMessageQueue* CGameAppHandlerHost::ImQueue()
+{
+    if (m_app.imSocket == nullptr)
+        return nullptr;
+    m_imQueue.socket = m_app.imSocket;
+    return &m_imQueue;
+}
+
+bool CGameAppHandlerHost::SendField(uint16_t type, const void* body, int length)
+{
+    CWinSocket* socket = m_app.fieldSocket;
+    return socket != nullptr && socket->WriteMessage(type, body, body != nullptr ? length : 0) != 0;
+}
+
+bool CGameAppHandlerHost::SendIm(uint16_t type, const void* body, int length)
+{
+    CWinSocket* socket = m_app.imSocket;
+    return socket != nullptr && socket->WriteMessage(type, body, body != nullptr ? length : 0) != 0;
+}
+
+void CGameAppHandlerHost::CloseFieldSocket()
+{
+    if (m_app.fieldSocket != nullptr)
+        m_app.fieldSocket->Close(0);
+}
+
+void CGameAppHandlerHost::CloseImSocket()
+{
+    if (m_app.imSocket != nullptr)
+        m_app.imSocket->Close(0);
+}
+
+bool CGameAppHandlerHost::HandleBound(bool field, uint16_t type, const uint8_t* body, int length)
+{
+    const CGameApp::MessageHandler handler =
+        field ? CGameApp::FindFieldHandler(type) : CGameApp::FindImHandler(type);
+    if (handler == nullptr)
+        return false;
+    (m_app.*handler)(body, length);
+    return true;
+}
+
+void CGameAppHandlerHost::AddMessage(const char* text, uint32_t colour, int lineKind)
+{
+    if (m_app.messageSink != nullptr)
+        m_app.messageSink->AddMessage(text, colour, lineKind, nullptr, 0);
+}
+
+void CGameAppHandlerHost::ShowDialogBoxError(const char* text, const char* title)
+{
+    if (g_pD3DDevice != nullptr)
+        g_pD3DDevice->SetDialogBoxMode(TRUE);
+    MessageBoxA(m_app.mainWindow, text, title, MB_OK);
+    if (g_pD3DDevice != nullptr)
+        g_pD3DDevice->SetDialogBoxMode(FALSE);
+}
+
+bool CGameAppHandlerHost::HasInterfaceRoot() const
+{
+    return m_app.interfaceRoot != nullptr;
+}
+
+// The select screen is made with the interface root (CInterfaceRoot::CreateSelectScreen).
+bool CGameAppHandlerHost::HasSelectScreen() const
+{
+    return m_app.interfaceRoot != nullptr;
+}
+
+// Until the select screen keeps the slots' records, the record received last is the one
+// the game starts with.
+void CGameAppHandlerHost::SetCharacterInfo(const CharacterRecord& record)
+{
+    if (m_app.ship != nullptr)
+        m_app.ship->character = record;
+}
+
+// The select screen's reload after a game end, in its least form: the character is asked
+// for again.
+void CGameAppHandlerHost::ReloadAfterGameEnd()
+{
+    if (m_app.ship == nullptr)
+        return;
+    const MsgFcCharacterGetCharacter request = {m_state.accountNumber,
+                                                m_app.ship->character.characterUniqueNumber};
+    SendField(T_FC_CHARACTER_GET_CHARACTER, &request, sizeof request);
+}
+
+void CGameAppHandlerHost::RestoreSelectScreen()
+{
+    if (m_app.interfaceRoot != nullptr)
+        m_app.interfaceRoot->RestoreSelectScreen();
+}
+
+void CGameAppHandlerHost::StartMapLoaderForOwnMap()
+{
+    if (m_app.ship != nullptr)
+        m_app.ship->mapIndex = m_app.ship->character.mapIndex;
+    m_app.StartMapLoader(new CMapLoadThread());
+}
+
+void CGameAppHandlerHost::CreateInGameInterface()
+{
+    if (m_app.interfaceRoot == nullptr)
+        return;
+    m_app.interfaceRoot->RestoreInGameInterface();
+    m_app.interfaceRoot->RestoreCityFrame();
+}
+
+CharacterRecord* CGameAppHandlerHost::OwnRecord()
+{
+    return m_app.ship != nullptr ? &m_app.ship->character : nullptr;
+}
+
+// The handlers move the speed with the other values; SyncOwnCraft hands it back.
+OwnCraftValues* CGameAppHandlerHost::OwnCraft()
+{
+    if (m_app.ship == nullptr)
+        return nullptr;
+    if (!m_speedLent)
+        m_app.ship->values.speed = m_app.ship->speed;
+    m_speedLent = true;
+    return &m_app.ship->values;
+}
+
+// The craft's 64-bit body condition as low and high words.
+void CGameAppHandlerHost::GetBodyCondition(uint32_t* low, uint32_t* high) const
+{
+    const uint64_t bits = m_app.ship != nullptr ? m_app.ship->bodyCondition : 0;
+    *low = uint32_t(bits);
+    *high = uint32_t(bits >> 32);
+}
+
+void CGameAppHandlerHost::SetModelBodyBits(uint32_t low, uint32_t high, int set)
+{
+    if (m_app.ship == nullptr)
+        return;
+    const uint64_t mask = uint64_t(low) | (uint64_t(high) << 32);
+    m_app.ship->bodyCondition = set ? (m_app.ship->bodyCondition | mask) : (m_app.ship->bodyCondition & ~mask);
+}
+
+// The craft's position (the avatar's follows with the avatar's own work).
+void CGameAppHandlerHost::PlaceCraft(const float (&position)[3])
+{
+    if (m_app.ship != nullptr)
+        std::memcpy(m_app.ship->position, position, sizeof position);
+}
+
+void CGameAppHandlerHost::SetupLights()
+{
+    if (m_app.scene != nullptr)
+        m_app.scene->SetupLights();
+}
+
+void CGameAppHandlerHost::RequestBuildingList(uint16_t map, uint16_t channel)
+{
+    const uint16_t body[2] = {map, channel};
+    SendField(T_FC_CITY_GET_BUILDING_LIST, body, sizeof body);
+}
+
+// Only to the voice-chat program this client started (its window is known only then), and
+// bounded in time.
+void CGameAppHandlerHost::SendVoiceCommand(int command, const void* data, int length)
+{
+    const HWND window = m_app.voiceChat.programWindow;
+    if (window == nullptr || !IsWindow(window))
+        return;
+    COPYDATASTRUCT copy{};
+    copy.dwData = ULONG_PTR(command);
+    copy.cbData = DWORD(data != nullptr ? length : 0);
+    copy.lpData = const_cast<void*>(data);
+    DWORD_PTR result = 0;
+    SendMessageTimeoutA(window, WM_COPYDATA, reinterpret_cast<WPARAM>(m_app.mainWindow),
+                        reinterpret_cast<LPARAM>(&copy), SMTO_ABORTIFHUNG | SMTO_BLOCK,
+                        kVoiceCommandTimeoutMs, &result);
+}

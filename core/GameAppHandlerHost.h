@@ -1,0 +1,83 @@
+#pragma once
+// The server-message handlers' host over the application's real components. Components
+// that do not exist yet answer "not there" (the handlers then skip their steps) and calls
+// into them do nothing; each such place says which component it waits for.
+#include "handlers/HandlerHost.h"
+
+class CGameApp;
+class CWinSocket;
+
+class CGameAppHandlerHost : public IHandlerHost
+{
+public:
+    explicit CGameAppHandlerHost(CGameApp& app);
+
+    // Copies the record's client index, map, rights and nation into the craft's fields
+    // that the rest of the client reads (GameAppFieldHandlers.cpp).
+    void SyncOwnCraft();
+
+    HandlerAppState& App() override { return m_state; }
+    int GameState() const override;
+    void SetGameState(int state) override;
+    int CharacterMode() const override;
+    void SetCharacterMode(int mode) override;
+    int InputReady() const override;
+    void SetInputReady(int ready) override;
+    void SetWaitPhase(float phase) override;
+    int ExitRequested() const override;
+    void FatalClose(const char* text) override;
+    void KillEffectObjects() override;
+    void ResetChatInput() override;
+    void SetAdminStatText(const char* text) override;
+    bool HasSplash() const override;
+    void SetSplashGoOn() override;
+    const char* LoginText(int n) const override;
+    bool LocalAddress(char (&out)[16]) override;
+    void SetLastReportedPosition(const float (&position)[3]) override;
+    void ZeroFrameAccumulators() override;
+    void EvictManagedResources() override;
+
+    IMessageQueue* FieldQueue() override;
+    IMessageQueue* ImQueue() override;
+    bool SendField(uint16_t type, const void* body, int length) override;
+    bool SendIm(uint16_t type, const void* body, int length) override;
+    void CloseFieldSocket() override;
+    void CloseImSocket() override;
+    bool HandleBound(bool field, uint16_t type, const uint8_t* body, int length) override;
+
+    void AddMessage(const char* text, uint32_t colour, int lineKind) override;
+    void ShowDialogBoxError(const char* text, const char* title) override;
+
+    bool HasInterfaceRoot() const override;
+    bool HasSelectScreen() const override;
+    void SetCharacterInfo(const CharacterRecord& record) override;
+    void ReloadAfterGameEnd() override;
+    void RestoreSelectScreen() override;
+    void StartMapLoaderForOwnMap() override;
+    void CreateInGameInterface() override;
+
+    CharacterRecord* OwnRecord() override;
+    OwnCraftValues* OwnCraft() override;
+    void GetBodyCondition(uint32_t* low, uint32_t* high) const override;
+    void SetModelBodyBits(uint32_t low, uint32_t high, int set) override;
+    void PlaceCraft(const float (&position)[3]) override;
+    void SetupLights() override;
+    void RequestBuildingList(uint16_t map, uint16_t channel) override;
+    void SendVoiceCommand(int command, const void* data, int length) override;
+
+private:
+    // A link's receive queue as the drain loops see it.
+    class CSocketQueue : public IMessageQueue
+    {
+    public:
+        CWinSocket* socket = nullptr;
+        bool IsConnected() const override;
+        QueuedMessage* Pop() override;
+    };
+
+    CGameApp& m_app;
+    HandlerAppState m_state;
+    CSocketQueue m_fieldQueue;
+    CSocketQueue m_imQueue;
+    bool m_speedLent = false;   // OwnCraft handed the speed to the handlers
+};

@@ -1,0 +1,34 @@
+#pragma once
+// A native stand-in started for one scenario under Wine: its own folder with the sample
+// accounts and a script, its log read back line by line, and message bodies taken from
+// the logged hex.
+#include <windows.h>
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+class CStandinScenario
+{
+public:
+    ~CStandinScenario();
+    // Starts the stand-in in <binary dir>/handlers/<name> with the given script text.
+    // False with a reason when it cannot start (the caller fails the test).
+    bool Start(const std::string& name, const std::string& script, std::string* why);
+    void Stop();
+
+    std::vector<std::string> Lines(const std::string& needle) const;
+    // Bodies (after the 16-bit type) of the logged messages whose lines hold `needle`.
+    std::vector<std::vector<uint8_t>> Bodies(const std::string& needle) const;
+    std::string Log() const;
+
+    int fieldPort = 0;
+    int imPort = 0;
+    std::string work;        // the folder (Unix form)
+
+private:
+    bool started_ = false;
+};
+
+// A little-endian body as hex for a script line.
+std::string HexOf(const void* bytes, size_t length);
