@@ -194,6 +194,28 @@ void CGameApp::BindUiContext()
     g_uiContext.textureFolder = folder;
 }
 
+// What the interface root reads of the application: the defaults of the settings follow the
+// command line's graphics level, the character requests go out on the field socket, and
+// the input pass reads the game state, the pending-request flag (the wait mark's), the
+// text-input flag and the screen.
+void CGameApp::BindInterfaceRoot()
+{
+    interfaceRoot->machineLevel = graphicsLevel;
+    interfaceRoot->writeFieldMessage = [this](uint16_t type, const void* body, size_t length) {
+        return fieldSocket != nullptr ? fieldSocket->WriteMessage(type, body, int(length)) : 0;
+    };
+    interfaceRoot->gameState = [this] { return gameState; };
+    interfaceRoot->inputAllowed = [this] { return int(waitMarkHidden); };
+    interfaceRoot->textInputActive = [this] { return textInputActive ? 1 : 0; };
+    interfaceRoot->screenHeight = [this] { return int(backBufferDesc.Height); };
+    interfaceRoot->mirrorPoint = [this](int* x, int* y) {
+        int32_t mx = *x, my = *y;
+        MirrorMousePoint(mx, my, MouseMirror());
+        *x = mx;
+        *y = my;
+    };
+}
+
 CGameApp::~CGameApp()
 {
     // A start-up that failed after the components existed never reached FinalCleanup.
@@ -258,6 +280,7 @@ HRESULT CGameApp::OneTimeSceneInit()
     Trace("CharacterEnv", "construct");
 
     interfaceRoot = new CInterfaceRoot;
+    BindInterfaceRoot();
     interfaceRoot->LoadOptions();
 
     effectRoot = new CNodeBase;

@@ -300,6 +300,8 @@ public:
     float lastSentPosition[3] = {};
     int32_t waitMarkHidden = 1;
     float waitMarkPhase = -4.0f;
+    float waitMarkSeconds = 0.0f;       // how long the current request has waited
+    static constexpr float kWaitMarkTimeout = 30.0f;
     // Client indexes waiting to be asked about (16-bit keys).
     std::vector<uint16_t> otherInfoRequests;
     std::vector<uint16_t> otherMoveRequests;
@@ -361,6 +363,7 @@ private:
     bool WhisperRecallApplies() const;
     void SetWhisperChatText(const char* partner);
     void BindUiContext();
+    void BindInterfaceRoot();
     void SetCommonRenderStates();
     void SetCameraTransforms();
     void SetCraftLamp();

@@ -20,6 +20,7 @@
 #include "world/NodeBase.h"
 #include "core/ViewFrustum.h"
 #include "world/GameCamera.h"
+#include "world/LifecycleTrace.h"
 #include "world/Scene.h"
 #include "world/TerrainMap.h"
 #include "world/UnitMeshCache.h"
@@ -92,9 +93,18 @@ HRESULT CGameApp::FrameMove()
     if (waitMarkHidden)
     {
         waitMarkPhase = -4.0f;
+        waitMarkSeconds = 0.0f;
     }
     else
     {
+        // An answer that never comes must not freeze the interface for good.
+        waitMarkSeconds += elapsedTime;
+        if (waitMarkSeconds >= kWaitMarkTimeout)
+        {
+            waitMarkHidden = 1;
+            waitMarkSeconds = 0.0f;
+            TraceLifecycle("CGameApp", "InputReturnedWithoutAnswer");
+        }
         waitMarkPhase += elapsedTime;
         if (waitMarkPhase > 1.0f)
             waitMarkPhase -= 1.0f;

@@ -14,6 +14,8 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
+
 #include <cstring>
 
 namespace {
@@ -39,6 +41,14 @@ protected:
         CSoundCapture::Clear();
         const std::string folder = PrepareSoundWorkFolder("app_sound-work");
         ASSERT_TRUE(PrepareClientFolder(folder));
+        // Full effect volume (word 10 = 0): placement is judged by level, and the
+        // defaults a missing options file gives play effects 20 dB down.
+        {
+            std::ofstream options(folder + "\\option.sys", std::ios::binary | std::ios::trunc);
+            const std::string words(112, '\0');
+            options.write(words.data(), std::streamsize(words.size()));
+            ASSERT_TRUE(options.good());
+        }
         std::strcpy(app_.fieldServerAddress, "127.0.0.1");
         app_.fieldServerPort = field_.port;
         std::strcpy(app_.imServerAddress, "127.0.0.1");

@@ -6,6 +6,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -135,7 +136,8 @@ TEST(BannedWordFilter, LoadsTheKeyedWordArchive)
     std::string key;
     ASSERT_TRUE(keys.GetText(CBannedWordFilter::kKeyName, &key));
 
-    fs::path dir = fs::path(::testing::TempDir()) / "aflist-work";
+    // A random tag: several checkouts may run this test at once in one temporary folder.
+    fs::path dir = fs::path(::testing::TempDir()) / ("aflist-work-" + std::to_string(std::random_device()()));
     fs::remove_all(dir);
     fs::create_directories(dir / "Res-Tex");
     CArchiveWriter w;

@@ -612,10 +612,10 @@ TEST(GameStates, LeavingShowsTheSkippableEndingSplashOnlyWhenThePlayerQuits)
         }
         ASSERT_NE(nullptr, s.app.splash);
         EXPECT_EQ(3, s.app.splash->imageNumber);
-        EXPECT_EQ(247.0f, s.app.splash->remaining);
+        EXPECT_EQ(247.0f, s.app.splash->timeline.hold);
         EXPECT_EQ(1, s.app.splash->skippable);
-        // A key skips it.
-        EXPECT_EQ(2, s.app.splash->WndProc(WM_KEYDOWN, VK_SPACE, 0));
+        // Keys go on to the other handlers; with no picture here it never ran.
+        EXPECT_EQ(1, s.app.splash->WndProc(WM_KEYDOWN, VK_SPACE, 0));
         EXPECT_EQ(1, s.app.splash->finished);
     }
 }

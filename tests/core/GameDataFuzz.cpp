@@ -1,11 +1,12 @@
 // libFuzzer target: random bytes as a resource archive (plain and keyed, whole and one
 // entry at a time), as banned-word list and chat text, and as a frame animation's "info"
-// entry (raw, and every entry of a fuzzed archive). Built with clang only
+// entry (raw, and every entry of a fuzzed archive), and as the two settings files. Built with clang only
 // (-fsanitize=fuzzer); see core/CMakeLists.txt, option YVEX_FUZZ. The same bytes (and
 // every entry of the fuzzed archive) are also decoded as effect definitions of each kind.
 #include "core/BannedWordFilter.h"
 #include "core/GameData.h"
 #include "interface/FrameAnimationInfo.h"
+#include "interface/SettingsFiles.h"
 #include "world/EffectDefinition.h"
 
 #include <cstdint>
@@ -67,6 +68,38 @@ void FuzzEffectDefinition(const uint8_t* data, size_t size)
         }
         if (!ok)
             __builtin_trap();
+    }
+}
+
+// The two settings readers: any bytes load or leave the record alone; loaded options
+// always have their clamped words in range; the quick-slot body built from fuzzed
+// settings has flags 0 or 1.
+void FuzzSettings(const uint8_t* data, size_t size)
+{
+    GameOptions options{};
+    if (DecodeGameOptions(data, size, options)) {
+        if (size != sizeof options || options.words[kOptionEffectVolume] < -10000 ||
+            options.words[kOptionEffectVolume] > 0 || options.words[kOptionMusicLevel] < 0 ||
+            options.words[kOptionMusicLevel] > 100)
+            __builtin_trap();
+    } else {
+        for (int32_t w : options.words)
+            if (w != 0)
+                __builtin_trap();
+    }
+    int32_t help = 0;
+    if (DecodeCharacterEnvFile(data, size, &help) != (size == 4))
+        __builtin_trap();
+    if (size >= sizeof(CharacterEnv) + 24 * sizeof(int32_t)) {
+        CharacterEnv env;
+        std::memcpy(&env, data, sizeof env);
+        int32_t held[24];
+        std::memcpy(held, data + sizeof env, sizeof held);
+        uint8_t body[kQuickSlotSaveBodySize];
+        BuildQuickSlotSaveBody(env, held, body);
+        for (int r = 0; r < 3; ++r)
+            if (body[36 * r] > 1 || body[36 * r + 1] || body[36 * r + 2] || body[36 * r + 3])
+                __builtin_trap();
     }
 }
 
@@ -138,5 +171,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     FuzzFilter(data, size);
     FuzzAnimationInfo(data, size);
     FuzzEffectDefinition(data, size);
+    FuzzSettings(data, size);
     return 0;
 }

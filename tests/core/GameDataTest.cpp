@@ -11,6 +11,14 @@
 #include <string>
 #include <vector>
 
+// One random tag per test process: several checkouts may run these tests at once in the
+// same temporary folder.
+static const std::string& RunTag()
+{
+    static const std::string tag = std::to_string(std::random_device()());
+    return tag;
+}
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -21,7 +29,7 @@ protected:
     void SetUp() override
     {
         const ::testing::TestInfo* info = ::testing::UnitTest::GetInstance()->current_test_info();
-        m_dir = fs::path(::testing::TempDir()) / (std::string("gamedata-") + info->name());
+        m_dir = fs::path(::testing::TempDir()) / (std::string("gamedata-") + RunTag() + "-" + info->name());
         fs::remove_all(m_dir);
         fs::create_directories(m_dir);
     }

@@ -7,6 +7,8 @@
 #include "core/KeyboardInput.h"
 #include "core/Screenshot.h"
 #include "core/ScreenshotSaver.h"
+#include "interface/InterfaceRoot.h"
+#include "interface/MainInterface.h"
 #include "interface/SystemMessageSink.h"
 #include "windows/community/ChatWindow.h"
 
@@ -130,7 +132,9 @@ TEST_F(Screenshot, ApplicationSavesNumberedFilesWithTheChatLines) {
     {
         CGameApp app;
         app.messageSink = new CSystemMessageSink;
-        CChatWindow chat;
+        CInterfaceRoot root;   // in game: the sink passes lines to the chat window
+        root.CreateInGameInterface();
+        CChatWindow& chat = *root.mainInterface->chatWindow;
         chat.AddShownLine("first");
         chat.AddShownLine("second");
         chat.AddShownLine("third");
@@ -142,7 +146,9 @@ TEST_F(Screenshot, ApplicationSavesNumberedFilesWithTheChatLines) {
         app.SaveScreenshot(device_.device, ScreenshotFileName(first).c_str(), TestDevice::kWidth,
                            TestDevice::kHeight);
         EXPECT_EQ(app.FindFreeScreenshotNumber(), 2);
-        EXPECT_EQ(app.messageSink->droppedLines, 1) << "the notice went to the message sink";
+        ASSERT_EQ(chat.lines.size(), 1u) << "the notice went through the message sink";
+        EXPECT_EQ(chat.lines[0].text, "Screenshot has been saved as " + ScreenshotFileName(first) + ".");
+        EXPECT_EQ(chat.lines[0].colour, 0xFFB4FFu);
 
         size_t bmpSize = 0;
         const std::vector<std::string> texts = TrailerTexts(ReadAll(ScreenshotFileName(0)), pad_, &bmpSize);

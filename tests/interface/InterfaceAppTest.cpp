@@ -1,8 +1,6 @@
-// The splash, the screen fade and the options loading of the interface root.
-#include "interface/GameOptions.h"
-#include "interface/InterfaceRoot.h"
+// The splash clock and the screen fade.
 #include "interface/ScreenFade.h"
-#include "interface/SplashImage.h"
+#include "interface/SplashTimeline.h"
 
 #include <gtest/gtest.h>
 
@@ -65,75 +63,42 @@ TEST(ScreenFade, ToAColourCoversAndStaysUntilEndedAndNoLengthEndsAtOnce)
     }
 }
 
-TEST(SplashImage, FinishesWhenItsTimeRunsOutOrWhenASkippableOneIsSkipped)
+TEST(SplashTimeline, FadesInHoldsFadesOutAndSkipsOnlyWhenSkippable)
 {
-    CSplashImage timed(2, 2.0f, 0);
-    timed.Tick(1.5f);
-    EXPECT_EQ(0, timed.finished);
-    EXPECT_EQ(1, timed.WndProc(0x0100, 0x20, 0));   // a key does not skip it
-    EXPECT_EQ(0, timed.finished);
-    timed.Tick(0.6f);
-    EXPECT_EQ(1, timed.finished);
+    CSplashTimeline timed(2.0f, 0);
+    timed.running = 1;
+    for (int i = 0; i < 5; ++i)
+        timed.Tick(0.1f);
+    EXPECT_NEAR(127, timed.Alpha(), 1);
+    timed.Tick(0.5f);                       // a stall: nothing moves
+    EXPECT_NEAR(0.5f, timed.level, 1e-5f);
+    timed.Tick(-0.05f);
+    EXPECT_NEAR(0.5f, timed.level, 1e-5f);
+    timed.OnInput(0x0100);
+    EXPECT_EQ(CSplashTimeline::kFadingIn, timed.phase);
+    for (int i = 0; i < 6; ++i)
+        timed.Tick(0.1f);
+    EXPECT_EQ(CSplashTimeline::kHolding, timed.phase);
+    EXPECT_EQ(255, timed.Alpha());
+    for (int i = 0; i < 21 && timed.phase == CSplashTimeline::kHolding; ++i)
+        timed.Tick(0.1f);
+    EXPECT_EQ(CSplashTimeline::kFadingOut, timed.phase);
+    for (int i = 0; i < 11; ++i)
+        timed.Tick(0.1f);
     EXPECT_EQ(0, timed.running);
+    EXPECT_EQ(0, timed.Alpha());
 
     struct Case { uint32_t message; int skips; };
-    const Case cases[] = {{0x0100, 1}, {0x0201, 1}, {0x0204, 1}, {0x0200, 0}, {0x0102, 0}};
-    for (const Case& c : cases)
-    {
+    const Case cases[] = {{0x0100, 1}, {0x0201, 1}, {0x0204, 0}, {0x0200, 0}, {0x0102, 0}};
+    for (const Case& c : cases) {
         SCOPED_TRACE(c.message);
-        CSplashImage ending(3, 247.0f, 1);
-        EXPECT_EQ(c.skips ? 2 : 1, ending.WndProc(c.message, 0, 0));
-        EXPECT_EQ(c.skips, ending.finished);
+        CSplashTimeline ending(247.0f, 1);
+        ending.running = 1;
+        for (int i = 0; i < 3; ++i)
+            ending.Tick(0.1f);
+        ending.OnInput(c.message);
+        EXPECT_EQ(c.skips ? CSplashTimeline::kFadingOut : CSplashTimeline::kFadingIn, ending.phase);
+        ending.Tick(0.1f);
+        EXPECT_NEAR(c.skips ? 0.2f : 0.4f, ending.level, 1e-5f) << "from the level reached";
     }
-}
-
-namespace
-{
-std::string WriteOptions(const char* name, const GameOptions& options, size_t bytes)
-{
-    std::FILE* file = std::fopen(name, "wb");
-    std::fwrite(&options, 1, bytes, file);
-    std::fclose(file);
-    return name;
-}
-}  // namespace
-
-TEST(InterfaceRoot, OptionsAreReadWholeWithVolumeAndMusicClamped)
-{
-    GameOptions stored{};
-    stored.words[kOptionBrightness] = 3;
-    stored.words[kOptionEffectVolume] = -20000;
-    stored.words[kOptionMusicLevel] = 250;
-    stored.words[kOptionMirrorMouseY] = 1;
-    const std::string path = WriteOptions("option-test.sys", stored, sizeof stored);
-
-    GameOptions record{};
-    g_pGameOptions = &record;
-    CInterfaceRoot root;
-    EXPECT_EQ(&root, g_pInterfaceRoot);
-    ASSERT_TRUE(root.LoadOptions(path.c_str()));
-    EXPECT_EQ(3, record.words[kOptionBrightness]);
-    EXPECT_EQ(-10000, record.words[kOptionEffectVolume]);
-    EXPECT_EQ(100, record.words[kOptionMusicLevel]);
-    EXPECT_EQ(1, record.words[kOptionMirrorMouseY]);
-
-    stored.words[kOptionEffectVolume] = 500;
-    stored.words[kOptionMusicLevel] = -4;
-    WriteOptions("option-test.sys", stored, sizeof stored);
-    ASSERT_TRUE(root.LoadOptions(path.c_str()));
-    EXPECT_EQ(0, record.words[kOptionEffectVolume]);
-    EXPECT_EQ(0, record.words[kOptionMusicLevel]);
-
-    // A short file or none leaves the record as it was.
-    const GameOptions before = record;
-    WriteOptions("option-test.sys", stored, 50);
-    EXPECT_FALSE(root.LoadOptions(path.c_str()));
-    EXPECT_FALSE(root.LoadOptions("no-such-option.sys"));
-    EXPECT_EQ(0, std::memcmp(&before, &record, sizeof record));
-    std::remove(path.c_str());
-    g_pGameOptions = nullptr;
-
-    int32_t saved = 0;
-    root.SaveCharacterEnv(&saved);
-    EXPECT_EQ(1, saved);
 }

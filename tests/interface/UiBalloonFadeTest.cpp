@@ -3,6 +3,8 @@
 #include "core/GameData.h"
 #include "core/TextTexture.h"
 #include "interface/FrameAnimation.h"
+#include "interface/InterfaceRoot.h"
+#include "interface/MainInterface.h"
 #include "interface/NameTagOverlay.h"
 #include "interface/ScreenFade.h"
 #include "interface/SystemMessageSink.h"
@@ -11,11 +13,13 @@
 #include "interface/UiImage.h"
 #include "tests/interface/UiTestSupport.h"
 #include "tools/databuilder/Painter.h"
+#include "windows/community/ChatWindow.h"
 
 #include <gtest/gtest.h>
 
 #include <cstring>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -109,11 +113,17 @@ TEST_F(UiBalloonFadeTest, ChatBalloonsExpireAfterFiveSecondsAndLongWordsAreRepor
         holder.Tick();
     EXPECT_EQ(1, tag->alive);   // a name tag never expires
 
-    const int before = sink.droppedLines;
+    // The notice reaches the chat window through the sink while the game is entered.
+    CInterfaceRoot root;
+    root.CreateInGameInterface();
+    const std::vector<CChatWindow::Line>& printed = root.mainInterface->chatWindow->lines;
     CTextBalloon fits(nullptr, "a few short words", 0xFFFFFF, 9, 1024, 32, 220, 0, 0);
-    EXPECT_EQ(before, sink.droppedLines);
+    EXPECT_TRUE(printed.empty());
     CTextBalloon tooLong(nullptr, "tiny incomprehensibilities", 0xFFFFFF, 9, 1024, 32, 30, 0, 0);
-    EXPECT_EQ(before + 1, sink.droppedLines);
+    ASSERT_EQ(1u, printed.size());
+    EXPECT_EQ("Some words are too long.", printed[0].text);
+    EXPECT_EQ(0xFFF6u, printed[0].colour);
+    EXPECT_EQ(0, printed[0].kind);
     EXPECT_FALSE(tooLong.lines.empty());   // still shown, as split
 
     CTextBalloon empty(nullptr, "", 0xFFFFFF, 9, 256, 32, 0, 0, 0);

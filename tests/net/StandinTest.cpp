@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
+#include <random>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -163,7 +164,8 @@ protected:
     {
         InstallTestKeyTable();
         const std::string dir = ::testing::TempDir();
-        m_log = dir + "standin-test.log";
+        // A random tag: several checkouts may run this test at once in one temporary folder.
+        m_log = dir + "standin-test-" + std::to_string(std::random_device()()) + ".log";
         std::remove(m_log.c_str());
         StandinOptions options;
         options.ports[kLinkField] = 0;
@@ -187,6 +189,8 @@ protected:
             m_server.RequestStop();
             m_thread.join();
         }
+        if (!m_log.empty())
+            std::remove(m_log.c_str());
     }
     static std::string TestKeyHex()
     {

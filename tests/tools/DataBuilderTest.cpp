@@ -51,9 +51,9 @@ protected:
         ASSERT_FALSE(m_tool.empty());
         ASSERT_FALSE(m_source.empty());
         const ::testing::TestInfo* info = ::testing::UnitTest::GetInstance()->current_test_info();
-        // The process id keeps runs of other working copies at the same time apart.
+        // The process number keeps test runs of several checkouts apart (one temp folder).
         m_dir = fs::path(::testing::TempDir()) /
-                (std::string("databuilder-") + info->name() + "-" + std::to_string(getpid()));
+                (std::string("databuilder-") + std::to_string(getpid()) + "-" + info->name());
         fs::remove_all(m_dir);
         fs::create_directories(m_dir);
         ASSERT_TRUE(m_keys.LoadFile(m_source + "/data/keys.ini"));
@@ -279,4 +279,24 @@ TEST_F(DataBuilderTest, SampleWritesTheInterfaceItemAndPrologueArchives)
         ASSERT_NE(nullptr, wave) << sound;
         EXPECT_EQ(0, std::memcmp(wave->data, "RIFF", 4));
     }
+}
+
+TEST_F(DataBuilderTest, SampleWritesTheSplashPictures)
+{
+    ASSERT_EQ(0, Run("sample out"));
+    CGameData steff;
+    ASSERT_EQ(1, steff.SetFile((m_dir / "out" / "Res-Tex" / "steff.tex").string().c_str(), 0, nullptr, 0, 1));
+    struct Picture { const char* name; uint32_t colour; };
+    const Picture pictures[] = {{"00000000", 0xFF2050A0}, {"00000002", 0xFFC08040}, {"00000003", 0xFF40A060}};
+    for (const Picture& p : pictures) {
+        CGameDataEntry* e = steff.Find(p.name);
+        ASSERT_NE(nullptr, e) << p.name;
+        int w = 0, h = 0;
+        std::vector<uint32_t> pixels;
+        ASSERT_TRUE(ReadDds(reinterpret_cast<const uint8_t*>(e->data), e->size, &w, &h, &pixels)) << p.name;
+        EXPECT_EQ(1024, w);
+        EXPECT_EQ(768, h);
+        EXPECT_EQ(p.colour, pixels[10 * w + 10]) << p.name;
+    }
+    EXPECT_EQ(3, steff.GetEntryCount());
 }

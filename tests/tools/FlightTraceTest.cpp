@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -55,7 +56,9 @@ Trace Fly(const std::string& script, const std::string& name)
     Trace trace;
     if (tool == nullptr)
         return trace;
-    const std::string path = std::string(::testing::TempDir()) + "flight-" + name + ".txt";
+    // A random tag: several checkouts may run this test at once in one temporary folder.
+    const std::string path = std::string(::testing::TempDir()) + "flight-" +
+                             std::to_string(std::random_device()()) + "-" + name + ".txt";
     std::ofstream(path) << script;
     const std::string command = std::string(tool) + " " + path;
     FILE* pipe = popen(command.c_str(), "r");

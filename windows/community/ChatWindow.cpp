@@ -26,3 +26,10 @@ std::vector<const char*> CChatWindow::ShownLines() const
         texts.push_back(line.c_str());
     return texts;
 }
+
+void CChatWindow::AddLine(int kind, const char* text, uint32_t colour, const char* whisperPartner,
+                          int whisperData)
+{
+    lines.push_back({kind, text != nullptr ? text : "", colour,
+                     whisperPartner != nullptr ? whisperPartner : "", whisperData});
+}

@@ -2,6 +2,7 @@
 // The chat window of the in-game interface. So far it holds what others read of it: the
 // lines it shows (newest first) and the height of its chat area in pixels; input,
 // prefixes and drawing come with the chat work. Portable.
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -14,12 +15,28 @@ public:
     CChatWindow(const CChatWindow&) = delete;
     CChatWindow& operator=(const CChatWindow&) = delete;
 
+    // A line printed for the player, kept with its kind and colour (filing by kind into
+    // tabs, banners and whisper windows comes with the chat work).
+    struct Line {
+        int kind;
+        std::string text;
+        uint32_t colour;
+        std::string whisperPartner;
+        int whisperData;
+    };
+    void AddLine(int kind, const char* text, uint32_t colour, const char* whisperPartner,
+                 int whisperData);
+    // Leaves chat input mode (a click outside the input strip).
+    void CancelInput() { inputActive = 0; }
+
     // Puts a line on top of the shown lines.
     void AddShownLine(const std::string& text);
     // The shown lines' texts, newest first; valid until the lines change.
     std::vector<const char*> ShownLines() const;
 
     std::vector<std::string> shownLines;   // newest first
+    std::vector<Line> lines;               // as printed, oldest first
+    int inputActive = 0;                   // 1 while the chat input strip takes typing
     int chatAreaHeight = 0;
 };
 
