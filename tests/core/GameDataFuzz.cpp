@@ -1,11 +1,13 @@
 // libFuzzer target: random bytes as a resource archive (plain and keyed, whole and one
 // entry at a time), as banned-word list and chat text, and as a frame animation's "info"
 // entry (raw, and every entry of a fuzzed archive), and as the two settings files. Built with clang only
-// (-fsanitize=fuzzer); see core/CMakeLists.txt, option YVEX_FUZZ.
+// (-fsanitize=fuzzer); see core/CMakeLists.txt, option YVEX_FUZZ. The same bytes (and
+// every entry of the fuzzed archive) are also decoded as effect definitions of each kind.
 #include "core/BannedWordFilter.h"
 #include "core/GameData.h"
 #include "interface/FrameAnimationInfo.h"
 #include "interface/SettingsFiles.h"
+#include "world/EffectDefinition.h"
 
 #include <cstdint>
 #include <cstdio>
@@ -30,6 +32,43 @@ void FuzzAnimationInfo(const uint8_t* data, size_t size)
     for (const FrameAnimationFrame& frame : frames)
         if (strlen(frame.picture) > 15)
             __builtin_trap();
+}
+
+bool NameEnded(const char* field)
+{
+    return memchr(field, 0, EFFECT_NAME_SIZE) != nullptr;
+}
+
+void FuzzEffectDefinition(const uint8_t* data, size_t size)
+{
+    for (int kind = -1; kind <= 4; ++kind) {
+        ParticleEffectDefinition largest;   // the largest block
+        const int stored = DecodeEffectDefinition(data, size, kind, &largest);
+        const size_t block = EffectBlockSize(kind);
+        // A block is taken only when the entry holds all of it behind the header.
+        if (stored != EFFECT_KIND_NONE && (block == 0 || size < 12 + block))
+            __builtin_trap();
+        if (stored == EFFECT_KIND_NONE)
+            continue;
+        bool ok = true;
+        if (kind == EFFECT_KIND_MESH) {
+            const MeshEffectDefinition* mesh = reinterpret_cast<const MeshEffectDefinition*>(&largest);
+            ok = NameEnded(mesh->name) && NameEnded(mesh->meshName) &&
+                 IsEffectMeshNameSafe(mesh->meshName);
+        } else if (kind == EFFECT_KIND_SPRITE) {
+            const SpriteEffectDefinition* sprite = reinterpret_cast<const SpriteEffectDefinition*>(&largest);
+            ok = NameEnded(sprite->texture1) && NameEnded(sprite->texture2);
+        } else if (kind == EFFECT_KIND_PARTICLES) {
+            for (int i = 0; i < EFFECT_MAX_CHILDREN; ++i)
+                ok = ok && NameEnded(largest.childNames[i]);
+        } else {
+            const TrailEffectDefinition* trail = reinterpret_cast<const TrailEffectDefinition*>(&largest);
+            for (int i = 0; i < EFFECT_MAX_TRAIL_TEXTURES; ++i)
+                ok = ok && NameEnded(trail->textures[i]);
+        }
+        if (!ok)
+            __builtin_trap();
+    }
 }
 
 // The two settings readers: any bytes load or leave the record alone; loaded options
@@ -97,7 +136,10 @@ void FuzzArchive(const uint8_t* data, size_t size)
             if (e->data[e->size] != '\0')
                 __builtin_trap();
             FuzzAnimationInfo(reinterpret_cast<const uint8_t*>(e->data), e->size);
+            FuzzEffectDefinition(reinterpret_cast<const uint8_t*>(e->data), e->size);
         }
+        ParticleEffectDefinition found;
+        GetEffectDefinitionFrom(&archive, firstName.c_str(), EFFECT_KIND_PARTICLES, &found);
         CGameDataEntry* one = archive.ReadEntry(firstName.empty() ? "x" : firstName.c_str());
         delete one;
         if (archive.GetEntryCount() < 0)
@@ -128,6 +170,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     FuzzArchive(data, size);
     FuzzFilter(data, size);
     FuzzAnimationInfo(data, size);
+    FuzzEffectDefinition(data, size);
     FuzzSettings(data, size);
     return 0;
 }

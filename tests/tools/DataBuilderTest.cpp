@@ -179,6 +179,31 @@ TEST_F(DataBuilderTest, SampleWritesTheWordList)
     EXPECT_EQ(1, matches);
 }
 
+// The effect definitions archive: unkeyed, each entry a 12-byte header with the kind and
+// the kind's whole block (172 mesh, 156 sprite, 652 particles, 476 trail bytes).
+TEST_F(DataBuilderTest, SampleWritesTheEffectDefinitions)
+{
+    ASSERT_EQ(0, Run("sample out"));
+    const fs::path path = m_dir / "out" / "Res-Eff" / "effectInfo.inf";
+    CGameData archive;
+    ASSERT_EQ(1, archive.SetFile(path.string().c_str(), 0, nullptr, 0, 1));
+    const struct { const char* name; int32_t kind; uint32_t size; } entries[] = {
+        {"06500001", 1, 168}, {"06500002", 0, 184}, {"06500003", 2, 664}, {"06500004", 3, 488},
+        {"06500005", 0, 184}, {"06500006", 0, 184}, {"06500007", 1, 168}, {"06500008", 2, 664},
+    };
+    for (const auto& e : entries) {
+        CGameDataEntry* entry = archive.Find(e.name);
+        ASSERT_NE(nullptr, entry) << e.name;
+        EXPECT_EQ(e.size, entry->size) << e.name;
+        int32_t words[3];
+        memcpy(words, entry->data, sizeof words);
+        EXPECT_EQ(0, words[0]) << e.name;
+        EXPECT_EQ(0, words[1]) << e.name;
+        EXPECT_EQ(e.kind, words[2]) << e.name;
+    }
+    EXPECT_EQ(8, archive.GetEntryCount());
+}
+
 TEST_F(DataBuilderTest, SampleWritesTheInterfaceItemAndPrologueArchives)
 {
     ASSERT_EQ(0, Run("sample out"));
