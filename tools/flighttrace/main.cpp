@@ -78,35 +78,22 @@ long N(const std::string& s) { return std::strtol(s.c_str(), nullptr, 0); }
 
 bool LoadMap(const std::string& source, int number, FlightTraceHost* host)
 {
-    for (const auto& r : ReadCsv(source + "/data/sample/maps/maplist.csv")) {
-        if (r.size() < 16 || N(r[0]) != number)
-            continue;
-        MapRecipe m;
-        m.mapNumber = number;
-        m.tilesX = int(N(r[1]));
-        m.tilesZ = int(N(r[2]));
-        m.height88 = F(r[3]);
-        m.waterLevel = F(r[4]);
-        m.seed = uint32_t(N(r[5]));
-        m.amplitude = F(r[6]);
-        m.baseHeight = F(r[7]);
-        m.plateauX = F(r[8]);
-        m.plateauZ = F(r[9]);
-        m.plateauRadius = F(r[10]);
-        m.plateauHeight = F(r[11]);
-        m.lakeX = F(r[12]);
-        m.lakeZ = F(r[13]);
-        m.lakeRadius = F(r[14]);
-        m.lakeDepth = F(r[15]);
-        const std::vector<uint8_t> entry = mapwriter::BuildTerrainEntry(m, {});
-        if (!DecodeTerrainEntry(entry.data(), entry.size(), m.tilesX, m.tilesZ, &host->terrain))
-            return false;
-        ApplyWaterCorrection(host->terrain, m.waterLevel);
-        host->waterLevel = m.waterLevel;
-        host->hasTerrain = true;
-        return true;
-    }
-    return false;
+    // The same recipes the data builder writes the sample maps from.
+    std::vector<MapRecipe> recipes;
+    std::vector<HeightBand> bands;
+    std::string error;
+    if (!mapwriter::ReadRecipes(source + "/data/sample/maps", &recipes, &bands, &error))
+        return false;
+    const MapRecipe* m = mapwriter::FindRecipe(recipes, number);
+    if (m == nullptr)
+        return false;
+    const std::vector<uint8_t> entry = mapwriter::BuildTerrainEntry(*m, {});
+    if (!DecodeTerrainEntry(entry.data(), entry.size(), m->tilesX, m->tilesZ, &host->terrain))
+        return false;
+    ApplyWaterCorrection(host->terrain, m->waterLevel);
+    host->waterLevel = m->waterLevel;
+    host->hasTerrain = true;
+    return true;
 }
 
 bool LoadItem(const std::string& source, uint32_t number, ItemInfo* item)
