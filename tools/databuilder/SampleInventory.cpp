@@ -16,46 +16,19 @@ namespace {
 
 using Row = std::vector<std::string>;
 
-bool ReadRows(const SampleContext& ctx, const std::string& relative, size_t columns, std::vector<Row>* rows)
-{
-    std::string text;
-    if (!ctx.ReadSource(relative, &text))
-        return false;
-    std::istringstream lines(text);
-    std::string line;
-    int number = 0;
-    while (std::getline(lines, line)) {
-        ++number;
-        if (!line.empty() && line.back() == '\r')
-            line.pop_back();
-        if (line.empty() || line[0] == '#')
-            continue;
-        Row row;
-        std::istringstream cells(line);
-        std::string cell;
-        while (std::getline(cells, cell, ','))
-            row.push_back(cell);
-        if (row.size() < columns)
-            return ctx.Fail(relative + ":" + std::to_string(number) + ": expected at least " +
-                            std::to_string(columns) + " columns");
-        rows->push_back(row);
-    }
-    return true;
-}
-
 unsigned long long Number(const std::string& text) { return std::strtoull(text.c_str(), nullptr, 0); }
 
 bool WriteInventory(const SampleContext& ctx)
 {
     std::vector<Row> items;
-    if (!ReadRows(ctx, "data/sample/gamedata/items.csv", 2, &items))
+    if (!ctx.ReadRows("data/sample/gamedata/items.csv", 2, &items))
         return false;
     std::map<uint32_t, uint8_t> kinds;
     for (const Row& r : items)
         kinds[uint32_t(Number(r[0]))] = uint8_t(Number(r[1]));
 
     std::vector<Row> rows;
-    if (!ReadRows(ctx, "data/sample/standin/inventory.csv", 8, &rows))
+    if (!ctx.ReadRows("data/sample/standin/inventory.csv", 8, &rows))
         return false;
     std::vector<StandinInventoryEntry> entries;
     for (const Row& r : rows) {

@@ -19,30 +19,12 @@ typedef std::vector<std::string> Row;
 bool ReadRows(const SampleContext& ctx, const std::string& relative, size_t columns, std::vector<Row>* rows,
               bool optional = false)
 {
-    std::string text;
     if (optional) {
         std::ifstream probe(ctx.SourcePath(relative));
         if (!probe)
             return true;
     }
-    if (!ctx.ReadSource(relative, &text))
-        return false;
-    std::istringstream in(text);
-    std::string line;
-    while (std::getline(in, line)) {
-        const size_t start = line.find_first_not_of(" \t\r");
-        if (start == std::string::npos || line[start] == '#')
-            continue;
-        Row row;
-        std::istringstream fields(line);
-        std::string field;
-        while (std::getline(fields, field, ','))
-            row.push_back(field);
-        if (row.size() < columns)
-            return ctx.Fail(relative + ": a row has fewer than " + std::to_string(columns) + " fields");
-        rows->push_back(row);
-    }
-    return true;
+    return ctx.ReadRows(relative, columns, rows);
 }
 
 float F(const std::string& s) { return std::strtof(s.c_str(), nullptr); }

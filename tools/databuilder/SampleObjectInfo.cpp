@@ -16,32 +16,6 @@ namespace {
 
 using Row = std::vector<std::string>;
 
-bool ReadRows(const SampleContext& ctx, const std::string& relative, size_t columns, std::vector<Row>* rows)
-{
-    std::string text;
-    if (!ctx.ReadSource(relative, &text))
-        return false;
-    std::istringstream lines(text);
-    std::string line;
-    while (std::getline(lines, line)) {
-        if (!line.empty() && line.back() == '\r')
-            line.pop_back();
-        if (line.empty() || line[0] == '#')
-            continue;
-        Row row;
-        std::istringstream cells(line);
-        std::string cell;
-        while (std::getline(cells, cell, ','))
-            row.push_back(cell);
-        if (!line.empty() && line.back() == ',')
-            row.push_back(std::string());
-        if (row.size() < columns)
-            return ctx.Fail(relative + ": short row: " + line);
-        rows->push_back(row);
-    }
-    return true;
-}
-
 bool BuildEntry(const SampleContext& ctx, const std::vector<Row>& conditions, std::vector<uint8_t>* out)
 {
     CObjectInfoEntryWriter writer;
@@ -71,9 +45,9 @@ bool BuildEntry(const SampleContext& ctx, const std::vector<Row>& conditions, st
 bool WriteObjectInfo(const SampleContext& ctx)
 {
     std::vector<Row> conditions, items, monsters;
-    if (!ReadRows(ctx, "data/sample/objinfo.csv", 8, &conditions) ||
-        !ReadRows(ctx, "data/sample/gamedata/items.csv", 3, &items) ||
-        !ReadRows(ctx, "data/sample/gamedata/monsters.csv", 9, &monsters))
+    if (!ctx.ReadRows("data/sample/objinfo.csv", 8, &conditions) ||
+        !ctx.ReadRows("data/sample/gamedata/items.csv", 3, &items) ||
+        !ctx.ReadRows("data/sample/gamedata/monsters.csv", 9, &monsters))
         return false;
 
     std::set<uint32_t> models;

@@ -87,6 +87,37 @@ bool SampleContext::ReadSource(const std::string& relative, std::string* text) c
     return true;
 }
 
+bool SampleContext::ReadRows(const std::string& relative, size_t columns,
+                             std::vector<std::vector<std::string>>* rows) const
+{
+    std::string text;
+    if (!ReadSource(relative, &text))
+        return false;
+    std::istringstream lines(text);
+    std::string line;
+    int number = 0;
+    while (std::getline(lines, line)) {
+        ++number;
+        if (!line.empty() && line.back() == '\r')
+            line.pop_back();
+        const size_t start = line.find_first_not_of(" \t");
+        if (start == std::string::npos || line[start] == '#')
+            continue;
+        std::vector<std::string> row;
+        std::istringstream cells(line);
+        std::string cell;
+        while (std::getline(cells, cell, ','))
+            row.push_back(cell);
+        if (line.back() == ',')
+            row.push_back(std::string());
+        if (row.size() < columns)
+            return Fail(relative + ":" + std::to_string(number) + ": expected at least " + std::to_string(columns) +
+                        " fields");
+        rows->push_back(row);
+    }
+    return true;
+}
+
 bool SampleContext::Fail(const std::string& message) const
 {
     fprintf(stderr, "sample: %s\n", message.c_str());

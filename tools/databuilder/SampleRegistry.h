@@ -45,6 +45,11 @@ struct SampleContext
     bool WriteFile(const std::string& relative, const void* data, size_t size) const;
     // Reads a whole file of the sample sources; false (with a message) on failure.
     bool ReadSource(const std::string& relative, std::string* text) const;
+    // Reads a comma-separated source into rows of fields: blank lines and lines whose first
+    // non-blank character is '#' are skipped, a trailing comma keeps its empty last field.
+    // False (with the file and line) when the file cannot be read or a row has fewer than
+    // `columns` fields.
+    bool ReadRows(const std::string& relative, size_t columns, std::vector<std::vector<std::string>>* rows) const;
     // Prints "sample: <message>" on stderr and returns false.
     bool Fail(const std::string& message) const;
 };
