@@ -153,6 +153,7 @@ CMp3Player::CMp3Player()
       m_stopPosition(0),
       m_playing(0),
       m_loop(1),
+      m_volume(0),
       m_comInitialized(false)
 {
     HRESULT hr = CoInitialize(nullptr);
@@ -235,6 +236,7 @@ HRESULT CMp3Player::SetVolume(long volume)
 {
     if (!m_graph)
         return E_FAIL;
+    m_volume = volume;
     IBasicAudio* audio = nullptr;
     HRESULT hr = m_graph->QueryInterface(IID_IBasicAudio, (void**)&audio);
     if (FAILED(hr))
@@ -292,6 +294,9 @@ void CMp3Player::DrainEvents()
     long code = 0;
     LONG_PTR param1 = 0;
     LONG_PTR param2 = 0;
+    // A rewind whose rebuild failed leaves no graph behind.
+    if (!m_events)
+        return;
     while (m_events->GetEvent(&code, &param1, &param2, 0) == S_OK)
         m_events->FreeEventParams(code, param1, param2);
 }
@@ -323,16 +328,19 @@ HRESULT CMp3Player::UpdateLoop(LONGLONG seekPosition)
 
 void CMp3Player::Rewind()
 {
-    // A running graph that reached its end is stopped around the seek: some renderers
-    // stay at the end after a plain seek instead of playing the piece again.
+    // A running graph that reached its end is not stopped and seeked in place: its own
+    // stop has the same hazard as in Stop (and some renderers stay at the end after a
+    // plain seek). It is taken apart and built again for the same file, then run at the
+    // volume it had; a graph that does not run only seeks back to its start.
     IMediaControl* control = nullptr;
     OAFilterState state = State_Stopped;
-    bool running = SUCCEEDED(m_graph->QueryInterface(IID_IMediaControl, (void**)&control)) &&
-                   control->GetState(0, &state) != E_FAIL && state == State_Running;
-    if (running)
-        control->Stop();
-    SeekTo(0);
-    if (running)
-        control->Run();
+    const bool running = SUCCEEDED(m_graph->QueryInterface(IID_IMediaControl, (void**)&control)) &&
+                         control->GetState(0, &state) != E_FAIL && state == State_Running;
     SafeRelease(&control);
+    if (!running) {
+        SeekTo(0);
+        return;
+    }
+    if (SUCCEEDED(BuildGraph()))
+        Play(m_volume);
 }

@@ -61,5 +61,7 @@ private:
     LONGLONG m_stopPosition;
     int m_playing;
     int m_loop;
+    // The last volume asked for; a piece that starts again keeps it.
+    long m_volume;
     bool m_comInitialized;
 };

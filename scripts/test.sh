@@ -10,9 +10,8 @@ jobs=$(nproc)
 status=0
 ctest --preset native -j "$jobs" || status=1
 if ! "$root/scripts/with-test-env.sh" ctest --preset windows -j "$jobs"; then
-  # Under heavy parallel load Wine's DirectShow now and then hangs a music graph that
-  # rewinds at its end (a Wine fault, seen only in the sound tests). The failed programs run
-  # once more, one at a time; a failure that repeats fails the command.
+  # A program starved of time by the full parallel run is judged alone: the failed programs
+  # run once more, one at a time; a failure that repeats fails the command.
   echo "test.sh: running the failed Windows tests once more, one at a time" >&2
   "$root/scripts/with-test-env.sh" ctest --preset windows --rerun-failed || status=1
 fi

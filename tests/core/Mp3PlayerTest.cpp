@@ -131,12 +131,16 @@ TEST_F(Mp3PlayerTest, ALoopingPieceStartsAgainAtItsEnd)
     LONGLONG last = 0;
     int rewinds = RunLoopChecks(&player, 2500, &last);
     EXPECT_GE(rewinds, 2);
-    EXPECT_GT(player.GetStopPosition(), kUnitsPerSecond / 2);
     ASSERT_TRUE(PlayToEnd(&player));
-    // Several passes of the 0.6-second piece came out.
-    SoundStats s = capture.Loudest();
-    EXPECT_GT((double)s.activeFrames, 2.0 * 0.6 * kCaptureRate);
-    EXPECT_NEAR(550.0, s.frequency, 20.0);
+    EXPECT_GT(player.GetStopPosition(), kUnitsPerSecond / 2);
+    // Several passes of the 0.6-second piece came out. Each pass may play through a
+    // device of its own (a piece starts again on a graph built afresh), so the passes
+    // are counted over every output file.
+    size_t active = 0;
+    for (const SoundStats& file : capture.Read())
+        active += file.activeFrames;
+    EXPECT_GT((double)active, 2.0 * 0.6 * kCaptureRate);
+    EXPECT_NEAR(550.0, capture.Loudest().frequency, 20.0);
     player.Stop();
 }
 
