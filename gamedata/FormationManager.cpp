@@ -213,26 +213,29 @@ void CFormationManager::SendAllFlightPosition()
     host.WriteImMessage(T_IC_PARTY_ALL_FLIGHT_POSITION, numbers, sizeof numbers);
 }
 
-void CFormationManager::RequestPartyWarp()
+// Party requests to the field server end with the count and numbers of the members
+// flying in formation (at most five).
+void CFormationManager::SendWithFlyingMembers(uint16_t type, std::vector<uint8_t>& body)
 {
     const std::vector<uint32_t> numbers = FlyingNumbers(5);
-    std::vector<uint8_t> body;
     Put(body, uint32_t(numbers.size()));
     for (uint32_t n : numbers)
         Put(body, n);
-    host.WriteFieldMessage(T_FC_PARTY_REQUEST_PARTY_WARP, body.data(), body.size());
+    host.WriteFieldMessage(type, body.data(), body.size());
+}
+
+void CFormationManager::RequestPartyWarp()
+{
+    std::vector<uint8_t> body;
+    SendWithFlyingMembers(T_FC_PARTY_REQUEST_PARTY_WARP, body);
 }
 
 void CFormationManager::RequestPartyWarpWithMapName(const char* text)
 {
-    const std::vector<uint32_t> numbers = FlyingNumbers(5);
     std::vector<uint8_t> body;
     Put(body, uint16_t(std::strtol(text != nullptr ? text : "0", nullptr, 10)));
     Put(body, uint16_t(0));
-    Put(body, uint32_t(numbers.size()));
-    for (uint32_t n : numbers)
-        Put(body, n);
-    host.WriteFieldMessage(T_FC_PARTY_REQUEST_PARTY_WARP_WITH_MAP_NAME, body.data(), body.size());
+    SendWithFlyingMembers(T_FC_PARTY_REQUEST_PARTY_WARP_WITH_MAP_NAME, body);
 }
 
 void CFormationManager::RequestPartyObjectEvent(uint32_t eventNumber, const FormationVector& p)
@@ -240,31 +243,23 @@ void CFormationManager::RequestPartyObjectEvent(uint32_t eventNumber, const Form
     auto truncate = [](float v) -> int16_t {
         return (v > -32769.0f && v < 32768.0f) ? int16_t(v) : int16_t(0);
     };
-    const std::vector<uint32_t> numbers = FlyingNumbers(5);
     std::vector<uint8_t> body;
     Put(body, eventNumber);
     Put(body, truncate(p.x));
     Put(body, truncate(p.y));
     Put(body, truncate(p.z));
     Put(body, uint16_t(0));
-    Put(body, uint32_t(numbers.size()));
-    for (uint32_t n : numbers)
-        Put(body, n);
-    host.WriteFieldMessage(T_FC_PARTY_REQUEST_PARTY_OBJECT_EVENT, body.data(), body.size());
+    SendWithFlyingMembers(T_FC_PARTY_REQUEST_PARTY_OBJECT_EVENT, body);
 }
 
 void CFormationManager::SelectChannelWithParty(uint16_t a, uint32_t b, uint32_t c)
 {
-    const std::vector<uint32_t> numbers = FlyingNumbers(5);
     std::vector<uint8_t> body;
     Put(body, a);
     Put(body, uint16_t(0));
     Put(body, b);
     Put(body, c);
-    Put(body, uint32_t(numbers.size()));
-    for (uint32_t n : numbers)
-        Put(body, n);
-    host.WriteFieldMessage(T_FC_EVENT_SELECT_CHANNEL_WITH_PARTY, body.data(), body.size());
+    SendWithFlyingMembers(T_FC_EVENT_SELECT_CHANNEL_WITH_PARTY, body);
     LeaveFormationFlight();
 }
 
