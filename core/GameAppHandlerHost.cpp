@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "core/GameApp.h"
+#include "core/GameRules.h"
 #include "interface/InterfaceRoot.h"
 #include "interface/SplashImage.h"
 #include "interface/SystemMessageSink.h"
@@ -16,6 +17,7 @@
 #include "units/PlayerShip.h"
 #include "world/MapLoadThread.h"
 #include "world/Scene.h"
+#include "world/WorldMaps.h"
 
 namespace
 {
@@ -304,6 +306,35 @@ void CGameAppHandlerHost::PlaceCraft(const float (&position)[3])
 {
     if (m_app.ship != nullptr)
         std::memcpy(m_app.ship->position, position, sizeof position);
+}
+
+// The craft starts the map afresh; the avatar's reset comes with the avatar (in character
+// mode nothing is reset yet).
+void CGameAppHandlerHost::ResetCraftForMap()
+{
+    if (m_app.ship != nullptr && !m_app.characterMode)
+        m_app.ship->ResetForMap();
+}
+
+void CGameAppHandlerHost::ApplyMapFog(uint16_t map, int set)
+{
+    if (m_app.scene != nullptr)
+        ::ApplyMapFog(map, set, GameMaps(), *m_app.scene);
+}
+
+// The city flag the map loader sets for the city maps.
+bool CGameAppHandlerHost::MapIsCity() const
+{
+    return m_app.restrictedMap != 0;
+}
+
+void CGameAppHandlerHost::SetWeather(int code, int changed)
+{
+    if (m_app.scene == nullptr)
+        return;
+    m_app.scene->weather = uint8_t(code);
+    if (changed)
+        m_app.scene->weatherActive = 1;
 }
 
 void CGameAppHandlerHost::SetupLights()
