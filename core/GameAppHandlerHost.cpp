@@ -308,14 +308,6 @@ void CGameAppHandlerHost::PlaceCraft(const float (&position)[3])
         std::memcpy(m_app.ship->position, position, sizeof position);
 }
 
-// The craft starts the map afresh; the avatar's reset comes with the avatar (in character
-// mode nothing is reset yet).
-void CGameAppHandlerHost::ResetCraftForMap()
-{
-    if (m_app.ship != nullptr && !m_app.characterMode)
-        m_app.ship->ResetForMap();
-}
-
 void CGameAppHandlerHost::ApplyMapFog(uint16_t map, int set)
 {
     if (m_app.scene != nullptr)
@@ -347,6 +339,17 @@ void CGameAppHandlerHost::RequestBuildingList(uint16_t map, uint16_t channel)
 {
     const uint16_t body[2] = {map, channel};
     SendField(T_FC_CITY_GET_BUILDING_LIST, body, sizeof body);
+}
+
+// The voice-chat state is the application's.
+void CGameAppHandlerHost::SetVoiceServers(const VoiceServers& servers)
+{
+    m_app.voiceChat.servers = servers;
+}
+
+void CGameAppHandlerHost::SetVoiceState(int state)
+{
+    m_app.voiceChat.state = state;
 }
 
 // Only to the voice-chat program this client started (its window is known only then), and

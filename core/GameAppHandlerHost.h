@@ -56,15 +56,18 @@ public:
     void StartMapLoaderForOwnMap() override;
     void CreateInGameInterface() override;
 
+    // The scene's map values and the voice-chat state (GameAppHandlerHost.cpp).
+    void ApplyMapFog(uint16_t map, int set) override;
+    bool MapIsCity() const override;
+    void SetWeather(int code, int changed) override;
+    void SetVoiceServers(const VoiceServers& servers) override;
+    void SetVoiceState(int state) override;
+
     CharacterRecord* OwnRecord() override;
     OwnCraftValues* OwnCraft() override;
     void GetBodyCondition(uint32_t* low, uint32_t* high) const override;
     void SetModelBodyBits(uint32_t low, uint32_t high, int set) override;
     void PlaceCraft(const float (&position)[3]) override;
-    void ResetCraftForMap() override;
-    void ApplyMapFog(uint16_t map, int set) override;
-    bool MapIsCity() const override;
-    void SetWeather(int code, int changed) override;
     void SetupLights() override;
     void RequestBuildingList(uint16_t map, uint16_t channel) override;
     void SendVoiceCommand(int command, const void* data, int length) override;

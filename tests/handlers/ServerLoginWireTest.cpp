@@ -103,7 +103,7 @@ TEST(ServerLoginWire, LoginBytesAndTheFirstCharacterRequest)
     EXPECT_EQ(client.app.ship->character.characterUniqueNumber, 2001u);
     EXPECT_STREQ(client.app.ship->character.name, "Lyra");
     EXPECT_EQ(client.app.HandlerHost().App().accountNumber, 1001u);
-    EXPECT_STREQ(client.app.HandlerHost().App().voiceServers.address[0], "127.0.0.1");
+    EXPECT_STREQ(client.app.voiceChat.servers.address[0], "127.0.0.1");
     ASSERT_NE(client.app.splash, nullptr);
     EXPECT_EQ(client.app.splash->applicationWord, 1) << "the login answer lets the splash go on";
     EXPECT_EQ(client.app.waitMarkHidden, 0) << "the character request's wait runs (the select screen ends it)";
