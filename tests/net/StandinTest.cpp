@@ -373,16 +373,20 @@ TEST_F(StandinServerTest, HeldBackAnswersAndTheCapture)
 
     std::ifstream in(m_capture, std::ios::binary);
     const std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    std::vector<std::pair<int, std::vector<uint8_t>>> records;
+    // Each link's packets in the order sent (the two links interleave as they run).
+    std::vector<std::vector<uint8_t>> perLink[kLinkCount];
     size_t at = 0;
     CapturedPacket record;
-    while (NextCapturedPacket(bytes.data(), bytes.size(), &at, &record))
-        records.emplace_back(record.link, std::vector<uint8_t>(record.payload, record.payload + record.length));
+    while (NextCapturedPacket(bytes.data(), bytes.size(), &at, &record)) {
+        ASSERT_LT(record.link, kLinkCount);
+        perLink[record.link].emplace_back(record.payload, record.payload + record.length);
+    }
     EXPECT_EQ(at, bytes.size()) << "whole records only";
-    const decltype(records) expected = { { kLinkField, { 0x06, 0x12, 1, 2, 3, 4 } },
-                                         { kLinkIm, { 0x05, 0x16 } },
-                                         { kLinkField, { 0x07, 0x12, 0xAA } } };
-    EXPECT_EQ(records, expected);
+    const std::vector<std::vector<uint8_t>> fieldPackets = { { 0x06, 0x12, 1, 2, 3, 4 }, { 0x07, 0x12, 0xAA } };
+    const std::vector<std::vector<uint8_t>> imPackets = { { 0x05, 0x16 } };
+    EXPECT_EQ(perLink[kLinkField], fieldPackets);
+    EXPECT_EQ(perLink[kLinkIm], imPackets) << "the broken frame is not captured";
+    EXPECT_TRUE(perLink[kLinkPre].empty());
 }
 
 TEST(StandinCapture, RecordsCutShortAreNotRead)
