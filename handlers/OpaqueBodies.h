@@ -14,6 +14,20 @@
 #include "handlers/FieldChatBodies.h"   // the field chat, text and event bodies, laid out
 #include "handlers/FieldTimerStoreBodies.h"   // timers, items in use, quick slots, laid out
 #include "handlers/WarBodies.h"         // war notices and sign boards, laid out
+#include "handlers/CityWarBodies.h"     // city occupation war, laid out
+#include "handlers/FieldMiscBodies.h"   // private shop and small field messages, laid out
+#include "handlers/DuelBodies.h"        // duels, group-battle requests, PK points, laid out
+#include "handlers/CityChannelBodies.h" // buildings, channels, warps, goods agency, laid out
+#include "handlers/QuestBodies.h"       // quests, laid out
+#include "handlers/ItemChangeBodies.h"  // held-item bodies and laboratory answers, laid out
+#include "handlers/SkillBodies.h"       // skills, weapon velocity, take-off permission, laid out
+#include "handlers/TradeStoreBodies.h"  // trade and item changes, laid out
+#include "handlers/ShopBodies.h"        // shop and item-use answers, laid out
+#include "handlers/WarpBodies.h"        // warps and buildings, laid out
+#include "handlers/ItemWorldBodies.h"   // items in the world, items in use, shop lists, laid out
+#include "handlers/VoiceBodies.h"       // voice-chat messages, laid out
+#include "handlers/BattleObjectBodies.h"   // dummies, fixers, shields, decoys, laid out
+#include "handlers/InfoAnswerBodies.h"  // game-info answers, laid out
 
 #pragma pack(push, 1)
 struct MsgFcConnectSyncTime { uint8_t bytes[4]; };
@@ -22,89 +36,25 @@ struct MsgFcBattleAttackFindOk { uint8_t bytes[12]; };
 struct MsgFcBattleDropMineOk { uint8_t bytes[20]; };
 struct MsgFcBattleMineAttackOk { uint8_t bytes[16]; };
 struct MsgFcBattleMineAttackFindOk { uint8_t bytes[16]; };
-struct MsgFcBattleRequestPkOk { uint8_t bytes[2]; };
-struct MsgFcBattleRequestP2pPkOk { uint8_t bytes[2]; };
-struct MsgFcBattleAcceptRequestP2pPkOk { uint8_t bytes[2]; };
-struct MsgFcBattleRejectRequestP2pPkOk { uint8_t bytes[2]; };
-struct MsgFcBattleSurrenderP2pPkOk { uint8_t bytes[2]; };
-struct MsgFcBattleRejectSurrenderP2pPkOk { uint8_t bytes[2]; };
-struct MsgFcBattleEndP2pPk { uint8_t bytes[4]; };
-struct MsgFcBattleAttackExplodeItem { uint8_t bytes[8]; };
-struct MsgFcBattleAttackHideItem { uint8_t bytes[8]; };
-struct MsgFcBattleAttackExplodeItemWKind { uint8_t bytes[8]; };
-struct MsgFcBattleAttackHideItemWKind { uint8_t bytes[8]; };
-struct MsgFcBattleToggleShieldResult { uint8_t bytes[8]; };
-struct MsgFcBattleDropDummyOk { uint8_t bytes[12]; };
-struct MsgFcBattleDropFixerOk { uint8_t bytes[12]; };
-struct MsgFcBattlePriBulletReloaded { uint8_t bytes[2]; };
-struct MsgFcBattleSecBulletReloaded { uint8_t bytes[2]; };
-struct MsgFcBattleToggleDecoyOk { uint8_t bytes[8]; };
 struct MsgFcBattleShowDamage { uint8_t bytes[6]; };
 struct MsgFcBattleAttackEvasionOk { uint8_t bytes[24]; };
-struct MsgFcBattleDeleteDummyOk { uint8_t bytes[8]; };
-struct MsgFcBattleExplodeDummyOk { uint8_t bytes[8]; };
 struct MsgFcCharacterRepairOk { uint8_t bytes[8]; };
 struct MsgFcCharacterRepairErr { uint8_t bytes[1]; };
 struct MsgFcCharacterDockingErr { uint8_t bytes[1]; };
 struct MsgFcCharacterGetOtherInfoOk { uint8_t bytes[176]; };
 struct MsgFcCharacterGetMonsterInfoOk { uint8_t bytes[40]; };
-struct MsgFcCharacterChangePkpoint { uint8_t bytes[12]; };
 struct MsgFcCharacterDeleteOtherInfo { uint8_t bytes[2]; };
 struct MsgFcCharacterGetOtherRenderInfoOk { uint8_t bytes[48]; };
 struct MsgFcCharacterShowEffectOk { uint8_t bytes[8]; };
 struct MsgFcCharacterGetOtherParamfactorOk { uint8_t reserved0[8]; uint32_t count; };
 struct MsgFcCharacterGetOtherParamfactorOkRecord { uint8_t bytes[8]; };
-struct MsgFcCharacterGetCashMoneyCountOk { uint8_t bytes[8]; };
-struct MsgFcCharacterChangeCharacterModeOk { uint8_t bytes[16]; };
-struct MsgFcCharacterUseBonusstatOk { uint8_t bytes[1]; };
-struct MsgFcCityGetBuildingListOk { uint32_t count; };
-struct MsgFcCityGetBuildingListOkRecord { uint8_t bytes[8]; };
-struct MsgFcCityRequestEnterBuildingOk { uint8_t bytes[8]; };
-struct MsgFcCityCheckWarpStateOk { uint8_t bytes[2]; };
-struct MsgFcEventWarp { uint8_t bytes[28]; };
-struct MsgFcEventWarpSameMap { uint8_t bytes[8]; };
-struct MsgFcEventWarpSameFieldServer { uint8_t bytes[14]; };
-struct MsgFcEventOtherWarped { uint8_t bytes[4]; };
-struct MsgFcEventWarpConnectOk { uint8_t bytes[16]; };
-struct MsgFcEventEnterBuilding { uint8_t bytes[1084]; };
-struct MsgFcEventLeaveBuildingOk { uint8_t bytes[12]; };
 struct MsgFcEventChangeWeather { uint8_t bytes[2]; };
-struct MsgFcEventSuggestChannels { uint8_t reserved0[8]; uint32_t count; };
-struct MsgFcEventSuggestChannelsRecord { uint8_t bytes[8]; };
-struct MsgFcEventGetShopWarpTargetMapListOk { uint32_t count; };
-struct MsgFcEventGetShopWarpTargetMapListOkRecord { uint8_t bytes[52]; };
-struct MsgFcEventCallWarpEventRequest { uint8_t bytes[136]; };
-struct MsgFcGuildGetWarInfoOk { uint8_t bytes[8]; };
-struct MsgFcGuildSummonMember { uint8_t bytes[16]; };
-struct MsgFcInfoGetMonsterInfoOk { uint8_t bytes[76]; };
-struct MsgFcInfoGetMapobjectInfoOk { uint8_t bytes[12]; };
-struct MsgFcInfoGetItemInfoOk { uint8_t bytes[224]; };
-struct MsgFcInfoGetRareItemInfoOk { uint8_t bytes[112]; };
-struct MsgFcInfoGetBuildingnpcInfoOk { uint8_t bytes[1080]; };
-struct MsgFcInfoGetSimpleItemInfoOk { uint8_t bytes[112]; };
-struct MsgFcInfoGetEnchantCostOk { uint8_t bytes[4]; };
-struct MsgFcInfoGetServerDateTimeOk { uint8_t bytes[8]; };
-struct MsgFcItemShowItem { uint8_t bytes[24]; };
-struct MsgFcItemHideItem { uint8_t bytes[8]; };
-struct MsgFcItemGetItemOk { uint8_t reserved0[16]; uint32_t count; };
-struct MsgFcItemGetItemFail { uint8_t bytes[8]; };
-struct MsgFcItemChangeWindowPositionOk { uint8_t bytes[32]; };
-struct MsgFcItemThrowAwayItemOk { uint8_t bytes[24]; };
-struct MsgFcItemUseEnergyOk { uint8_t bytes[8]; };
-struct MsgFcItemUseItemOk { uint8_t bytes[8]; };
-struct MsgFcItemUseEnchantOk { uint8_t bytes[4]; };
-struct MsgFcItemPutEnchant { uint8_t bytes[16]; };
-struct MsgFc3916 { uint8_t bytes[8]; };
 struct MsgFcItemUpdateItemPos { uint8_t bytes[12]; };
-struct MsgFcItemMixItemsResult { uint8_t bytes[2]; };
 struct MsgFcItemUseCarditemGuildsummonNotify { uint8_t bytes[2]; };
-struct MsgFcItemUseCarditemRestoreNotify { uint8_t bytes[2]; };
 struct MsgFcItemUseCarditemGuildNotify { uint8_t bytes[8]; };
 struct MsgFcItemUseCarditemMonstersummonNotify { uint8_t bytes[12]; };
 struct MsgFcItemUseCarditemSkillinitializeNotify { uint8_t bytes[8]; };
 struct MsgFcItemUseCarditemChangepilotfaceNotify { uint8_t bytes[12]; };
-struct MsgFcItemUseRandomboxOk { uint8_t bytes[48]; };
-struct MsgFcItemUseSkillSupportItemOk { uint8_t bytes[8]; };
 struct MsgFcMonsterCreated { uint8_t bytes[40]; };
 struct MsgFcMonsterMoveOk { uint8_t bytes[16]; };
 struct MsgFcMonsterHide { uint8_t bytes[2]; };
@@ -119,104 +69,16 @@ struct MsgFcMoveUnlockonOk { uint8_t bytes[24]; };
 struct MsgFcMoveLandingOk { uint8_t bytes[6]; };
 struct MsgFcMoveTakeoffOk { uint8_t bytes[6]; };
 struct MsgFcMissileMoveOk { uint8_t bytes[24]; };
-struct MsgFcMoveWeaponVelOk { uint8_t bytes[16]; };
 struct MsgFcMoveRollingOk { uint8_t bytes[22]; };
-struct MsgFcQuestRequestStartResult { uint8_t bytes[48]; };
-struct MsgFcQuestRequestSuccessResult { uint8_t bytes[12]; };
-struct MsgFcQuestPutAllQuest { uint8_t reserved0[8]; uint32_t count; };
-struct MsgFcQuestPutAllQuestRecord { uint8_t bytes[40]; };
-struct MsgFcQuestDiscardQuestOk { uint8_t bytes[8]; };
-struct MsgFcQuestPutAllQuestMonsterCount { uint32_t count; };
-struct MsgFcQuestPutAllQuestMonsterCountRecord { uint8_t bytes[12]; };
-struct MsgFcQuestUpdateMonsterCount { uint8_t bytes[12]; };
-struct MsgFcQuestRequestSuccessCheckResult { uint8_t bytes[12]; };
-struct MsgFcQuestRequestPartyWarp { uint8_t bytes[12]; };
-struct MsgFcRequestRequestOk { uint8_t bytes[24]; };
-struct MsgFcRequestAcceptRequestOk { uint8_t bytes[24]; };
-struct MsgFcRequestRejectRequestOk { uint8_t bytes[24]; };
-struct MsgFcRequestCancelRequest { uint8_t bytes[24]; };
-struct MsgFcShopPutItemHeader { uint8_t bytes[4]; };
-struct MsgFcShopPutItem { uint16_t count; };
-struct MsgFcShopPutItemDone { uint8_t bytes[4]; };
-struct MsgFcShopGetIteminfoOk { uint8_t bytes[424]; };
-struct MsgFcShopBuyItemOk { uint8_t reserved0[4]; uint32_t count; };
-struct MsgFcShopSellItemOk { uint8_t bytes[16]; };
-struct MsgFcShopGetUsedItemPriceOk { uint8_t bytes[16]; };
-struct MsgFcShopRequestRepairOk { uint8_t bytes[12]; };
-struct MsgFcShopBuyColorItemOk { uint8_t bytes[16]; };
-struct MsgFcSkillSetupSkillOk { uint8_t bytes[56]; };
-struct MsgFcSkillUseSkillOk { uint8_t bytes[32]; };
-struct MsgFcSkillInvalidateSkill { uint8_t bytes[24]; };
-struct MsgFcSkillPrepareUseOk { uint8_t bytes[24]; };
-struct MsgFcSkillCancelPrepareOk { uint8_t bytes[24]; };
-struct MsgFcSkillConfirmUse { uint8_t bytes[36]; };
-struct MsgFcSkillConfirmUseAck { uint8_t bytes[16]; };
-struct MsgFcSkillCancelSkillOk { uint8_t bytes[32]; };
-struct MsgFcStorePutItemHeader { uint8_t bytes[8]; };
 struct MsgFcStorePutItem { uint32_t count; };
-struct MsgFcStorePutItemDone { uint8_t bytes[8]; };
-struct MsgFcStoreMoveItemOk { uint8_t bytes[24]; };
-struct MsgFcStoreInsertItem { uint8_t bytes[104]; };
-struct MsgFcStoreDeleteItem { uint8_t bytes[16]; };
-struct MsgFcStoreUpdateItemCount { uint8_t bytes[16]; };
-struct MsgFcStoreUpdateEndurance { uint8_t bytes[16]; };
-struct MsgFcStoreUpdatePossess { uint8_t bytes[16]; };
-struct MsgFcStoreUpdateRareFix { uint8_t bytes[16]; };
-struct MsgFcStoreInsertUsingitem { uint8_t bytes[24]; };
-struct MsgFcStoreDeleteUsingitem { uint8_t bytes[8]; };
-struct MsgFc4210 { uint8_t bytes[16]; };
 struct MsgFcTimerTimeout { uint8_t bytes[64]; };
-struct MsgFcTradeRequestTradeOk { uint8_t bytes[24]; };
-struct MsgFcTradeAcceptTradeOk { uint8_t bytes[24]; };
-struct MsgFcTradeRejectTradeOk { uint8_t bytes[24]; };
-struct MsgFcTradeRejectTrading { uint8_t bytes[20]; };
-struct MsgFcTradeShowTradeWindow { uint8_t bytes[4]; };
-struct MsgFcTradeTransItemOk { uint8_t reserved0[104]; uint32_t count; uint8_t reserved108[4]; };
-struct MsgFcTradeTransItemOkRecord { uint8_t bytes[4]; };
-struct MsgFcTradeSeeItemOk { uint8_t bytes[100]; };
-struct MsgFcTradeOkTradeOk { uint8_t bytes[4]; };
-struct MsgFcTradeCancelTradeOk { uint8_t bytes[4]; };
-struct MsgFcTradeInsertItem { uint8_t bytes[104]; };
-struct MsgFcTradeDeleteItem { uint8_t bytes[16]; };
-struct MsgFcTradeUpdateItemCount { uint8_t bytes[16]; };
 struct MsgFcObjectChangeBodyconditionOk { uint8_t bytes[24]; };
-struct MsgFcAuctionRegisterItemOk { uint8_t bytes[8]; };
-struct MsgFcAuctionCancelRegisterOk { uint8_t bytes[4]; };
-struct MsgFcAuctionBuyItemOk { uint8_t bytes[4]; };
-struct MsgFcAuctionInsertItem { uint8_t bytes[136]; };
-struct MsgFcAuctionPutEnchant { uint8_t bytes[24]; };
-struct MsgFcCitywarStartWar { uint8_t bytes[48]; };
-struct MsgFcCitywarEndWar { uint8_t bytes[48]; };
-struct MsgFcCitywarGetOccupyinfoOk { uint8_t bytes[176]; };
-struct MsgFcCitywarBringSumoftexOk { uint8_t bytes[4]; };
-struct MsgFcBazaarCustomerInfoOk { uint8_t bytes[2]; };
-struct MsgFcBazaarInfoOk { uint8_t bytes[36]; };
-struct MsgFcBazaarSellPutItemOk { uint8_t bytes[8]; };
-struct MsgFcBazaarSellCancelItemOk { uint8_t bytes[8]; };
-struct MsgFcBazaarSellRequestItemlistOk { uint8_t reserved0[4]; uint32_t count; };
-struct MsgFcBazaarSellRequestItemlistOkRecord { uint8_t bytes[40]; };
-struct MsgFcBazaarSellItemEnchantlistOk { uint8_t reserved0[8]; uint32_t count; uint8_t reserved12[4]; };
-struct MsgFcBazaarSellItemEnchantlistOkRecord { uint8_t bytes[4]; };
-struct MsgFcBazaarSellBuyItemOk { uint8_t bytes[24]; };
-struct MsgFcBazaarBuyPutItemOk { uint8_t bytes[8]; };
-struct MsgFcBazaarBuyCancelItemOk { uint8_t bytes[4]; };
-struct MsgFcBazaarBuyRequestItemlistOk { uint8_t reserved0[4]; uint32_t count; };
-struct MsgFcBazaarBuyRequestItemlistOkRecord { uint8_t bytes[16]; };
-struct MsgFcBazaarBuySellItemOk { uint8_t bytes[24]; };
 struct MsgIcChatGetGuildOk { uint8_t bytes[4]; };
 struct MsgIcChatChangeGuild { uint8_t bytes[56]; };
 struct MsgIcChatChangeParty { uint8_t bytes[28]; };
 struct MsgIcGuildWarReady { uint8_t bytes[8]; };
 struct MsgIcPartyChangeFlightPosition { uint8_t bytes[8]; };
 struct MsgIcPartyMemberInvalidated { uint8_t bytes[4]; };
-struct MsgIcD001 { uint8_t bytes[4]; };
-struct MsgIcD010 { uint8_t bytes[28]; };
-struct MsgIcD011 { uint8_t bytes[8]; };
-struct MsgIcD012 { uint8_t bytes[4]; };
-struct MsgIcD081 { uint8_t bytes[1]; };
-struct MsgIcD084 { uint8_t bytes[1]; };
-struct MsgIcD085 { uint8_t bytes[1]; };
-struct MsgIcD0FF { uint8_t bytes[8]; };
 #pragma pack(pop)
 
 static_assert(sizeof(MsgFcConnectClose) == 4, "MsgFcConnectClose");
