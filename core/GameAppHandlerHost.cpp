@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "core/GameApp.h"
+#include "core/GameRules.h"
 #include "interface/InterfaceRoot.h"
 #include "interface/SplashImage.h"
 #include "interface/SystemMessageSink.h"
@@ -16,6 +17,7 @@
 #include "units/PlayerShip.h"
 #include "world/MapLoadThread.h"
 #include "world/Scene.h"
+#include "world/WorldMaps.h"
 
 namespace
 {
@@ -306,6 +308,27 @@ void CGameAppHandlerHost::PlaceCraft(const float (&position)[3])
         std::memcpy(m_app.ship->position, position, sizeof position);
 }
 
+void CGameAppHandlerHost::ApplyMapFog(uint16_t map, int set)
+{
+    if (m_app.scene != nullptr)
+        ::ApplyMapFog(map, set, GameMaps(), *m_app.scene);
+}
+
+// The city flag the map loader sets for the city maps.
+bool CGameAppHandlerHost::MapIsCity() const
+{
+    return m_app.restrictedMap != 0;
+}
+
+void CGameAppHandlerHost::SetWeather(int code, int changed)
+{
+    if (m_app.scene == nullptr)
+        return;
+    m_app.scene->weather = uint8_t(code);
+    if (changed)
+        m_app.scene->weatherActive = 1;
+}
+
 void CGameAppHandlerHost::SetupLights()
 {
     if (m_app.scene != nullptr)
@@ -316,6 +339,17 @@ void CGameAppHandlerHost::RequestBuildingList(uint16_t map, uint16_t channel)
 {
     const uint16_t body[2] = {map, channel};
     SendField(T_FC_CITY_GET_BUILDING_LIST, body, sizeof body);
+}
+
+// The voice-chat state is the application's.
+void CGameAppHandlerHost::SetVoiceServers(const VoiceServers& servers)
+{
+    m_app.voiceChat.servers = servers;
+}
+
+void CGameAppHandlerHost::SetVoiceState(int state)
+{
+    m_app.voiceChat.state = state;
 }
 
 // Only to the voice-chat program this client started (its window is known only then), and

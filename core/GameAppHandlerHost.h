@@ -56,6 +56,13 @@ public:
     void StartMapLoaderForOwnMap() override;
     void CreateInGameInterface() override;
 
+    // The scene's map values and the voice-chat state (GameAppHandlerHost.cpp).
+    void ApplyMapFog(uint16_t map, int set) override;
+    bool MapIsCity() const override;
+    void SetWeather(int code, int changed) override;
+    void SetVoiceServers(const VoiceServers& servers) override;
+    void SetVoiceState(int state) override;
+
     CharacterRecord* OwnRecord() override;
     OwnCraftValues* OwnCraft() override;
     void GetBodyCondition(uint32_t* low, uint32_t* high) const override;

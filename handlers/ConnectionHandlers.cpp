@@ -130,10 +130,12 @@ void OnConnectLoginOk(IHandlerHost& host, const uint8_t* body, int length)
         RequestCharacter(host, login.summaries[0].characterUniqueNumber);
     }
 
-    CopyFieldText(app.voiceServers.address[0], login.voiceAddress1);
-    app.voiceServers.port[0] = login.voicePort1;
-    CopyFieldText(app.voiceServers.address[1], login.voiceAddress2);
-    app.voiceServers.port[1] = login.voicePort2;
+    VoiceServers voice;
+    CopyFieldText(voice.address[0], login.voiceAddress1);
+    voice.port[0] = login.voicePort1;
+    CopyFieldText(voice.address[1], login.voiceAddress2);
+    voice.port[1] = login.voicePort2;
+    host.SetVoiceServers(voice);
 
     if (host.HasSplash())
         host.SetSplashGoOn();
@@ -331,7 +333,7 @@ void OnCharacterGameEndOk(IHandlerHost& host, const uint8_t* body, int length)
             host.SetLoadingStage(0);
         }
         host.SendVoiceCommand(kVoiceShutDownCommand, nullptr, 0);
-        host.App().voiceState = 0;
+        host.SetVoiceState(0);
         host.ResetChatInput();
         host.App().brigadeLoaded = 0;
         if (exiting) {

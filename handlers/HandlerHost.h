@@ -9,6 +9,7 @@
 
 #include "handlers/CharacterRecords.h"
 #include "handlers/MessageBodies.h"
+#include "handlers/VoiceServers.h"
 
 struct QueuedMessage;
 
@@ -24,13 +25,6 @@ protected:
     ~IMessageQueue() = default;
 };
 
-// The voice servers the login answer names; the voice-chat program gets them at every
-// game entry.
-struct VoiceServers
-{
-    char address[2][16] = {};
-    uint16_t port[2] = {};
-};
 
 // Values of the application that the handlers own or share, kept in one place.
 struct HandlerAppState
@@ -38,8 +32,8 @@ struct HandlerAppState
     uint32_t accountNumber = 0;         // from the login answer
     int resumeGameOnConnect = 0;        // a connect sends the game-start resume instead
     PremiumCardInfo premiumCard = {};
-    VoiceServers voiceServers;
-    int voiceState = 0;                 // the voice-chat state word
+    VoiceServers voiceServers;          // where a host without a voice-chat state keeps them
+    int voiceState = 0;                 // the voice-chat state word (likewise)
     uint32_t ownDeathFlag = 0;          // the last death notice's flag for the own craft
     int brigadeLoaded = 0;              // the brigade list arrived from the IM server
 };
@@ -243,6 +237,8 @@ public:
     virtual int MapRequiredQuestName(uint16_t, char*, int) const { return -1; }
 
     // ---- Voice chat and tutorial ----
+    virtual void SetVoiceServers(const VoiceServers& servers) { App().voiceServers = servers; }
+    virtual void SetVoiceState(int state) { App().voiceState = state; }
     virtual void StartVoiceProgram() {}
     virtual void SendVoiceCommand(int /*command*/, const void*, int) {}
     virtual void OnTutorialMonsterDead(uint16_t) {}

@@ -2,111 +2,59 @@
 // Bodies of the received types that no handler reads field by field yet: each is its
 // exact length of bytes (a counted body: its fixed part with the count field named, and
 // one record), so the checked reader and the dispatch tables cover every type. Generated
-// from the links' length tables; sizes checked below. Portable: no Windows header.
+// from the links' length tables; sizes checked below, with those of the bodies laid out
+// in the headers included below.
+// Portable: no Windows header.
 #include <cstddef>
 #include <cstdint>
 
+#include "handlers/FormationBodies.h"   // the formation bodies, laid out
+#include "handlers/ImChatBodies.h"      // the IM chat lines and lists, laid out
+#include "handlers/ImBrigadeBodies.h"   // the IM brigade bodies, laid out
+#include "handlers/FieldChatBodies.h"   // the field chat, text and event bodies, laid out
+#include "handlers/FieldTimerStoreBodies.h"   // timers, items in use, quick slots, laid out
+#include "handlers/WarBodies.h"         // war notices and sign boards, laid out
+#include "handlers/CityWarBodies.h"     // city occupation war, laid out
+#include "handlers/FieldMiscBodies.h"   // private shop and small field messages, laid out
+#include "handlers/DuelBodies.h"        // duels, group-battle requests, PK points, laid out
+#include "handlers/CityChannelBodies.h" // buildings, channels, warps, goods agency, laid out
+#include "handlers/QuestBodies.h"       // quests, laid out
+#include "handlers/ItemChangeBodies.h"  // held-item bodies and laboratory answers, laid out
+#include "handlers/SkillBodies.h"       // skills, weapon velocity, take-off permission, laid out
+#include "handlers/TradeStoreBodies.h"  // trade and item changes, laid out
+#include "handlers/ShopBodies.h"        // shop and item-use answers, laid out
+#include "handlers/WarpBodies.h"        // warps and buildings, laid out
+#include "handlers/ItemWorldBodies.h"   // items in the world, items in use, shop lists, laid out
+#include "handlers/VoiceBodies.h"       // voice-chat messages, laid out
+#include "handlers/BattleObjectBodies.h"   // dummies, fixers, shields, decoys, laid out
+#include "handlers/InfoAnswerBodies.h"  // game-info answers, laid out
+
 #pragma pack(push, 1)
-struct MsgFcConnectClose { uint8_t bytes[4]; };
 struct MsgFcConnectSyncTime { uint8_t bytes[4]; };
-struct MsgFcAdminGetServerStatOk { uint8_t bytes[8]; };
 struct MsgFcBattleAttackOk { uint8_t bytes[40]; };
 struct MsgFcBattleAttackFindOk { uint8_t bytes[12]; };
 struct MsgFcBattleDropMineOk { uint8_t bytes[20]; };
 struct MsgFcBattleMineAttackOk { uint8_t bytes[16]; };
 struct MsgFcBattleMineAttackFindOk { uint8_t bytes[16]; };
-struct MsgFcBattleRequestPkOk { uint8_t bytes[2]; };
-struct MsgFcBattleRequestP2pPkOk { uint8_t bytes[2]; };
-struct MsgFcBattleAcceptRequestP2pPkOk { uint8_t bytes[2]; };
-struct MsgFcBattleRejectRequestP2pPkOk { uint8_t bytes[2]; };
-struct MsgFcBattleSurrenderP2pPkOk { uint8_t bytes[2]; };
-struct MsgFcBattleRejectSurrenderP2pPkOk { uint8_t bytes[2]; };
-struct MsgFcBattleEndP2pPk { uint8_t bytes[4]; };
-struct MsgFcBattleAttackExplodeItem { uint8_t bytes[8]; };
-struct MsgFcBattleAttackHideItem { uint8_t bytes[8]; };
-struct MsgFcBattleAttackExplodeItemWKind { uint8_t bytes[8]; };
-struct MsgFcBattleAttackHideItemWKind { uint8_t bytes[8]; };
-struct MsgFcBattleToggleShieldResult { uint8_t bytes[8]; };
-struct MsgFcBattleDropDummyOk { uint8_t bytes[12]; };
-struct MsgFcBattleDropFixerOk { uint8_t bytes[12]; };
-struct MsgFcBattlePriBulletReloaded { uint8_t bytes[2]; };
-struct MsgFcBattleSecBulletReloaded { uint8_t bytes[2]; };
-struct MsgFcBattleToggleDecoyOk { uint8_t bytes[8]; };
 struct MsgFcBattleShowDamage { uint8_t bytes[6]; };
 struct MsgFcBattleAttackEvasionOk { uint8_t bytes[24]; };
-struct MsgFcBattleDeleteDummyOk { uint8_t bytes[8]; };
-struct MsgFcBattleExplodeDummyOk { uint8_t bytes[8]; };
 struct MsgFcCharacterRepairOk { uint8_t bytes[8]; };
 struct MsgFcCharacterRepairErr { uint8_t bytes[1]; };
 struct MsgFcCharacterDockingErr { uint8_t bytes[1]; };
 struct MsgFcCharacterGetOtherInfoOk { uint8_t bytes[176]; };
 struct MsgFcCharacterGetMonsterInfoOk { uint8_t bytes[40]; };
-struct MsgFcCharacterChangePkpoint { uint8_t bytes[12]; };
 struct MsgFcCharacterDeleteOtherInfo { uint8_t bytes[2]; };
 struct MsgFcCharacterGetOtherRenderInfoOk { uint8_t bytes[48]; };
 struct MsgFcCharacterShowEffectOk { uint8_t bytes[8]; };
 struct MsgFcCharacterGetOtherParamfactorOk { uint8_t reserved0[8]; uint32_t count; };
 struct MsgFcCharacterGetOtherParamfactorOkRecord { uint8_t bytes[8]; };
-struct MsgFcCharacterChangeCharacterMent { uint8_t bytes[34]; };
-struct MsgFcCharacterGetCashMoneyCountOk { uint8_t bytes[8]; };
-struct MsgFcCharacterChangeCharacterModeOk { uint8_t bytes[16]; };
-struct MsgFcCharacterUseBonusstatOk { uint8_t bytes[1]; };
-struct MsgFcChatMap { uint8_t reserved0[20]; uint8_t count; };
-struct MsgFcChatRegion { uint8_t reserved0[20]; uint8_t count; };
-struct MsgFcChatCashAll { uint8_t reserved0[20]; uint8_t count; };
-struct MsgFcCityGetBuildingListOk { uint32_t count; };
-struct MsgFcCityGetBuildingListOkRecord { uint8_t bytes[8]; };
-struct MsgFcCityRequestEnterBuildingOk { uint8_t bytes[8]; };
-struct MsgFcCityCheckWarpStateOk { uint8_t bytes[2]; };
-struct MsgFcEventWarp { uint8_t bytes[28]; };
-struct MsgFcEventWarpSameMap { uint8_t bytes[8]; };
-struct MsgFcEventWarpSameFieldServer { uint8_t bytes[14]; };
-struct MsgFcEventOtherWarped { uint8_t bytes[4]; };
-struct MsgFcEventWarpConnectOk { uint8_t bytes[16]; };
-struct MsgFcEventEnterBuilding { uint8_t bytes[1084]; };
-struct MsgFcEventLeaveBuildingOk { uint8_t bytes[12]; };
 struct MsgFcEventChangeWeather { uint8_t bytes[2]; };
-struct MsgFcEventSuggestChannels { uint8_t reserved0[8]; uint32_t count; };
-struct MsgFcEventSuggestChannelsRecord { uint8_t bytes[8]; };
-struct MsgFcEventGetShopWarpTargetMapListOk { uint32_t count; };
-struct MsgFcEventGetShopWarpTargetMapListOkRecord { uint8_t bytes[52]; };
-struct MsgFcEventCallWarpEventRequest { uint8_t bytes[136]; };
-struct MsgFcGuildGetWarInfoOk { uint8_t bytes[8]; };
-struct MsgFcGuildSummonMember { uint8_t bytes[16]; };
-struct MsgFcInfoGetMonsterInfoOk { uint8_t bytes[76]; };
-struct MsgFcInfoGetMapobjectInfoOk { uint8_t bytes[12]; };
-struct MsgFcInfoGetItemInfoOk { uint8_t bytes[224]; };
-struct MsgFcInfoGetRareItemInfoOk { uint8_t bytes[112]; };
-struct MsgFcInfoGetBuildingnpcInfoOk { uint8_t bytes[1080]; };
-struct MsgFcInfoGetSimpleItemInfoOk { uint8_t bytes[112]; };
-struct MsgFcInfoGetEnchantCostOk { uint8_t bytes[4]; };
-struct MsgFcInfoGetHappyHourEventInfoOk { uint8_t bytes[40]; };
-struct MsgFcInfoGetGameEventInfoOk { uint8_t bytes[16]; };
-struct MsgFcInfoGetServerDateTimeOk { uint8_t bytes[8]; };
-struct MsgFcItemShowItem { uint8_t bytes[24]; };
-struct MsgFcItemHideItem { uint8_t bytes[8]; };
-struct MsgFcItemGetItemOk { uint8_t reserved0[16]; uint32_t count; };
-struct MsgFcItemGetItemFail { uint8_t bytes[8]; };
-struct MsgFcItemChangeWindowPositionOk { uint8_t bytes[32]; };
-struct MsgFcItemThrowAwayItemOk { uint8_t bytes[24]; };
-struct MsgFcItemUseEnergyOk { uint8_t bytes[8]; };
-struct MsgFcItemUseItemOk { uint8_t bytes[8]; };
-struct MsgFcItemUseEnchantOk { uint8_t bytes[4]; };
-struct MsgFcItemPutEnchant { uint8_t bytes[16]; };
-struct MsgFc3916 { uint8_t bytes[8]; };
 struct MsgFcItemUpdateItemPos { uint8_t bytes[12]; };
-struct MsgFcItemMixItemsResult { uint8_t bytes[2]; };
 struct MsgFcItemUseCarditemGuildsummonNotify { uint8_t bytes[2]; };
-struct MsgFcItemUseCarditemRestoreNotify { uint8_t bytes[2]; };
 struct MsgFcItemUseCarditemGuildNotify { uint8_t bytes[8]; };
 struct MsgFcItemUseCarditemMonstersummonNotify { uint8_t bytes[12]; };
-struct MsgFcItemUseCarditemChangecharacternameNotify { uint8_t bytes[42]; };
 struct MsgFcItemUseCarditemSkillinitializeNotify { uint8_t bytes[8]; };
 struct MsgFcItemUseCarditemChangepilotfaceNotify { uint8_t bytes[12]; };
-struct MsgFcItemUseInfluenceBuffOk { uint8_t bytes[8]; };
-struct MsgFcItemUseInfluenceGameeventOk { uint8_t bytes[8]; };
-struct MsgFcItemUseRandomboxOk { uint8_t bytes[48]; };
-struct MsgFcItemUseSkillSupportItemOk { uint8_t bytes[8]; };
 struct MsgFcMonsterCreated { uint8_t bytes[40]; };
 struct MsgFcMonsterMoveOk { uint8_t bytes[16]; };
 struct MsgFcMonsterHide { uint8_t bytes[2]; };
@@ -121,212 +69,16 @@ struct MsgFcMoveUnlockonOk { uint8_t bytes[24]; };
 struct MsgFcMoveLandingOk { uint8_t bytes[6]; };
 struct MsgFcMoveTakeoffOk { uint8_t bytes[6]; };
 struct MsgFcMissileMoveOk { uint8_t bytes[24]; };
-struct MsgFcMoveWeaponVelOk { uint8_t bytes[16]; };
 struct MsgFcMoveRollingOk { uint8_t bytes[22]; };
-struct MsgFcPartyCreateOk { uint8_t bytes[8]; };
-struct MsgFcPartyRequestInviteQuestion { uint8_t bytes[32]; };
-struct MsgFcPartyRejectInviteOk { uint8_t bytes[32]; };
-struct MsgFcPartyPutMember { uint8_t bytes[56]; };
-struct MsgFcPartyUpdateMemberInfoAll { uint8_t bytes[40]; };
-struct MsgFcPartyUpdateMemberInfoLevel { uint8_t bytes[8]; };
-struct MsgFcPartyUpdateMemberInfoHp { uint8_t bytes[12]; };
-struct MsgFcPartyUpdateMemberInfoCurrentHp { uint8_t bytes[8]; };
-struct MsgFcPartyUpdateMemberInfoDp { uint8_t bytes[12]; };
-struct MsgFcPartyUpdateMemberInfoCurrentDp { uint8_t bytes[8]; };
-struct MsgFcPartyUpdateMemberInfoSp { uint8_t bytes[8]; };
-struct MsgFcPartyUpdateMemberInfoCurrentSp { uint8_t bytes[8]; };
-struct MsgFcPartyUpdateMemberInfoEp { uint8_t bytes[12]; };
-struct MsgFcPartyUpdateMemberInfoCurrentEp { uint8_t bytes[8]; };
-struct MsgFcPartyUpdateMemberInfoBodycondition { uint8_t bytes[16]; };
-struct MsgFcPartyBattleStart { uint8_t reserved0[10]; int16_t count; uint8_t reserved12[4]; };
-struct MsgFcPartyBattleStartRecord { uint8_t bytes[8]; };
-struct MsgFcPartyBattleEnd { uint8_t bytes[16]; };
-struct MsgFcPartyPutItemOther { uint8_t bytes[8]; };
-struct MsgFcQuestRequestStartResult { uint8_t bytes[48]; };
-struct MsgFcQuestRequestSuccessResult { uint8_t bytes[12]; };
-struct MsgFcQuestPutAllQuest { uint8_t reserved0[8]; uint32_t count; };
-struct MsgFcQuestPutAllQuestRecord { uint8_t bytes[40]; };
-struct MsgFcQuestDiscardQuestOk { uint8_t bytes[8]; };
-struct MsgFcQuestPutAllQuestMonsterCount { uint32_t count; };
-struct MsgFcQuestPutAllQuestMonsterCountRecord { uint8_t bytes[12]; };
-struct MsgFcQuestUpdateMonsterCount { uint8_t bytes[12]; };
-struct MsgFcQuestRequestSuccessCheckResult { uint8_t bytes[12]; };
-struct MsgFcQuestRequestPartyWarp { uint8_t bytes[12]; };
-struct MsgFcRequestRequestOk { uint8_t bytes[24]; };
-struct MsgFcRequestAcceptRequestOk { uint8_t bytes[24]; };
-struct MsgFcRequestRejectRequestOk { uint8_t bytes[24]; };
-struct MsgFcRequestCancelRequest { uint8_t bytes[24]; };
-struct MsgFcShopPutItemHeader { uint8_t bytes[4]; };
-struct MsgFcShopPutItem { uint16_t count; };
-struct MsgFcShopPutItemDone { uint8_t bytes[4]; };
-struct MsgFcShopGetIteminfoOk { uint8_t bytes[424]; };
-struct MsgFcShopBuyItemOk { uint8_t reserved0[4]; uint32_t count; };
-struct MsgFcShopSellItemOk { uint8_t bytes[16]; };
-struct MsgFcShopGetUsedItemPriceOk { uint8_t bytes[16]; };
-struct MsgFcShopRequestRepairOk { uint8_t bytes[12]; };
-struct MsgFcShopBuyColorItemOk { uint8_t bytes[16]; };
-struct MsgFcSkillSetupSkillOk { uint8_t bytes[56]; };
-struct MsgFcSkillUseSkillOk { uint8_t bytes[32]; };
-struct MsgFcSkillInvalidateSkill { uint8_t bytes[24]; };
-struct MsgFcSkillPrepareUseOk { uint8_t bytes[24]; };
-struct MsgFcSkillCancelPrepareOk { uint8_t bytes[24]; };
-struct MsgFcSkillConfirmUse { uint8_t bytes[36]; };
-struct MsgFcSkillConfirmUseAck { uint8_t bytes[16]; };
-struct MsgFcSkillCancelSkillOk { uint8_t bytes[32]; };
-struct MsgFcStorePutItemHeader { uint8_t bytes[8]; };
 struct MsgFcStorePutItem { uint32_t count; };
-struct MsgFcStorePutItemDone { uint8_t bytes[8]; };
-struct MsgFcStoreMoveItemOk { uint8_t bytes[24]; };
-struct MsgFcStoreInsertItem { uint8_t bytes[104]; };
-struct MsgFcStoreDeleteItem { uint8_t bytes[16]; };
-struct MsgFcStoreUpdateItemCount { uint8_t bytes[16]; };
-struct MsgFcStoreUpdateEndurance { uint8_t bytes[16]; };
-struct MsgFcStoreUpdatePossess { uint8_t bytes[16]; };
-struct MsgFcStoreUpdateRareFix { uint8_t bytes[16]; };
-struct MsgFcStoreInsertUsingitem { uint8_t bytes[24]; };
-struct MsgFcStoreDeleteUsingitem { uint8_t bytes[8]; };
-struct MsgFcStoreUpdateUsingitem { uint8_t bytes[16]; };
-struct MsgFc4210 { uint8_t bytes[16]; };
-struct MsgFc4211 { uint8_t bytes[16]; };
-struct MsgFc4213 { uint8_t bytes[108]; };
-struct MsgFcStoreLogGuildItemOk { uint8_t bytes[52]; };
-struct MsgFcString128 { uint8_t bytes[129]; };
-struct MsgFc4302 { uint8_t bytes[257]; };
-struct MsgFc4303 { uint8_t bytes[513]; };
-struct MsgFcTimerStartTimer { uint8_t bytes[64]; };
-struct MsgFcTimerStopTimer { uint8_t bytes[4]; };
-struct MsgFcTimerUpdateTimer { uint8_t bytes[64]; };
-struct MsgFcTimerPauseTimer { uint8_t bytes[4]; };
-struct MsgFcTimerContinueTimer { uint8_t bytes[4]; };
 struct MsgFcTimerTimeout { uint8_t bytes[64]; };
-struct MsgFcTradeRequestTradeOk { uint8_t bytes[24]; };
-struct MsgFcTradeAcceptTradeOk { uint8_t bytes[24]; };
-struct MsgFcTradeRejectTradeOk { uint8_t bytes[24]; };
-struct MsgFcTradeRejectTrading { uint8_t bytes[20]; };
-struct MsgFcTradeShowTradeWindow { uint8_t bytes[4]; };
-struct MsgFcTradeTransItemOk { uint8_t reserved0[104]; uint32_t count; uint8_t reserved108[4]; };
-struct MsgFcTradeTransItemOkRecord { uint8_t bytes[4]; };
-struct MsgFcTradeSeeItemOk { uint8_t bytes[100]; };
-struct MsgFcTradeOkTradeOk { uint8_t bytes[4]; };
-struct MsgFcTradeCancelTradeOk { uint8_t bytes[4]; };
-struct MsgFcTradeInsertItem { uint8_t bytes[104]; };
-struct MsgFcTradeDeleteItem { uint8_t bytes[16]; };
-struct MsgFcTradeUpdateItemCount { uint8_t bytes[16]; };
 struct MsgFcObjectChangeBodyconditionOk { uint8_t bytes[24]; };
-struct MsgFcAuctionRegisterItemOk { uint8_t bytes[8]; };
-struct MsgFcAuctionCancelRegisterOk { uint8_t bytes[4]; };
-struct MsgFcAuctionBuyItemOk { uint8_t bytes[4]; };
-struct MsgFcAuctionInsertItem { uint8_t bytes[136]; };
-struct MsgFcAuctionPutEnchant { uint8_t bytes[24]; };
-struct MsgFcCitywarStartWar { uint8_t bytes[48]; };
-struct MsgFcCitywarEndWar { uint8_t bytes[48]; };
-struct MsgFcCitywarGetOccupyinfoOk { uint8_t bytes[176]; };
-struct MsgFcCitywarBringSumoftexOk { uint8_t bytes[4]; };
-struct MsgFcWarNotifyInvasion { uint8_t bytes[4]; };
-struct MsgFcWarNotifyInfluenceMonsterDead { uint8_t bytes[4]; };
-struct MsgFcWarNotifyInfluenceMonsterInvasion { uint8_t bytes[4]; };
-struct MsgFcWarBossMonsterSummonData { uint8_t bytes[8]; };
-struct MsgFcWarJacoMonsterSummon { uint8_t bytes[4]; };
-struct MsgFcWarSignBoardInsertString { uint8_t bytes[80]; };
-struct MsgFcWarSignBoardDeleteString { uint8_t bytes[4]; };
-struct MsgFcWarReqSignBoardStringListOk { uint32_t count; };
-struct MsgFcWarReqSignBoardStringListOkRecord { uint8_t bytes[80]; };
-struct MsgFcWarUpdateContributionPointOk { uint8_t bytes[8]; };
-struct MsgFcWarInfluenceData { uint8_t bytes[16]; };
-struct MsgFcWarMonsterCreated { uint8_t bytes[8]; };
-struct MsgFcWarMonsterAutoDestroyed { uint8_t bytes[8]; };
-struct MsgFcWarMonsterDead { uint8_t bytes[8]; };
-struct MsgFcBazaarCustomerInfoOk { uint8_t bytes[2]; };
-struct MsgFcBazaarInfoOk { uint8_t bytes[36]; };
-struct MsgFcBazaarSellPutItemOk { uint8_t bytes[8]; };
-struct MsgFcBazaarSellCancelItemOk { uint8_t bytes[8]; };
-struct MsgFcBazaarSellRequestItemlistOk { uint8_t reserved0[4]; uint32_t count; };
-struct MsgFcBazaarSellRequestItemlistOkRecord { uint8_t bytes[40]; };
-struct MsgFcBazaarSellItemEnchantlistOk { uint8_t reserved0[8]; uint32_t count; uint8_t reserved12[4]; };
-struct MsgFcBazaarSellItemEnchantlistOkRecord { uint8_t bytes[4]; };
-struct MsgFcBazaarSellBuyItemOk { uint8_t bytes[24]; };
-struct MsgFcBazaarBuyPutItemOk { uint8_t bytes[8]; };
-struct MsgFcBazaarBuyCancelItemOk { uint8_t bytes[4]; };
-struct MsgFcBazaarBuyRequestItemlistOk { uint8_t reserved0[4]; uint32_t count; };
-struct MsgFcBazaarBuyRequestItemlistOkRecord { uint8_t bytes[16]; };
-struct MsgFcBazaarBuySellItemOk { uint8_t bytes[24]; };
-struct MsgIcAdminCallgmInfoOk { uint8_t bytes[4]; };
-struct MsgIcAdminCallgmViewOk { uint32_t count; };
-struct MsgIcAdminCallgmViewOkRecord { uint8_t bytes[132]; };
-struct MsgIcAdminCallgmBringOk { uint32_t count; };
-struct MsgIcAdminCallgmBringOkRecord { uint8_t bytes[132]; };
-struct MsgIcChatAll { uint8_t reserved0[20]; uint8_t count; };
-struct MsgIcChatPtop { uint8_t reserved0[40]; uint8_t count; };
-struct MsgIcChatParty { uint8_t reserved0[20]; uint8_t count; };
-struct MsgIcChatGuild { uint8_t reserved0[20]; uint8_t count; };
 struct MsgIcChatGetGuildOk { uint8_t bytes[4]; };
 struct MsgIcChatChangeGuild { uint8_t bytes[56]; };
 struct MsgIcChatChangeParty { uint8_t bytes[28]; };
-struct MsgIcChatFriendlistLoadingOk { uint32_t count; };
-struct MsgIcChatFriendlistLoadingOkRecord { uint8_t bytes[21]; };
-struct MsgIcChatFriendlistInsertOk { uint8_t bytes[21]; };
-struct MsgIcChatFriendlistDeleteOk { uint8_t bytes[20]; };
-struct MsgIcChatFriendlistRefreshOk { uint32_t count; };
-struct MsgIcChatFriendlistRefreshOkRecord { uint8_t bytes[21]; };
-struct MsgIcChatRejectlistLoadingOk { uint32_t count; };
-struct MsgIcChatRejectlistLoadingOkRecord { uint8_t bytes[21]; };
-struct MsgIcChatRejectlistInsertOk { uint8_t bytes[20]; };
-struct MsgIcChatRejectlistDeleteOk { uint8_t bytes[20]; };
-struct MsgIcChatSellAll { uint8_t reserved0[20]; uint8_t count; };
-struct MsgIcChatCashAll { uint8_t reserved0[20]; uint8_t count; };
-struct MsgIcChatInfluenceAll { uint8_t reserved0[20]; uint8_t count; };
-struct MsgIcGuildCreateOk { uint8_t bytes[40]; };
-struct MsgIcGuildGetGuildInfoOk { uint8_t reserved0[44]; uint8_t count; uint8_t reserved45[15]; };
-struct MsgIcGuildGetGuildInfoOkRecord { uint8_t bytes[28]; };
-struct MsgIcGuildGetOtherGuildInfoOk { uint8_t bytes[40]; };
-struct MsgIcGuildRequestInviteQuestion { uint8_t bytes[56]; };
-struct MsgIcGuildAcceptInviteOk { uint8_t bytes[28]; };
-struct MsgIcGuildRejectInviteOk { uint8_t bytes[20]; };
-struct MsgIcGuildBanMemberOk { uint8_t bytes[4]; };
-struct MsgIcGuildLeaveOk { uint8_t bytes[4]; };
-struct MsgIcGuildDismemberOk { uint8_t bytes[30]; };
-struct MsgIcGuildSetMemberState { uint8_t bytes[8]; };
-struct MsgIcGuildCancelDismemberOk { uint8_t bytes[1]; };
-struct MsgIcGuildGetDismemberDateOk { uint8_t bytes[8]; };
-struct MsgIcGuildChangeGuildNameOk { uint8_t bytes[30]; };
-struct MsgIcGuildGetGuildMarkOk { uint8_t reserved0[8]; uint32_t count; };
-struct MsgIcGuildSetGuildMarkOk { uint8_t reserved0[4]; uint32_t count; };
-struct MsgIcGuildSetRankOk { uint8_t bytes[8]; };
-struct MsgIcGuildChangeGuildState { uint8_t bytes[1]; };
-struct MsgIcGuildLoadingGuildDone { uint8_t bytes[4]; };
 struct MsgIcGuildWarReady { uint8_t bytes[8]; };
-struct MsgIcGuildStartWar { uint8_t bytes[4]; };
-struct MsgIcGuildEndWar { uint8_t bytes[32]; };
-struct MsgIcGuildChangeMemberCapacity { uint8_t bytes[8]; };
-struct MsgIcGuildGetGuildMemberListOk { uint8_t reserved0[4]; uint8_t count; uint8_t reserved5[3]; };
-struct MsgIcGuildGetGuildMemberListOkRecord { uint8_t bytes[28]; };
-struct MsgIcGuildEndWarAdminNotify { uint8_t bytes[62]; };
-struct MsgIcPartyAcceptInviteOk { uint8_t bytes[48]; };
-struct MsgIcPartyPutMember { uint8_t bytes[36]; };
-struct MsgIcPartyPutAllMember { uint8_t reserved0[12]; uint32_t count; };
-struct MsgIcPartyPutAllMemberRecord { uint8_t bytes[36]; };
-struct MsgIcPartyBanMemberOk { uint8_t bytes[16]; };
-struct MsgIcPartyLeaveOk { uint8_t bytes[16]; };
-struct MsgIcPartyTransferMasterOk { uint8_t bytes[16]; };
-struct MsgIcPartyDismemberOk { uint8_t bytes[8]; };
-struct MsgIcPartyChangeFlightFormationOk { uint8_t bytes[16]; };
-struct MsgIcPartyGetFlightPosition { uint8_t bytes[4]; };
 struct MsgIcPartyChangeFlightPosition { uint8_t bytes[8]; };
-struct MsgIcPartyCancelFlightPosition { uint8_t bytes[4]; };
-struct MsgIcPartyPutLastPartyInfo { uint8_t bytes[8]; };
-struct MsgIcPartyUpdateMemberInfoMapname { uint8_t bytes[8]; };
 struct MsgIcPartyMemberInvalidated { uint8_t bytes[4]; };
-struct MsgIcPartyMemberRejoined { uint8_t bytes[8]; };
-struct MsgIcPartyUpdateItemPos { uint8_t bytes[16]; };
-struct MsgIcPartyAllFlightPosition { uint8_t bytes[20]; };
-struct MsgIcD001 { uint8_t bytes[4]; };
-struct MsgIcD010 { uint8_t bytes[28]; };
-struct MsgIcD011 { uint8_t bytes[8]; };
-struct MsgIcD012 { uint8_t bytes[4]; };
-struct MsgIcD081 { uint8_t bytes[1]; };
-struct MsgIcD084 { uint8_t bytes[1]; };
-struct MsgIcD085 { uint8_t bytes[1]; };
-struct MsgIcD0FF { uint8_t bytes[8]; };
 #pragma pack(pop)
 
 static_assert(sizeof(MsgFcConnectClose) == 4, "MsgFcConnectClose");

@@ -21,6 +21,7 @@ yvex_test(handlers_portable_tests
 yvex_test(handlers_wire_tests WINDOWS_ONLY
   SOURCES
     ${_handler_tests}/ServerLoginWireTest.cpp
+    ${_handler_tests}/GameEntryStoreWireTest.cpp
     ${_handler_tests}/StandinScenario.cpp
     ${YVEX_ROOT}/tests/core/FrameStepTestSupport.cpp
   DEPS yvex_core_app yvex_test_support
@@ -42,4 +43,80 @@ yvex_test(handlers_fatal_box_tests WINDOWS_ONLY
 )
 if(TARGET handlers_fatal_box_tests)
   add_dependencies(handlers_fatal_box_tests YvexClient)
+endif()
+
+# Received streams replayed into the handlers: the replay host, the fuzz input over every
+# seed, and captured stand-in sessions (native: the stand-in runs in the test).
+yvex_test(handlers_replay_tests NATIVE_ONLY
+  SOURCES
+    ${_handler_tests}/ReplayHost.cpp
+    ${_handler_tests}/HandlerFuzzInput.cpp
+    ${_handler_tests}/CaptureSession.cpp
+    ${_handler_tests}/HandlerFuzzSessions.cpp
+    ${_handler_tests}/HandlerReplayTest.cpp
+  DEPS yvex_handlers_portable yvex_standin_core
+  TIMEOUT 120
+)
+
+if(NOT YVEX_WINDOWS)
+  # Writes the message fuzz target's seeds: one message of each type, and the captures of
+  # the scripted stand-in sessions.
+  add_executable(handlers_fuzz_seeds
+    ${_handler_tests}/HandlerFuzzSeeds.cpp
+    ${_handler_tests}/ReplayHost.cpp
+    ${_handler_tests}/HandlerFuzzInput.cpp
+    ${_handler_tests}/CaptureSession.cpp
+    ${_handler_tests}/HandlerFuzzSessions.cpp
+  )
+  target_link_libraries(handlers_fuzz_seeds PRIVATE yvex_handlers_portable yvex_standin_core)
+endif()
+
+# libFuzzer over both links' byte streams: splitter, queue, drain loops and every handler
+# on a host whose state the input chooses; its test writes the seeds first.
+yvex_fuzz_target(handlers_fuzz_streams NO_TEST
+  SOURCES
+    ${YVEX_ROOT}/handlers/BodyReader.cpp
+    ${YVEX_ROOT}/handlers/BodySizeTable.cpp
+    ${YVEX_ROOT}/handlers/CharacterRecords.cpp
+    ${YVEX_ROOT}/handlers/DispatchTables.cpp
+    ${YVEX_ROOT}/handlers/MessageDispatch.cpp
+    ${YVEX_ROOT}/handlers/ConnectionHandlers.cpp
+    ${YVEX_ROOT}/handlers/OwnStatusHandlers.cpp
+    ${YVEX_ROOT}/handlers/MapAndAccountHandlers.cpp
+    ${YVEX_ROOT}/handlers/ImSmallHandlers.cpp
+    ${YVEX_ROOT}/handlers/ErrorHandlers.cpp
+    ${YVEX_ROOT}/handlers/FieldErrorTables.cpp
+    ${YVEX_ROOT}/handlers/ImErrorTables.cpp
+    ${YVEX_ROOT}/handlers/LaterHandlers.cpp
+    ${YVEX_ROOT}/net/QueuedMessage.cpp
+    ${YVEX_ROOT}/net/MessageLengthTable.cpp
+    ${YVEX_ROOT}/net/LinkLengthTables.cpp
+    ${YVEX_ROOT}/net/MessageSplitter.cpp
+    ${YVEX_ROOT}/net/MessageTypeNames.cpp
+    ${YVEX_ROOT}/net/ErrorNames.cpp
+    ${YVEX_ROOT}/core/DateTime.cpp
+    ${YVEX_ROOT}/core/TextBuffer.cpp
+    ${_handler_tests}/ReplayHost.cpp
+    ${_handler_tests}/HandlerFuzzInput.cpp
+    ${_handler_tests}/HandlerFuzzTarget.cpp
+)
+if(TARGET handlers_fuzz_streams_build)
+  add_test(NAME handlers_fuzz_streams
+    COMMAND sh ${_handler_tests}/HandlerFuzz.sh ${CMAKE_CURRENT_BINARY_DIR}/handlers_fuzz_streams
+            $<TARGET_FILE:handlers_fuzz_seeds> ${YVEX_ROOT} ${YVEX_FUZZ_SECONDS}
+    WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR})
+  set_tests_properties(handlers_fuzz_streams PROPERTIES LABELS fuzz TIMEOUT 300)
+  add_dependencies(handlers_fuzz_streams_build handlers_fuzz_seeds)
+endif()
+
+# Benchmark: a 100,000-message capture replayed against memcpy of its bytes.
+yvex_benchmark(handlers_replay_bench
+  SOURCES
+    ${_handler_tests}/MessageReplayBench.cpp
+    ${_handler_tests}/ReplayHost.cpp
+    ${_handler_tests}/CaptureSession.cpp
+  DEPS yvex_handlers_portable yvex_standin_core
+)
+if(TARGET handlers_replay_bench)
+  target_compile_definitions(handlers_replay_bench PRIVATE YVEX_SOURCE_ROOT="${YVEX_ROOT}")
 endif()

@@ -55,6 +55,17 @@ uint16_t U16(const std::vector<uint8_t>& bytes, size_t at)
 {
     return uint16_t(bytes[at] | (bytes[at + 1] << 8));
 }
+
+// Frame steps of 50 ms while pumping, until the predicate holds or the time runs out.
+template <typename Pred>
+bool StepUntil(CGameApp& app, Pred pred, DWORD milliseconds)
+{
+    return PumpUntil([&] {
+        app.elapsedTime = 0.05f;
+        app.FrameMove();
+        return pred();
+    }, milliseconds);
+}
 }  // namespace
 
 TEST(ServerLoginWire, LoginBytesAndTheFirstCharacterRequest)
@@ -92,7 +103,7 @@ TEST(ServerLoginWire, LoginBytesAndTheFirstCharacterRequest)
     EXPECT_EQ(client.app.ship->character.characterUniqueNumber, 2001u);
     EXPECT_STREQ(client.app.ship->character.name, "Lyra");
     EXPECT_EQ(client.app.HandlerHost().App().accountNumber, 1001u);
-    EXPECT_STREQ(client.app.HandlerHost().App().voiceServers.address[0], "127.0.0.1");
+    EXPECT_STREQ(client.app.voiceChat.servers.address[0], "127.0.0.1");
     ASSERT_NE(client.app.splash, nullptr);
     EXPECT_EQ(client.app.splash->applicationWord, 1) << "the login answer lets the splash go on";
     EXPECT_EQ(client.app.waitMarkHidden, 0) << "the character request's wait runs (the select screen ends it)";
@@ -162,4 +173,75 @@ TEST(ServerLoginWire, FallingHpReportsTheBodyConditionBits)
     EXPECT_EQ(U32(reports[0], 8), 0x2001u);
     EXPECT_EQ(U32(reports[1], 8), 0x4001u);
     EXPECT_EQ(float(app.ship->character.hp), 300.0f);
+}
+
+TEST(ServerLoginWire, SplashGivesWayOnlyOnceTheLoginAnswerArrived)
+{
+    // The stand-in holds the login answer back for 1.5 s.
+    CStandinScenario standin;
+    ASSERT_TRUE(Start(standin, "held-login", "field hold T_FC_CONNECT_LOGIN_OK 1500\n"));
+    LoggedInApp client;
+    CGameApp& app = client.app;
+    delete app.splash;
+    app.splash = new CSplashImage(2, 0.3f, 0);   // no picture here: it ends at once
+    app.fieldSocket = new CFieldWinSocket(client.harness.window, WM_FIELDSOCKET_EVENT, WM_FIELDSOCKET_NOTIFY);
+    ASSERT_EQ(1, app.fieldSocket->Connect("127.0.0.1", standin.fieldPort));
+    ASSERT_TRUE(PumpUntil([&] { return !standin.Lines("held back T_FC_CONNECT_LOGIN_OK").empty(); }, 5000))
+        << standin.Log();
+
+    // The picture has ended, but without the answer the splash stays.
+    EXPECT_FALSE(StepUntil(app, [&] { return app.gameState != 2; }, 800));
+    EXPECT_NE(app.splash, nullptr);
+    EXPECT_TRUE(standin.Lines("-> T_FC_CONNECT_LOGIN_OK").empty()) << "still held back";
+
+    ASSERT_TRUE(StepUntil(app, [&] { return app.gameState == 3; }, 5000)) << standin.Log();
+    EXPECT_EQ(standin.Lines("-> T_FC_CONNECT_LOGIN_OK").size(), 1u);
+    EXPECT_EQ(app.splash, nullptr);
+    EXPECT_EQ(app.HandlerHost().App().accountNumber, 1001u);
+}
+
+TEST(ServerLoginWire, CityEntryAsksForTheBuildingsAndLands)
+{
+    CStandinScenario standin;
+    ASSERT_TRUE(Start(standin, "city-entry", ""));
+    LoggedInApp client;
+    CGameApp& app = client.app;
+    std::strcpy(app.loginTexts[0], "citizen");
+    app.fieldSocket = new CFieldWinSocket(client.harness.window, WM_FIELDSOCKET_EVENT, WM_FIELDSOCKET_NOTIFY);
+    app.imSocket = new CIMWinSocket(client.harness.window, WM_IMSOCKET_EVENT, WM_IMSOCKET_NOTIFY);
+    ASSERT_EQ(1, app.fieldSocket->Connect("127.0.0.1", standin.fieldPort));
+    ASSERT_EQ(1, app.imSocket->Connect("127.0.0.1", standin.imPort));
+    ASSERT_TRUE(PumpUntil([&] { return app.ship->character.characterUniqueNumber != 0; }, 5000)) << standin.Log();
+    EXPECT_EQ(app.ship->character.mapIndex, 1001);
+    // What the map loader sets for a city map (the loader itself runs with the loading
+    // screen).
+    app.restrictedMap = 1;
+
+    const uint16_t own = app.ship->character.clientIndex;
+    const uint8_t start[8] = {uint8_t(own), uint8_t(own >> 8), 0, 0, 0xFD, 0x08, 0, 0};
+    app.fieldSocket->WriteMessage(T_FC_CHARACTER_GAMESTART, start, sizeof start);
+    ASSERT_TRUE(PumpUntil([&] { return standin.Lines("(0x3810)").size() == 1; }, 5000)) << standin.Log();
+    EXPECT_EQ(app.gameState, 9) << "a city map";
+
+    // On the field link in this order: the building list {map, channel}, the landing
+    // {2400, 19, 2400}, the map info; the IM lists on the other link.
+    std::vector<std::string> order;
+    for (const std::string& line : standin.Lines("field#1 <- "))
+        for (const char* type : {"(0x3400)", "(0x3B08)", "(0x3810)"})
+            if (line.find(type) != std::string::npos)
+                order.push_back(type);
+    EXPECT_EQ(order, (std::vector<std::string>{"(0x3400)", "(0x3B08)", "(0x3810)"})) << standin.Log();
+    EXPECT_EQ(standin.Lines("<- T_IC_CHAT_FRIENDLIST_AND_REJECTLIST_LOADING (0x8112)").size(), 1u);
+    const auto buildings = standin.Bodies("<- T_FC_CITY_GET_BUILDING_LIST (0x3400)");
+    ASSERT_EQ(buildings.size(), 1u);
+    ASSERT_EQ(buildings[0].size(), 4u);
+    EXPECT_EQ(U16(buildings[0], 0), 1001);
+    EXPECT_EQ(U16(buildings[0], 2), 1);
+    const auto landing = standin.Bodies("<- T_FC_MOVE_LANDING_DONE (0x3B08)");
+    ASSERT_EQ(landing.size(), 1u);
+    ASSERT_EQ(landing[0].size(), 6u);
+    EXPECT_EQ(U16(landing[0], 0), 2400);
+    EXPECT_EQ(U16(landing[0], 2), 19);
+    EXPECT_EQ(U16(landing[0], 4), 2400);
+    EXPECT_EQ(app.ship->bodyCondition & 4u, 4u) << "landed";
 }

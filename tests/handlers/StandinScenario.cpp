@@ -41,7 +41,8 @@ CStandinScenario::~CStandinScenario()
     Stop();
 }
 
-bool CStandinScenario::Start(const std::string& name, const std::string& script, std::string* why)
+bool CStandinScenario::Start(const std::string& name, const std::string& script, std::string* why,
+                             bool sampleData)
 {
     const std::string standin = NativeTool("tools/standin/yvex-standin");
     if (!Exists(standin)) {
@@ -56,10 +57,12 @@ bool CStandinScenario::Start(const std::string& name, const std::string& script,
     }
     work = TestEnv("YVEX_BINARY_DIR") + "/handlers/" + name;
     // The folder is made afresh (the shell finishes before the script is written).
-    if (RunUnix("rm -rf '" + work + "' && mkdir -p '" + work + "/standin' && cp '" +
-                    TestEnv("YVEX_SOURCE_DIR") + "/data/sample/standin/accounts.csv' '" + work +
-                    "/standin/accounts.csv'",
-                work + ".status") != 0) {
+    const std::string builder = NativeTool("tools/databuilder/yvex-databuilder");
+    const std::string fill = sampleData
+        ? "'" + builder + "' sample '" + work + "' > /dev/null"
+        : "mkdir -p '" + work + "/standin' && cp '" + TestEnv("YVEX_SOURCE_DIR") +
+              "/data/sample/standin/accounts.csv' '" + work + "/standin/accounts.csv'";
+    if (RunUnix("rm -rf '" + work + "' && " + fill, work + ".status") != 0) {
         *why = "the scenario folder could not be made";
         return false;
     }

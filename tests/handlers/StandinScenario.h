@@ -12,9 +12,12 @@ class CStandinScenario
 {
 public:
     ~CStandinScenario();
-    // Starts the stand-in in <binary dir>/handlers/<name> with the given script text.
-    // False with a reason when it cannot start (the caller fails the test).
-    bool Start(const std::string& name, const std::string& script, std::string* why);
+    // Starts the stand-in in <binary dir>/handlers/<name> with the given script text; the
+    // folder holds the sample accounts, or with sampleData the data builder's whole sample
+    // set (store lists, Res-Tex). False with a reason when it cannot start (the caller
+    // fails the test).
+    bool Start(const std::string& name, const std::string& script, std::string* why,
+               bool sampleData = false);
     void Stop();
 
     std::vector<std::string> Lines(const std::string& needle) const;

@@ -25,6 +25,7 @@
 #include "net/ReceiveState.h"
 #include "net/SendBuffer.h"
 #include "tests/net/NetTestSupport.h"
+#include "tools/standin/StandinCapture.h"
 #include "tools/standin/StandinScript.h"
 #include "tools/standin/StandinServer.h"
 
@@ -61,6 +62,11 @@ const ScriptCase kScriptCases[] = {
     { "field sleep -5", false, kStepSend, 0, 0 },
     { "field split 0 0312", false, kStepSend, 0, 0 },
     { "field close now", false, kStepSend, 0, 0 },
+    { "field hold T_FC_CONNECT_LOGIN_OK 1500", true, kStepHold, 1500, 0 },
+    { "field hold 0x1205", false, kStepSend, 0, 0 },
+    { "field hold 1500", false, kStepSend, 0, 0 },
+    { "field hold 0x1205 -1", false, kStepSend, 0, 0 },
+    { "field hold 0x1205 10 00", false, kStepSend, 0, 0 },
 };
 
 TEST(StandinScript, LinesAndErrors)
@@ -176,6 +182,7 @@ protected:
         const std::string keys = dir + "standin-test-keys.ini";
         std::ofstream(keys) << "PacketKeyTable = " << TestKeyHex() << "\n";
         options.keysPath = keys;
+        options.capturePath = m_capture;
         if (!script.empty()) {
             options.scriptPath = dir + "standin-test.script";
             std::ofstream(options.scriptPath) << script;
@@ -191,6 +198,8 @@ protected:
         }
         if (!m_log.empty())
             std::remove(m_log.c_str());
+        if (!m_capture.empty())
+            std::remove(m_capture.c_str());
     }
     static std::string TestKeyHex()
     {
@@ -219,6 +228,7 @@ protected:
     CStandinServer m_server;
     std::thread m_thread;
     std::string m_log;
+    std::string m_capture;   // set before Start to capture
 };
 
 TEST_F(StandinServerTest, ScriptedMessagesAndLoggedRequests)
@@ -332,6 +342,64 @@ TEST_F(StandinServerTest, ChatLinesAndUnknownRequestsAreLogged)
     client.SendPacket(packet);
     EXPECT_TRUE(LogHas("im#1 <- T_IC_CHAT_ALL (0x8100) 27 bytes: 0081"));
     EXPECT_TRUE(LogHas("im#1 <- NO SUCH MESSAGE TYPE (0x1234) 3 bytes (rest of packet): 341201"));
+}
+
+TEST_F(StandinServerTest, HeldBackAnswersAndTheCapture)
+{
+    m_capture = ::testing::TempDir() + "standin-test-" + std::to_string(std::random_device()()) + ".cap";
+    // The held type goes out later than the message sent after it; broken frames are not
+    // captured.
+    Start("field hold 0x1207 400\n"
+          "field send 0x1207 aa\n"
+          "field send T_FC_CONNECT_SYNC_TIME 01020304\n"
+          "im bad-checksum 0516\n"
+          "im send 0x1605\n");
+    const auto start = std::chrono::steady_clock::now();
+    CTestClient field(m_server.Port(kLinkField));
+    ASSERT_TRUE(field.connected());
+    ReceivedPacket packet;
+    ASSERT_EQ(kFeedOk, field.ReadPacket(&packet));
+    EXPECT_EQ(std::vector<uint8_t>({ 0x06, 0x12, 1, 2, 3, 4 }), packet.payload);
+    CTestClient im(m_server.Port(kLinkIm));
+    ASSERT_TRUE(im.connected());
+    EXPECT_EQ(kFeedBadChecksum, im.ReadPacket(&packet));
+    EXPECT_TRUE(LogHas("im#2 -> T_IC_CONNECT_LOGIN_OK (0x1605)"));
+    ASSERT_EQ(kFeedOk, field.ReadPacket(&packet));
+    EXPECT_EQ(std::vector<uint8_t>({ 0x07, 0x12, 0xAA }), packet.payload);
+    EXPECT_GE(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(380));
+    EXPECT_TRUE(LogHas("field#1 held back T_FC_CONNECT_NOTIFY_SERVER_SHUTDOWN (0x1207) for 400 ms"));
+    m_server.RequestStop();
+    m_thread.join();
+
+    std::ifstream in(m_capture, std::ios::binary);
+    const std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    // Each link's packets in the order sent (the two links interleave as they run).
+    std::vector<std::vector<uint8_t>> perLink[kLinkCount];
+    size_t at = 0;
+    CapturedPacket record;
+    while (NextCapturedPacket(bytes.data(), bytes.size(), &at, &record)) {
+        ASSERT_LT(record.link, kLinkCount);
+        perLink[record.link].emplace_back(record.payload, record.payload + record.length);
+    }
+    EXPECT_EQ(at, bytes.size()) << "whole records only";
+    const std::vector<std::vector<uint8_t>> fieldPackets = { { 0x06, 0x12, 1, 2, 3, 4 }, { 0x07, 0x12, 0xAA } };
+    const std::vector<std::vector<uint8_t>> imPackets = { { 0x05, 0x16 } };
+    EXPECT_EQ(perLink[kLinkField], fieldPackets);
+    EXPECT_EQ(perLink[kLinkIm], imPackets) << "the broken frame is not captured";
+    EXPECT_TRUE(perLink[kLinkPre].empty());
+}
+
+TEST(StandinCapture, RecordsCutShortAreNotRead)
+{
+    const uint8_t bytes[] = { 1, 2, 0, 0x05, 0x16, 0, 3, 0, 0xAA };
+    size_t at = 0;
+    CapturedPacket record;
+    ASSERT_TRUE(NextCapturedPacket(bytes, sizeof bytes, &at, &record));
+    EXPECT_EQ(record.link, 1);
+    EXPECT_EQ(record.length, 2);
+    EXPECT_EQ(record.payload[0], 0x05);
+    EXPECT_FALSE(NextCapturedPacket(bytes, sizeof bytes, &at, &record)) << "3 bytes announced, 1 there";
+    EXPECT_EQ(at, 5u);
 }
 
 TEST(StandinProgram, CommandLine)

@@ -45,6 +45,7 @@ const CommandName kCommands[] = {
     { "sleep", kStepSleep },
     { "wait-for", kStepWaitFor },
     { "close", kStepClose },
+    { "hold", kStepHold },
 };
 
 }  // namespace
@@ -148,6 +149,13 @@ bool CStandinScript::ParseLine(const std::string& line, int number)
             return false;
         }
         break;
+    case kStepHold:
+        if (!(in >> first) || !ParseMessageTypeText(first, &step.type) ||
+            !(in >> first) || !ParseNumber(first, 60000, &step.number)) {
+            m_error = where + "expected a message type and milliseconds";
+            return false;
+        }
+        break;
     case kStepSleep:
     case kStepSplit:
         if (!(in >> first) || !ParseNumber(first, 60000, &step.number) ||
@@ -162,7 +170,8 @@ bool CStandinScript::ParseLine(const std::string& line, int number)
     std::string rest;
     std::getline(in, rest);
     const bool takesBytes = step.kind != kStepSleep && step.kind != kStepWaitFor &&
-                            step.kind != kStepClose && step.kind != kStepBadLength;
+                            step.kind != kStepClose && step.kind != kStepBadLength &&
+                            step.kind != kStepHold;
     if (!takesBytes) {
         if (rest.find_first_not_of(" \t\r") != std::string::npos) {
             m_error = where + "unexpected text after the command";

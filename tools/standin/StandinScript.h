@@ -17,6 +17,9 @@
 //   <link> sleep <ms>                 pause before the next step
 //   <link> wait-for <type>            wait until the client has sent a message of the type
 //   <link> close                      the server closes the connection
+//   <link> hold <type> <ms>           from here on, every message of the type that the
+//                                     connection sends (answers included) goes out
+//                                     <ms> later; other messages are not delayed
 //
 // <link> is field, im or pre. <type> is a message name (T_FC_MOVE) or a number (0x3B00).
 // Hex bytes may be split by blanks; each hex token must have an even number of digits.
@@ -40,14 +43,15 @@ enum StandinStepKind
     kStepSleep,
     kStepWaitFor,
     kStepClose,
+    kStepHold,
 };
 
 struct StandinStep
 {
     StandinLink link = kLinkField;
     StandinStepKind kind = kStepSend;
-    MessageType type = 0;          // send, wait-for
-    uint32_t number = 0;           // sleep: milliseconds; split: chunk size
+    MessageType type = 0;          // send, wait-for, hold
+    uint32_t number = 0;           // sleep, hold: milliseconds; split: chunk size
     std::vector<uint8_t> bytes;    // send: body; the others: payload
     int line = 0;
 };

@@ -17,6 +17,7 @@
 
 #include "core/KeySettings.h"
 #include "net/PacketKey.h"
+#include "tools/standin/StandinCapture.h"
 
 #ifndef YVEX_DEFAULT_KEYS
 #define YVEX_DEFAULT_KEYS "keys.ini"
@@ -66,13 +67,14 @@ bool ParseStandinOptions(int argc, char** argv, StandinOptions* options, std::st
         } else if (flag == "--once") {
             options->once = true;
             continue;   // takes no value
-        } else if (flag == "--keys" || flag == "--log" || flag == "--script") {
+        } else if (flag == "--keys" || flag == "--log" || flag == "--script" || flag == "--capture") {
             if (!value) {
                 *error = flag + " needs a path";
                 return false;
             }
             std::string& target = flag == "--keys" ? options->keysPath
-                                : flag == "--log" ? options->logPath : options->scriptPath;
+                                : flag == "--log" ? options->logPath
+                                : flag == "--capture" ? options->capturePath : options->scriptPath;
             target = value;
         } else {
             *error = "unknown option " + flag;
@@ -105,6 +107,19 @@ CStandinServer::~CStandinServer()
     }
     if (m_ownLog && m_log)
         std::fclose(m_log);
+    if (m_capture)
+        std::fclose(m_capture);
+}
+
+void CStandinServer::Capture(StandinLink link, const uint8_t* payload, int length)
+{
+    if (!m_capture || length < 0 || length > 0xFFFF)
+        return;
+    uint8_t header[kCaptureRecordHeader];
+    MakeCaptureRecordHeader(uint8_t(link), length, header);
+    std::fwrite(header, 1, sizeof header, m_capture);
+    std::fwrite(payload, 1, size_t(length), m_capture);
+    std::fflush(m_capture);   // a replay may read it while the server still runs
 }
 
 uint64_t CStandinServer::NowMs() const
@@ -145,6 +160,13 @@ bool CStandinServer::Start(const StandinOptions& options)
             return false;
         }
         m_ownLog = true;
+    }
+    if (!options.capturePath.empty()) {
+        m_capture = std::fopen(options.capturePath.c_str(), "wb");
+        if (!m_capture) {
+            m_error = "cannot write the capture " + options.capturePath;
+            return false;
+        }
     }
     // Every peer scrambles with the same table from keys.ini.
     CKeySettings keys;

@@ -18,6 +18,7 @@ struct StandinOptions
     std::string keysPath;                      // empty: the default search
     std::string logPath;                       // empty: standard error
     std::string scriptPath;                    // empty: no script
+    std::string capturePath;                   // empty: no capture (StandinCapture.h)
     int lifetimeMs = 0;                        // > 0: stop by itself after this long
     bool once = false;                         // stop when the last connection has closed
 };
@@ -46,6 +47,8 @@ public:
         __attribute__((format(printf, 2, 3)))
 #endif
         ;
+    // Appends a packet sent in a whole frame to the capture file, when there is one.
+    void Capture(StandinLink link, const uint8_t* payload, int length);
     const CStandinHandlerRegistry& handlers() const { return m_handlers; }
     // Connections of a link that are still open (for handlers that talk across links).
     std::vector<CStandinSession*> Sessions(StandinLink link);
@@ -63,6 +66,7 @@ private:
     std::vector<std::unique_ptr<CStandinSession>> m_sessions;
     FILE* m_log = nullptr;
     bool m_ownLog = false;
+    FILE* m_capture = nullptr;
     int m_nextId = 1;
     uint64_t m_startMs = 0;
     uint64_t m_stopAtMs = 0;   // 0: no lifetime limit

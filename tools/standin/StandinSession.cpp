@@ -99,7 +99,7 @@ bool CStandinSession::WriteAll(const uint8_t* bytes, int length)
 }
 
 bool CStandinSession::EncodeAndWrite(const void* payload, int length, int scramble,
-                                     bool breakChecksum)
+                                     bool breakChecksum, bool wellFormed)
 {
     if (m_fd < 0)
         return false;
@@ -111,6 +111,8 @@ bool CStandinSession::EncodeAndWrite(const void* payload, int length, int scramb
     m_sendSequence = NextSequence(m_sendSequence);
     if (breakChecksum)
         buffer.frame[kPacketHeaderSize + length] ^= 0x01;
+    else if (wellFormed)
+        m_server.Capture(m_link, static_cast<const uint8_t*>(payload), length);
     return WriteAll(buffer.frame, buffer.totalLength);
 }
 
@@ -119,6 +121,14 @@ bool CStandinSession::SendMessage(MessageType type, const void* body, int length
     if (length < 0 || length > kMaxPacketPayload - 2 || (length > 0 && !body))
         return false;
     uint8_t payload[kMaxPacketPayload];
+    const auto hold = m_holdMs.find(type);
+    if (hold != m_holdMs.end() && !m_sendingHeld) {
+        const uint8_t* bytes = static_cast<const uint8_t*>(body);
+        m_held.push_back(HeldMessage{ m_server.NowMs() + hold->second, type,
+                                      std::vector<uint8_t>(bytes, bytes + length) });
+        Log("held back %s (0x%04X) for %u ms", GetMessageTypeString(type), type, hold->second);
+        return true;
+    }
     payload[0] = uint8_t(type & 0xFF);
     payload[1] = uint8_t(type >> 8);
     if (length > 0)
@@ -149,7 +159,7 @@ bool CStandinSession::SendBadSequence(const void* payload, int length)
 {
     Log("-> frame that skips a sequence value, %d bytes", length);
     m_sendSequence = NextSequence(m_sendSequence);
-    return EncodeAndWrite(payload, length, 1, false);
+    return EncodeAndWrite(payload, length, 1, false, false);
 }
 
 bool CStandinSession::SendBadLength()
@@ -169,6 +179,7 @@ bool CStandinSession::SendSplit(const void* payload, int length, int chunkSize)
     if (!buffer.Encode(payload, length, 1, m_sendSequence))
         return false;
     m_sendSequence = NextSequence(m_sendSequence);
+    m_server.Capture(m_link, static_cast<const uint8_t*>(payload), length);
     Log("-> frame of %d bytes in chunks of %d", buffer.totalLength, chunkSize);
     for (int at = 0; at < buffer.totalLength; at += chunkSize) {
         const int chunk = std::min(chunkSize, buffer.totalLength - at);
@@ -248,7 +259,35 @@ void CStandinSession::StartScript(const std::vector<StandinStep>& steps)
     m_wakeAtMs = 0;
 }
 
+int CStandinSession::SendDueHeld(uint64_t nowMs)
+{
+    int delay = -1;
+    for (size_t i = 0; i < m_held.size() && IsOpen();) {
+        if (m_held[i].dueMs > nowMs) {
+            const int wait = int(m_held[i].dueMs - nowMs);
+            delay = delay < 0 ? wait : std::min(delay, wait);
+            ++i;
+            continue;
+        }
+        const HeldMessage message = m_held[i];
+        m_held.erase(m_held.begin() + long(i));
+        m_sendingHeld = true;
+        SendMessage(message.type, message.body.data(), int(message.body.size()));
+        m_sendingHeld = false;
+    }
+    return delay;
+}
+
 int CStandinSession::RunScript(uint64_t nowMs)
+{
+    const int steps = RunSteps(nowMs);
+    const int held = SendDueHeld(nowMs);
+    if (steps < 0)
+        return held;
+    return held < 0 ? steps : std::min(steps, held);
+}
+
+int CStandinSession::RunSteps(uint64_t nowMs)
 {
     while (IsOpen() && m_nextStep < m_steps.size()) {
         if (nowMs < m_wakeAtMs)
@@ -265,6 +304,7 @@ int CStandinSession::RunScript(uint64_t nowMs)
         case kStepBadSequence: SendBadSequence(data, size); break;
         case kStepBadLength: SendBadLength(); break;
         case kStepClose: Close("by the script"); break;
+        case kStepHold: m_holdMs[step.type] = step.number; break;
         case kStepSleep:
             m_wakeAtMs = nowMs + step.number;
             break;

@@ -61,7 +61,11 @@ private:
     int OnPacket(const uint8_t* payload, int length, uint8_t sequence) override;
     void OnRequest(const uint8_t* message, int length, bool unknown);
     bool WriteAll(const uint8_t* bytes, int length);
-    bool EncodeAndWrite(const void* payload, int length, int scramble, bool breakChecksum);
+    bool EncodeAndWrite(const void* payload, int length, int scramble, bool breakChecksum,
+                        bool wellFormed = true);
+    // Sends the held-back messages that are due; the delay in ms until the next (-1: none).
+    int SendDueHeld(uint64_t nowMs);
+    int RunSteps(uint64_t nowMs);
 
     CStandinServer& m_server;
     StandinLink m_link;
@@ -78,4 +82,15 @@ private:
     uint64_t m_wakeAtMs = 0;
     std::map<MessageType, int> m_received;   // requests seen, by type
     std::map<MessageType, int> m_consumed;   // of those, matched by wait-for steps
+
+    // Messages held back by `hold` steps: the delay per type and what waits to go out.
+    struct HeldMessage
+    {
+        uint64_t dueMs;
+        MessageType type;
+        std::vector<uint8_t> body;
+    };
+    std::map<MessageType, uint32_t> m_holdMs;
+    std::vector<HeldMessage> m_held;
+    bool m_sendingHeld = false;
 };

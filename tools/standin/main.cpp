@@ -1,14 +1,15 @@
 // yvex-standin: a stand-in for the game's servers on 127.0.0.1, for tests and local runs.
 //
 //   yvex-standin --field-port P --im-port Q [--pre-port R] [--keys PATH] [--log FILE]
-//                [--script FILE] [--lifetime-ms N] [--once]
+//                [--script FILE] [--capture FILE] [--lifetime-ms N] [--once]
 //
 // Each given port (0 picks a free one) serves one link. Every message received is logged
 // by name; the script (format in StandinScript.h) says what is sent to each client, and
 // the handler modules (StandinHandlerTable.cpp) answer requests. Once listening, the
 // program prints "ready field=P im=Q pre=R" (-1 for a link not served) on standard output.
 // --lifetime-ms ends the server by itself after N ms, --once when its last connection has
-// closed (for starters that cannot signal it, such as a test under Wine).
+// closed (for starters that cannot signal it, such as a test under Wine). --capture writes
+// every packet sent in a whole frame to FILE (format in StandinCapture.h).
 #include <csignal>
 #include <cstdio>
 #include <string>
@@ -31,7 +32,8 @@ int main(int argc, char** argv)
     if (!ParseStandinOptions(argc, argv, &options, &error)) {
         std::fprintf(stderr, "yvex-standin: %s\n", error.c_str());
         std::fprintf(stderr, "usage: yvex-standin --field-port P --im-port Q [--pre-port R] "
-                             "[--keys PATH] [--log FILE] [--script FILE] [--lifetime-ms N] [--once]\n");
+                             "[--keys PATH] [--log FILE] [--script FILE] [--capture FILE] "
+                             "[--lifetime-ms N] [--once]\n");
         return 2;
     }
     CStandinServer server;

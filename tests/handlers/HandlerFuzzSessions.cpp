@@ -1,0 +1,121 @@
+#include "tests/handlers/HandlerFuzzSessions.h"
+
+#include <cstdio>
+#include <cstring>
+
+#include "handlers/MessageBodies.h"
+#include "net/ErrorCodes.h"
+#include "net/MessageTypes.h"
+
+namespace
+{
+std::string Hex(const void* bytes, size_t length)
+{
+    std::string text;
+    char pair[3];
+    for (size_t i = 0; i < length; ++i) {
+        std::snprintf(pair, sizeof pair, "%02x", static_cast<const uint8_t*>(bytes)[i]);
+        text += pair;
+    }
+    return text;
+}
+
+std::string ErrorLine(uint16_t failed, uint16_t code, uint32_t close, int32_t param1 = 0)
+{
+    ErrorMessageBody error = {};
+    error.failedType = failed;
+    error.errorCode = code;
+    error.closeConnection = close;
+    error.param1 = param1;
+    return "field send T_ERROR " + Hex(&error, sizeof error) + "\n";
+}
+
+std::string Gauge(uint16_t type, float value)
+{
+    uint8_t body[8] = {};
+    std::memcpy(body + 4, &value, 4);
+    char line[64];
+    std::snprintf(line, sizeof line, "field send 0x%04X ", type);
+    return line + Hex(body, sizeof body) + "\n";
+}
+
+std::string ImText(const char* text)
+{
+    MsgIcString128 line = {};
+    std::snprintf(line.text, sizeof line.text, "%s", text);
+    return "im send T_IC_STRING_128 " + Hex(&line, sizeof line) + "\n";
+}
+
+CaptureRequest Field(uint16_t type, const void* body, size_t length)
+{
+    return {0, RequestMessage(type, body, length)};
+}
+}  // namespace
+
+std::vector<ScriptedSession> FuzzSeedSessions()
+{
+    std::vector<ScriptedSession> sessions;
+
+    // The whole way in and a game with falling HP, refusals and server texts; the IM
+    // server closes with its notice.
+    ScriptedSession game{"game", "", SampleSessionRequests()};
+    game.script = "field wait-for T_FC_INFO_GET_CURRENT_MAP_INFO\n"
+                  "field sleep 50\n" +
+                  Gauge(T_FC_CHARACTER_CHANGE_CURRENTHP, 500.0f) +
+                  Gauge(T_FC_CHARACTER_CHANGE_CURRENTHP, 300.0f) +
+                  Gauge(T_FC_CHARACTER_CHANGE_CURRENTEP, 40.0f) +
+                  ErrorLine(0x3B06, 0x2701, 0, 1001) +
+                  ErrorLine(T_FC_CHARACTER_CREATE, 0x2003, 0) +
+                  ErrorLine(0x3200, 0x9999, 1) +
+                  "field packet 2732 3200 05 00 2732 3200 06 00\n"
+                  "field send T_FC_CHARACTER_DEAD_NOTIFY 32000000 01000000\n"
+                  "field send T_FC_CHARACTER_GAMEEND_OK 3200\n"
+                  "field close\n"
+                  "im wait-for T_IC_CONNECT_LOGIN\n" +
+                  ImText("Server maintenance in ten minutes.") +
+                  "im send T_IC_COUNTDOWN_START 3c000000 02000000\n"
+                  "im send T_IC_CONNECT_CLOSE 07000000\n"
+                  "im packet 9989 0000\n"
+                  "im close\n";
+    sessions.push_back(game);
+
+    // The character screens: a name already taken, a new character, a fourth refused,
+    // a deletion, and a game end of the own index.
+    ScriptedSession screens{"screens", "", {}};
+    screens.requests.push_back(SampleSessionRequests()[0]);
+    for (const char* name : {"Lyra", "Nova", "Kest"}) {
+        uint8_t create[48] = {};
+        const uint32_t account = 1001;
+        std::memcpy(create, &account, 4);
+        std::snprintf(reinterpret_cast<char*>(create + 4), 20, "%s", name);
+        create[24] = 1;                  // gear mask 1
+        create[26] = 2;                  // race 2
+        for (int i = 0; i < 6; ++i)
+            create[30 + 2 * i] = 3;      // the gear's start stats
+        screens.requests.push_back(Field(T_FC_CHARACTER_CREATE, create, sizeof create));
+    }
+    const uint32_t remove[2] = {1001, 2002};
+    screens.requests.push_back(Field(T_FC_CHARACTER_DELETE, remove, sizeof remove));
+    const uint8_t end[2] = {50, 0};
+    screens.requests.push_back(Field(T_FC_CHARACTER_GAMEEND, end, sizeof end));
+    screens.script = "field wait-for T_FC_CHARACTER_GAMEEND\n"
+                     "field sleep 100\n"
+                     "field close\n"
+                     "im close\n";
+    sessions.push_back(screens);
+
+    // Requests before a login, then a login with the wrong second text.
+    ScriptedSession refused{"refused", "", {}};
+    const uint32_t character[2] = {1001, 2001};
+    refused.requests.push_back(Field(T_FC_CHARACTER_GET_CHARACTER, character, sizeof character));
+    MsgFcConnectLogin login = {};
+    std::strcpy(login.accountName, "pilot");
+    std::strcpy(login.secondText, "wrong");
+    refused.requests.push_back(Field(T_FC_CONNECT_LOGIN, &login, sizeof login));
+    refused.script = "field wait-for T_FC_CONNECT_LOGIN\n"
+                     "field sleep 100\n"
+                     "field close\n"
+                     "im close\n";
+    sessions.push_back(refused);
+    return sessions;
+}
