@@ -84,7 +84,9 @@ void CMapObject::Render()
 {
     if (g_pD3DDevice != nullptr)
         g_pD3DDevice->SetRenderState(D3DRS_ZENABLE, TRUE);
-    // The mesh cache draws objects with info of a kind other than 4 (mesh work).
+    // Objects of info kind 4 are never drawn; objects without info wait for it.
+    if (info != nullptr && info->kind != 4 && meshCache != nullptr)
+        meshCache->RenderMapObject(this);
 }
 
 void CMapObject::Tick()
