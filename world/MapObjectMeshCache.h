@@ -37,6 +37,10 @@ public:
 
     // Bounding radius of a mesh (0 without one).
     static float MeshRadius(const CMeshObject* mesh);
+    // A name balloon shows while the camera is farther from the object than this (its
+    // mesh's radius: not from inside the object) and nearer than `nameRange`.
+    static float MinimumNameDistance(const CMeshObject* mesh) { return MeshRadius(mesh); }
+    float nameRange = 2000.0f;
 
     // Ray questions; a ray is a left-handed look-at matrix from its start towards start +
     // direction. Index -1 and distance 10000 when nothing qualifies; otherwise the index

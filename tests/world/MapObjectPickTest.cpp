@@ -4,9 +4,11 @@
 #include "../core/TextTextureTestDevice.h"
 #include "core/GameApp.h"
 #include "gamedata/InfoRecords.h"
+#include "interface/TextBalloon.h"
 #include "tools/databuilder/ModelWriter.h"
 #include "tools/databuilder/Painter.h"
 #include "units/PlayerShip.h"
+#include "world/BodyConditionEffectSet.h"
 #include "world/MapObject.h"
 #include "world/MapObjectMeshCache.h"
 #include "world/MeshObject.h"
@@ -17,6 +19,7 @@
 #include <d3dx9.h>
 
 #include <cmath>
+#include <cstring>
 #include <filesystem>
 #include <memory>
 #include <vector>
@@ -332,6 +335,62 @@ TEST_F(MapObjectCache, DrawnObjectsShowTheirColourCutOutsAndNothingOfKindFour)
         device_.device->GetRenderState(D3DRS_ALPHABLENDENABLE, &blending);
         EXPECT_EQ(blending, DWORD(FALSE)) << c.name << ": blending restored";
     }
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(MapObjectCache, NamesGetBalloonsAndMasksFollowTheirRecords)
+{
+    struct Case {
+        const char* name;
+        int32_t bit;
+        uint64_t mask;
+    } cases[] = {
+        {"Relay Tower", 40, uint64_t(1) << 40},
+        {"", 0, 1},
+        {"Outpost", 63, uint64_t(1) << 63},
+        {"Outpost", 64, 0},   // outside 0..63: no bit
+        {"Outpost", -1, 0},
+    };
+    for (const Case& c : cases) {
+        MapObjectRecord record{};
+        record.objectNumber = kTower;
+        record.forward[2] = 1.0f;
+        record.up[1] = 1.0f;
+        record.bodyConditionBit = c.bit;
+        std::strncpy(record.name, c.name, sizeof record.name - 1);
+        CMapObject object(record);
+        EXPECT_EQ(object.bodyConditionMask, c.mask) << c.bit;
+        if (c.name[0] == 0) {
+            EXPECT_EQ(object.balloon, nullptr);
+            EXPECT_EQ(object.firstChild, nullptr);
+        } else {
+            ASSERT_NE(object.balloon, nullptr) << c.name;
+            EXPECT_EQ(object.firstChild, object.balloon);
+            EXPECT_STREQ(object.balloon->text, c.name);
+            EXPECT_EQ(object.balloon->colour, 0x0000FF00u);
+        }
+        // Without an effect set a body condition changes nothing.
+        object.AddBodyCondition(0x10, 0x1);
+        EXPECT_EQ(object.bodyConditionMask, c.mask);
+    }
+
+    // A name filling the whole field is cut to 39 characters and ends in a zero.
+    MapObjectRecord record{};
+    record.objectNumber = kTower;
+    record.forward[2] = 1.0f;
+    record.up[1] = 1.0f;
+    std::memset(record.name, 'N', sizeof record.name);
+    CMapObject full(record);
+    EXPECT_EQ(std::strlen(full.name), sizeof full.name - 1);
+
+    // With an effect set the words are ORed into the mask.
+    CMapObject withSet(record);
+    withSet.effectSet = new CBodyConditionEffectSet;
+    withSet.AddBodyCondition(0x10, 0x1);
+    EXPECT_EQ(withSet.bodyConditionMask, 1u | 0x10u | (uint64_t(1) << 32));
 }
 
 }  // namespace
