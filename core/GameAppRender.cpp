@@ -7,6 +7,7 @@
 
 #include "core/GameRules.h"
 #include "core/ImeCandidateList.h"
+#include "core/ShaderEffects.h"
 #include "core/ImeState.h"
 #include "core/TextTexture.h"
 #include "gamedata/ItemStore.h"
@@ -196,7 +197,14 @@ void CGameApp::RenderShaderPasses()
 {
     if (shaders == nullptr || g_pGameOptions == nullptr)
         return;
-    // The shader effects come with the glow work; until then there is nothing to draw.
+    if (shaders->glowOn && g_pGameOptions->words[kOptionGlowStrength] > 0) {
+        shaders->CopyScreen();
+        shaders->AddBrightPass();
+    }
+    if (shaders->blurSupported && g_pGameOptions->words[kOptionGlowAlpha] > 0) {
+        shaders->Blur();
+        shaders->CompositeBlur();
+    }
 }
 
 void CGameApp::RenderWorld()

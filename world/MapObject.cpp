@@ -3,15 +3,42 @@
 #include "core/GameApp.h"
 #include "gamedata/InfoRecords.h"
 #include "gamedata/InfoCache.h"
+#include "interface/TextBalloon.h"
+#include "world/BodyConditionEffectSet.h"
 #include "world/GameCamera.h"
 #include "world/MapObjectMeshCache.h"
 #include "world/Scene.h"
 
+#include <cstdio>
 #include <cstring>
 
 namespace {
 constexpr int32_t kCompanionBase = 90000000;
 constexpr const char* kResourceErrorText = "Resource file error. Please close the program and reinstall.";
+constexpr uint32_t kNameColour = 0x0000FF00;
+
+Mat4 ToMat4(const D3DXMATRIX& m)
+{
+    Mat4 out;
+    std::memcpy(out.m, &m, sizeof out.m);
+    return out;
+}
+
+void FreeEffectSet(CBodyConditionEffectSet*& set)
+{
+    if (set == nullptr)
+        return;
+    set->InvalidateDeviceObjects();
+    set->DeleteDeviceObjects();
+    delete set;
+    set = nullptr;
+}
+
+// Map objects carry effects only while the application runs its effect manager.
+bool EffectsOn()
+{
+    return g_pGameApp != nullptr && g_pGameApp->effects != nullptr;
+}
 }  // namespace
 
 CMapObject::CMapObject(MapObjectRecord record)
@@ -64,15 +91,56 @@ CMapObject::CMapObject(MapObjectRecord record)
     D3DXMatrixLookAtLH(&look, &position, &target, &up);
     D3DXMatrixInverse(&worldMatrix, nullptr, &look);
 
+    // 6. The effect set of the object's number.
+    if (EffectsOn()) {
+        char effectName[16];
+        std::snprintf(effectName, sizeof effectName, "%08d", objectNumber);
+        LoadEffectSet(effectName);
+        if (effectSet != nullptr) {
+            effectSet->SetWorldMatrix(ToMat4(worldMatrix));
+            effectSet->ResetBodyCondition(bodyConditionMask);
+        }
+    }
+
     // 7. Done.
     constructed = 1;
     isCompanion = companion ? 1 : 0;
+
+    // 8. The name balloon.
+    if (name[0] != 0) {
+        balloon = new CTextBalloon(this, name, kNameColour, 9, 512, 32, 0, 0, 0);
+        AddChild(balloon);
+    }
 }
 
 CMapObject::~CMapObject()
 {
     meshCache = nullptr;
     info = nullptr;
+    FreeEffectSet(effectSet);
+    // The node base deletes the children, the balloon among them.
+}
+
+void CMapObject::LoadEffectSet(const char* effectName)
+{
+    FreeEffectSet(effectSet);
+    CBodyConditionEffectSet* fresh = new CBodyConditionEffectSet;
+    if (!fresh->Load(effectName)) {
+        delete fresh;
+        return;
+    }
+    effectSet = fresh;
+    effectSet->InitDeviceObjects();
+    effectSet->RestoreDeviceObjects();
+}
+
+void CMapObject::AddBodyCondition(uint32_t low, uint32_t high)
+{
+    if (effectSet == nullptr)
+        return;
+    const uint64_t added = (uint64_t(high) << 32) | low;
+    effectSet->ChangeBodyCondition(added | bodyConditionMask);
+    bodyConditionMask |= added;
 }
 
 int CMapObject::InfoKind() const
@@ -84,7 +152,9 @@ void CMapObject::Render()
 {
     if (g_pD3DDevice != nullptr)
         g_pD3DDevice->SetRenderState(D3DRS_ZENABLE, TRUE);
-    // The mesh cache draws objects with info of a kind other than 4 (mesh work).
+    // Objects of info kind 4 are never drawn; objects without info wait for it.
+    if (info != nullptr && info->kind != 4 && meshCache != nullptr)
+        meshCache->RenderMapObject(this);
 }
 
 void CMapObject::Tick()
@@ -93,14 +163,33 @@ void CMapObject::Tick()
     animationTime += dt * 20.0f;
     if (animationTime >= 10000.0f)
         animationTime = 0.0f;
+    if (balloon != nullptr && g_pGameApp != nullptr) {
+        const float point[3] = {anchor.x, anchor.y, anchor.z};
+        int x = 0, y = 0, depth = 0;
+        g_pGameApp->WorldToScreen(point, int(g_pGameApp->backBufferDesc.Width), int(g_pGameApp->backBufferDesc.Height),
+                                  &x, &y, &depth);
+        screenX = float(x);
+        screenY = float(y);
+        screenDepth = float(depth);
+    }
     if (g_pGameCamera != nullptr) {
         const D3DXVECTOR3 d = g_pGameCamera->view.eye - anchor;
         cameraDistance = D3DXVec3Length(&d);
     }
+    if (effectSet != nullptr) {
+        effectSet->SetWorldMatrix(ToMat4(worldMatrix));
+        effectSet->Tick(dt);
+    }
+    // The children (the balloon) are not ticked by the object.
 }
 
 void CMapObject::RenderName()
 {
     if (g_pD3DDevice != nullptr)
         g_pD3DDevice->SetRenderState(D3DRS_ZENABLE, FALSE);
+    if (balloon == nullptr || mesh == nullptr || meshCache == nullptr)
+        return;
+    if (cameraDistance > CMapObjectMeshCache::MinimumNameDistance(mesh) && cameraDistance < meshCache->nameRange &&
+        screenDepth > 0.0f)
+        balloon->Draw(int(screenX), int(screenY));
 }

@@ -1,7 +1,8 @@
 #pragma once
 // A static thing placed on a map: built from its 112-byte record, filed by the terrain map
-// into its lists or its 640-unit blocks, ticked while it is near. Holds its placement and
-// its look-ups; its drawing, name balloon and effects come with the map-object work.
+// into its lists or its 640-unit blocks, ticked while it is near. Holds its placement, its
+// look-ups (info record and mesh), an optional name balloon and an optional body-condition
+// effect set; the map-object mesh cache draws it.
 #include "world/MapFormat.h"
 #include "world/NodeBase.h"
 
@@ -9,8 +10,10 @@
 
 #include <cstdint>
 
+class CBodyConditionEffectSet;
 class CMapObjectMeshCache;
 class CMeshObject;
+class CTextBalloon;
 struct MapObjectInfo;
 
 class CMapObject : public CNodeBase {
@@ -24,6 +27,11 @@ public:
 
     // The info kind byte, -1 without info.
     int InfoKind() const;
+    // Replaces the effect set by the objectInfo entry of that name; none when it fails.
+    void LoadEffectSet(const char* name);
+    // ORs the two mask words into the effect set's conditions and the object's mask; does
+    // nothing without an effect set.
+    void AddBodyCondition(uint32_t low, uint32_t high);
 
     D3DXVECTOR3 position{0, 0, 0};
     D3DXVECTOR3 up{0, 1, 0};
@@ -47,9 +55,9 @@ public:
     int16_t eventIndex = 0;
     int16_t recordWord68 = 0, recordWord70 = 0;
     char name[40] = {};
-    CNodeBase* balloon = nullptr;       // the name balloon comes with the interface work
+    CTextBalloon* balloon = nullptr;    // the name balloon, also a child node
     int32_t isCompanion = 0;
     uint64_t bodyConditionMask = 0;
-    CNodeBase* effectSet = nullptr;     // body-condition effects come with the effect work
+    CBodyConditionEffectSet* effectSet = nullptr;
     CMeshObject* mesh = nullptr;
 };

@@ -1,12 +1,26 @@
 #pragma once
 // The map-object mesh cache, owned by the scene: the models of the current map's objects,
-// preloaded from the map model list when the map loads. Drawing and picking of the map
-// objects through their meshes are not here yet: every ray still runs free.
+// preloaded from the map model list when the map loads. It draws a map object and answers
+// the ray, screen and event questions about the map's solid objects: every ray operation
+// takes candidates from the scene's sets, passes each through a cheap sphere test and
+// asks the survivors' meshes (with the object's animation time and world matrix) for the
+// exact hit.
+#include "world/MeshObject.h"
 #include "world/NumberedMeshCache.h"
 
-#include <cstdint>
+#include <d3dx9math.h>
 
-class CMeshObject;
+#include <cstdint>
+#include <vector>
+
+class CMapObject;
+struct MonsterInfo;
+
+// A ray hit and the object that gave it (null when none).
+struct MapObjectPick {
+    RayHit hit;
+    CMapObject* object = nullptr;
+};
 
 class CMapObjectMeshCache : public CNumberedMeshCache {
 public:
@@ -23,10 +37,50 @@ public:
 
     // Bounding radius of a mesh (0 without one).
     static float MeshRadius(const CMeshObject* mesh);
-    // The nearest hit of a ray from `from` along `direction` up to `reach`; 0 without a hit.
-    int IntersectRayWithMargin(const float from[3], const float direction[3], float reach, float* distance)
-    {
-        (void)from; (void)direction; (void)reach; (void)distance;
-        return 0;
-    }
+    // A name balloon shows while the camera is farther from the object than this (its
+    // mesh's radius: not from inside the object) and nearer than `nameRange`.
+    static float MinimumNameDistance(const CMeshObject* mesh) { return MeshRadius(mesh); }
+    float nameRange = 2000.0f;
+
+    // Ray questions; a ray is a left-handed look-at matrix from its start towards start +
+    // direction. Index -1 and distance 10000 when nothing qualifies; otherwise the index
+    // of the winning object in its candidate list (the ray number for the ship rays).
+    RayHit IntersectRay(D3DXMATRIX pickMatrix, D3DXVECTOR3 point);
+    RayHit IntersectRayNonBuilding(D3DXMATRIX pickMatrix, D3DXVECTOR3 point);
+    RayHit IntersectRayBuilding(D3DXMATRIX pickMatrix, D3DXVECTOR3 point);
+    RayHit IntersectRayWithMargin(D3DXMATRIX pickMatrix, D3DXVECTOR3 point, float margin);
+    RayHit IntersectRayAll(D3DXMATRIX pickMatrix, D3DXVECTOR3 point);
+    // The near objects, then (only without a hit) the numbered event companions; a
+    // companion showing the given monster's model (its linked number) is left out.
+    RayHit IntersectSegment(D3DXMATRIX pickMatrix, D3DXVECTOR3 point, float margin, const MonsterInfo* monster);
+    RayHit IntersectShipRays(const D3DXMATRIX pickMatrices[6], const float lengths[6]);
+    // The camera's obstacle question: a ray from `from` along `direction` (unit length)
+    // with the reach as margin; 1 and the hit distance on a hit.
+    int IntersectRayWithMargin(const float from[3], const float direction[3], float reach, float* distance);
+
+    // Screen and event questions.
+    RayHit PickAtScreen(float x, float y);
+    MapObjectPick PickObjectAtScreen(float x, float y);
+    CMapObject* FindEventObjectTouchedByShip(float distance);
+    CMapObject* FindEventObjectNear(D3DXVECTOR3 point, D3DXVECTOR3 direction, D3DXVECTOR3 up, float radius,
+                                    int eventType);
+    CMapObject* PickNpcByScreenDistance(float x, float y);
+
+    // Draws one map object through its mesh with its time and world matrix.
+    virtual void RenderMapObject(CMapObject* object);
+
+    // A left-handed look-at matrix for a ray from `start` along `direction`.
+    static D3DXMATRIX RayMatrix(const D3DXVECTOR3& start, const D3DXVECTOR3& direction,
+                                const D3DXVECTOR3& up = D3DXVECTOR3(0, 1, 0));
+
+    // Set while the mini-map's toggled view is on (the first ship ray then recomputes the
+    // frame matrices); the interface keeps it.
+    static int (*miniMapToggledView)();
+
+private:
+    // The candidate test of one object: time and matrix into its mesh, then its ray pick.
+    static RayHit TestObject(CMapObject* object, const D3DXMATRIX& pickMatrix, const D3DXVECTOR3& point,
+                             float radius, int updateFrames, int wantNormal);
+    static bool HasSolidInfo(const CMapObject* object);
+    static int InfoKindOf(const CMapObject* object);
 };

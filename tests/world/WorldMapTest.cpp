@@ -298,6 +298,19 @@ TEST_F(WorldMap, FieldMapLoadsAndDrawsLitFoggedGroundAndAnimatedWater)
     for (int i = 0; i < 60; ++i)
         world.Step(0.1f);
     EXPECT_FLOAT_EQ(app.scene->viewDistance, 4000.0f);
+    // The sample map has a sky: the top of the frame is the dome, not the clear colour.
+    const std::vector<uint32_t> sky = world.Capture("world-day-sky");
+    ASSERT_EQ(sky.size(), size_t(kWidth) * kHeight);
+    EXPECT_NE(sky[size_t(5) * kWidth + kWidth / 2], app.scene->clearColor);
+    // The ground checks below find the terrain's far edge against the clear colour, so the
+    // dome is left out of their frames (restored before the world ends).
+    struct SkyAside {
+        CScene* scene;
+        CSkyDome* dome;
+        ~SkyAside() { scene->skyDome = dome; }
+    } skyAside{app.scene, app.scene->skyDome};
+    app.scene->skyDome = nullptr;
+    world.Step(0.02f);
     std::vector<uint32_t> day = world.Capture("world-day");
     ASSERT_EQ(day.size(), size_t(kWidth) * kHeight);
 

@@ -1,12 +1,14 @@
 // The sample maps: Res-Map/ms.wok with one record per map of gamedata/maps.csv, and for
 // each map its "%04d.dat", "%04d.map" and "%d.tex", plus the water frames "water.tex".
 // Sources: data/sample/maps/maplist.csv (recipes), bands.csv (ground colours) and the
-// per-map "NNNN-lights.csv" and "NNNN-effects.csv" (optional).
+// per-map "NNNN-lights.csv", "NNNN-effects.csv" and "NNNN-objects.csv" (optional).
 #include "tools/databuilder/MapWriter.h"
 #include "tools/databuilder/SampleRegistry.h"
 
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -29,6 +31,32 @@ bool ReadRows(const SampleContext& ctx, const std::string& relative, size_t colu
 
 float F(const std::string& s) { return std::strtof(s.c_str(), nullptr); }
 long N(const std::string& s) { return std::strtol(s.c_str(), nullptr, 0); }
+
+// The map objects of a map: each stands on the ground at (x, z), raised by its lift, and
+// faces its heading (degrees from +z towards +x).
+bool ReadObjects(const SampleContext& ctx, const MapRecipe& recipe, MapExtras* extras)
+{
+    char name[64];
+    std::snprintf(name, sizeof name, "data/sample/maps/%04d-objects.csv", recipe.mapNumber);
+    std::vector<Row> rows;
+    if (!ReadRows(ctx, name, 6, &rows, true))
+        return false;
+    for (const Row& r : rows) {
+        MapObjectRecord object{};
+        object.objectNumber = int32_t(N(r[0]));
+        const float x = F(r[1]), z = F(r[2]);
+        const float heading = F(r[4]) * 3.14159265f / 180.0f;
+        object.position[0] = x;
+        object.position[1] = mapwriter::HeightAt(recipe, x, z) + F(r[3]);
+        object.position[2] = z;
+        object.forward[0] = std::sin(heading);
+        object.forward[2] = std::cos(heading);
+        object.up[1] = 1.0f;
+        std::strncpy(object.name, r[5].c_str(), sizeof object.name - 1);
+        extras->objects.push_back(object);
+    }
+    return true;
+}
 
 bool ReadExtras(const SampleContext& ctx, int map, MapExtras* extras)
 {
@@ -88,7 +116,7 @@ bool WriteMaps(const SampleContext& ctx)
             return ctx.Fail("maplist.csv has no recipe for map " + std::to_string(map));
         ordered.push_back(*recipe);
         extras.emplace_back();
-        if (!ReadExtras(ctx, map, &extras.back()))
+        if (!ReadExtras(ctx, map, &extras.back()) || !ReadObjects(ctx, *recipe, &extras.back()))
             return false;
     }
     const std::string list = ctx.OutPath("Res-Map/ms.wok");   // also makes the folder
