@@ -26,6 +26,20 @@ bool TutorialRuns()
     return g_pTutorialManager != nullptr && g_pTutorialManager->running != 0;
 }
 
+// While the tutorial runs, its checkpoints show only in step 3 and until flown through,
+// its exit gate only in step 10.
+bool LeftOutByTutorial(const CMapObject* object)
+{
+    if (!TutorialRuns())
+        return false;
+    if (object->objectNumber == 3024500)
+        return g_pTutorialManager->step != 3 ||
+               g_pTutorialManager->IsCheckpointActive(object->position.x, object->position.y, object->position.z) == 0;
+    if (object->objectNumber == 3003500)
+        return g_pTutorialManager->step != 10;
+    return false;
+}
+
 float Distance(const D3DXVECTOR3& a, const float* b)
 {
     const float dx = a.x - b[0], dy = a.y - b[1], dz = a.z - b[2];
@@ -85,13 +99,8 @@ void CScene::BuildNearSet(float x, float z, float radius, bool tutorialRule)
         CMapObject* object = static_cast<CMapObject*>(node);
         if (object->info == nullptr)
             continue;
-        if (tutorialRule && TutorialRuns()) {
-            // The lessons show their checkpoint and their gate only at their own steps.
-            if (object->objectNumber == 3024500 && g_pTutorialManager->step != 3)
-                continue;
-            if (object->objectNumber == 3003500 && g_pTutorialManager->step != 10)
-                continue;
-        }
+        if (tutorialRule && LeftOutByTutorial(object))
+            continue;
         nearObjects.push_back(object);
     }
     AppendListObjects(terrain->waterPassList, nearObjects, false);
@@ -166,9 +175,7 @@ void CScene::BuildCollisionSet(int quadrant)
             CMapObject* object = static_cast<CMapObject*>(node);
             if (object->info == nullptr || object->info->kind == 3 || object->info->kind == 10 || !isNear(object))
                 continue;
-            if (list == terrain->objectList && TutorialRuns() &&
-                ((object->objectNumber == 3024500 && g_pTutorialManager->step != 3) ||
-                 (object->objectNumber == 3003500 && g_pTutorialManager->step != 10)))
+            if (list == terrain->objectList && LeftOutByTutorial(object))
                 continue;
             collisionObjects.push_back(object);
         }
@@ -267,14 +274,14 @@ void CScene::MoveUnitToCell(CNodeBase* unit)
 
 void CScene::ForgetObject(CNodeBase* object)
 {
-    // The shots and effect objects that point at units come with the weapon and effect
-    // work; their lists hold nothing yet.
+    // The shots that aim at or come from units come with the weapon work.
     if (g_pPlayerShip != nullptr) {
         if (g_pPlayerShip->lockOnTarget == object)
             g_pPlayerShip->lockOnTarget = nullptr;
         if (g_pPlayerShip->secondTarget == object)
             g_pPlayerShip->secondTarget = nullptr;
     }
+    KillEffectObjectsOf(object);
     int* cell[2] = {};
     int* filed[2] = {};
     std::vector<std::vector<CNodeBase*>>* grid = nullptr;

@@ -6,6 +6,7 @@
 #include "core/ViewFrustum.h"
 #include "frontend/TutorialManager.h"
 #include "gamedata/InfoCache.h"
+#include "interface/MainInterface.h"
 #include "interface/UiImage.h"
 #include "units/PlayerShip.h"
 #include "world/GameCamera.h"
@@ -62,6 +63,8 @@ bool WorldRuns()
 }
 
 }  // namespace
+
+void (*CTerrainMap::createSignBoards)(int mapNumber) = nullptr;
 
 CTerrainMap::CTerrainMap(MapListRecord record) : mapRecord(record)
 {
@@ -154,17 +157,23 @@ int32_t CTerrainMap::InitDeviceObjects()
     // 2. The detail texture and the mini-map pictures.
     if (LoadPictures(map) < 0)
         return E_FAIL;
-    // 3. Map number, sign boards (interface work), the restricted-map flag; the whole load
-    // runs under the application lock, so the flag changes under it.
+    // 3. Map number, sign boards, the restricted-map flag; the whole load runs under the
+    // application lock, so the boards and the flag change under it.
     mapNumber = map;
+    if (g_pMainInterface != nullptr && createSignBoards != nullptr)
+        createSignBoards(map);
     restrictedMap = (map == 1001 || map == 1002) ? 1 : 0;
     app->restrictedMap = restrictedMap;
     // 4 to 7. The data archive, the terrain entry, the water correction, the blocks.
     if (LoadData(map) < 0)
         return E_FAIL;
-    // 8. A running lesson stops; the lessons of map 8001 come with the tutorial work.
-    if (g_pTutorialManager != nullptr && g_pTutorialManager->running)
-        g_pTutorialManager->running = 0;
+    // 8. A running tutorial stops; map 8001 starts it (its checkpoints come with step 9).
+    if (g_pTutorialManager != nullptr) {
+        if (g_pTutorialManager->running)
+            g_pTutorialManager->Stop();
+        if (map == 8001)
+            g_pTutorialManager->Start();
+    }
     // 9. The map objects.
     LoadMapObjects(map);
     if (app->fatalPending)
@@ -279,7 +288,9 @@ void CTerrainMap::LoadMapObjects(int map)
         if (filing.companion) {
             MapObjectRecord copy = record;
             copy.objectNumber = record.linkedObjectNumber + 90000000;
-            // The monster model of the companion loads with the monster mesh work.
+            // The companion shows the linked monster's model.
+            if (g_pScene != nullptr && g_pScene->monsterMeshes != nullptr)
+                g_pScene->monsterMeshes->GetMesh(record.linkedObjectNumber);
             CMapObject* companion = new CMapObject(copy);
             if (companion->info != nullptr && companion->mesh != nullptr) {
                 companion->InitDeviceObjects();
@@ -302,7 +313,11 @@ void CTerrainMap::FileObject(CNodeBase* node, const MapObjectRecord& record, int
     const MapObjectFiling filing = FileMapObject(record, object->InfoKind(), map);
     switch (filing.list) {
     case MapObjectList::Event: eventList->AddChild(object); return;
-    case MapObjectList::Object: objectList->AddChild(object); return;
+    case MapObjectList::Object:
+        if (filing.checkpoint && g_pTutorialManager != nullptr)
+            g_pTutorialManager->AddCheckpoint(record.position[0], record.position[1], record.position[2]);
+        objectList->AddChild(object);
+        return;
     case MapObjectList::WaterPass: waterPassList->AddChild(object); return;
     case MapObjectList::Block: break;
     }

@@ -22,6 +22,10 @@ class CTerrainMap : public CNodeBase {
 public:
     static constexpr int kWaterFrames = 40;
 
+    // The main interface's maker of a map's sign boards (set by the interface while it
+    // can make them); the load calls it when the main interface exists.
+    static void (*createSignBoards)(int mapNumber);
+
     explicit CTerrainMap(MapListRecord record);
     ~CTerrainMap() override;
 
