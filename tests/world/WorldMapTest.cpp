@@ -10,6 +10,10 @@
 #include "core/GameApp.h"
 #include "core/GameRules.h"
 #include "core/KeySettings.h"
+#include "interface/GameOptions.h"
+#include "interface/MainInterface.h"
+#include "units/MonsterUnit.h"
+#include "units/OtherCharacter.h"
 #include "tools/databuilder/MapWriter.h"
 #include "units/PlayerShip.h"
 #include "world/GameCamera.h"
@@ -25,6 +29,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -507,6 +512,147 @@ TEST_F(WorldMap, ADeviceResetAskedForDuringTheLoadWaitsForIt)
     EXPECT_FALSE(app.mapLoader->IsStarted());
     EXPECT_NE(app.scene->terrain, nullptr);
     EXPECT_EQ(S_OK, app.RestoreDeviceObjects());
+}
+
+// What the scene's draw hooks see of the device: the order of the draws, lights 2 and 3
+// around the walking avatar's selection, each walking avatar a little in front of the one
+// before without depth writes, translucent units left for the late pass.
+struct DrawRecord {
+    std::string what;
+    BOOL light2 = FALSE, light3 = FALSE, depthWrites = TRUE;
+    float depthBias = 0.0f;
+};
+std::vector<DrawRecord> g_draws;
+CNodeBase* g_selection = nullptr;
+int g_secondWeaponKind = 0;
+
+void Record(const std::string& what)
+{
+    DrawRecord r;
+    r.what = what;
+    IDirect3DDevice9* device = g_pD3DDevice;
+    device->GetLightEnable(2, &r.light2);
+    device->GetLightEnable(3, &r.light3);
+    DWORD value = 0;
+    device->GetRenderState(D3DRS_ZWRITEENABLE, &value);
+    r.depthWrites = value != 0;
+    device->GetRenderState(D3DRS_DEPTHBIAS, &value);
+    std::memcpy(&r.depthBias, &value, sizeof value);
+    g_draws.push_back(r);
+}
+
+class ProbeUnit : public CNodeBase {
+public:
+    explicit ProbeUnit(std::string name) : name_(std::move(name)) {}
+    void Render() override { Record(name_); }
+private:
+    std::string name_;
+};
+
+TEST_F(WorldMap, SceneDrawsUnitsAvatarsAndTargetsInItsOrder)
+{
+    ASSERT_FALSE(folder_.empty());
+    World world;
+    ASSERT_TRUE(world.Start(folder_));
+    CGameApp& app = world.app;
+    app.ship->mapIndex = 3001;
+    CScene& scene = *app.scene;
+    g_pGameOptions->words[kOptionDetail] = 1;
+    g_draws.clear();
+
+    CScene::DrawHooks& hooks = scene.drawHooks;
+    hooks.monsterModel = [](CMonsterUnit* m) { Record("monster " + std::to_string(m->clientIndex)); };
+    hooks.ownCraft = [] { Record("own craft"); };
+    hooks.avatar = [](CNodeBase* unit) {
+        Record(unit == nullptr ? "own avatar"
+                               : "avatar " + std::to_string(static_cast<COtherCharacter*>(unit)->clientIndex));
+    };
+    hooks.showsAvatar = [](COtherCharacter* c) { return int(c->clientIndex % 2); };
+    hooks.characterUnit = [](COtherCharacter* c) { Record("character " + std::to_string(c->clientIndex)); };
+    hooks.avatarSelection = [] { return g_selection; };
+    hooks.secondWeaponKind = [] { return g_secondWeaponKind; };
+    hooks.groundTarget = [] { Record("ground target"); };
+    // The boards use one bias step of their own; what follows lies in front of them.
+    hooks.signBoards = [](float* bias) {
+        Record("sign boards");
+        *bias -= 0.00002f;
+    };
+    std::unique_ptr<CMainInterface> mainInterface;
+    if (g_pMainInterface == nullptr)
+        mainInterface = std::make_unique<CMainInterface>();
+
+    CMonsterUnit monster;
+    monster.clientIndex = 10005;
+    scene.monsterListB = {&monster};
+    COtherCharacter walker1, walker3, flyer, faded;
+    walker1.clientIndex = 51;
+    walker3.clientIndex = 53;
+    flyer.clientIndex = 52;
+    faded.clientIndex = 54;
+    faded.opacity = 100;       // neither drawn here nor in the unit list
+    scene.characterListB = {&walker1, &flyer, &walker3, &faded};
+    ProbeUnit distant("far unit"), picked("picked unit");
+    g_selection = &picked;
+    scene.unitDrawList = {&distant, &picked, &faded};
+    g_secondWeaponKind = 102;
+
+    scene.Render();
+    std::vector<std::string> order;
+    for (const DrawRecord& r : g_draws)
+        order.push_back(r.what);
+    const std::vector<std::string> expected = {"monster 10005", "sign boards", "own craft", "avatar 51",
+                                               "character 52", "avatar 53", "far unit", "picked unit",
+                                               "ground target"};
+    EXPECT_EQ(order, expected);
+    ASSERT_EQ(g_draws.size(), expected.size());
+    // Boards start at no bias; avatars: no depth writes, the bias lowered by 0.00002 for
+    // each, below what the boards used.
+    EXPECT_FLOAT_EQ(g_draws[1].depthBias, 0.0f);
+    EXPECT_FALSE(g_draws[3].depthWrites);
+    EXPECT_FLOAT_EQ(g_draws[3].depthBias, -0.00004f);
+    EXPECT_TRUE(g_draws[4].depthWrites);
+    EXPECT_FLOAT_EQ(g_draws[4].depthBias, 0.0f);
+    EXPECT_FALSE(g_draws[5].depthWrites);
+    EXPECT_FLOAT_EQ(g_draws[5].depthBias, -0.00006f);
+    // Only the selection is drawn with lights 2 and 3, and they are off again after it.
+    EXPECT_FALSE(g_draws[6].light2 || g_draws[6].light3);
+    EXPECT_TRUE(g_draws[7].light2 && g_draws[7].light3);
+    EXPECT_FALSE(g_draws[8].light2 || g_draws[8].light3);
+    EXPECT_EQ(scene.lateDrawList, std::vector<CNodeBase*>{&faded});
+
+    // Walking: the own avatar instead of the craft, in front of the rest; no detail means
+    // no monsters and no characters; a weapon of another kind has no ground target.
+    g_draws.clear();
+    app.characterMode = TRUE;
+    g_pGameOptions->words[kOptionDetail] = 0;
+    g_secondWeaponKind = 7;
+    app.ship->opacity = 255;
+    scene.Render();
+    order.clear();
+    for (const DrawRecord& r : g_draws)
+        order.push_back(r.what);
+    EXPECT_EQ(order, (std::vector<std::string>{"sign boards", "own avatar", "far unit", "picked unit"}));
+    ASSERT_EQ(g_draws.size(), 4u);
+    EXPECT_FALSE(g_draws[1].depthWrites);
+    EXPECT_FLOAT_EQ(g_draws[1].depthBias, -0.00004f);
+
+    // A translucent own craft is not drawn through the cache; without a main interface
+    // there are no boards.
+    g_draws.clear();
+    app.characterMode = FALSE;
+    app.ship->opacity = 200;
+    scene.unitDrawList.clear();
+    CMainInterface* kept = g_pMainInterface;
+    g_pMainInterface = nullptr;
+    scene.Render();
+    g_pMainInterface = kept;
+    EXPECT_TRUE(g_draws.empty());
+
+    scene.monsterListB.clear();
+    scene.characterListB.clear();
+    scene.unitDrawList.clear();
+    scene.lateDrawList.clear();
+    hooks = CScene::DrawHooks{};
 }
 
 }  // namespace
