@@ -11,6 +11,7 @@
 #include "units/OtherCharacter.h"
 #include "units/PlayerAvatar.h"
 #include "units/PlayerShip.h"
+#include "world/EffectBearingObject.h"
 #include "world/GameCamera.h"
 #include "world/LensFlare.h"
 #include "world/MapObject.h"
@@ -165,7 +166,7 @@ void CScene::CreateWorldObjects()
     if (monsterMeshes != nullptr)
         monsterMeshes->InitDeviceObjects();
     if (shotRoot == nullptr)
-        shotRoot = new CNodeBase;
+        shotRoot = new CEffectBearingObject;
     if (fieldItemRoot == nullptr)
         fieldItemRoot = new CNodeBase;
     if (lensFlare != nullptr)

@@ -11,7 +11,9 @@
 #include "units/OtherCharacter.h"
 #include "units/PlayerShip.h"
 #include "world/GameCamera.h"
+#include "world/EffectBearingObject.h"
 #include "world/MapObject.h"
+#include "world/Object3D.h"
 #include "world/MapObjectMeshCache.h"
 #include "world/TerrainMap.h"
 #include "world/TerrainQueries.h"
@@ -274,7 +276,18 @@ void CScene::MoveUnitToCell(CNodeBase* unit)
 
 void CScene::ForgetObject(CNodeBase* object)
 {
-    // The shots that aim at or come from units come with the weapon work.
+    // Shots aimed at the object fly on without a target; its own shots end.
+    for (CNodeBase* node = shotRoot != nullptr ? shotRoot->firstChild : nullptr; node != nullptr; node = node->next) {
+        CEffectBearingObject* shot = dynamic_cast<CEffectBearingObject*>(node);
+        if (shot == nullptr)
+            continue;
+        if (shot->target != nullptr && static_cast<CNodeBase*>(shot->target) == object) {
+            shot->target = nullptr;
+        } else if (shot->owner != nullptr && static_cast<CNodeBase*>(shot->owner) == object) {
+            shot->owner = nullptr;
+            shot->alive = 0;
+        }
+    }
     if (g_pPlayerShip != nullptr) {
         if (g_pPlayerShip->lockOnTarget == object)
             g_pPlayerShip->lockOnTarget = nullptr;

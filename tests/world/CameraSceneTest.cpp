@@ -7,7 +7,9 @@
 #include "units/OtherCharacter.h"
 #include "units/PlayerShip.h"
 #include "frontend/TutorialManager.h"
+#include "world/EffectBearingObject.h"
 #include "world/EffectObject.h"
+#include "world/Object3D.h"
 #include "world/GameCamera.h"
 #include "world/Scene.h"
 #include "world/SceneRules.h"
@@ -348,6 +350,41 @@ TEST_F(SceneTest, EffectObjectsByNumberAndOwner)
     EXPECT_EQ(scene_->FindEffectObject(500), a);
     scene_->KillEffectObjectsOf(nullptr);      // ownerless effects are not anybody's
     EXPECT_EQ(d->alive, 1);
+}
+
+TEST_F(SceneTest, ForgettingAUnitFreesTheShotsAimedAtItAndEndsItsOwn)
+{
+    scene_->CreateWorldObjects();
+    ASSERT_NE(scene_->shotRoot, nullptr);
+    CObject3D going, other;
+    struct Case { CObject3D* owner; CObject3D* target; CObject3D* ownerAfter; CObject3D* targetAfter; int alive; };
+    const Case cases[] = {
+        {&other, &going, &other, nullptr, 1},      // aimed at it: flies on without a target
+        {&going, &other, nullptr, &other, 0},      // its own shot ends
+        {&going, &going, &going, nullptr, 1},      // the target rule comes first
+        {&other, &other, &other, &other, 1},       // not concerned
+        {nullptr, nullptr, nullptr, nullptr, 1},
+    };
+    std::vector<CEffectBearingObject*> shots;
+    for (const Case& c : cases) {
+        CEffectBearingObject* shot = new CEffectBearingObject;
+        shot->owner = c.owner;
+        shot->target = c.target;
+        scene_->shotRoot->AddChild(shot);
+        shots.push_back(shot);
+    }
+    scene_->ForgetObject(&going);
+    for (size_t i = 0; i < shots.size(); ++i) {
+        EXPECT_EQ(shots[i]->owner, cases[i].ownerAfter) << i;
+        EXPECT_EQ(shots[i]->target, cases[i].targetAfter) << i;
+        EXPECT_EQ(shots[i]->alive, cases[i].alive) << i;
+    }
+    scene_->shotRoot->Tick();                      // the ended shot goes
+    int left = 0;
+    for (CNodeBase* n = scene_->shotRoot->firstChild; n != nullptr; n = n->next)
+        ++left;
+    EXPECT_EQ(left, 4);
+    scene_->InvalidateWorldObjects();
 }
 
 TEST_F(SceneTest, CharacterAtScreenPointAndCharacterMode)

@@ -10,6 +10,7 @@
 #include "core/GameApp.h"
 #include "core/GameRules.h"
 #include "core/KeySettings.h"
+#include "gamedata/InfoRecords.h"
 #include "interface/GameOptions.h"
 #include "interface/MainInterface.h"
 #include "units/MonsterUnit.h"
@@ -21,6 +22,7 @@
 #include "world/Scene.h"
 #include "world/TerrainMap.h"
 #include "world/TerrainQuadTree.h"
+#include "world/SceneRules.h"
 #include "world/WorldMaps.h"
 
 #include <gtest/gtest.h>
@@ -512,6 +514,40 @@ TEST_F(WorldMap, ADeviceResetAskedForDuringTheLoadWaitsForIt)
     EXPECT_FALSE(app.mapLoader->IsStarted());
     EXPECT_NE(app.scene->terrain, nullptr);
     EXPECT_EQ(S_OK, app.RestoreDeviceObjects());
+}
+
+// The glow's grey level darkens the map's fog colours by up to a fifth.
+TEST_F(WorldMap, TheGlowsGreyLevelDarkensTheFog)
+{
+    ASSERT_FALSE(folder_.empty());
+    World world;
+    ASSERT_TRUE(world.Start(folder_));
+    CGameApp& app = world.app;
+    app.ship->mapIndex = 3001;
+    const MapInfo* map = GameMaps().GetMapInfo(3001);
+    ASSERT_NE(map, nullptr);
+    uint32_t fogs[2];
+    std::memcpy(fogs, reinterpret_cast<const uint8_t*>(map) + offsetof(MapInfo, fogColor), sizeof fogs);
+    CScene& scene = *app.scene;
+    g_fixedTick = 0;
+    scene.tickSource = FixedTick;
+    scene.clockBaseTick = 0;
+    struct Case { uint32_t seconds; int grey; uint32_t expected; } cases[] = {
+        {5000, 0, fogs[0]},
+        {5000, 255, DarkenFogColour(fogs[0], 255)},
+        {2000, 255, DarkenFogColour(fogs[1], 255)},
+        {2000, 100, DarkenFogColour(fogs[1], 100)},
+    };
+    static int grey = 0;
+    scene.darkeningSource = [] { return grey; };
+    for (const Case& c : cases) {
+        grey = c.grey;
+        scene.clockBaseSeconds = c.seconds;
+        scene.UpdateDayClock();
+        EXPECT_EQ(scene.fogColour, c.expected) << c.seconds << " " << c.grey;
+    }
+    EXPECT_EQ(DarkenFogColour(0xB0A090, 255), 0x8C8073u);   // the sample day fog, a fifth darker
+    scene.darkeningSource = nullptr;
 }
 
 // What the scene's draw hooks see of the device: the order of the draws, lights 2 and 3
