@@ -79,7 +79,6 @@ CTerrainMap::CTerrainMap(MapListRecord record) : mapRecord(record)
     grid.tiles.assign(size_t(tx) * size_t(tz), TerrainTile{});
     grid.vertices.assign(size_t(tx + 1) * size_t(tz + 1), TerrainVertex{});
     waterQuads.assign(size_t(tx / 2) * size_t(tz / 2), WaterQuad{0, 0, 0});
-    waterBuffers.assign(size_t(tz / 2), nullptr);
     objectList = new CNodeBase;
     waterPassList = new CNodeBase;
     eventList = new CNodeBase;
@@ -94,11 +93,7 @@ CTerrainMap::~CTerrainMap()
 {
     PublishTerrainGrid(nullptr);
     ReleaseWaterFrames();
-    for (IDirect3DVertexBuffer9*& buffer : waterBuffers)
-        if (buffer != nullptr) {
-            buffer->Release();
-            buffer = nullptr;
-        }
+    ReleaseWaterBuffers();
     DeleteLists();
     delete[] blocks;
     blocks = nullptr;
@@ -401,6 +396,57 @@ void CTerrainMap::ReleaseWaterFrames()
 
 // ---- Device steps ----------------------------------------------------------------------
 
+int32_t CTerrainMap::CreateWaterBuffers()
+{
+    ReleaseWaterBuffers();
+    const int rows = grid.tileCountX / 2, columns = grid.tileCountZ / 2;
+    UINT waterQuadCount = 0;
+    for (const WaterQuad& quad : waterQuads)
+        waterQuadCount += quad.hasWater ? 1u : 0u;
+    if (g_pD3DDevice == nullptr || rows <= 0 || columns <= 0)
+        return 0;
+    // Quad (a, b): four vertices from 4 x (a x columns + b), a along x, b along z.
+    const UINT vertexCount = UINT(rows) * UINT(columns) * 4u;
+    if (FAILED(g_pD3DDevice->CreateVertexBuffer(vertexCount * UINT(sizeof(WaterVertex)), D3DUSAGE_WRITEONLY, kWaterFvf,
+                                                D3DPOOL_MANAGED, &waterBuffer, nullptr)))
+        return E_FAIL;
+    WaterVertex* v = nullptr;
+    if (SUCCEEDED(waterBuffer->Lock(0, 0, reinterpret_cast<void**>(&v), 0))) {
+        const float level = mapRecord.waterLevel;
+        for (int a = 0; a < rows; ++a)
+            for (int b = 0; b < columns; ++b) {
+                const float x0 = 80.0f * a, z0 = 80.0f * b;
+                *v++ = WaterVertex{x0, level, z0, 0, 1, 0, 0, 0};
+                *v++ = WaterVertex{x0, level, z0 + 80.0f, 0, 1, 0, 0, 1};
+                *v++ = WaterVertex{x0 + 80.0f, level, z0, 0, 1, 0, 1, 0};
+                *v++ = WaterVertex{x0 + 80.0f, level, z0 + 80.0f, 0, 1, 0, 1, 1};
+            }
+        waterBuffer->Unlock();
+    }
+    // Room for every quad with water: no window holds more.
+    if (waterQuadCount > 0) {
+        const UINT indices = waterQuadCount * 6u;
+        if (FAILED(g_pD3DDevice->CreateIndexBuffer(indices * 4u, D3DUSAGE_WRITEONLY | D3DUSAGE_DYNAMIC, D3DFMT_INDEX32,
+                                                   D3DPOOL_DEFAULT, &waterIndices, nullptr)))
+            return E_FAIL;
+        waterIndexCapacity = indices;
+    }
+    return 0;
+}
+
+void CTerrainMap::ReleaseWaterBuffers()
+{
+    if (waterBuffer != nullptr) {
+        waterBuffer->Release();
+        waterBuffer = nullptr;
+    }
+    if (waterIndices != nullptr) {
+        waterIndices->Release();
+        waterIndices = nullptr;
+    }
+    waterIndexCapacity = 0;
+}
+
 int32_t CTerrainMap::RestoreDeviceObjects()
 {
     for (CNodeBase* list : {eventList, objectList, waterPassList, eventCompanionList})
@@ -414,28 +460,8 @@ int32_t CTerrainMap::RestoreDeviceObjects()
         if (mapImageC != nullptr)
             mapImageC->RestoreDeviceObjects();
     }
-    // The water buffers: one per row of quads along x, each quad four vertices along z.
-    const int rows = grid.tileCountX / 2, columns = grid.tileCountZ / 2;
-    waterBuffers.assign(size_t(rows), nullptr);
-    const float level = mapRecord.waterLevel;
-    for (int a = 0; a < rows && g_pD3DDevice != nullptr; ++a) {
-        IDirect3DVertexBuffer9* buffer = nullptr;
-        if (FAILED(g_pD3DDevice->CreateVertexBuffer(UINT(columns * 4 * sizeof(WaterVertex)), D3DUSAGE_WRITEONLY,
-                                                    kWaterFvf, D3DPOOL_MANAGED, &buffer, nullptr)))
-            return E_FAIL;
-        WaterVertex* v = nullptr;
-        if (SUCCEEDED(buffer->Lock(0, 0, reinterpret_cast<void**>(&v), 0))) {
-            for (int b = 0; b < columns; ++b) {
-                const float x0 = 80.0f * a, z0 = 80.0f * b;
-                v[4 * b + 0] = WaterVertex{x0, level, z0, 0, 1, 0, 0, 0};
-                v[4 * b + 1] = WaterVertex{x0, level, z0 + 80.0f, 0, 1, 0, 0, 1};
-                v[4 * b + 2] = WaterVertex{x0 + 80.0f, level, z0, 0, 1, 0, 1, 0};
-                v[4 * b + 3] = WaterVertex{x0 + 80.0f, level, z0 + 80.0f, 0, 1, 0, 1, 1};
-            }
-            buffer->Unlock();
-        }
-        waterBuffers[size_t(a)] = buffer;
-    }
+    if (CreateWaterBuffers() < 0)
+        return E_FAIL;
     if (quadTree != nullptr) {
         quadTree->RestoreDeviceObjects();
         quadTree->ComputeBounds(0.0f, 0.0f);
@@ -450,11 +476,7 @@ int32_t CTerrainMap::InvalidateDeviceObjects()
             list->InvalidateDeviceObjects();
     for (int n = 0; n < blockCountX * blockCountZ && blocks != nullptr; ++n)
         blocks[n].InvalidateDeviceObjects();
-    for (IDirect3DVertexBuffer9*& buffer : waterBuffers)
-        if (buffer != nullptr) {
-            buffer->Release();
-            buffer = nullptr;
-        }
+    ReleaseWaterBuffers();
     if (mapImage != nullptr)
         mapImage->InvalidateDeviceObjects();
     if (mapImageC != nullptr)
@@ -614,11 +636,13 @@ void CTerrainMap::RenderWaterPass()
     const D3DXVECTOR3 centre = g_pGameCamera->view.eye + look * (float(w) * 80.0f);
     const int r0 = int(centre.x * 0.025f * 0.5f), c0 = int(centre.z * 0.025f * 0.5f);
     const int rows = grid.tileCountX / 2, columns = grid.tileCountZ / 2;
+    for (std::vector<uint32_t>& bucket : waterBuckets)
+        bucket.clear();
+    size_t visible = 0;
     for (int n = 0, r = r0 - w; r <= r0 + w; ++r, ++n) {
         const int h = n < w / 2 ? n : (n < 2 * w - w / 2 + 1 ? w / 2 : 2 * w - n);
-        if (r < 0 || r >= rows || waterBuffers[size_t(r)] == nullptr)
+        if (r < 0 || r >= rows)
             continue;
-        device->SetStreamSource(0, waterBuffers[size_t(r)], 0, sizeof(WaterVertex));
         for (int c = c0 - w / 2 - h - 1; c < c0 + w / 2 + h + 2; ++c) {
             if (c < 0 || c >= columns)
                 continue;
@@ -629,9 +653,38 @@ void CTerrainMap::RenderWaterPass()
                 !g_pViewFrustum->CheckSphere(80.0f * r + 40.0f, float(quad.height), 80.0f * c + 40.0f, 160.0f))
                 continue;
             const int frame = WaterFrameIndex(waterFrame, quad.frameOffset, waterFramesLoaded);
-            device->SetTexture(0, waterFrames[frame]);
-            device->DrawPrimitive(D3DPT_TRIANGLESTRIP, UINT(4 * c), 2);
+            waterBuckets[frame].push_back(uint32_t(r) * uint32_t(columns) + uint32_t(c));
+            ++visible;
         }
+    }
+    // 4. One draw per water frame: the visible quads of each frame as triangle pairs.
+    if (visible == 0 || waterBuffer == nullptr || waterIndices == nullptr || visible * 6 > waterIndexCapacity)
+        return;
+    uint32_t* out = nullptr;
+    if (FAILED(waterIndices->Lock(0, UINT(visible * 6 * 4), reinterpret_cast<void**>(&out), D3DLOCK_DISCARD)) ||
+        out == nullptr)
+        return;
+    UINT start[kWaterFrames] = {};
+    UINT written = 0;
+    for (int f = 0; f < kWaterFrames; ++f) {
+        start[f] = written;
+        for (uint32_t quad : waterBuckets[f]) {
+            const uint32_t v = quad * 4u;
+            // The strip's two triangles, same winding: (0, 1, 2) and (2, 1, 3).
+            const uint32_t pair[6] = {v, v + 1, v + 2, v + 2, v + 1, v + 3};
+            std::memcpy(out + written, pair, sizeof pair);
+            written += 6;
+        }
+    }
+    waterIndices->Unlock();
+    device->SetStreamSource(0, waterBuffer, 0, sizeof(WaterVertex));
+    device->SetIndices(waterIndices);
+    const UINT vertexCount = UINT(rows) * UINT(columns) * 4u;
+    for (int f = 0; f < kWaterFrames; ++f) {
+        if (waterBuckets[f].empty())
+            continue;
+        device->SetTexture(0, waterFrames[f]);
+        device->DrawIndexedPrimitive(D3DPT_TRIANGLELIST, 0, 0, vertexCount, start[f], UINT(waterBuckets[f].size() * 2));
     }
     device->SetTexture(0, nullptr);
 }
