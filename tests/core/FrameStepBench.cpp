@@ -87,7 +87,10 @@ int RunWorld(int frames, const char* folder, const char* client) {
         return 1;
     }
     // The keyed archives of the sample set open with the set's own keys.
-    CKeySettings::Global().LoadFile(std::string(folder) + "\\keys.ini");
+    if (!CKeySettings::Global().LoadFile(std::string(folder) + "\\keys.ini")) {
+        std::fprintf(stderr, "no keys.ini in the sample folder %s (copy data/keys.ini there)\n", folder);
+        return 1;
+    }
     OfflineApp app;
     if (FAILED(app.Create(GetModuleHandleA(nullptr))) || app.device == nullptr) {
         std::fprintf(stderr, "the application did not start\n");
