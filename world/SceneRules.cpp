@@ -84,6 +84,24 @@ void CharacterModeDirection(const CharacterModeBody& body, float direction[3])
     Normalise(direction);
 }
 
+bool TakenIntoVisibleSet(int kind, float distance, float viewDistance, bool passesFrustum, bool thinOut,
+                         int isCompanion, bool fromCamera)
+{
+    const bool inRange = distance < viewDistance;
+    if (VisibleWithoutFrustum(kind, fromCamera))
+        return inRange;
+    if (!passesFrustum)
+        return false;
+    switch (kind) {
+    case 1: return true;
+    case 2: case 3: return inRange;
+    case 10: return inRange && !thinOut;
+    case 0: case 11: return inRange;
+    case 8: return isCompanion == 1;
+    default: return false;
+    }
+}
+
 int PickNearestOnScreen(const std::vector<ScreenCandidate>& candidates, float x, float y)
 {
     int best = -1;

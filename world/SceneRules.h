@@ -45,6 +45,15 @@ bool DecodeCharacterModeBody(const uint8_t* body, size_t length, CharacterModeBo
 // The normalised direction of the body; (0, 0, 0) stays zero.
 void CharacterModeDirection(const CharacterModeBody& body, float direction[3]);
 
+// Whether a near map object of info kind `kind` goes into the visible set. `distance` is
+// its distance (from the camera's eye, or from the craft in a rebuild) less its radius;
+// `passesFrustum` the view frustum's sphere test; `thinOut` the effect-reduction option;
+// `fromCamera` false for the rebuild, which tests every kind against the frustum.
+bool TakenIntoVisibleSet(int kind, float distance, float viewDistance, bool passesFrustum, bool thinOut,
+                         int isCompanion, bool fromCamera);
+// True when the kind skips the frustum test (kind 4 seen from the camera).
+inline bool VisibleWithoutFrustum(int kind, bool fromCamera) { return fromCamera && kind == 4; }
+
 // A character as the screen pick sees it: its last drawn screen position.
 struct ScreenCandidate {
     float x, y;

@@ -13,6 +13,7 @@
 #include "world/GameCamera.h"
 #include "world/EffectBearingObject.h"
 #include "world/MapObject.h"
+#include "world/SceneRules.h"
 #include "world/Object3D.h"
 #include "world/MapObjectMeshCache.h"
 #include "world/TerrainMap.h"
@@ -203,23 +204,11 @@ void CScene::BuildVisibleSet(bool fromCamera)
             d = Distance(object->position, g_pPlayerShip->position) - radius;
         }
         const int kind = object->InfoKind();
-        if (fromCamera && kind == 4) {
-            if (d < viewDistance)
-                visibleObjects.push_back(object);
-            continue;
-        }
-        if (viewFrustum != nullptr &&
-            !viewFrustum->CheckSphere(object->position.x, object->position.y, object->position.z, radius))
-            continue;
-        bool taken = false;
-        switch (kind) {
-        case 1: taken = true; break;
-        case 2: case 3: taken = d < viewDistance; break;
-        case 10: taken = d < viewDistance && !thinOut; break;
-        case 0: case 11: taken = d < viewDistance; break;
-        case 8: taken = object->isCompanion == 1; break;
-        default: break;
-        }
+        const bool passesFrustum =
+            VisibleWithoutFrustum(kind, fromCamera) || viewFrustum == nullptr ||
+            viewFrustum->CheckSphere(object->position.x, object->position.y, object->position.z, radius);
+        const bool taken =
+            TakenIntoVisibleSet(kind, d, viewDistance, passesFrustum, thinOut, object->isCompanion, fromCamera);
         if (taken)
             visibleObjects.push_back(object);
     }

@@ -128,6 +128,33 @@ TEST(SceneRules, CharacterModeBody)
     EXPECT_FALSE(std::isnan(direction[1]));
 }
 
+TEST(SceneRules, VisibilityByKindTable)
+{
+    // View distance 1000; d is the distance less the radius.
+    struct Case { int kind; float d; bool frustum, thinOut; int companion; bool camera, taken; } cases[] = {
+        {4, 999, false, false, 0, true, true},     // kind 4: no frustum test from the camera
+        {4, 1000, true, false, 0, true, false},
+        {4, 10, true, false, 0, false, false},     // ...and never in a rebuild
+        {1, 50000, true, false, 0, true, true},    // kind 1 at any distance
+        {1, 10, false, false, 0, true, false},     // but not outside the frustum
+        {2, 999, true, false, 0, true, true},
+        {3, 1000, true, false, 0, true, false},
+        {10, 999, true, false, 0, true, true},
+        {10, 999, true, true, 0, true, false},     // thinned out by the effect option
+        {0, 999, true, false, 0, false, true},
+        {11, 1001, true, false, 0, true, false},
+        {8, 50000, true, false, 1, true, true},    // companions whatever the distance
+        {8, 10, true, false, 0, true, false},
+        {8, 10, false, false, 1, true, false},
+        {7, 10, true, false, 1, true, false},      // other kinds never
+        {9, 10, true, false, 0, true, false},
+        {5, 10, true, false, 0, false, false},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(TakenIntoVisibleSet(c.kind, c.d, 1000.0f, c.frustum, c.thinOut, c.companion, c.camera), c.taken)
+            << "kind " << c.kind << " d " << c.d << " frustum " << c.frustum << " camera " << c.camera;
+}
+
 TEST(SceneRules, ScreenPickTable)
 {
     const std::vector<ScreenCandidate> list = {
