@@ -516,6 +516,44 @@ TEST_F(WorldMap, ADeviceResetAskedForDuringTheLoadWaitsForIt)
     EXPECT_EQ(S_OK, app.RestoreDeviceObjects());
 }
 
+// The follow camera's clearance: a point less than 10 units above the ground (or, over
+// water, above the water level) at any of its four probes is too low.
+TEST_F(WorldMap, TheCameraKeepsTenUnitsAboveGroundAndWater)
+{
+    ASSERT_FALSE(folder_.empty());
+    ASSERT_TRUE(recipesRead_);
+    const MapRecipe* recipe = mapwriter::FindRecipe(recipes_.recipes, 3001);
+    ASSERT_NE(recipe, nullptr);
+    World world;
+    ASSERT_TRUE(world.Start(folder_));
+    CGameApp& app = world.app;
+    ASSERT_TRUE(world.Enter(3001, recipe->plateauX, 450.0f, recipe->plateauZ));
+    CGameCamera& camera = *app.camera;
+
+    // On the flat plateau, 30 units beside the craft: the probes all stand on the plateau.
+    const float px = recipe->plateauX + 30.0f, pz = recipe->plateauZ;
+    const float ground = GetCameraGroundHeight(D3DXVECTOR3(px, 0.0f, pz));
+    for (const D3DXVECTOR3& probe : {D3DXVECTOR3(px + 10, 0, pz), D3DXVECTOR3(px - 10, 0, pz),
+                                     D3DXVECTOR3(px, 0, pz + 10), D3DXVECTOR3(px, 0, pz - 10)})
+        ASSERT_NEAR(GetCameraGroundHeight(probe), ground, 0.01f);
+    // The probes lie 10 units along and across the line from the craft: level with the
+    // point, that line is horizontal. (From above, the nearer probe is 10 units lower.)
+    auto lowAt = [&](float x, float y, float z) {
+        app.ship->position[1] = y;
+        return camera.IsBelowGroundClearance(D3DXVECTOR3(x, y, z));
+    };
+    EXPECT_TRUE(lowAt(px, ground + 9.5f, pz));
+    EXPECT_FALSE(lowAt(px, ground + 10.5f, pz));
+    app.ship->position[1] = ground + 60.0f;
+    EXPECT_TRUE(camera.IsBelowGroundClearance(D3DXVECTOR3(px, ground + 15.0f, pz)));
+
+    // Over the lake the water level counts, not the lake bottom below it.
+    const float lx = recipe->lakeX, lz = recipe->lakeZ, water = recipe->waterLevel;
+    ASSERT_LT(GetCameraGroundHeight(D3DXVECTOR3(lx, 0.0f, lz)), water - 10.0f);
+    EXPECT_TRUE(lowAt(lx, water + 9.5f, lz));
+    EXPECT_FALSE(lowAt(lx, water + 10.5f, lz));
+}
+
 // The glow's grey level darkens the map's fog colours by up to a fifth.
 TEST_F(WorldMap, TheGlowsGreyLevelDarkensTheFog)
 {
