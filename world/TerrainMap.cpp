@@ -445,6 +445,7 @@ void CTerrainMap::ReleaseWaterBuffers()
         waterIndices = nullptr;
     }
     waterIndexCapacity = 0;
+    waterUploadValid = false;
 }
 
 int32_t CTerrainMap::RestoreDeviceObjects()
@@ -652,38 +653,45 @@ void CTerrainMap::RenderWaterPass()
             if (g_pViewFrustum != nullptr &&
                 !g_pViewFrustum->CheckSphere(80.0f * r + 40.0f, float(quad.height), 80.0f * c + 40.0f, 160.0f))
                 continue;
-            const int frame = WaterFrameIndex(waterFrame, quad.frameOffset, waterFramesLoaded);
-            waterBuckets[frame].push_back(uint32_t(r) * uint32_t(columns) + uint32_t(c));
+            // Grouped by offset (modulo the frames loaded): a group shares its frame at every
+            // step of the animation, so the grouping changes only with the visible set.
+            const int group = WaterFrameIndex(0, quad.frameOffset, waterFramesLoaded);
+            waterBuckets[group].push_back(uint32_t(r) * uint32_t(columns) + uint32_t(c));
             ++visible;
         }
     }
-    // 4. One draw per water frame: the visible quads of each frame as triangle pairs.
+    // 4. One draw per group: its visible quads as triangle pairs with the group's frame.
     if (visible == 0 || waterBuffer == nullptr || waterIndices == nullptr || visible * 6 > waterIndexCapacity)
         return;
-    uint32_t* out = nullptr;
-    if (FAILED(waterIndices->Lock(0, UINT(visible * 6 * 4), reinterpret_cast<void**>(&out), D3DLOCK_DISCARD)) ||
-        out == nullptr)
-        return;
     UINT start[kWaterFrames] = {};
-    UINT written = 0;
+    waterFrameIndices.clear();
     for (int f = 0; f < kWaterFrames; ++f) {
-        start[f] = written;
+        start[f] = UINT(waterFrameIndices.size());
         for (uint32_t quad : waterBuckets[f]) {
             const uint32_t v = quad * 4u;
             // The strip's two triangles, same winding: (0, 1, 2) and (2, 1, 3).
-            const uint32_t pair[6] = {v, v + 1, v + 2, v + 2, v + 1, v + 3};
-            std::memcpy(out + written, pair, sizeof pair);
-            written += 6;
+            waterFrameIndices.insert(waterFrameIndices.end(), {v, v + 1, v + 2, v + 2, v + 1, v + 3});
         }
     }
-    waterIndices->Unlock();
+    if (!waterUploadValid || waterFrameIndices != waterUploadedIndices) {
+        void* out = nullptr;
+        if (FAILED(waterIndices->Lock(0, UINT(waterFrameIndices.size() * 4), &out, D3DLOCK_DISCARD)) ||
+            out == nullptr) {
+            waterUploadValid = false;
+            return;
+        }
+        std::memcpy(out, waterFrameIndices.data(), waterFrameIndices.size() * 4);
+        waterIndices->Unlock();
+        waterUploadedIndices = waterFrameIndices;
+        waterUploadValid = true;
+    }
     device->SetStreamSource(0, waterBuffer, 0, sizeof(WaterVertex));
     device->SetIndices(waterIndices);
     const UINT vertexCount = UINT(rows) * UINT(columns) * 4u;
     for (int f = 0; f < kWaterFrames; ++f) {
         if (waterBuckets[f].empty())
             continue;
-        device->SetTexture(0, waterFrames[f]);
+        device->SetTexture(0, waterFrames[WaterFrameIndex(waterFrame, f, waterFramesLoaded)]);
         device->DrawIndexedPrimitive(D3DPT_TRIANGLELIST, 0, 0, vertexCount, start[f], UINT(waterBuckets[f].size() * 2));
     }
     device->SetTexture(0, nullptr);

@@ -70,6 +70,10 @@ public:
     IDirect3DIndexBuffer9* waterIndices = nullptr;
     UINT waterIndexCapacity = 0;        // indices the index buffer holds
     std::vector<uint32_t> waterBuckets[kWaterFrames];
+    // The index list of the last upload and its draw ranges: an unchanged frame list is
+    // not written again (a lock waits for the device to catch up).
+    std::vector<uint32_t> waterFrameIndices, waterUploadedIndices;
+    bool waterUploadValid = false;
     IDirect3DTexture9* waterFrames[kWaterFrames] = {};
     int waterFramesLoaded = 0;
     float waterFrameTimer = 0.1f;
