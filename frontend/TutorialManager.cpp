@@ -17,3 +17,36 @@ void CTutorialManager::FrameMove(float)
 {
     Tick();
 }
+
+void CTutorialManager::Start()
+{
+    running = 1;
+    lessonMode = 0;
+    blocking = 0;
+    step = 0;
+    InitDeviceObjects();
+    RestoreDeviceObjects();
+    checkpoints.clear();
+}
+
+void CTutorialManager::Stop()
+{
+    running = 0;
+    InvalidateDeviceObjects();
+    DeleteDeviceObjects();
+    checkpoints.clear();
+}
+
+void CTutorialManager::AddCheckpoint(float x, float y, float z)
+{
+    checkpoints.push_back(Checkpoint{{x, y, z}, 1});
+}
+
+int CTutorialManager::IsCheckpointActive(float x, float y, float z) const
+{
+    // Exact positions: the checkpoints are the map objects' own stored coordinates.
+    for (const Checkpoint& c : checkpoints)
+        if (c.position[0] == x && c.position[1] == y && c.position[2] == z)
+            return c.active;
+    return 0;
+}

@@ -5,6 +5,7 @@
 #include "world/LifecycleNode.h"
 
 #include <cstdint>
+#include <vector>
 
 class CTutorialManager : public CLifecycleNode {
 public:
@@ -16,6 +17,23 @@ public:
     // The frame of a lesson that moves the craft itself (running word 1). The lessons
     // come with the front-end work; until then the frame goes to the manager's own nodes.
     void FrameMove(float elapsed);
+
+    // Starts the tutorial (running 1, lesson state reset) with no checkpoints; the map
+    // load of map 8001 calls it before filing the map objects.
+    void Start();
+    // Ends it (running 0) and forgets the checkpoints; every map load calls it while the
+    // tutorial runs.
+    void Stop();
+    // Appends an active checkpoint at that position.
+    void AddCheckpoint(float x, float y, float z);
+    // The active flag of the checkpoint at exactly that position; 0 when there is none.
+    int IsCheckpointActive(float x, float y, float z) const;
+
+    struct Checkpoint {
+        float position[3];
+        int32_t active;
+    };
+    std::vector<Checkpoint> checkpoints;
 
     int32_t running = 0;        // the active word: 1 while a tutorial runs
     int32_t lessonMode = 0;     // the current lesson's free word: 1 lets the world run

@@ -13,6 +13,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 
 CGameCamera* g_pGameCamera = nullptr;
@@ -157,7 +158,8 @@ void CGameCamera::TogglePersonView()
         firstPerson = uint8_t(firstPerson ^ 1);
     if (g_pGameOptions != nullptr)
         g_pGameOptions->words[kOptionViewMode] = firstPerson;
-    // The main interface's "1_ST" / "3_RD" label comes with the interface work.
+    if (viewModeLabel != nullptr && viewModeLabelSize > 0)
+        std::snprintf(viewModeLabel, viewModeLabelSize, "%s", firstPerson == 1 ? "1_ST" : "3_RD");
 }
 
 void CGameCamera::SetPersonView(int flag)

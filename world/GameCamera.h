@@ -7,6 +7,7 @@
 
 #include <d3dx9math.h>
 
+#include <cstddef>
 #include <cstdint>
 
 class CGameCamera {
@@ -71,6 +72,10 @@ public:
     float orbitPitch = 0.0f;
     float orbitBasePitch = 0.0f;
     float obstructedDistance = 0.0f;
+    // The main interface's view-mode label text ("1_ST" or "3_RD"): the interface points
+    // these at its buffer while it exists; null means no label to write.
+    char* viewModeLabel = nullptr;
+    size_t viewModeLabelSize = 0;
 
 private:
     D3DXVECTOR3 AvatarPivot() const;

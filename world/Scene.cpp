@@ -6,9 +6,12 @@
 #include "core/ViewFrustum.h"
 #include "frontend/TutorialManager.h"
 #include "interface/GameOptions.h"
+#include "interface/MainInterface.h"
 #include "units/MonsterUnit.h"
 #include "units/OtherCharacter.h"
+#include "units/PlayerAvatar.h"
 #include "units/PlayerShip.h"
+#include "world/EffectBearingObject.h"
 #include "world/GameCamera.h"
 #include "world/LensFlare.h"
 #include "world/MapObject.h"
@@ -163,7 +166,7 @@ void CScene::CreateWorldObjects()
     if (monsterMeshes != nullptr)
         monsterMeshes->InitDeviceObjects();
     if (shotRoot == nullptr)
-        shotRoot = new CNodeBase;
+        shotRoot = new CEffectBearingObject;
     if (fieldItemRoot == nullptr)
         fieldItemRoot = new CNodeBase;
     if (lensFlare != nullptr)
@@ -371,6 +374,28 @@ void CScene::Render()
     if (device == nullptr)
         return;
     const bool fog = MapFogEnabled(OwnMap(), GameMaps()) != 0;
+    const bool characterMode = g_pGameApp != nullptr && g_pGameApp->characterMode;
+    const bool detail = g_pGameOptions != nullptr && g_pGameOptions->words[kOptionDetail] != 0;
+    CNodeBase* selected = drawHooks.avatarSelection != nullptr ? drawHooks.avatarSelection() : nullptr;
+    // Draws one object, with lights 2 and 3 on when it is the walking avatar's selection.
+    auto drawLit = [&](CNodeBase* object) {
+        const bool highlight = object == selected;
+        if (highlight) {
+            device->LightEnable(2, TRUE);
+            device->LightEnable(3, TRUE);
+        }
+        object->Render();
+        if (highlight) {
+            device->LightEnable(2, FALSE);
+            device->LightEnable(3, FALSE);
+        }
+    };
+    float depthBias = 0.0f;
+    auto lowerBias = [&] {
+        depthBias -= 0.00002f;
+        device->SetRenderState(D3DRS_DEPTHBIAS, FloatBits(depthBias));
+    };
+
     // 1. Lights 2 and 3 off, the map's fog.
     device->LightEnable(2, FALSE);
     device->LightEnable(3, FALSE);
@@ -378,39 +403,118 @@ void CScene::Render()
     device->SetRenderState(D3DRS_FOGCOLOR, fogColour);
     device->SetFVF(D3DFVF_XYZ | D3DFVF_NORMAL | D3DFVF_TEX1);
 
+    // 2. The monsters of the detail list redraw their models, blended, without depth.
+    device->SetRenderState(D3DRS_ALPHABLENDENABLE, TRUE);
+    device->SetRenderState(D3DRS_SRCBLEND, D3DBLEND_SRCALPHA);
+    device->SetRenderState(D3DRS_DESTBLEND, D3DBLEND_INVSRCALPHA);
+    device->SetRenderState(D3DRS_ALPHATESTENABLE, FALSE);
+    device->SetRenderState(D3DRS_ZENABLE, FALSE);
+    device->SetRenderState(D3DRS_LIGHTING, FALSE);
+    device->SetTextureStageState(0, D3DTSS_COLOROP, D3DTOP_SELECTARG1);
+    device->SetTextureStageState(0, D3DTSS_COLORARG1, D3DTA_TEXTURE);
+    device->SetFVF(D3DFVF_XYZ | D3DFVF_DIFFUSE | D3DFVF_TEX1);
+    if (g_pGameOptions != nullptr && g_pGameOptions->words[kOptionDetail] > 0 && drawHooks.monsterModel != nullptr)
+        for (CMonsterUnit* monster : monsterListB)
+            drawHooks.monsterModel(monster);
+
     // 3. Map objects, far to near.
     device->SetTextureStageState(0, D3DTSS_COLOROP, D3DTOP_MODULATE);
     device->SetRenderState(D3DRS_ZENABLE, TRUE);
     device->SetRenderState(D3DRS_ZWRITEENABLE, TRUE);
     device->SetRenderState(D3DRS_LIGHTING, TRUE);
+    device->SetRenderState(D3DRS_FOGENABLE, fog);
     device->SetRenderState(D3DRS_SRCBLEND, D3DBLEND_ONE);
     device->SetRenderState(D3DRS_DESTBLEND, D3DBLEND_ONE);
     device->SetRenderState(D3DRS_ALPHAFUNC, D3DCMP_GREATEREQUAL);
     device->SetRenderState(D3DRS_ALPHAREF, 8);
     g_drawingSceneObjects = 1;
     for (CMapObject* object : visibleObjects)
-        object->Render();
+        drawLit(object);
     g_drawingSceneObjects = 0;
+
+    // 4. The sign boards, each a little in front of the one before.
+    device->SetRenderState(D3DRS_ALPHABLENDENABLE, TRUE);
+    device->SetRenderState(D3DRS_ALPHATESTENABLE, TRUE);
+    device->SetRenderState(D3DRS_ZENABLE, FALSE);
+    device->SetRenderState(D3DRS_LIGHTING, FALSE);
+    device->SetRenderState(D3DRS_SRCBLEND, D3DBLEND_SRCALPHA);
+    device->SetRenderState(D3DRS_DESTBLEND, D3DBLEND_INVSRCALPHA);
+    device->SetRenderState(D3DRS_ALPHAREF, 8);
+    device->SetRenderState(D3DRS_ALPHAFUNC, D3DCMP_GREATER);
+    device->SetTextureStageState(0, D3DTSS_COLOROP, D3DTOP_SELECTARG1);
+    device->SetFVF(D3DFVF_XYZ | D3DFVF_DIFFUSE | D3DFVF_TEX1);
+    device->SetRenderState(D3DRS_SLOPESCALEDEPTHBIAS, FloatBits(0.0f));
+    device->SetRenderState(D3DRS_DEPTHBIAS, FloatBits(0.0f));
+    if (g_pMainInterface != nullptr && drawHooks.signBoards != nullptr)
+        drawHooks.signBoards(&depthBias);
+
+    // 5. The walking avatar in character mode, else the own craft when it is opaque.
+    if (characterMode) {
+        device->SetRenderState(D3DRS_ZENABLE, TRUE);
+        device->SetRenderState(D3DRS_SLOPESCALEDEPTHBIAS, FloatBits(0.0f));
+        lowerBias();
+        device->SetRenderState(D3DRS_ZWRITEENABLE, FALSE);
+        if (drawHooks.avatar != nullptr)
+            drawHooks.avatar(nullptr);
+        device->SetRenderState(D3DRS_ZWRITEENABLE, TRUE);
+    } else if (g_pPlayerShip != nullptr && g_pPlayerShip->opacity == 255 && drawHooks.ownCraft != nullptr) {
+        drawHooks.ownCraft();
+    }
+
+    // 6. The other characters of the detail list: avatars in front of each other.
+    device->SetRenderState(D3DRS_ZENABLE, FALSE);
+    device->SetRenderState(D3DRS_DEPTHBIAS, FloatBits(0.0f));
+    if (detail) {
+        for (COtherCharacter* character : characterListB) {
+            device->SetRenderState(D3DRS_ZENABLE, FALSE);
+            device->SetRenderState(D3DRS_DEPTHBIAS, FloatBits(0.0f));
+            if (drawHooks.showsAvatar != nullptr && drawHooks.showsAvatar(character)) {
+                device->SetRenderState(D3DRS_ZENABLE, TRUE);
+                lowerBias();
+                device->SetRenderState(D3DRS_ZWRITEENABLE, FALSE);
+                if (drawHooks.avatar != nullptr)
+                    drawHooks.avatar(character);
+                device->SetRenderState(D3DRS_ZWRITEENABLE, TRUE);
+            } else if (character->opacity == 255 && drawHooks.characterUnit != nullptr) {
+                drawHooks.characterUnit(character);
+            }
+        }
+    }
 
     // 7. The units, far to near; translucent ones wait for the late pass.
     device->SetRenderState(D3DRS_ZENABLE, TRUE);
     device->SetRenderState(D3DRS_LIGHTING, TRUE);
     device->SetRenderState(D3DRS_ALPHATESTENABLE, FALSE);
+    device->SetRenderState(D3DRS_SRCBLEND, D3DBLEND_ONE);
+    device->SetRenderState(D3DRS_DESTBLEND, D3DBLEND_ONE);
+    device->SetTextureStageState(0, D3DTSS_COLOROP, D3DTOP_MODULATE);
+    device->SetRenderState(D3DRS_DEPTHBIAS, FloatBits(0.0f));
     lateDrawList.clear();
     for (CNodeBase* unit : unitDrawList) {
         if (UnitOpacity(unit) < 255)
             lateDrawList.push_back(unit);
         else
-            unit->Render();
+            drawLit(unit);
     }
 
-    // 9 to 13. The water pass, the markers, the sun by day in clear weather, the names.
+    // 8. In character mode the walking avatar draws itself.
+    if (characterMode && g_pPlayerAvatar != nullptr)
+        g_pPlayerAvatar->Render();
+
+    // 9 to 11. The water pass, the markers, the sun by day in clear weather.
     RenderWaterPass();
     if (markerLines != nullptr)
         markerLines->Render();
     if (weather != 2 && weather != 4 && weather != 8 && weather != 16 && sun != nullptr && !isNight &&
         MapHasSun(OwnMap(), GameMaps()))
         sun->Render();
+    // 12. The ground target of an area weapon.
+    if (drawHooks.secondWeaponKind != nullptr && drawHooks.groundTarget != nullptr) {
+        const int kind = drawHooks.secondWeaponKind();
+        if (kind == 102 || kind == 103)
+            drawHooks.groundTarget();
+    }
+    // 13. The names of the map objects.
     for (CMapObject* object : visibleObjects)
         object->RenderName();
 }
@@ -460,4 +564,6 @@ void CScene::RenderObjects()
     device->SetRenderState(D3DRS_DESTBLEND, D3DBLEND_INVSRCALPHA);
     device->SetTextureStageState(0, D3DTSS_COLOROP, D3DTOP_SELECTARG1);
     device->SetFVF(D3DFVF_XYZ | D3DFVF_DIFFUSE | D3DFVF_TEX1);
+    if (drawHooks.ownCraft != nullptr)
+        drawHooks.ownCraft();
 }

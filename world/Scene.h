@@ -10,11 +10,15 @@
 
 #include <d3d9.h>
 
+#include <cstddef>
 #include <cstdint>
 #include <map>
 #include <utility>
 #include <vector>
 
+struct WeatherSpawn;
+
+class CEffectObject;
 class CGameData;
 class CLensFlare;
 class CMapObject;
@@ -64,6 +68,8 @@ public:
     uint32_t ClockSeconds() const;
     // Sets the fog render states of the frame.
     void ApplyFogStates();
+    // One beat of rain particles (weather 2) or of the weather-4 effect, in front of the camera.
+    void SpawnWeather();
 
     // ---- Unit grid and sets (SceneSets.cpp) ----
     void UpdateVisibleObjects(int onlyOnBlockChange);
@@ -88,8 +94,40 @@ public:
     CMapObject* FindMapObject(int objectNumber, float x, float y, float z);
     void SetGuildWarFlag(uint32_t guildNumber, int value);
     void SetCityWarFlag(int value);
+    // The on-screen character whose last drawn position is nearest to (x, y), within 50
+    // pixels; null otherwise.
+    COtherCharacter* FindCharacterAtScreenPoint(int x, int y);
+    // T_FC_CHARACTER_CHANGE_CHARACTER_MODE_OK: a known character walks (mode not 0) or
+    // flies again, standing where the body says. Short bodies and unknown indices are ignored.
+    void ChangeCharacterMode(const uint8_t* body, size_t length);
+    // Effect objects of the application's effect-object root.
+    CEffectObject* FindEffectObject(int32_t effectNumber);
+    void KillEffectObjectsOf(CNodeBase* object);
     void LoadCinemaArchive();
     void ReleaseCinemaArchive();
+
+    // ---- Hooks for the objects other parts of the client make and draw ----
+    // The weather's falling objects: rain particles into `particleRoot`, the weather-4
+    // effect into the application's effect-object root. Unset, nothing is made.
+    void (*makeWeatherParticle)(CNodeBase* root, const WeatherSpawn& spawn) = nullptr;
+    void (*makeWeatherEffect)(int32_t effectNumber, const WeatherSpawn& spawn) = nullptr;
+    // The glow's grey level (0..255) that darkens the fog colours; unset reads 0.
+    int (*darkeningSource)() = nullptr;
+    // The random numbers of the weather spawns; unset uses rand.
+    int (*weatherRandom)() = nullptr;
+    // The draws of Render that go through the units, avatars and interface: each is set
+    // by the part that owns the drawing; unset ones draw nothing.
+    struct DrawHooks {
+        void (*monsterModel)(CMonsterUnit* monster) = nullptr;      // redraws its model
+        void (*signBoards)(float* depthBias) = nullptr;              // lowers the bias it uses
+        void (*ownCraft)() = nullptr;                                // through the unit mesh cache
+        void (*avatar)(CNodeBase* unit) = nullptr;                   // a walking avatar (null: own)
+        int (*showsAvatar)(COtherCharacter* character) = nullptr;    // walks instead of flying
+        void (*characterUnit)(COtherCharacter* character) = nullptr; // through the unit mesh cache
+        CNodeBase* (*avatarSelection)() = nullptr;                   // what the walking avatar selected
+        int (*secondWeaponKind)() = nullptr;                         // kind byte of the own second weapon, 0 none
+        void (*groundTarget)() = nullptr;                            // the timed item bar's ground target
+    } drawHooks;
 
     // ---- Members ----
     CViewFrustum* viewFrustum = nullptr;
@@ -151,6 +189,10 @@ private:
 };
 
 extern CScene* g_pScene;
+
+// The first effect object of the application's effect-object root with that number whose
+// owner (`parent`) is `owner`; null when none.
+CEffectObject* FindUnitEffectObject(int32_t effectNumber, CNodeBase* owner);
 
 // Set to 1 while the scene draws its map objects (the mesh code culls by it).
 extern int g_drawingSceneObjects;

@@ -8,11 +8,13 @@
 #include "interface/GameOptions.h"
 #include "units/PlayerShip.h"
 #include "world/GameCamera.h"
+#include "world/SceneRules.h"
 #include "world/TerrainMap.h"
 #include "world/WorldMaps.h"
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
 
 namespace {
@@ -33,17 +35,6 @@ uint16_t OwnMap()
 bool TutorialRuns()
 {
     return g_pTutorialManager != nullptr && g_pTutorialManager->running != 0;
-}
-
-// Each 8-bit component of a 0x00RRGGBB colour darkened by d / 255 x 0.2.
-uint32_t Darken(uint32_t colour, int d)
-{
-    uint32_t out = 0;
-    for (int shift = 0; shift <= 16; shift += 8) {
-        const float c = float((colour >> shift) & 0xFF);
-        out |= uint32_t(int(c - c * float(d) / 255.0f * 0.2f)) << shift;
-    }
-    return out;
 }
 
 uint32_t BlendColour(uint32_t from, uint32_t to, float f)
@@ -164,9 +155,9 @@ void CScene::UpdateDayClock()
     uint32_t fogs[2] = {0, 0};
     if (map != nullptr)
         std::memcpy(fogs, reinterpret_cast<const uint8_t*>(map) + offsetof(MapInfo, fogColor), sizeof fogs);
-    // The shader effects' darkening (0 while the glow work is not there).
-    const int darkening = 0;
-    const uint32_t dayFog = Darken(fogs[0], darkening), nightFog = Darken(fogs[1], darkening);
+    // The glow's grey level darkens both fog colours.
+    const int darkening = darkeningSource != nullptr ? darkeningSource() : 0;
+    const uint32_t dayFog = DarkenFogColour(fogs[0], darkening), nightFog = DarkenFogColour(fogs[1], darkening);
     const int brightness = g_pGameOptions != nullptr ? g_pGameOptions->words[0] : 0;
 
     float day[6] = {1, 1, 1, 0.3f, 0.3f, 0.5f}, night[6] = {1, 1, 1, 0.3f, 0.3f, 0.5f};
@@ -264,10 +255,10 @@ void CScene::UpdateWeather()
         break;
     case 2:
     case 4:
-        // The falling particles and effects come with the unit and effect work; the
-        // countdown keeps their beat.
-        if (spawnCountdown <= 0.0f)
+        if (spawnCountdown <= 0.0f) {
             spawnCountdown = 0.1f;
+            SpawnWeather();
+        }
         break;
     case 16:
         if (currentFogStart < 0.0f)
@@ -281,6 +272,29 @@ void CScene::UpdateWeather()
     if (map == 3003) { currentFogStart = 1600.0f; viewDistance = 2400.0f; }
     if (map == 4001) { currentFogStart = 200.0f; viewDistance = 1000.0f; }
     ApplyFogStates();
+}
+
+void CScene::SpawnWeather()
+{
+    if (g_pGameCamera == nullptr)
+        return;
+    int (*random)() = weatherRandom != nullptr ? weatherRandom : std::rand;
+    const D3DXVECTOR3& eye = g_pGameCamera->view.eye;
+    D3DXVECTOR3 look = g_pGameCamera->view.lookAt - eye;
+    D3DXVec3Normalize(&look, &look);
+    const float eyeAt[3] = {eye.x, eye.y, eye.z}, lookAlong[3] = {look.x, look.y, look.z};
+    float centre[3];
+    if (weather == 2) {
+        WeatherSpawnCentre(eyeAt, lookAlong, 250.0f, centre);
+        for (const WeatherSpawn& spawn : MakeRainSpawns(centre, random))
+            if (makeWeatherParticle != nullptr && particleRoot != nullptr)
+                makeWeatherParticle(particleRoot, spawn);
+    } else {
+        WeatherSpawnCentre(eyeAt, lookAlong, 350.0f, centre);
+        const WeatherSpawn spawn = MakeWeatherEffectSpawn(centre, random);
+        if (makeWeatherEffect != nullptr)
+            makeWeatherEffect(1100040, spawn);
+    }
 }
 
 void CScene::ApplyFogStates()

@@ -2,12 +2,15 @@
 // and event objects by their selection rules, and the cinema archive.
 #include "world/Scene.h"
 
+#include "core/GameApp.h"
 #include "core/GameData.h"
 #include "gamedata/InfoRecords.h"
 #include "units/MonsterUnit.h"
 #include "units/OtherCharacter.h"
 #include "units/PlayerShip.h"
+#include "world/EffectObject.h"
 #include "world/MapObject.h"
+#include "world/SceneRules.h"
 #include "world/TerrainMap.h"
 
 #include <cmath>
@@ -29,6 +32,20 @@ void ForEachEvent(CTerrainMap* terrain, Fn fn)
         return;
     for (CNodeBase* node = terrain->eventList->firstChild; node != nullptr; node = node->next)
         fn(static_cast<CMapObject*>(node));
+}
+
+// The first effect object of the application's root that passes `match`.
+template <typename Fn>
+CEffectObject* FirstEffectObject(Fn match)
+{
+    if (g_pGameApp == nullptr || g_pGameApp->effectRoot == nullptr)
+        return nullptr;
+    for (CNodeBase* node = g_pGameApp->effectRoot->firstChild; node != nullptr; node = node->next) {
+        CEffectObject* effect = dynamic_cast<CEffectObject*>(node);
+        if (effect != nullptr && match(effect))
+            return effect;
+    }
+    return nullptr;
 }
 
 }  // namespace
@@ -187,4 +204,53 @@ void CScene::ReleaseCinemaArchive()
 {
     delete cinemaArchive;
     cinemaArchive = nullptr;
+}
+
+COtherCharacter* CScene::FindCharacterAtScreenPoint(int x, int y)
+{
+    std::vector<ScreenCandidate> candidates;
+    std::vector<COtherCharacter*> order;
+    candidates.reserve(characters.size());
+    order.reserve(characters.size());
+    for (auto& c : characters) {
+        candidates.push_back(ScreenCandidate{c.second->screenX, c.second->screenY, c.second->onScreen});
+        order.push_back(c.second);
+    }
+    const int found = PickNearestOnScreen(candidates, float(x), float(y));
+    return found >= 0 ? order[size_t(found)] : nullptr;
+}
+
+void CScene::ChangeCharacterMode(const uint8_t* body, size_t length)
+{
+    CharacterModeBody decoded;
+    if (!DecodeCharacterModeBody(body, length, &decoded))
+        return;
+    auto found = characters.find(decoded.clientIndex);
+    if (found == characters.end())
+        return;
+    COtherCharacter* character = found->second;
+    character->characterMode = decoded.mode != 0 ? 1 : 0;
+    for (int i = 0; i < 3; ++i)
+        character->position[i] = float(decoded.position[i]);
+    // The up vector, the facing and the rebuilt look come with the character's own model.
+}
+
+CEffectObject* CScene::FindEffectObject(int32_t effectNumber)
+{
+    return FirstEffectObject([&](CEffectObject* effect) { return effect->effectNumber == effectNumber; });
+}
+
+CEffectObject* FindUnitEffectObject(int32_t effectNumber, CNodeBase* owner)
+{
+    return FirstEffectObject(
+        [&](CEffectObject* effect) { return effect->effectNumber == effectNumber && effect->parent == owner; });
+}
+
+void CScene::KillEffectObjectsOf(CNodeBase* object)
+{
+    if (g_pGameApp == nullptr || g_pGameApp->effectRoot == nullptr || object == nullptr)
+        return;
+    for (CNodeBase* node = g_pGameApp->effectRoot->firstChild; node != nullptr; node = node->next)
+        if (node->parent == object)
+            node->alive = 0;
 }

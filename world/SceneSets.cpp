@@ -11,7 +11,10 @@
 #include "units/OtherCharacter.h"
 #include "units/PlayerShip.h"
 #include "world/GameCamera.h"
+#include "world/EffectBearingObject.h"
 #include "world/MapObject.h"
+#include "world/SceneRules.h"
+#include "world/Object3D.h"
 #include "world/MapObjectMeshCache.h"
 #include "world/TerrainMap.h"
 #include "world/TerrainQueries.h"
@@ -24,6 +27,20 @@ namespace {
 bool TutorialRuns()
 {
     return g_pTutorialManager != nullptr && g_pTutorialManager->running != 0;
+}
+
+// While the tutorial runs, its checkpoints show only in step 3 and until flown through,
+// its exit gate only in step 10.
+bool LeftOutByTutorial(const CMapObject* object)
+{
+    if (!TutorialRuns())
+        return false;
+    if (object->objectNumber == 3024500)
+        return g_pTutorialManager->step != 3 ||
+               g_pTutorialManager->IsCheckpointActive(object->position.x, object->position.y, object->position.z) == 0;
+    if (object->objectNumber == 3003500)
+        return g_pTutorialManager->step != 10;
+    return false;
 }
 
 float Distance(const D3DXVECTOR3& a, const float* b)
@@ -85,13 +102,8 @@ void CScene::BuildNearSet(float x, float z, float radius, bool tutorialRule)
         CMapObject* object = static_cast<CMapObject*>(node);
         if (object->info == nullptr)
             continue;
-        if (tutorialRule && TutorialRuns()) {
-            // The lessons show their checkpoint and their gate only at their own steps.
-            if (object->objectNumber == 3024500 && g_pTutorialManager->step != 3)
-                continue;
-            if (object->objectNumber == 3003500 && g_pTutorialManager->step != 10)
-                continue;
-        }
+        if (tutorialRule && LeftOutByTutorial(object))
+            continue;
         nearObjects.push_back(object);
     }
     AppendListObjects(terrain->waterPassList, nearObjects, false);
@@ -166,9 +178,7 @@ void CScene::BuildCollisionSet(int quadrant)
             CMapObject* object = static_cast<CMapObject*>(node);
             if (object->info == nullptr || object->info->kind == 3 || object->info->kind == 10 || !isNear(object))
                 continue;
-            if (list == terrain->objectList && TutorialRuns() &&
-                ((object->objectNumber == 3024500 && g_pTutorialManager->step != 3) ||
-                 (object->objectNumber == 3003500 && g_pTutorialManager->step != 10)))
+            if (list == terrain->objectList && LeftOutByTutorial(object))
                 continue;
             collisionObjects.push_back(object);
         }
@@ -194,23 +204,11 @@ void CScene::BuildVisibleSet(bool fromCamera)
             d = Distance(object->position, g_pPlayerShip->position) - radius;
         }
         const int kind = object->InfoKind();
-        if (fromCamera && kind == 4) {
-            if (d < viewDistance)
-                visibleObjects.push_back(object);
-            continue;
-        }
-        if (viewFrustum != nullptr &&
-            !viewFrustum->CheckSphere(object->position.x, object->position.y, object->position.z, radius))
-            continue;
-        bool taken = false;
-        switch (kind) {
-        case 1: taken = true; break;
-        case 2: case 3: taken = d < viewDistance; break;
-        case 10: taken = d < viewDistance && !thinOut; break;
-        case 0: case 11: taken = d < viewDistance; break;
-        case 8: taken = object->isCompanion == 1; break;
-        default: break;
-        }
+        const bool passesFrustum =
+            VisibleWithoutFrustum(kind, fromCamera) || viewFrustum == nullptr ||
+            viewFrustum->CheckSphere(object->position.x, object->position.y, object->position.z, radius);
+        const bool taken =
+            TakenIntoVisibleSet(kind, d, viewDistance, passesFrustum, thinOut, object->isCompanion, fromCamera);
         if (taken)
             visibleObjects.push_back(object);
     }
@@ -267,14 +265,25 @@ void CScene::MoveUnitToCell(CNodeBase* unit)
 
 void CScene::ForgetObject(CNodeBase* object)
 {
-    // The shots and effect objects that point at units come with the weapon and effect
-    // work; their lists hold nothing yet.
+    // Shots aimed at the object fly on without a target; its own shots end.
+    for (CNodeBase* node = shotRoot != nullptr ? shotRoot->firstChild : nullptr; node != nullptr; node = node->next) {
+        CEffectBearingObject* shot = dynamic_cast<CEffectBearingObject*>(node);
+        if (shot == nullptr)
+            continue;
+        if (shot->target != nullptr && static_cast<CNodeBase*>(shot->target) == object) {
+            shot->target = nullptr;
+        } else if (shot->owner != nullptr && static_cast<CNodeBase*>(shot->owner) == object) {
+            shot->owner = nullptr;
+            shot->alive = 0;
+        }
+    }
     if (g_pPlayerShip != nullptr) {
         if (g_pPlayerShip->lockOnTarget == object)
             g_pPlayerShip->lockOnTarget = nullptr;
         if (g_pPlayerShip->secondTarget == object)
             g_pPlayerShip->secondTarget = nullptr;
     }
+    KillEffectObjectsOf(object);
     int* cell[2] = {};
     int* filed[2] = {};
     std::vector<std::vector<CNodeBase*>>* grid = nullptr;

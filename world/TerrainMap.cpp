@@ -6,6 +6,7 @@
 #include "core/ViewFrustum.h"
 #include "frontend/TutorialManager.h"
 #include "gamedata/InfoCache.h"
+#include "interface/MainInterface.h"
 #include "interface/UiImage.h"
 #include "units/PlayerShip.h"
 #include "world/GameCamera.h"
@@ -63,6 +64,8 @@ bool WorldRuns()
 
 }  // namespace
 
+void (*CTerrainMap::createSignBoards)(int mapNumber) = nullptr;
+
 CTerrainMap::CTerrainMap(MapListRecord record) : mapRecord(record)
 {
     const int tx = record.tileCountX > 0 ? record.tileCountX : 0;
@@ -76,7 +79,6 @@ CTerrainMap::CTerrainMap(MapListRecord record) : mapRecord(record)
     grid.tiles.assign(size_t(tx) * size_t(tz), TerrainTile{});
     grid.vertices.assign(size_t(tx + 1) * size_t(tz + 1), TerrainVertex{});
     waterQuads.assign(size_t(tx / 2) * size_t(tz / 2), WaterQuad{0, 0, 0});
-    waterBuffers.assign(size_t(tz / 2), nullptr);
     objectList = new CNodeBase;
     waterPassList = new CNodeBase;
     eventList = new CNodeBase;
@@ -91,11 +93,7 @@ CTerrainMap::~CTerrainMap()
 {
     PublishTerrainGrid(nullptr);
     ReleaseWaterFrames();
-    for (IDirect3DVertexBuffer9*& buffer : waterBuffers)
-        if (buffer != nullptr) {
-            buffer->Release();
-            buffer = nullptr;
-        }
+    ReleaseWaterBuffers();
     DeleteLists();
     delete[] blocks;
     blocks = nullptr;
@@ -154,17 +152,23 @@ int32_t CTerrainMap::InitDeviceObjects()
     // 2. The detail texture and the mini-map pictures.
     if (LoadPictures(map) < 0)
         return E_FAIL;
-    // 3. Map number, sign boards (interface work), the restricted-map flag; the whole load
-    // runs under the application lock, so the flag changes under it.
+    // 3. Map number, sign boards, the restricted-map flag; the whole load runs under the
+    // application lock, so the boards and the flag change under it.
     mapNumber = map;
+    if (g_pMainInterface != nullptr && createSignBoards != nullptr)
+        createSignBoards(map);
     restrictedMap = (map == 1001 || map == 1002) ? 1 : 0;
     app->restrictedMap = restrictedMap;
     // 4 to 7. The data archive, the terrain entry, the water correction, the blocks.
     if (LoadData(map) < 0)
         return E_FAIL;
-    // 8. A running lesson stops; the lessons of map 8001 come with the tutorial work.
-    if (g_pTutorialManager != nullptr && g_pTutorialManager->running)
-        g_pTutorialManager->running = 0;
+    // 8. A running tutorial stops; map 8001 starts it (its checkpoints come with step 9).
+    if (g_pTutorialManager != nullptr) {
+        if (g_pTutorialManager->running)
+            g_pTutorialManager->Stop();
+        if (map == 8001)
+            g_pTutorialManager->Start();
+    }
     // 9. The map objects.
     LoadMapObjects(map);
     if (app->fatalPending)
@@ -279,7 +283,9 @@ void CTerrainMap::LoadMapObjects(int map)
         if (filing.companion) {
             MapObjectRecord copy = record;
             copy.objectNumber = record.linkedObjectNumber + 90000000;
-            // The monster model of the companion loads with the monster mesh work.
+            // The companion shows the linked monster's model.
+            if (g_pScene != nullptr && g_pScene->monsterMeshes != nullptr)
+                g_pScene->monsterMeshes->GetMesh(record.linkedObjectNumber);
             CMapObject* companion = new CMapObject(copy);
             if (companion->info != nullptr && companion->mesh != nullptr) {
                 companion->InitDeviceObjects();
@@ -302,7 +308,11 @@ void CTerrainMap::FileObject(CNodeBase* node, const MapObjectRecord& record, int
     const MapObjectFiling filing = FileMapObject(record, object->InfoKind(), map);
     switch (filing.list) {
     case MapObjectList::Event: eventList->AddChild(object); return;
-    case MapObjectList::Object: objectList->AddChild(object); return;
+    case MapObjectList::Object:
+        if (filing.checkpoint && g_pTutorialManager != nullptr)
+            g_pTutorialManager->AddCheckpoint(record.position[0], record.position[1], record.position[2]);
+        objectList->AddChild(object);
+        return;
     case MapObjectList::WaterPass: waterPassList->AddChild(object); return;
     case MapObjectList::Block: break;
     }
@@ -386,6 +396,58 @@ void CTerrainMap::ReleaseWaterFrames()
 
 // ---- Device steps ----------------------------------------------------------------------
 
+int32_t CTerrainMap::CreateWaterBuffers()
+{
+    ReleaseWaterBuffers();
+    const int rows = grid.tileCountX / 2, columns = grid.tileCountZ / 2;
+    UINT waterQuadCount = 0;
+    for (const WaterQuad& quad : waterQuads)
+        waterQuadCount += quad.hasWater ? 1u : 0u;
+    if (g_pD3DDevice == nullptr || rows <= 0 || columns <= 0)
+        return 0;
+    // Quad (a, b): four vertices from 4 x (a x columns + b), a along x, b along z.
+    const UINT vertexCount = UINT(rows) * UINT(columns) * 4u;
+    if (FAILED(g_pD3DDevice->CreateVertexBuffer(vertexCount * UINT(sizeof(WaterVertex)), D3DUSAGE_WRITEONLY, kWaterFvf,
+                                                D3DPOOL_MANAGED, &waterBuffer, nullptr)))
+        return E_FAIL;
+    WaterVertex* v = nullptr;
+    if (SUCCEEDED(waterBuffer->Lock(0, 0, reinterpret_cast<void**>(&v), 0))) {
+        const float level = mapRecord.waterLevel;
+        for (int a = 0; a < rows; ++a)
+            for (int b = 0; b < columns; ++b) {
+                const float x0 = 80.0f * a, z0 = 80.0f * b;
+                *v++ = WaterVertex{x0, level, z0, 0, 1, 0, 0, 0};
+                *v++ = WaterVertex{x0, level, z0 + 80.0f, 0, 1, 0, 0, 1};
+                *v++ = WaterVertex{x0 + 80.0f, level, z0, 0, 1, 0, 1, 0};
+                *v++ = WaterVertex{x0 + 80.0f, level, z0 + 80.0f, 0, 1, 0, 1, 1};
+            }
+        waterBuffer->Unlock();
+    }
+    // Room for every quad with water: no window holds more.
+    if (waterQuadCount > 0) {
+        const UINT indices = waterQuadCount * 6u;
+        if (FAILED(g_pD3DDevice->CreateIndexBuffer(indices * 4u, D3DUSAGE_WRITEONLY | D3DUSAGE_DYNAMIC, D3DFMT_INDEX32,
+                                                   D3DPOOL_DEFAULT, &waterIndices, nullptr)))
+            return E_FAIL;
+        waterIndexCapacity = indices;
+    }
+    return 0;
+}
+
+void CTerrainMap::ReleaseWaterBuffers()
+{
+    if (waterBuffer != nullptr) {
+        waterBuffer->Release();
+        waterBuffer = nullptr;
+    }
+    if (waterIndices != nullptr) {
+        waterIndices->Release();
+        waterIndices = nullptr;
+    }
+    waterIndexCapacity = 0;
+    waterUploadValid = false;
+}
+
 int32_t CTerrainMap::RestoreDeviceObjects()
 {
     for (CNodeBase* list : {eventList, objectList, waterPassList, eventCompanionList})
@@ -399,28 +461,8 @@ int32_t CTerrainMap::RestoreDeviceObjects()
         if (mapImageC != nullptr)
             mapImageC->RestoreDeviceObjects();
     }
-    // The water buffers: one per row of quads along x, each quad four vertices along z.
-    const int rows = grid.tileCountX / 2, columns = grid.tileCountZ / 2;
-    waterBuffers.assign(size_t(rows), nullptr);
-    const float level = mapRecord.waterLevel;
-    for (int a = 0; a < rows && g_pD3DDevice != nullptr; ++a) {
-        IDirect3DVertexBuffer9* buffer = nullptr;
-        if (FAILED(g_pD3DDevice->CreateVertexBuffer(UINT(columns * 4 * sizeof(WaterVertex)), D3DUSAGE_WRITEONLY,
-                                                    kWaterFvf, D3DPOOL_MANAGED, &buffer, nullptr)))
-            return E_FAIL;
-        WaterVertex* v = nullptr;
-        if (SUCCEEDED(buffer->Lock(0, 0, reinterpret_cast<void**>(&v), 0))) {
-            for (int b = 0; b < columns; ++b) {
-                const float x0 = 80.0f * a, z0 = 80.0f * b;
-                v[4 * b + 0] = WaterVertex{x0, level, z0, 0, 1, 0, 0, 0};
-                v[4 * b + 1] = WaterVertex{x0, level, z0 + 80.0f, 0, 1, 0, 0, 1};
-                v[4 * b + 2] = WaterVertex{x0 + 80.0f, level, z0, 0, 1, 0, 1, 0};
-                v[4 * b + 3] = WaterVertex{x0 + 80.0f, level, z0 + 80.0f, 0, 1, 0, 1, 1};
-            }
-            buffer->Unlock();
-        }
-        waterBuffers[size_t(a)] = buffer;
-    }
+    if (CreateWaterBuffers() < 0)
+        return E_FAIL;
     if (quadTree != nullptr) {
         quadTree->RestoreDeviceObjects();
         quadTree->ComputeBounds(0.0f, 0.0f);
@@ -435,11 +477,7 @@ int32_t CTerrainMap::InvalidateDeviceObjects()
             list->InvalidateDeviceObjects();
     for (int n = 0; n < blockCountX * blockCountZ && blocks != nullptr; ++n)
         blocks[n].InvalidateDeviceObjects();
-    for (IDirect3DVertexBuffer9*& buffer : waterBuffers)
-        if (buffer != nullptr) {
-            buffer->Release();
-            buffer = nullptr;
-        }
+    ReleaseWaterBuffers();
     if (mapImage != nullptr)
         mapImage->InvalidateDeviceObjects();
     if (mapImageC != nullptr)
@@ -599,11 +637,13 @@ void CTerrainMap::RenderWaterPass()
     const D3DXVECTOR3 centre = g_pGameCamera->view.eye + look * (float(w) * 80.0f);
     const int r0 = int(centre.x * 0.025f * 0.5f), c0 = int(centre.z * 0.025f * 0.5f);
     const int rows = grid.tileCountX / 2, columns = grid.tileCountZ / 2;
+    for (std::vector<uint32_t>& bucket : waterBuckets)
+        bucket.clear();
+    size_t visible = 0;
     for (int n = 0, r = r0 - w; r <= r0 + w; ++r, ++n) {
         const int h = n < w / 2 ? n : (n < 2 * w - w / 2 + 1 ? w / 2 : 2 * w - n);
-        if (r < 0 || r >= rows || waterBuffers[size_t(r)] == nullptr)
+        if (r < 0 || r >= rows)
             continue;
-        device->SetStreamSource(0, waterBuffers[size_t(r)], 0, sizeof(WaterVertex));
         for (int c = c0 - w / 2 - h - 1; c < c0 + w / 2 + h + 2; ++c) {
             if (c < 0 || c >= columns)
                 continue;
@@ -613,10 +653,46 @@ void CTerrainMap::RenderWaterPass()
             if (g_pViewFrustum != nullptr &&
                 !g_pViewFrustum->CheckSphere(80.0f * r + 40.0f, float(quad.height), 80.0f * c + 40.0f, 160.0f))
                 continue;
-            const int frame = WaterFrameIndex(waterFrame, quad.frameOffset, waterFramesLoaded);
-            device->SetTexture(0, waterFrames[frame]);
-            device->DrawPrimitive(D3DPT_TRIANGLESTRIP, UINT(4 * c), 2);
+            // Grouped by offset (modulo the frames loaded): a group shares its frame at every
+            // step of the animation, so the grouping changes only with the visible set.
+            const int group = WaterFrameIndex(0, quad.frameOffset, waterFramesLoaded);
+            waterBuckets[group].push_back(uint32_t(r) * uint32_t(columns) + uint32_t(c));
+            ++visible;
         }
+    }
+    // 4. One draw per group: its visible quads as triangle pairs with the group's frame.
+    if (visible == 0 || waterBuffer == nullptr || waterIndices == nullptr || visible * 6 > waterIndexCapacity)
+        return;
+    UINT start[kWaterFrames] = {};
+    waterFrameIndices.clear();
+    for (int f = 0; f < kWaterFrames; ++f) {
+        start[f] = UINT(waterFrameIndices.size());
+        for (uint32_t quad : waterBuckets[f]) {
+            const uint32_t v = quad * 4u;
+            // The strip's two triangles, same winding: (0, 1, 2) and (2, 1, 3).
+            waterFrameIndices.insert(waterFrameIndices.end(), {v, v + 1, v + 2, v + 2, v + 1, v + 3});
+        }
+    }
+    if (!waterUploadValid || waterFrameIndices != waterUploadedIndices) {
+        void* out = nullptr;
+        if (FAILED(waterIndices->Lock(0, UINT(waterFrameIndices.size() * 4), &out, D3DLOCK_DISCARD)) ||
+            out == nullptr) {
+            waterUploadValid = false;
+            return;
+        }
+        std::memcpy(out, waterFrameIndices.data(), waterFrameIndices.size() * 4);
+        waterIndices->Unlock();
+        waterUploadedIndices = waterFrameIndices;
+        waterUploadValid = true;
+    }
+    device->SetStreamSource(0, waterBuffer, 0, sizeof(WaterVertex));
+    device->SetIndices(waterIndices);
+    const UINT vertexCount = UINT(rows) * UINT(columns) * 4u;
+    for (int f = 0; f < kWaterFrames; ++f) {
+        if (waterBuckets[f].empty())
+            continue;
+        device->SetTexture(0, waterFrames[WaterFrameIndex(waterFrame, f, waterFramesLoaded)]);
+        device->DrawIndexedPrimitive(D3DPT_TRIANGLELIST, 0, 0, vertexCount, start[f], UINT(waterBuckets[f].size() * 2));
     }
     device->SetTexture(0, nullptr);
 }

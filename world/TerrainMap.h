@@ -22,7 +22,14 @@ class CTerrainMap : public CNodeBase {
 public:
     static constexpr int kWaterFrames = 40;
 
+    // The main interface's maker of a map's sign boards (set by the interface while it
+    // can make them); the load calls it when the main interface exists.
+    static void (*createSignBoards)(int mapNumber);
+
     explicit CTerrainMap(MapListRecord record);
+    // The water's vertex and index buffers (made at each restore, released at invalidate).
+    int32_t CreateWaterBuffers();
+    void ReleaseWaterBuffers();
     ~CTerrainMap() override;
 
     int32_t InitDeviceObjects() override;       // the load
@@ -56,7 +63,17 @@ public:
     CNodeBase* eventList = nullptr;
     CNodeBase* eventCompanionList = nullptr;
     std::vector<WaterQuad> waterQuads;
-    std::vector<IDirect3DVertexBuffer9*> waterBuffers;
+    // Every water quad's four vertices in one buffer (quad (a, b) from 4 x (a x columns + b)),
+    // and the frame's index list of the visible quads grouped by water frame, so that each
+    // frame texture is one draw.
+    IDirect3DVertexBuffer9* waterBuffer = nullptr;
+    IDirect3DIndexBuffer9* waterIndices = nullptr;
+    UINT waterIndexCapacity = 0;        // indices the index buffer holds
+    std::vector<uint32_t> waterBuckets[kWaterFrames];
+    // The index list of the last upload and its draw ranges: an unchanged frame list is
+    // not written again (a lock waits for the device to catch up).
+    std::vector<uint32_t> waterFrameIndices, waterUploadedIndices;
+    bool waterUploadValid = false;
     IDirect3DTexture9* waterFrames[kWaterFrames] = {};
     int waterFramesLoaded = 0;
     float waterFrameTimer = 0.1f;

@@ -206,6 +206,7 @@ int32_t CTerrainQuadTree::InvalidateDeviceObjects()
             indexBuffer->Release();
             indexBuffer = nullptr;
         }
+        uploadValid = false;
         return CQuadTreeNode::InvalidateDeviceObjects();
     }
     maxHeight = 0;
@@ -264,15 +265,28 @@ void CTerrainQuadTree::Cull()
             return;
         if (indexBuffer == nullptr)
             return;
-        void* data = nullptr;
-        // A busy buffer leaves the square undrawn this frame, with nothing written.
-        if (FAILED(indexBuffer->Lock(0, 0, &data, D3DLOCK_DONOTWAIT | D3DLOCK_NO_DIRTY_UPDATE)) ||
-            data == nullptr)
-            return;
-        writePosition = static_cast<uint16_t*>(data);
+        // The tiles of the frame go to a list of our own first: the index buffer is locked
+        // only when the list changed (a lock stalls until the device has drawn what it has
+        // queued). A busy buffer leaves the square undrawn this frame, with nothing written.
+        frameIndices.resize(size_t(cellsPerSide) * size_t(cellsPerSide) * 6);
+        writePosition = frameIndices.data();
         CQuadTreeNode::Cull();
-        indexBuffer->Unlock();
         writePosition = nullptr;
+        const size_t count = size_t(triangleCount) * 3;
+        if (uploadValid && count == uploadedIndexCount &&
+            std::equal(frameIndices.begin(), frameIndices.begin() + std::ptrdiff_t(count), uploadedIndices.begin()))
+            return;
+        void* data = nullptr;
+        if (FAILED(indexBuffer->Lock(0, 0, &data, D3DLOCK_DONOTWAIT | D3DLOCK_NO_DIRTY_UPDATE)) || data == nullptr) {
+            triangleCount = 0;
+            uploadValid = false;
+            return;
+        }
+        std::memcpy(data, frameIndices.data(), count * sizeof(uint16_t));
+        indexBuffer->Unlock();
+        uploadedIndices.assign(frameIndices.begin(), frameIndices.begin() + std::ptrdiff_t(count));
+        uploadedIndexCount = count;
+        uploadValid = true;
         return;
     }
     if (depth <= 4) {

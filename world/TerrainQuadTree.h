@@ -6,6 +6,7 @@
 #include <d3d9.h>
 
 #include <cstdint>
+#include <vector>
 
 // A node of four children; the device steps and Cull pass on to the children.
 class CQuadTreeNode {
@@ -56,6 +57,12 @@ public:
     int cellsPerSide = 0;
     int triangleCount = 0;
     uint16_t* writePosition = nullptr;
+    // A depth-2 square's index list: built here each frame and handed to the device only
+    // when it differs from what the index buffer already holds.
+    std::vector<uint16_t> frameIndices;
+    std::vector<uint16_t> uploadedIndices;
+    size_t uploadedIndexCount = 0;
+    bool uploadValid = false;
     float radius = 0.0f;
     int maxHeight = 0;
 

@@ -9,8 +9,10 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <string>
 
 #include "core/GameApp.h"
+#include "core/KeySettings.h"
 #include "core/GameRules.h"
 #include "units/PlayerShip.h"
 #include "world/GameCamera.h"
@@ -84,8 +86,13 @@ int RunWorld(int frames, const char* folder, const char* client) {
         std::fprintf(stderr, "no sample folder %s\n", folder);
         return 1;
     }
+    // The keyed archives of the sample set open with the set's own keys.
+    if (!CKeySettings::Global().LoadFile(std::string(folder) + "\\keys.ini")) {
+        std::fprintf(stderr, "no keys.ini in the sample folder %s (copy data/keys.ini there)\n", folder);
+        return 1;
+    }
     OfflineApp app;
-    if (FAILED(app.Create(GetModuleHandleA(nullptr)))) {
+    if (FAILED(app.Create(GetModuleHandleA(nullptr))) || app.device == nullptr) {
         std::fprintf(stderr, "the application did not start\n");
         return 1;
     }
@@ -96,6 +103,10 @@ int RunWorld(int frames, const char* folder, const char* client) {
     }
     app.instance = strings;
     auto frame = [&] {
+        if (app.device == nullptr) {
+            std::fprintf(stderr, "the application closed its device: %s\n", app.fatalText);
+            std::exit(1);
+        }
         app.elapsedTime = 1.0f / 60.0f;
         app.previousElapsed = app.elapsedTime;
         app.connectionCheckTimer = 10.0f;
@@ -106,11 +117,12 @@ int RunWorld(int frames, const char* folder, const char* client) {
     app.ship->position[0] = 3000.0f;
     app.ship->position[1] = 450.0f;
     app.ship->position[2] = 3200.0f;
+    // The map's record is in the sample cache file; a map without one ends the game.
+    app.ship->mapIndex = 3001;
     app.SetGameState(GAMESTATE_FIELD);
     app.SetupCamera();
     const Measure empty = Run(frames, frame);
 
-    app.ship->mapIndex = 3001;
     app.SetGameState(GAMESTATE_LOADING);
     app.StartMapLoader(new CMapLoadThread);
     while (app.mapLoader != nullptr && app.mapLoader->IsStarted()) {

@@ -6,13 +6,20 @@
 #include "units/MonsterUnit.h"
 #include "units/OtherCharacter.h"
 #include "units/PlayerShip.h"
+#include "frontend/TutorialManager.h"
+#include "world/EffectBearingObject.h"
+#include "world/EffectObject.h"
+#include "world/Object3D.h"
 #include "world/GameCamera.h"
 #include "world/Scene.h"
+#include "world/SceneRules.h"
 
 #include <gtest/gtest.h>
 
 #include <climits>
 #include <cmath>
+#include <cstring>
+#include <vector>
 
 namespace {
 
@@ -167,6 +174,26 @@ TEST_F(CameraTest, PersonViewFollowsTheLock)
     EXPECT_EQ(camera_->firstPerson, 1);
 }
 
+TEST_F(CameraTest, PersonViewWritesTheInterfaceLabel)
+{
+    char label[8];
+    std::memset(label, 'x', sizeof label);
+    camera_->firstPerson = 0;
+    camera_->TogglePersonView();     // no label buffer: nothing to write, no fault
+    camera_->viewModeLabel = label;
+    camera_->viewModeLabelSize = sizeof label;
+    camera_->TogglePersonView();
+    EXPECT_STREQ(label, "3_RD");
+    camera_->TogglePersonView();
+    EXPECT_STREQ(label, "1_ST");
+    // A small buffer is never overrun.
+    char tiny[3] = {'a', 'b', 'c'};
+    camera_->viewModeLabel = tiny;
+    camera_->viewModeLabelSize = sizeof tiny;
+    camera_->TogglePersonView();
+    EXPECT_STREQ(tiny, "3_");
+}
+
 TEST_F(CameraTest, WorldToScreenGuardsTheEyePlaneAndLargeValues)
 {
     app_.backBufferDesc.Width = 800;
@@ -267,6 +294,212 @@ TEST_F(SceneTest, UnitsByClientIndex)
     EXPECT_EQ(scene_->FindUnit(20000), nullptr);
     EXPECT_EQ(scene_->FindUnit(51), nullptr);
     EXPECT_EQ(scene_->GetUnitIndex(app_.ship), 77);
+}
+
+// Records what the weather hands to the particle and effect makers.
+std::vector<WeatherSpawn> g_particles;
+std::vector<std::pair<int32_t, WeatherSpawn>> g_effects;
+CNodeBase* g_particleRootSeen = nullptr;
+void RecordParticle(CNodeBase* root, const WeatherSpawn& spawn)
+{
+    g_particleRootSeen = root;
+    g_particles.push_back(spawn);
+}
+void RecordEffect(int32_t number, const WeatherSpawn& spawn) { g_effects.emplace_back(number, spawn); }
+int g_counter = 0;
+int Counting() { return g_counter++; }
+
+TEST_F(SceneTest, EffectObjectsByNumberAndOwner)
+{
+    app_.effectRoot = new CNodeBase;
+    COtherCharacter* owner = new COtherCharacter;
+    owner->clientIndex = 60;
+    scene_->characters[60] = owner;
+    CNodeBase other;
+    // Lists run newest first: added last means found first.
+    CEffectObject* a = new CEffectObject(&other, 500);
+    CEffectObject* b = new CEffectObject(owner, 500);
+    CEffectObject* c = new CEffectObject(owner, 600);
+    CEffectObject* d = new CEffectObject(nullptr, 700);
+    for (CNodeBase* e : {static_cast<CNodeBase*>(a), static_cast<CNodeBase*>(b), static_cast<CNodeBase*>(c),
+                         static_cast<CNodeBase*>(d)})
+        app_.effectRoot->AddChild(e);
+    CNodeBase* bare = app_.effectRoot->AddChild(new CNodeBase(owner));   // not an effect object
+
+    EXPECT_EQ(scene_->FindEffectObject(500), b);
+    EXPECT_EQ(scene_->FindEffectObject(700), d);
+    EXPECT_EQ(scene_->FindEffectObject(800), nullptr);
+    EXPECT_EQ(FindUnitEffectObject(500, &other), a);
+    EXPECT_EQ(FindUnitEffectObject(500, owner), b);
+    EXPECT_EQ(FindUnitEffectObject(600, &other), nullptr);
+
+    // Forgetting the owner ends what it owned, and only that, and drops the lock-on.
+    app_.ship->lockOnTarget = owner;
+    app_.ship->secondTarget = owner;
+    scene_->ForgetObject(owner);
+    EXPECT_EQ(app_.ship->lockOnTarget, nullptr);
+    EXPECT_EQ(app_.ship->secondTarget, nullptr);
+    EXPECT_EQ(b->alive, 0);
+    EXPECT_EQ(c->alive, 0);
+    EXPECT_EQ(bare->alive, 0);
+    EXPECT_EQ(a->alive, 1);
+    EXPECT_EQ(d->alive, 1);
+    app_.effectRoot->Tick();
+    EXPECT_EQ(scene_->FindEffectObject(600), nullptr);
+    EXPECT_EQ(FindUnitEffectObject(500, owner), nullptr);
+    EXPECT_EQ(scene_->FindEffectObject(500), a);
+    scene_->KillEffectObjectsOf(nullptr);      // ownerless effects are not anybody's
+    EXPECT_EQ(d->alive, 1);
+}
+
+TEST_F(SceneTest, ForgettingAUnitFreesTheShotsAimedAtItAndEndsItsOwn)
+{
+    scene_->CreateWorldObjects();
+    ASSERT_NE(scene_->shotRoot, nullptr);
+    CObject3D going, other;
+    struct Case { CObject3D* owner; CObject3D* target; CObject3D* ownerAfter; CObject3D* targetAfter; int alive; };
+    const Case cases[] = {
+        {&other, &going, &other, nullptr, 1},      // aimed at it: flies on without a target
+        {&going, &other, nullptr, &other, 0},      // its own shot ends
+        {&going, &going, &going, nullptr, 1},      // the target rule comes first
+        {&other, &other, &other, &other, 1},       // not concerned
+        {nullptr, nullptr, nullptr, nullptr, 1},
+    };
+    std::vector<CEffectBearingObject*> shots;
+    for (const Case& c : cases) {
+        CEffectBearingObject* shot = new CEffectBearingObject;
+        shot->owner = c.owner;
+        shot->target = c.target;
+        scene_->shotRoot->AddChild(shot);
+        shots.push_back(shot);
+    }
+    scene_->ForgetObject(&going);
+    for (size_t i = 0; i < shots.size(); ++i) {
+        EXPECT_EQ(shots[i]->owner, cases[i].ownerAfter) << i;
+        EXPECT_EQ(shots[i]->target, cases[i].targetAfter) << i;
+        EXPECT_EQ(shots[i]->alive, cases[i].alive) << i;
+    }
+    scene_->shotRoot->Tick();                      // the ended shot goes
+    int left = 0;
+    for (CNodeBase* n = scene_->shotRoot->firstChild; n != nullptr; n = n->next)
+        ++left;
+    EXPECT_EQ(left, 4);
+    scene_->InvalidateWorldObjects();
+}
+
+TEST_F(SceneTest, CharacterAtScreenPointAndCharacterMode)
+{
+    struct Placed { int index; float x, y; int onScreen; } placed[] = {
+        {60, 100, 100, 1}, {61, 120, 100, 0}, {62, 135, 100, 1}};
+    for (const Placed& p : placed) {
+        COtherCharacter* c = new COtherCharacter;
+        c->clientIndex = uint16_t(p.index);
+        c->screenX = p.x;
+        c->screenY = p.y;
+        c->onScreen = p.onScreen;
+        scene_->characters[p.index] = c;
+    }
+    EXPECT_EQ(scene_->FindCharacterAtScreenPoint(121, 100), scene_->characters[62]);
+    EXPECT_EQ(scene_->FindCharacterAtScreenPoint(105, 130), scene_->characters[60]);
+    EXPECT_EQ(scene_->FindCharacterAtScreenPoint(100, 150), nullptr);
+
+    // Index 61, mode 1, position (16, -16, 256).
+    uint8_t body[16] = {61, 0, 1, 0, 0x10, 0x00, 0xF0, 0xFF, 0x00, 0x01, 3, 0, 0, 0, 4, 0};
+    scene_->ChangeCharacterMode(body, sizeof body);
+    const COtherCharacter* c = scene_->characters[61];
+    EXPECT_EQ(c->characterMode, 1);
+    EXPECT_FLOAT_EQ(c->position[0], 16.0f);
+    EXPECT_FLOAT_EQ(c->position[1], -16.0f);
+    EXPECT_FLOAT_EQ(c->position[2], 256.0f);
+    body[2] = 0;
+    body[4] = 0x20;
+    scene_->ChangeCharacterMode(body, 15);       // short: ignored
+    EXPECT_EQ(c->characterMode, 1);
+    scene_->ChangeCharacterMode(body, sizeof body);
+    EXPECT_EQ(c->characterMode, 0);
+    EXPECT_FLOAT_EQ(c->position[0], 32.0f);
+    body[0] = 99;                                // unknown index: nothing changes, nothing made
+    scene_->ChangeCharacterMode(body, sizeof body);
+    EXPECT_EQ(scene_->characters.count(99), 0u);
+}
+
+TEST_F(SceneTest, WeatherDropsTenParticlesOrOneEffectEveryTenthOfASecond)
+{
+    app_.camera = new CGameCamera;
+    app_.camera->view.SetViewParams(D3DXVECTOR3(1000, 300, 1000), D3DXVECTOR3(1000, 300, 2000),
+                                    D3DXVECTOR3(0, 1, 0));
+    scene_->particleRoot = new CNodeBase;
+    scene_->makeWeatherParticle = RecordParticle;
+    scene_->makeWeatherEffect = RecordEffect;
+    g_counter = 0;
+    scene_->weatherRandom = Counting;
+    g_particles.clear();
+    g_effects.clear();
+
+    scene_->weather = 2;
+    scene_->weatherActive = 1;
+    app_.elapsedTime = 0.05f;
+    for (int frame = 0; frame < 20; ++frame)    // one second
+        scene_->UpdateWeather();
+    EXPECT_GE(g_particles.size(), 90u);
+    EXPECT_LE(g_particles.size(), 110u);
+    EXPECT_EQ(g_particles.size() % 10, 0u);
+    EXPECT_EQ(g_particleRootSeen, scene_->particleRoot);
+    EXPECT_TRUE(g_effects.empty());
+    for (const WeatherSpawn& s : g_particles) {
+        // Ahead of the camera by 250 along its look (+z), 200 above the eye.
+        EXPECT_GE(s.position[0], 750.0f);
+        EXPECT_LT(s.position[0], 1250.0f);
+        EXPECT_GE(s.position[2], 1000.0f);
+        EXPECT_LT(s.position[2], 1500.0f);
+        EXPECT_NEAR(s.position[1], 500.0f, 0.01f);
+        EXPECT_GE(s.speed, 350.0f);
+        EXPECT_LT(s.speed, 450.0f);
+    }
+
+    g_particles.clear();
+    scene_->weather = 4;
+    for (int frame = 0; frame < 20; ++frame)
+        scene_->UpdateWeather();
+    EXPECT_TRUE(g_particles.empty());
+    EXPECT_GE(g_effects.size(), 9u);
+    EXPECT_LE(g_effects.size(), 11u);
+    for (const auto& e : g_effects) {
+        EXPECT_EQ(e.first, 1100040);
+        EXPECT_GE(e.second.position[2], 1150.0f);   // 350 ahead, 200 either side
+        EXPECT_LT(e.second.position[2], 1550.0f);
+        EXPECT_GE(e.second.speed, 20.0f);
+        EXPECT_LT(e.second.speed, 70.0f);
+    }
+
+    // Clear weather drops nothing.
+    g_effects.clear();
+    scene_->weather = 1;
+    for (int frame = 0; frame < 20; ++frame)
+        scene_->UpdateWeather();
+    EXPECT_TRUE(g_effects.empty());
+    EXPECT_TRUE(g_particles.empty());
+}
+
+TEST_F(SceneTest, TutorialCheckpointsMatchExactPositions)
+{
+    CTutorialManager tutorial;
+    tutorial.step = 4;
+    tutorial.Start();
+    EXPECT_EQ(tutorial.running, 1);
+    EXPECT_EQ(tutorial.step, 0);
+    tutorial.AddCheckpoint(100.0f, 20.5f, 300.0f);
+    EXPECT_EQ(tutorial.IsCheckpointActive(100.0f, 20.5f, 300.0f), 1);
+    EXPECT_EQ(tutorial.IsCheckpointActive(100.0f, 20.5f, 300.001f), 0);
+    EXPECT_EQ(tutorial.IsCheckpointActive(0.0f, 0.0f, 0.0f), 0);
+    tutorial.checkpoints[0].active = 0;
+    EXPECT_EQ(tutorial.IsCheckpointActive(100.0f, 20.5f, 300.0f), 0);
+    tutorial.Start();                           // a new start forgets the old map's checkpoints
+    EXPECT_TRUE(tutorial.checkpoints.empty());
+    tutorial.AddCheckpoint(1.0f, 2.0f, 3.0f);
+    tutorial.Stop();
+    EXPECT_EQ(tutorial.running, 0);
+    EXPECT_EQ(tutorial.IsCheckpointActive(1.0f, 2.0f, 3.0f), 0);
 }
 
 }  // namespace

@@ -10,6 +10,11 @@
 #include "core/GameApp.h"
 #include "core/GameRules.h"
 #include "core/KeySettings.h"
+#include "gamedata/InfoRecords.h"
+#include "interface/GameOptions.h"
+#include "interface/MainInterface.h"
+#include "units/MonsterUnit.h"
+#include "units/OtherCharacter.h"
 #include "tools/databuilder/MapWriter.h"
 #include "units/PlayerShip.h"
 #include "world/GameCamera.h"
@@ -17,6 +22,7 @@
 #include "world/Scene.h"
 #include "world/TerrainMap.h"
 #include "world/TerrainQuadTree.h"
+#include "world/SceneRules.h"
 #include "world/WorldMaps.h"
 
 #include <gtest/gtest.h>
@@ -25,6 +31,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -520,6 +527,219 @@ TEST_F(WorldMap, ADeviceResetAskedForDuringTheLoadWaitsForIt)
     EXPECT_FALSE(app.mapLoader->IsStarted());
     EXPECT_NE(app.scene->terrain, nullptr);
     EXPECT_EQ(S_OK, app.RestoreDeviceObjects());
+}
+
+// The follow camera's clearance: a point less than 10 units above the ground (or, over
+// water, above the water level) at any of its four probes is too low.
+TEST_F(WorldMap, TheCameraKeepsTenUnitsAboveGroundAndWater)
+{
+    ASSERT_FALSE(folder_.empty());
+    ASSERT_TRUE(recipesRead_);
+    const MapRecipe* recipe = mapwriter::FindRecipe(recipes_.recipes, 3001);
+    ASSERT_NE(recipe, nullptr);
+    World world;
+    ASSERT_TRUE(world.Start(folder_));
+    CGameApp& app = world.app;
+    ASSERT_TRUE(world.Enter(3001, recipe->plateauX, 450.0f, recipe->plateauZ));
+    CGameCamera& camera = *app.camera;
+
+    // On the flat plateau, 30 units beside the craft: the probes all stand on the plateau.
+    const float px = recipe->plateauX + 30.0f, pz = recipe->plateauZ;
+    const float ground = GetCameraGroundHeight(D3DXVECTOR3(px, 0.0f, pz));
+    for (const D3DXVECTOR3& probe : {D3DXVECTOR3(px + 10, 0, pz), D3DXVECTOR3(px - 10, 0, pz),
+                                     D3DXVECTOR3(px, 0, pz + 10), D3DXVECTOR3(px, 0, pz - 10)})
+        ASSERT_NEAR(GetCameraGroundHeight(probe), ground, 0.01f);
+    // The probes lie 10 units along and across the line from the craft: level with the
+    // point, that line is horizontal. (From above, the nearer probe is 10 units lower.)
+    auto lowAt = [&](float x, float y, float z) {
+        app.ship->position[1] = y;
+        return camera.IsBelowGroundClearance(D3DXVECTOR3(x, y, z));
+    };
+    EXPECT_TRUE(lowAt(px, ground + 9.5f, pz));
+    EXPECT_FALSE(lowAt(px, ground + 10.5f, pz));
+    app.ship->position[1] = ground + 60.0f;
+    EXPECT_TRUE(camera.IsBelowGroundClearance(D3DXVECTOR3(px, ground + 15.0f, pz)));
+
+    // Over the lake the water level counts, not the lake bottom below it.
+    const float lx = recipe->lakeX, lz = recipe->lakeZ, water = recipe->waterLevel;
+    ASSERT_LT(GetCameraGroundHeight(D3DXVECTOR3(lx, 0.0f, lz)), water - 10.0f);
+    EXPECT_TRUE(lowAt(lx, water + 9.5f, lz));
+    EXPECT_FALSE(lowAt(lx, water + 10.5f, lz));
+}
+
+// The glow's grey level darkens the map's fog colours by up to a fifth.
+TEST_F(WorldMap, TheGlowsGreyLevelDarkensTheFog)
+{
+    ASSERT_FALSE(folder_.empty());
+    World world;
+    ASSERT_TRUE(world.Start(folder_));
+    CGameApp& app = world.app;
+    app.ship->mapIndex = 3001;
+    const MapInfo* map = GameMaps().GetMapInfo(3001);
+    ASSERT_NE(map, nullptr);
+    uint32_t fogs[2];
+    std::memcpy(fogs, reinterpret_cast<const uint8_t*>(map) + offsetof(MapInfo, fogColor), sizeof fogs);
+    CScene& scene = *app.scene;
+    g_fixedTick = 0;
+    scene.tickSource = FixedTick;
+    scene.clockBaseTick = 0;
+    struct Case { uint32_t seconds; int grey; uint32_t expected; } cases[] = {
+        {5000, 0, fogs[0]},
+        {5000, 255, DarkenFogColour(fogs[0], 255)},
+        {2000, 255, DarkenFogColour(fogs[1], 255)},
+        {2000, 100, DarkenFogColour(fogs[1], 100)},
+    };
+    static int grey = 0;
+    scene.darkeningSource = [] { return grey; };
+    for (const Case& c : cases) {
+        grey = c.grey;
+        scene.clockBaseSeconds = c.seconds;
+        scene.UpdateDayClock();
+        EXPECT_EQ(scene.fogColour, c.expected) << c.seconds << " " << c.grey;
+    }
+    EXPECT_EQ(DarkenFogColour(0xB0A090, 255), 0x8C8073u);   // the sample day fog, a fifth darker
+    scene.darkeningSource = nullptr;
+}
+
+// What the scene's draw hooks see of the device: the order of the draws, lights 2 and 3
+// around the walking avatar's selection, each walking avatar a little in front of the one
+// before without depth writes, translucent units left for the late pass.
+struct DrawRecord {
+    std::string what;
+    BOOL light2 = FALSE, light3 = FALSE, depthWrites = TRUE;
+    float depthBias = 0.0f;
+};
+std::vector<DrawRecord> g_draws;
+CNodeBase* g_selection = nullptr;
+int g_secondWeaponKind = 0;
+
+void Record(const std::string& what)
+{
+    DrawRecord r;
+    r.what = what;
+    IDirect3DDevice9* device = g_pD3DDevice;
+    device->GetLightEnable(2, &r.light2);
+    device->GetLightEnable(3, &r.light3);
+    DWORD value = 0;
+    device->GetRenderState(D3DRS_ZWRITEENABLE, &value);
+    r.depthWrites = value != 0;
+    device->GetRenderState(D3DRS_DEPTHBIAS, &value);
+    std::memcpy(&r.depthBias, &value, sizeof value);
+    g_draws.push_back(r);
+}
+
+class ProbeUnit : public CNodeBase {
+public:
+    explicit ProbeUnit(std::string name) : name_(std::move(name)) {}
+    void Render() override { Record(name_); }
+private:
+    std::string name_;
+};
+
+TEST_F(WorldMap, SceneDrawsUnitsAvatarsAndTargetsInItsOrder)
+{
+    ASSERT_FALSE(folder_.empty());
+    World world;
+    ASSERT_TRUE(world.Start(folder_));
+    CGameApp& app = world.app;
+    app.ship->mapIndex = 3001;
+    CScene& scene = *app.scene;
+    g_pGameOptions->words[kOptionDetail] = 1;
+    g_draws.clear();
+
+    CScene::DrawHooks& hooks = scene.drawHooks;
+    hooks.monsterModel = [](CMonsterUnit* m) { Record("monster " + std::to_string(m->clientIndex)); };
+    hooks.ownCraft = [] { Record("own craft"); };
+    hooks.avatar = [](CNodeBase* unit) {
+        Record(unit == nullptr ? "own avatar"
+                               : "avatar " + std::to_string(static_cast<COtherCharacter*>(unit)->clientIndex));
+    };
+    hooks.showsAvatar = [](COtherCharacter* c) { return int(c->clientIndex % 2); };
+    hooks.characterUnit = [](COtherCharacter* c) { Record("character " + std::to_string(c->clientIndex)); };
+    hooks.avatarSelection = [] { return g_selection; };
+    hooks.secondWeaponKind = [] { return g_secondWeaponKind; };
+    hooks.groundTarget = [] { Record("ground target"); };
+    // The boards use one bias step of their own; what follows lies in front of them.
+    hooks.signBoards = [](float* bias) {
+        Record("sign boards");
+        *bias -= 0.00002f;
+    };
+    std::unique_ptr<CMainInterface> mainInterface;
+    if (g_pMainInterface == nullptr)
+        mainInterface = std::make_unique<CMainInterface>();
+
+    CMonsterUnit monster;
+    monster.clientIndex = 10005;
+    scene.monsterListB = {&monster};
+    COtherCharacter walker1, walker3, flyer, faded;
+    walker1.clientIndex = 51;
+    walker3.clientIndex = 53;
+    flyer.clientIndex = 52;
+    faded.clientIndex = 54;
+    faded.opacity = 100;       // neither drawn here nor in the unit list
+    scene.characterListB = {&walker1, &flyer, &walker3, &faded};
+    ProbeUnit distant("far unit"), picked("picked unit");
+    g_selection = &picked;
+    scene.unitDrawList = {&distant, &picked, &faded};
+    g_secondWeaponKind = 102;
+
+    scene.Render();
+    std::vector<std::string> order;
+    for (const DrawRecord& r : g_draws)
+        order.push_back(r.what);
+    const std::vector<std::string> expected = {"monster 10005", "sign boards", "own craft", "avatar 51",
+                                               "character 52", "avatar 53", "far unit", "picked unit",
+                                               "ground target"};
+    EXPECT_EQ(order, expected);
+    ASSERT_EQ(g_draws.size(), expected.size());
+    // Boards start at no bias; avatars: no depth writes, the bias lowered by 0.00002 for
+    // each, below what the boards used.
+    EXPECT_FLOAT_EQ(g_draws[1].depthBias, 0.0f);
+    EXPECT_FALSE(g_draws[3].depthWrites);
+    EXPECT_FLOAT_EQ(g_draws[3].depthBias, -0.00004f);
+    EXPECT_TRUE(g_draws[4].depthWrites);
+    EXPECT_FLOAT_EQ(g_draws[4].depthBias, 0.0f);
+    EXPECT_FALSE(g_draws[5].depthWrites);
+    EXPECT_FLOAT_EQ(g_draws[5].depthBias, -0.00006f);
+    // Only the selection is drawn with lights 2 and 3, and they are off again after it.
+    EXPECT_FALSE(g_draws[6].light2 || g_draws[6].light3);
+    EXPECT_TRUE(g_draws[7].light2 && g_draws[7].light3);
+    EXPECT_FALSE(g_draws[8].light2 || g_draws[8].light3);
+    EXPECT_EQ(scene.lateDrawList, std::vector<CNodeBase*>{&faded});
+
+    // Walking: the own avatar instead of the craft, in front of the rest; no detail means
+    // no monsters and no characters; a weapon of another kind has no ground target.
+    g_draws.clear();
+    app.characterMode = TRUE;
+    g_pGameOptions->words[kOptionDetail] = 0;
+    g_secondWeaponKind = 7;
+    app.ship->opacity = 255;
+    scene.Render();
+    order.clear();
+    for (const DrawRecord& r : g_draws)
+        order.push_back(r.what);
+    EXPECT_EQ(order, (std::vector<std::string>{"sign boards", "own avatar", "far unit", "picked unit"}));
+    ASSERT_EQ(g_draws.size(), 4u);
+    EXPECT_FALSE(g_draws[1].depthWrites);
+    EXPECT_FLOAT_EQ(g_draws[1].depthBias, -0.00004f);
+
+    // A translucent own craft is not drawn through the cache; without a main interface
+    // there are no boards.
+    g_draws.clear();
+    app.characterMode = FALSE;
+    app.ship->opacity = 200;
+    scene.unitDrawList.clear();
+    CMainInterface* kept = g_pMainInterface;
+    g_pMainInterface = nullptr;
+    scene.Render();
+    g_pMainInterface = kept;
+    EXPECT_TRUE(g_draws.empty());
+
+    scene.monsterListB.clear();
+    scene.characterListB.clear();
+    scene.unitDrawList.clear();
+    scene.lateDrawList.clear();
+    hooks = CScene::DrawHooks{};
 }
 
 }  // namespace
