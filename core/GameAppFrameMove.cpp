@@ -27,6 +27,7 @@
 #include "core/Screenshot.h"
 #include "core/ScreenshotSaver.h"
 #include "gamedata/InfoRequestQueues.h"
+#include "gamedata/ServerTimerList.h"
 #include "net/FieldWinSocket.h"
 #include "net/IMWinSocket.h"
 #include "net/MessageTypes.h"
@@ -383,9 +384,9 @@ void CGameApp::BackgroundTick()
     elapsedTime = static_cast<float>(AppTimer(TIMER_GETELAPSEDTIME));
     if (elapsedTime == 0.0f && frameMoving)
         return;
-    // In the field the craft's server-driven timers advance here once the craft has them.
-    if (gameState == 7 || gameState == 8)
-        return;
+    // In the field the craft's server-driven timers keep running in the background.
+    if ((gameState == 7 || gameState == 8) && ship != nullptr && ship->serverTimers)
+        ship->serverTimers->Tick(elapsedTime);
 }
 
 int CGameApp::FindFreeScreenshotNumber()
