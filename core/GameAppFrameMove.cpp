@@ -342,8 +342,9 @@ void CGameApp::SendMovePosition(int fromFrame)
     if (fieldSocket != nullptr)
         fieldSocket->WriteMessage(T_FC_MOVE, &request, static_cast<int>(sizeof request));
     std::memcpy(lastSentPosition, ship->position, sizeof lastSentPosition);
-    // A set weapon-velocity flag adds T_FC_MOVE_WEAPON_VEL here once the craft's weapons
-    // exist to report it.
+    // The walking gear's weapon aim follows each position report.
+    if ((ship->weaponVelocityFlags & 0x0F) != 0)
+        ship->SendWeaponVelocity();
 }
 
 void CGameApp::FlushInfoRequests()

@@ -156,7 +156,7 @@ public:
             RunUnix("kill $(cat '" + work + "/standin.pid') 2>/dev/null; true", work + ".kill");
     }
 
-    bool Start(const std::string& name, std::string* why)
+    bool Start(const std::string& name, std::string* why, const char* account = "pilot")
     {
         const std::string folder = SampleFolder(name);
         if (folder.empty()) {
@@ -176,7 +176,7 @@ public:
         if (!SetCurrentDirectoryA(folder.c_str()))
             return false;
         CKeySettings::Global().LoadFile(folder + "\\keys.ini");
-        std::strcpy(app.loginTexts[0], "pilot");
+        std::strcpy(app.loginTexts[0], account);
         std::strcpy(app.loginTexts[1], "sample");
         std::strcpy(app.fieldServerAddress, "127.0.0.1");
         app.fieldServerPort = field;
@@ -373,10 +373,12 @@ TEST(OwnCraftClient, FliesAtCruiseSpeedFollowedByTheCameraAndTurnsToTheCursor)
     EXPECT_GT(std::sin(turned), 0.2f) << "turned by " << turned << " rad";
 
     // Delete switches to the first-person view, which hides the craft.
+    // (The key is held until the keyboard has seen it: X events reach Wine's input in their
+    // own time.)
     ASSERT_TRUE(Xdotool("keydown Delete"));
-    for (int i = 0; i < 4; ++i)
-        client.Step();
+    const bool switched = client.StepUntil([&] { return client.app.camera->firstPerson != 0; }, 5000);
     ASSERT_TRUE(Xdotool("keyup Delete"));
+    EXPECT_TRUE(switched);
     for (int i = 0; i < 4; ++i)
         client.Step();
     EXPECT_NE(client.app.camera->firstPerson, 0);
@@ -466,4 +468,52 @@ TEST(OwnCraftClient, InventoryPreviewDrawsTheCraftInItsClipSpaceRegion)
     EXPECT_NE(std::memcmp(&projection, &identity, sizeof identity), 0);
     SendMessageA(app.mainWindow, WM_CLOSE, 0, 0);
     Client::Pump();
+}
+
+TEST(OwnCraftClient, ALandingAndATakeOffAreAskedForAndAnswered)
+{
+    // The sample member's A-Gear lands on the ground itself (a B-Gear needs a landing pad
+    // object, which the sample map does not have yet).
+    Client client;
+    std::string why;
+    ASSERT_TRUE(client.Start("craft-landing", &why, "member")) << why;
+    ASSERT_TRUE(client.EnterGame(&why)) << why;
+    CPlayerShip& ship = *client.app.ship;
+    ASSERT_TRUE(ship.IsAGear());
+    ASSERT_TRUE(Xdotool("mousemove 400 300"));
+    for (int i = 0; i < 40; ++i)
+        client.Step();
+
+    // C asks for the landing; the answer brings the craft down onto the ground.
+    ASSERT_TRUE(Xdotool("keydown c"));
+    const bool asked = client.StepUntil([&] { return client.Log().find("<- T_FC_MOVE_LANDING (") != std::string::npos; },
+                                        5000);
+    ASSERT_TRUE(Xdotool("keyup c"));
+    ASSERT_TRUE(asked) << "height above the ground " << ship.position[1] - ship.GroundHeightAt(ship.Pos()) << "\n"
+                       << client.Log();
+    ASSERT_TRUE(client.StepUntil([&] { return client.Log().find("<- T_FC_MOVE_LANDING_DONE (") != std::string::npos; },
+                                 20000))
+        << client.Log();
+    const std::string log = client.Log();
+    EXPECT_LT(log.find("<- T_FC_MOVE_LANDING ("), log.find("-> T_FC_MOVE_LANDING_OK"));
+    EXPECT_LT(log.find("-> T_FC_MOVE_LANDING_OK"), log.find("<- T_FC_MOVE_LANDING_DONE ("));
+    const auto landings = LoggedBodies(log, "T_FC_MOVE_LANDING");
+    ASSERT_FALSE(landings.empty());
+    ASSERT_EQ(landings[0].size(), 10u);
+    EXPECT_EQ(uint16_t(landings[0][2] | landings[0][3] << 8), ship.character.clientIndex);
+    const auto done = LoggedBodies(log, "T_FC_MOVE_LANDING_DONE");
+    ASSERT_EQ(done.size(), 1u);
+    ASSERT_EQ(done[0].size(), 8u) << "no client index in the landing's end";
+    EXPECT_NEAR(I16(done[0], 4), ship.GroundHeightAt(ship.Pos()) + 7.087f, 2.0f);
+    for (int i = 0; i < 60; ++i)
+        client.Step();
+
+    // Space takes it off again.
+    ASSERT_TRUE(Xdotool("keydown space"));
+    const bool tookOff = client.StepUntil(
+        [&] { return client.Log().find("<- T_FC_MOVE_TAKEOFF (") != std::string::npos; }, 5000);
+    ASSERT_TRUE(Xdotool("keyup space"));
+    ASSERT_TRUE(tookOff) << client.Log();
+    EXPECT_TRUE(client.StepUntil([&] { return client.Log().find("-> T_FC_MOVE_TAKEOFF_OK") != std::string::npos; },
+                                 5000));
 }
