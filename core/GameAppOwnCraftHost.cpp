@@ -9,6 +9,7 @@
 #include "core/KeyboardInput.h"
 #include "core/SoundSystem.h"
 #include "gamedata/FormationManager.h"
+#include "interface/GameOptions.h"
 #include "interface/SystemMessageSink.h"
 #include "net/FieldWinSocket.h"
 #include "net/IMWinSocket.h"
@@ -57,14 +58,14 @@ void CGameAppOwnCraftHost::ChangeBodyCondition(uint32_t low, uint32_t high, bool
     m_app.ChangeBodyCondition(low, high, on ? 1 : 0);
 }
 
+// The craft's sounds play at its position with the flag 0, as the application's other
+// sounds at the craft do.
 void CGameAppOwnCraftHost::PlaySound(int number, const Vec3* at)
 {
     if (m_app.sound == nullptr)
         return;
-    if (at != nullptr)
-        m_app.sound->PlaySound(number, at->x, at->y, at->z, 1);
-    else
-        m_app.sound->PlaySound(number, 0.0f, 0.0f, 0.0f, 0);
+    const Vec3 where = at != nullptr ? *at : Vec3(0.0f, 0.0f, 0.0f);
+    m_app.sound->PlaySound(number, where.x, where.y, where.z, 0);
 }
 
 void CGameAppOwnCraftHost::StopSound(int number)
@@ -131,6 +132,12 @@ bool CGameAppOwnCraftHost::TextEntryActive()
 int CGameAppOwnCraftHost::GameState()
 {
     return m_app.gameState;
+}
+
+// Word 20 of the options.
+int CGameAppOwnCraftHost::AutoLevelOption()
+{
+    return g_pGameOptions != nullptr ? g_pGameOptions->words[20] : 0;
 }
 
 bool CGameAppOwnCraftHost::MainWindowActive()

@@ -28,6 +28,7 @@ public:
     void ScreenSize(int* width, int* height) override;
     bool TextEntryActive() override;
     int GameState() override;
+    int AutoLevelOption() override;
     bool MainWindowActive() override;
 
     const TerrainData* Terrain() override;
