@@ -93,3 +93,21 @@ TEST(ShipOwnedParts, FormationIsMadeOnceAndSurvivesADeviceRecreation)
     EXPECT_EQ(host.sent[1].type, 0x4321);
     EXPECT_EQ(host.sent[1].body.size(), 2u);
 }
+
+TEST(ShipOwnedParts, MapResetLeavesFormationFlightAndSetsTheCameraUp)
+{
+    struct CameraHost : RecordingCraftHost {
+        int cameraSetUps = 0;
+        void SetupCamera() override { ++cameraSetUps; }
+    } host;
+    CPlayerShip ship;
+    ship.host = &host;
+    ship.InitDeviceObjects();
+    ASSERT_NE(ship.formation, nullptr);
+    ship.formation->role = 2;
+    ship.formation->ownInFlight = 1;
+    ASSERT_EQ(ship.formation->IsFormationFlight(), 1);
+    ship.ResetForMap();
+    EXPECT_EQ(ship.formation->IsFormationFlight(), 0);
+    EXPECT_EQ(host.cameraSetUps, 1);
+}
