@@ -2,6 +2,7 @@
 
 #include "core/AppQuestCompletionHost.h"
 #include "core/GameAppHandlerHost.h"
+#include "core/GameAppOwnCraftHost.h"
 #include "core/AppQuestManagerHost.h"
 #include "core/BannedWordFilter.h"
 #include "core/ChatTextFilter.h"
@@ -219,6 +220,7 @@ CGameApp::~CGameApp()
     DeleteAndNull(tutorial);
     DeleteOutlineFonts();
     DeleteAndNull(handlerHost);
+    DeleteAndNull(ownCraftHost);
     if (g_pGameApp == this)
         g_pGameApp = nullptr;
 }
@@ -841,6 +843,8 @@ const HandlerEntry kFieldHandlers[] = {
     {T_FC_STORE_PUT_ITEM_HEADER, &CGameApp::OnStorePutItemHeader},
     {T_FC_STORE_PUT_ITEM, &CGameApp::OnStorePutItem},
     {T_FC_STORE_PUT_ITEM_DONE, &CGameApp::OnStorePutItemDone},
+    {T_FC_MOVE_LANDING_OK, &CGameApp::OnMoveLandingOk},
+    {T_FC_MOVE_TAKEOFF_OK, &CGameApp::OnMoveTakeOffOk},
 };
 const HandlerEntry kImHandlers[] = {
     {T_ERROR, &CGameApp::OnImError},

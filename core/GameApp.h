@@ -26,6 +26,7 @@ class CCriticalSectionInfoLock;
 class CEffectManager;
 class CFieldWinSocket;
 class CGameAppHandlerHost;
+class CGameAppOwnCraftHost;
 class CGameCamera;
 class CIMWinSocket;
 class CInfoCache;
@@ -175,6 +176,13 @@ public:
     void OnStorePutItemDone(const uint8_t* body, int length);
     // Gives the own craft the item store's host over this application.
     void AttachItemStoreHost();
+    // Gives the own craft its host over this application (the game entry does): from then
+    // on the craft flies in the frame step (GameAppOwnCraftHandlers.cpp).
+    void AttachOwnCraftHost();
+    CGameAppOwnCraftHost* ownCraftHost = nullptr;
+    // The own craft's landing and take-off answers.
+    void OnMoveLandingOk(const uint8_t* body, int length);
+    void OnMoveTakeOffOk(const uint8_t* body, int length);
     uint8_t storeListTarget = 0;        // 0 the inventory, else the open warehouse
 
     // A handler of one received message type: the body after the 16-bit type.

@@ -27,6 +27,7 @@
 #include "core/Screenshot.h"
 #include "core/ScreenshotSaver.h"
 #include "gamedata/InfoRequestQueues.h"
+#include "gamedata/ServerTimerList.h"
 #include "net/FieldWinSocket.h"
 #include "net/IMWinSocket.h"
 #include "net/MessageTypes.h"
@@ -341,8 +342,9 @@ void CGameApp::SendMovePosition(int fromFrame)
     if (fieldSocket != nullptr)
         fieldSocket->WriteMessage(T_FC_MOVE, &request, static_cast<int>(sizeof request));
     std::memcpy(lastSentPosition, ship->position, sizeof lastSentPosition);
-    // A set weapon-velocity flag adds T_FC_MOVE_WEAPON_VEL here once the craft's weapons
-    // exist to report it.
+    // The walking gear's weapon aim follows each position report.
+    if ((ship->weaponVelocityFlags & 0x0F) != 0)
+        ship->SendWeaponVelocity();
 }
 
 void CGameApp::FlushInfoRequests()
@@ -383,9 +385,9 @@ void CGameApp::BackgroundTick()
     elapsedTime = static_cast<float>(AppTimer(TIMER_GETELAPSEDTIME));
     if (elapsedTime == 0.0f && frameMoving)
         return;
-    // In the field the craft's server-driven timers advance here once the craft has them.
-    if (gameState == 7 || gameState == 8)
-        return;
+    // In the field the craft's server-driven timers keep running in the background.
+    if ((gameState == 7 || gameState == 8) && ship != nullptr && ship->serverTimers)
+        ship->serverTimers->Tick(elapsedTime);
 }
 
 int CGameApp::FindFreeScreenshotNumber()

@@ -244,7 +244,7 @@ void CGameApp::SetCraftLamp()
     {
         D3DLIGHT9 lamp = scene->lights[1];
         lamp.Position = D3DVECTOR{ship->position[0], ship->position[1], ship->position[2]};
-        lamp.Direction = D3DVECTOR{ship->forward[0], ship->forward[1], ship->forward[2]};
+        lamp.Direction = D3DVECTOR{ship->direction[0], ship->direction[1], ship->direction[2]};
         lamp.Range = 1000.0f;
         device->SetLight(1, &lamp);
         device->LightEnable(1, TRUE);

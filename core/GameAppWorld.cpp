@@ -63,7 +63,7 @@ void CGameApp::SetupCamera()
     else if (ship != nullptr)
     {
         camera->SetView(D3DXVECTOR3(ship->position[0], ship->position[1], ship->position[2]),
-                        D3DXVECTOR3(ship->forward[0], ship->forward[1], ship->forward[2]), 0.24153846f, 30.0f);
+                        D3DXVECTOR3(ship->direction[0], ship->direction[1], ship->direction[2]), 0.24153846f, 30.0f);
     }
     camera->view.SetProjParams(D3DX_PI / 3.0f, aspect, 1.0f, 100000.0f);
 }

@@ -97,10 +97,17 @@ public:
     virtual void CameraShake() {}
     virtual void CameraCollisionJolt() {}
     virtual void CameraSetView(const Vec3& eye, const Vec3& direction, float angle, float distance) {}
+    // The application's camera set-up for the craft (view behind it, projection).
+    virtual void SetupCamera() {}
     virtual bool CameraFirstPerson() { return false; }
     virtual void CameraTogglePersonView() {}
     virtual void CameraSetPersonView(bool firstPerson) {}
     virtual bool CameraFreeLook() { return false; }
+    // The camera's eye; false without a camera.
+    virtual bool CameraEye(Vec3* eye) { return false; }
+    // A world point on the screen: pixels and the projected depth (w), each truncated; a
+    // point at or behind the eye gives a depth of 0 or less. False without a camera.
+    virtual bool WorldToScreen(const Vec3& point, int* x, int* y, int* depth) { return false; }
     virtual void AddSpark(const Vec3& at) {}
     virtual void CloseAllPanels() {}
     virtual void ClearChatMode() {}
@@ -108,6 +115,17 @@ public:
     virtual void AddMessageBox(const char* text, int kind, uint32_t param1, uint32_t param2) {}
     // The kind number of the current map's record (8000-8999: event maps).
     virtual int MapKindNumber() { return 0; }
+
+    // ---- Drawing: the unit mesh cache's models ----
+    // Draws the model of a number with the world matrix; a model not loaded yet is asked
+    // for and skipped this frame.
+    virtual void DrawCraftModel(int model, const Mat4& world) {}
+    // Draws the model straight into clip space (view and projection identity for the
+    // draw, restored afterwards, lighting on again); false when the model is not loaded
+    // yet (it is asked for).
+    virtual bool DrawPreviewModel(int model, const Mat4& world) { return false; }
+    // The main interface's inventory window is shown.
+    virtual bool InventoryWindowShown() { return false; }
 
     // ---- Formation: the formation manager's flight side ----
     virtual bool IsFormationFlight() { return false; }

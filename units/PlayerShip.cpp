@@ -1,7 +1,10 @@
 #include "units/PlayerShip.h"
 
+#include "gamedata/AttackCountdown.h"
+#include "gamedata/FormationManager.h"
 #include "gamedata/ItemInstance.h"
 #include "gamedata/ItemStore.h"
+#include "gamedata/ServerTimerList.h"
 #include "world/TerrainBlocking.h"
 
 #include <cstring>
@@ -39,6 +42,7 @@ CPlayerShip::CPlayerShip() : CLifecycleNode("CPlayerShip")
 
     previewYaw = -0.65f;
     previewPitch = -0.55f;
+    CreateTimers();
 }
 
 CPlayerShip::~CPlayerShip()
@@ -46,6 +50,7 @@ CPlayerShip::~CPlayerShip()
     for (SavedWeaponTimer* record : savedWeaponTimers)
         delete record;
     savedWeaponTimers.clear();
+    DestroyOwnedParts();
     if (g_pPlayerShip == this)
         g_pPlayerShip = nullptr;
 }
@@ -54,6 +59,7 @@ int32_t CPlayerShip::InitDeviceObjects()
 {
     if (!itemStore && itemStoreHost != nullptr)
         itemStore.reset(new CItemStore(*itemStoreHost));
+    CreateFormation();
     return CLifecycleNode::InitDeviceObjects();
 }
 

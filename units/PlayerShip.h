@@ -21,6 +21,8 @@ class CItemStore;
 class CItemStoreHost;
 class CUnitMeshCache;
 class CFormationManager;
+class CFormationHost;
+class CServerTimerList;
 class CSkillManager;
 class CCinemaTrack;
 class CPlayerWeapon;
@@ -76,7 +78,7 @@ public:
     ~CPlayerShip() override;
 
     // Creates the item store (once: a device re-creation keeps it) when the application
-    // has given its host.
+    // has given its host, and the formation manager (once).
     int32_t InitDeviceObjects() override;
 
     // --- fields the application already reads ---
@@ -98,11 +100,10 @@ public:
     char whisperPartners[kWhisperPartners][kWhisperNameSize] = {};
     int32_t whisperIndex = kNoWhisperPartner;
 
-    // Read by the game camera, the scene and the terrain. The flight keeps `forward` equal
-    // to `direction`, `worldMatrix` the craft's world matrix (16 floats, rows as D3DX
+    // Read by the game camera, the scene and the terrain (the forward axis is `direction`).
+    // The flight keeps `worldMatrix` the craft's world matrix (16 floats, rows as D3DX
     // keeps them), `thrustMode` its throttle mode and `landingManoeuvre` set while it
     // lands or climbs off the ground.
-    float forward[3] = {0.0f, 0.0f, 1.0f};     // the craft's forward axis
     float secondForward[3] = {0.0f, 0.0f, 1.0f};
     float secondUp[3] = {0.0f, 1.0f, 0.0f};
     float worldMatrix[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
@@ -154,7 +155,7 @@ public:
     int32_t boosterHold = 0;
     int32_t objectCollisionOn = 0;
     Vec3 previousPosition;
-    CFormationManager* formation = nullptr;
+    CFormationManager* formation = nullptr;    // the craft's own (ownedFormation)
     uint8_t slopeClass = 0;
     int32_t overBlockedTile = 0;
     int32_t groundTouch = 0;
@@ -367,6 +368,31 @@ public:
 
     // --- walking gear ---
     void IntegrateMovement(float dt);
+
+    // --- the craft's timer list, attack countdown and formation manager ---
+    std::unique_ptr<CServerTimerList> serverTimers;      // from the construction on
+    std::unique_ptr<CAttackCountdown> ownedCountdown;    // `attackCountdown` points at it
+    std::unique_ptr<CFormationHost> formationHost;
+    std::unique_ptr<CFormationManager> ownedFormation;   // made by InitDeviceObjects, kept
+    void CreateTimers();
+    void CreateFormation();
+    void DestroyOwnedParts();
+
+    // --- drawing, inventory preview, shadow and the pose refresh ---
+    void Render() override;
+    void SetEngineEffects();
+    // The preview's draw itself (SetEngineEffects without its window conditions).
+    void DrawInventoryPreview();
+    // The preview's world matrix: rotation about x by the pitch, about y by the yaw, the
+    // translation of the client width's layout, then its scale.
+    static Mat4 PreviewWorldMatrix(int width, int gameState, float yaw, float pitch);
+    void ProbeTerrainAround();
+    void UpdateModelAndCamera(float dt);
+    float unitSize = 15.0f;             // the 3-D base's size: the shadow's half width
+    int32_t shadowOn = 1;
+    Vec3 shadowQuad[4];                 // the shadow corners in the quad's vertex order
+    int32_t screenX = 0, screenY = 0, screenDepth = 0;
+    uint8_t contactCounters[4] = {};    // raised by other units' flight steps each frame
 
     // --- queries ---
     int IsLanded();

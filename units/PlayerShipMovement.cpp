@@ -34,9 +34,9 @@ void CPlayerShip::SetPos(const Vec3& v)
 
 void CPlayerShip::SetDir(const Vec3& v)
 {
-    direction[0] = forward[0] = v.x;
-    direction[1] = forward[1] = v.y;
-    direction[2] = forward[2] = v.z;
+    direction[0] = v.x;
+    direction[1] = v.y;
+    direction[2] = v.z;
 }
 
 void CPlayerShip::SetUp(const Vec3& v)

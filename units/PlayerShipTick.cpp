@@ -1,6 +1,9 @@
 // The craft's frame step: timers, gauges, the movement of the frame and the booster
 // gauge, in a fixed order; and the reset for a new map.
 #include "units/PlayerShip.h"
+#include "gamedata/AttackCountdown.h"
+#include "gamedata/FormationManager.h"
+#include "gamedata/ServerTimerList.h"
 #include "world/TerrainQueries.h"
 
 #include <cmath>
@@ -26,13 +29,19 @@ void CPlayerShip::Tick()
 void CPlayerShip::Tick(float dt)
 {
     frameSeconds = dt;
+    if (formation != nullptr)
+        formation->TickWindowTimer(dt);
     if (moveState == -1)
         return;
     if (character.unitKind != 0)
         unitKind = character.unitKind;
+    if (attackCountdown != nullptr)
+        attackCountdown->Tick(dt);
     RefillGauges(dt);
     UpdateDamageLevel();
     AgeSavedWeaponTimers(dt);
+    if (serverTimers)
+        serverTimers->Tick(dt);
     if (moveState == 5 && !IsAGear() && groundReached)
         StepGridManoeuvre(dt);
     if (character.mapIndex == 100)
@@ -69,6 +78,7 @@ void CPlayerShip::Tick(float dt)
     }
     UpdateBoosterGauge(dt);
     UpdateLockOn();
+    UpdateModelAndCamera(dt);
     nearMonsterCount = 0;
     ProbeObjectBelow();
     CNodeBase::Tick();   // the child nodes (balloons, name tag)
@@ -178,6 +188,8 @@ void CPlayerShip::ResetForMap()
     bankFactor = 0.0f;
     previousPosition = Pos();
     SetWorldMatrix(MatObjectWorld(Pos(), Dir(), UpVec()));
+    if (host != nullptr)
+        host->SetupCamera();
     cellX = TileIndexOf(position[0]);
     cellZ = TileIndexOf(position[2]);
     if (firstPersonOn) {
@@ -186,6 +198,8 @@ void CPlayerShip::ResetForMap()
         firstPersonOn = 0;
     }
     RefreshEquipmentModels();
+    if (formation != nullptr)
+        formation->LeaveFormationFlight();
     RecalcEngineValues();
     cityWarFlag = 0;
     if (host != nullptr)

@@ -92,7 +92,7 @@ void CGameCamera::Tick()
     D3DXVECTOR3 up = Vec(ship->up);
     if (up.x == 0.0f && up.y == 0.0f && up.z == 0.0f)
         up = D3DXVECTOR3(0.0f, 1.0f, 0.0f);
-    D3DXVECTOR3 f = Normalised(Vec(ship->forward));
+    D3DXVECTOR3 f = Normalised(Vec(ship->direction));
     // 3. Yaw return.
     if (freeLook == 0 && !landed) {
         if (yawOffset > 0.011f || yawOffset < -0.011f)
@@ -217,7 +217,7 @@ void CGameCamera::Tick()
     } else if (freeLook || landed) {
         U = Vec(ship->up);
         L = craft;
-        const D3DXVECTOR3 fl = Turned(Normalised(Vec(ship->forward)), U, yawOffset);
+        const D3DXVECTOR3 fl = Turned(Normalised(Vec(ship->direction)), U, yawOffset);
         E = craft - fl * distance + U * height;
         lookAtBlend = 0.0f;
         if (IsBelowGroundClearance(E)) {

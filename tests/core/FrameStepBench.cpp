@@ -14,6 +14,7 @@
 #include "core/GameApp.h"
 #include "core/KeySettings.h"
 #include "core/GameRules.h"
+#include "gamedata/InfoRecords.h"
 #include "units/PlayerShip.h"
 #include "world/GameCamera.h"
 #include "world/MapLoadThread.h"
@@ -77,6 +78,44 @@ protected:
 
 uint32_t DayTick() { return 0; }
 
+// The own craft's frame step alone, as the frame step calls it, while it flies over the
+// loaded map with its host over the application: cruise, a climb and turns both ways, the
+// cursor moving on a fixed schedule. CPU per tick.
+Measure RunFlight(CGameApp& app, int frames) {
+    CPlayerShip& ship = *app.ship;
+    app.AttachOwnCraftHost();
+    ship.character.unitKind = 1;
+    ship.character.level = 8;
+    ship.character.ep = 400.0f;
+    ship.character.epMax = 400;
+    ship.SetPos(Vec3(2400.0f, 300.0f, 2400.0f));
+    ship.ResetForMap();
+    // The sample engine (cruise 320, minimum 180, booster 450 for 3 s).
+    ItemInfo engine{};
+    engine.kind = 17;
+    engine.minValue = 180.0f;
+    engine.maxValue = 320.0f;
+    engine.range = 450;
+    engine.bulletsOrGroundSpeed = 90;
+    engine.overheatTime = 3000;
+    engine.validAngle = 1.2f;
+    engine.strafeSpeed = 60;
+    ship.ApplyEngineItem(&engine, 0);
+    int frame = 0;
+    auto tick = [&] {
+        // Two-second phases of the cursor: straight, turning right, climbing, turning left.
+        const int phase = (frame / 120) % 4;
+        if (frame % 120 == 0) {
+            POINT at{400 + (phase == 1 ? 150 : phase == 3 ? -150 : 0), 300 + (phase == 2 ? -120 : 0)};
+            ClientToScreen(app.mainWindow, &at);
+            SetCursorPos(at.x, at.y);
+        }
+        ++frame;
+        ship.Tick(1.0f / 60.0f);
+    };
+    return Run(frames, tick);
+}
+
 // The sample field map against the empty world on one real application object and its
 // full-screen device: state 7 by day in clear weather, the camera on the plateau looking
 // over the lake. `folder` holds the data builder's sample set, `client` is YvexClient.exe
@@ -112,8 +151,16 @@ int RunWorld(int frames, const char* folder, const char* client) {
         app.connectionCheckTimer = 10.0f;
         app.FrameMove();
         app.Render();
+        if (app.device == nullptr) {
+            std::fprintf(stderr, "the application ended: %s\n", app.fatalText);
+            std::exit(1);
+        }
         app.device->Present(nullptr, nullptr, nullptr, nullptr);
     };
+    // The empty world still names the sample map: a record of map 0 would send the scene
+    // looking for a map file that does not exist.
+    app.ship->mapIndex = 3001;
+    app.ship->character.mapIndex = 3001;
     app.ship->position[0] = 3000.0f;
     app.ship->position[1] = 450.0f;
     app.ship->position[2] = 3200.0f;
@@ -148,6 +195,13 @@ int RunWorld(int frames, const char* folder, const char* client) {
     std::printf("sample world: %.1f us CPU/frame, %.1f us wall/frame\n", world.cpu * 1e6, world.wall * 1e6);
     std::printf("ratio world/empty: CPU %.2f, wall %.2f\n", empty.cpu > 0 ? world.cpu / empty.cpu : 0.0,
                 empty.wall > 0 ? world.wall / empty.wall : 0.0);
+
+    // Many more ticks than frames: one tick is far below the process clock's step.
+    const int ticks = frames * 20;
+    const Measure flight = RunFlight(app, ticks);
+    std::printf("flight: %d ticks of CPlayerShip::Tick over map 3001 (cruise, climb, turns)\n", ticks);
+    std::printf("flight tick: %.1f us CPU/frame\n", flight.cpu * 1e6);
+    std::printf("ratio flight tick/empty frame: CPU %.4f (bound 0.05)\n", empty.cpu > 0 ? flight.cpu / empty.cpu : 0.0);
     SendMessageA(app.mainWindow, WM_CLOSE, 0, 0);
     PumpMessages();
     FreeLibrary(strings);

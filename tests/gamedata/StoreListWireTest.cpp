@@ -140,9 +140,9 @@ TEST(StoreListWire, TheCharactersStoreListArrivesInTheItemStore)
         g_client.store = &store;
         g_client.host = &host;
 
-        // T_FC_CHARACTER_GAMESTART of character 1 (client index 0).
+        // T_FC_CHARACTER_GAMESTART of the sample pilot's first character (client index 0).
         uint8_t gameStart[8] = {};
-        const uint32_t character = 1;
+        const uint32_t character = 2001;
         std::memcpy(gameStart + 4, &character, sizeof character);
         ASSERT_EQ(socket.WriteMessage(T_FC_CHARACTER_GAMESTART, gameStart, sizeof gameStart), 1);
         for (int i = 0; i < 500 && !g_client.done; ++i)

@@ -1,0 +1,63 @@
+// The application's side of the own craft: its host, the landing and take-off answers and
+// the craft's reset at a game entry.
+#include "core/GameApp.h"
+#include "core/GameAppHandlerHost.h"
+#include "core/GameAppOwnCraftHost.h"
+#include "handlers/BodyReader.h"
+#include "handlers/OpaqueBodies.h"
+#include "units/PlayerShip.h"
+
+namespace
+{
+// The three 16-bit coordinates of a landing or take-off answer; false when the body is
+// shorter.
+bool ReadPoint(const uint8_t* body, int length, int16_t point[3])
+{
+    CBodyReader reader(body, length);
+    MsgFcMoveLandingOk fixed;
+    if (!reader.Read(&fixed))
+        return false;
+    for (int i = 0; i < 3; ++i)
+        point[i] = int16_t(uint16_t(fixed.bytes[2 * i] | (fixed.bytes[2 * i + 1] << 8)));
+    return true;
+}
+}  // namespace
+
+void CGameApp::AttachOwnCraftHost()
+{
+    if (ownCraftHost == nullptr)
+        ownCraftHost = new CGameAppOwnCraftHost(*this);
+    if (ship != nullptr)
+        ship->host = ownCraftHost;
+}
+
+void CGameApp::OnMoveLandingOk(const uint8_t* body, int length)
+{
+    int16_t point[3];
+    if (ship == nullptr || !ReadPoint(body, length, point))
+        return;
+    ship->OnLandingOk(point[0], point[1], point[2]);
+}
+
+// Inside a city facility the take-off closes the building first (the city frame's
+// building action 2); an A-Gear's skills that end at take-off end with the skill work.
+void CGameApp::OnMoveTakeOffOk(const uint8_t* body, int length)
+{
+    int16_t point[3];
+    if (ship == nullptr || !ReadPoint(body, length, point))
+        return;
+    if (gameState == GAMESTATE_FACILITY)
+        HandlerHost().CityBuildingAction(2);
+    ship->OnTakeOffOk(point[0], point[1], point[2]);
+}
+
+// Every game entry comes here: the craft gets its host (from then on it flies in the
+// frame step) and starts the map from its reset pose; in character mode the avatar's
+// reset comes with the avatar's work.
+void CGameAppHandlerHost::ResetCraftForMap()
+{
+    m_app.AttachOwnCraftHost();
+    if (m_app.characterMode || m_app.ship == nullptr)
+        return;
+    m_app.ship->ResetForMap();
+}

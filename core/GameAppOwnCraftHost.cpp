@@ -1,0 +1,294 @@
+// The own craft's host over the application: what the craft's flight, landing and drawing
+// reach of the running client.
+// The application's header first: the Windows macro that renames PlaySound then applies
+// to the craft's host and the sound system alike.
+#include "core/GameApp.h"
+#include "core/GameAppOwnCraftHost.h"
+
+#include "core/GameRules.h"
+#include "core/KeyboardInput.h"
+#include "core/SoundSystem.h"
+#include "gamedata/FormationManager.h"
+#include "interface/GameOptions.h"
+#include "interface/SystemMessageSink.h"
+#include "net/FieldWinSocket.h"
+#include "net/IMWinSocket.h"
+#include "units/PlayerShip.h"
+#include "world/GameCamera.h"
+#include "world/MeshObject.h"
+#include "world/Scene.h"
+#include "world/TerrainMap.h"
+#include "world/UnitMeshCache.h"
+#include "world/WorldMaps.h"
+
+#include <cstring>
+
+namespace
+{
+D3DXMATRIX ToD3D(const Mat4& m)
+{
+    D3DXMATRIX out;
+    for (int r = 0; r < 4; ++r)
+        for (int c = 0; c < 4; ++c)
+            out.m[r][c] = m.m[r][c];
+    return out;
+}
+}  // namespace
+
+void CGameAppOwnCraftHost::WriteFieldMessage(uint16_t type, const void* body, size_t length)
+{
+    if (m_app.fieldSocket != nullptr)
+        m_app.fieldSocket->WriteMessage(type, body, body != nullptr ? int(length) : 0);
+}
+
+void CGameAppOwnCraftHost::WriteFieldPacket(const void* bytes, size_t length)
+{
+    if (m_app.fieldSocket != nullptr && bytes != nullptr)
+        m_app.fieldSocket->Write(static_cast<const uint8_t*>(bytes), int(length));
+}
+
+void CGameAppOwnCraftHost::WriteImPacket(const void* bytes, size_t length)
+{
+    if (m_app.imSocket != nullptr && bytes != nullptr)
+        m_app.imSocket->Write(static_cast<const uint8_t*>(bytes), int(length));
+}
+
+void CGameAppOwnCraftHost::ChangeBodyCondition(uint32_t low, uint32_t high, bool on)
+{
+    m_app.ChangeBodyCondition(low, high, on ? 1 : 0);
+}
+
+// The craft's sounds play at its position with the flag 0, as the application's other
+// sounds at the craft do.
+void CGameAppOwnCraftHost::PlaySound(int number, const Vec3* at)
+{
+    if (m_app.sound == nullptr)
+        return;
+    const Vec3 where = at != nullptr ? *at : Vec3(0.0f, 0.0f, 0.0f);
+    m_app.sound->PlaySound(number, where.x, where.y, where.z, 0);
+}
+
+void CGameAppOwnCraftHost::StopSound(int number)
+{
+    if (m_app.sound != nullptr)
+        m_app.sound->StopSound(number);
+}
+
+void CGameAppOwnCraftHost::AddSystemMessage(const char* text, uint32_t colour, int lineKind)
+{
+    if (m_app.messageSink != nullptr)
+        m_app.messageSink->AddMessage(text, colour, lineKind, nullptr, 0);
+}
+
+bool CGameAppOwnCraftHost::CharacterMode()
+{
+    return m_app.characterMode != FALSE;
+}
+
+void CGameAppOwnCraftHost::RaiseMoveSendCountdown(float seconds)
+{
+    if (g_moveSendCountdown < seconds)
+        g_moveSendCountdown = seconds;
+}
+
+float CGameAppOwnCraftHost::FrameSeconds()
+{
+    return m_app.elapsedTime;
+}
+
+// The frame's key state as the keyboard read it at the start of the frame step.
+bool CGameAppOwnCraftHost::ReadKeys(uint8_t keys[256])
+{
+    if (m_app.keyboard == nullptr)
+        return false;
+    for (int i = 0; i < 256; ++i)
+        keys[i] = m_app.keyboard->GetKeyState(i);
+    return true;
+}
+
+bool CGameAppOwnCraftHost::CursorPoint(int* x, int* y)
+{
+    POINT point{};
+    if (m_app.mainWindow == nullptr || !GetCursorPos(&point) || !ScreenToClient(m_app.mainWindow, &point))
+        return false;
+    int32_t mx = point.x, my = point.y;
+    MirrorMousePoint(mx, my, m_app.MouseMirror());
+    *x = mx;
+    *y = my;
+    return true;
+}
+
+void CGameAppOwnCraftHost::ScreenSize(int* width, int* height)
+{
+    *width = m_app.backBufferDesc.Width != 0 ? int(m_app.backBufferDesc.Width) : 800;
+    *height = m_app.backBufferDesc.Height != 0 ? int(m_app.backBufferDesc.Height) : 600;
+}
+
+bool CGameAppOwnCraftHost::TextEntryActive()
+{
+    return m_app.textInputActive != FALSE;
+}
+
+int CGameAppOwnCraftHost::GameState()
+{
+    return m_app.gameState;
+}
+
+// Word 20 of the options.
+int CGameAppOwnCraftHost::AutoLevelOption()
+{
+    return g_pGameOptions != nullptr ? g_pGameOptions->words[20] : 0;
+}
+
+bool CGameAppOwnCraftHost::MainWindowActive()
+{
+    return m_app.active != FALSE;
+}
+
+const TerrainData* CGameAppOwnCraftHost::Terrain()
+{
+    if (m_app.scene == nullptr || m_app.scene->terrain == nullptr)
+        return nullptr;
+    return &m_app.scene->terrain->Grid();
+}
+
+bool CGameAppOwnCraftHost::MapHasTerrain()
+{
+    return m_app.ship != nullptr && ::MapHasTerrain(m_app.ship->character.mapIndex, GameMaps()) != 0 &&
+           Terrain() != nullptr;
+}
+
+float CGameAppOwnCraftHost::WaterLevel()
+{
+    if (m_app.scene == nullptr || m_app.scene->terrain == nullptr)
+        return 0.0f;
+    return m_app.scene->terrain->mapRecord.waterLevel;
+}
+
+float CGameAppOwnCraftHost::SceneHeightLimit()
+{
+    return m_app.scene != nullptr ? float(m_app.scene->heightMargin) : 1600.0f;
+}
+
+bool CGameAppOwnCraftHost::SceneLoaded()
+{
+    return m_app.scene != nullptr && m_app.scene->terrain != nullptr;
+}
+
+void CGameAppOwnCraftHost::CameraShake()
+{
+    if (m_app.camera != nullptr)
+        m_app.camera->Shake();
+}
+
+void CGameAppOwnCraftHost::CameraCollisionJolt()
+{
+    if (m_app.camera != nullptr)
+        m_app.camera->StartCollisionJolt();
+}
+
+void CGameAppOwnCraftHost::CameraSetView(const Vec3& eye, const Vec3& direction, float angle, float distance)
+{
+    if (m_app.camera != nullptr)
+        m_app.camera->SetView(D3DXVECTOR3(eye.x, eye.y, eye.z), D3DXVECTOR3(direction.x, direction.y, direction.z),
+                              angle, distance);
+}
+
+bool CGameAppOwnCraftHost::CameraFirstPerson()
+{
+    return m_app.camera != nullptr && m_app.camera->firstPerson != 0;
+}
+
+void CGameAppOwnCraftHost::CameraTogglePersonView()
+{
+    if (m_app.camera != nullptr)
+        m_app.camera->TogglePersonView();
+}
+
+void CGameAppOwnCraftHost::CameraSetPersonView(bool firstPerson)
+{
+    if (m_app.camera != nullptr)
+        m_app.camera->SetPersonView(firstPerson ? 1 : 0);
+}
+
+bool CGameAppOwnCraftHost::CameraFreeLook()
+{
+    return m_app.camera != nullptr && m_app.camera->freeLook != 0;
+}
+
+void CGameAppOwnCraftHost::SetupCamera()
+{
+    m_app.SetupCamera();
+}
+
+bool CGameAppOwnCraftHost::CameraEye(Vec3* eye)
+{
+    if (m_app.camera == nullptr)
+        return false;
+    const D3DXVECTOR3& e = m_app.camera->view.eye;
+    *eye = Vec3(e.x, e.y, e.z);
+    return true;
+}
+
+bool CGameAppOwnCraftHost::WorldToScreen(const Vec3& point, int* x, int* y, int* depth)
+{
+    if (m_app.camera == nullptr)
+        return false;
+    int width = 0, height = 0;
+    ScreenSize(&width, &height);
+    const float p[3] = {point.x, point.y, point.z};
+    m_app.WorldToScreen(p, width, height, x, y, depth);
+    return true;
+}
+
+void CGameAppOwnCraftHost::DrawCraftModel(int model, const Mat4& world)
+{
+    if (m_app.unitMeshes == nullptr || g_pD3DDevice == nullptr)
+        return;
+    CMeshObject* mesh = m_app.unitMeshes->FindMesh(model);
+    if (mesh == nullptr)
+        return;
+    mesh->worldMatrix = ToD3D(world);
+    g_pD3DDevice->SetTexture(0, nullptr);   // a stage left by the ground is not the model's
+    mesh->RenderModel(0, 0);
+}
+
+bool CGameAppOwnCraftHost::DrawPreviewModel(int model, const Mat4& world)
+{
+    IDirect3DDevice9* device = g_pD3DDevice;
+    if (m_app.unitMeshes == nullptr || device == nullptr)
+        return false;
+    CMeshObject* mesh = m_app.unitMeshes->FindMesh(model);
+    if (mesh == nullptr)
+        return false;
+    D3DXMATRIX view, projection, identity;
+    device->GetTransform(D3DTS_VIEW, &view);
+    device->GetTransform(D3DTS_PROJECTION, &projection);
+    D3DXMatrixIdentity(&identity);
+    device->SetTransform(D3DTS_VIEW, &identity);
+    device->SetTransform(D3DTS_PROJECTION, &identity);
+    mesh->worldMatrix = ToD3D(world);
+    device->SetTexture(0, nullptr);
+    mesh->RenderModel(1, 0);
+    device->SetTransform(D3DTS_VIEW, &view);
+    device->SetTransform(D3DTS_PROJECTION, &projection);
+    device->SetRenderState(D3DRS_LIGHTING, TRUE);
+    return true;
+}
+
+// The craft's own formation manager answers for the formation.
+bool CGameAppOwnCraftHost::IsFormationFlight()
+{
+    return m_app.ship != nullptr && m_app.ship->formation != nullptr && m_app.ship->formation->IsFormationFlight() != 0;
+}
+
+int CGameAppOwnCraftHost::FormationRole()
+{
+    return m_app.ship != nullptr && m_app.ship->formation != nullptr ? m_app.ship->formation->role : 0;
+}
+
+void CGameAppOwnCraftHost::LeaveFormationFlight()
+{
+    if (m_app.ship != nullptr && m_app.ship->formation != nullptr)
+        m_app.ship->formation->LeaveFormationFlight();
+}

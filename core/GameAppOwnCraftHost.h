@@ -1,0 +1,60 @@
+#pragma once
+// The own craft's host over the application's real components: the sockets, the keyboard
+// and cursor, the current terrain and scene, the camera, the sound system and the system
+// messages. Components that do not exist answer as the craft's defaults do.
+#include "units/OwnCraftHost.h"
+
+class CGameApp;
+
+class CGameAppOwnCraftHost : public IOwnCraftHost
+{
+public:
+    explicit CGameAppOwnCraftHost(CGameApp& app) : m_app(app) {}
+
+    void WriteFieldMessage(uint16_t type, const void* body, size_t length) override;
+    void WriteFieldPacket(const void* bytes, size_t length) override;
+    void WriteImPacket(const void* bytes, size_t length) override;
+
+    void ChangeBodyCondition(uint32_t low, uint32_t high, bool on) override;
+    void PlaySound(int number, const Vec3* at) override;
+    void StopSound(int number) override;
+    void AddSystemMessage(const char* text, uint32_t colour, int lineKind) override;
+    bool CharacterMode() override;
+    void RaiseMoveSendCountdown(float seconds) override;
+    float FrameSeconds() override;
+
+    bool ReadKeys(uint8_t keys[256]) override;
+    bool CursorPoint(int* x, int* y) override;
+    void ScreenSize(int* width, int* height) override;
+    bool TextEntryActive() override;
+    int GameState() override;
+    int AutoLevelOption() override;
+    bool MainWindowActive() override;
+
+    const TerrainData* Terrain() override;
+    bool MapHasTerrain() override;
+    float WaterLevel() override;
+    float SceneHeightLimit() override;
+    bool SceneLoaded() override;
+
+    void CameraShake() override;
+    void CameraCollisionJolt() override;
+    void CameraSetView(const Vec3& eye, const Vec3& direction, float angle, float distance) override;
+    bool CameraFirstPerson() override;
+    void CameraTogglePersonView() override;
+    void CameraSetPersonView(bool firstPerson) override;
+    bool CameraFreeLook() override;
+    void SetupCamera() override;
+    bool CameraEye(Vec3* eye) override;
+    bool WorldToScreen(const Vec3& point, int* x, int* y, int* depth) override;
+
+    bool IsFormationFlight() override;
+    int FormationRole() override;
+    void LeaveFormationFlight() override;
+
+    void DrawCraftModel(int model, const Mat4& world) override;
+    bool DrawPreviewModel(int model, const Mat4& world) override;
+
+private:
+    CGameApp& m_app;
+};

@@ -1,0 +1,519 @@
+// The own craft in the running application against the native stand-in under Wine: the
+// sample pilot logs in, the sample map loads, the game starts and the craft flies with the
+// camera following it. Checks read the captured back buffer (saved as BMPs beside the test
+// log) and the bytes the stand-in logged.
+#include "tests/core/FrameworkTestSupport.h"
+#include "tests/core/GameAppTestSupport.h"
+#include "tests/support/NativeTools.h"
+#include "tests/support/UnixShell.h"
+
+#include "core/GameApp.h"
+#include "core/GameAppHandlerHost.h"
+#include "core/GameRules.h"
+#include "core/KeySettings.h"
+#include "net/FieldWinSocket.h"
+#include "net/MessageTypes.h"
+#include "tools/databuilder/ModelWriter.h"
+#include "tools/databuilder/Painter.h"
+#include "units/PlayerShip.h"
+#include "world/GameCamera.h"
+#include "world/MapLoadThread.h"
+#include "world/Scene.h"
+#include "world/UnitMeshCache.h"
+#include "world/WorldMaps.h"
+
+#include <gtest/gtest.h>
+
+#include <d3dx9.h>
+
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace mw = modelwriter;
+
+namespace {
+
+constexpr int kWidth = 800, kHeight = 600;
+constexpr int32_t kArmourModel = 7010010;   // the sample pilot's armour: its craft model
+constexpr float kStep = 0.05f;
+
+std::string Unix(const std::string& relative) { return TestEnv("YVEX_BINARY_DIR") + "/units/" + relative; }
+
+// The craft model: a box with a magenta skin, a colour nothing else in the sample world has.
+bool WriteCraftModel(const std::string& folderWindows)
+{
+    mw::Material magenta;
+    magenta.texture = "hull.bmp";
+    mw::Model model;
+    mw::Frame frame;
+    frame.name = "Hull";
+    frame.meshes.push_back(mw::MakeBox("HullMesh", {0, 0, 0}, {6, 2, 8}, magenta));
+    model.frames.push_back(frame);
+    CArchiveWriter archive;
+    const CPainter skin(8, 8, 0xFFFF00FF);
+    if (!mw::AddModel(&archive, model, {{"hull.bmp", WriteBmp32(skin)}}))
+        return false;
+    CreateDirectoryA((folderWindows + "\\Res-Obj").c_str(), nullptr);
+    char name[32];
+    std::snprintf(name, sizeof name, "\\Res-Obj\\%08d.obj", kArmourModel);
+    return archive.WriteFile(folderWindows + name);
+}
+
+// The data builder's sample set, the keys file and the craft model; the Windows path.
+std::string SampleFolder(const std::string& name)
+{
+    const std::string folder = Unix(name);
+    const std::string builder = NativeTool("tools/databuilder/yvex-databuilder");
+    const int status = RunUnix("rm -rf '" + folder + "' && mkdir -p '" + folder + "' && '" + builder + "' sample '" +
+                                   folder + "' > /dev/null && cp '" + TestEnv("YVEX_SOURCE_DIR") + "/data/keys.ini' '" +
+                                   folder + "/'",
+                               Unix(name + ".status"));
+    if (status != 0)
+        return std::string();
+    const std::string windows = WindowsPathOf(folder);
+    return WriteCraftModel(windows) ? windows : std::string();
+}
+
+bool Xdotool(const std::string& args)
+{
+    std::string line = "/usr/bin/xdotool " + args;
+    STARTUPINFOA si{};
+    si.cb = sizeof si;
+    PROCESS_INFORMATION pi{};
+    if (!CreateProcessA(nullptr, &line[0], nullptr, nullptr, FALSE, 0, nullptr, nullptr, &si, &pi))
+        return false;
+    WaitForSingleObject(pi.hProcess, 10000);
+    CloseHandle(pi.hThread);
+    CloseHandle(pi.hProcess);
+    return true;
+}
+
+std::string ReadText(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+// The bodies of one logged type, in order: the hex after ": " on "<- NAME (" lines.
+std::vector<std::vector<uint8_t>> LoggedBodies(const std::string& log, const std::string& name)
+{
+    std::vector<std::vector<uint8_t>> bodies;
+    std::istringstream lines(log);
+    std::string line;
+    const std::string needle = "<- " + name + " (";
+    while (std::getline(lines, line)) {
+        if (line.find(needle) == std::string::npos)
+            continue;
+        const size_t colon = line.find(": ");
+        std::vector<uint8_t> body;
+        for (size_t i = colon == std::string::npos ? line.size() : colon + 2; i + 1 < line.size(); i += 2)
+            body.push_back(uint8_t(std::stoi(line.substr(i, 2), nullptr, 16)));
+        bodies.push_back(body);
+    }
+    return bodies;
+}
+
+int16_t I16(const std::vector<uint8_t>& b, size_t at) { return int16_t(uint16_t(b[at] | (b[at + 1] << 8))); }
+
+struct Report {
+    float x, y, z, fx, fz;
+    int intervalMs;
+};
+
+std::vector<Report> MoveReports(const std::string& log)
+{
+    std::vector<Report> out;
+    // The stand-in logs a position report with its type as "the rest of the packet"; two
+    // reports in one packet would share a line.
+    for (const auto& line : LoggedBodies(log, "T_FC_MOVE")) {
+        for (size_t at = 0; at + 26 <= line.size() && line[at] == 0x00 && line[at + 1] == 0x3B; at += 26) {
+            const std::vector<uint8_t> b(line.begin() + at + 2, line.begin() + at + 26);
+            out.push_back({float(I16(b, 6)), float(I16(b, 8)), float(I16(b, 10)), I16(b, 12) / 1000.0f,
+                           I16(b, 16) / 1000.0f, int(uint16_t(I16(b, 2)))});
+        }
+    }
+    return out;
+}
+
+// The running application with the stand-in of its folder.
+class Client {
+public:
+    ~Client()
+    {
+        if (app.mainWindow != nullptr)
+            SendMessageA(app.mainWindow, WM_CLOSE, 0, 0);
+        Pump();
+        if (strings != nullptr)
+            FreeLibrary(strings);
+        if (!work.empty())
+            RunUnix("kill $(cat '" + work + "/standin.pid') 2>/dev/null; true", work + ".kill");
+    }
+
+    bool Start(const std::string& name, std::string* why, const char* account = "pilot")
+    {
+        const std::string folder = SampleFolder(name);
+        if (folder.empty()) {
+            *why = "the sample folder could not be made";
+            return false;
+        }
+        work = Unix(name);
+        if (!StartStandin(NativeTool("tools/standin/yvex-standin"), work, "--lifetime-ms 150000")) {
+            *why = "the stand-in could not start";
+            return false;
+        }
+        int field = 0, im = 0;
+        if (!WaitForStandinPorts(work + "/ready.txt", 10000, &field, &im)) {
+            *why = "the stand-in did not report its ports";
+            return false;
+        }
+        if (!SetCurrentDirectoryA(folder.c_str()))
+            return false;
+        CKeySettings::Global().LoadFile(folder + "\\keys.ini");
+        std::strcpy(app.loginTexts[0], account);
+        std::strcpy(app.loginTexts[1], "sample");
+        std::strcpy(app.fieldServerAddress, "127.0.0.1");
+        app.fieldServerPort = field;
+        std::strcpy(app.imServerAddress, "127.0.0.1");
+        app.imServerPort = im;
+        if (FAILED(app.Create(GetModuleHandleA(nullptr)))) {
+            *why = "the application did not start";
+            return false;
+        }
+        strings = LoadLibraryExA(WindowsPathOf(TestEnv("YVEX_CLIENT_EXE")).c_str(), nullptr, LOAD_LIBRARY_AS_DATAFILE);
+        if (strings != nullptr)
+            app.instance = strings;
+        return app.device != nullptr && app.ship != nullptr && strings != nullptr;
+    }
+
+    static void Pump()
+    {
+        MSG msg;
+        while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
+            TranslateMessage(&msg);
+            DispatchMessageA(&msg);
+        }
+    }
+
+    void Step(float dt = kStep)
+    {
+        app.elapsedTime = dt;
+        app.previousElapsed = dt;
+        app.FrameMove();
+        app.Render();
+        Pump();
+    }
+
+    template <class Pred>
+    bool StepUntil(Pred pred, DWORD timeoutMs)
+    {
+        const DWORD start = GetTickCount();
+        while (!pred()) {
+            if (GetTickCount() - start > timeoutMs || app.fatalPending)
+                return false;
+            Step();
+            Sleep(5);
+        }
+        return true;
+    }
+
+    // Login, the record, the map load and the game start, as the character screens lead
+    // through them.
+    bool EnterGame(std::string* why)
+    {
+        if (!StepUntil([&] { return app.ship->character.characterUniqueNumber != 0; }, 20000)) {
+            *why = "no character record arrived: " + Log();
+            return false;
+        }
+        app.ship->mapIndex = app.ship->character.mapIndex;
+        app.SetGameState(GAMESTATE_LOADING);
+        if (!app.StartMapLoader(new CMapLoadThread)) {
+            *why = "the map loader did not start";
+            return false;
+        }
+        if (!StepUntil([&] { return app.mapLoader == nullptr || !app.mapLoader->IsStarted(); }, 60000) ||
+            app.scene == nullptr || app.scene->terrain == nullptr) {
+            *why = "the sample map did not load";
+            return false;
+        }
+        const uint16_t own = app.ship->character.clientIndex;
+        const uint32_t character = app.ship->character.characterUniqueNumber;
+        uint8_t start[8] = {uint8_t(own), uint8_t(own >> 8), 0, 0};
+        std::memcpy(start + 4, &character, 4);
+        app.fieldSocket->WriteMessage(T_FC_CHARACTER_GAMESTART, start, sizeof start);
+        if (!StepUntil([&] { return app.gameState == GAMESTATE_FIELD && app.ship->host != nullptr; }, 20000)) {
+            *why = "the game did not start: " + Log();
+            return false;
+        }
+        // The map's fog and lights as the world test enters them (the craft's reset put the
+        // camera behind it).
+        ApplyMapFog(app.ship->character.mapIndex, 1, GameMaps(), *app.scene);
+        app.scene->SetupLights();
+        return true;
+    }
+
+    std::string Log() const { return ReadText(work + "/standin.log"); }
+
+    std::vector<uint32_t> Capture(const char* name)
+    {
+        std::vector<uint32_t> pixels;
+        IDirect3DSurface9* back = nullptr;
+        IDirect3DSurface9* copy = nullptr;
+        if (FAILED(app.device->GetBackBuffer(0, 0, D3DBACKBUFFER_TYPE_MONO, &back)))
+            return pixels;
+        D3DXSaveSurfaceToFileA(WindowsPathOf(Unix(std::string(name) + ".bmp")).c_str(), D3DXIFF_BMP, back, nullptr,
+                               nullptr);
+        if (SUCCEEDED(app.device->CreateOffscreenPlainSurface(kWidth, kHeight, D3DFMT_X8R8G8B8, D3DPOOL_SYSTEMMEM,
+                                                              &copy, nullptr)) &&
+            SUCCEEDED(app.device->GetRenderTargetData(back, copy))) {
+            D3DLOCKED_RECT locked{};
+            if (SUCCEEDED(copy->LockRect(&locked, nullptr, D3DLOCK_READONLY))) {
+                pixels.resize(size_t(kWidth) * kHeight);
+                for (int y = 0; y < kHeight; ++y) {
+                    const auto* row = reinterpret_cast<const uint32_t*>(static_cast<const BYTE*>(locked.pBits) +
+                                                                        y * locked.Pitch);
+                    for (int x = 0; x < kWidth; ++x)
+                        pixels[size_t(y) * kWidth + x] = row[x] & 0xFFFFFF;
+                }
+                copy->UnlockRect();
+            }
+        }
+        if (copy != nullptr)
+            copy->Release();
+        back->Release();
+        return pixels;
+    }
+
+    CGameApp app;
+    HMODULE strings = nullptr;
+    std::string work;
+};
+
+// Pixels of the craft's colour in a rectangle: red and blue well above green.
+int CraftPixels(const std::vector<uint32_t>& p, int x0, int y0, int x1, int y1)
+{
+    int n = 0;
+    for (int y = y0; y < y1; ++y)
+        for (int x = x0; x < x1; ++x) {
+            const uint32_t c = p[size_t(y) * kWidth + x];
+            const int r = int(c >> 16 & 0xFF), g = int(c >> 8 & 0xFF), b = int(c & 0xFF);
+            if (r > g + 60 && b > g + 60)
+                ++n;
+        }
+    return n;
+}
+
+// How many pixels of a rectangle differ between two captures.
+int ChangedPixels(const std::vector<uint32_t>& a, const std::vector<uint32_t>& b, int x0, int y0, int x1, int y1)
+{
+    int n = 0;
+    for (int y = y0; y < y1; ++y)
+        for (int x = x0; x < x1; ++x)
+            if (a[size_t(y) * kWidth + x] != b[size_t(y) * kWidth + x])
+                ++n;
+    return n;
+}
+
+float Heading(const Report& r) { return std::atan2(r.fx, r.fz); }
+
+}  // namespace
+
+TEST(OwnCraftClient, FliesAtCruiseSpeedFollowedByTheCameraAndTurnsToTheCursor)
+{
+    Client client;
+    std::string why;
+    ASSERT_TRUE(client.Start("craft-flight", &why)) << why;
+    ASSERT_TRUE(client.EnterGame(&why)) << why;
+    CPlayerShip& ship = *client.app.ship;
+    EXPECT_EQ(ship.craftModel, kArmourModel) << "the worn armour gives the model";
+    EXPECT_GT(ship.cruiseSpeed, 40.0f) << "the worn engine gives the cruise speed";
+
+    // The cursor in the centre: straight on until the cruise speed is reached.
+    ASSERT_TRUE(Xdotool("mousemove 400 300"));
+    for (int i = 0; i < 80; ++i)
+        client.Step();
+    const std::vector<uint32_t> first = client.Capture("craft-flight-1");
+    for (int i = 0; i < 20; ++i)
+        client.Step();
+    const std::vector<uint32_t> second = client.Capture("craft-flight-2");
+    ASSERT_EQ(first.size(), size_t(kWidth) * kHeight);
+    ASSERT_EQ(second.size(), first.size());
+    // The craft stays in the same region below the centre while the ground moves past.
+    EXPECT_GT(CraftPixels(first, 300, 300, 500, 450), 200);
+    EXPECT_GT(CraftPixels(second, 300, 300, 500, 450), 200);
+    EXPECT_EQ(CraftPixels(first, 0, 0, kWidth, 150), 0) << "nothing of the craft's colour far from it";
+    EXPECT_GT(ChangedPixels(first, second, 0, 450, kWidth, kHeight), 2000) << "the ground below moved";
+
+    // The position reports of the last second advance at the cruise speed, straight on.
+    // They go out on a beat of 200 ms of frame time.
+    std::vector<Report> reports = MoveReports(client.Log());
+    ASSERT_GE(reports.size(), 10u) << client.Log();
+    const Report& a = reports[reports.size() - 6];
+    const Report& b = reports.back();
+    const float seconds = 5 * 0.2f;
+    const float travelled = std::hypot(std::hypot(b.x - a.x, b.y - a.y), b.z - a.z);
+    EXPECT_NEAR(travelled / seconds, ship.cruiseSpeed, ship.cruiseSpeed * 0.1f) << travelled << " in " << seconds;
+    EXPECT_NEAR(Heading(a), Heading(b), 0.02f);
+
+    // A cursor right of the centre turns the reported direction to the right.
+    const size_t before = reports.size();
+    ASSERT_TRUE(Xdotool("mousemove 650 300"));
+    for (int i = 0; i < 30; ++i)
+        client.Step();
+    ASSERT_TRUE(Xdotool("mousemove 400 300"));
+    reports = MoveReports(client.Log());
+    ASSERT_GT(reports.size(), before + 3);
+    const float turned = Heading(reports.back()) - Heading(reports[before - 1]);
+    EXPECT_GT(std::sin(turned), 0.2f) << "turned by " << turned << " rad";
+
+    // Delete switches to the first-person view, which hides the craft.
+    // (The key is held until the keyboard has seen it: X events reach Wine's input in their
+    // own time.)
+    ASSERT_TRUE(Xdotool("keydown Delete"));
+    const bool switched = client.StepUntil([&] { return client.app.camera->firstPerson != 0; }, 5000);
+    ASSERT_TRUE(Xdotool("keyup Delete"));
+    EXPECT_TRUE(switched);
+    for (int i = 0; i < 4; ++i)
+        client.Step();
+    EXPECT_NE(client.app.camera->firstPerson, 0);
+    const std::vector<uint32_t> inside = client.Capture("craft-flight-first-person");
+    ASSERT_EQ(inside.size(), first.size());
+    EXPECT_EQ(CraftPixels(inside, 0, 0, kWidth, kHeight), 0);
+
+    // The take-off answer reaches the craft through the application's dispatch: the climb
+    // of one second, then flight again.
+    const uint8_t point[6] = {0x60, 0x09, 0x78, 0x00, 0x60, 0x09};
+    ASSERT_TRUE(client.app.HandlerHost().HandleBound(true, T_FC_MOVE_TAKEOFF_OK, point, sizeof point));
+    EXPECT_EQ(ship.moveState, 6);
+    for (int i = 0; i < 22; ++i)
+        client.Step();
+    EXPECT_EQ(ship.moveState, 0);
+    // A short body is dropped.
+    ASSERT_TRUE(client.app.HandlerHost().HandleBound(true, T_FC_MOVE_LANDING_OK, point, 5));
+    EXPECT_EQ(ship.moveState, 0);
+}
+
+TEST(OwnCraftClient, InventoryPreviewDrawsTheCraftInItsClipSpaceRegion)
+{
+    const std::string folder = SampleFolder("craft-preview");
+    ASSERT_FALSE(folder.empty());
+    ASSERT_TRUE(SetCurrentDirectoryA(folder.c_str()));
+    CKeySettings::Global().LoadFile(folder + "\\keys.ini");
+    LoopbackListener field, im;
+    CGameApp app;
+    std::strcpy(app.fieldServerAddress, "127.0.0.1");
+    app.fieldServerPort = field.port;
+    std::strcpy(app.imServerAddress, "127.0.0.1");
+    app.imServerPort = im.port;
+    ASSERT_TRUE(SUCCEEDED(app.Create(GetModuleHandleA(nullptr))));
+    ASSERT_NE(app.device, nullptr);
+    app.AttachOwnCraftHost();
+    CPlayerShip& ship = *app.ship;
+    ship.craftModel = kArmourModel;
+
+    auto draw = [&] {
+        app.device->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, 0xFF000000, 1.0f, 0);
+        app.device->BeginScene();
+        // The in-game lighting the inventory window draws under: white ambient light.
+        app.device->SetRenderState(D3DRS_LIGHTING, TRUE);
+        app.device->SetRenderState(D3DRS_AMBIENT, 0xFFFFFFFF);
+        ship.DrawInventoryPreview();
+        app.device->EndScene();
+    };
+    draw();
+    EXPECT_EQ(ship.previewActive, 1);
+    app.unitMeshes->LoadPendingMeshes();   // the first draw asked for the model
+    draw();
+
+    std::vector<uint32_t> pixels;
+    {
+        IDirect3DSurface9* back = nullptr;
+        IDirect3DSurface9* copy = nullptr;
+        ASSERT_TRUE(SUCCEEDED(app.device->GetBackBuffer(0, 0, D3DBACKBUFFER_TYPE_MONO, &back)));
+        D3DXSaveSurfaceToFileA(WindowsPathOf(Unix("craft-preview.bmp")).c_str(), D3DXIFF_BMP, back, nullptr, nullptr);
+        ASSERT_TRUE(SUCCEEDED(app.device->CreateOffscreenPlainSurface(kWidth, kHeight, D3DFMT_X8R8G8B8,
+                                                                      D3DPOOL_SYSTEMMEM, &copy, nullptr)));
+        ASSERT_TRUE(SUCCEEDED(app.device->GetRenderTargetData(back, copy)));
+        D3DLOCKED_RECT locked{};
+        ASSERT_TRUE(SUCCEEDED(copy->LockRect(&locked, nullptr, D3DLOCK_READONLY)));
+        pixels.resize(size_t(kWidth) * kHeight);
+        for (int y = 0; y < kHeight; ++y)
+            for (int x = 0; x < kWidth; ++x)
+                pixels[size_t(y) * kWidth + x] =
+                    reinterpret_cast<const uint32_t*>(static_cast<const BYTE*>(locked.pBits) + y * locked.Pitch)[x] &
+                    0xFFFFFF;
+        copy->UnlockRect();
+        copy->Release();
+        back->Release();
+    }
+    // At 800 x 600 the model's origin lies at clip (-32.6498 x 0.0189, -2.19998 x 0.0189),
+    // the pixel (153, 312).
+    const Vec3 centre = Vec3TransformCoord(Vec3(0, 0, 0), ship.previewWorld);
+    const int cx = int((centre.x + 1.0f) * 0.5f * kWidth), cy = int((1.0f - centre.y) * 0.5f * kHeight);
+    EXPECT_EQ(cx, 153);
+    EXPECT_EQ(cy, 312);
+    EXPECT_GT(CraftPixels(pixels, cx - 60, cy - 60, cx + 60, cy + 60), 500);
+    EXPECT_EQ(CraftPixels(pixels, 300, 0, kWidth, kHeight), 0) << "only the preview's corner holds the craft";
+    // The view and projection come back after the preview.
+    D3DXMATRIX projection;
+    app.device->GetTransform(D3DTS_PROJECTION, &projection);
+    D3DXMATRIX identity;
+    D3DXMatrixIdentity(&identity);
+    EXPECT_NE(std::memcmp(&projection, &identity, sizeof identity), 0);
+    SendMessageA(app.mainWindow, WM_CLOSE, 0, 0);
+    Client::Pump();
+}
+
+TEST(OwnCraftClient, ALandingAndATakeOffAreAskedForAndAnswered)
+{
+    // The sample member's A-Gear lands on the ground itself (a B-Gear needs a landing pad
+    // object, which the sample map does not have yet).
+    Client client;
+    std::string why;
+    ASSERT_TRUE(client.Start("craft-landing", &why, "member")) << why;
+    ASSERT_TRUE(client.EnterGame(&why)) << why;
+    CPlayerShip& ship = *client.app.ship;
+    ASSERT_TRUE(ship.IsAGear());
+    ASSERT_TRUE(Xdotool("mousemove 400 300"));
+    for (int i = 0; i < 40; ++i)
+        client.Step();
+
+    // C asks for the landing; the answer brings the craft down onto the ground.
+    ASSERT_TRUE(Xdotool("keydown c"));
+    const bool asked = client.StepUntil([&] { return client.Log().find("<- T_FC_MOVE_LANDING (") != std::string::npos; },
+                                        5000);
+    ASSERT_TRUE(Xdotool("keyup c"));
+    ASSERT_TRUE(asked) << "height above the ground " << ship.position[1] - ship.GroundHeightAt(ship.Pos()) << "\n"
+                       << client.Log();
+    ASSERT_TRUE(client.StepUntil([&] { return client.Log().find("<- T_FC_MOVE_LANDING_DONE (") != std::string::npos; },
+                                 20000))
+        << client.Log();
+    const std::string log = client.Log();
+    EXPECT_LT(log.find("<- T_FC_MOVE_LANDING ("), log.find("-> T_FC_MOVE_LANDING_OK"));
+    EXPECT_LT(log.find("-> T_FC_MOVE_LANDING_OK"), log.find("<- T_FC_MOVE_LANDING_DONE ("));
+    const auto landings = LoggedBodies(log, "T_FC_MOVE_LANDING");
+    ASSERT_FALSE(landings.empty());
+    ASSERT_EQ(landings[0].size(), 10u);
+    EXPECT_EQ(uint16_t(landings[0][2] | landings[0][3] << 8), ship.character.clientIndex);
+    const auto done = LoggedBodies(log, "T_FC_MOVE_LANDING_DONE");
+    ASSERT_EQ(done.size(), 1u);
+    ASSERT_EQ(done[0].size(), 8u) << "no client index in the landing's end";
+    EXPECT_NEAR(I16(done[0], 4), ship.GroundHeightAt(ship.Pos()) + 7.087f, 2.0f);
+    for (int i = 0; i < 60; ++i)
+        client.Step();
+
+    // Space takes it off again.
+    ASSERT_TRUE(Xdotool("keydown space"));
+    const bool tookOff = client.StepUntil(
+        [&] { return client.Log().find("<- T_FC_MOVE_TAKEOFF (") != std::string::npos; }, 5000);
+    ASSERT_TRUE(Xdotool("keyup space"));
+    ASSERT_TRUE(tookOff) << client.Log();
+    EXPECT_TRUE(client.StepUntil([&] { return client.Log().find("-> T_FC_MOVE_TAKEOFF_OK") != std::string::npos; },
+                                 5000));
+}

@@ -1,0 +1,150 @@
+// The craft's drawing duties: its model in the world, the rotatable preview of the
+// inventory window, the ground shadow's four corners, and the pose refresh of every frame
+// (screen position, camera distance, shadow).
+#include "units/PlayerShip.h"
+#include "world/TerrainQueries.h"
+
+#include <cmath>
+
+namespace {
+
+constexpr float kPreviewDepth = 33.35f;
+
+// Where the preview sits in clip space for a client width; inside a city facility the
+// base moves and the three wide layouts shift once more.
+struct PreviewPlace {
+    float a, b, scale;
+};
+
+PreviewPlace PreviewPlaceFor(int width, int gameState)
+{
+    const bool facility = gameState == 8;
+    const float baseA = facility ? 5.17f : 0.0f, baseB = facility ? 12.37f : 0.0f;
+    switch (width) {
+    case 1024:
+        return {baseA - 45.1496f + (facility ? 14.0f : 0.0f), baseB - 11.05f - (facility ? 8.0f : 0.0f), 0.0154f};
+    case 1280:
+        return {baseA - 66.4496f + (facility ? 33.0f : 0.0f), baseB - 13.35f - (facility ? 24.0f : 0.0f), 0.0114f};
+    case 1600:
+        return {baseA - 66.7996f + (facility ? 40.5f : 0.0f), baseB - 12.85f - (facility ? 35.0f : 0.0f), 0.0119f};
+    default:
+        return {baseA - 32.6498f, baseB - 2.19998f, 0.0189f};
+    }
+}
+
+float Distance(const Vec3& a, const Vec3& b)
+{
+    return Vec3Length(a - b);
+}
+
+}  // namespace
+
+Mat4 CPlayerShip::PreviewWorldMatrix(int width, int gameState, float yaw, float pitch)
+{
+    const PreviewPlace place = PreviewPlaceFor(width, gameState);
+    Mat4 scale = MatIdentity();
+    scale.m[0][0] = place.scale;
+    scale.m[1][1] = place.scale;
+    scale.m[2][2] = place.scale + 0.002f;
+    Mat4 w = MatMultiply(MatRotationAxis(Vec3(1, 0, 0), pitch), MatRotationY(yaw));
+    w = MatMultiply(w, MatTranslation(place.a, place.b, kPreviewDepth));
+    return MatMultiply(w, scale);
+}
+
+// The model is drawn in third person unless the aiming skill runs; a camera track or the
+// city always shows it.
+void CPlayerShip::Render()
+{
+    if (host != nullptr) {
+        const bool thirdPerson = !host->CameraFirstPerson();
+        if ((thirdPerson && skillMode != 2) || cameraTrackActive == 1 || host->GameState() == 9)
+            host->DrawCraftModel(craftModel, WorldMatrix());
+    }
+    CNodeBase::Render();   // the child nodes (balloons, name tag)
+}
+
+// Called by the inventory window while it draws: the preview only while that window shows
+// and the preview is enabled.
+void CPlayerShip::SetEngineEffects()
+{
+    if (host == nullptr || !host->InventoryWindowShown() || previewEnabled != 1)
+        return;
+    DrawInventoryPreview();
+}
+
+void CPlayerShip::DrawInventoryPreview()
+{
+    if (host == nullptr)
+        return;
+    previewActive = 1;
+    int width = 800, height = 600;
+    host->ScreenSize(&width, &height);
+    const int state = host->GameState();
+    const Mat4 w = PreviewWorldMatrix(width, state, previewYaw, previewPitch);
+    for (int k = 0; k < 4; ++k)
+        attachMatrices[k] = MatMultiply(attachSource[k], w);
+    if (state != 8)
+        previewModelShown = craftModel;
+    previewWorld = w;
+    host->DrawPreviewModel(craftModel, w);
+}
+
+void CPlayerShip::ProbeTerrainAround()
+{
+    const TerrainData* terrain = host != nullptr ? host->Terrain() : nullptr;
+    const bool hasTerrain = host != nullptr && host->MapHasTerrain() && terrain != nullptr;
+    if (!hasTerrain && !objectCollisionOn) {
+        shadowOn = 0;
+        return;
+    }
+    shadowOn = 1;
+    const Vec3 p = Pos(), f = Dir();
+    const Vec3 s = up[1] < 0.0f ? side * -1.0f : side;
+    const float r = unitSize;
+    const Vec3 flat[4] = {p + (f - s) * r, p + (f + s) * r, p - (f - s) * r, p - (f + s) * r};
+    Vec3 c[4] = {flat[0], flat[1], flat[2], flat[3]};
+    const bool overBlocked = IsPositionBlocked(p);
+    const float water = host != nullptr ? host->WaterLevel() : 0.0f;
+    for (Vec3& corner : c) {
+        if (hasTerrain) {
+            float height = 0.0f;
+            if (GroundOnGrid(*terrain, corner.x, corner.y, corner.z, &height, nullptr) == GroundHit::Hit)
+                corner.y = height;
+        }
+        if (overBlocked && corner.y < water)
+            corner.y = water;
+        if (objectCollisionOn && host != nullptr) {
+            const float hit = host->RayMapObjects(MapObjectRay::WithMargin, corner + Vec3(0, p.y - corner.y, 0),
+                                                  Vec3(0, -1, 0), nullptr);
+            const float top = p.y - hit;
+            if (hit < kNoRayHit && top > corner.y)
+                corner.y = top;
+            else if (!hasTerrain)
+                shadowOn = 0;
+        }
+    }
+    // A shadow torn across an object's edge is drawn flat instead.
+    if (objectCollisionOn && (Distance(c[3], c[1]) > 6.0f * r || Distance(c[0], c[2]) > 6.0f * r))
+        for (int k = 0; k < 4; ++k)
+            c[k] = flat[k];
+    shadowQuad[0] = c[3];
+    shadowQuad[1] = c[0];
+    shadowQuad[2] = c[2];
+    shadowQuad[3] = c[1];
+}
+
+void CPlayerShip::UpdateModelAndCamera(float dt)
+{
+    (void)dt;
+    if (host != nullptr) {
+        const Vec3 p = Pos();
+        if (!host->WorldToScreen(p, &screenX, &screenY, &screenDepth))
+            screenX = screenY = screenDepth = 0;
+        Vec3 eye;
+        if (host->CameraEye(&eye))
+            cameraDistance = Vec3Length(p - eye);
+    }
+    ProbeTerrainAround();
+    for (uint8_t& counter : contactCounters)
+        counter = 0;
+}
