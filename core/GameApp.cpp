@@ -36,6 +36,7 @@
 #include "units/PlayerAvatar.h"
 #include "units/PlayerShip.h"
 #include "world/AvatarMeshCache.h"
+#include "world/EffectDeviceD3D.h"
 #include "world/EffectManager.h"
 #include "world/GameCamera.h"
 #include "world/MapLoadThread.h"
@@ -311,6 +312,8 @@ HRESULT CGameApp::InitDeviceObjects()
     ShowSplashImage(2, 2.0f, 0);
 
     effects = new CEffectManager;
+    effects->device = new CD3DEffectDevice(device, effects);
+    effects->effectRoot = effectRoot;
     effects->InitDeviceObjects();
 
     if (textFont != nullptr)
@@ -565,7 +568,9 @@ HRESULT CGameApp::DeleteDeviceObjects()
     if (effects != nullptr)
     {
         effects->DeleteDeviceObjects();
+        IEffectDevice* effectDevice = effects->device;
         DeleteAndNull(effects);
+        delete effectDevice;
     }
     if (sound != nullptr)
     {
@@ -652,7 +657,9 @@ void CGameApp::ReleaseComponents()
     if (effects != nullptr)
     {
         effects->DeleteDeviceObjects();
+        IEffectDevice* effectDevice = effects->device;
         DeleteAndNull(effects);
+        delete effectDevice;
     }
     if (effectRoot != nullptr)
     {
