@@ -228,6 +228,50 @@ TEST_F(EffectCapture, ASparkLiesAtItsPointAndStepsThroughItsFrames)
     }
 }
 
+// Every bright pixel, whatever its colour.
+Box FindBright(const std::vector<uint32_t>& pixels)
+{
+    Box b;
+    for (UINT y = 0; y < TestDevice::kHeight; ++y)
+        for (UINT x = 0; x < TestDevice::kWidth; ++x) {
+            const uint32_t p = pixels[y * TestDevice::kWidth + x];
+            if (((p >> 16) & 0xFF) + ((p >> 8) & 0xFF) + (p & 0xFF) < 200)
+                continue;
+            ++b.count;
+            b.left = std::min<int>(b.left, x);
+            b.right = std::max<int>(b.right, x);
+            b.top = std::min<int>(b.top, y);
+            b.bottom = std::max<int>(b.bottom, y);
+        }
+    return b;
+}
+
+TEST_F(EffectCapture, AnOwnedEffectStaysAtItsOwnerPlusTheOffset)
+{
+    CObject3D* owner = new CObject3D;
+    CNodeBase holder;
+    holder.AddChild(owner);
+    owner->direction = Vec3(1, 0, 0);
+    owner->side = Vec3(0, 0, -1);
+    owner->position = Vec3(-28.0f, -1.0f, 70.0f);
+    // Offset: 2 along the side (towards -z), 1 along the heading.
+    root.AddChild(new CEffectObject(owner, 1190001, 2.0f, 0.0f, 1.0f));
+    for (int capture = 0; capture < 3; ++capture) {
+        for (int i = 0; i < 4; ++i) {
+            owner->position = owner->position + Vec3(5.0f, 0.0f, 0.0f);  // 100 units/s at 0.05 s
+            Tick(0.05f);
+        }
+        const Box box = FindBright(Frame());
+        ASSERT_GT(box.count, 10) << capture;
+        float px, py;
+        Project(owner->position + Vec3(1.0f, 0.0f, -2.0f), &px, &py);
+        EXPECT_NEAR(box.CentreX(), px, 2.0f) << capture;
+        EXPECT_NEAR(box.CentreY(), py, 2.0f) << capture;
+    }
+    for (CNodeBase* n = root.firstChild; n != nullptr; n = n->next)
+        n->parent = nullptr;
+}
+
 TEST_F(EffectCapture, ParticlesStayInTheirEmitterRegionAndGoAfterPeriodAndLife)
 {
     const Vec3 at(0.0f, 0.0f, 20.0f);
