@@ -6,6 +6,7 @@
 #include "world/BodyConditionEffectSet.h"
 #include "world/EffectContext.h"
 #include "world/EffectManager.h"
+#include "world/EffectPlacement.h"
 #include "world/MeshEffect.h"
 #include "world/MeshObject.h"
 #include "world/Particle.h"
@@ -26,20 +27,6 @@ D3DXMATRIX ToD3D(const Mat4& m)
     D3DXMATRIX out;
     std::memcpy(&out, &m, sizeof(out));
     return out;
-}
-
-Vec3 RecordVec(const float f[3]) { return Vec3(f[0], f[1], f[2]); }
-
-Mat4 ConditionMatrix(const CBodyConditionEffect* record)
-{
-    return record != nullptr && record->condition != nullptr ? record->condition->matrix : MatIdentity();
-}
-
-void SetTranslation(Mat4* m, const Vec3& t)
-{
-    m->m[3][0] = t.x;
-    m->m[3][1] = t.y;
-    m->m[3][2] = t.z;
 }
 
 // Saves render and stage states and puts them back when it goes.
@@ -202,68 +189,7 @@ void CD3DEffectDevice::DrawMesh(CMeshEffect* instance, int translucent, int alph
     device_->SetTextureStageState(0, D3DTSS_COLOROP, static_cast<DWORD>(d.colourOp0));
     device_->SetTextureStageState(0, D3DTSS_COLORARG1, D3DTA_TEXTURE);
 
-    const CBodyConditionEffect* record = instance->record;
-    const EffectCamera& cam = g_effectContext.camera;
-    const Mat4 scale = MatScaling(d.scale);
-    const Mat4 condition = ConditionMatrix(record);
-    const Vec3 conditionPos(condition.m[3][0], condition.m[3][1], condition.m[3][2]);
-    const bool billboard = record != nullptr && record->file.billboard;
-    Mat4 world;
-    if (billboard && record->file.axisMode != 1) {
-        Mat4 b = MatMultiply(cam.billboard, MatRotationAxisOrIdentity(cam.view, record->file.angle));
-        if (record->file.spinInterval > 0.0f)
-            b = MatMultiply(b, MatRotationAxisOrIdentity(cam.view, instance->spinAngle));
-        if (instance->randomAngle[0] != 0.0f)
-            b = MatMultiply(b, MatRotationAxisOrIdentity(cam.view, instance->randomAngle[0]));
-        world = MatMultiply(scale, b);
-        SetTranslation(&world, particle != nullptr ? particle->position
-                                                   : Vec3TransformCoord(RecordVec(record->file.position), condition));
-    } else if (billboard) {
-        const Vec3 p = particle != nullptr ? particle->position : conditionPos;
-        // Turned about the vertical only; an eye straight above or below the effect has no
-        // horizontal direction, so any fixed one will do.
-        Vec3 away = cam.eye - p;
-        away.y = 0.0f;
-        const Vec3 h = Vec3Normalize(-away, Vec3(1.0f, 0.0f, 0.0f));
-        Mat4 inverse;
-        MatInverse(MatLookAtLH(p, p + h, Vec3(0.0f, 1.0f, 0.0f)), &inverse);
-        world = MatMultiply(scale, inverse);
-    } else {
-        Vec3 from, to, up(0.0f, 1.0f, 0.0f);
-        if (particle != nullptr) {
-            const int facing = particle->system != nullptr ? particle->system->definition.drawFacing : 0;
-            if (facing == 1) {
-                to = record != nullptr ? RecordVec(record->file.direction) : Vec3(0, 0, 1);
-                up = record != nullptr ? RecordVec(record->file.up) : Vec3(0, 1, 0);
-            } else if (facing == 3) {
-                to = particle->position - cam.view;
-                up = cam.up;
-            } else {
-                to = particle->facing;
-                up = particle->facingUp;
-            }
-        } else if (record != nullptr) {
-            from = RecordVec(record->file.position);
-            to = RecordVec(record->file.direction);
-            up = RecordVec(record->file.up);
-        }
-        if (instance->randomAngle[0] != 0.0f || instance->randomAngle[1] != 0.0f) {
-            const Mat4 turn = MatMultiply(MatRotationAxis(Vec3(1, 0, 0), instance->randomAngle[0]),
-                                          MatRotationAxis(Vec3(0, 0, 1), instance->randomAngle[1]));
-            to = from + Vec3TransformNormal(Vec3(0, 0, 1), turn);
-            up = Vec3TransformNormal(Vec3(0, 1, 0), turn);
-        }
-        Mat4 inverse;
-        MatInverse(MatLookAtLH(from, to, up), &inverse);
-        Mat4 placed = condition;
-        SetTranslation(&placed, particle != nullptr ? particle->position : Vec3());
-        world = MatMultiply(MatMultiply(inverse, scale), placed);
-        if (particle == nullptr) {
-            world.m[3][0] += conditionPos.x;
-            world.m[3][1] += conditionPos.y;
-            world.m[3][2] += conditionPos.z;
-        }
-    }
+    const Mat4 world = MeshEffectWorld(*instance, g_effectContext.camera, particle);
     if (!d.noCameraLight)
         SetCameraLight();
     EffectMesh* mesh = manager_->GetMesh(d.meshName);
@@ -321,13 +247,7 @@ void CD3DEffectDevice::DrawSprite(CSpriteEffect* sprite)
     }
     device_->SetFVF(SHEET_QUAD_FVF);
     SetCameraLight();
-    const CBodyConditionEffect* record = sprite->record;
-    const EffectCamera& cam = g_effectContext.camera;
-    Mat4 world = MatMultiply(MatScaling(d.size), cam.billboard);
-    if ((record != nullptr && record->file.spinStep > 0.0f) || sprite->spinAngle != 0.0f)
-        world = MatMultiply(world, MatRotationAxisOrIdentity(cam.view, sprite->spinAngle));
-    SetTranslation(&world, record != nullptr ? Vec3TransformCoord(RecordVec(record->file.position), ConditionMatrix(record))
-                                             : Vec3());
+    const Mat4 world = SpriteEffectWorld(*sprite, g_effectContext.camera);
     const D3DXMATRIX w = ToD3D(world);
     device_->SetTransform(D3DTS_WORLD, &w);
     D3DMATERIAL9 material;
@@ -366,11 +286,7 @@ int CD3DEffectDevice::DrawParticleBillboard(CParticleSystem* system, CParticle* 
     D3DMATERIAL9 material;
     InitMaterial(material, p->colour[0], p->colour[1], p->colour[2], p->colour[3]);
     device_->SetMaterial(&material);
-    const EffectCamera& cam = g_effectContext.camera;
-    Mat4 world = MatMultiply(MatScaling(p->size), cam.billboard);
-    if (system->record != nullptr && p->billboardSpin != 0.0f)
-        world = MatMultiply(world, MatRotationAxisOrIdentity(cam.view, p->billboardSpin));
-    SetTranslation(&world, p->position);
+    const Mat4 world = ParticleBillboardWorld(*p, system->record != nullptr, g_effectContext.camera);
     const D3DXMATRIX w = ToD3D(world);
     device_->SetTransform(D3DTS_WORLD, &w);
     int slot = lastSlot;

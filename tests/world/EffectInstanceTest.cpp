@@ -5,6 +5,7 @@
 #include "world/BodyConditionEffectSet.h"
 #include "world/EffectColour.h"
 #include "world/EffectContext.h"
+#include "world/EffectPlacement.h"
 #include "world/MeshEffect.h"
 #include "world/Particle.h"
 #include "world/ParticleSystem.h"
@@ -465,6 +466,78 @@ TEST(EffectRecord, AnEndedInstanceLeavesTheDeferredListAndTheRecord)
     EXPECT_EQ(record->started, 0);
     EXPECT_TRUE(f.manager->deferred.empty());
     EXPECT_EQ(set.mask, 0u) << "the condition ends with its effect";
+}
+
+}  // namespace
+
+namespace {
+
+TEST(EffectPlacement, AxisModeFacesTheEyeHorizontallyAndNeverNaN)
+{
+    const struct {
+        Vec3 eye, p, want;
+    } cases[] = {
+        {{0, 10, -10}, {0, 0, 0}, {0, 0, 1}},
+        {{5, 0, 0}, {0, 3, 0}, {-1, 0, 0}},
+        {{3, 0, 4}, {0, 0, 0}, {-0.6f, 0, -0.8f}},
+        {{0, 10, 0}, {0, 0, 0}, {1, 0, 0}},   // straight above: no horizontal part
+        {{0, -3, 0}, {0, 0, 0}, {1, 0, 0}},   // straight below
+        {{2, 7, 4}, {2, 0, 4}, {1, 0, 0}},
+    };
+    for (const auto& c : cases) {
+        const Vec3 h = AxisModeFacing(c.eye, c.p);
+        EXPECT_NEAR(h.x, c.want.x, 1e-5f);
+        EXPECT_NEAR(h.y, 0.0f, 1e-6f);
+        EXPECT_NEAR(h.z, c.want.z, 1e-5f);
+    }
+    // Placed by the camera eye above it, a turned mesh keeps a finite matrix at its point.
+    CBodyConditionEffectSet set;
+    CObjectInfoEntryWriter w;
+    w.AddCondition(2);
+    w.AddEffect(0, "06500002.eff", kZero, kZero);
+    const std::vector<uint8_t> bytes = w.Build();
+    set.LoadEntry(bytes.data(), bytes.size());
+    CBodyConditionEffect* record = set.FindCondition(2)->effects[0];
+    record->file.billboard = 1;
+    record->file.axisMode = 1;
+    set.FindCondition(2)->matrix = MatTranslation(3, 4, 5);
+    CMeshEffect mesh;
+    mesh.definition = MeshBlock("06600002.obj", 0, 1);
+    mesh.record = record;
+    EffectCamera cam;
+    cam.eye = Vec3(3, 50, 5);
+    const Mat4 world = MeshEffectWorld(mesh, cam, nullptr);
+    for (int r = 0; r < 4; ++r)
+        for (int c = 0; c < 4; ++c)
+            ASSERT_TRUE(std::isfinite(world.m[r][c]));
+    EXPECT_NEAR(world.m[3][0], 3.0f, 1e-4f);
+    EXPECT_NEAR(world.m[3][2], 5.0f, 1e-4f);
+}
+
+TEST(EffectPlacement, SpritesAndBillboardsSitAtTheirPoints)
+{
+    CBodyConditionEffectSet set;
+    CObjectInfoEntryWriter w;
+    w.AddCondition(2);
+    const float at[3] = {1, 2, 3};
+    w.AddEffect(1, "06500001.eff", at, kZero);
+    const std::vector<uint8_t> bytes = w.Build();
+    set.LoadEntry(bytes.data(), bytes.size());
+    set.FindCondition(2)->matrix = MatTranslation(10, 0, 0);
+    CSpriteEffect sprite;
+    sprite.definition = SpriteBlock(0, 1, "06700001");
+    sprite.record = set.FindCondition(2)->effects[0];
+    EffectCamera cam;
+    const Mat4 world = SpriteEffectWorld(sprite, cam);
+    EXPECT_FLOAT_EQ(world.m[3][0], 11.0f);
+    EXPECT_FLOAT_EQ(world.m[3][1], 2.0f);
+    EXPECT_FLOAT_EQ(world.m[0][0], 2.0f) << "scaled by the size";
+    CParticle p(1);
+    p.size = 0.5f;
+    p.position = Vec3(4, 5, 6);
+    const Mat4 b = ParticleBillboardWorld(p, false, cam);
+    EXPECT_FLOAT_EQ(b.m[3][2], 6.0f);
+    EXPECT_FLOAT_EQ(b.m[1][1], 0.5f);
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include "world/BodyConditionEffectSet.h"
 #include "world/EffectContext.h"
 #include "world/EffectObject.h"
+#include "world/MeshEffect.h"
 #include "world/Object3D.h"
 #include "world/PoseMatrix.h"
 #include "world/SkillEffectList.h"
@@ -35,6 +36,15 @@ protected:
         g_effectContext.elapsed = 0.1f;
         SpriteEffectDefinition endless = SpriteBlock(4, 1, "06700001");
         f.AddDefinition("06500001", EffectEntry(1, endless));
+        MeshEffectDefinition barrel = MeshBlock("", 0, 1);
+        barrel.animationMode = 0;
+        f.AddDefinition("06500002", EffectEntry(0, barrel));
+        {
+            CObjectInfoEntryWriter w;
+            w.AddCondition(2);
+            w.AddEffect(0, "06500002.eff", kZero, kZero);
+            f.AddObjectInfo("07100001", w.Build());
+        }
         for (int n : {1100001, 1100010, 1100002, 1100003, 1100013, 1100019, 1100039, 1100040, 1100072, 7100000, 7200000,
                       7300000, 10100000, 10200000}) {
             CObjectInfoEntryWriter w;
@@ -230,6 +240,19 @@ TEST_F(EffectObjects, TurretElevationAndTurn)
     owner.mountPose.direction = Vec3(0.0f, -0.5f, 0.8660254f);
     turret.Tick();
     EXPECT_TRUE(Vec3IsFinite(turret.position));
+    // The elevation reaches the mesh effects of a turret's set as their animation start.
+    CEffectObject barrel(&owner, 7100001);
+    owner.mountObjects[kMountPrimary0] = &barrel;
+    CMeshEffect* mesh = static_cast<CMeshEffect*>(barrel.effectSet->FindCondition(2)->effects[0]->instance);
+    ASSERT_NE(mesh, nullptr);
+    owner.mountPose.direction = Vec3(0.0f, 0.5f, 0.8660254f);
+    barrel.Tick();
+    EXPECT_NEAR(mesh->definition.animationMin, 300.1f, 10.01f) << "30 degrees, truncated";
+    EXPECT_GT(mesh->definition.animationMin, 290.0f);
+    owner.mountPose.direction = Vec3(0.0f, -0.5f, 0.8660254f);
+    barrel.Tick();
+    EXPECT_FLOAT_EQ(mesh->definition.animationMin, 0.1f) << "below the mount's plane the angle is 0";
+    owner.mountObjects[kMountPrimary0] = &turret;
     // Aim straight along the up vector: no horizontal direction, no NaN.
     owner.mountPose.direction = Vec3(0.0f, 1.0f, 0.0f);
     turret.Tick();
