@@ -3,6 +3,7 @@
 #include "core/D3DUtil.h"
 #include "core/GameData.h"
 #include "core/ViewCamera.h"
+#include "core/ViewFrustum.h"
 #include "world/BodyConditionEffectSet.h"
 #include "world/EffectContext.h"
 #include "world/EffectManager.h"
@@ -14,6 +15,8 @@
 #include "world/SheetQuadLayout.h"
 #include "world/SpriteEffect.h"
 #include "world/TrailEffect.h"
+#include "world/TerrainMap.h"
+#include "world/TerrainQueries.h"
 #include "world/TrailSegment.h"
 
 #include <d3dx9.h>
@@ -369,6 +372,32 @@ void CD3DEffectDevice::DrawTrailSegment(CTrailSegment* segment)
     device_->SetRenderState(D3DRS_LIGHTING, TRUE);
 }
 
+namespace {
+
+// The ground under a point by the terrain tile's two triangles (straight down).
+int GroundBelowOnTerrain(const Vec3& p, float* y)
+{
+    if (g_pTerrainMap == nullptr)
+        return -1;
+    float height = 0.0f;
+    switch (GroundOnGrid(g_pTerrainMap->Grid(), p.x, p.y, p.z, &height, nullptr)) {
+    case GroundHit::Hit:
+        *y = height;
+        return 1;
+    case GroundHit::Missed:
+        return 0;
+    default:
+        return -1;
+    }
+}
+
+bool SphereInViewFrustum(const Vec3& c, float radius)
+{
+    return g_pViewFrustum == nullptr || g_pViewFrustum->CheckSphere(c.x, c.y, c.z, radius);
+}
+
+}  // namespace
+
 void UpdateEffectFrame(CEffectManager* manager, const CViewCamera* camera, int firstPerson, int gameState,
                        float elapsed, float framesPerSecond, int graphicsLevel, int effectReduction,
                        int backBufferWidth)
@@ -380,6 +409,8 @@ void UpdateEffectFrame(CEffectManager* manager, const CViewCamera* camera, int f
     ctx.graphicsLevel = graphicsLevel;
     ctx.effectReduction = effectReduction;
     ctx.backBufferWidth = backBufferWidth;
+    if (ctx.hooks.groundBelow == nullptr)
+        ctx.hooks.groundBelow = GroundBelowOnTerrain;
     if (camera != nullptr) {
         EffectCamera& cam = ctx.camera;
         cam.eye = Vec3(camera->eye.x, camera->eye.y, camera->eye.z);
@@ -390,6 +421,10 @@ void UpdateEffectFrame(CEffectManager* manager, const CViewCamera* camera, int f
         std::memcpy(&cam.billboard, &camera->billboard, sizeof(cam.billboard));
         cam.firstPerson = firstPerson;
     }
-    if (manager != nullptr)
+    if (manager != nullptr) {
+        if (CD3DEffectDevice* d3d = dynamic_cast<CD3DEffectDevice*>(manager->device))
+            if (d3d->checkSphere == nullptr)
+                d3d->checkSphere = SphereInViewFrustum;
         manager->UpdateCaches(elapsed);
+    }
 }

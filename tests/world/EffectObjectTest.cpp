@@ -218,6 +218,56 @@ TEST_F(EffectObjects, StillMountedByEffectNumberAndSlot)
         owner.mountObjects[i] = nullptr;
 }
 
+bool OwnItemAtSix(int32_t position) { return position == 6; }
+
+TEST_F(EffectObjects, OwnCraftGearIsStillMountedWhileItsItemIsWorn)
+{
+    g_effectContext.hooks.ownItemAt = OwnItemAtSix;
+    CObject3D own;
+    own.objectType = 1;
+    CEffectObject worn(&own, 7300000);
+    CEffectObject other(&own, 7300000);
+    own.mountObjects[kMountType7] = &worn;
+    own.mountObjects[kMountType4] = &other;
+    EXPECT_TRUE(worn.IsStillMounted()) << "position 6 holds an item and this is the type-7 mount";
+    EXPECT_FALSE(other.IsStillMounted()) << "position 0 is empty";
+    for (int i = 0; i < kMountSlotCount; ++i)
+        own.mountObjects[i] = nullptr;
+}
+
+bool TargetAhead(Vec3* at)
+{
+    *at = Vec3(100.0f, 0.0f, 100.0f);
+    return true;
+}
+
+TEST_F(EffectObjects, LockOnMarkerSitsBeforeTheCameraTowardsTheTarget)
+{
+    CObject3D own;
+    own.objectType = 1;
+    own.side = Vec3(1, 0, 0);
+    own.mountPose.direction = Vec3(0, 0, 1);
+    g_effectContext.ownCraft = &own;
+    EffectCamera& cam = g_effectContext.camera;
+    cam.eye = Vec3(0, 0, 0);
+    cam.view = Vec3(0, 0, 1);
+    cam.cross = Vec3(1, 0, 0);
+    cam.up = Vec3(0, 1, 0);
+    CEffectObject marker(&cam, 1100070, 0.0f, 0.0f, 0.0f);
+    marker.parent = &own;
+    marker.Tick();
+    // No target: no placement this tick; it stays where it was born (the eye).
+    ExpectNear(marker.position, Vec3(0, 0, 0), 1e-3f);
+    g_effectContext.hooks.lockOnTarget = TargetAhead;
+    marker.Tick();
+    // The target lies to the right: 11.5 units that way, 50 ahead.
+    ExpectNear(marker.position, Vec3(11.5f, 0, 50), 1e-3f);
+    for (int r = 0; r < 4; ++r)
+        for (int c = 0; c < 4; ++c)
+            ASSERT_TRUE(std::isfinite(marker.worldMatrix.m[r][c]));
+    marker.parent = nullptr;
+}
+
 uint32_t TurretKind(const CObject3D*) { return 0x100; }
 
 TEST_F(EffectObjects, TurretElevationAndTurn)
