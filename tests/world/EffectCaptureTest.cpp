@@ -4,6 +4,7 @@
 #include "../core/TextTextureTestDevice.h"
 #include "core/ArchiveWriter.h"
 #include "core/GameApp.h"
+#include "tools/databuilder/ModelWriter.h"
 #include "tools/databuilder/Painter.h"
 #include "world/BodyConditionEffectSet.h"
 #include "world/EffectContext.h"
@@ -89,8 +90,37 @@ void WriteArchives()
     trail.depthTest = 1;
     trail.depthWrite = 1;
 
+    MeshEffectDefinition shell = {};
+    std::strcpy(shell.name, "shell");
+    std::strcpy(shell.meshName, "06690002.obj");
+    shell.scale = 1.0f;
+    shell.animationMode = 1;
+    shell.frameSeconds = 0.1f;
+    shell.depthTest = 1;
+    for (float& c : shell.colour)
+        c = 1.0f;
+    shell.colourOp0 = D3DTOP_MODULATE;
+    shell.framesLoop = 1;
+    shell.depthWrite = 1;
+    // The shell: a box whose untextured material shows the archive's three textures in turn.
+    namespace mw = modelwriter;
+    mw::Model model;
+    mw::Frame frame;
+    frame.name = "Shell";
+    frame.meshes.push_back(mw::MakeBox("ShellBox", mw::Vec3{0, 0, 0}, mw::Vec3{1.5f, 1.5f, 1.5f}, mw::Material()));
+    model.frames.push_back(frame);
+    CArchiveWriter shellArchive;
+    ASSERT_TRUE(mw::AddModel(&shellArchive, model,
+                             {{"1.bmp", WriteBmp32(CPainter(8, 8, kFrameColours[0]))},
+                              {"2.bmp", WriteBmp32(CPainter(8, 8, kFrameColours[1]))},
+                              {"3.bmp", WriteBmp32(CPainter(8, 8, kFrameColours[2]))}}));
+    ASSERT_TRUE(shellArchive.WriteFile("Res-Eff/06690002.obj"));
+
     CArchiveWriter defs, info, tex;
-    const auto a = Entry(1, spark), b = Entry(2, burst), c = Entry(3, trail);
+    const auto a = Entry(1, spark), b = Entry(2, burst), c = Entry(3, trail), d = Entry(0, shell);
+    ASSERT_TRUE(defs.AddEntry("06590002", d.data(), d.size()));
+    const auto e2 = OneEffect(0, "06590002.eff");
+    ASSERT_TRUE(info.AddEntry("01190002", e2.data(), e2.size()));
     ASSERT_TRUE(defs.AddEntry("06590001", a.data(), a.size()));
     ASSERT_TRUE(defs.AddEntry("06590003", b.data(), b.size()));
     ASSERT_TRUE(defs.AddEntry("06590004", c.data(), c.size()));
@@ -160,13 +190,6 @@ protected:
         manager.effectRoot = &root;
         manager.InitDeviceObjects();
         ASSERT_EQ(manager.RestoreDeviceObjects(), 0);
-        D3DXMATRIX view, projection;
-        const D3DXVECTOR3 eye(0, 0, 0), at(0, 0, 1), up(0, 1, 0);
-        D3DXMatrixLookAtLH(&view, &eye, &at, &up);
-        D3DXMatrixPerspectiveFovLH(&projection, D3DX_PI / 3, float(TestDevice::kWidth) / TestDevice::kHeight, 1.0f,
-                                   1000.0f);
-        device.device->SetTransform(D3DTS_VIEW, &view);
-        device.device->SetTransform(D3DTS_PROJECTION, &projection);
         g_effectContext = EffectContext();
         g_effectContext.gameState = 7;
         EffectCamera& cam = g_effectContext.camera;
@@ -186,8 +209,17 @@ protected:
         g_pD3DDevice = nullptr;
         device.Destroy();
     }
+    // The camera's transforms are set for every frame, as the application does: loading a
+    // model sets a projection of its own.
     std::vector<uint32_t> Frame()
     {
+        D3DXMATRIX view, projection;
+        const D3DXVECTOR3 eye(0, 0, 0), at(0, 0, 1), up(0, 1, 0);
+        D3DXMatrixLookAtLH(&view, &eye, &at, &up);
+        D3DXMatrixPerspectiveFovLH(&projection, D3DX_PI / 3, float(TestDevice::kWidth) / TestDevice::kHeight, 1.0f,
+                                   1000.0f);
+        device.device->SetTransform(D3DTS_VIEW, &view);
+        device.device->SetTransform(D3DTS_PROJECTION, &projection);
         return device.Frame(0x000000, [&] { manager.Render(); });
     }
     void Tick(float dt)
@@ -244,6 +276,24 @@ Box FindBright(const std::vector<uint32_t>& pixels)
             b.bottom = std::max<int>(b.bottom, y);
         }
     return b;
+}
+
+TEST_F(EffectCapture, TheShellAppearsTheFrameAfterItsMeshIsAskedForAndStepsItsTextures)
+{
+    root.AddChild(new CEffectObject(1190002, 0.0f, 0.0f, 10.0f));
+    EXPECT_EQ(FindBright(Frame()).count, 0) << "missing in the frame that first asks for it";
+    const int shifts[3] = {16, 8, 0};
+    std::vector<int> order;
+    for (int i = 0; i < 6; ++i) {
+        Tick(0.11f);
+        const auto pixels = Frame();
+        for (int c = 0; c < 3; ++c)
+            if (Find(pixels, shifts[c]).count > 200)
+                order.push_back(c);
+    }
+    ASSERT_EQ(order.size(), 6u) << "drawn from the frame after, in one of its colours each time";
+    for (size_t i = 1; i < order.size(); ++i)
+        EXPECT_EQ(order[i], (order[i - 1] + 1) % 3) << "stepping through the three textures";
 }
 
 TEST_F(EffectCapture, AnOwnedEffectStaysAtItsOwnerPlusTheOffset)
