@@ -37,6 +37,7 @@
 #include "units/PlayerAvatar.h"
 #include "units/PlayerShip.h"
 #include "world/AvatarMeshCache.h"
+#include "world/EffectDeviceD3D.h"
 #include "world/EffectManager.h"
 #include "world/GameCamera.h"
 #include "world/MapLoadThread.h"
@@ -313,6 +314,8 @@ HRESULT CGameApp::InitDeviceObjects()
     ShowSplashImage(2, 2.0f, 0);
 
     effects = new CEffectManager;
+    effects->device = new CD3DEffectDevice(device, effects);
+    effects->effectRoot = effectRoot;
     effects->InitDeviceObjects();
 
     if (textFont != nullptr)
@@ -567,7 +570,9 @@ HRESULT CGameApp::DeleteDeviceObjects()
     if (effects != nullptr)
     {
         effects->DeleteDeviceObjects();
+        IEffectDevice* effectDevice = effects->device;
         DeleteAndNull(effects);
+        delete effectDevice;
     }
     if (sound != nullptr)
     {
@@ -654,7 +659,9 @@ void CGameApp::ReleaseComponents()
     if (effects != nullptr)
     {
         effects->DeleteDeviceObjects();
+        IEffectDevice* effectDevice = effects->device;
         DeleteAndNull(effects);
+        delete effectDevice;
     }
     if (effectRoot != nullptr)
     {

@@ -17,6 +17,8 @@
 #include "units/PlayerAvatar.h"
 #include "units/PlayerShip.h"
 #include "world/AvatarMeshCache.h"
+#include "world/EffectDeviceD3D.h"
+#include "interface/GameOptions.h"
 #include "world/NodeBase.h"
 #include "core/ViewFrustum.h"
 #include "world/GameCamera.h"
@@ -87,6 +89,10 @@ HRESULT CGameApp::FrameMove()
 
     TakeScreenshotOnKey();
     TickInterface();
+    UpdateEffectFrame(effects, camera != nullptr ? &camera->view : nullptr, camera != nullptr ? camera->firstPerson : 0,
+                      gameState, elapsedTime, framesPerSecond, graphicsLevel,
+                      g_pGameOptions != nullptr ? g_pGameOptions->words[kOptionEffectReduction] : 0,
+                      static_cast<int>(backBufferDesc.Width));
     if (FAILED(StepGameState()))
         return E_FAIL;
 

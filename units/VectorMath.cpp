@@ -197,3 +197,42 @@ Mat4 MatObjectWorld(const Vec3& position, const Vec3& forward, const Vec3& up)
     r.m[3][0] = position.x; r.m[3][1] = position.y; r.m[3][2] = position.z;
     return r;
 }
+
+Mat4 MatLookAtRH(const Vec3& eye, const Vec3& at, const Vec3& up)
+{
+    const Vec3 z = Vec3Normalize(eye - at, Vec3(0, 0, 1));
+    const Vec3 x = Vec3Normalize(Vec3Cross(up, z), Vec3(1, 0, 0));
+    const Vec3 y = Vec3Cross(z, x);
+    Mat4 r = {};
+    r.m[0][0] = x.x; r.m[0][1] = y.x; r.m[0][2] = z.x;
+    r.m[1][0] = x.y; r.m[1][1] = y.y; r.m[1][2] = z.y;
+    r.m[2][0] = x.z; r.m[2][1] = y.z; r.m[2][2] = z.z;
+    r.m[3][0] = -Vec3Dot(x, eye);
+    r.m[3][1] = -Vec3Dot(y, eye);
+    r.m[3][2] = -Vec3Dot(z, eye);
+    r.m[3][3] = 1.0f;
+    return r;
+}
+
+Mat4 MatScaling(float s)
+{
+    Mat4 r = MatIdentity();
+    r.m[0][0] = r.m[1][1] = r.m[2][2] = s;
+    return r;
+}
+
+Mat4 MatBillboard(const Mat4& view)
+{
+    Mat4 r = MatIdentity();
+    for (int i = 0; i < 3; ++i)
+        for (int j = 0; j < 3; ++j)
+            r.m[i][j] = view.m[j][i];
+    return r;
+}
+
+Mat4 MatRotationAxisOrIdentity(const Vec3& axis, float angle)
+{
+    if (!(Vec3LengthSq(axis) > 0.0f) || !Vec3IsFinite(axis))
+        return MatIdentity();
+    return MatRotationAxis(axis, angle);
+}

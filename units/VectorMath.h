@@ -58,6 +58,18 @@ Vec3 Vec3TransformCoord(const Vec3& v, const Mat4& m);
 // (v, 0) x M: directions, no translation.
 Vec3 Vec3TransformNormal(const Vec3& v, const Mat4& m);
 
+// The right-handed view matrix from eye towards at with the given up (the effect objects
+// are placed by its inverse).
+Mat4 MatLookAtRH(const Vec3& eye, const Vec3& at, const Vec3& up);
+// Uniform scale.
+Mat4 MatScaling(float s);
+// The camera's billboard matrix: the inverse of the view's rotation (its transpose),
+// without translation, so a quad in the x-y plane faces the camera.
+Mat4 MatBillboard(const Mat4& view);
+// Rotation by angle (radians) about an axis given as a unit-free vector; a zero axis
+// gives the identity instead of a rotation about an arbitrary axis.
+Mat4 MatRotationAxisOrIdentity(const Vec3& axis, float angle);
+
 // The world matrix of an object at `position` looking along `forward` with `up`: the
 // rows are side, up, forward and position (the inverse of the look-at view).
 Mat4 MatObjectWorld(const Vec3& position, const Vec3& forward, const Vec3& up);

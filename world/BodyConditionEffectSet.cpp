@@ -1,55 +1,14 @@
 #include "world/BodyConditionEffectSet.h"
 
 #include "core/GameDataEntry.h"
+#include "world/EffectDefinition.h"
 #include "world/EffectManager.h"
+#include "world/MeshEffect.h"
 #include "world/PoseMatrix.h"
 
 #include <cstring>
 
 CBodyConditionEffectSet::SoundFn CBodyConditionEffectSet::playSoundByName = nullptr;
-
-// --- effect records --------------------------------------------------------------------
-
-void CBodyConditionEffect::Start()
-{
-    // The instance of the record's kind comes from its effect definition; none is found
-    // yet, so the record runs without one (the set treats it as already ended).
-    delayLeft = file.startDelay;
-    started = 1;
-}
-
-int CBodyConditionEffect::Tick(float dt)
-{
-    if (instance == nullptr)
-        return 0;
-    if (started) {
-        delayLeft -= dt;
-        (void)delayLeft;
-    }
-    return 1;
-}
-
-void CBodyConditionEffect::Stop()
-{
-    // A particle system only stops emitting and keeps its instance until its particles
-    // have run out; every other kind goes at once.
-    if (IsParticleSystem() && instance != nullptr)
-        return;
-    Invalidate();
-    Delete();
-}
-
-void CBodyConditionEffect::Restore() {}
-
-void CBodyConditionEffect::Invalidate() {}
-
-void CBodyConditionEffect::Delete()
-{
-    if (!started)
-        return;
-    instance = nullptr;
-    started = 0;
-}
 
 // --- conditions ------------------------------------------------------------------------
 
@@ -426,11 +385,14 @@ void CBodyConditionEffectSet::SetEffectMark(int32_t value)
 
 void CBodyConditionEffectSet::SetMeshParameter(float value)
 {
-    (void)value;  // handed to running mesh effects; none run without definitions
     for (uint64_t key : activeKeys) {
         CBodyCondition* c = FindCondition(key);
-        if (c != nullptr && IsRepeatableCondition(key))
-            c->animationTime = 0.0f;
+        if (c == nullptr || !IsRepeatableCondition(key))
+            continue;
+        c->animationTime = 0.0f;
+        for (CBodyConditionEffect* e : c->effects)
+            if (e->file.kind == EFFECT_KIND_MESH && e->instance != nullptr)
+                static_cast<CMeshEffect*>(e->instance)->SetAnimationStart(value);
     }
 }
 

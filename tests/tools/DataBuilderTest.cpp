@@ -202,6 +202,24 @@ TEST_F(DataBuilderTest, SampleWritesTheEffectDefinitions)
         EXPECT_EQ(e.kind, words[2]) << e.name;
     }
     EXPECT_EQ(8, archive.GetEntryCount());
+
+    // Every sprite texture the definitions name is in spreff.tex; the spark's sheet shows
+    // four colours, one per frame.
+    CGameData textures;
+    ASSERT_EQ(1, textures.SetFile((m_dir / "out" / "Res-Tex" / "spreff.tex").string().c_str(), 0, nullptr, 0, 1));
+    for (const char* name : {"06700001", "06700003", "06700004", "06700005", "06700007", "06700008"})
+        EXPECT_NE(nullptr, textures.Find(name)) << name;
+    CGameDataEntry* sheet = textures.Find("06700001");
+    ASSERT_NE(nullptr, sheet);
+    int width = 0, height = 0;
+    std::vector<uint32_t> pixels;
+    ASSERT_TRUE(ReadDds(reinterpret_cast<const uint8_t*>(sheet->data), sheet->size, &width, &height, &pixels));
+    ASSERT_EQ(64, width);
+    ASSERT_EQ(64, height);
+    const uint32_t frames[4] = {pixels[16 * 64 + 16], pixels[16 * 64 + 48], pixels[48 * 64 + 16], pixels[48 * 64 + 48]};
+    for (int i = 0; i < 4; ++i)
+        for (int j = i + 1; j < 4; ++j)
+            EXPECT_NE(frames[i], frames[j]) << i << " " << j;
 }
 
 TEST_F(DataBuilderTest, SampleWritesTheInterfaceItemAndPrologueArchives)

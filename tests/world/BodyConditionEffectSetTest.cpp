@@ -6,6 +6,8 @@
 #include "core/ArchiveWriter.h"
 #include "core/GameDataEntry.h"
 #include "world/BodyConditionEffectSet.h"
+#include "world/Particle.h"
+#include "world/ParticleSystem.h"
 #include "world/EffectBearingObject.h"
 #include "world/EffectManager.h"
 #include "world/EffectObject.h"
@@ -193,9 +195,13 @@ TEST(BodyConditionSet, AFadingParticleRecordKeepsItsBitUntilItHasRunOut)
     CBodyConditionEffectSet set;
     ASSERT_EQ(set.LoadEntry(bytes.data(), bytes.size()), 1);
     set.ChangeBodyCondition(0x8);
-    int particles = 0;
     CBodyConditionEffect* record = set.FindCondition(0x8)->effects[0];
-    record->instance = &particles;   // a running particle system
+    CParticleSystem* system = new CParticleSystem;  // a running system with one live particle
+    system->record = record;
+    system->particles.push_back(new CParticle(1));
+    system->particles.back()->system = system;
+    system->particles.back()->life = 100.0f;
+    record->instance = system;
     EXPECT_EQ(set.HasRunningEffects(), 1);
 
     set.ChangeBodyCondition(0);
@@ -205,8 +211,9 @@ TEST(BodyConditionSet, AFadingParticleRecordKeepsItsBitUntilItHasRunOut)
     set.Tick(0.1f);
     EXPECT_EQ(set.mask, 0x8u);
 
-    record->instance = nullptr;      // the last particle has gone
+    system->DeleteParticles();       // the last particle has gone
     set.Tick(0.1f);
+    EXPECT_EQ(record->instance, nullptr);
     EXPECT_EQ(set.mask, 0u);
     EXPECT_EQ(set.activeKeys.count(0x8), 0u);
     EXPECT_EQ(set.HasRunningEffects(), 0);

@@ -2,7 +2,8 @@
 // records, the "light", "effect" and "mon" entries, followed by the height queries over
 // whatever terrain decoded; then the same bytes as an "omd.tex" map model entry and as
 // `.x` data payloads (key blocks, matrices, names, mesh heads) and as a mesh for the ray
-// and skinning geometry, and as an object-info entry driven by masks and ticks. Built
+// and skinning geometry, and as an object-info entry driven by masks and ticks, and as
+// effect definitions (EffectFuzz.cpp). Built
 // with clang only (see world/CMakeLists.txt).
 #include "world/BodyConditionEffectSet.h"
 #include "world/MapFormat.h"
@@ -15,6 +16,8 @@
 #include <cstdint>
 #include <cstring>
 #include <vector>
+
+void FuzzEffects(const uint8_t* data, size_t size);  // EffectFuzz.cpp
 
 namespace {
 int FixedRandom() { return 7; }
@@ -127,5 +130,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     DecodeZoneEntry(rest, restSize, tx, tz, &zones);
     DecodeZoneEntry(rest, restSize, 0, 0, &zones);
     FuzzModelPayloads(data, size);
+    FuzzEffects(data, size);
     return 0;
 }

@@ -1,0 +1,52 @@
+#pragma once
+// The effects' device side on Direct3D 9: sprite textures from image bytes, effect meshes
+// as mesh objects of kind 1 (own material), managed vertex buffers, the frustum test and
+// the draw routines of the effect passes. Main thread only.
+#include "world/EffectDevice.h"
+
+#include <d3d9.h>
+
+class CEffectManager;
+
+class CD3DEffectDevice : public IEffectDevice {
+public:
+    CD3DEffectDevice(IDirect3DDevice9* device, CEffectManager* manager);
+
+    void* CreateTexture(const void* bytes, size_t size) override;
+    void ReleaseTexture(void* texture) override;
+    bool LoadMesh(CGameData* archive, EffectMesh* mesh) override;
+    void ReleaseMesh(EffectMesh* mesh) override;
+    void* CreateVertexBuffer(const void* data, size_t bytes) override;
+    bool FillVertexBuffer(void* buffer, const void* data, size_t bytes) override;
+    void ReleaseVertexBuffer(void* buffer) override;
+    bool CheckSphere(const Vec3& centre, float radius) override;
+    void DrawMeshEffect(CMeshEffect* mesh, int translucent, int alpha) override;
+    void DrawSprite(CSpriteEffect* sprite) override;
+    void DrawParticleSystem(CParticleSystem* system) override;
+    void DrawParticleMesh(CMeshEffect* child, CParticle* particle) override;
+    void DrawDeferredBillboard(CParticleSystem* system, CParticle* particle) override;
+    void DrawTrail(CTrailEffect* trail) override;
+    void DrawTrailSegment(CTrailSegment* segment) override;
+
+    // The light copied into light 2 (the scene's third light); a white light by default.
+    D3DLIGHT9 thirdLight;
+    // The frustum test of the open field; null passes everything.
+    bool (*checkSphere)(const Vec3& centre, float radius) = nullptr;
+
+private:
+    void SetCameraLight();
+    int DrawParticleBillboard(CParticleSystem* system, CParticle* particle, int lastSlot);
+    void SetBillboardStates(CParticleSystem* system);
+    void DrawMesh(CMeshEffect* mesh, int translucent, int alpha, const CParticle* particle);
+
+    IDirect3DDevice9* device_;
+    CEffectManager* manager_;
+};
+
+class CViewCamera;
+
+// Fills the frame's effect context from the application's state and runs the manager's
+// cache update; called once a frame before the world ticks.
+void UpdateEffectFrame(CEffectManager* manager, const CViewCamera* camera, int firstPerson, int gameState,
+                       float elapsed, float framesPerSecond, int graphicsLevel, int effectReduction,
+                       int backBufferWidth);

@@ -1,0 +1,270 @@
+// The drawing side of the effect manager: once a frame the effect carriers are walked,
+// their sets' effects are sorted into three passes by depth test and blending (drawn at
+// once, deferred, late), and each instance is handed to the device's draw routine.
+#include "world/EffectManager.h"
+
+#include "world/BodyConditionEffectSet.h"
+#include "world/EffectContext.h"
+#include "world/EffectObject.h"
+#include "world/MeshEffect.h"
+#include "world/Object3D.h"
+#include "world/Particle.h"
+#include "world/ParticleSystem.h"
+#include "world/SpriteEffect.h"
+#include "world/TrailEffect.h"
+#include "world/TrailSegment.h"
+
+#include <algorithm>
+
+namespace {
+
+// The record an item of the deferred list belongs to.
+const CBodyConditionEffect* RecordOf(const EffectDrawItem* item)
+{
+    switch (item->kindTag) {
+    case 0: return static_cast<const CMeshEffect*>(item)->record;
+    case 1: return static_cast<const CSpriteEffect*>(item)->record;
+    case 2: {
+        const CParticleSystem* system = static_cast<const CParticle*>(item)->system;
+        return system != nullptr ? system->record : nullptr;
+    }
+    case 3: {
+        const CTrailEffect* trail = static_cast<const CTrailSegment*>(item)->trail;
+        return trail != nullptr ? trail->record : nullptr;
+    }
+    default: return nullptr;
+    }
+}
+
+bool DeferredDrawState(int32_t state)
+{
+    return state == 1 || state == 3 || state == 4 || state == 7 || state == 8 || state == 9;
+}
+
+// Depth test and blending of an instance, by kind.
+struct PassFlags {
+    bool depthTest;
+    bool blending;
+    float radius;
+};
+
+PassFlags FlagsOf(int kind, void* instance)
+{
+    switch (kind) {
+    case EFFECT_KIND_MESH: {
+        const CMeshEffect* m = static_cast<const CMeshEffect*>(instance);
+        return {m->definition.depthTest != 0, m->definition.alphaBlend != 0, m->radius};
+    }
+    case EFFECT_KIND_SPRITE: {
+        const CSpriteEffect* s = static_cast<const CSpriteEffect*>(instance);
+        return {s->definition.depthTest != 0, true, s->definition.size};
+    }
+    case EFFECT_KIND_PARTICLES: {
+        const CParticleSystem* p = static_cast<const CParticleSystem*>(instance);
+        return {p->definition.depthTest != 0, true, p->largestRadius};
+    }
+    case EFFECT_KIND_TRAIL: {
+        const CTrailEffect* t = static_cast<const CTrailEffect*>(instance);
+        return {t->definition.depthTest != 0, true, t->extent};
+    }
+    default: return {false, false, 0.0f};
+    }
+}
+
+}  // namespace
+
+void CEffectManager::Render()
+{
+    effectSetList->clear();
+    deferred.clear();
+    CollectEffects();
+    RenderDeferredEffects();
+    occlusionTest = 0;
+    for (CarrierWalk walk : carrierWalks)
+        walk(this, 1);
+    WalkEffectObjects(1);
+}
+
+void CEffectManager::CollectEffects()
+{
+    for (CarrierWalk walk : carrierWalks)
+        walk(this, 0);
+    WalkEffectObjects(0);
+}
+
+void CEffectManager::VisitCarrierSet(CBodyConditionEffectSet* set, int lateWalk, int32_t alpha)
+{
+    if (set == nullptr)
+        return;
+    if (alpha < 255) {
+        effectSetList->emplace_back(set, alpha);
+        return;
+    }
+    if (lateWalk)
+        RenderLateEffects(set, 0, 255);
+    else
+        RenderEffectSet(set, 0, 255);
+}
+
+void CEffectManager::WalkEffectObjects(int lateWalk)
+{
+    if (effectRoot == nullptr)
+        return;
+    const EffectContext& ctx = g_effectContext;
+    for (CNodeBase* n = effectRoot->firstChild; n != nullptr; n = n->next) {
+        if (n->objectType != kEffectObjectType || !n->alive)
+            continue;
+        CEffectObject* object = static_cast<CEffectObject*>(n);
+        if (object->effectSet == nullptr)
+            continue;
+        CObject3D* owner = static_cast<CObject3D*>(object->parent);
+        if (owner != nullptr && ctx.hooks.unitShown != nullptr && !ctx.hooks.unitShown(owner))
+            continue;
+        const int32_t ownerAlpha = owner != nullptr && ctx.hooks.unitAlpha != nullptr ? ctx.hooks.unitAlpha(owner) : 255;
+        if (owner != nullptr && ownerAlpha < 255 && IsMountEffectOfUnit(object, owner)) {
+            if (!lateWalk)
+                effectSetList->emplace_back(object->effectSet, ownerAlpha);
+            continue;
+        }
+        // In first-person view only the own craft's weapons, its turret and the cockpit
+        // marker are drawn of its effects.
+        if (owner != nullptr && owner == ctx.ownCraft && ctx.camera.firstPerson) {
+            const bool weapon = owner->mountObjects[kMountPrimary0] == object ||
+                                owner->mountObjects[kMountPrimary1] == object ||
+                                owner->mountObjects[kMountSecondary0] == object ||
+                                owner->mountObjects[kMountSecondary1] == object ||
+                                owner->mountObjects[kMountType1] == object;
+            if (!weapon && object->effectNumber != 1100072)
+                continue;
+        }
+        VisitCarrierSet(object->effectSet, lateWalk, 255);
+    }
+}
+
+bool CEffectManager::IsMountEffectOfUnit(const CEffectObject* object, const CObject3D* unit)
+{
+    if (object == nullptr || unit == nullptr)
+        return false;
+    static const int kSlots[] = {kMountPrimary0, kMountPrimary1, kMountSecondary0, kMountSecondary1, kMountType1,
+                                 kMountType7,    kMountType4,    kMountType6,      kMountType8,      kMountType9};
+    for (int slot : kSlots)
+        if (unit->mountObjects[slot] == object)
+            return true;
+    return false;
+}
+
+void CEffectManager::RenderSetPass(CBodyConditionEffectSet* set, int translucent, int32_t alpha, bool late)
+{
+    if (set == nullptr)
+        return;
+    const bool openField = g_effectContext.gameState == 7;
+    for (uint64_t key : set->activeKeys) {
+        CBodyCondition* condition = set->FindCondition(key);
+        if (condition == nullptr)
+            continue;
+        for (CBodyConditionEffect* record : condition->effects) {
+            if (!late)
+                record->alpha = alpha;
+            void* instance = record->instance;
+            if (instance == nullptr)
+                continue;
+            const int kind = record->file.kind;
+            const PassFlags flags = FlagsOf(kind, instance);
+            if (openField) {
+                const Mat4& m = condition->matrix;
+                const float* p = record->file.position;
+                const Vec3 centre(m.m[3][0] - p[2], m.m[3][1] + p[1], m.m[3][2] + p[0]);
+                if (device == nullptr || !device->CheckSphere(centre, flags.radius))
+                    continue;
+            }
+            if (device == nullptr)
+                continue;
+            if (!late) {
+                if (kind == EFFECT_KIND_MESH && !flags.blending) {
+                    device->DrawMeshEffect(static_cast<CMeshEffect*>(instance), translucent, alpha);
+                    continue;
+                }
+                if (!flags.depthTest)
+                    continue;
+                switch (kind) {
+                case EFFECT_KIND_MESH:
+                case EFFECT_KIND_SPRITE:
+                    deferred.push_back(static_cast<EffectDrawItem*>(
+                        kind == EFFECT_KIND_MESH ? static_cast<EffectDrawItem*>(static_cast<CMeshEffect*>(instance))
+                                                 : static_cast<EffectDrawItem*>(static_cast<CSpriteEffect*>(instance))));
+                    break;
+                case EFFECT_KIND_PARTICLES:
+                    for (CParticle* particle : static_cast<CParticleSystem*>(instance)->particles)
+                        deferred.push_back(particle);
+                    break;
+                case EFFECT_KIND_TRAIL:
+                    for (CTrailSegment* segment : static_cast<CTrailEffect*>(instance)->slots)
+                        if (segment != nullptr)
+                            deferred.push_back(segment);
+                    break;
+                default:
+                    break;
+                }
+            } else {
+                if (flags.depthTest)
+                    continue;
+                switch (kind) {
+                case EFFECT_KIND_MESH:
+                    if (flags.blending)
+                        device->DrawMeshEffect(static_cast<CMeshEffect*>(instance), translucent, alpha);
+                    break;
+                case EFFECT_KIND_SPRITE: device->DrawSprite(static_cast<CSpriteEffect*>(instance)); break;
+                case EFFECT_KIND_PARTICLES: device->DrawParticleSystem(static_cast<CParticleSystem*>(instance)); break;
+                case EFFECT_KIND_TRAIL: device->DrawTrail(static_cast<CTrailEffect*>(instance)); break;
+                default: break;
+                }
+            }
+        }
+    }
+}
+
+void CEffectManager::RenderEffectSet(CBodyConditionEffectSet* set, int translucent, int32_t alpha)
+{
+    RenderSetPass(set, translucent, alpha, false);
+}
+
+void CEffectManager::RenderLateEffects(CBodyConditionEffectSet* set, int translucent, int32_t alpha)
+{
+    RenderSetPass(set, translucent, alpha, true);
+}
+
+void CEffectManager::RenderDeferredEffects()
+{
+    if (deferred.empty())
+        return;
+    if (device != nullptr && DeferredDrawState(g_effectContext.gameState)) {
+        for (EffectDrawItem* item : deferred) {
+            const CBodyConditionEffect* record = RecordOf(item);
+            if (record != nullptr && record->alpha == 0)
+                continue;
+            switch (item->kindTag) {
+            case 0: device->DrawMeshEffect(static_cast<CMeshEffect*>(item), 0, 255); break;
+            case 1: device->DrawSprite(static_cast<CSpriteEffect*>(item)); break;
+            case 2: {
+                CParticle* particle = static_cast<CParticle*>(item);
+                CParticleSystem* system = particle->system;
+                if (system == nullptr)
+                    break;
+                if (system->definition.particleKind == 0)
+                    device->DrawParticleMesh(particle->meshChild, particle);
+                else if (system->definition.particleKind == 1)
+                    device->DrawDeferredBillboard(system, particle);
+                break;
+            }
+            case 3: device->DrawTrailSegment(static_cast<CTrailSegment*>(item)); break;
+            default: break;
+            }
+        }
+    }
+    deferred.clear();
+}
+
+void CEffectManager::RemoveDeferred(const void* item)
+{
+    deferred.erase(std::remove(deferred.begin(), deferred.end(), item), deferred.end());
+}
