@@ -228,6 +228,18 @@ void CGameApp::BindInterfaceRoot()
     };
     interfaceRoot->setTextInputActive = [this](int active) { textInputActive = active ? TRUE : FALSE; };
     BindFrameAnimation(*interfaceRoot);
+    interfaceRoot->resetChatInput = [this] { ResetChatInput(); };
+    interfaceRoot->sendVoiceData = [this](uint32_t dataWord, const void* payload, size_t length) {
+        if (voiceChat.programWindow == nullptr || !IsWindow(voiceChat.programWindow))
+            return 0;
+        COPYDATASTRUCT data{};
+        data.dwData = dataWord;
+        data.cbData = DWORD(length);
+        data.lpData = const_cast<void*>(payload);
+        SendMessageA(voiceChat.programWindow, WM_COPYDATA, reinterpret_cast<WPARAM>(mainWindow),
+                     reinterpret_cast<LPARAM>(&data));
+        return 1;
+    };
     interfaceRoot->fillAnswerFacts = [this](AnswerFacts& facts) {
         if (ship == nullptr)
             return;
