@@ -229,6 +229,22 @@ void CGameApp::BindInterfaceRoot()
     interfaceRoot->setTextInputActive = [this](int active) { textInputActive = active ? TRUE : FALSE; };
     BindFrameAnimation(*interfaceRoot);
     interfaceRoot->resetChatInput = [this] { ResetChatInput(); };
+    // The select screens light their craft with the root's two lights.
+    interfaceRoot->setRenderState = [this](uint32_t state, uint32_t value) {
+        if (device != nullptr)
+            device->SetRenderState(static_cast<D3DRENDERSTATETYPE>(state), value);
+    };
+    interfaceRoot->setLight = [this](int index, const RootLight& light) {
+        static_assert(sizeof(D3DLIGHT9) == sizeof(RootLight), "the root's light is the device's");
+        D3DLIGHT9 deviceLight;
+        std::memcpy(&deviceLight, &light, sizeof deviceLight);
+        if (device != nullptr)
+            device->SetLight(DWORD(index), &deviceLight);
+    };
+    interfaceRoot->lightEnable = [this](int index, int enable) {
+        if (device != nullptr)
+            device->LightEnable(DWORD(index), enable != 0);
+    };
     interfaceRoot->sendVoiceData = [this](uint32_t dataWord, const void* payload, size_t length) {
         if (voiceChat.programWindow == nullptr || !IsWindow(voiceChat.programWindow))
             return 0;
