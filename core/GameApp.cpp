@@ -27,6 +27,8 @@
 #include "interface/GameOptions.h"
 #include "interface/FrameAnimationBinding.h"
 #include "interface/InterfaceRoot.h"
+#include "interface/UiImage.h"
+#include "interface/WindowImageCache.h"
 #include "interface/SplashImage.h"
 #include "interface/SystemMessageSink.h"
 #include "net/ErrorCodes.h"
@@ -229,6 +231,23 @@ void CGameApp::BindInterfaceRoot()
     interfaceRoot->setTextInputActive = [this](int active) { textInputActive = active ? TRUE : FALSE; };
     BindFrameAnimation(*interfaceRoot);
     interfaceRoot->resetChatInput = [this] { ResetChatInput(); };
+    // The map-name and character-icon caches: numbered pictures of their archives.
+    interfaceRoot->makeImageCache = [](const char* archiveName) -> CUiWindow* {
+        CWindowImageCache* cache = new CWindowImageCache;
+        cache->Open(archiveName);
+        return cache;
+    };
+    interfaceRoot->drawCachedImage = [](CUiWindow* cache, int number, int x, int y, uint32_t colour) {
+        CWindowImageCache* images = dynamic_cast<CWindowImageCache*>(cache);
+        CUiImage* image = images != nullptr ? images->GetImage(number) : nullptr;
+        if (image == nullptr)
+            return 0;
+        image->colour = colour;
+        image->Move(float(x), float(y));
+        image->Render();
+        return 1;
+    };
+    interfaceRoot->ownMapIndex = [this] { return ship != nullptr ? int(ship->mapIndex) : 0; };
     // The select screens light their craft with the root's two lights.
     interfaceRoot->setRenderState = [this](uint32_t state, uint32_t value) {
         if (device != nullptr)
