@@ -26,7 +26,10 @@
 #include "interface/UiContext.h"
 #include "interface/CharacterEnv.h"
 #include "interface/GameOptions.h"
+#include "interface/FrameAnimationBinding.h"
 #include "interface/InterfaceRoot.h"
+#include "interface/UiImage.h"
+#include "interface/WindowImageCache.h"
 #include "interface/SplashImage.h"
 #include "interface/SystemMessageSink.h"
 #include "net/ErrorCodes.h"
@@ -45,6 +48,7 @@
 #include "world/Scene.h"
 #include "world/UnitMeshCache.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -204,6 +208,90 @@ void CGameApp::BindInterfaceRoot()
     interfaceRoot->inputAllowed = [this] { return int(waitMarkHidden); };
     interfaceRoot->textInputActive = [this] { return textInputActive ? 1 : 0; };
     interfaceRoot->screenHeight = [this] { return int(backBufferDesc.Height); };
+    interfaceRoot->screenWidth = [this] { return int(backBufferDesc.Width); };
+    interfaceRoot->setGameState = [this](int state) { SetGameState(state); };
+    interfaceRoot->setInputAllowed = [this](int allowed) { waitMarkHidden = allowed; };
+    interfaceRoot->frameSeconds = [this] { return elapsedTime; };
+    interfaceRoot->writeImMessage = [this](uint16_t type, const void* body, size_t length) {
+        return imSocket != nullptr ? imSocket->WriteMessage(type, body, int(length)) : 0;
+    };
+    interfaceRoot->editMessage = [this](uint32_t message, uintptr_t wParam, intptr_t lParam) {
+        chatEdit.OnMessage(mainWindow, message, wParam, lParam);
+        return std::string(chatEdit.text, strnlen(chatEdit.text, sizeof chatEdit.text));
+    };
+    interfaceRoot->setEditText = [this](const std::string& text) {
+        // The edit's text is the input method's committed text: both change together.
+        g_imeState.ClearComposition();
+        std::memset(chatEdit.text, 0, sizeof chatEdit.text);
+        std::memcpy(chatEdit.text, text.data(), std::min(text.size(), sizeof chatEdit.text - 1));
+        chatEdit.length = int(strnlen(chatEdit.text, sizeof chatEdit.text));
+        wchar_t wide[sizeof chatEdit.text] = {};
+        const int count = MultiByteToWideChar(CP_ACP, 0, chatEdit.text, chatEdit.length, wide,
+                                              int(sizeof chatEdit.text) - 1);
+        g_imeState.resultText.assign(wide, size_t(count > 0 ? count : 0));
+    };
+    interfaceRoot->setTextInputActive = [this](int active) { textInputActive = active ? TRUE : FALSE; };
+    BindFrameAnimation(*interfaceRoot);
+    interfaceRoot->resetChatInput = [this] { ResetChatInput(); };
+    // The map-name and character-icon caches: numbered pictures of their archives.
+    interfaceRoot->makeImageCache = [](const char* archiveName) -> CUiWindow* {
+        CWindowImageCache* cache = new CWindowImageCache;
+        cache->Open(archiveName);
+        return cache;
+    };
+    interfaceRoot->drawCachedImage = [](CUiWindow* cache, int number, int x, int y, uint32_t colour) {
+        CWindowImageCache* images = dynamic_cast<CWindowImageCache*>(cache);
+        CUiImage* image = images != nullptr ? images->GetImage(number) : nullptr;
+        if (image == nullptr)
+            return 0;
+        image->colour = colour;
+        image->Move(float(x), float(y));
+        image->Render();
+        return 1;
+    };
+    interfaceRoot->ownMapIndex = [this] { return ship != nullptr ? int(ship->mapIndex) : 0; };
+    // The select screens light their craft with the root's two lights.
+    interfaceRoot->setRenderState = [this](uint32_t state, uint32_t value) {
+        if (device != nullptr)
+            device->SetRenderState(static_cast<D3DRENDERSTATETYPE>(state), value);
+    };
+    interfaceRoot->setLight = [this](int index, const RootLight& light) {
+        static_assert(sizeof(D3DLIGHT9) == sizeof(RootLight), "the root's light is the device's");
+        D3DLIGHT9 deviceLight;
+        std::memcpy(&deviceLight, &light, sizeof deviceLight);
+        if (device != nullptr)
+            device->SetLight(DWORD(index), &deviceLight);
+    };
+    interfaceRoot->lightEnable = [this](int index, int enable) {
+        if (device != nullptr)
+            device->LightEnable(DWORD(index), enable != 0);
+    };
+    interfaceRoot->sendVoiceData = [this](uint32_t dataWord, const void* payload, size_t length) {
+        if (voiceChat.programWindow == nullptr || !IsWindow(voiceChat.programWindow))
+            return 0;
+        COPYDATASTRUCT data{};
+        data.dwData = dataWord;
+        data.cbData = DWORD(length);
+        data.lpData = const_cast<void*>(payload);
+        SendMessageA(voiceChat.programWindow, WM_COPYDATA, reinterpret_cast<WPARAM>(mainWindow),
+                     reinterpret_cast<LPARAM>(&data));
+        return 1;
+    };
+    interfaceRoot->fillAnswerFacts = [this](AnswerFacts& facts) {
+        if (ship == nullptr)
+            return;
+        const CharacterRecord& own = ship->character;
+        facts.clientIndex = own.clientIndex;
+        facts.accountNumber = own.accountUniqueNumber;
+        facts.ownName.assign(own.name, strnlen(own.name, sizeof own.name));
+        facts.characterNumber = own.characterUniqueNumber;
+        facts.brigadeNumber = own.guildUniqueNumber;
+        facts.bodyCondition = ship->bodyCondition;
+    };
+    interfaceRoot->printLine = [this](const char* text, uint32_t colour, int lineKind) {
+        if (messageSink != nullptr)
+            messageSink->AddMessage(text, colour, lineKind, nullptr, 0);
+    };
     interfaceRoot->mirrorPoint = [this](int* x, int* y) {
         int32_t mx = *x, my = *y;
         MirrorMousePoint(mx, my, MouseMirror());
