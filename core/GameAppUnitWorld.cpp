@@ -3,6 +3,7 @@
 #include "core/GameApp.h"
 #include "core/ViewFrustum.h"
 #include "gamedata/InfoCache.h"
+#include "gamedata/ItemStore.h"
 #include "interface/GameOptions.h"
 #include "interface/SystemMessageSink.h"
 #include "net/FieldWinSocket.h"
@@ -11,9 +12,15 @@
 #include "units/PlayerShip.h"
 #include "world/EffectObject.h"
 #include "world/GameCamera.h"
+#include "world/MeshObject.h"
+#include "world/MonsterMeshCache.h"
+#include "world/UnitMeshCache.h"
 #include "world/Scene.h"
+#include "world/TerrainMap.h"
+#include "world/TerrainQueries.h"
 
 #include <algorithm>
+#include <cstring>
 
 namespace {
 // Each effect object of the effect list, as the effect object it is.
@@ -30,8 +37,71 @@ void ForEachEffectObject(CNodeBase* root, F f)
 
 bool CGameAppUnitWorld::HandleMessage(uint16_t type, const uint8_t* body, int length)
 {
+    if (HandleInfoAnswer(type, body, length))
+        return true;
     UnitHandlerContext context = Context();
     return UnitHandlers::Dispatch(context, type, body, length);
+}
+
+// The game-info answers the units wait for: into the cache (under the application lock,
+// which the map-loading thread shares), the item store's copies refreshed, monsters of a
+// new record given their model.
+bool CGameAppUnitWorld::HandleInfoAnswer(uint16_t type, const uint8_t* body, int length)
+{
+    CInfoCache* cache = m_app.infoCache;
+    const size_t size = body != nullptr && length > 0 ? static_cast<size_t>(length) : 0;
+    CItemStore* store = m_app.ship != nullptr ? m_app.ship->itemStore.get() : nullptr;
+    switch (type) {
+    case T_FC_INFO_GET_ITEM_INFO_OK: {
+        if (cache == nullptr)
+            return true;
+        EnterCriticalSection(&m_app.lock);
+        const ItemInfo* stored = cache->StoreItemInfo(body, size);
+        LeaveCriticalSection(&m_app.lock);
+        if (stored != nullptr && store != nullptr)
+            store->InvalidateItemInfo(stored->itemNumber);
+        return true;
+    }
+    case T_FC_INFO_GET_SIMPLE_ITEM_INFO_OK: {
+        if (cache == nullptr)
+            return true;
+        const ItemInfo* stored = cache->StoreSimpleItemInfo(body, size);
+        uint32_t number = 0;
+        if (size >= sizeof number)
+            std::memcpy(&number, body, sizeof number);
+        if (store != nullptr && (stored != nullptr || number != 0))
+            store->InvalidateItemInfo(number);
+        return true;
+    }
+    case T_FC_INFO_GET_RARE_ITEM_INFO_OK:
+        if (cache != nullptr) {
+            EnterCriticalSection(&m_app.lock);
+            cache->StoreRareItemInfo(body, size);
+            LeaveCriticalSection(&m_app.lock);
+        }
+        return true;
+    case T_FC_INFO_GET_MONSTER_INFO_OK: {
+        if (cache == nullptr)
+            return true;
+        EnterCriticalSection(&m_app.lock);
+        const MonsterInfo* stored = cache->StoreMonsterInfo(body, size);
+        LeaveCriticalSection(&m_app.lock);
+        if (stored != nullptr && m_app.scene != nullptr)
+            for (auto& entry : m_app.scene->monsters)
+                if (entry.second != nullptr && entry.second->info.monsterNumber == stored->monsterNumber) {
+                    const Vec3 keep = entry.second->position;
+                    entry.second->LoadModel();
+                    entry.second->position = entry.second->motion.position = keep;
+                }
+        return true;
+    }
+    case T_FC_ITEM_RELOAD_ITEM_INFO:
+        if (cache != nullptr)
+            cache->ForgetAnswers();
+        return true;
+    default:
+        return false;
+    }
 }
 
 void CGameAppUnitWorld::OtherBodyCondition(uint16_t index, uint32_t low, uint32_t high)
@@ -157,10 +227,26 @@ void CGameAppUnitWorld::MoveUnitToCell(CNodeBase* unit)
         m_app.scene->MoveUnitToCell(unit);
 }
 
+// A unit released between frames may still be in this frame's lists (picking reads them
+// before the next tick refills them): it leaves them with the grid.
 void CGameAppUnitWorld::ForgetObject(CNodeBase* unit)
 {
-    if (m_app.scene != nullptr)
-        m_app.scene->ForgetObject(unit);
+    CScene* scene = m_app.scene;
+    if (scene == nullptr)
+        return;
+    auto drop = [unit](auto& list) {
+        list.erase(std::remove(list.begin(), list.end(), unit), list.end());
+    };
+    drop(scene->unitDrawList);
+    drop(scene->lateDrawList);
+    if (unit->objectType == 2) {
+        drop(scene->characterListA);
+        drop(scene->characterListB);
+    } else if (unit->objectType == 3) {
+        drop(scene->monsterListA);
+        drop(scene->monsterListB);
+    }
+    scene->ForgetObject(unit);
 }
 
 int CGameAppUnitWorld::GridCellsX() { return m_app.scene != nullptr ? std::max(0, m_app.scene->gridCellsX - 1) : 0; }
@@ -187,10 +273,11 @@ float CGameAppUnitWorld::NearModelDistance()
     return static_cast<float>(word) * 1000.0f * 0.11111111f;
 }
 
+// Without a view (no camera has built the frustum yet) nothing is in view.
 bool CGameAppUnitWorld::InViewFrustum(const Vec3& centre, float radius)
 {
     if (m_app.scene == nullptr || m_app.scene->viewFrustum == nullptr)
-        return true;
+        return false;
     return m_app.scene->viewFrustum->CheckSphere(centre.x, centre.y, centre.z, radius) != 0;
 }
 
@@ -213,4 +300,47 @@ void CGameAppUnitWorld::AddMessage(const char* text, uint32_t colour)
 {
     if (m_app.messageSink != nullptr)
         m_app.messageSink->AddMessage(text, colour, 0, nullptr, 0);
+}
+
+// Other characters draw the model of their gear from the application's unit mesh cache,
+// monsters theirs from the scene's monster cache; a model not loaded yet is queued and
+// drawn from the next frame on.
+void CGameAppUnitWorld::DrawUnit(CUnitObject* unit)
+{
+    CMeshObject* mesh = nullptr;
+    if (unit->unitType == 3) {
+        const CMonsterUnit* monster = static_cast<const CMonsterUnit*>(unit);
+        if (monster->record != nullptr && m_app.scene != nullptr && m_app.scene->monsterMeshes != nullptr)
+            mesh = m_app.scene->monsterMeshes->FindMesh(static_cast<int32_t>(monster->record->modelNumber));
+    } else if (unit->modelNumber != 0 && m_app.unitMeshes != nullptr) {
+        mesh = m_app.unitMeshes->FindMesh(unit->modelNumber);
+    }
+    if (mesh == nullptr)
+        return;
+    static_assert(sizeof(D3DXMATRIX) == sizeof(Mat4), "matrix layouts");
+    std::memcpy(&mesh->worldMatrix, &unit->worldMatrix, sizeof(Mat4));
+    mesh->RenderModel(0, 0);
+}
+
+bool CGameAppUnitWorld::TerrainNormalAt(const Vec3& point, Vec3* normal)
+{
+    if (m_app.scene == nullptr || m_app.scene->terrain == nullptr)
+        return false;
+    const TerrainData& grid = m_app.scene->terrain->Grid();
+    if (IsWaterTileAt(grid, point.x, point.z)) {
+        *normal = Vec3(0.0f, 1.0f, 0.0f);
+        return true;
+    }
+    float height = 0.0f;
+    WorldVec3 n{0.0f, 1.0f, 0.0f};
+    if (GroundOnGrid(grid, point.x, point.y, point.z, &height, &n) != GroundHit::Hit)
+        return false;
+    *normal = Vec3(n.x, n.y, n.z);
+    return true;
+}
+
+void CGameAppUnitWorld::RequestBrigadeName(uint32_t brigade)
+{
+    if (m_app.infoCache != nullptr)
+        m_app.infoCache->GetGuildName(brigade);
 }

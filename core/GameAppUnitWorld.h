@@ -41,13 +41,18 @@ public:
     int GridCellsX() override;
     int GridCellsZ() override;
     float GroundHeightAt(const Vec3& point) override;
+    bool TerrainNormalAt(const Vec3& point, Vec3* normal) override;
+    void RequestBrigadeName(uint32_t brigade) override;
     bool IsTrainingMap() override;
     Vec3 CameraPosition() override;
     float NearModelDistance() override;
     bool InViewFrustum(const Vec3& centre, float radius) override;
     void AddVisibleUnit(CNodeBase* unit) override;
     void AddMessage(const char* text, uint32_t colour) override;
+    void DrawUnit(CUnitObject* unit) override;
 
 private:
+    bool HandleInfoAnswer(uint16_t type, const uint8_t* body, int length);
+
     CGameApp& m_app;
 };

@@ -87,7 +87,8 @@ void OnCharacterGetOtherInfoOk(UnitHandlerContext& c, const uint8_t* body, int l
         }
     }
     AddOrUpdateOtherCharacter(c.maps, info);
-    // The brigade's name is asked for by the name pass when it is unknown.
+    if (info.brigadeNumber != 0 && World() != nullptr)
+        World()->RequestBrigadeName(info.brigadeNumber);
 }
 
 void OnCharacterGetMonsterInfoOk(UnitHandlerContext& c, const uint8_t* body, int length)

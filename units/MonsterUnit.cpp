@@ -143,6 +143,12 @@ void CMonsterUnit::OnMonsterMoveOk(const MonsterMoveInfo& move)
     motion.ApplyReport(reported, reportedForward, true, freeze, 500.0f);
     if (!(motion.position.x == before.x && motion.position.y == before.y && motion.position.z == before.z))
         motion.forward = motion.reportedForward;   // a jump takes the forward at once
+    if (state == 5) {
+        motion.up = TerrainNormalAt(motion.position);
+        motion.reportedForward = Vec3Normalize(
+            motion.reportedForward - motion.up * Vec3Dot(motion.reportedForward, motion.up), motion.reportedForward);
+        motion.forwardTurnRate = motion.reportedForward - motion.forward;
+    }
     position = motion.position;
     direction = motion.forward;
     up = motion.up;
@@ -202,6 +208,14 @@ void CMonsterUnit::ApplyBodyCondition(uint32_t low, uint32_t high)
         effectSet->ChangeBodyCondition(MakeMask(low, high));
     else
         effectSet->RestartBodyCondition(MakeMask(low, high));
+}
+
+Vec3 CMonsterUnit::TerrainNormalAt(const Vec3& point) const
+{
+    Vec3 normal(0.0f, 1.0f, 0.0f);
+    if (World() != nullptr && World()->TerrainNormalAt(point, &normal))
+        return Vec3Normalize(normal, Vec3(0.0f, 1.0f, 0.0f));
+    return Vec3(0.0f, 1.0f, 0.0f);
 }
 
 void CMonsterUnit::SetHp(int32_t hp)
@@ -278,6 +292,12 @@ void CMonsterUnit::Tick()
         const bool snap = (MaskLow(GetBodyCondition()) & 0xAAA00000) != 0;
         const bool level = state == 5 || info.moveType == 8 || info.moveType == 9;
         motion.StepMoving(dt, snap, level);
+        if (state == 5) {
+            // On the ground: up follows the terrain, forward lies in its plane.
+            motion.up = TerrainNormalAt(motion.position);
+            motion.forward = Vec3Normalize(motion.forward - motion.up * Vec3Dot(motion.forward, motion.up),
+                                           motion.forward);
+        }
         break;
     }
     case 7:
@@ -354,6 +374,12 @@ void CMonsterUnit::Tick()
             levelOfDetail = d < 150.0f ? 0 : d < 200.0f ? 1 : d < 290.0f ? 2 : d < 310.0f ? 3 : d < 330.0f ? 4 : 5;
         }
     }
+    // A monster sunk below the ground by more than its radius cannot stay the lock-on target.
+    if (w != nullptr && !w->IsTrainingMap()) {
+        const float bound = record != nullptr ? static_cast<float>(record->radius) : 20.0f;
+        if (position.y < w->GroundHeightAt(position) - bound && w->OwnLockOnTarget() == this)
+            w->ForgetLockOn(this);
+    }
     CNodeBase::Tick();
     if (effectSet != nullptr) {
         effectSet->SetWorldMatrix(worldMatrix);
@@ -362,4 +388,18 @@ void CMonsterUnit::Tick()
     UpdateAnimation(dt);
     UpdateCell();
     opacity = static_cast<uint8_t>(alpha < 0 ? 0 : (alpha > 255 ? 255 : alpha));
+}
+
+void CMonsterUnit::Render()
+{
+    // A record that arrived since birth gives the monster its model now; while it is
+    // still missing the monster keeps its pose (a reload would put it back at birth).
+    if (record == nullptr && World() != nullptr && World()->FindMonster(info.monsterNumber) != nullptr) {
+        const Vec3 keep = position;
+        LoadModel();
+        position = motion.position = keep;
+    }
+    if (World() != nullptr && alive)
+        World()->DrawUnit(this);
+    CNodeBase::Render();
 }

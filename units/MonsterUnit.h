@@ -47,6 +47,8 @@ public:
     ~CMonsterUnit() override;
 
     void Tick() override;
+    // The model through the application's mesh caches, then the attached children.
+    void Render() override;
 
     void LoadModel();
     void ApplyMove(const Vec3& reported, const Vec3& reportedForward);
@@ -55,6 +57,8 @@ public:
     void ApplyBodyCondition(uint32_t low, uint32_t high);
     void SetHp(int32_t hp);
     void UpdateAnimation(float dt);
+    // The terrain normal under a point; (0, 1, 0) on water tiles, off the grid or on a miss.
+    Vec3 TerrainNormalAt(const Vec3& point) const;
 
     // ---- Scene-facing fields ----
     uint16_t clientIndex = 0;

@@ -138,6 +138,29 @@ void COtherCharacter::UpdateCell()
         World()->MoveUnitToCell(this);
 }
 
+// Where this unit's shots start: the weapons' muzzle points of the model through the world
+// matrix, each with its mirror image for the second barrel or launcher.
+void COtherCharacter::UpdateFirePoints()
+{
+    auto mirror = [](const Vec3& p) { return Vec3(-p.x, p.y, p.z); };
+    auto point = [](const float (&f)[3]) { return Vec3(f[0], f[1], f[2]); };
+    if (info.unitKind & 0x0F00) {
+        const Vec3 p = point(primaryAttack.secondMuzzle);
+        const float reach = Vec3Length(p - point(primaryAttack.muzzle));
+        const Vec3 aim = Vec3Normalize(weaponAim, direction) * reach;
+        auxPoint = Vec3TransformCoord(p, worldMatrix);
+        primaryMuzzle = auxPoint + aim;
+        primaryLauncher = Vec3TransformCoord(mirror(p), worldMatrix) + aim;
+    } else {
+        const Vec3 q = point(primaryAttack.muzzle);
+        primaryMuzzle = Vec3TransformCoord(q, worldMatrix) + direction * 5.0f;
+        primaryLauncher = Vec3TransformCoord(mirror(q), worldMatrix) + direction * 5.0f;
+    }
+    const Vec3 s = point(secondaryAttack.muzzle);
+    secondaryMuzzle = Vec3TransformCoord(s, worldMatrix);
+    secondaryLauncher = Vec3TransformCoord(mirror(s), worldMatrix);
+}
+
 bool COtherCharacter::IsTravelling() const
 {
     return state == 0 || state == 2 || state == 4 || (info.unitKind & 0x0F00) != 0;
@@ -172,6 +195,8 @@ void COtherCharacter::InitFromInfo()
     bazaarKind = 0;
     std::memset(bazaarTitle, 0, sizeof bazaarTitle);
     RefreshEquipment();
+    if (cloaked)
+        ApplyInvisibility();
 }
 
 void COtherCharacter::LoadAvatarModel(uint8_t avatarKind)
@@ -509,6 +534,7 @@ void COtherCharacter::TickFlight(float dt)
     }
     SyncPoseFromMotion();
     UpdateWorldMatrix(RollAngle(dt));
+    UpdateFirePoints();
 
     nearOwnCraft = Vec3Length(position - ownPosition) < 50.0f ? 1 : 0;
     if (w != nullptr) {
@@ -574,4 +600,69 @@ void COtherCharacter::TickCharacterMode(float dt)
     }
     lastAvatarPosition = position;
     UpdateCell();
+}
+
+void COtherCharacter::Render()
+{
+    if (World() != nullptr && alive)
+        World()->DrawUnit(this);
+    CNodeBase::Render();
+}
+
+namespace {
+bool HasOptionCode(const ItemInfo& skill, uint8_t code)
+{
+    for (const ItemOption& option : skill.options)
+        if (option.code == code)
+            return true;
+    return false;
+}
+const uint8_t kCodeCloakBreak = 144;   // the own cloak ends when a hostile unit uses it
+const uint8_t kCodeCloakA = 172;
+const uint8_t kCodeCloakB = 131;
+} // namespace
+
+void COtherCharacter::OnSkillUsed(uint32_t skillItemNumber)
+{
+    const ItemInfo* skill = FindItem(skillItemNumber);
+    IUnitWorld* w = World();
+    if (skill == nullptr || w == nullptr)
+        return;
+    if (HasOptionCode(*skill, kCodeCloakBreak) && w->OwnVisibilityMode() != 0) {
+        const bool hostile = !InfluenceMatches(w->OwnInfluence(), info.influence, 1) || enemyFlags != 0;
+        if (hostile)
+            w->CancelOwnSkillsByCode(kCodeCloakBreak);
+    }
+    if (HasOptionCode(*skill, kCodeCloakA) || HasOptionCode(*skill, kCodeCloakB))
+        ApplyInvisibility();
+}
+
+void COtherCharacter::OnSkillCancelled(uint32_t skillItemNumber)
+{
+    const ItemInfo* skill = FindItem(skillItemNumber);
+    if (skill == nullptr)
+        return;
+    if (HasOptionCode(*skill, kCodeCloakA) || HasOptionCode(*skill, kCodeCloakB))
+        EndInvisibility();
+}
+
+void COtherCharacter::ApplyInvisibility()
+{
+    IUnitWorld* w = World();
+    const bool friendly = w != nullptr && InfluenceMatches(w->OwnInfluence(), info.influence, 1) && enemyFlags == 0;
+    const bool admin = w != nullptr && (w->OwnRights() & 0x180) != 0;
+    if (friendly || admin) {
+        SetVisibility(2, 135);
+    } else {
+        SetVisibility(2, 0);
+        if (w != nullptr)
+            w->ForgetLockOn(this);
+    }
+    cloaked = 1;
+}
+
+void COtherCharacter::EndInvisibility()
+{
+    SetVisibility(0, 255);
+    cloaked = 0;
 }

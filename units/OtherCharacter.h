@@ -87,6 +87,8 @@ public:
     int32_t GetPartShift() const override { return OtherCharacterPartShift(info.unitKind); }
     uint16_t GetGearUnitKind() const override { return info.unitKind; }
     void Tick() override;
+    // The model through the application's mesh caches, then the attached children.
+    void Render() override;
     // Looks the weapon up by the slot's record; nothing when the cache lacks it.
     void StartAttack(AttackSlot* slot, int start, const ItemInfo* info) override;
 
@@ -101,6 +103,11 @@ public:
     // shorter than its 12 bytes plus 8 per pair.
     bool SetParamFactors(const uint8_t* body, int length);
     void LoadAvatarModel(uint8_t avatarKind);
+    // T_FC_SKILL_USE_SKILL_OK / T_FC_SKILL_CANCEL_SKILL_OK of this character: the cloak.
+    void OnSkillUsed(uint32_t skillItemNumber);
+    void OnSkillCancelled(uint32_t skillItemNumber);
+    void ApplyInvisibility();
+    void EndInvisibility();
     void ClearBazaarTitle();
     // The private-shop title from a title message (kind 1 sell, 2 buy).
     void SetBazaarTitle(uint8_t kind, const char* text, int textLength);
@@ -161,5 +168,6 @@ private:
     void EndDeathTarget();
     void UpdateWorldMatrix(float rollRadians);
     void UpdateCell();
+    void UpdateFirePoints();
     bool IsTravelling() const;
 };

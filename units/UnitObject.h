@@ -48,6 +48,11 @@ public:
     virtual uint8_t OwnInfluence() { return 0; }
     virtual int OwnLevel() { return 0; }
     virtual uint32_t OwnEnemyFlags() { return 0; }
+    // The own craft's visibility mode (non-zero while cloaked) and rights bits.
+    virtual int OwnVisibilityMode() { return 0; }
+    virtual uint32_t OwnRights() { return 0; }
+    // The own skills of an option code are cancelled (the own cloak ends).
+    virtual void CancelOwnSkillsByCode(uint8_t) {}
     // Whether a character may be attacked by the own craft here.
     virtual bool IsCharacterAttackable(CNodeBase*) { return false; }
     // The own craft forgets the unit as its lock-on targets.
@@ -73,6 +78,10 @@ public:
     virtual int GridCellsZ() { return 0; }
     // The ground (terrain or water) height under a point; very low without a map.
     virtual float GroundHeightAt(const Vec3&) { return -1.0e9f; }
+    // The unit normal of the terrain triangle under a point; false off the grid or on a miss.
+    virtual bool TerrainNormalAt(const Vec3&, Vec3*) { return false; }
+    // Asks for a brigade's name when the game-info cache does not know it.
+    virtual void RequestBrigadeName(uint32_t) {}
     virtual bool IsTrainingMap() { return false; }
     // The camera position and the near-model distance of the options.
     virtual Vec3 CameraPosition() { return Vec3(); }
@@ -82,6 +91,8 @@ public:
     virtual void AddVisibleUnit(CNodeBase*) {}
     // Adds a system message line.
     virtual void AddMessage(const char*, uint32_t) {}
+    // Draws the unit's model with its world matrix (the scene's unit pass).
+    virtual void DrawUnit(CUnitObject*) {}
 
     // ---- Attacks ----
     // A shot of the factory into the scene's shot list, fired by `owner` from `slot`.

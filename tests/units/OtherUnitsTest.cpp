@@ -71,6 +71,14 @@ public:
     int GridCellsZ() override { return 10; }
     float GroundHeightAt(const Vec3&) override { return ground; }
     uint32_t OwnEnemyFlags() override { return ownEnemyFlags; }
+    bool TerrainNormalAt(const Vec3&, Vec3* normal) override
+    {
+        *normal = terrainNormal;
+        return true;
+    }
+    void RequestBrigadeName(uint32_t brigade) override { brigades.push_back(brigade); }
+    int OwnVisibilityMode() override { return ownCloaked; }
+    void CancelOwnSkillsByCode(uint8_t code) override { cancelledCodes.push_back(code); }
     bool IsCharacterAttackable(CNodeBase*) override { return attackable; }
 
     CNodeBase root;
@@ -79,6 +87,10 @@ public:
     Vec3 ownPosition;
     float ground = -1000.0f;
     uint32_t ownEnemyFlags = 0;
+    int ownCloaked = 0;
+    Vec3 terrainNormal{0.0f, 1.0f, 0.0f};
+    std::vector<uint32_t> brigades;
+    std::vector<uint8_t> cancelledCodes;
     bool attackable = false;
     CNodeBase* lockOn = nullptr;
     std::map<uint32_t, ItemInfo> items;
@@ -937,6 +949,84 @@ TEST_F(Mines, AMineWhoseOwnerIsGoneIsRemoved)
     characters_.erase(60);
     Tick(mine, 0.1f);
     EXPECT_EQ(mine.alive, 0);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(OtherUnits, ACloakedEnemyIsHiddenAndAFriendTranslucent)
+{
+    ItemInfo cloak = {};
+    cloak.itemNumber = 7820100;
+    cloak.options[1].code = 172;
+    cloak.options[2].code = 144;
+    world_.items[cloak.itemNumber] = cloak;
+    Send(T_FC_CHARACTER_GET_OTHER_INFO_OK, Bytes(Character(60, 1001)));   // same influence
+    OtherCharacterInfo enemyInfo = Character(61, 1002);
+    enemyInfo.influence = 4;
+    Send(T_FC_CHARACTER_GET_OTHER_INFO_OK, Bytes(enemyInfo));
+    COtherCharacter* friendly = characters_[60];
+    COtherCharacter* enemy = characters_[61];
+    world_.lockOn = enemy;
+    world_.ownCloaked = 1;
+    friendly->OnSkillUsed(cloak.itemNumber);
+    enemy->OnSkillUsed(cloak.itemNumber);
+    EXPECT_EQ(friendly->visibilityMode, 2);
+    EXPECT_EQ(friendly->alpha, 135);
+    EXPECT_EQ(enemy->visibilityMode, 2);
+    EXPECT_EQ(enemy->alpha, 0);
+    EXPECT_EQ(world_.lockOn, nullptr);
+    EXPECT_EQ(world_.cancelledCodes, std::vector<uint8_t>{144});   // only the hostile one ends the own cloak
+    enemy->OnSkillCancelled(cloak.itemNumber);
+    EXPECT_EQ(enemy->visibilityMode, 0);
+    EXPECT_EQ(enemy->alpha, 255);
+    EXPECT_EQ(enemy->cloaked, 0);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(OtherUnits, FirePointsFollowTheWorldMatrixAndTheirMirrors)
+{
+    Send(T_FC_CHARACTER_GET_OTHER_INFO_OK, Bytes(Character(60, 1001)));   // at (100, 50, 100), facing +z
+    COtherCharacter* c = characters_[60];
+    c->secondaryAttack.muzzle[0] = 3.0f;
+    c->secondaryAttack.muzzle[1] = 1.0f;
+    c->primaryAttack.muzzle[0] = 2.0f;
+    c->Tick();
+    // Facing +z with up +y, the side (x) axis stays x: mirrors swap the side.
+    EXPECT_NEAR(c->secondaryMuzzle.x, 103.0f, 1e-3f);
+    EXPECT_NEAR(c->secondaryMuzzle.y, 51.0f, 1e-3f);
+    EXPECT_NEAR(c->secondaryLauncher.x, 97.0f, 1e-3f);
+    EXPECT_NEAR(c->primaryMuzzle.x, 102.0f, 1e-3f);
+    EXPECT_NEAR(c->primaryMuzzle.z, c->position.z + 5.0f, 1e-3f);   // five ahead
+    EXPECT_NEAR(c->primaryLauncher.x, 98.0f, 1e-3f);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(OtherUnits, AGroundMonsterStandsOnTheTerrainAndBrigadesAreAskedFor)
+{
+    MonsterUnitInfo info = Monster(10003);
+    info.bodyLow = 0x4;   // on the ground
+    Send(T_FC_MONSTER_CREATED, Bytes(info));
+    CMonsterUnit* m = monsters_[10003];
+    EXPECT_EQ(m->state, 5);
+    world_.terrainNormal = Vec3(0.0f, 0.8f, 0.6f);
+    m->Tick();
+    EXPECT_NEAR(m->up.y, 0.8f, 1e-4f);
+    EXPECT_NEAR(m->up.z, 0.6f, 1e-4f);
+    EXPECT_NEAR(Vec3Dot(m->direction, m->up), 0.0f, 1e-4f);   // forward lies in the slope
+
+    OtherCharacterInfo withBrigade = Character(60, 1001);
+    withBrigade.brigadeNumber = 4242;
+    Send(T_FC_CHARACTER_GET_OTHER_INFO_OK, Bytes(withBrigade));
+    Send(T_FC_CHARACTER_GET_OTHER_INFO_OK, Bytes(Character(61, 1002)));   // no brigade: nothing asked
+    EXPECT_EQ(world_.brigades, std::vector<uint32_t>{4242});
 }
 
 }  // namespace
