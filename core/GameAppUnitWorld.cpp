@@ -344,3 +344,14 @@ void CGameAppUnitWorld::RequestBrigadeName(uint32_t brigade)
     if (m_app.infoCache != nullptr)
         m_app.infoCache->GetGuildName(brigade);
 }
+
+int CGameAppUnitWorld::EffectReductionOption()
+{
+    return g_pGameOptions != nullptr ? g_pGameOptions->words[kOptionEffectReduction] : 0;
+}
+
+// The framework's measured rate; before the first measurement the frames count as fast.
+float CGameAppUnitWorld::FrameRate()
+{
+    return m_app.framesPerSecond > 0.0f ? m_app.framesPerSecond : 60.0f;
+}

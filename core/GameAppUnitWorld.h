@@ -50,6 +50,8 @@ public:
     void AddVisibleUnit(CNodeBase* unit) override;
     void AddMessage(const char* text, uint32_t colour) override;
     void DrawUnit(CUnitObject* unit) override;
+    int EffectReductionOption() override;
+    float FrameRate() override;
 
 private:
     bool HandleInfoAnswer(uint16_t type, const uint8_t* body, int length);
