@@ -14,6 +14,8 @@
 #include "net/FieldWinSocket.h"
 #include "net/IMWinSocket.h"
 #include "net/MessageTypes.h"
+#include "units/MonsterUnit.h"
+#include "units/OtherCharacter.h"
 #include "units/PlayerShip.h"
 #include "world/MapLoadThread.h"
 #include "world/Scene.h"
@@ -39,8 +41,15 @@ QueuedMessage* CGameAppHandlerHost::CSocketQueue::Pop()
     return message;
 }
 
-CGameAppHandlerHost::CGameAppHandlerHost(CGameApp& app) : m_app(app)
+CGameAppHandlerHost::CGameAppHandlerHost(CGameApp& app) : m_app(app), m_units(app)
 {
+    CUnitObject::world = &m_units;
+}
+
+CGameAppHandlerHost::~CGameAppHandlerHost()
+{
+    if (CUnitObject::world == &m_units)
+        CUnitObject::world = nullptr;
 }
 
 int CGameAppHandlerHost::GameState() const
@@ -195,6 +204,8 @@ void CGameAppHandlerHost::CloseImSocket()
 
 bool CGameAppHandlerHost::HandleBound(bool field, uint16_t type, const uint8_t* body, int length)
 {
+    if (field && m_units.HandleMessage(type, body, length))
+        return true;
     const CGameApp::MessageHandler handler =
         field ? CGameApp::FindFieldHandler(type) : CGameApp::FindImHandler(type);
     if (handler == nullptr)
@@ -367,4 +378,43 @@ void CGameAppHandlerHost::SendVoiceCommand(int command, const void* data, int le
     SendMessageTimeoutA(window, WM_COPYDATA, reinterpret_cast<WPARAM>(m_app.mainWindow),
                         reinterpret_cast<LPARAM>(&copy), SMTO_ABORTIFHUNG | SMTO_BLOCK,
                         kVoiceCommandTimeoutMs, &result);
+}
+
+bool CGameAppHandlerHost::HasOtherCharacter(uint16_t index) const
+{
+    return m_app.scene != nullptr && m_app.scene->characters.count(index) != 0;
+}
+
+bool CGameAppHandlerHost::HasMonster(uint16_t index) const
+{
+    return m_app.scene != nullptr && m_app.scene->monsters.count(index) != 0;
+}
+
+void CGameAppHandlerHost::OtherBodyConditionChanged(uint16_t index, uint32_t low, uint32_t high)
+{
+    m_units.OtherBodyCondition(index, low, high);
+}
+
+void CGameAppHandlerHost::MonsterBodyConditionChanged(uint16_t index, uint32_t low, uint32_t high)
+{
+    m_units.OtherBodyCondition(index, low, high);
+}
+
+// A unit the server ends leaves at the scene's next tick.
+void CGameAppHandlerHost::RemoveOtherCharacter(uint16_t index)
+{
+    if (m_app.scene == nullptr)
+        return;
+    auto found = m_app.scene->characters.find(index);
+    if (found != m_app.scene->characters.end() && found->second != nullptr)
+        found->second->alive = 0;
+}
+
+void CGameAppHandlerHost::RemoveMonster(uint16_t index)
+{
+    if (m_app.scene == nullptr)
+        return;
+    auto found = m_app.scene->monsters.find(index);
+    if (found != m_app.scene->monsters.end() && found->second != nullptr)
+        found->second->alive = 0;
 }

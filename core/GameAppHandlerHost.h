@@ -2,6 +2,7 @@
 // The server-message handlers' host over the application's real components. Components
 // that do not exist yet answer "not there" (the handlers then skip their steps) and calls
 // into them do nothing; each such place says which component it waits for.
+#include "core/GameAppUnitWorld.h"
 #include "handlers/HandlerHost.h"
 
 class CGameApp;
@@ -11,6 +12,7 @@ class CGameAppHandlerHost : public IHandlerHost
 {
 public:
     explicit CGameAppHandlerHost(CGameApp& app);
+    ~CGameAppHandlerHost() override;
 
     // Copies the record's client index, map, rights and nation into the craft's fields
     // that the rest of the client reads (GameAppFieldHandlers.cpp).
@@ -73,6 +75,14 @@ public:
     void RequestBuildingList(uint16_t map, uint16_t channel) override;
     void SendVoiceCommand(int command, const void* data, int length) override;
 
+    // Other units in the scene (GameAppUnitWorld.cpp binds their messages).
+    bool HasOtherCharacter(uint16_t index) const override;
+    bool HasMonster(uint16_t index) const override;
+    void OtherBodyConditionChanged(uint16_t index, uint32_t low, uint32_t high) override;
+    void MonsterBodyConditionChanged(uint16_t index, uint32_t low, uint32_t high) override;
+    void RemoveOtherCharacter(uint16_t index) override;
+    void RemoveMonster(uint16_t index) override;
+
 private:
     // A link's receive queue as the drain loops see it.
     class CSocketQueue : public IMessageQueue
@@ -88,4 +98,5 @@ private:
     CSocketQueue m_fieldQueue;
     CSocketQueue m_imQueue;
     bool m_speedLent = false;   // OwnCraft handed the speed to the handlers
+    CGameAppUnitWorld m_units;  // what the other units reach of the application
 };

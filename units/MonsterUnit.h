@@ -1,18 +1,102 @@
 #pragma once
-// A monster in the scene. Holds the fields the scene reads; its look, movement and
-// drawing come with the unit work.
-#include "world/NodeBase.h"
+// A server-controlled enemy in the field: built from the server's monster information,
+// shaped by its monster record, moved by move reports (smoothed between them), killed,
+// faded out and removed through its body condition. Portable: the application reaches it
+// through CUnitObject::world; the monster mesh cache draws it.
+#include "units/MonsterMotion.h"
+#include "units/UnitObject.h"
 
+#include <cstddef>
 #include <cstdint>
 
-class CMonsterUnit : public CNodeBase {
-public:
-    CMonsterUnit() { objectType = 3; }
+struct MonsterInfo;
 
+#pragma pack(push, 1)
+// Body of T_FC_MONSTER_CREATED and T_FC_CHARACTER_GET_MONSTER_INFO_OK.
+struct MonsterUnitInfo {
+    uint16_t clientIndex;       // 0
+    uint8_t reserved2[2];
+    int32_t hp;                 // 4
+    uint32_t monsterNumber;     // 8
+    int16_t moveType;           // 12
+    int16_t position[3];        // 14
+    int16_t forward[3];         // 20
+    uint8_t reserved26[6];
+    uint32_t bodyLow;           // 32
+    uint32_t bodyHigh;          // 36
+};
+// Body of T_FC_MONSTER_MOVE_OK.
+struct MonsterMoveInfo {
+    uint16_t clientIndex;       // 0
+    uint16_t targetIndex;       // 2
+    int16_t position[3];        // 4
+    int16_t forward[3];         // 10
+};
+#pragma pack(pop)
+static_assert(sizeof(MonsterUnitInfo) == 40 && offsetof(MonsterUnitInfo, monsterNumber) == 8 &&
+                  offsetof(MonsterUnitInfo, moveType) == 12 && offsetof(MonsterUnitInfo, position) == 14 &&
+                  offsetof(MonsterUnitInfo, forward) == 20 && offsetof(MonsterUnitInfo, bodyLow) == 32,
+              "monster information layout");
+static_assert(sizeof(MonsterMoveInfo) == 16 && offsetof(MonsterMoveInfo, forward) == 10, "monster move layout");
+
+class CMonsterUnit : public CUnitObject {
+public:
+    // An empty monster (the scene's tests and placeholders).
+    CMonsterUnit();
+    explicit CMonsterUnit(const MonsterUnitInfo& info);
+    ~CMonsterUnit() override;
+
+    void Tick() override;
+    // The model through the application's mesh caches, then the attached children.
+    void Render() override;
+
+    void LoadModel();
+    void ApplyMove(const Vec3& reported, const Vec3& reportedForward);
+    void OnMonsterMoveOk(const MonsterMoveInfo& move);
+    void OnBodyConditionChanged(uint32_t low, uint32_t high);
+    void ApplyBodyCondition(uint32_t low, uint32_t high);
+    void SetHp(int32_t hp);
+    void UpdateAnimation(float dt);
+    // The terrain normal under a point; (0, 1, 0) on water tiles, off the grid or on a miss.
+    Vec3 TerrainNormalAt(const Vec3& point) const;
+
+    // ---- Scene-facing fields ----
     uint16_t clientIndex = 0;
-    float position[3] = {};
     float cameraDistance = 0.0f;
     uint8_t opacity = 255;
     int32_t cellX = -1, cellZ = -1;
     int32_t filedX = -1, filedZ = -1;
+
+    // ---- Kept server data and record ----
+    MonsterUnitInfo info = {};
+    const MonsterInfo* record = nullptr;
+    float maxHp = 0.0f;
+    uint8_t recordByte54 = 0;
+    uint32_t nameColour = 0xFFFFFF;
+    Mat4 scaleMatrix = MatIdentity();
+
+    // ---- Movement and life ----
+    MonsterMotion motion;
+    int32_t moveMode = 2;             // 2 normal, 1 skill path running, 3 path ended
+    int32_t groundCheck = 1;
+    float fallTime = -1.0f;
+    float fadeValue = 2.0f;
+    float material[4] = {1.0f, 1.0f, 1.0f, 1.0f};
+    uint8_t levelOfDetail = 0;
+    int32_t nearOwnCraft = 0;
+    int32_t hitFlash = 0;
+    float hitFlashClock = 1.0f;
+    Vec3 hitDirection;
+    float animationFrame = 0.0f;
+    int32_t shown = 1;                // T_FC_MONSTER_HIDE / SHOW
+    int32_t skillState = 0;           // 1 using a skill, 2 skill ended
+    int32_t targetsOwnCraft = 0;
+    CNodeBase* deathTargetEffect = nullptr;
+
+private:
+    void EndDeathTarget();
+    void UpdateWorldMatrix();
+    void UpdateCell();
+    void Fade(float rate, float dt);
+    float ContactRadius() const;
 };

@@ -1,24 +1,173 @@
 #pragma once
-// Another player's character in the scene. Holds the fields the scene reads; its look,
-// movement and drawing come with the unit work.
-#include "world/NodeBase.h"
+// Another player's unit as the client sees it: built from the server's character
+// information, moved by its move reports (smoothed between them), drawn as a gear with
+// its mounted equipment or, in character mode, as a walking avatar, and removed after a
+// long silence. Portable: the application reaches it through CUnitObject::world; the
+// scene's unit renderer draws it.
+#include "units/OtherCharacterMotion.h"
+#include "units/UnitObject.h"
+#include "units/UnitRules.h"
 
+#include <cstddef>
 #include <cstdint>
 
-class COtherCharacter : public CNodeBase {
-public:
-    COtherCharacter() { objectType = 2; }
+#pragma pack(push, 1)
+// Body of T_FC_CHARACTER_GET_OTHER_INFO_OK.
+struct OtherCharacterInfo {
+    uint16_t clientIndex;       // 0
+    uint8_t reserved2[2];
+    uint32_t characterNumber;   // 4 unique number
+    char name[20];              // 8
+    char brigadeName[32];       // 28
+    uint8_t reserved60;
+    uint8_t avatarKind;         // 61
+    uint8_t characterMode;      // 62 1: walking avatar
+    uint8_t influence;          // 63
+    uint8_t reserved64;
+    uint8_t flags;              // 65 bit 0: plain unit
+    uint16_t unitKind;          // 66
+    uint16_t level10;           // 68 level x 10
+    uint8_t reserved70[18];
+    uint32_t brigadeNumber;     // 88
+    uint8_t reserved92[4];
+    uint32_t bodyLow;           // 96
+    uint32_t bodyHigh;          // 100
+    uint16_t mapIndex;          // 104
+    uint16_t channelIndex;      // 106
+    int16_t position[3];        // 108
+    int16_t forward[3];         // 114
+    int16_t up[3];              // 120
+    uint8_t reserved126[2];
+    uint32_t render[11];        // 128 render block
+    uint8_t reserved172[4];
+};
 
+// Body of T_FC_MOVE_OK.
+struct MoveInfo {
+    uint16_t clientIndex;       // 0
+    uint8_t characterMode;      // 2
+    uint8_t reserved3;
+    int16_t position[3];        // 4
+    int16_t forward[3];         // 10
+    int16_t up[3];              // 16
+};
+#pragma pack(pop)
+static_assert(sizeof(OtherCharacterInfo) == 176, "character information is 176 bytes");
+static_assert(offsetof(OtherCharacterInfo, brigadeName) == 28 && offsetof(OtherCharacterInfo, avatarKind) == 61 &&
+                  offsetof(OtherCharacterInfo, flags) == 65 && offsetof(OtherCharacterInfo, unitKind) == 66 &&
+                  offsetof(OtherCharacterInfo, brigadeNumber) == 88 && offsetof(OtherCharacterInfo, bodyLow) == 96 &&
+                  offsetof(OtherCharacterInfo, mapIndex) == 104 && offsetof(OtherCharacterInfo, position) == 108 &&
+                  offsetof(OtherCharacterInfo, forward) == 114 && offsetof(OtherCharacterInfo, up) == 120 &&
+                  offsetof(OtherCharacterInfo, render) == 128,
+              "character information offsets");
+static_assert(sizeof(MoveInfo) == 22 && offsetof(MoveInfo, position) == 4 && offsetof(MoveInfo, forward) == 10 &&
+                  offsetof(MoveInfo, up) == 16,
+              "move information layout");
+
+// Words of the render block: the item numbers of equipment positions 0-5, the armour
+// colour value, positions 6-8 and one further word.
+enum RenderWord {
+    kRenderRadar = 0, kRenderPos1 = 1, kRenderPrimary = 2, kRenderPos3 = 3, kRenderSecondary = 4,
+    kRenderArmour = 5, kRenderArmourColour = 6, kRenderEngine = 7, kRenderPos7 = 8, kRenderPos8 = 9,
+    kRenderWordCount = 11
+};
+
+// Vectors of the wire: three signed 16-bit words.
+Vec3 WireVector(const int16_t (&v)[3]);
+
+class COtherCharacter : public CUnitObject {
+public:
+    // An empty unit (the scene's tests and placeholders).
+    COtherCharacter();
+    // A unit from the server's information; `bodyOut` receives the body condition the
+    // caller hands on (a wreck's is low 0xE008).
+    explicit COtherCharacter(const OtherCharacterInfo& info, BodyConditionMask* bodyOut = nullptr);
+    ~COtherCharacter() override;
+
+    int32_t GetPartShift() const override { return OtherCharacterPartShift(info.unitKind); }
+    uint16_t GetGearUnitKind() const override { return info.unitKind; }
+    void Tick() override;
+    // The model through the application's mesh caches, then the attached children.
+    void Render() override;
+    // Looks the weapon up by the slot's record; nothing when the cache lacks it.
+    void StartAttack(AttackSlot* slot, int start, const ItemInfo* info) override;
+
+    // Name tag, pose, model, parameter request, enemy flags and equipment, in that order.
+    void InitFromInfo();
+    void ApplyMove(const MoveInfo& move);
+    void StartRolling(const uint8_t* body, int length);
+    void OnBodyConditionChanged(uint32_t low, uint32_t high);
+    void RefreshEquipment();
+    void ChangeEquipment(int position, uint32_t itemNumber, uint32_t value);
+    // T_FC_CHARACTER_GET_OTHER_PARAMFACTOR_OK: false (nothing changed) when the body is
+    // shorter than its 12 bytes plus 8 per pair.
+    bool SetParamFactors(const uint8_t* body, int length);
+    void LoadAvatarModel(uint8_t avatarKind);
+    // T_FC_SKILL_USE_SKILL_OK / T_FC_SKILL_CANCEL_SKILL_OK of this character: the cloak.
+    void OnSkillUsed(uint32_t skillItemNumber);
+    void OnSkillCancelled(uint32_t skillItemNumber);
+    void ApplyInvisibility();
+    void EndInvisibility();
+    void ClearBazaarTitle();
+    // The private-shop title from a title message (kind 1 sell, 2 buy).
+    void SetBazaarTitle(uint8_t kind, const char* text, int textLength);
+
+    void TickFlight(float dt);
+    void TickCharacterMode(float dt);
+    // The roll's angle in radians this frame (0 when not rolling).
+    float RollAngle(float dt);
+
+    // ---- Scene-facing fields ----
     uint16_t clientIndex = 0;
-    float position[3] = {};
     float cameraDistance = 0.0f;
     uint8_t opacity = 255;
     int32_t cellX = -1, cellZ = -1;         // the cell it stands in
     int32_t filedX = -1, filedZ = -1;       // the cell it was last filed under
     uint32_t guildNumber = 0;
-    int32_t enemyFlags = 0;
     uint8_t cityWar = 0;
     int32_t characterMode = 0;
     float screenX = 0.0f, screenY = 0.0f;
     int32_t onScreen = 0;
+
+    // ---- Kept server data ----
+    OtherCharacterInfo info = {};
+    int32_t infoReceived = 0;
+
+    // ---- Movement ----
+    OtherCharacterMotion motion;
+    float renderInfoTimer = 0.0f;
+    int32_t labelEnabled = 0;
+    int32_t nearOwnCraft = 0;
+    int32_t farFromOwnCraft = 0;
+    int32_t equipmentBuilt = 0;
+    int32_t underWater = 0;
+    int32_t rolling = 0, rollLeft = 0, rollRight = 0;
+    float rollTime = 0.0f;
+    float rollAngle = 0.0f;           // degrees
+    float animationFrame = 0.0f;
+    Vec3 lastAvatarPosition;
+
+    // ---- Presentation and links ----
+    int32_t nearFlag = 0;
+    uint16_t lockOnMark = 0;          // the client index this character has locked on
+    int32_t cloaked = 0;
+    uint64_t formationLink = 0;
+    uint8_t bazaarKind = 0;           // 0 none, 1 sell, 2 buy
+    char bazaarTitle[kBazaarTitleSize] = {};
+    uint32_t bazaarColour = 0;
+    CNodeBase* deathTargetEffect = nullptr;
+    CBodyConditionEffectSet* avatarSet = nullptr;
+    BodyConditionMask avatarStartMask = 0;
+
+private:
+    void SyncMotionFromPose();
+    void SyncPoseFromMotion();
+    void ReloadArmourModel();
+    void BuildWeaponMount(int kind, uint32_t itemNumber);
+    void BuildAccessory(int kind, uint32_t itemNumber);
+    void EndDeathTarget();
+    void UpdateWorldMatrix(float rollRadians);
+    void UpdateCell();
+    void UpdateFirePoints();
+    bool IsTravelling() const;
 };

@@ -1,9 +1,12 @@
 #include "units/UnitObject.h"
 
 #include "core/GameRules.h"
+#include "gamedata/InfoRecords.h"
 #include "world/EffectObject.h"
 
+#include <cmath>
 #include <cstdio>
+#include <cstring>
 
 IUnitWorld* CUnitObject::world = nullptr;
 
@@ -295,4 +298,88 @@ void CUnitObject::FlashPrimaryMount(uint32_t low, uint32_t high, int side)
     CEffectObject* mount = side == 1 ? Mount(kMountPrimary, 0) : side == 0 ? Mount(kMountPrimary, 1) : nullptr;
     if (mount != nullptr)
         mount->RestartBodyCondition(Shifted(MakeMask(low, high)));
+}
+
+float CUnitObject::GetAnimationTime() const
+{
+    if (effectSet == nullptr || effectSet->animationCondition == nullptr)
+        return 0.0f;
+    return effectSet->animationCondition->animationTime;
+}
+
+float CUnitObject::GetAnimationLength() const
+{
+    if (effectSet == nullptr || effectSet->animationCondition == nullptr)
+        return 0.0f;
+    return effectSet->animationCondition->file.animationEnd;
+}
+
+int32_t UnitGridCell(float coordinate, int limit)
+{
+    // A coordinate far outside the map (or not a number) must not overflow the cast.
+    if (!(coordinate > 0.0f))
+        return 0;
+    const float cell = std::floor(coordinate / 120.0f);
+    if (limit < 0)
+        limit = 0;
+    if (cell >= static_cast<float>(limit))
+        return limit;
+    return static_cast<int32_t>(cell);
+}
+
+namespace {
+// The position of a named effect of a mount's model under a condition, into a muzzle
+// field of an attack slot (three floats).
+void KeepMuzzle(const CEffectObject* mount, BodyConditionMask key, const char* name, void* field)
+{
+    if (mount == nullptr || mount->effectSet == nullptr)
+        return;
+    const Vec3 p = mount->effectSet->GetEffectPosition(key, name);
+    const float xyz[3] = {p.x, p.y, p.z};
+    std::memcpy(field, xyz, sizeof xyz);
+}
+} // namespace
+
+void CUnitObject::MountPrimaryWeapon(const ItemInfo* item)
+{
+    if (item == nullptr) {
+        RemoveMount(kMountPrimary);
+        RemoveMount(kMountPrimaryExtra);
+        return;
+    }
+    if (item->kind > 7)
+        return;
+    CreateMountEffects(kMountPrimary, static_cast<int32_t>(item->modelNumber) + 100000, 0);
+    RemoveMount(kMountPrimaryExtra);
+    if (CEffectObject* a = Mount(kMountPrimary)) {
+        if (a->effectSet != nullptr) {
+            // The second muzzle point follows the first one in the slot.
+            KeepMuzzle(a, Shifted(0x4), "00000000.eff", primaryAttack.secondMuzzle);
+            UpdateAttachMatrices();
+        }
+    }
+}
+
+void CUnitObject::MountSecondaryWeapon(const ItemInfo* item)
+{
+    if (item == nullptr) {
+        RemoveMount(kMountSecondary);
+        RemoveMount(kMountSecondaryExtra);
+        return;
+    }
+    const int32_t n = static_cast<int32_t>(item->modelNumber) - 700000;
+    if (item->kind >= 8 && item->kind <= 11) {
+        CreateMountEffects(kMountSecondary, n, 0);
+        RemoveMount(kMountSecondaryExtra);
+        UpdateAttachMatrices();
+    } else if (item->kind >= 12 && item->kind <= 15) {
+        RemoveMount(kMountSecondary);
+        CreateMountEffects(kMountSecondaryExtra, n, 0);
+        KeepMuzzle(Mount(kMountSecondaryExtra), Shifted(0x4), "00000001.eff", secondaryAttack.muzzle);
+        // Other characters show the resting mask; the own craft decides its own.
+        if (unitType == 2) {
+            SetMountCondition(0x2, 0, 1);
+            SetMountCondition(0x2, 0, 0);
+        }
+    }
 }

@@ -4,12 +4,26 @@
 // visible behaviour: the 64-bit body condition becomes effects and poses on the model's
 // effect set and on the equipment mount objects. Portable: the device side (the shadow
 // quad) is drawn by the scene's unit renderer.
+#include "core/ParamFactor.h"
 #include "world/BodyConditionEffectSet.h"
 #include "world/Object3D.h"
 
 #include <cstdint>
 
 class CEffectObject;
+struct ItemInfo;
+struct MonsterInfo;
+
+// Shot classes the factory makes (the scene's shot list holds them).
+enum ShotKind { kShotBullet = 0, kShotPath = 1, kShotTrackingPath = 2, kShotEffect = 3 };
+
+class CUnitObject;
+
+// The application's request lists of client indices, each sent in batches by the frame
+// step; an index is in a list at most once.
+enum UnitRequestList {
+    kRequestOtherInfo = 0, kRequestOtherMove = 1, kRequestOtherRenderInfo = 2, kRequestMoveTarget = 3
+};
 
 // What the units need of the running application; the client sets one, tests their own.
 class IUnitWorld {
@@ -23,7 +37,85 @@ public:
     virtual void EndOwnedEffect(CNodeBase* owner, uint32_t effectNumber) = 0;
     // Gives the scene's effect object of that number the mask, if there is one.
     virtual void SetSceneEffectCondition(uint32_t effectNumber, BodyConditionMask mask) = 0;
+
+    // ---- What the unit ticks and handlers read; the defaults stand for "not there" ----
+    // The frame time of the running frame, in seconds.
+    virtual float FrameTime() { return 0.0f; }
+    // The own craft: client index, move state, position, influence, enemy flags, level.
+    virtual uint16_t OwnClientIndex() { return 0; }
+    virtual int OwnState() { return 0; }
+    virtual Vec3 OwnPosition() { return Vec3(); }
+    virtual uint8_t OwnInfluence() { return 0; }
+    virtual int OwnLevel() { return 0; }
+    virtual uint32_t OwnEnemyFlags() { return 0; }
+    // The own craft's visibility mode (non-zero while cloaked) and rights bits.
+    virtual int OwnVisibilityMode() { return 0; }
+    virtual uint32_t OwnRights() { return 0; }
+    // The own skills of an option code are cancelled (the own cloak ends).
+    virtual void CancelOwnSkillsByCode(uint8_t) {}
+    // Whether a character may be attacked by the own craft here.
+    virtual bool IsCharacterAttackable(CNodeBase*) { return false; }
+    // The own craft forgets the unit as its lock-on targets.
+    virtual void ForgetLockOn(CNodeBase*) {}
+    // The own craft's lock-on target (null: none) and taking a new one.
+    virtual CNodeBase* OwnLockOnTarget() { return nullptr; }
+    virtual void SetOwnLockOnTarget(CNodeBase*) {}
+    // The own craft starts a roll (the direction byte of the roll answer).
+    virtual void StartOwnRoll(uint8_t) {}
+    // The game-info records; null while the cache lacks them.
+    virtual const ItemInfo* FindItem(uint32_t) { return nullptr; }
+    virtual const MonsterInfo* FindMonster(uint32_t) { return nullptr; }
+    // Appends the index to one of the request lists unless it is there already.
+    virtual void QueueRequest(UnitRequestList, uint16_t) {}
+    virtual void SendField(uint16_t, const void*, int) {}
+    // The unit grid of the scene: a new unit, a changed cell, a unit that goes.
+    virtual void AddUnitToCell(CNodeBase*) {}
+    virtual void MoveUnitToCell(CNodeBase*) {}
+    virtual void ForgetObject(CNodeBase*) {}
+    // The largest grid cell (width / 3 and height / 3 of the map's tiles); cells are
+    // clamped to 0 .. these.
+    virtual int GridCellsX() { return 0; }
+    virtual int GridCellsZ() { return 0; }
+    // The ground (terrain or water) height under a point; very low without a map.
+    virtual float GroundHeightAt(const Vec3&) { return -1.0e9f; }
+    // The unit normal of the terrain triangle under a point; false off the grid or on a miss.
+    virtual bool TerrainNormalAt(const Vec3&, Vec3*) { return false; }
+    // Asks for a brigade's name when the game-info cache does not know it.
+    virtual void RequestBrigadeName(uint32_t) {}
+    virtual bool IsTrainingMap() { return false; }
+    // The camera position and the near-model distance of the options.
+    virtual Vec3 CameraPosition() { return Vec3(); }
+    virtual float NearModelDistance() { return 0.0f; }
+    // The view frustum test of a sphere, and the scene's lists of units drawn this frame.
+    virtual bool InViewFrustum(const Vec3&, float) { return true; }
+    virtual void AddVisibleUnit(CNodeBase*) {}
+    // Adds a system message line.
+    virtual void AddMessage(const char*, uint32_t) {}
+    // Draws the unit's model with its world matrix (the scene's unit pass).
+    virtual void DrawUnit(CUnitObject*) {}
+
+    // ---- Attacks ----
+    // A shot of the factory into the scene's shot list, fired by `owner` from `slot`.
+    virtual void CreateShot(ShotKind, CUnitObject*, const AttackSlot&, const ItemInfo*) {}
+    // The shots in the scene aimed at the unit forget it.
+    virtual void ReleaseShotsAimedAt(CUnitObject*) {}
+    // Option word 6 (fewer effects) and the frame rate decide whether third parties'
+    // secondary attacks are shown.
+    virtual int EffectReductionOption() { return 0; }
+    virtual float FrameRate() { return 60.0f; }
 };
+
+// Seconds between the shots of a burst by the weapon's flight type.
+float BurstShotInterval(uint8_t flightType);
+// True for the flight types that fire in timed bursts.
+bool IsBurstFlightType(uint8_t flightType);
+// Shots per attack and per interval of a weapon with the unit's modifiers, clamped to
+// the byte they are kept in (0-255), never wrapped.
+uint8_t ShotCountOf(const ItemInfo& item, const ParamFactor& block);
+uint8_t MultiShotCountOf(const ItemInfo& item, const ParamFactor& block);
+
+// The unit-grid cell of a coordinate: floor(c / 120), clamped to 0 .. limit.
+int32_t UnitGridCell(float coordinate, int limit);
 
 // Mount kinds: the equipment mount types (kind 5 does not exist).
 enum MountKind {
@@ -68,6 +160,10 @@ public:
     uint32_t ModelNumberFor(uint32_t armourEffect, uint16_t unitKind, int variant, int avatarFlag) const;
     void ChangeModel(uint32_t armourEffect, uint16_t unitKind, uint32_t low, uint32_t high, int avatarFlag);
 
+    // The weapon mounts from an item record (null ends them); the kinds outside the
+    // weapon's range do nothing.
+    void MountPrimaryWeapon(const ItemInfo* item);
+    void MountSecondaryWeapon(const ItemInfo* item);
     void CreateMountEffects(int kind, int32_t effectNumber, int accessoryFlag);
     CEffectObject* RemoveMount(int kind);
     void RemoveAllMounts();
@@ -77,6 +173,23 @@ public:
     void FlashPrimaryMounts(uint32_t low, uint32_t high);
     void FlashPrimaryMount(uint32_t low, uint32_t high, int side);
 
+    // ---- Attacks ----
+    // T_FC_BATTLE_ATTACK_OK for this unit: the 40-byte body goes into the weapon's slot
+    // and the burst starts.
+    void OnBattleAttack(const uint8_t* body, int length);
+    // Starts (start 1) or continues a burst and fires the shots that are due.
+    virtual void StartAttack(AttackSlot* slot, int start, const ItemInfo* info);
+    // The shot factory: the shots of the weapon's flight type and the mount flashes.
+    void FireShot(AttackSlot* slot, const ItemInfo* info);
+    // Runs the slots' timers down and releases pending burst shots (monsters time only
+    // their primary weapon).
+    void TickAttacks(float dt, bool primaryOnly = false);
+    void SetWeaponVelocity(float x, float y, float z) { weaponAim = Vec3(x, y, z); }
+    void ReleaseShotsAimedAtSelf();
+    // The running time and the length of the model's current body pose; 0 without one.
+    float GetAnimationTime() const;
+    float GetAnimationLength() const;
+
     void SetVisibility(uint8_t mode, int32_t alphaValue)
     {
         visibilityMode = mode;
@@ -85,6 +198,7 @@ public:
     void SetEnemyFlag(uint32_t bits, int set) { enemyFlags = set ? (enemyFlags | bits) : (enemyFlags & ~bits); }
     int HasEnemyFlag(uint32_t bits) const { return (enemyFlags & bits) != 0 ? 1 : 0; }
 
+    ParamFactor paramFactor = {};   // the unit's stat modifiers
     int32_t unitType = 0;      // 0 bare object, 1 own craft, 2 other player, 3 monster
     int32_t state = 0;
     int32_t variant = 0;       // model variant (2 near, 0 far)
@@ -93,6 +207,7 @@ public:
     int32_t modelNumber = 0;
     int32_t avatarModelNumber = 0;
     uint32_t enemyFlags = 0;
+    Vec3 weaponAim;
 
 private:
     BodyConditionMask Shifted(BodyConditionMask m) const;

@@ -75,8 +75,8 @@ int UnitOpacity(const CNodeBase* unit)
 const float* UnitPosition(const CNodeBase* unit)
 {
     switch (unit->objectType) {
-    case 2: return static_cast<const COtherCharacter*>(unit)->position;
-    case 3: return static_cast<const CMonsterUnit*>(unit)->position;
+    case 2: return &static_cast<const COtherCharacter*>(unit)->position.x;
+    case 3: return &static_cast<const CMonsterUnit*>(unit)->position.x;
     default: break;
     }
     if (unit == g_pPlayerShip)

@@ -15,6 +15,10 @@
 #include "core/KeySettings.h"
 #include "core/GameRules.h"
 #include "gamedata/InfoRecords.h"
+#include "core/GameAppHandlerHost.h"
+#include "net/MessageTypes.h"
+#include "units/MonsterUnit.h"
+#include "units/OtherCharacter.h"
 #include "units/PlayerShip.h"
 #include "world/GameCamera.h"
 #include "world/MapLoadThread.h"
@@ -114,6 +118,62 @@ Measure RunFlight(CGameApp& app, int frames) {
         ship.Tick(1.0f / 60.0f);
     };
     return Run(frames, tick);
+}
+
+// 250 other characters and 250 monsters in view, each reported every 0.5 s of frame
+// time: the CPU per frame of their handlers and ticks (the scene's tick, drawing
+// excluded). The units come in through the application's message handlers.
+Measure RunUnits(CGameApp& app, int frames) {
+    IHandlerHost& host = app.HandlerHost();
+    for (uint16_t i = 0; i < 250; ++i) {
+        OtherCharacterInfo info = {};
+        info.clientIndex = uint16_t(100 + i);
+        info.characterNumber = 5000u + i;
+        std::snprintf(info.name, sizeof info.name, "pilot%u", unsigned(i));
+        info.unitKind = 1;
+        info.bodyLow = 0x2;
+        info.position[0] = int16_t(i % 25 * 40);
+        info.position[1] = 100;
+        info.position[2] = int16_t(200 + i / 25 * 40);
+        info.forward[2] = 1000;
+        info.up[1] = 1000;
+        host.HandleBound(true, T_FC_CHARACTER_GET_OTHER_INFO_OK, reinterpret_cast<const uint8_t*>(&info), sizeof info);
+        MonsterUnitInfo monster = {};
+        monster.clientIndex = uint16_t(10000 + i);
+        monster.monsterNumber = 2000100;
+        monster.position[0] = int16_t(i % 25 * 40 + 20);
+        monster.position[1] = 120;
+        monster.position[2] = int16_t(200 + i / 25 * 40);
+        monster.forward[0] = 1000;
+        monster.bodyLow = 0x2;
+        host.HandleBound(true, T_FC_MONSTER_CREATED, reinterpret_cast<const uint8_t*>(&monster), sizeof monster);
+    }
+    int frame = 0;
+    return Run(frames, [&] {
+        app.elapsedTime = 1.0f / 60.0f;
+        if (frame++ % 30 == 0) {
+            const int16_t step = int16_t(frame / 30 % 20);
+            for (uint16_t i = 0; i < 250; ++i) {
+                MoveInfo move = {};
+                move.clientIndex = uint16_t(100 + i);
+                move.position[0] = int16_t(i % 25 * 40 + step);
+                move.position[1] = 100;
+                move.position[2] = int16_t(200 + i / 25 * 40);
+                move.forward[2] = 1000;
+                move.up[1] = 1000;
+                host.HandleBound(true, T_FC_MOVE_OK, reinterpret_cast<const uint8_t*>(&move), sizeof move);
+                MonsterMoveInfo monster = {};
+                monster.clientIndex = uint16_t(10000 + i);
+                monster.position[0] = int16_t(i % 25 * 40 + 20 + step);
+                monster.position[1] = 120;
+                monster.position[2] = int16_t(200 + i / 25 * 40);
+                monster.forward[0] = 1000;
+                host.HandleBound(true, T_FC_MONSTER_MOVE_OK, reinterpret_cast<const uint8_t*>(&monster),
+                                 sizeof monster);
+            }
+        }
+        app.scene->Tick();
+    });
 }
 
 // The sample field map against the empty world on one real application object and its
@@ -256,6 +316,8 @@ int main(int argc, char** argv) {
     });
 
     Measure client;
+    Measure units;
+    size_t unitCount = 0;
     {
         CGameApp app;
         device->AddRef();   // the application releases its device at the end
@@ -275,6 +337,8 @@ int main(int argc, char** argv) {
             app.Render();
             device->Present(nullptr, nullptr, nullptr, nullptr);
         });
+        units = RunUnits(app, frames);
+        unitCount = app.scene->characters.size() + app.scene->monsters.size();
         app.mainWindow = nullptr;
     }
 
@@ -284,6 +348,9 @@ int main(int argc, char** argv) {
                 client.wall * 1e6);
     std::printf("ratio client/floor: CPU %.2f, wall %.2f\n", floor.cpu > 0 ? client.cpu / floor.cpu : 0.0,
                 floor.wall > 0 ? client.wall / floor.wall : 0.0);
+    std::printf("%zu units, each reported every 0.5 s: handlers + ticks %.1f us CPU/frame\n", unitCount,
+                units.cpu * 1e6);
+    std::printf("ratio units/client frame: CPU %.2f\n", client.cpu > 0 ? units.cpu / client.cpu : 0.0);
     device->Release();
     d3d->Release();
     DestroyWindow(window);

@@ -135,20 +135,22 @@ TEST_F(FrameStepWire, BatchedRequestsGoOutPackedOnTheFrameBeat) {
     PumpUntil([&] { return !g_standin.LinesSince(mark, "(0x3804)").empty(); }, 3000);
     PumpFor(200);
 
-    // The stand-in does not know these requests, so it logs each packet whole.
+    // Every 4-byte record once, in order, packed into writes of at most 1492 bytes.
     const auto info = LoggedBodies(g_standin.LinesSince(mark, "(0x3212)"));
-    ASSERT_EQ(info.size(), 2u);
-    EXPECT_EQ(info[0].size(), 1492u);
-    EXPECT_EQ(info[1].size(), (400u - 373u) * 4u);
+    ASSERT_EQ(info.size(), 400u);
     uint16_t key = 50;
-    for (const auto& packet : info)
-        for (size_t at = 0; at < packet.size(); at += 4, ++key) {
-            ASSERT_EQ(U16(packet, at), 0x3212);
-            ASSERT_EQ(U16(packet, at + 2), key);
-        }
+    for (const auto& record : info) {
+        ASSERT_EQ(record.size(), 4u);
+        ASSERT_EQ(U16(record, 0), 0x3212);
+        ASSERT_EQ(U16(record, 2), key++);
+    }
+    EXPECT_EQ(g_standin.LinesSince(mark, "packet of 1492 bytes: 373 messages").size(), 1u);
+    EXPECT_EQ(g_standin.LinesSince(mark, "packet of 108 bytes: 27 messages").size(), 1u);
     const auto targets = LoggedBodies(g_standin.LinesSince(mark, "(0x3B0C)"));
-    ASSERT_EQ(targets.size(), 1u);
-    EXPECT_EQ(targets[0], (std::vector<uint8_t>{0x0C, 0x3B, 60, 0, 0x0C, 0x3B, 61, 0}));
+    ASSERT_EQ(targets.size(), 2u);
+    EXPECT_EQ(targets[0], (std::vector<uint8_t>{0x0C, 0x3B, 60, 0}));
+    EXPECT_EQ(targets[1], (std::vector<uint8_t>{0x0C, 0x3B, 61, 0}));
+    EXPECT_EQ(g_standin.LinesSince(mark, "packet of 8 bytes: 2 messages").size(), 1u);
     const auto mapObjects = LoggedBodies(g_standin.LinesSince(mark, "<- T_FC_INFO_GET_MAPOBJECT_INFO (0x3802)"));
     ASSERT_EQ(mapObjects.size(), 1u);
     EXPECT_EQ(mapObjects[0], (std::vector<uint8_t>{0x02, 0x38, 0x90, 0xCE, 0x2D, 0x00}));

@@ -805,11 +805,11 @@ TEST_F(StandinRoundTrip, FramesRoundTripWithTheStandin)
 
     // Requests arrive byte for byte and are logged by name.
     ASSERT_EQ(1, field.WriteType(T_FC_CONNECT_ALIVE));
-    const uint8_t move[4] = { 1, 2, 3, 4 };
-    ASSERT_EQ(1, field.WriteMessage(T_FC_MOVE, move, 4));
+    const uint8_t move[24] = { 1, 2, 3, 4 };
+    ASSERT_EQ(1, field.WriteMessage(T_FC_MOVE, move, 24));
     ASSERT_EQ(1, im.WriteType(T_IC_CONNECT_ALIVE));
     EXPECT_TRUE(LogHas("field#1 <- T_FC_CONNECT_ALIVE (0x1203) 2 bytes: 0312"));
-    EXPECT_TRUE(LogHas("field#1 <- T_FC_MOVE (0x3B00) 6 bytes (rest of packet): 003b01020304"));
+    EXPECT_TRUE(LogHas("field#1 <- T_FC_MOVE (0x3B00) 26 bytes: 003b01020304" + std::string(40, '0')));
     EXPECT_TRUE(LogHas("im#2 <- T_IC_CONNECT_ALIVE (0x1603) 2 bytes: 0316"));
 
     // Scripted messages: queued in order, one notification for the field batch; the

@@ -8,6 +8,7 @@ void RegisterInfoAnswers(CStandinHandlerRegistry& registry);
 void RegisterLoginHandlers(CStandinHandlerRegistry& registry);
 void RegisterStoreListHandlers(CStandinHandlerRegistry& registry);
 void RegisterOwnCraftAnswers(CStandinHandlerRegistry& registry);
+void RegisterUnitAnswers(CStandinHandlerRegistry& registry);
 
 namespace {
 
@@ -19,6 +20,7 @@ const RegisterFn kModules[] = {
     RegisterInfoAnswers,
     RegisterStoreListHandlers,
     RegisterOwnCraftAnswers,
+    RegisterUnitAnswers,
     RegisterLoginHandlers,   // after the store lists: its game-start answer sends them too
 };
 

@@ -22,6 +22,10 @@ class CStandinSession;
 // message (type included), `length` its byte count as measured by the request rule.
 using StandinHandlerFn = void (*)(CStandinSession& session, const uint8_t* message, int length);
 
+// Called for each open connection on every turn of the server loop (at least every 200
+// ms); returns the delay in ms until it wants to run again (-1: no wish).
+using StandinTickFn = int (*)(CStandinSession& session, uint64_t nowMs);
+
 struct StandinHandler
 {
     StandinLink link;
@@ -44,11 +48,15 @@ public:
     const StandinHandler* Find(StandinLink link, MessageType type) const;
     // The request length table of a link (rebuilt after each Add).
     const CMessageLengthTable& RequestTable(StandinLink link) const;
+    // Behaviour that runs by the clock rather than on a request.
+    void AddTicker(StandinTickFn tick) { m_tickers.push_back(tick); }
+    const std::vector<StandinTickFn>& Tickers() const { return m_tickers; }
 
 private:
     void Rebuild(StandinLink link);
 
     std::map<MessageType, StandinHandler> m_handlers[kLinkCount];
+    std::vector<StandinTickFn> m_tickers;
     std::vector<MessageLengthRule> m_rules[kLinkCount];
     std::vector<CMessageLengthTable> m_tables = std::vector<CMessageLengthTable>(
         kLinkCount, CMessageLengthTable(nullptr, 0));

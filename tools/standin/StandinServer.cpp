@@ -254,6 +254,13 @@ void CStandinServer::Run()
             const int delay = session->RunScript(now);
             if (delay >= 0 && delay < timeout)
                 timeout = delay;
+            for (StandinTickFn tick : m_handlers.Tickers()) {
+                if (!session->IsOpen())
+                    break;
+                const int wish = tick(*session, now);
+                if (wish >= 0 && wish < timeout)
+                    timeout = wish;
+            }
         }
         std::vector<pollfd> fds;
         std::vector<int> owners;   // link index for listeners, -1 - i for session i

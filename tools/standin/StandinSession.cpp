@@ -225,9 +225,11 @@ int CStandinSession::OnPacket(const uint8_t* payload, int length, uint8_t sequen
     struct Sink : IMessageSink
     {
         CStandinSession* self;
+        int count = 0;
         explicit Sink(CStandinSession* session) : self(session) {}
         int OnMessage(const uint8_t* message, int messageLength, bool unknown) override
         {
+            ++count;
             self->OnRequest(message, messageLength, unknown);
             return self->IsOpen() ? 1 : 0;
         }
@@ -238,6 +240,9 @@ int CStandinSession::OnPacket(const uint8_t* payload, int length, uint8_t sequen
                 Hex(payload, length).c_str());
         return 0;
     }
+    // Batched requests: how the client packed them shows only here.
+    if (sink.count > 1)
+        Log("packet of %d bytes: %d messages", length, sink.count);
     return 1;
 }
 

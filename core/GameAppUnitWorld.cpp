@@ -1,0 +1,357 @@
+#include "core/GameAppUnitWorld.h"
+
+#include "core/GameApp.h"
+#include "core/ViewFrustum.h"
+#include "gamedata/InfoCache.h"
+#include "gamedata/ItemStore.h"
+#include "interface/GameOptions.h"
+#include "interface/SystemMessageSink.h"
+#include "net/FieldWinSocket.h"
+#include "units/MonsterUnit.h"
+#include "units/OtherCharacter.h"
+#include "units/PlayerShip.h"
+#include "world/EffectObject.h"
+#include "world/GameCamera.h"
+#include "world/MeshObject.h"
+#include "world/MonsterMeshCache.h"
+#include "world/UnitMeshCache.h"
+#include "world/Scene.h"
+#include "world/TerrainMap.h"
+#include "world/TerrainQueries.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace {
+// Each effect object of the effect list, as the effect object it is.
+template <class F>
+void ForEachEffectObject(CNodeBase* root, F f)
+{
+    if (root == nullptr)
+        return;
+    for (CNodeBase* child = root->firstChild; child != nullptr; child = child->next)
+        if (CEffectObject* effect = dynamic_cast<CEffectObject*>(child))
+            f(effect);
+}
+} // namespace
+
+bool CGameAppUnitWorld::HandleMessage(uint16_t type, const uint8_t* body, int length)
+{
+    if (HandleInfoAnswer(type, body, length))
+        return true;
+    UnitHandlerContext context = Context();
+    return UnitHandlers::Dispatch(context, type, body, length);
+}
+
+// The game-info answers the units wait for: into the cache (under the application lock,
+// which the map-loading thread shares), the item store's copies refreshed, monsters of a
+// new record given their model.
+bool CGameAppUnitWorld::HandleInfoAnswer(uint16_t type, const uint8_t* body, int length)
+{
+    CInfoCache* cache = m_app.infoCache;
+    const size_t size = body != nullptr && length > 0 ? static_cast<size_t>(length) : 0;
+    CItemStore* store = m_app.ship != nullptr ? m_app.ship->itemStore.get() : nullptr;
+    switch (type) {
+    case T_FC_INFO_GET_ITEM_INFO_OK: {
+        if (cache == nullptr)
+            return true;
+        EnterCriticalSection(&m_app.lock);
+        const ItemInfo* stored = cache->StoreItemInfo(body, size);
+        LeaveCriticalSection(&m_app.lock);
+        if (stored != nullptr && store != nullptr)
+            store->InvalidateItemInfo(stored->itemNumber);
+        return true;
+    }
+    case T_FC_INFO_GET_SIMPLE_ITEM_INFO_OK: {
+        if (cache == nullptr)
+            return true;
+        const ItemInfo* stored = cache->StoreSimpleItemInfo(body, size);
+        uint32_t number = 0;
+        if (size >= sizeof number)
+            std::memcpy(&number, body, sizeof number);
+        if (store != nullptr && (stored != nullptr || number != 0))
+            store->InvalidateItemInfo(number);
+        return true;
+    }
+    case T_FC_INFO_GET_RARE_ITEM_INFO_OK:
+        if (cache != nullptr) {
+            EnterCriticalSection(&m_app.lock);
+            cache->StoreRareItemInfo(body, size);
+            LeaveCriticalSection(&m_app.lock);
+        }
+        return true;
+    case T_FC_INFO_GET_MONSTER_INFO_OK: {
+        if (cache == nullptr)
+            return true;
+        EnterCriticalSection(&m_app.lock);
+        const MonsterInfo* stored = cache->StoreMonsterInfo(body, size);
+        LeaveCriticalSection(&m_app.lock);
+        if (stored != nullptr && m_app.scene != nullptr)
+            for (auto& entry : m_app.scene->monsters)
+                if (entry.second != nullptr && entry.second->info.monsterNumber == stored->monsterNumber) {
+                    const Vec3 keep = entry.second->position;
+                    entry.second->LoadModel();
+                    entry.second->position = entry.second->motion.position = keep;
+                }
+        return true;
+    }
+    case T_FC_ITEM_RELOAD_ITEM_INFO:
+        if (cache != nullptr)
+            cache->ForgetAnswers();
+        return true;
+    default:
+        return false;
+    }
+}
+
+void CGameAppUnitWorld::OtherBodyCondition(uint16_t index, uint32_t low, uint32_t high)
+{
+    UnitHandlerContext context = Context();
+    UnitHandlers::OnOtherBodyCondition(context, index, low, high);
+}
+
+UnitHandlerContext CGameAppUnitWorld::Context()
+{
+    UnitHandlerContext context;
+    if (m_app.scene != nullptr) {
+        context.maps.characters = &m_app.scene->characters;
+        context.maps.monsters = &m_app.scene->monsters;
+    }
+    if (CPlayerShip* ship = m_app.ship) {
+        context.hasOwnCraft = true;
+        context.maps.throttlePending = &ship->unitRequestPending;
+        context.maps.throttleTimer = &ship->unitRequestTimer;
+        context.maps.throttleIndex = &ship->unitRequestIndex;
+        context.ownMapIndex = ship->character.mapIndex;
+        context.ownChannelIndex = ship->character.channelIndex;
+    }
+    context.gameState = m_app.gameState;
+    context.effectRoot = m_app.effectRoot;
+    return context;
+}
+
+CNodeBase* CGameAppUnitWorld::EffectRoot() { return m_app.effectRoot; }
+
+bool CGameAppUnitWorld::IsCharacterMode() { return m_app.characterMode != FALSE; }
+
+void CGameAppUnitWorld::EndOwnedEffect(CNodeBase* owner, uint32_t effectNumber)
+{
+    ForEachEffectObject(m_app.effectRoot, [&](CEffectObject* effect) {
+        if (effect->parent == owner && static_cast<uint32_t>(effect->effectNumber) == effectNumber)
+            effect->alive = 0;
+    });
+}
+
+void CGameAppUnitWorld::SetSceneEffectCondition(uint32_t effectNumber, BodyConditionMask mask)
+{
+    ForEachEffectObject(m_app.effectRoot, [&](CEffectObject* effect) {
+        if (static_cast<uint32_t>(effect->effectNumber) == effectNumber)
+            effect->SetBodyCondition(mask);
+    });
+}
+
+float CGameAppUnitWorld::FrameTime() { return m_app.elapsedTime; }
+
+uint16_t CGameAppUnitWorld::OwnClientIndex() { return m_app.ship != nullptr ? m_app.ship->clientIndex : 0; }
+
+int CGameAppUnitWorld::OwnState() { return m_app.ship != nullptr ? m_app.ship->moveState : 0; }
+
+Vec3 CGameAppUnitWorld::OwnPosition()
+{
+    return m_app.ship != nullptr ? m_app.ship->Pos() : Vec3();
+}
+
+uint8_t CGameAppUnitWorld::OwnInfluence() { return m_app.ship != nullptr ? m_app.ship->influence : 0; }
+
+int CGameAppUnitWorld::OwnLevel() { return m_app.ship != nullptr ? m_app.ship->character.level : 0; }
+
+void CGameAppUnitWorld::ForgetLockOn(CNodeBase* unit)
+{
+    if (m_app.ship == nullptr)
+        return;
+    if (m_app.ship->lockOnTarget == unit)
+        m_app.ship->lockOnTarget = nullptr;
+    if (m_app.ship->secondTarget == unit)
+        m_app.ship->secondTarget = nullptr;
+}
+
+CNodeBase* CGameAppUnitWorld::OwnLockOnTarget()
+{
+    return m_app.ship != nullptr ? static_cast<CNodeBase*>(m_app.ship->lockOnTarget) : nullptr;
+}
+
+void CGameAppUnitWorld::SetOwnLockOnTarget(CNodeBase* unit)
+{
+    if (m_app.ship != nullptr)
+        m_app.ship->lockOnTarget = unit;
+}
+
+const ItemInfo* CGameAppUnitWorld::FindItem(uint32_t number)
+{
+    return m_app.infoCache != nullptr ? m_app.infoCache->GetItemInfo(number) : nullptr;
+}
+
+const MonsterInfo* CGameAppUnitWorld::FindMonster(uint32_t number)
+{
+    return m_app.infoCache != nullptr ? m_app.infoCache->GetMonsterInfo(number) : nullptr;
+}
+
+void CGameAppUnitWorld::QueueRequest(UnitRequestList list, uint16_t index)
+{
+    std::vector<uint16_t>* target = nullptr;
+    switch (list) {
+    case kRequestOtherInfo: target = &m_app.otherInfoRequests; break;
+    case kRequestOtherMove: target = &m_app.otherMoveRequests; break;
+    case kRequestOtherRenderInfo: target = &m_app.otherRenderInfoRequests; break;
+    case kRequestMoveTarget: target = &m_app.moveTargetRequests; break;
+    }
+    if (target != nullptr && std::find(target->begin(), target->end(), index) == target->end())
+        target->push_back(index);
+}
+
+void CGameAppUnitWorld::SendField(uint16_t type, const void* body, int length)
+{
+    if (m_app.fieldSocket != nullptr)
+        m_app.fieldSocket->WriteMessage(type, body, length);
+}
+
+void CGameAppUnitWorld::AddUnitToCell(CNodeBase* unit)
+{
+    if (m_app.scene != nullptr)
+        m_app.scene->AddUnitToCell(unit);
+}
+
+void CGameAppUnitWorld::MoveUnitToCell(CNodeBase* unit)
+{
+    if (m_app.scene != nullptr)
+        m_app.scene->MoveUnitToCell(unit);
+}
+
+// A unit released between frames may still be in this frame's lists (picking reads them
+// before the next tick refills them): it leaves them with the grid.
+void CGameAppUnitWorld::ForgetObject(CNodeBase* unit)
+{
+    CScene* scene = m_app.scene;
+    if (scene == nullptr)
+        return;
+    auto drop = [unit](auto& list) {
+        list.erase(std::remove(list.begin(), list.end(), unit), list.end());
+    };
+    drop(scene->unitDrawList);
+    drop(scene->lateDrawList);
+    if (unit->objectType == 2) {
+        drop(scene->characterListA);
+        drop(scene->characterListB);
+    } else if (unit->objectType == 3) {
+        drop(scene->monsterListA);
+        drop(scene->monsterListB);
+    }
+    scene->ForgetObject(unit);
+}
+
+int CGameAppUnitWorld::GridCellsX() { return m_app.scene != nullptr ? std::max(0, m_app.scene->gridCellsX - 1) : 0; }
+
+int CGameAppUnitWorld::GridCellsZ() { return m_app.scene != nullptr ? std::max(0, m_app.scene->gridCellsZ - 1) : 0; }
+
+float CGameAppUnitWorld::GroundHeightAt(const Vec3& point)
+{
+    return m_app.ship != nullptr ? m_app.ship->GroundHeightAt(point) : -1.0e9f;
+}
+
+bool CGameAppUnitWorld::IsTrainingMap() { return m_app.ship != nullptr && m_app.ship->mapIndex == 100; }
+
+Vec3 CGameAppUnitWorld::CameraPosition()
+{
+    if (m_app.camera == nullptr)
+        return OwnPosition();
+    return Vec3(m_app.camera->eye.x, m_app.camera->eye.y, m_app.camera->eye.z);
+}
+
+float CGameAppUnitWorld::NearModelDistance()
+{
+    const int word = g_pGameOptions != nullptr ? g_pGameOptions->words[5] : 0;
+    return static_cast<float>(word) * 1000.0f * 0.11111111f;
+}
+
+// Without a view (no camera has built the frustum yet) nothing is in view.
+bool CGameAppUnitWorld::InViewFrustum(const Vec3& centre, float radius)
+{
+    if (m_app.scene == nullptr || m_app.scene->viewFrustum == nullptr)
+        return false;
+    return m_app.scene->viewFrustum->CheckSphere(centre.x, centre.y, centre.z, radius) != 0;
+}
+
+void CGameAppUnitWorld::AddVisibleUnit(CNodeBase* unit)
+{
+    CScene* scene = m_app.scene;
+    if (scene == nullptr)
+        return;
+    scene->unitDrawList.push_back(unit);
+    if (unit->objectType == 2) {
+        scene->characterListA.push_back(static_cast<COtherCharacter*>(unit));
+        scene->characterListB.push_back(static_cast<COtherCharacter*>(unit));
+    } else if (unit->objectType == 3) {
+        scene->monsterListA.push_back(static_cast<CMonsterUnit*>(unit));
+        scene->monsterListB.push_back(static_cast<CMonsterUnit*>(unit));
+    }
+}
+
+void CGameAppUnitWorld::AddMessage(const char* text, uint32_t colour)
+{
+    if (m_app.messageSink != nullptr)
+        m_app.messageSink->AddMessage(text, colour, 0, nullptr, 0);
+}
+
+// Other characters draw the model of their gear from the application's unit mesh cache,
+// monsters theirs from the scene's monster cache; a model not loaded yet is queued and
+// drawn from the next frame on.
+void CGameAppUnitWorld::DrawUnit(CUnitObject* unit)
+{
+    CMeshObject* mesh = nullptr;
+    if (unit->unitType == 3) {
+        const CMonsterUnit* monster = static_cast<const CMonsterUnit*>(unit);
+        if (monster->record != nullptr && m_app.scene != nullptr && m_app.scene->monsterMeshes != nullptr)
+            mesh = m_app.scene->monsterMeshes->FindMesh(static_cast<int32_t>(monster->record->modelNumber));
+    } else if (unit->modelNumber != 0 && m_app.unitMeshes != nullptr) {
+        mesh = m_app.unitMeshes->FindMesh(unit->modelNumber);
+    }
+    if (mesh == nullptr)
+        return;
+    static_assert(sizeof(D3DXMATRIX) == sizeof(Mat4), "matrix layouts");
+    std::memcpy(&mesh->worldMatrix, &unit->worldMatrix, sizeof(Mat4));
+    mesh->RenderModel(0, 0);
+}
+
+bool CGameAppUnitWorld::TerrainNormalAt(const Vec3& point, Vec3* normal)
+{
+    if (m_app.scene == nullptr || m_app.scene->terrain == nullptr)
+        return false;
+    const TerrainData& grid = m_app.scene->terrain->Grid();
+    if (IsWaterTileAt(grid, point.x, point.z)) {
+        *normal = Vec3(0.0f, 1.0f, 0.0f);
+        return true;
+    }
+    float height = 0.0f;
+    WorldVec3 n{0.0f, 1.0f, 0.0f};
+    if (GroundOnGrid(grid, point.x, point.y, point.z, &height, &n) != GroundHit::Hit)
+        return false;
+    *normal = Vec3(n.x, n.y, n.z);
+    return true;
+}
+
+void CGameAppUnitWorld::RequestBrigadeName(uint32_t brigade)
+{
+    if (m_app.infoCache != nullptr)
+        m_app.infoCache->GetGuildName(brigade);
+}
+
+int CGameAppUnitWorld::EffectReductionOption()
+{
+    return g_pGameOptions != nullptr ? g_pGameOptions->words[kOptionEffectReduction] : 0;
+}
+
+// The framework's measured rate; before the first measurement the frames count as fast.
+float CGameAppUnitWorld::FrameRate()
+{
+    return m_app.framesPerSecond > 0.0f ? m_app.framesPerSecond : 60.0f;
+}

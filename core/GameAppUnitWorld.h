@@ -1,0 +1,60 @@
+#pragma once
+// The application side of the other units: what their ticks and handlers need of the
+// running client (frame time, own craft, scene grid and draw lists, game-info records,
+// request lists, field socket), and the unit messages' context over the scene's maps.
+#include "handlers/UnitHandlers.h"
+#include "units/UnitObject.h"
+
+class CGameApp;
+
+class CGameAppUnitWorld : public IUnitWorld {
+public:
+    explicit CGameAppUnitWorld(CGameApp& app) : m_app(app) {}
+
+    // Runs the unit handler of a field message type; false for other types.
+    bool HandleMessage(uint16_t type, const uint8_t* body, int length);
+    // The body condition of another unit routed by the own-status handlers.
+    void OtherBodyCondition(uint16_t index, uint32_t low, uint32_t high);
+    // The maps and state the unit handlers work on, as they are now.
+    UnitHandlerContext Context();
+
+    CNodeBase* EffectRoot() override;
+    bool IsCharacterMode() override;
+    void EndOwnedEffect(CNodeBase* owner, uint32_t effectNumber) override;
+    void SetSceneEffectCondition(uint32_t effectNumber, BodyConditionMask mask) override;
+    float FrameTime() override;
+    uint16_t OwnClientIndex() override;
+    int OwnState() override;
+    Vec3 OwnPosition() override;
+    uint8_t OwnInfluence() override;
+    int OwnLevel() override;
+    void ForgetLockOn(CNodeBase* unit) override;
+    CNodeBase* OwnLockOnTarget() override;
+    void SetOwnLockOnTarget(CNodeBase* unit) override;
+    const ItemInfo* FindItem(uint32_t number) override;
+    const MonsterInfo* FindMonster(uint32_t number) override;
+    void QueueRequest(UnitRequestList list, uint16_t index) override;
+    void SendField(uint16_t type, const void* body, int length) override;
+    void AddUnitToCell(CNodeBase* unit) override;
+    void MoveUnitToCell(CNodeBase* unit) override;
+    void ForgetObject(CNodeBase* unit) override;
+    int GridCellsX() override;
+    int GridCellsZ() override;
+    float GroundHeightAt(const Vec3& point) override;
+    bool TerrainNormalAt(const Vec3& point, Vec3* normal) override;
+    void RequestBrigadeName(uint32_t brigade) override;
+    bool IsTrainingMap() override;
+    Vec3 CameraPosition() override;
+    float NearModelDistance() override;
+    bool InViewFrustum(const Vec3& centre, float radius) override;
+    void AddVisibleUnit(CNodeBase* unit) override;
+    void AddMessage(const char* text, uint32_t colour) override;
+    void DrawUnit(CUnitObject* unit) override;
+    int EffectReductionOption() override;
+    float FrameRate() override;
+
+private:
+    bool HandleInfoAnswer(uint16_t type, const uint8_t* body, int length);
+
+    CGameApp& m_app;
+};

@@ -1,0 +1,223 @@
+// The stand-in's unit play: a client's first position report brings the monsters, every
+// unit is reported twice a second around that position, requests about units are
+// answered with bodies of the client's layouts, and scripted kills and silence follow
+// the clock.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <map>
+#include <random>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <netinet/tcp.h>
+#include <sys/socket.h>
+#include <sys/time.h>
+#include <unistd.h>
+
+#include "net/MessageTypes.h"
+#include "net/PacketSequence.h"
+#include "net/ReceiveState.h"
+#include "net/SendBuffer.h"
+#include "tests/net/NetTestSupport.h"
+#include "tools/standin/StandinServer.h"
+#include "units/MonsterUnit.h"
+#include "units/OtherCharacter.h"
+
+namespace {
+
+class CUnitClient
+{
+public:
+    explicit CUnitClient(int port)
+    {
+        m_fd = ::socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_port = htons(uint16_t(port));
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        m_connected = ::connect(m_fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0;
+        timeval timeout{0, 100000};
+        setsockopt(m_fd, SOL_SOCKET, SO_RCVTIMEO, &timeout, sizeof timeout);
+        const int yes = 1;
+        setsockopt(m_fd, IPPROTO_TCP, TCP_NODELAY, &yes, sizeof yes);
+    }
+    ~CUnitClient() { ::close(m_fd); }
+    bool connected() const { return m_connected; }
+
+    void Send(uint16_t type, const std::vector<uint8_t>& body)
+    {
+        std::vector<uint8_t> payload;
+        PutU16(payload, type);
+        payload.insert(payload.end(), body.begin(), body.end());
+        CSendBuffer buffer{};
+        buffer.Encode(payload.data(), int(payload.size()), 1, m_sequence);
+        m_sequence = NextSequence(m_sequence);
+        ::send(m_fd, buffer.frame, size_t(buffer.totalLength), MSG_NOSIGNAL);
+    }
+    // Collects every message that arrives within `ms`: (type, body).
+    void Collect(int ms, std::vector<std::pair<uint16_t, std::vector<uint8_t>>>* out)
+    {
+        const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
+        while (std::chrono::steady_clock::now() < end) {
+            uint8_t bytes[1500];
+            const ssize_t n = ::recv(m_fd, bytes, sizeof bytes, 0);
+            if (n > 0)
+                m_state.Feed(bytes, int(n), m_sink);
+            for (const ReceivedPacket& p : m_sink.packets) {
+                if (p.payload.size() < 2)
+                    continue;
+                const uint16_t type = uint16_t(p.payload[0] | (p.payload[1] << 8));
+                out->push_back({type, std::vector<uint8_t>(p.payload.begin() + 2, p.payload.end())});
+            }
+            m_sink.packets.clear();
+        }
+    }
+
+private:
+    int m_fd = -1;
+    bool m_connected = false;
+    uint8_t m_sequence = 0x91;
+    CReceiveState m_state;
+    CPacketCollector m_sink;
+};
+
+using Messages = std::vector<std::pair<uint16_t, std::vector<uint8_t>>>;
+
+std::vector<const std::vector<uint8_t>*> OfType(const Messages& all, uint16_t type)
+{
+    std::vector<const std::vector<uint8_t>*> out;
+    for (const auto& m : all)
+        if (m.first == type)
+            out.push_back(&m.second);
+    return out;
+}
+
+std::vector<uint8_t> IndexBody(uint16_t index)
+{
+    std::vector<uint8_t> body;
+    PutU16(body, index);
+    return body;
+}
+
+TEST(StandinUnits, PlaysAnswersAndScriptsTheUnits)
+{
+    InstallTestKeyTable();
+    const std::string dir = ::testing::TempDir();
+    const std::string tag = std::to_string(std::random_device()());
+    const std::string units = dir + "standin-units-" + tag + ".csv";
+    std::ofstream(units) << "# test units\n"
+                            "map,3001,1\n"
+                            "character,60,3101,Vega,2,1,0,7010010,7000010,7000110,0,0,20,100,50,20,silence@1.6\n"
+                            "monster,10001,2000100,,,,,,,,,0,30,200,40,10,kill@1.2=0x1008\n";
+    setenv("YVEX_STANDIN_UNITS", units.c_str(), 1);
+    const std::string keys = dir + "standin-units-keys-" + tag + ".ini";
+    {
+        std::ofstream out(keys);
+        static const char kDigits[] = "0123456789ABCDEF";
+        out << "PacketKeyTable = ";
+        for (int i = 0; i < 128; ++i)
+            out << kDigits[TestKeyTable()[i] >> 4] << kDigits[TestKeyTable()[i] & 15];
+        out << "\n";
+    }
+    StandinOptions options;
+    options.ports[kLinkField] = 0;
+    options.keysPath = keys;
+    options.logPath = dir + "standin-units-" + tag + ".log";
+    CStandinServer server;
+    ASSERT_TRUE(server.Start(options)) << server.error();
+    std::thread thread([&server] { server.Run(); });
+
+    CUnitClient client(server.Port(kLinkField));
+    ASSERT_TRUE(client.connected());
+    // The own craft reports (1000, 50, 2000).
+    std::vector<uint8_t> move = {77, 0, 200, 0, 0, 0};
+    PutU16(move, 1000);
+    PutU16(move, 50);
+    PutU16(move, 2000);
+    move.resize(24, 0);
+    client.Send(T_FC_MOVE, move);
+    Messages first;
+    client.Collect(650, &first);
+
+    const auto created = OfType(first, T_FC_MONSTER_CREATED);
+    ASSERT_EQ(created.size(), 1u);
+    MonsterUnitInfo monster;
+    ASSERT_EQ(created[0]->size(), sizeof monster);
+    std::memcpy(&monster, created[0]->data(), sizeof monster);
+    EXPECT_EQ(monster.clientIndex, 10001);
+    EXPECT_EQ(monster.monsterNumber, 2000100u);
+    EXPECT_EQ(monster.position[0], 1000 + 40);   // on its circle round own + (0, 30, 200)
+    EXPECT_EQ(monster.position[1], 80);
+    EXPECT_EQ(monster.position[2], 2200);
+    // Reports at once and again every 0.5 s.
+    EXPECT_GE(OfType(first, T_FC_MOVE_OK).size(), 1u);
+    EXPECT_LE(OfType(first, T_FC_MOVE_OK).size(), 2u);
+    EXPECT_EQ(OfType(first, T_FC_MONSTER_MOVE_OK).size(), OfType(first, T_FC_MOVE_OK).size());
+    for (const auto* body : OfType(first, T_FC_MOVE_OK))
+        EXPECT_EQ(body->size(), sizeof(MoveInfo));
+    for (const auto* body : OfType(first, T_FC_MONSTER_MOVE_OK))
+        EXPECT_EQ(body->size(), sizeof(MonsterMoveInfo));
+
+    // Answers to the client's requests, three in one packet as the client batches them.
+    client.Send(T_FC_CHARACTER_GET_OTHER_INFO, IndexBody(60));
+    client.Send(T_FC_CHARACTER_GET_OTHER_INFO, IndexBody(10001));
+    client.Send(T_FC_CHARACTER_GET_OTHER_PARAMFACTOR, {60, 0, 2, 0});
+    client.Send(T_FC_CHARACTER_GET_OTHER_RENDER_INFO, IndexBody(60));
+    client.Send(T_FC_CHARACTER_GET_OTHER_INFO, IndexBody(99));   // nobody: no answer
+    Messages second;
+    client.Collect(300, &second);
+    const auto info = OfType(second, T_FC_CHARACTER_GET_OTHER_INFO_OK);
+    ASSERT_EQ(info.size(), 1u);
+    OtherCharacterInfo character;
+    ASSERT_EQ(info[0]->size(), sizeof character);
+    std::memcpy(&character, info[0]->data(), sizeof character);
+    EXPECT_EQ(character.characterNumber, 3101u);
+    EXPECT_STREQ(character.name, "Vega");
+    EXPECT_EQ(character.mapIndex, 3001);
+    EXPECT_EQ(character.render[kRenderArmour], 7010010u);
+    EXPECT_EQ(character.render[kRenderPrimary], 7000010u);
+    ASSERT_EQ(OfType(second, T_FC_CHARACTER_GET_MONSTER_INFO_OK).size(), 1u);
+    const auto params = OfType(second, T_FC_CHARACTER_GET_OTHER_PARAMFACTOR_OK);
+    ASSERT_EQ(params.size(), 1u);
+    ASSERT_EQ(params[0]->size(), 12u + 8u);
+    EXPECT_EQ((*params[0])[8], 1);
+    const auto render = OfType(second, T_FC_CHARACTER_GET_OTHER_RENDER_INFO_OK);
+    ASSERT_EQ(render.size(), 1u);
+    EXPECT_EQ(render[0]->size(), 48u);
+
+    // The kill at 1.2 s (with the fade bit), then no more monster reports; the character
+    // falls silent at 1.6 s.
+    Messages third;
+    client.Collect(1400, &third);
+    const auto kills = OfType(third, T_FC_MONSTER_CHANGE_BODYCONDITION);
+    ASSERT_EQ(kills.size(), 1u);
+    uint32_t low = 0;
+    std::memcpy(&low, kills[0]->data() + 8, 4);
+    EXPECT_EQ(low, 0x1008u);
+    EXPECT_LE(OfType(third, T_FC_MONSTER_MOVE_OK).size(), 1u);
+    Messages last;
+    client.Collect(700, &last);
+    EXPECT_TRUE(OfType(last, T_FC_MONSTER_MOVE_OK).empty());
+    EXPECT_TRUE(OfType(last, T_FC_MOVE_OK).empty());
+    client.Send(T_FC_CHARACTER_GET_OTHER_MOVE, IndexBody(60));
+    Messages none;
+    client.Collect(300, &none);
+    EXPECT_TRUE(OfType(none, T_FC_MOVE_OK).empty());
+
+    server.RequestStop();
+    thread.join();
+    unsetenv("YVEX_STANDIN_UNITS");
+    std::remove(units.c_str());
+    std::remove(keys.c_str());
+    std::remove(options.logPath.c_str());
+}
+
+}  // namespace

@@ -1,0 +1,218 @@
+// libFuzzer target of the other units: random sequences of the unit messages (random
+// types of the unit handlers' set, random bodies and lengths), attack bodies and mine
+// bodies into a headless world, with the scene's unit tick and removal between them. The models come from an
+// object-info archive written at start-up, so body conditions reach real effect sets.
+// Every unit's position and vectors must stay finite, and every body a unit sends must
+// have its type's layout.
+#include "core/ArchiveWriter.h"
+#include "core/GameRules.h"
+#include "gamedata/InfoRecords.h"
+#include "handlers/UnitHandlers.h"
+#include "units/FieldDropObject.h"
+#include "net/MessageTypes.h"
+#include "world/EffectManager.h"
+#include "world/ObjectInfoFormat.h"
+
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <map>
+#include <string>
+#include <unistd.h>
+#include <vector>
+
+namespace {
+
+const uint16_t kTypes[] = {
+    T_FC_CHARACTER_GET_OTHER_INFO_OK, T_FC_CHARACTER_GET_MONSTER_INFO_OK, T_FC_CHARACTER_GET_OTHER_PARAMFACTOR_OK,
+    T_FC_MOVE_OK, T_FC_MONSTER_MOVE_OK, T_FC_MOVE_LOCKON_OK, T_FC_MOVE_UNLOCKON_OK, T_FC_MOVE_ROLLING_OK,
+    T_FC_MONSTER_CREATED, T_FC_MONSTER_HIDE, T_FC_MONSTER_SHOW, T_FC_MONSTER_CHANGE_HP,
+    T_FC_MONSTER_CHANGE_BODYCONDITION, T_FC_MONSTER_SKILL_USE_SKILL, T_FC_MONSTER_SKILL_END_SKILL,
+    T_FC_CHARACTER_DELETE_OTHER_INFO, T_FC_CHARACTER_GET_OTHER_RENDER_INFO_OK, T_FC_ITEM_UPDATE_ITEM_POS,
+    T_FC_CHARACTER_SHOW_EFFECT_OK,
+};
+
+struct FuzzWorld : IUnitWorld {
+    CNodeBase root;
+    CNodeBase* lockOn = nullptr;
+    ItemInfo item = {};
+    MonsterInfo monster = {};
+    float dt = 0.05f;
+
+    CNodeBase* EffectRoot() override { return &root; }
+    bool IsCharacterMode() override { return false; }
+    void EndOwnedEffect(CNodeBase*, uint32_t) override {}
+    void SetSceneEffectCondition(uint32_t, BodyConditionMask) override {}
+    float FrameTime() override { return dt; }
+    uint16_t OwnClientIndex() override { return 77; }
+    uint32_t OwnEnemyFlags() override { return 8; }
+    int OwnState() override { return 5; }
+    uint8_t OwnInfluence() override { return 2; }
+    void ForgetLockOn(CNodeBase* unit) override
+    {
+        if (lockOn == unit)
+            lockOn = nullptr;
+    }
+    CNodeBase* OwnLockOnTarget() override { return lockOn; }
+    void SetOwnLockOnTarget(CNodeBase* unit) override { lockOn = unit; }
+    const ItemInfo* FindItem(uint32_t n) override { return n % 3 == 0 ? &item : nullptr; }
+    const MonsterInfo* FindMonster(uint32_t n) override { return n % 2 == 0 ? &monster : nullptr; }
+    void SendField(uint16_t type, const void*, int length) override
+    {
+        if (type == T_FC_CHARACTER_GET_OTHER_PARAMFACTOR && length == 4)
+            return;
+        if (type == T_FC_MOVE_LOCKON && length == 4)
+            return;
+        if ((type == T_FC_BATTLE_MINE_ATTACK || type == T_FC_BATTLE_MINE_ATTACK_FIND) && length == 16)
+            return;
+        if (type == T_FC_ITEM_DELETE_DROP_ITEM && length == 12)
+            return;
+        std::abort();   // nothing else leaves the units
+    }
+    int GridCellsX() override { return 40; }
+    int GridCellsZ() override { return 40; }
+    float GroundHeightAt(const Vec3&) override { return 0.0f; }
+};
+
+FuzzWorld* g_world = nullptr;
+CEffectManager* g_manager = nullptr;
+
+void CheckFinite(const CUnitObject* unit)
+{
+    if (!Vec3IsFinite(unit->position) || !Vec3IsFinite(unit->direction) || !Vec3IsFinite(unit->up))
+        std::abort();
+}
+
+// The scene's tick: every unit ticks, the dead ones leave.
+template <class Map>
+void TickMap(Map& map)
+{
+    for (auto it = map.begin(); it != map.end();) {
+        it->second->Tick();
+        CheckFinite(it->second);
+        if (!it->second->alive) {
+            ReleaseUnit(it->second);
+            it = map.erase(it);
+        } else {
+            ++it;
+        }
+    }
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerInitialize(int*, char***)
+{
+    g_world = new FuzzWorld;
+    g_world->item.kind = 0;
+    g_world->item.modelNumber = 7000010;
+    g_world->monster.monsterNumber = 2000100;
+    g_world->monster.maxHp = 100;
+    g_world->monster.scale = 1.0f;
+    g_world->monster.modelNumber = 12000100;
+    CObjectInfoEntryWriter w;
+    const float zero[3] = {0, 0, 0};
+    for (int i = 0; i < 64; ++i) {
+        w.AddCondition(1ull << i, 0.0f, 3.0f, true, (i % 2) == 0);
+        w.AddEffect(i % 4, "00000001.eff", zero, zero);
+    }
+    const std::vector<uint8_t> entry = w.Build();
+    CArchiveWriter archive;
+    for (uint32_t model : {12000100u, GetUnitModelNumber(0, 0, 1, 0), GetUnitModelNumber(2, 0, 1, 0)}) {
+        char name[16];
+        std::snprintf(name, sizeof name, "%08u", model);
+        archive.AddEntry(name, entry.data(), entry.size());
+    }
+    const std::string path = "/tmp/units-messages-fuzz-" + std::to_string(getpid()) + ".inf";
+    archive.WriteFile(path);
+    g_manager = new CEffectManager;
+    g_manager->LoadObjectInfo(path.c_str());
+    std::remove(path.c_str());
+    CUnitObject::world = g_world;
+    return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    std::map<int, COtherCharacter*> characters;
+    std::map<int, CMonsterUnit*> monsters;
+    int32_t pending = 0, index = 0;
+    float timer = 0.0f;
+    UnitHandlerContext context;
+    context.maps.characters = &characters;
+    context.maps.monsters = &monsters;
+    context.maps.throttlePending = &pending;
+    context.maps.throttleTimer = &timer;
+    context.maps.throttleIndex = &index;
+    context.hasOwnCraft = true;
+    context.effectRoot = &g_world->root;
+    std::vector<CFieldDropObject*> mines;
+    size_t at = 0;
+    while (at + 2 <= size) {
+        const uint8_t op = data[at];
+        size_t length = data[at + 1];
+        at += 2;
+        if (length > size - at)
+            length = size - at;
+        const uint8_t* body = data + at;
+        at += length;
+        context.gameState = (op & 0x80) ? 9 : 7;
+        const uint8_t kind = op & 0x7F;
+        if (kind < sizeof kTypes / sizeof kTypes[0]) {
+            UnitHandlers::Dispatch(context, kTypes[kind], body, int(length));
+        } else if (kind < 32) {
+            uint32_t words[3] = {};
+            std::memcpy(words, body, length < sizeof words ? length : sizeof words);
+            UnitHandlers::OnOtherBodyCondition(context, uint16_t(words[0]), words[1], words[2]);
+        } else if (kind < 36) {
+            // An attack report for a unit of the first byte's index.
+            const int index = length > 1 ? (body[0] | (body[1] << 8)) : 0;
+            CUnitObject* unit = context.maps.FindCharacter(index);
+            if (unit == nullptr)
+                unit = context.maps.FindMonster(index);
+            if (unit != nullptr && length > 2)
+                unit->OnBattleAttack(body + 2, int(length) - 2);
+        } else if (kind < 38) {
+            MineDropBody drop = {};
+            std::memcpy(&drop, body, length < sizeof drop ? length : sizeof drop);
+            if (mines.size() < 16)
+                mines.push_back(new CFieldDropObject(drop, context.maps));
+        } else if (kind < 40) {
+            MineAttackBody attack = {};
+            std::memcpy(&attack, body, length < sizeof attack ? length : sizeof attack);
+            for (CFieldDropObject* mine : mines)
+                mine->OnMineAttackOk(attack);
+        } else {
+            // Frames of the scene: a few to many, at a random frame time.
+            g_world->dt = float(kind - 39) * 0.01f;
+            const int frames = length > 0 ? body[0] : 1;
+            for (int i = 0; i < frames; ++i) {
+                TickMap(characters);
+                TickMap(monsters);
+                for (auto it = mines.begin(); it != mines.end();) {
+                    (*it)->Tick();
+                    if (!Vec3IsFinite((*it)->position))
+                        std::abort();
+                    if (!(*it)->alive) {
+                        delete *it;
+                        it = mines.erase(it);
+                    } else {
+                        ++it;
+                    }
+                }
+            }
+            g_world->root.Tick();
+        }
+    }
+    for (CFieldDropObject* mine : mines)
+        delete mine;
+    for (auto& c : characters)
+        ReleaseUnit(c.second);
+    for (auto& m : monsters)
+        ReleaseUnit(m.second);
+    g_world->lockOn = nullptr;
+    g_world->root.Tick();   // the ended mounts and effects go
+    return 0;
+}

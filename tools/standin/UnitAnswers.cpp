@@ -1,0 +1,445 @@
+// Plays the other pilots and monsters of standin/units.csv around the client's own
+// craft: at the first position report (T_FC_MOVE) the monsters are created
+// (T_FC_MONSTER_CREATED) and every unit flies its circle, reported every 0.5 s
+// (T_FC_MOVE_OK, T_FC_MONSTER_MOVE_OK); scripted HP changes, kills, hide/show, deletes and
+// silence follow the clock. The client's requests about units are answered: information
+// (T_FC_CHARACTER_GET_OTHER_INFO, a character's 176 bytes or a monster's 40), render
+// information (48 bytes), parameters (12 + 8n) and moves; move-target requests are only
+// taken. The units file is named by YVEX_STANDIN_UNITS (the run command names the
+// project's sample); without it no unit is played and the requests are only taken.
+#include "tools/standin/StandinHandlers.h"
+#include "tools/standin/StandinServer.h"
+#include "tools/standin/StandinSession.h"
+
+#include "units/MonsterUnit.h"
+#include "units/OtherCharacter.h"
+
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <map>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+const uint64_t kReportIntervalMs = 500;
+const double kPi = 3.14159265358979;
+
+struct UnitEvent {
+    std::string action;
+    double at = 0.0;
+    uint32_t value = 0;
+    bool done = false;
+};
+
+struct UnitRow {
+    bool monster = false;
+    uint16_t index = 0;
+    uint32_t number = 0;
+    std::string name;
+    uint8_t influence = 0;
+    uint16_t unitKind = 0;
+    uint8_t avatarKind = 0;
+    uint32_t armour = 0, primary = 0, secondary = 0, brigade = 0;
+    double offset[3] = {};
+    double radius = 0.0, period = 1.0;
+    std::vector<UnitEvent> events;
+};
+
+struct UnitFile {
+    bool loaded = false;
+    uint16_t map = 0, channel = 0;
+    std::vector<UnitRow> rows;
+};
+
+// One client's play of the units.
+struct UnitPlay {
+    bool started = false;
+    uint64_t startMs = 0;
+    uint64_t nextReportMs = 0;
+    double origin[3] = {};
+    std::vector<UnitRow> rows;        // with their events' progress
+    std::map<uint16_t, bool> silent;  // no reports, no answers
+    std::map<uint16_t, bool> gone;    // killed or deleted: no more reports
+    std::map<uint16_t, uint64_t> body;
+};
+
+std::vector<std::string> Split(const std::string& line, char separator)
+{
+    std::vector<std::string> out;
+    std::string field;
+    std::istringstream in(line);
+    while (std::getline(in, field, separator))
+        out.push_back(field);
+    if (!line.empty() && line.back() == separator)
+        out.push_back("");
+    return out;
+}
+
+uint32_t Number(const std::string& text)
+{
+    return text.empty() ? 0 : uint32_t(std::strtoul(text.c_str(), nullptr, 0));
+}
+
+void ParseEvents(const std::string& text, std::vector<UnitEvent>* events)
+{
+    for (const std::string& item : Split(text, ';')) {
+        const size_t at = item.find('@');
+        if (at == std::string::npos)
+            continue;
+        UnitEvent e;
+        e.action = item.substr(0, at);
+        const size_t eq = item.find('=', at);
+        e.at = std::atof(item.substr(at + 1, eq == std::string::npos ? std::string::npos : eq - at - 1).c_str());
+        if (eq != std::string::npos)
+            e.value = Number(item.substr(eq + 1));
+        events->push_back(e);
+    }
+}
+
+bool ParseRow(const std::vector<std::string>& f, UnitRow* row)
+{
+    if (f.size() < 16 || (f[0] != "character" && f[0] != "monster"))
+        return false;
+    row->monster = f[0] == "monster";
+    row->index = uint16_t(Number(f[1]));
+    row->number = Number(f[2]);
+    row->name = f[3];
+    row->influence = uint8_t(Number(f[4]));
+    row->unitKind = uint16_t(Number(f[5]));
+    row->avatarKind = uint8_t(Number(f[6]));
+    row->armour = Number(f[7]);
+    row->primary = Number(f[8]);
+    row->secondary = Number(f[9]);
+    row->brigade = Number(f[10]);
+    for (int i = 0; i < 3; ++i)
+        row->offset[i] = std::atof(f[11 + size_t(i)].c_str());
+    row->radius = std::atof(f[14].c_str());
+    row->period = std::atof(f[15].c_str());
+    if (!(row->period > 0.0))
+        row->period = 1.0;
+    if (f.size() > 16)
+        ParseEvents(f[16], &row->events);
+    return true;
+}
+
+const UnitFile& Units(CStandinSession& session)
+{
+    static UnitFile file;
+    if (file.loaded)
+        return file;
+    file.loaded = true;
+    const char* named = std::getenv("YVEX_STANDIN_UNITS");
+    if (named == nullptr || *named == '\0')
+        return file;
+    std::ifstream in(named);
+    if (!in) {
+        session.Log("units: cannot read %s", named);
+        return file;
+    }
+    std::string line;
+    while (std::getline(in, line)) {
+        if (!line.empty() && line.back() == '\r')
+            line.pop_back();
+        if (line.empty() || line[0] == '#')
+            continue;
+        const std::vector<std::string> f = Split(line, ',');
+        if (f.size() >= 3 && f[0] == "map") {
+            file.map = uint16_t(Number(f[1]));
+            file.channel = uint16_t(Number(f[2]));
+            continue;
+        }
+        UnitRow row;
+        if (ParseRow(f, &row))
+            file.rows.push_back(row);
+        else
+            session.Log("units: row not understood: %s", line.c_str());
+    }
+    session.Log("units: %zu units", file.rows.size());
+    return file;
+}
+
+// By connection number: numbers are never reused, so a new connection starts afresh.
+std::map<int, UnitPlay>& Plays()
+{
+    static std::map<int, UnitPlay> plays;
+    return plays;
+}
+
+const UnitRow* FindRow(const UnitPlay& play, uint16_t index)
+{
+    for (const UnitRow& row : play.rows)
+        if (row.index == index)
+            return &row;
+    return nullptr;
+}
+
+int16_t Wire(double v)
+{
+    if (v > 32767.0)
+        return 32767;
+    if (v < -32768.0)
+        return -32768;
+    return int16_t(std::lround(v));
+}
+
+// Where a unit is `seconds` into the play: position and forward (x 1000).
+void Pose(const UnitPlay& play, const UnitRow& row, double seconds, int16_t (&position)[3], int16_t (&forward)[3])
+{
+    const double a = 2.0 * kPi * seconds / row.period;
+    const double centre[3] = {play.origin[0] + row.offset[0], play.origin[1] + row.offset[1],
+                              play.origin[2] + row.offset[2]};
+    position[0] = Wire(centre[0] + row.radius * std::cos(a));
+    position[1] = Wire(centre[1]);
+    position[2] = Wire(centre[2] + row.radius * std::sin(a));
+    forward[0] = Wire(-std::sin(a) * 1000.0);
+    forward[1] = 0;
+    forward[2] = Wire(std::cos(a) * 1000.0);
+}
+
+double Seconds(const UnitPlay& play, uint64_t nowMs)
+{
+    return double(nowMs - play.startMs) / 1000.0;
+}
+
+MonsterUnitInfo MonsterBody(const UnitPlay& play, const UnitRow& row, double seconds)
+{
+    MonsterUnitInfo info = {};
+    info.clientIndex = row.index;
+    info.hp = 100;
+    info.monsterNumber = row.number;
+    Pose(play, row, seconds, info.position, info.forward);
+    auto body = play.body.find(row.index);
+    const uint64_t condition = body != play.body.end() ? body->second : 0x2;
+    info.bodyLow = uint32_t(condition);
+    info.bodyHigh = uint32_t(condition >> 32);
+    return info;
+}
+
+OtherCharacterInfo CharacterBody(const UnitFile& file, const UnitPlay& play, const UnitRow& row, double seconds)
+{
+    OtherCharacterInfo info = {};
+    info.clientIndex = row.index;
+    info.characterNumber = row.number;
+    std::snprintf(info.name, sizeof info.name, "%s", row.name.c_str());
+    info.avatarKind = row.avatarKind;
+    info.influence = row.influence;
+    info.unitKind = row.unitKind;
+    info.level10 = 100;
+    info.brigadeNumber = row.brigade;
+    info.bodyLow = 0x2;
+    info.mapIndex = file.map;
+    info.channelIndex = file.channel;
+    Pose(play, row, seconds, info.position, info.forward);
+    info.up[1] = 1000;
+    info.render[kRenderRadar] = 0;
+    info.render[kRenderPrimary] = row.primary;
+    info.render[kRenderSecondary] = row.secondary;
+    info.render[kRenderArmour] = row.armour;
+    return info;
+}
+
+MoveInfo CharacterMove(const UnitPlay& play, const UnitRow& row, double seconds)
+{
+    MoveInfo move = {};
+    move.clientIndex = row.index;
+    Pose(play, row, seconds, move.position, move.forward);
+    move.up[1] = 1000;
+    return move;
+}
+
+void SendBodyCondition(CStandinSession& session, UnitPlay& play, const UnitRow& row, uint32_t low)
+{
+    uint8_t body[16] = {};
+    std::memcpy(body, &row.index, 2);
+    std::memcpy(body + 8, &low, 4);
+    play.body[row.index] = low;
+    session.SendMessage(row.monster ? T_FC_MONSTER_CHANGE_BODYCONDITION : T_FC_CHARACTER_CHANGE_BODYCONDITION, body,
+                        sizeof body);
+    if (low & 0x8)
+        play.gone[row.index] = true;
+}
+
+void RunEvent(CStandinSession& session, UnitPlay& play, const UnitRow& row, const UnitEvent& e)
+{
+    uint8_t index[2];
+    std::memcpy(index, &row.index, 2);
+    if (e.action == "hp" && row.monster) {
+        uint8_t body[8] = {};
+        std::memcpy(body, &row.index, 2);
+        const int32_t hp = int32_t(e.value);
+        std::memcpy(body + 4, &hp, 4);
+        session.SendMessage(T_FC_MONSTER_CHANGE_HP, body, sizeof body);
+    } else if (e.action == "kill") {
+        SendBodyCondition(session, play, row, e.value);
+    } else if (e.action == "hide" && row.monster) {
+        session.SendMessage(T_FC_MONSTER_HIDE, index, 2);
+    } else if (e.action == "show" && row.monster) {
+        session.SendMessage(T_FC_MONSTER_SHOW, index, 2);
+    } else if (e.action == "delete" && !row.monster) {
+        session.SendMessage(T_FC_CHARACTER_DELETE_OTHER_INFO, index, 2);
+        play.gone[row.index] = true;
+    } else if (e.action == "silence") {
+        play.silent[row.index] = true;
+    }
+}
+
+void Start(CStandinSession& session, UnitPlay& play, const int16_t (&own)[3], uint64_t nowMs)
+{
+    const UnitFile& file = Units(session);
+    play.started = true;
+    play.startMs = nowMs;
+    play.nextReportMs = nowMs;
+    play.rows = file.rows;
+    for (int i = 0; i < 3; ++i)
+        play.origin[i] = own[i];
+    for (const UnitRow& row : play.rows) {
+        if (!row.monster)
+            continue;
+        const MonsterUnitInfo info = MonsterBody(play, row, 0.0);
+        session.SendMessage(T_FC_MONSTER_CREATED, &info, sizeof info);
+    }
+}
+
+// T_FC_MOVE: the own craft's position; the first one starts the play.
+void OnOwnMove(CStandinSession& session, const uint8_t* message, int length)
+{
+    if (length < 2 + 12)
+        return;
+    int16_t own[3];
+    std::memcpy(own, message + 2 + 6, sizeof own);
+    UnitPlay& play = Plays()[session.id()];
+    if (!play.started)
+        Start(session, play, own, session.server().NowMs());
+}
+
+int Tick(CStandinSession& session, uint64_t nowMs)
+{
+    if (session.link() != kLinkField)
+        return -1;
+    auto found = Plays().find(session.id());
+    if (found == Plays().end() || !found->second.started)
+        return -1;
+    UnitPlay& play = found->second;
+    const double seconds = Seconds(play, nowMs);
+    for (UnitRow& row : play.rows)
+        for (UnitEvent& e : row.events)
+            if (!e.done && seconds >= e.at) {
+                e.done = true;
+                RunEvent(session, play, row, e);
+            }
+    if (nowMs < play.nextReportMs)
+        return int(play.nextReportMs - nowMs);
+    play.nextReportMs += kReportIntervalMs;
+    if (play.nextReportMs <= nowMs)
+        play.nextReportMs = nowMs + kReportIntervalMs;
+    for (const UnitRow& row : play.rows) {
+        if (play.silent[row.index] || play.gone[row.index])
+            continue;
+        if (row.monster) {
+            MonsterMoveInfo move = {};
+            move.clientIndex = row.index;
+            Pose(play, row, seconds, move.position, move.forward);
+            session.SendMessage(T_FC_MONSTER_MOVE_OK, &move, sizeof move);
+        } else {
+            const MoveInfo move = CharacterMove(play, row, seconds);
+            session.SendMessage(T_FC_MOVE_OK, &move, sizeof move);
+        }
+    }
+    return int(play.nextReportMs - nowMs);
+}
+
+// The requested client index of a [type][u16 index] request.
+uint16_t RequestedIndex(const uint8_t* message)
+{
+    uint16_t index = 0;
+    std::memcpy(&index, message + 2, 2);
+    return index;
+}
+
+const UnitRow* Answerable(CStandinSession& session, const uint8_t* message, UnitPlay** playOut)
+{
+    auto found = Plays().find(session.id());
+    if (found == Plays().end() || !found->second.started)
+        return nullptr;
+    UnitPlay& play = found->second;
+    const uint16_t index = RequestedIndex(message);
+    const UnitRow* row = FindRow(play, index);
+    if (row == nullptr || play.silent[index] || play.gone[index])
+        return nullptr;
+    *playOut = &play;
+    return row;
+}
+
+void OnOtherInfo(CStandinSession& session, const uint8_t* message, int)
+{
+    UnitPlay* play = nullptr;
+    const UnitRow* row = Answerable(session, message, &play);
+    if (row == nullptr)
+        return;
+    const double seconds = Seconds(*play, session.server().NowMs());
+    if (row->monster) {
+        const MonsterUnitInfo info = MonsterBody(*play, *row, seconds);
+        session.SendMessage(T_FC_CHARACTER_GET_MONSTER_INFO_OK, &info, sizeof info);
+    } else {
+        const OtherCharacterInfo info = CharacterBody(Units(session), *play, *row, seconds);
+        session.SendMessage(T_FC_CHARACTER_GET_OTHER_INFO_OK, &info, sizeof info);
+    }
+}
+
+void OnOtherMove(CStandinSession& session, const uint8_t* message, int)
+{
+    UnitPlay* play = nullptr;
+    const UnitRow* row = Answerable(session, message, &play);
+    if (row == nullptr || row->monster)
+        return;
+    const MoveInfo move = CharacterMove(*play, *row, Seconds(*play, session.server().NowMs()));
+    session.SendMessage(T_FC_MOVE_OK, &move, sizeof move);
+}
+
+void OnOtherRenderInfo(CStandinSession& session, const uint8_t* message, int)
+{
+    UnitPlay* play = nullptr;
+    const UnitRow* row = Answerable(session, message, &play);
+    if (row == nullptr || row->monster)
+        return;
+    const OtherCharacterInfo info = CharacterBody(Units(session), *play, *row, 0.0);
+    uint8_t body[48] = {};
+    std::memcpy(body, &row->index, 2);
+    std::memcpy(body + 4, info.render, sizeof info.render);
+    session.SendMessage(T_FC_CHARACTER_GET_OTHER_RENDER_INFO_OK, body, sizeof body);
+}
+
+// T_FC_CHARACTER_GET_OTHER_PARAMFACTOR: one modifier pair (code 7, +10 endurance).
+void OnOtherParamFactor(CStandinSession& session, const uint8_t* message, int)
+{
+    UnitPlay* play = nullptr;
+    const UnitRow* row = Answerable(session, message, &play);
+    if (row == nullptr || row->monster)
+        return;
+    uint8_t body[12 + 8] = {};
+    std::memcpy(body, &row->index, 2);
+    const uint32_t count = 1;
+    std::memcpy(body + 8, &count, 4);
+    body[12] = 7;
+    const float value = 10.0f;
+    std::memcpy(body + 16, &value, 4);
+    session.SendMessage(T_FC_CHARACTER_GET_OTHER_PARAMFACTOR_OK, body, sizeof body);
+}
+
+}  // namespace
+
+void RegisterUnitAnswers(CStandinHandlerRegistry& registry)
+{
+    registry.Add(FixedRequest(kLinkField, T_FC_MOVE, 2 + 24, OnOwnMove));
+    registry.Add(FixedRequest(kLinkField, T_FC_CHARACTER_GET_OTHER_INFO, 4, OnOtherInfo));
+    registry.Add(FixedRequest(kLinkField, T_FC_CHARACTER_GET_OTHER_MOVE, 4, OnOtherMove));
+    registry.Add(FixedRequest(kLinkField, T_FC_CHARACTER_GET_OTHER_RENDER_INFO, 4, OnOtherRenderInfo));
+    registry.Add(FixedRequest(kLinkField, T_FC_CHARACTER_GET_OTHER_PARAMFACTOR, 2 + 4, OnOtherParamFactor));
+    registry.Add(FixedRequest(kLinkField, T_FC_MOVE_TARGET, 4, nullptr));
+    registry.AddTicker(Tick);
+}
