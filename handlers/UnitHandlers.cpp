@@ -280,7 +280,7 @@ void OnCharacterShowEffectOk(UnitHandlerContext& c, const uint8_t* body, int len
     ShowEffectBody effect;
     if (!CBodyReader(body, length).Read(&effect) || c.effectRoot == nullptr)
         return;
-    CNodeBase* unit = c.maps.FindCharacter(effect.clientIndex);
+    CObject3D* unit = c.maps.FindCharacter(effect.clientIndex);
     if (unit == nullptr)
         unit = c.maps.FindMonster(effect.clientIndex);
     if (unit == nullptr)

@@ -230,8 +230,7 @@ void CScene::ChangeCharacterMode(const uint8_t* body, size_t length)
         return;
     COtherCharacter* character = found->second;
     character->characterMode = decoded.mode != 0 ? 1 : 0;
-    for (int i = 0; i < 3; ++i)
-        character->position[i] = float(decoded.position[i]);
+    character->position = Vec3(float(decoded.position[0]), float(decoded.position[1]), float(decoded.position[2]));
     // The up vector, the facing and the rebuilt look come with the character's own model.
 }
 

@@ -315,12 +315,12 @@ TEST_F(SceneTest, EffectObjectsByNumberAndOwner)
     COtherCharacter* owner = new COtherCharacter;
     owner->clientIndex = 60;
     scene_->characters[60] = owner;
-    CNodeBase other;
+    CObject3D other;
     // Lists run newest first: added last means found first.
     CEffectObject* a = new CEffectObject(&other, 500);
     CEffectObject* b = new CEffectObject(owner, 500);
     CEffectObject* c = new CEffectObject(owner, 600);
-    CEffectObject* d = new CEffectObject(nullptr, 700);
+    CEffectObject* d = new CEffectObject(static_cast<CObject3D*>(nullptr), 700);
     for (CNodeBase* e : {static_cast<CNodeBase*>(a), static_cast<CNodeBase*>(b), static_cast<CNodeBase*>(c),
                          static_cast<CNodeBase*>(d)})
         app_.effectRoot->AddChild(e);
@@ -408,16 +408,16 @@ TEST_F(SceneTest, CharacterAtScreenPointAndCharacterMode)
     scene_->ChangeCharacterMode(body, sizeof body);
     const COtherCharacter* c = scene_->characters[61];
     EXPECT_EQ(c->characterMode, 1);
-    EXPECT_FLOAT_EQ(c->position[0], 16.0f);
-    EXPECT_FLOAT_EQ(c->position[1], -16.0f);
-    EXPECT_FLOAT_EQ(c->position[2], 256.0f);
+    EXPECT_FLOAT_EQ(c->position.x, 16.0f);
+    EXPECT_FLOAT_EQ(c->position.y, -16.0f);
+    EXPECT_FLOAT_EQ(c->position.z, 256.0f);
     body[2] = 0;
     body[4] = 0x20;
     scene_->ChangeCharacterMode(body, 15);       // short: ignored
     EXPECT_EQ(c->characterMode, 1);
     scene_->ChangeCharacterMode(body, sizeof body);
     EXPECT_EQ(c->characterMode, 0);
-    EXPECT_FLOAT_EQ(c->position[0], 32.0f);
+    EXPECT_FLOAT_EQ(c->position.x, 32.0f);
     body[0] = 99;                                // unknown index: nothing changes, nothing made
     scene_->ChangeCharacterMode(body, sizeof body);
     EXPECT_EQ(scene_->characters.count(99), 0u);
