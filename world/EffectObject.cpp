@@ -373,14 +373,26 @@ void CEffectObject::Tick()
         }
     }
     if (effectSet == nullptr) {
-        alive = 0;
+        EndOnOwner();
         return;
     }
     effectSet->SetWorldMatrix(worldMatrix);
     if (effectNumber != 1100039)
         effectSet->Tick(dt);
-    if (!effectSet->HasRunningEffects())
-        alive = IsStillMounted() ? 1 : 0;
+    if (!effectSet->HasRunningEffects() && !IsStillMounted())
+        EndOnOwner();
+}
+
+void CEffectObject::EndOnOwner()
+{
+    // The holder deletes an ended object on this very tick: the owner (alive while its
+    // effects tick) must not keep it in a mount slot.
+    alive = 0;
+    if (CObject3D* owner = Owner()) {
+        for (CEffectObject*& mount : owner->mountObjects)
+            if (mount == this)
+                mount = nullptr;
+    }
 }
 
 bool CEffectObject::IsStillMounted()

@@ -65,6 +65,8 @@ private:
     void PlaceFalling(float dt);
     void PutOnGround();
     int MountSlotOf(const CObject3D* owner) const;
+    // Ends the object and empties the owner's mount slots that hold it.
+    void EndOnOwner();
     CObject3D* Owner() const;
 };
 

@@ -55,6 +55,14 @@ struct FuzzWorld : IUnitWorld {
         if (lockOn == unit)
             lockOn = nullptr;
     }
+    // As the scene does: the effects a unit owns end with it (the effect root's next
+    // tick removes them before anything reads their owner).
+    void ForgetObject(CNodeBase* unit) override
+    {
+        for (CNodeBase* node = root.firstChild; node != nullptr; node = node->next)
+            if (node->parent == unit)
+                node->alive = 0;
+    }
     CNodeBase* OwnLockOnTarget() override { return lockOn; }
     void SetOwnLockOnTarget(CNodeBase* unit) override { lockOn = unit; }
     const ItemInfo* FindItem(uint32_t n) override { return n % 3 == 0 ? &item : nullptr; }

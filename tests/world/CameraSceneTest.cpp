@@ -344,12 +344,12 @@ TEST_F(SceneTest, EffectObjectsByNumberAndOwner)
     EXPECT_EQ(bare->alive, 0);
     EXPECT_EQ(a->alive, 1);
     EXPECT_EQ(d->alive, 1);
+    scene_->KillEffectObjectsOf(nullptr);      // ownerless effects are not anybody's
+    EXPECT_EQ(d->alive, 1);
+    // The holder's tick removes what ended (here also a and d: no effect data is loaded).
     app_.effectRoot->Tick();
     EXPECT_EQ(scene_->FindEffectObject(600), nullptr);
     EXPECT_EQ(FindUnitEffectObject(500, owner), nullptr);
-    EXPECT_EQ(scene_->FindEffectObject(500), a);
-    scene_->KillEffectObjectsOf(nullptr);      // ownerless effects are not anybody's
-    EXPECT_EQ(d->alive, 1);
 }
 
 TEST_F(SceneTest, ForgettingAUnitFreesTheShotsAimedAtItAndEndsItsOwn)
