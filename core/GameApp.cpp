@@ -25,7 +25,9 @@
 #include "interface/UiContext.h"
 #include "interface/CharacterEnv.h"
 #include "interface/GameOptions.h"
+#include "interface/HudImageCanvas.h"
 #include "interface/InterfaceRoot.h"
+#include "interface/MainInterface.h"
 #include "interface/SplashImage.h"
 #include "interface/SystemMessageSink.h"
 #include "net/ErrorCodes.h"
@@ -207,6 +209,13 @@ void CGameApp::BindInterfaceRoot()
         MirrorMousePoint(mx, my, MouseMirror());
         *x = mx;
         *y = my;
+    };
+    // The HUD draws its pictures and texts with Direct3D and reads the frame time here.
+    g_hudCanvasFactory = CHudImageCanvas::Make;
+    g_bindMainInterface = [this](CMainInterface* hud) {
+        hud->textureFolder = g_uiContext.textureFolder;
+        hud->host.elapsed = [] { return UiFrameTime(); };
+        hud->host.clearTextInput = [this] { textInputActive = FALSE; };
     };
 }
 

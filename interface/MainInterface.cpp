@@ -1,18 +1,353 @@
 #include "interface/MainInterface.h"
 
+#include "core/GameData.h"
+#include "interface/HudCanvas.h"
+#include "interface/InterfaceRoot.h"
+#include "interface/StatusBar.h"
 #include "windows/community/ChatWindow.h"
 #include "windows/items/QuickSlotBar.h"
 
-CMainInterface* g_pMainInterface = nullptr;
+#include <cstdio>
 
-CMainInterface::CMainInterface()
-    : chatWindow(std::make_unique<CChatWindow>()), quickSlotBar(std::make_unique<CQuickSlotBar>())
+CMainInterface* g_pMainInterface = nullptr;
+HudCanvasFactory g_hudCanvasFactory;
+std::function<void(CMainInterface*)> g_bindMainInterface;
+
+namespace {
+
+constexpr uint32_t kKeyDown = 0x0100;
+constexpr uint32_t kMouseMove = 0x0200;
+constexpr uint32_t kLeftButtonDown = 0x0201;
+constexpr uint32_t kLeftButtonUp = 0x0202;
+
+constexpr intptr_t kInventoryKey = 0x170001;   // scan code 0x17
+constexpr intptr_t kMissionKey = 0x190001;     // scan code 0x19
+constexpr intptr_t kCharacterKey = 0x2F0001;   // scan code 0x2F
+
+} // namespace
+
+CMainInterface::CMainInterface() : CMainInterface(nullptr) {}
+
+CMainInterface::CMainInterface(CNodeBase* parent)
+    : CNodeBase(parent), chatWindow(std::make_unique<CChatWindow>()),
+      quickSlotBar(std::make_unique<CQuickSlotBar>())
 {
     g_pMainInterface = this;
+    left.state = 0;
+    right.state = 4;
+    if (g_bindMainInterface)
+        g_bindMainInterface(this);
 }
 
 CMainInterface::~CMainInterface()
 {
     if (g_pMainInterface == this)
         g_pMainInterface = nullptr;
+}
+
+int CMainInterface::GameState() const
+{
+    return g_pInterfaceRoot != nullptr && g_pInterfaceRoot->gameState ? g_pInterfaceRoot->gameState() : 7;
+}
+
+float CMainInterface::ElapsedSeconds() const
+{
+    return host.elapsed ? host.elapsed() : 0.0f;
+}
+
+int CMainInterface::ScreenWidth() const
+{
+    return canvas ? canvas->ScreenWidth() : 800;
+}
+
+int CMainInterface::ScreenHeight() const
+{
+    return canvas ? canvas->ScreenHeight() : 600;
+}
+
+bool CMainInterface::WindowInputSuspended() const
+{
+    // The target indicator decides this once it exists (the open field with the
+    // window-mouse option off); until then windows always take the mouse.
+    return false;
+}
+
+void CMainInterface::MousePoint(intptr_t lParam, int* x, int* y)
+{
+    *x = int(int16_t(lParam & 0xFFFF));
+    *y = int(int16_t((lParam >> 16) & 0xFFFF));
+    if (g_pInterfaceRoot != nullptr && g_pInterfaceRoot->mirrorPoint)
+        g_pInterfaceRoot->mirrorPoint(x, y);
+}
+
+int32_t CMainInterface::InitDeviceObjects()
+{
+    archive = std::make_unique<CGameData>();
+    const std::string path = textureFolder + kArchiveName;
+    if (!archive->SetFile(path.c_str(), 0, nullptr, 0, 1))
+        archive.reset();
+    if (archive && g_hudCanvasFactory)
+        canvas = g_hudCanvasFactory(archive.get());
+    statusBar = std::make_unique<CStatusBar>(this);
+    statusBar->SetArchive(archive.get());
+    statusBar->InitDeviceObjects();
+    right.heightF = left.heightF = 71.0f;
+    gaugeRightX = float(ScreenWidth() - 101);
+    return 0;
+}
+
+int32_t CMainInterface::RestoreDeviceObjects()
+{
+    if (restored)
+        return 0;
+    if (canvas)
+        canvas->RestoreDeviceObjects();
+    if (statusBar)
+        statusBar->RestoreDeviceObjects();
+    restored = 1;
+    return 0;
+}
+
+int32_t CMainInterface::InvalidateDeviceObjects()
+{
+    if (!restored)
+        return 0;
+    if (statusBar)
+        statusBar->InvalidateDeviceObjects();
+    if (canvas)
+        canvas->InvalidateDeviceObjects();
+    restored = 0;
+    return 0;
+}
+
+int32_t CMainInterface::DeleteDeviceObjects()
+{
+    InvalidateDeviceObjects();
+    if (statusBar)
+        statusBar->DeleteDeviceObjects();
+    if (canvas)
+        canvas->DeleteDeviceObjects();
+    canvas.reset();
+    statusBar.reset();
+    archive.reset();
+    return 0;
+}
+
+void CMainInterface::Tick()
+{
+    const float dt = ElapsedSeconds();
+    UpdatePanels();
+    if (statusBar)
+        statusBar->Tick();
+    // Highlights blink with a one-second period.
+    blinkTimer -= dt;
+    if (blinkTimer < 0.0f) {
+        blinkTimer = 0.5f;
+        if (missionHighlight || characterHighlight)
+            blinkPhase = !blinkPhase;
+    }
+}
+
+void CMainInterface::Render()
+{
+    if (!canvas)
+        return;
+    const int w = ScreenWidth(), h = ScreenHeight();
+    if (GameState() != 8 && host.altitude) {
+        float terrain = 0.0f, scene = 0.0f, height = 0.0f;
+        host.altitude(&terrain, &scene, &height);
+        RenderAltitudeGauge(terrain, scene, height);
+    }
+    for (int k = 0; k < 5; ++k) {
+        char name[16];
+        std::snprintf(name, sizeof name, "mnbtn%d%d", k, buttonState[k]);
+        canvas->DrawImage(name, float(w - 251 + 50 * k), float(h - 22));
+    }
+}
+
+int CMainInterface::ButtonAt(int x, int y) const
+{
+    const int w = ScreenWidth(), h = ScreenHeight();
+    if (!(y > h - 22 && y < h - 4))
+        return -1;
+    for (int k = 0; k < 5; ++k)
+        if (x >= w - 251 + 50 * k && x < w - 204 + 50 * k)
+            return k;
+    return -1;
+}
+
+void CMainInterface::AllButtonsNormal()
+{
+    for (int& state : buttonState)
+        state = kNormal;
+}
+
+int CMainInterface::MainMenuWndProc(uint32_t message, uintptr_t, intptr_t lParam)
+{
+    altHeld = host.altHeld ? host.altHeld() : 0;
+    if (message != kMouseMove && message != kLeftButtonDown && message != kLeftButtonUp)
+        return 1;
+    int x = 0, y = 0;
+    MousePoint(lParam, &x, &y);
+    const int k = WindowInputSuspended() ? -1 : ButtonAt(x, y);
+    switch (message) {
+    case kMouseMove:
+        for (int i = 0; i < 5; ++i)
+            if (i != k)
+                buttonState[i] = kNormal;
+        if (k >= 0 && buttonState[k] != kPressed)
+            buttonState[k] = kHover;
+        return 1;
+    case kLeftButtonDown: {
+        if (k < 0)
+            return 1;
+        const bool landed = host.isLanded ? host.isLanded() != 0 : true;
+        if (!landed || GameState() == 8 || (host.tradeInProgress && host.tradeInProgress()))
+            return 2;
+        AllButtonsNormal();
+        buttonState[k] = kPressed;
+        if (k == 3) {
+            missionHighlight = 0;
+            buttonState[3] = kNormal;
+            const int shown = host.missionWindowShown ? host.missionWindowShown() : 0;
+            if (host.showMissionWindow)
+                host.showMissionWindow(!shown);
+        }
+        if (k == 1)
+            characterHighlight = 0;
+        return 2;
+    }
+    default:   // button up
+        if (k < 0 || GameState() == 8)
+            return 1;
+        if (buttonState[k] == kPressed) {
+            OnMainMenuButton(k);
+            AllButtonsNormal();
+            buttonState[k] = kHover;
+            return 2;
+        }
+        AllButtonsNormal();
+        buttonState[k] = kHover;
+        return 1;
+    }
+}
+
+void CMainInterface::OnMainMenuButton(int button)
+{
+    switch (button) {
+    case 0:
+        OpenLeftPanel(1, 1);
+        break;
+    case 1:
+    case 3:
+        OpenRightPanel(1, 1);
+        break;
+    case 2:
+        OpenLeftPanel(1, 3);
+        break;
+    case 4:
+        OpenRightPanel(1, 2);
+        break;
+    default:
+        break;
+    }
+}
+
+int CMainInterface::WndProc(uint32_t message, uintptr_t wParam, intptr_t lParam)
+{
+    const int shown = g_pInterfaceRoot != nullptr ? g_pInterfaceRoot->interfaceShown : 1;
+    if (shown && MainMenuWndProc(message, wParam, lParam) == 2)
+        return 2;
+    if (statusBar && shown && !WindowInputSuspended() && statusBar->WndProc(message, wParam, lParam) == 2)
+        return 2;
+    if (message != kKeyDown)
+        return 1;
+    if (OnHotKey(wParam, lParam) == 2)
+        return 2;
+    const bool typing = g_pInterfaceRoot != nullptr && g_pInterfaceRoot->textInputActive &&
+                        g_pInterfaceRoot->textInputActive();
+    const bool tutorial = host.tutorialRunning && host.tutorialRunning();
+    if (typing || tutorial || !shown)
+        return 1;
+    if (lParam == kInventoryKey) {
+        OpenLeftPanel(1, 1);
+    } else if (lParam == kMissionKey) {
+        const int open = host.missionWindowShown ? host.missionWindowShown() : 0;
+        if (!open && GameState() != 9 && g_pInterfaceRoot != nullptr)
+            g_pInterfaceRoot->BringWindowToFront(CInterfaceRoot::kMissionWindow);
+        if (host.showMissionWindow && (open || GameState() != 9))
+            host.showMissionWindow(!open);
+        missionHighlight = 0;
+    } else if (lParam == kCharacterKey) {
+        OpenRightPanel(1, 1);
+        characterHighlight = 0;
+    }
+    return 1;
+}
+
+int CMainInterface::OnHotKey(uintptr_t key, intptr_t lParam)
+{
+    enum { kEscape = 0x1B, kF1 = 0x70, kF2, kF3, kF4, kF5, kF6, kF7, kF8, kF9 };
+    const bool typing = g_pInterfaceRoot != nullptr && g_pInterfaceRoot->textInputActive &&
+                        g_pInterfaceRoot->textInputActive();
+    const bool tutorial = host.tutorialRunning && host.tutorialRunning();
+    const bool landed = host.isLanded ? host.isLanded() != 0 : true;
+    const bool trade = host.tradeInProgress && host.tradeInProgress();
+    if (typing || GameState() == 8 || left.type == 2 || trade)
+        return 2;
+    const bool panelKey = key == kF5 || key == kF6 || key == kF7 || key == kF9 || key == kEscape;
+    if (panelKey && (tutorial || !landed))
+        return 2;
+    if ((key == kF1 || key == kF2 || key == kF3) && tutorial)
+        return 2;
+    if ((lParam == kInventoryKey || lParam == kCharacterKey || lParam == kMissionKey) &&
+        (tutorial || !landed || voiceChatShown))
+        return 2;
+    const int shown = g_pInterfaceRoot != nullptr ? g_pInterfaceRoot->interfaceShown : 1;
+    switch (key) {
+    case kEscape:
+        SetTextTooltip(0, 0, nullptr);
+        if (GameState() == 9 && buildingKind != 0)
+            return 2;
+        if (host.missionWindowShown && host.missionWindowShown()) {
+            if (host.showMissionWindow)
+                host.showMissionWindow(0);
+            return 2;
+        }
+        if (left.type != 0 || right.type != 0 || helpOverlay) {
+            if (GameState() != 8)
+                OpenLeftPanel(0, left.type);
+            OpenRightPanel(0, right.type);
+            if (helpOverlay)
+                ToggleHelpOverlay();
+        } else if (newMissionNoticeShown && (host.helpWindowSetting ? host.helpWindowSetting() : 1) == 1) {
+            newMissionNoticeShown = 0;
+        } else if (targetMenuShown) {
+            targetMenuShown = 0;
+        } else if (buildingKind == 0) {
+            OpenRightPanel(1, 2);
+        }
+        return 2;
+    case kF1:
+        ToggleHelpOverlay();
+        return 2;
+    case kF5:
+        if (shown)
+            OpenLeftPanel(1, 1);
+        return 2;
+    case kF6:
+        if (shown)
+            OpenRightPanel(1, 1);
+        return 2;
+    case kF7:
+        if (shown)
+            OpenLeftPanel(1, 3);
+        return 2;
+    case kF9:
+        if (shown)
+            OpenRightPanel(1, 2);
+        return 2;
+    default:
+        return 1;
+    }
 }

@@ -1,0 +1,210 @@
+// The sliding side panels of the main interface: opening, switching and closing, and the
+// per-tick state machine that slides the weapon gauge out and grows the panel (and the
+// reverse). Left states 0-3 and 8-11, right states 4-7 and 12-15.
+#include "interface/MainInterface.h"
+
+#include "interface/HudCanvas.h"
+#include "interface/InterfaceRoot.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+constexpr float kSlideSpeed = 3000.0f;   // pixels per second
+constexpr float kClosedHeight = 71.0f;
+constexpr float kOpenHeight = 275.0f;
+constexpr int kSoundOpen = 80;
+constexpr int kSoundClose = 88;
+
+} // namespace
+
+void CMainInterface::OpenPanel(Panel& panel, bool leftSide, int open, int type)
+{
+    if (panel.type == type) {
+        if (type == 0)
+            return;
+        panel.state = leftSide ? 10 : 14;
+        panel.type = 0;
+        panel.sliding = 1;
+        SetTextTooltip(0, 0, nullptr);
+        if (host.playSound)
+            host.playSound(kSoundClose);
+    } else if (panel.type == 0) {
+        panel.state = leftSide ? 2 : 6;
+        panel.type = type;
+        panel.sliding = 1;
+    } else if (open == 0) {
+        panel.type = type;
+    } else {
+        panel.state = leftSide ? 10 : 14;
+        panel.type = type;
+        panel.sliding = 1;
+        if (host.clearTextInput)
+            host.clearTextInput();
+        if (host.playSound)
+            host.playSound(leftSide ? kSoundOpen : kSoundClose);
+    }
+    if (GameState() != 8 && host.setViewOffsets)
+        host.setViewOffsets(-0.65f, -0.55f);
+}
+
+void CMainInterface::OpenLeftPanel(int open, int type)
+{
+    if (host.blockingBoxOpen && host.blockingBoxOpen())
+        return;
+    leftFrameWide = (type == 1 || type == 2) ? 1 : 0;
+    SetDragItem(nullptr, nullptr, 0, 0, 0);
+    OpenPanel(left, true, open, type);
+}
+
+void CMainInterface::OpenRightPanel(int open, int type)
+{
+    OpenPanel(right, false, open, type);
+    if (GameState() == 8) {
+        left.type = 4;
+        right.state = 14;
+        right.sliding = 1;
+        SetTextTooltip(0, 0, nullptr);
+        leftFrameWide = 0;
+    }
+}
+
+void CMainInterface::CloseAllPanels()
+{
+    OpenLeftPanel(0, left.type);
+    OpenRightPanel(0, right.type);
+    if (helpOverlay)
+        ToggleHelpOverlay();
+    newMissionNoticeShown = 0;
+    targetMenuShown = 0;
+    const bool tutorialHolds = host.tutorialRunning && host.tutorialRunning();
+    if (!tutorialHolds && host.showMissionWindow)
+        host.showMissionWindow(0);
+}
+
+int CMainInterface::StepPanel(Panel& panel, bool leftSide, float dt)
+{
+    int& frameShown = leftSide ? leftFrameShown : rightFrameShown;
+    const float step = kSlideSpeed * dt;
+    const int w = ScreenWidth();
+    switch (leftSide ? panel.state : panel.state - 4) {
+    case 0:   // settle closed
+        if (leftSide)
+            gaugeLeftOffset = 0.0f;
+        else
+            gaugeRightX = float(w - 101);
+        panel.heightF = kClosedHeight;
+        frameShown = 0;
+        panel.state = leftSide ? 3 : 7;
+        break;
+    case 1:   // the weapon gauge slides back in
+        if (leftSide) {
+            gaugeLeftOffset += step;
+            if (gaugeLeftOffset > 0.0f) {
+                gaugeLeftOffset = 0.0f;
+                panel.state = 0;
+            }
+        } else {
+            gaugeRightX -= step;
+            if (gaugeRightX < float(w - 25)) {
+                gaugeRightX = float(w - 25);
+                panel.state = 4;
+            }
+        }
+        break;
+    case 2:   // the weapon gauge slides out
+        if (leftSide) {
+            gaugeLeftOffset -= step;
+            if (gaugeLeftOffset < -100.0f) {
+                gaugeLeftOffset = -100.0f;
+                frameShown = 1;
+                panel.state = 9;
+                if (host.playSound)
+                    host.playSound(kSoundOpen);
+            }
+        } else {
+            gaugeRightX += step;
+            if (gaugeRightX > float(w)) {
+                gaugeRightX = float(w);
+                frameShown = 1;
+                panel.state = 13;
+                if (host.playSound)
+                    host.playSound(kSoundOpen);
+            }
+        }
+        break;
+    case 8:   // settle open
+        panel.heightF = kOpenHeight;
+        panel.state = leftSide ? 11 : 15;
+        break;
+    case 9:   // growing
+        frameShown = 1;
+        panel.heightF += step;
+        if (panel.heightF > kOpenHeight) {
+            panel.heightF = kOpenHeight;
+            panel.state = leftSide ? 8 : 12;
+        }
+        break;
+    case 10:   // shrinking
+        panel.heightF -= step;
+        if (panel.heightF < kClosedHeight) {
+            panel.heightF = kClosedHeight;
+            if (panel.type == 0) {
+                frameShown = 0;
+                panel.state = leftSide ? 1 : 5;
+            } else {
+                panel.state = leftSide ? 9 : 13;   // a new type: the gauge stays out
+            }
+        }
+        break;
+    default:   // closed or open at rest
+        panel.height = int(panel.heightF);
+        return 0;
+    }
+    panel.height = int(panel.heightF);
+    const int s = leftSide ? panel.state : panel.state - 4;
+    return (s == 3 || s == 11) ? 0 : 1;
+}
+
+void CMainInterface::UpdatePanels()
+{
+    const float dt = ElapsedSeconds();
+    const int h = ScreenHeight();
+    int y = std::max(36, int(float(h) * 0.5833333f - float(left.height) / 2.0f));
+    if (leftFrameShown && host.layoutOffsetX)
+        y = host.layoutOffsetX();
+    else if (!leftFrameShown)
+        y = std::min(y, h - 223);
+    left.y = y;
+    y = std::max(36, int(float(h) * 0.5833333f - float(right.height) / 2.0f));
+    right.y = std::min(y, rightFrameShown ? h - 311 : h - 107);
+    if (left.sliding)
+        left.sliding = StepPanel(left, true, dt);
+    if (right.sliding)
+        right.sliding = StepPanel(right, false, dt);
+}
+
+int CMainInterface::DispatchToPanels(uint32_t message, uintptr_t wParam, intptr_t lParam)
+{
+    // The panel windows (inventory, trade, community, character information, system
+    // menu) take their input through panelWndProc while their side is at rest.
+    if (!left.sliding && left.type != 0 && host.panelWndProc &&
+        host.panelWndProc(true, left.type, message, wParam, lParam) == 2)
+        return 2;
+    if (!right.sliding && right.type != 0 && host.panelWndProc &&
+        host.panelWndProc(false, right.type, message, wParam, lParam) == 2)
+        return 2;
+    return 1;
+}
+
+void CMainInterface::RenderPanels()
+{
+    // Panel windows draw themselves through panelRender, never while their side slides.
+    if (!host.panelRender)
+        return;
+    if (!left.sliding)
+        host.panelRender(true, left.type);
+    if (!right.sliding)
+        host.panelRender(false, right.type);
+}
