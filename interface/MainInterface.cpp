@@ -1,11 +1,36 @@
 #include "interface/MainInterface.h"
 
 #include "core/GameData.h"
+#include "frontend/SystemMenu.h"
+#include "interface/BattleCountdown.h"
+#include "interface/CharacterEnv.h"
+#include "interface/DamageNumbers.h"
+#include "interface/GameOptions.h"
+#include "interface/HelpWindow.h"
+#include "interface/HitDirectionArrows.h"
 #include "interface/HudCanvas.h"
 #include "interface/InterfaceRoot.h"
+#include "interface/MiniMap.h"
+#include "interface/NewMissionNotice.h"
 #include "interface/StatusBar.h"
+#include "interface/TimedItemBar.h"
+#include "interface/UnitStatusIcons.h"
+#include "interface/WeaponGauge.h"
 #include "windows/community/ChatWindow.h"
+#include "windows/community/CommunityWindow.h"
+#include "windows/community/FaqWindow.h"
+#include "windows/community/MissionWindow.h"
+#include "windows/community/MusicPlayerWindow.h"
+#include "windows/community/QuestHelpWindow.h"
+#include "windows/community/SignBoardManager.h"
+#include "windows/community/TargetMenu.h"
+#include "windows/community/UserInfoWindow.h"
+#include "windows/community/VoiceChatWindow.h"
+#include "windows/items/CharacterInfoWindow.h"
+#include "windows/items/InventoryWindow.h"
+#include "windows/items/ItemInfoWindow.h"
 #include "windows/items/QuickSlotBar.h"
+#include "windows/items/TradeWindow.h"
 
 #include <cstdio>
 
@@ -24,13 +49,40 @@ constexpr intptr_t kInventoryKey = 0x170001;   // scan code 0x17
 constexpr intptr_t kMissionKey = 0x190001;     // scan code 0x19
 constexpr intptr_t kCharacterKey = 0x2F0001;   // scan code 0x2F
 
+// One child of the creation table: made with the main interface as parent, attached to
+// the archive and initialised.
+template <class T>
+void MakeChild(std::unique_ptr<T>& slot, CMainInterface* parent, CGameData* archive, bool init = true)
+{
+    slot = std::make_unique<T>(parent);
+    slot->SetArchive(archive);
+    if (init)
+        slot->InitDeviceObjects();
+}
+
+template <class T>
+void Each(T&& f, CMainInterface& m)
+{
+    CTracedWindow* const windows[] = {
+        m.weaponGauge.get(),  m.communityWindow.get(), m.tradeWindow.get(),     m.inventoryWindow.get(),
+        m.systemMenu.get(),   m.characterInfoWindow.get(), m.questHelpWindow.get(), m.quickSlotBar.get(),
+        m.miniMap.get(),      m.itemInfoWindow.get(),  m.unitStatusIcons.get(), m.hitDirectionArrows.get(),
+        m.newMissionNotice.get(), m.timedItemBar.get(), m.battleCountdown.get(), m.damageNumbers.get(),
+        m.musicPlayer.get(),  m.missionWindow.get(),   m.userInfoWindow.get(),  m.faqWindow.get(),
+        m.targetMenu.get(),   m.voiceChatWindow.get(), m.signBoardManager.get(), m.helpWindowObject.get(),
+    };
+    for (CTracedWindow* w : windows)
+        if (w != nullptr)
+            f(w);
+}
+
 } // namespace
 
 CMainInterface::CMainInterface() : CMainInterface(nullptr) {}
 
 CMainInterface::CMainInterface(CNodeBase* parent)
     : CNodeBase(parent), chatWindow(std::make_unique<CChatWindow>()),
-      quickSlotBar(std::make_unique<CQuickSlotBar>())
+      quickSlotBar(std::make_unique<CQuickSlotBar>(this))
 {
     g_pMainInterface = this;
     left.state = 0;
@@ -88,9 +140,37 @@ int32_t CMainInterface::InitDeviceObjects()
         archive.reset();
     if (archive && g_hudCanvasFactory)
         canvas = g_hudCanvasFactory(archive.get());
-    statusBar = std::make_unique<CStatusBar>(this);
-    statusBar->SetArchive(archive.get());
-    statusBar->InitDeviceObjects();
+    CGameData* a = archive.get();
+    MakeChild(statusBar, this, a);
+    // (The message-box manager comes second in the table with its own class.)
+    MakeChild(weaponGauge, this, a);
+    MakeChild(communityWindow, this, a);
+    MakeChild(tradeWindow, this, a);
+    MakeChild(inventoryWindow, this, a);
+    MakeChild(systemMenu, this, a);
+    MakeChild(characterInfoWindow, this, a);
+    MakeChild(questHelpWindow, this, a);
+    // The chat window holds no device objects; the quick-slot bar was made with the
+    // main interface (the character settings reach it before the device does).
+    quickSlotBar->SetArchive(a);
+    quickSlotBar->InitDeviceObjects();
+    MakeChild(miniMap, this, a);
+    MakeChild(itemInfoWindow, this, a);
+    MakeChild(unitStatusIcons, this, a);
+    MakeChild(hitDirectionArrows, this, a);
+    MakeChild(newMissionNotice, this, a);
+    MakeChild(timedItemBar, this, a);
+    MakeChild(battleCountdown, this, nullptr, false);
+    MakeChild(damageNumbers, this, a);
+    MakeChild(musicPlayer, this, a);
+    if (g_pGameOptions != nullptr)
+        musicPlayerShown = g_pGameOptions->words[22];
+    MakeChild(missionWindow, this, a);
+    MakeChild(userInfoWindow, this, a);
+    MakeChild(faqWindow, this, a);
+    MakeChild(targetMenu, this, a);
+    MakeChild(voiceChatWindow, this, a);
+    MakeChild(signBoardManager, this, a);
     right.heightF = left.heightF = 71.0f;
     gaugeRightX = float(ScreenWidth() - 101);
     return 0;
@@ -104,6 +184,12 @@ int32_t CMainInterface::RestoreDeviceObjects()
         canvas->RestoreDeviceObjects();
     if (statusBar)
         statusBar->RestoreDeviceObjects();
+    // Panel windows restore on their first use (RenderPanels); the rest now.
+    Each([this](CTracedWindow* w) {
+        if (PanelWindow(true, 1) != w && PanelWindow(true, 2) != w && PanelWindow(true, 3) != w &&
+            PanelWindow(false, 1) != w && PanelWindow(false, 2) != w)
+            w->RestoreDeviceObjects();
+    }, *this);
     restored = 1;
     return 0;
 }
@@ -114,6 +200,8 @@ int32_t CMainInterface::InvalidateDeviceObjects()
         return 0;
     if (statusBar)
         statusBar->InvalidateDeviceObjects();
+    Each([](CTracedWindow* w) { w->InvalidateDeviceObjects(); }, *this);
+    panelRestored = 0;
     if (canvas)
         canvas->InvalidateDeviceObjects();
     restored = 0;
@@ -125,10 +213,37 @@ int32_t CMainInterface::DeleteDeviceObjects()
     InvalidateDeviceObjects();
     if (statusBar)
         statusBar->DeleteDeviceObjects();
+    Each([](CTracedWindow* w) {
+        if (!dynamic_cast<CBattleCountdown*>(w))
+            w->DeleteDeviceObjects();
+    }, *this);
     if (canvas)
         canvas->DeleteDeviceObjects();
     canvas.reset();
     statusBar.reset();
+    weaponGauge.reset();
+    communityWindow.reset();
+    tradeWindow.reset();
+    inventoryWindow.reset();
+    systemMenu.reset();
+    characterInfoWindow.reset();
+    questHelpWindow.reset();
+    miniMap.reset();
+    itemInfoWindow.reset();
+    unitStatusIcons.reset();
+    hitDirectionArrows.reset();
+    newMissionNotice.reset();
+    timedItemBar.reset();
+    battleCountdown.reset();
+    damageNumbers.reset();
+    musicPlayer.reset();
+    missionWindow.reset();
+    userInfoWindow.reset();
+    faqWindow.reset();
+    targetMenu.reset();
+    voiceChatWindow.reset();
+    signBoardManager.reset();
+    helpWindowObject.reset();
     archive.reset();
     return 0;
 }
@@ -137,8 +252,50 @@ void CMainInterface::Tick()
 {
     const float dt = ElapsedSeconds();
     UpdatePanels();
-    if (statusBar)
-        statusBar->Tick();
+    const int state = GameState();
+    if (miniMap && state != 8 && state != 9)
+        miniMap->Tick();
+    const bool buildingOpen = (state == 8 || state == 9) && buildingKind != 0;
+    if (!buildingOpen) {
+        if (musicPlayer && musicPlayerShown == 1)
+            musicPlayer->Tick();
+        if (statusBar)
+            statusBar->Tick();
+        for (CTracedWindow* w : {static_cast<CTracedWindow*>(quickSlotBar.get()),
+                                 static_cast<CTracedWindow*>(unitStatusIcons.get()),
+                                 static_cast<CTracedWindow*>(hitDirectionArrows.get())})
+            if (w)
+                w->Tick();
+        const int helpSetting = host.helpWindowSetting ? host.helpWindowSetting()
+                                                       : (g_pCharacterEnv ? g_pCharacterEnv->helpWindow : 1);
+        if (helpWindowObject && helpWindow && helpSetting)
+            helpWindowObject->Tick();
+        if (battleCountdown)
+            battleCountdown->Tick();
+        if (userInfoWindow && userInfoShown)
+            userInfoWindow->Tick();
+        if (faqWindow && faqShown)
+            faqWindow->Tick();
+        if (voiceChatWindow && voiceChatShown)
+            voiceChatWindow->Tick();
+        if (targetMenu)
+            targetMenu->Tick();
+        if (left.type == 2) {
+            if (tradeWindow)
+                tradeWindow->Tick();
+            if (inventoryWindow)
+                inventoryWindow->Tick();
+        } else if (left.type == 3) {
+            if (communityWindow)
+                communityWindow->Tick();
+        } else if (inventoryWindow) {
+            inventoryWindow->Tick();
+        }
+        if (systemMenu)
+            systemMenu->Tick();
+        if (characterInfoWindow && right.type == 1)
+            characterInfoWindow->Tick();
+    }
     // Highlights blink with a one-second period.
     blinkTimer -= dt;
     if (blinkTimer < 0.0f) {
@@ -146,6 +303,8 @@ void CMainInterface::Tick()
         if (missionHighlight || characterHighlight)
             blinkPhase = !blinkPhase;
     }
+    if (signBoardManager)
+        signBoardManager->Tick();
 }
 
 void CMainInterface::Render()
@@ -153,7 +312,22 @@ void CMainInterface::Render()
     if (!canvas)
         return;
     const int w = ScreenWidth(), h = ScreenHeight();
-    if (GameState() != 8 && host.altitude) {
+    const int state = GameState();
+    if (state == 7 || state == 8) {
+        if (questHelpWindow && questHelpShown)
+            questHelpWindow->Render();
+        if (hitDirectionArrows)
+            hitDirectionArrows->Render();
+        if (unitStatusIcons)
+            unitStatusIcons->Render();
+    }
+    if (battleCountdown)
+        battleCountdown->Render();
+    const int helpSetting = host.helpWindowSetting ? host.helpWindowSetting()
+                                                   : (g_pCharacterEnv ? g_pCharacterEnv->helpWindow : 1);
+    if (helpWindowObject && helpWindow && helpSetting)
+        helpWindowObject->Render();
+    if (state != 8 && host.altitude) {
         float terrain = 0.0f, scene = 0.0f, height = 0.0f;
         host.altitude(&terrain, &scene, &height);
         RenderAltitudeGauge(terrain, scene, height);
@@ -163,6 +337,8 @@ void CMainInterface::Render()
         std::snprintf(name, sizeof name, "mnbtn%d%d", k, buttonState[k]);
         canvas->DrawImage(name, float(w - 251 + 50 * k), float(h - 22));
     }
+    if (userInfoWindow && userInfoShown)
+        userInfoWindow->Render();
 }
 
 int CMainInterface::ButtonAt(int x, int y) const
@@ -258,7 +434,21 @@ int CMainInterface::WndProc(uint32_t message, uintptr_t wParam, intptr_t lParam)
     const int shown = g_pInterfaceRoot != nullptr ? g_pInterfaceRoot->interfaceShown : 1;
     if (shown && MainMenuWndProc(message, wParam, lParam) == 2)
         return 2;
-    if (statusBar && shown && !WindowInputSuspended() && statusBar->WndProc(message, wParam, lParam) == 2)
+    const bool suspended = WindowInputSuspended();
+    const int helpSetting = host.helpWindowSetting ? host.helpWindowSetting()
+                                                   : (g_pCharacterEnv ? g_pCharacterEnv->helpWindow : 1);
+    if (helpWindowObject && helpWindow && helpSetting && !suspended &&
+        helpWindowObject->WndProc(message, wParam, lParam) == 2)
+        return 2;
+    if (userInfoWindow && userInfoShown && !suspended && userInfoWindow->WndProc(message, wParam, lParam) == 2)
+        return 2;
+    if (timedItemBar && timedItemBar->WndProc(message, wParam, lParam) == 2)
+        return 2;
+    if (statusBar && shown && !suspended && statusBar->WndProc(message, wParam, lParam) == 2)
+        return 2;
+    if (questHelpWindow && questHelpShown && questHelpWindow->WndProc(message, wParam, lParam) == 2)
+        return 2;
+    if (quickSlotBar && !suspended && quickSlotBar->WndProc(message, wParam, lParam) == 2)
         return 2;
     if (message != kKeyDown)
         return 1;
@@ -322,6 +512,8 @@ int CMainInterface::OnHotKey(uintptr_t key, intptr_t lParam)
                 ToggleHelpOverlay();
         } else if (newMissionNoticeShown && (host.helpWindowSetting ? host.helpWindowSetting() : 1) == 1) {
             newMissionNoticeShown = 0;
+        } else if (userInfoShown) {
+            userInfoShown = 0;
         } else if (targetMenuShown) {
             targetMenuShown = 0;
         } else if (buildingKind == 0) {

@@ -14,6 +14,30 @@
 class CChatWindow;
 class CQuickSlotBar;
 class CStatusBar;
+class CTracedWindow;
+class CWeaponGauge;
+class CCommunityWindow;
+class CTradeWindow;
+class CInventoryWindow;
+class CSystemMenu;
+class CCharacterInfoWindow;
+class CQuestHelpWindow;
+class CMiniMap;
+class CItemInfoWindow;
+class CUnitStatusIcons;
+class CHitDirectionArrows;
+class CNewMissionNotice;
+class CTimedItemBar;
+class CBattleCountdown;
+class CDamageNumbers;
+class CMusicPlayerWindow;
+class CMissionWindow;
+class CUserInfoWindow;
+class CFaqWindow;
+class CTargetMenu;
+class CVoiceChatWindow;
+class CSignBoardManager;
+class CHelpWindow;
 class CHudCanvas;
 class CGameData;
 
@@ -91,9 +115,6 @@ public:
         std::function<int()> missionWindowShown;          // 0
         std::function<void()> clearTextInput;             // CGameApp::textInputActive = 0
         std::function<int()> layoutOffsetX;               // the application's layout value
-        // The panel windows: input offered to and drawing of the window of a side's type.
-        std::function<int(bool leftSide, int type, uint32_t, uintptr_t, intptr_t)> panelWndProc;
-        std::function<void(bool leftSide, int type)> panelRender;
         // The altitude gauge's three values (terrain, scene, own height); unset: no gauge.
         std::function<void(float* terrain, float* scene, float* height)> altitude;
     } host;
@@ -104,6 +125,32 @@ public:
     std::unique_ptr<CStatusBar> statusBar;
     std::unique_ptr<CChatWindow> chatWindow;
     std::unique_ptr<CQuickSlotBar> quickSlotBar;
+    // The other child windows, made by InitDeviceObjects in the order of creation.
+    std::unique_ptr<CWeaponGauge> weaponGauge;
+    std::unique_ptr<CCommunityWindow> communityWindow;
+    std::unique_ptr<CTradeWindow> tradeWindow;
+    std::unique_ptr<CInventoryWindow> inventoryWindow;
+    std::unique_ptr<CSystemMenu> systemMenu;
+    std::unique_ptr<CCharacterInfoWindow> characterInfoWindow;
+    std::unique_ptr<CQuestHelpWindow> questHelpWindow;
+    std::unique_ptr<CMiniMap> miniMap;
+    std::unique_ptr<CItemInfoWindow> itemInfoWindow;
+    std::unique_ptr<CUnitStatusIcons> unitStatusIcons;
+    std::unique_ptr<CHitDirectionArrows> hitDirectionArrows;
+    std::unique_ptr<CNewMissionNotice> newMissionNotice;
+    std::unique_ptr<CTimedItemBar> timedItemBar;
+    std::unique_ptr<CBattleCountdown> battleCountdown;
+    std::unique_ptr<CDamageNumbers> damageNumbers;
+    std::unique_ptr<CMusicPlayerWindow> musicPlayer;
+    std::unique_ptr<CMissionWindow> missionWindow;
+    std::unique_ptr<CUserInfoWindow> userInfoWindow;
+    std::unique_ptr<CFaqWindow> faqWindow;
+    std::unique_ptr<CTargetMenu> targetMenu;
+    std::unique_ptr<CVoiceChatWindow> voiceChatWindow;
+    std::unique_ptr<CSignBoardManager> signBoardManager;
+    std::unique_ptr<CHelpWindow> helpWindowObject;   // made only while the help window is on
+    int userInfoShown = 0;
+    int questHelpShown = 0;
 
     enum ButtonState { kHover = 0, kPressed = 1, kNormal = 3 };
     int buttonState[5] = {kNormal, kNormal, kNormal, kNormal, kNormal};
@@ -148,6 +195,11 @@ public:
     int restored = 0;
 
 private:
+    // The window of a panel side's type (null for none); the trade type also has the
+    // inventory below it.
+    CTracedWindow* PanelWindow(bool leftSide, int type) const;
+    void RenderPanelWindow(CTracedWindow* window);
+    int panelRestored = 0;   // bit per panel window: restored since the last invalidation
     int StepPanel(Panel& panel, bool leftSide, float dt);
     void OpenPanel(Panel& panel, bool leftSide, int open, int type);
     int ButtonAt(int x, int y) const;

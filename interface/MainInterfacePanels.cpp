@@ -3,8 +3,14 @@
 // reverse). Left states 0-3 and 8-11, right states 4-7 and 12-15.
 #include "interface/MainInterface.h"
 
+#include "frontend/SystemMenu.h"
 #include "interface/HudCanvas.h"
 #include "interface/InterfaceRoot.h"
+#include "interface/WeaponGauge.h"
+#include "windows/community/CommunityWindow.h"
+#include "windows/items/CharacterInfoWindow.h"
+#include "windows/items/InventoryWindow.h"
+#include "windows/items/TradeWindow.h"
 
 #include <algorithm>
 #include <cmath>
@@ -77,6 +83,7 @@ void CMainInterface::CloseAllPanels()
     if (helpOverlay)
         ToggleHelpOverlay();
     newMissionNoticeShown = 0;
+    userInfoShown = 0;
     targetMenuShown = 0;
     const bool tutorialHolds = host.tutorialRunning && host.tutorialRunning();
     if (!tutorialHolds && host.showMissionWindow)
@@ -185,26 +192,63 @@ void CMainInterface::UpdatePanels()
         right.sliding = StepPanel(right, false, dt);
 }
 
+CTracedWindow* CMainInterface::PanelWindow(bool leftSide, int type) const
+{
+    if (leftSide) {
+        switch (type) {
+        case 1: return inventoryWindow.get();
+        case 2: return tradeWindow.get();
+        case 3: return communityWindow.get();
+        default: return nullptr;
+        }
+    }
+    switch (type) {
+    case 1: return characterInfoWindow.get();
+    case 2: return systemMenu.get();
+    default: return nullptr;
+    }
+}
+
 int CMainInterface::DispatchToPanels(uint32_t message, uintptr_t wParam, intptr_t lParam)
 {
-    // The panel windows (inventory, trade, community, character information, system
-    // menu) take their input through panelWndProc while their side is at rest.
-    if (!left.sliding && left.type != 0 && host.panelWndProc &&
-        host.panelWndProc(true, left.type, message, wParam, lParam) == 2)
-        return 2;
-    if (!right.sliding && right.type != 0 && host.panelWndProc &&
-        host.panelWndProc(false, right.type, message, wParam, lParam) == 2)
-        return 2;
+    if (!left.sliding) {
+        if (CTracedWindow* w = PanelWindow(true, left.type))
+            if (w->WndProc(message, wParam, lParam) == 2)
+                return 2;
+        if (left.type == 2 && inventoryWindow && inventoryWindow->WndProc(message, wParam, lParam) == 2)
+            return 2;
+    }
+    if (!right.sliding)
+        if (CTracedWindow* w = PanelWindow(false, right.type))
+            if (w->WndProc(message, wParam, lParam) == 2)
+                return 2;
     return 1;
+}
+
+void CMainInterface::RenderPanelWindow(CTracedWindow* window)
+{
+    if (window == nullptr)
+        return;
+    const CTracedWindow* const panels[] = {inventoryWindow.get(), tradeWindow.get(), communityWindow.get(),
+                                           characterInfoWindow.get(), systemMenu.get()};
+    for (int i = 0; i < 5; ++i)
+        if (panels[i] == window && (panelRestored & (1 << i)) == 0) {
+            window->RestoreDeviceObjects();   // panel windows restore on their first use
+            panelRestored |= 1 << i;
+        }
+    window->Render();
 }
 
 void CMainInterface::RenderPanels()
 {
-    // Panel windows draw themselves through panelRender, never while their side slides.
-    if (!host.panelRender)
-        return;
-    if (!left.sliding)
-        host.panelRender(true, left.type);
+    // The weapon gauge stands where a side has no panel (one window holds both parts).
+    if (weaponGauge && (left.type == 0 || right.type == 0))
+        weaponGauge->Render();
+    if (!left.sliding) {
+        RenderPanelWindow(PanelWindow(true, left.type));
+        if (left.type == 2)
+            RenderPanelWindow(inventoryWindow.get());
+    }
     if (!right.sliding)
-        host.panelRender(false, right.type);
+        RenderPanelWindow(PanelWindow(false, right.type));
 }

@@ -3,7 +3,9 @@
 // altitude gauge and the blinking menu highlights.
 #include "interface/MainInterface.h"
 
+#include "core/GameData.h"
 #include "gamedata/InfoCache.h"
+#include "interface/HelpWindow.h"
 #include "interface/HudCanvas.h"
 #include "interface/StatusBarValues.h"
 
@@ -39,9 +41,17 @@ void BoundedCopy(char* out, size_t size, const char* text)
 
 void CMainInterface::ShowHelpWindow(int on)
 {
-    // The help window itself is made on demand by its own class; the flag decides whether
-    // it ticks and draws.
     helpWindow = on ? 1 : 0;
+    if (helpWindowObject) {
+        helpWindowObject->DeleteDeviceObjects();
+        helpWindowObject.reset();
+    }
+    if (!on)
+        return;
+    helpWindowObject = std::make_unique<CHelpWindow>(this);
+    helpWindowObject->SetArchive(archive.get());
+    helpWindowObject->InitDeviceObjects();
+    helpWindowObject->RestoreDeviceObjects();
 }
 
 void CMainInterface::ToggleHelpOverlay()

@@ -1,8 +1,15 @@
 // The HUD's logic without a device: value formatting, what the status bar, the main
 // interface and the notice images draw (recorded by a canvas of the test's own), the
 // main-menu hits, the sliding panels and the services' bounds.
+#include "frontend/SystemMenu.h"
+#include "interface/BattleCountdown.h"
+#include "interface/HelpWindow.h"
 #include "interface/HudCanvas.h"
 #include "interface/MainInterface.h"
+#include "interface/WeaponGauge.h"
+#include "windows/community/CommunityWindow.h"
+#include "windows/items/InventoryWindow.h"
+#include "world/LifecycleTrace.h"
 #include "interface/NoticeImages.h"
 #include "interface/StatusBar.h"
 #include "interface/StatusBarValues.h"
@@ -563,4 +570,60 @@ TEST_F(HudFixture, NoticeImagesFadeReplaceAndRunTheirFollowUp)
     notice.Render();
     ASSERT_NE(nullptr, canvas->Find("toimg0"));
     EXPECT_EQ(85u, canvas->Find("toimg0")->colour >> 24);
+}
+
+namespace {
+
+std::vector<std::string> g_hudTrace;
+void RecordStep(const char* component, const char* step)
+{
+    if (std::string(step) == "InitDeviceObjects")
+        g_hudTrace.push_back(component);
+}
+
+} // namespace
+
+TEST(HudChildren, MadeInTheTableOrderAndPanelsRestoreOnFirstUse)
+{
+    g_hudTrace.clear();
+    SetLifecycleTraceSink(RecordStep);
+    {
+        CMainInterface hud;
+        hud.InitDeviceObjects();
+        SetLifecycleTraceSink(nullptr);
+        const std::vector<std::string> order = {
+            "CWeaponGauge", "CCommunityWindow", "CTradeWindow", "CInventoryWindow", "CSystemMenu",
+            "CCharacterInfoWindow", "CQuestHelpWindow", "CQuickSlotBar", "CMiniMap", "CItemInfoWindow",
+            "CUnitStatusIcons", "CHitDirectionArrows", "CNewMissionNotice", "CTimedItemBar", "CDamageNumbers",
+            "CMusicPlayerWindow", "CMissionWindow", "CUserInfoWindow", "CFaqWindow", "CTargetMenu",
+            "CVoiceChatWindow", "CSignBoardManager"};
+        EXPECT_EQ(order, g_hudTrace) << "the battle countdown list is made without InitDeviceObjects";
+        ASSERT_NE(nullptr, hud.battleCountdown);
+
+        hud.RestoreDeviceObjects();
+        float dt = 1.0f / 60.0f;
+        hud.host.elapsed = [&] { return dt; };
+        // The inventory takes no part while its side slides, then restores on its first draw.
+        hud.OpenLeftPanel(1, 1);
+        hud.RenderPanels();
+        EXPECT_EQ(0, hud.inventoryWindow->renders);
+        EXPECT_EQ(1, hud.DispatchToPanels(0x0201, 0, 0));
+        EXPECT_EQ(0, hud.inventoryWindow->messages);
+        for (int i = 0; i < 200 && hud.left.sliding; ++i)
+            hud.UpdatePanels();
+        hud.RenderPanels();
+        EXPECT_EQ(1, hud.inventoryWindow->renders);
+        EXPECT_EQ(1, hud.DispatchToPanels(0x0201, 0, 0));
+        EXPECT_EQ(1, hud.inventoryWindow->messages);
+        EXPECT_EQ(0, hud.communityWindow->messages);
+        EXPECT_EQ(2, hud.weaponGauge->renders) << "the right side shows the gauge in both draws";
+
+        // The help window exists only while it is on.
+        hud.ShowHelpWindow(1);
+        ASSERT_NE(nullptr, hud.helpWindowObject);
+        hud.ShowHelpWindow(0);
+        EXPECT_EQ(nullptr, hud.helpWindowObject);
+        hud.DeleteDeviceObjects();
+    }
+    SetLifecycleTraceSink(nullptr);
 }

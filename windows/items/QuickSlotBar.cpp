@@ -2,7 +2,7 @@
 
 CQuickSlotBar* g_pQuickSlotBar = nullptr;
 
-CQuickSlotBar::CQuickSlotBar()
+CQuickSlotBar::CQuickSlotBar(CNodeBase* parent) : CTracedWindow("CQuickSlotBar", parent)
 {
     g_pQuickSlotBar = this;
 }

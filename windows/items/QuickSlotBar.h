@@ -3,17 +3,16 @@
 // skills. So far it holds what the character settings read and write of it (the number in
 // each slot); its pictures, input and drawing come with the item windows. Portable.
 #include "interface/CharacterEnv.h"
+#include "interface/TracedWindow.h"
 
 #include <cstdint>
 
-class CQuickSlotBar
+class CQuickSlotBar : public CTracedWindow
 {
 public:
     // Sets g_pQuickSlotBar.
-    CQuickSlotBar();
-    ~CQuickSlotBar();
-    CQuickSlotBar(const CQuickSlotBar&) = delete;
-    CQuickSlotBar& operator=(const CQuickSlotBar&) = delete;
+    explicit CQuickSlotBar(CNodeBase* parent = nullptr);
+    ~CQuickSlotBar() override;
 
     // The item or skill number in slot 8r + k, 0 when empty (or out of range).
     int32_t HeldNumber(int index) const;

@@ -1,0 +1,5 @@
+#include "frontend/CharacterSelectScreen.h"
+
+CCharacterSelectScreen::CCharacterSelectScreen(CNodeBase* parent) : CTracedWindow("CCharacterSelectScreen", parent) {}
+
+CCharacterSelectScreen::~CCharacterSelectScreen() = default;

@@ -1,0 +1,5 @@
+#include "frontend/LoadingScreen.h"
+
+CLoadingScreen::CLoadingScreen(CNodeBase* parent) : CTracedWindow("CLoadingScreen", parent) {}
+
+CLoadingScreen::~CLoadingScreen() = default;

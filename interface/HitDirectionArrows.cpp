@@ -1,0 +1,5 @@
+#include "interface/HitDirectionArrows.h"
+
+CHitDirectionArrows::CHitDirectionArrows(CNodeBase* parent) : CTracedWindow("CHitDirectionArrows", parent) {}
+
+CHitDirectionArrows::~CHitDirectionArrows() = default;

@@ -1,0 +1,5 @@
+#include "interface/MiniMap.h"
+
+CMiniMap::CMiniMap(CNodeBase* parent) : CTracedWindow("CMiniMap", parent) {}
+
+CMiniMap::~CMiniMap() = default;

@@ -1,0 +1,5 @@
+#include "interface/TimedItemBar.h"
+
+CTimedItemBar::CTimedItemBar(CNodeBase* parent) : CTracedWindow("CTimedItemBar", parent) {}
+
+CTimedItemBar::~CTimedItemBar() = default;

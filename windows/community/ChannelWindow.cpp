@@ -1,0 +1,5 @@
+#include "windows/community/ChannelWindow.h"
+
+CChannelWindow::CChannelWindow(CNodeBase* parent) : CTracedWindow("CChannelWindow", parent) {}
+
+CChannelWindow::~CChannelWindow() = default;

@@ -1,0 +1,14 @@
+#pragma once
+// The community window: brigade, friends, rejects and formation pages.
+// So far it takes part in every lifecycle step, tick, drawing and input pass of its holder
+// and draws nothing; its contents come with its own window work. Portable.
+#include "interface/TracedWindow.h"
+
+#include <cstdint>
+
+class CCommunityWindow : public CTracedWindow
+{
+public:
+    explicit CCommunityWindow(CNodeBase* parent = nullptr);
+    ~CCommunityWindow() override;
+};

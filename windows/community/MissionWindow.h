@@ -1,0 +1,14 @@
+#pragma once
+// The mission window.
+// So far it takes part in every lifecycle step, tick, drawing and input pass of its holder
+// and draws nothing; its contents come with its own window work. Portable.
+#include "interface/TracedWindow.h"
+
+#include <cstdint>
+
+class CMissionWindow : public CTracedWindow
+{
+public:
+    explicit CMissionWindow(CNodeBase* parent = nullptr);
+    ~CMissionWindow() override;
+};

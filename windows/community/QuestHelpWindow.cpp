@@ -1,0 +1,5 @@
+#include "windows/community/QuestHelpWindow.h"
+
+CQuestHelpWindow::CQuestHelpWindow(CNodeBase* parent) : CTracedWindow("CQuestHelpWindow", parent) {}
+
+CQuestHelpWindow::~CQuestHelpWindow() = default;

@@ -1,0 +1,14 @@
+#pragma once
+// The quest help window.
+// So far it takes part in every lifecycle step, tick, drawing and input pass of its holder
+// and draws nothing; its contents come with its own window work. Portable.
+#include "interface/TracedWindow.h"
+
+#include <cstdint>
+
+class CQuestHelpWindow : public CTracedWindow
+{
+public:
+    explicit CQuestHelpWindow(CNodeBase* parent = nullptr);
+    ~CQuestHelpWindow() override;
+};

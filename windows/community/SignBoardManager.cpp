@@ -1,0 +1,5 @@
+#include "windows/community/SignBoardManager.h"
+
+CSignBoardManager::CSignBoardManager(CNodeBase* parent) : CTracedWindow("CSignBoardManager", parent) {}
+
+CSignBoardManager::~CSignBoardManager() = default;

@@ -1,0 +1,5 @@
+#include "windows/community/TargetMenu.h"
+
+CTargetMenu::CTargetMenu(CNodeBase* parent) : CTracedWindow("CTargetMenu", parent) {}
+
+CTargetMenu::~CTargetMenu() = default;

@@ -1,0 +1,5 @@
+#include "windows/items/CityFrame.h"
+
+CCityFrame::CCityFrame(CNodeBase* parent) : CTracedWindow("CCityFrame", parent) {}
+
+CCityFrame::~CCityFrame() = default;

@@ -1,0 +1,5 @@
+#include "windows/items/TradeWindow.h"
+
+CTradeWindow::CTradeWindow(CNodeBase* parent) : CTracedWindow("CTradeWindow", parent) {}
+
+CTradeWindow::~CTradeWindow() = default;
