@@ -627,3 +627,73 @@ TEST(HudChildren, MadeInTheTableOrderAndPanelsRestoreOnFirstUse)
     }
     SetLifecycleTraceSink(nullptr);
 }
+
+TEST_F(HudFixture, PositionIconsAndHoverTexts)
+{
+    bar->host.position = [](float* x, float* z, float* h) { *x = 4000.0f; *z = -1000.0f; *h = 500.0f; };
+    bar->host.terrainHeight = [] { return 100.0f; };
+    int map = 3001;
+    bar->host.mapIndex = [&] { return map; };
+    bar->RenderPosition();
+    const Drawn* position = canvas->Find("X:100 Y:-25 H:10", true);
+    ASSERT_NE(nullptr, position);
+    EXPECT_EQ(800.0f - 110.0f, position->x);
+    EXPECT_EQ(0xC8C8C8u, position->colour);
+    map = 6001;   // maps of the 6000s count 800 more
+    canvas->drawn.clear();
+    bar->RenderPosition();
+    EXPECT_NE(nullptr, canvas->Find("X:100 Y:-25 H:30", true));
+
+    // Influence bonus: 5 % is growth1, 25 % growth5, 30 % has no picture number.
+    const struct { float bonus; const char* icon; } icons[] = {
+        {0.05f, "growth1"}, {0.25f, "growth5"}, {0.15f, "growth3"}, {0.30f, nullptr}, {0.0f, nullptr}, {NAN, nullptr}};
+    for (const auto& c : icons) {
+        bar->host.influenceBonus = [&] { return c.bonus; };
+        canvas->drawn.clear();
+        bar->RenderIcons(false);
+        const std::vector<std::string> drawn = canvas->Names("growth");
+        if (c.icon) {
+            ASSERT_EQ(1u, drawn.size()) << c.bonus;
+            EXPECT_EQ(c.icon, drawn[0]);
+            EXPECT_EQ(600.0f - 83.0f, canvas->Find(c.icon)->y);
+        } else {
+            EXPECT_TRUE(drawn.empty()) << c.bonus;
+        }
+    }
+    // Premium card with a happy hour: "epchapp" at the second x, "capri" raised by its height.
+    bar->host.premiumCard = [] { return 1; };
+    bar->host.premiumHappyHour = [] { return 1; };
+    canvas->sizes["capri"] = {32, 24};
+    bar->UpdateLayout();
+    canvas->drawn.clear();
+    bar->RenderIcons(false);
+    ASSERT_NE(nullptr, canvas->Find("epchapp"));
+    EXPECT_EQ(800.0f - 64.0f, canvas->Find("epchapp")->x);
+    EXPECT_EQ(600.0f - 82.0f, canvas->Find("epchapp")->y);
+    EXPECT_EQ(600.0f - 82.0f - 24.0f, canvas->Find("capri")->y);
+    canvas->drawn.clear();
+    bar->RenderIcons(true);
+    EXPECT_EQ(600.0f - 107.0f, canvas->Find("epchapp")->y) << "city row";
+
+    // Hovering the influence icon shows its text; moving away hides it.
+    bar->host.influenceBonus = [] { return 0.25f; };
+    bar->WndProc(0x0200, 0, Point(800 - 60, 600 - 75));
+    EXPECT_EQ(1, bar->influenceHover);
+    canvas->drawn.clear();
+    bar->RenderHoverTexts(false);
+    EXPECT_NE(nullptr, canvas->Find("Increases HP, Shield, and SP recovery rate: +25%", true));
+    bar->WndProc(0x0200, 0, Point(800 - 44, 600 - 75));
+    EXPECT_EQ(0, bar->influenceHover) << "the right edge is open";
+    // The happy-hour lines, 20 pixels apart upward, when its icon is hovered.
+    bar->happyHourLines = {"Experience x2", "Drop rate x2"};
+    bar->WndProc(0x0200, 0, Point(800 - 192 + 10, 600 - 50));
+    EXPECT_EQ(1, bar->happyHourHover);
+    canvas->drawn.clear();
+    bar->RenderHoverTexts(false);
+    const Drawn* first = canvas->Find("Experience x2", true);
+    const Drawn* second = canvas->Find("Drop rate x2", true);
+    ASSERT_NE(nullptr, first);
+    ASSERT_NE(nullptr, second);
+    EXPECT_EQ(first->y - 20.0f, second->y);
+    EXPECT_EQ(0x00FFFFu, first->colour);
+}
