@@ -204,6 +204,17 @@ void CGameApp::BindInterfaceRoot()
     interfaceRoot->inputAllowed = [this] { return int(waitMarkHidden); };
     interfaceRoot->textInputActive = [this] { return textInputActive ? 1 : 0; };
     interfaceRoot->screenHeight = [this] { return int(backBufferDesc.Height); };
+    interfaceRoot->screenWidth = [this] { return int(backBufferDesc.Width); };
+    interfaceRoot->setGameState = [this](int state) { SetGameState(state); };
+    interfaceRoot->setInputAllowed = [this](int allowed) { waitMarkHidden = allowed; };
+    interfaceRoot->frameSeconds = [this] { return elapsedTime; };
+    interfaceRoot->writeImMessage = [this](uint16_t type, const void* body, size_t length) {
+        return imSocket != nullptr ? imSocket->WriteMessage(type, body, int(length)) : 0;
+    };
+    interfaceRoot->printLine = [this](const char* text, uint32_t colour, int lineKind) {
+        if (messageSink != nullptr)
+            messageSink->AddMessage(text, colour, lineKind, nullptr, 0);
+    };
     interfaceRoot->mirrorPoint = [this](int* x, int* y) {
         int32_t mx = *x, my = *y;
         MirrorMousePoint(mx, my, MouseMirror());

@@ -1,7 +1,15 @@
 #include "interface/InterfaceRoot.h"
 
 #include "interface/GameOptions.h"
+#include "frontend/CharacterSelectScreen.h"
+#include "frontend/LoadingScreen.h"
 #include "interface/MainInterface.h"
+#include "interface/MessageBoxManager.h"
+#include "interface/TargetIndicator.h"
+#include "windows/community/ChannelWindow.h"
+#include "windows/items/CityFrame.h"
+#include "windows/items/PrivateShopOwnerWindow.h"
+#include "windows/items/PrivateShopVisitorWindow.h"
 #include "interface/SettingsFiles.h"
 #include "windows/items/QuickSlotBar.h"
 
@@ -11,43 +19,275 @@
 
 CInterfaceRoot* g_pInterfaceRoot = nullptr;
 
+namespace {
+
+template <class T>
+void Destroy(T*& object)
+{
+    if (object == nullptr)
+        return;
+    object->DeleteDeviceObjects();
+    delete object;
+    object = nullptr;
+}
+
+template <class T>
+void Step(T* object, int32_t (CNodeBase::*step)())
+{
+    if (object != nullptr)
+        (object->*step)();
+}
+
+}  // namespace
+
 CInterfaceRoot::CInterfaceRoot() : CLifecycleNode("CInterfaceRoot")
 {
     g_pInterfaceRoot = this;
     InitWindowOrder();
+    ResetSelectLights();
 }
 
 CInterfaceRoot::~CInterfaceRoot()
 {
     DeleteInGameInterface();
+    DeleteSelectScreen();
+    DeleteCityFrame();
+    DeleteChannelWindow();
+    delete loadingScreen;
+    loadingScreen = nullptr;
+    delete mapNameCache;
+    mapNameCache = nullptr;
+    delete ownShop;
+    ownShop = nullptr;
+    delete visitedShop;
+    visitedShop = nullptr;
     if (g_pInterfaceRoot == this)
         g_pInterfaceRoot = nullptr;
+}
+
+void CInterfaceRoot::ResetSelectLights()
+{
+    RootLight& directional = lights[0];
+    directional = RootLight{};
+    directional.type = 3;
+    for (int i = 0; i < 3; ++i) {
+        directional.diffuse[i] = 0.3f;
+        directional.specular[i] = 1.0f;
+        directional.ambient[i] = 0.1f;
+        directional.position[i] = 500.0f;
+    }
+    directional.direction[0] = -0.5f;
+    directional.direction[2] = -1.0f;
+    directional.range = 1000.0f;
+
+    RootLight& spot = lights[1];
+    spot = RootLight{};
+    spot.type = 2;
+    for (int i = 0; i < 3; ++i) {
+        spot.diffuse[i] = 1.0f;
+        spot.specular[i] = 1.0f;
+        spot.ambient[i] = 0.3f;
+    }
+    spot.position[1] = -10.0f;
+    spot.position[2] = 15.0f;
+    spot.direction[1] = -1.0f;
+    spot.range = 1000.0f;
+    spot.falloff = 1.0f;
+    spot.attenuation0 = 1.0f;
+    spot.theta = 0.5f;
+    spot.phi = 1.4f;
+}
+
+int32_t CInterfaceRoot::InitDeviceObjects()
+{
+    CLifecycleNode::InitDeviceObjects();
+    if (loadingScreen == nullptr)
+        loadingScreen = new CLoadingScreen(this);
+    // The screen fade's device objects follow the application's own steps.
+    if (mapNameCache == nullptr && makeImageCache)
+        mapNameCache = makeImageCache("mapname.tex");
+    InitWindowOrder();
+    return 0;
+}
+
+int32_t CInterfaceRoot::RestoreDeviceObjects()
+{
+    CLifecycleNode::RestoreDeviceObjects();
+    Step(mapNameCache, &CNodeBase::RestoreDeviceObjects);
+    Step(ownShop, &CNodeBase::RestoreDeviceObjects);
+    Step(visitedShop, &CNodeBase::RestoreDeviceObjects);
+    return 0;
+}
+
+int32_t CInterfaceRoot::InvalidateDeviceObjects()
+{
+    CLifecycleNode::InvalidateDeviceObjects();
+    InvalidateSelectScreen();
+    InvalidateInGameInterface();
+    InvalidateCityFrame();
+    InvalidateChannelWindow();
+    if (frameAnimation.playing && animation.release)
+        animation.release();
+    Step(mapNameCache, &CNodeBase::InvalidateDeviceObjects);
+    Step(ownShop, &CNodeBase::InvalidateDeviceObjects);
+    Step(visitedShop, &CNodeBase::InvalidateDeviceObjects);
+    return 0;
+}
+
+int32_t CInterfaceRoot::DeleteDeviceObjects()
+{
+    CLifecycleNode::DeleteDeviceObjects();
+    DeleteSelectScreen();
+    DeleteInGameInterface();
+    DeleteCityFrame();
+    DeleteChannelWindow();
+    EndFrameAnimation();
+    delete loadingScreen;
+    loadingScreen = nullptr;
+    Destroy(mapNameCache);
+    // The shop window keeps its object; only its device objects go.
+    Step(ownShop, &CNodeBase::DeleteDeviceObjects);
+    Step(visitedShop, &CNodeBase::DeleteDeviceObjects);
+    return 0;
 }
 
 void CInterfaceRoot::CreateInGameInterface()
 {
     Trace("CreateInGameInterface");
-    if (mainInterface == nullptr) {
-        mainInterface = new CMainInterface;
-        mainInterface->InitDeviceObjects();
-    }
+    if (mainInterface != nullptr)
+        return;
+    mainInterface = new CMainInterface;
+    mainInterface->InitDeviceObjects();
+    targetIndicator = new CTargetIndicator(this);
+    targetIndicator->SetArchive(nullptr);
+    targetIndicator->gameState = [this] { return gameState ? gameState() : 0; };
+    targetIndicator->boxOpen = [this] {
+        return windows.messageBoxes != nullptr && !windows.messageBoxes->boxes.empty() ? 1 : 0;
+    };
+    targetIndicator->InitDeviceObjects();
+    if (makeImageCache)
+        charIconCache = makeImageCache("charicon.tex");
+    // The notice images come with the main interface's archive.
+}
+
+void CInterfaceRoot::RestoreInGameInterface()
+{
+    Trace("RestoreInGameInterface");
+    Step(mainInterface, &CNodeBase::RestoreDeviceObjects);
+    Step(targetIndicator, &CNodeBase::RestoreDeviceObjects);
+    Step(charIconCache, &CNodeBase::RestoreDeviceObjects);
+}
+
+void CInterfaceRoot::InvalidateInGameInterface()
+{
+    Step(mainInterface, &CNodeBase::InvalidateDeviceObjects);
+    Step(targetIndicator, &CNodeBase::InvalidateDeviceObjects);
+    Step(charIconCache, &CNodeBase::InvalidateDeviceObjects);
 }
 
 void CInterfaceRoot::DeleteInGameInterface()
 {
     if (mainInterface == nullptr)
         return;
-    mainInterface->DeleteDeviceObjects();
-    delete mainInterface;
-    mainInterface = nullptr;
+    Destroy(mainInterface);
+    Destroy(targetIndicator);
+    Destroy(charIconCache);
+    windows = InGameWindows{};
 }
 
-void CInterfaceRoot::CreateSelectScreen() { Trace("CreateSelectScreen"); }
-void CInterfaceRoot::RestoreSelectScreen() { Trace("RestoreSelectScreen"); }
-void CInterfaceRoot::RestoreInGameInterface() { Trace("RestoreInGameInterface"); }
-void CInterfaceRoot::RestoreCityFrame() { Trace("RestoreCityFrame"); }
+void CInterfaceRoot::CreateSelectScreen()
+{
+    Trace("CreateSelectScreen");
+    if (selectScreen != nullptr)
+        return;
+    selectScreen = new CCharacterSelectScreen(this);
+    selectScreen->InitDeviceObjects();
+}
+
+void CInterfaceRoot::RestoreSelectScreen()
+{
+    Trace("RestoreSelectScreen");
+    Step(selectScreen, &CNodeBase::RestoreDeviceObjects);
+    ResetSelectLights();
+}
+
+void CInterfaceRoot::InvalidateSelectScreen() { Step(selectScreen, &CNodeBase::InvalidateDeviceObjects); }
+void CInterfaceRoot::DeleteSelectScreen() { Destroy(selectScreen); }
+
+void CInterfaceRoot::InitLoadingScreen() { Step(loadingScreen, &CNodeBase::InitDeviceObjects); }
+void CInterfaceRoot::RestoreLoadingScreen() { Step(loadingScreen, &CNodeBase::RestoreDeviceObjects); }
+void CInterfaceRoot::InvalidateLoadingScreen() { Step(loadingScreen, &CNodeBase::InvalidateDeviceObjects); }
+void CInterfaceRoot::DeleteLoadingScreenObjects() { Step(loadingScreen, &CNodeBase::DeleteDeviceObjects); }
+
+void CInterfaceRoot::CreateCityFrame()
+{
+    if (cityFrame != nullptr)
+        return;
+    cityFrame = new CCityFrame(this);
+    cityFrame->InitDeviceObjects();
+}
+
+void CInterfaceRoot::RestoreCityFrame()
+{
+    Trace("RestoreCityFrame");
+    Step(cityFrame, &CNodeBase::RestoreDeviceObjects);
+}
+
+void CInterfaceRoot::InvalidateCityFrame() { Step(cityFrame, &CNodeBase::InvalidateDeviceObjects); }
+void CInterfaceRoot::DeleteCityFrame() { Destroy(cityFrame); }
+
+void CInterfaceRoot::CreateChannelWindow()
+{
+    if (channelWindow != nullptr)
+        return;
+    channelWindow = new CChannelWindow(this);
+    channelWindow->InitDeviceObjects();
+}
+
+void CInterfaceRoot::RestoreChannelWindow() { Step(channelWindow, &CNodeBase::RestoreDeviceObjects); }
+void CInterfaceRoot::InvalidateChannelWindow() { Step(channelWindow, &CNodeBase::InvalidateDeviceObjects); }
+void CInterfaceRoot::DeleteChannelWindow() { Destroy(channelWindow); }
+
 void CInterfaceRoot::RestoreFrameAnimation() { Trace("RestoreFrameAnimation"); }
 
+void CInterfaceRoot::BindMessageBoxes(CMessageBoxManager* manager)
+{
+    windows.messageBoxes = manager;
+    if (manager == nullptr)
+        return;
+    manager->screenWidth = [this] { return screenWidth ? screenWidth() : 800; };
+    manager->screenHeight = [this] { return screenHeight ? screenHeight() : 600; };
+    manager->gameState = [this] { return gameState ? gameState() : 0; };
+    manager->frameSeconds = [this] { return frameSeconds ? frameSeconds() : 0.0f; };
+    manager->mirrorPoint = [this](int* x, int* y) {
+        if (mirrorPoint)
+            mirrorPoint(x, y);
+    };
+    manager->bringToFront = [this](int type) { BringWindowToFront(type); };
+    manager->frontWindow = [this] { return GetFrontWindow(); };
+    manager->send = [this](const AnswerMessage& message) {
+        const void* body = message.body.empty() ? nullptr : message.body.data();
+        switch (message.socket) {
+        case AnswerSocket::Field:
+            return writeFieldMessage ? writeFieldMessage(message.type, body, message.body.size()) : 0;
+        case AnswerSocket::Im:
+            return writeImMessage ? writeImMessage(message.type, body, message.body.size()) : 0;
+        case AnswerSocket::Voice:
+            return sendVoiceData ? sendVoiceData(message.type, body, message.body.size()) : 0;
+        }
+        return 0;
+    };
+    manager->print = [this](const AnswerLine& line) {
+        if (printLine)
+            printLine(line.text.c_str(), line.colour, line.lineKind);
+    };
+}
+
+void CInterfaceRoot::SetCurrentBuildingKind(uint8_t kind)
+{
+    if (windows.setBuildingKind)
+        windows.setBuildingKind(kind);
+}
 
 int CInterfaceRoot::LoadOptions()
 {

@@ -9,7 +9,34 @@
 #include <functional>
 #include <string>
 
+class CChannelWindow;
+class CCharacterSelectScreen;
+class CCityFrame;
+class CLoadingScreen;
 class CMainInterface;
+class CMessageBoxManager;
+class CPrivateShopOwnerWindow;
+class CPrivateShopVisitorWindow;
+class CTargetIndicator;
+class CUiWindow;
+
+// A Direct3D light as the device takes it (the same layout, without the Windows header).
+struct RootLight {
+    int32_t type;               // 1 point, 2 spot, 3 directional
+    float diffuse[4];
+    float specular[4];
+    float ambient[4];
+    float position[3];
+    float direction[3];
+    float range;
+    float falloff;
+    float attenuation0;
+    float attenuation1;
+    float attenuation2;
+    float theta;
+    float phi;
+};
+static_assert(sizeof(RootLight) == 104, "the device's light record");
 
 class CInterfaceRoot : public CLifecycleNode {
 public:
@@ -17,6 +44,16 @@ public:
 
     CInterfaceRoot();
     ~CInterfaceRoot() override;
+
+    // Makes the loading screen and the map-name cache ("mapname.tex"), then the window
+    // order. Restore, invalidate and delete pass on to what exists.
+    int32_t InitDeviceObjects() override;
+    int32_t RestoreDeviceObjects() override;
+    int32_t InvalidateDeviceObjects() override;
+    int32_t DeleteDeviceObjects() override;
+    // Ticks and draws the windows of the current game state.
+    void Tick() override;
+    void Render() override;
 
     // Reads "option.sys" (exactly 112 bytes) into the options record, clamped, hands the
     // camera its person view and the own craft its words, and returns 1. Any other file
@@ -40,11 +77,56 @@ public:
     void DeleteInGameInterface();
     bool HasMainInterface() const { return mainInterface != nullptr; }
 
+    void RestoreInGameInterface();
+    void InvalidateInGameInterface();
     void CreateSelectScreen();
     void RestoreSelectScreen();
-    void RestoreInGameInterface();
+    void InvalidateSelectScreen();
+    void DeleteSelectScreen();
+    void InitLoadingScreen();
+    void RestoreLoadingScreen();
+    void InvalidateLoadingScreen();
+    void DeleteLoadingScreenObjects();
+    void CreateCityFrame();
     void RestoreCityFrame();
+    void InvalidateCityFrame();
+    void DeleteCityFrame();
+    void CreateChannelWindow();
+    void RestoreChannelWindow();
+    void InvalidateChannelWindow();
+    void DeleteChannelWindow();
     void RestoreFrameAnimation();
+    // The kind of the building being entered, kept by the main interface.
+    void SetCurrentBuildingKind(uint8_t kind);
+    // Puts back the equipment that the inventory's preview replaced.
+    void RestorePreviewedEquipment();
+    // The city frame, private shop, banner, front-order pass and overlays of states 7, 8.
+    void RenderInGameOverlay();
+    // The windows of the front order from back to front (states 7 and 8).
+    void RenderByFrontOrder();
+    // What the front-order pass offers a message to, for one window type.
+    int OfferToWindow(int type, uint32_t message, uintptr_t wParam, intptr_t lParam);
+
+    // Gives the main interface's message-box manager what it needs of the root and the
+    // application (screen, state, front order, sockets, message sink) and registers it.
+    void BindMessageBoxes(CMessageBoxManager* manager);
+
+    // Frame animations (game state 10).
+    int32_t PlayFrameAnimation(int32_t loadWord, const char* archiveName, const int32_t* target,
+                               uint8_t endKind, int skippable);
+    void EndFrameAnimation();
+    void RunFrameAnimationEndAction(uint8_t endKind, int32_t objectNumber, int32_t parameter);
+    // Private shops (game state 8).
+    void OpenOwnBazaar(const int32_t skillParameterCodes[4]);
+    void OpenVisitedBazaar(const void* itemList, size_t length);
+    void CloseBazaarWindow();
+    void CloseBazaar(int notifyVisited);
+    void RefreshVisitedBazaar();
+    // shopKind is the character's shop kind byte (1 sell, 2 buy); 1 when the request went.
+    int RequestBazaarItemList(uint16_t clientIndex, uint8_t shopKind, int send);
+    // The server goes down in 30 seconds.
+    void OnServerShutdownNotice();
+    void TickShutdownCountdown();
     // While the main interface exists and a character is in play: sends the quick-slot
     // rows, sets the caller's saved flag and writes "%u.env" (safely). 1 when written.
     int SaveCharacterEnv(int32_t* savedFlag);
@@ -100,6 +182,9 @@ public:
     std::string optionsPath = kOptionsFile;
     std::string characterFolder;                // where "%u.env" files live ("" = here)
     std::function<int(uint16_t type, const void* body, size_t length)> writeFieldMessage;
+    std::function<int(uint16_t type, const void* body, size_t length)> writeImMessage;
+    // WM_COPYDATA to the voice-chat program: 1 when delivered.
+    std::function<int(uint32_t dataWord, const void* payload, size_t length)> sendVoiceData;
     std::function<uint32_t()> ownCharacterUnique;
     std::function<void(uint8_t personView)> setPersonView;
     // Words 23 and 24 and the low byte of word 26 for the own craft.
@@ -109,6 +194,7 @@ public:
     // their own yet.
     std::function<int()> gameState;
     std::function<int()> inputAllowed;              // 0 while a request awaits its answer
+    std::function<void(int allowed)> setInputAllowed;
     std::function<int()> textInputActive;           // a text field has the keyboard
     std::function<int()> screenHeight;
     std::function<void(int* x, int* y)> mirrorPoint;
@@ -116,9 +202,155 @@ public:
     // A window type of the front order offered a message (1 = not consumed when unset).
     std::function<int(int type, uint32_t message, uintptr_t wParam, intptr_t lParam)> offerInput;
 
+    // The main interface's windows and operations the root drives, filled by the main
+    // interface when it makes its children (and by tests). Unset members take no part.
+    struct InGameWindows {
+        CMessageBoxManager* messageBoxes = nullptr;
+        CUiWindow* noticeImages = nullptr;
+        CUiWindow* missionWindow = nullptr;
+        CUiWindow* miniMap = nullptr;
+        CUiWindow* musicPlayer = nullptr;
+        CUiWindow* timedItemBar = nullptr;
+        CUiWindow* faqWindow = nullptr;
+        CUiWindow* voiceChatWindow = nullptr;
+        CUiWindow* targetMenu = nullptr;
+        CUiWindow* inventory = nullptr;
+        CUiWindow* damageNumbers = nullptr;
+        CUiWindow* unitStatusIcons = nullptr;
+        CUiWindow* quickSlotBar = nullptr;
+        CUiWindow* chatWindow = nullptr;
+        CUiWindow* statusBar = nullptr;
+        CUiWindow* battleCountdown = nullptr;
+        CUiWindow* itemInfo = nullptr;
+        CUiWindow* nameTags = nullptr;
+        CUiWindow* hitArrows = nullptr;
+        // The main interface's shown flag for a window type (7, 10, 11, 14), 0 unset.
+        std::function<int(int type)> shown;
+        std::function<int(uint32_t, uintptr_t, intptr_t)> mainWndProc;
+        std::function<int(uint32_t, uintptr_t, intptr_t)> dispatchToPanels;
+        std::function<void()> updatePanels;
+        std::function<void()> mainTick;
+        std::function<void()> mainRender;
+        std::function<void(int layout)> statusBarRender;  // 0 full, 1 compact, 2 city
+        std::function<void()> renderPanels;
+        std::function<void()> renderHelpOverlay;
+        std::function<void()> renderMenuHighlights;
+        std::function<void()> renderTextTooltip;
+        std::function<void()> renderDragIcon;
+        std::function<void()> renderDragPicture;
+        std::function<void()> renderDraggedSlot;
+        std::function<void()> renderChatSideButtons;
+        std::function<void()> renderWhisperWindows;
+        std::function<void()> renderMissionObjectives;
+        // Both panels closed when the interface hides.
+        std::function<void()> closePanels;
+        std::function<void()> closeAllPanels;
+        std::function<void(uint8_t kind)> setBuildingKind;
+        std::function<void()> clearVoicePartner;
+        std::function<int()> tradeInProgress;
+        std::function<int()> voiceChatShown;
+    } windows;
+
+    // What the root needs of the application, the own craft and the other subsystems.
+    std::function<void(int state)> setGameState;
+    std::function<float()> frameSeconds;
+    std::function<int()> screenWidth;
+    std::function<int()> tutorialShowsInterface;   // the tutorial's show-interface flag
+    std::function<void(int flag)> setChatMode;
+    std::function<void()> pickUpNearbyItems;
+    std::function<int()> ownCraftHelpless;
+    std::function<int(int enabled)> drawCursor;     // the mouse cursor (target indicator)
+    // The device: render states, lights.
+    std::function<void(uint32_t state, uint32_t value)> setRenderState;
+    std::function<void(int index, const RootLight& light)> setLight;
+    std::function<void(int index, int enable)> lightEnable;
+    // Numbered image caches ("mapname.tex", "charicon.tex") are Direct3D objects the
+    // application makes; the root owns them as windows and draws through drawCachedImage
+    // (1 when the picture exists).
+    std::function<CUiWindow*(const char* archiveName)> makeImageCache;
+    std::function<int(CUiWindow* cache, int number, int x, int y, uint32_t colour)> drawCachedImage;
+    std::function<int()> ownMapIndex;
+    std::function<int()> warMode;
+    std::function<int()> pkMap;
+    // Equipment preview: the nine saved unique numbers and the re-apply.
+    std::function<int()> previewRestorePending;
+    std::function<uint64_t(int position)> previewSavedUnique;
+    std::function<void(int position, uint64_t unique)> reapplyEquipment;
+    std::function<void()> clearPreview;
+    // Frame animations: the animation object (made by the application; Direct3D).
+    struct FrameAnimationHooks {
+        std::function<int(const char* archiveName)> load;          // 0 on success
+        std::function<int()> init;                                 // 0 on success
+        std::function<int(float elapsed)> advance;                 // 0 when finished
+        std::function<int(uint32_t, uintptr_t, intptr_t)> wndProc;
+        std::function<void()> render;
+        std::function<void()> release;
+        std::function<void()> sendTutorialSkip;
+        std::function<void(int32_t objectNumber)> requestObjectEvent;  // after state 14
+        std::function<int()> questManagerExists;
+        std::function<void(int32_t quest)> requestQuestStart;
+    } animation;
+    struct FrameAnimationState {
+        int playing = 0;
+        int32_t returnState = 0;
+        int32_t objectNumber = 0;
+        int32_t parameter = -1;
+        uint8_t endKind = 0;
+        int skippable = 0;
+    } frameAnimation;
+    // Private shops.
+    struct BazaarHooks {
+        std::function<int()> ownShopSkillRunning;
+        std::function<void()> cancelOwnShopSkill;
+        std::function<void(uint16_t clientIndex)> clearShopTitle;
+        std::function<int(uint16_t clientIndex)> characterExists;
+        std::function<uint8_t(uint16_t clientIndex)> shopKindOf;
+        std::function<void()> markShopSkillStopping;
+    } bazaar;
+    int visitedShopKind = 0;        // 1 sell, 2 buy
+    uint16_t visitedShopClient = 0;
+    // Shutdown: the application's countdown and the leave flight.
+    int shutdownRunning = 0;
+    float shutdownSeconds = 0.0f;
+    std::function<void(const char* text, uint32_t colour, int lineKind)> printLine;
+    std::function<int()> beginLeaveTrack;           // 1 when effect 8000008 could be placed
+    std::function<void()> startLeaveFade;
+    std::function<void()> endGameAfterLeave;        // path-end action 5, unit state 1
+    std::function<void()> endGameNow;               // what path-end action 5 does
+    int shutdownClosed = 0;                         // the windows were closed for it
+    std::function<void()> closeOpenBuilding;
+    std::function<void()> sendTradeCancel;
+    std::function<int()> leftPanelIsTrade;
+
     CMainInterface* mainInterface = nullptr;
+    CTargetIndicator* targetIndicator = nullptr;
+    CUiWindow* charIconCache = nullptr;
+    CCharacterSelectScreen* selectScreen = nullptr;
+    CLoadingScreen* loadingScreen = nullptr;
+    CCityFrame* cityFrame = nullptr;
+    CChannelWindow* channelWindow = nullptr;
+    CUiWindow* mapNameCache = nullptr;
+    CPrivateShopOwnerWindow* ownShop = nullptr;
+    CPrivateShopVisitorWindow* visitedShop = nullptr;
+    RootLight lights[2] = {};
+    std::function<void()> cityBackground;          // the city frame's band and side strips
+    // The two select-screen lights as they start and as every restore resets them.
+    void ResetSelectLights();
+
     CScreenFade fade;
     int32_t informationSwitch = 0;
+
+private:
+    void TickBanner();
+    void TickInGame(int state);
+    void TickFrameAnimation();
+    void RenderInGame(int state);
+    void RenderWindowType(int type);
+    void RenderBanner();
+    void RenderCity();
+    int Shown(int type) const;
+    bool TutorialRunning() const;
+    int SendShopRequest(uint16_t type, uint16_t clientIndex);
 };
 
 extern CInterfaceRoot* g_pInterfaceRoot;

@@ -6,6 +6,7 @@
 #include "core/BannedWordFilter.h"
 #include "core/GameData.h"
 #include "interface/FrameAnimationInfo.h"
+#include "interface/MessageBoxAnswer.h"
 #include "interface/SettingsFiles.h"
 #include "world/EffectDefinition.h"
 
@@ -163,6 +164,55 @@ void FuzzFilter(const uint8_t* data, size_t size)
         __builtin_trap();
 }
 
+
+// Box answers from random typed text and values: fixed body sizes, text fields terminated.
+void FuzzBoxAnswer(const uint8_t* data, size_t size)
+{
+    if (size < 8)
+        return;
+    AnswerFacts facts;
+    facts.kind = data[0] % 98;
+    facts.cancel = data[1] & 1;
+    facts.selectedChoice = int8_t(data[2]);
+    facts.numberValue = int32_t(uint32_t(data[3]) << 24 | uint32_t(data[4]) << 8 | data[5]);
+    facts.param1 = data[6] * 0x01010101u;
+    facts.param3 = data[7];
+    facts.itemKnown = data[1] >> 1 & 1;
+    facts.itemCount = data[2];
+    facts.openBuildingKind = data[3] % 20 - 1;
+    facts.laboratoryOpen = 1;
+    facts.laboratoryPendingCount = data[4];
+    facts.ownSpi = data[5] * 100u;
+    facts.ownName = "own";
+    const int earliest[5] = {2005, 12, 31, 22, 30};
+    for (int i = 0; i < 5; ++i)
+        facts.warEarliest[i] = earliest[i];
+    facts.input.assign(reinterpret_cast<const char*>(data + 8), size - 8);
+    facts.input += "_";
+    facts.findCharacter = [&](const std::string& name) {
+        FoundCharacter found;
+        found.found = !name.empty();
+        found.sameInfluence = data[1] >> 2 & 1;
+        found.matchingByte = data[1] >> 3 & 1;
+        return found;
+    };
+    facts.isValidName = [](const std::string& name) { return name.empty() ? 0 : 1; };
+    const AnswerPlan plan = BuildBoxAnswer(facts);
+    struct Layout { uint16_t type; size_t size; size_t textEnd; };
+    static const Layout kLayouts[] = {
+        {0x8200, 30, 30}, {0x8206, 20, 20}, {0x8114, 20, 20}, {0x811B, 20, 20},
+        {0xD000, 20, 20}, {0x3924, 32, 32}, {0x3922, 32, 32}, {0x392A, 32, 32},
+        {0x4909, 100, 100}, {0x390D, 24, 0}, {0x3F02, 24, 0}, {0x3F04, 24, 0},
+        {0x4204, 16, 0}, {0x4907, 8, 0},
+    };
+    for (const AnswerMessage& message : plan.messages)
+        for (const Layout& layout : kLayouts)
+            if (message.socket != AnswerSocket::Voice && message.type == layout.type &&
+                (message.body.size() != layout.size ||
+                 (layout.textEnd != 0 && message.body[layout.textEnd - 1] != 0)))
+                __builtin_trap();
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
@@ -172,5 +222,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     FuzzAnimationInfo(data, size);
     FuzzEffectDefinition(data, size);
     FuzzSettings(data, size);
+    FuzzBoxAnswer(data, size);
     return 0;
 }

@@ -1,0 +1,81 @@
+#pragma once
+// The message boxes: opens them by kind (with the exclusive-kind rules), keeps them in
+// opening order, gives them input oldest first, times them out and refuses invitations in
+// close-window mode. What it needs of the application, the interface root and the acting
+// windows comes through the hooks below, set by the client and by tests. Portable.
+#include "interface/MessageBoxAnswer.h"
+#include "interface/UiWindow.h"
+
+#include <functional>
+#include <string>
+#include <vector>
+
+class CMessageBox;
+
+class CMessageBoxManager : public CUiWindow
+{
+public:
+    explicit CMessageBoxManager(CNodeBase* parent = nullptr);
+    ~CMessageBoxManager() override;
+
+    void AddBox(const char* text, int kind, uint32_t param1, uint32_t param2, int timeoutSeconds,
+                uint32_t param3, uint32_t param4, const char* senderName);
+    void CloseBox(int kind);
+    int IsBoxOpen(int kind) const;
+    // Copies text over the start of the stored text of every open box of that kind, never
+    // past the stored text's 255 characters.
+    void SetBoxText(const char* text, int kind);
+    void AddChoice(const char* text, int columns);
+    void DropInputFocus();
+    int DispatchToBoxes(uint32_t message, uintptr_t wParam, intptr_t lParam);
+    int WndProc(uint32_t message, uintptr_t wParam, intptr_t lParam) override;
+    void Tick() override;
+    void Render() override;
+    void RenderBoxes();
+    void RefuseInvitation(int kind, uint32_t param1, uint32_t param2, const char* senderName);
+
+    // Carries out an answer plan: messages, lines, then calls. Input is held for the
+    // server's answer only when every message of the plan was written.
+    void Perform(const AnswerPlan& plan);
+
+    std::vector<CMessageBox*> boxes;        // oldest first
+    std::vector<std::string> choices;
+    int choiceColumns = 2;
+    int closeWindowMode = 0;
+    int leftFrameShown = 0, rightFrameShown = 0, leftFrameWide = 0;
+
+    // The screen, the game state and the frame.
+    std::function<int()> screenWidth;
+    std::function<int()> screenHeight;
+    std::function<int()> gameState;
+    std::function<float()> frameSeconds;
+    std::function<void(int* x, int* y)> mirrorPoint;
+    // Width in pixels of a line of the box font (unset: 6 pixels a byte).
+    std::function<int(const std::string& line)> measureText;
+    // The interface root.
+    std::function<void(int type)> bringToFront;
+    std::function<int()> frontWindow;
+    // The application's text edit: passes a message on and returns the edit's text; clear
+    // empties it.
+    std::function<std::string(uint32_t message, uintptr_t wParam, intptr_t lParam)> editMessage;
+    std::function<void(const std::string& text)> setEditText;
+    std::function<void(int active)> setTextInputActive;
+    std::function<void(int open)> setMessageBoxOpen;
+    std::function<int()> formationWindowShown;
+    // Answers: the client's facts for a box, the sockets, the sink and the acting windows.
+    std::function<void(AnswerFacts& facts)> fillFacts;
+    // 1 when the message was written (or queued), 0 when the write failed.
+    std::function<int(const AnswerMessage& message)> send;
+    std::function<void(const AnswerLine& line)> print;
+    std::function<void(const AnswerCallRecord& call)> perform;
+
+    int Width() const { return screenWidth ? screenWidth() : 800; }
+    int Height() const { return screenHeight ? screenHeight() : 600; }
+    int Measure(const std::string& line) const;
+
+private:
+    void Remove(size_t index);
+};
+
+// The in-game manager while it exists, else null.
+extern CMessageBoxManager* g_pMessageBoxManager;

@@ -1,0 +1,267 @@
+// Message boxes: which boxes may open beside which, their sizes, the time-out line and
+// answer, button hits on open intervals, Enter and Escape, typed text, bounded text
+// replacement and the refusals of close-window mode.
+#include "interface/MessageBox.h"
+#include "interface/MessageBoxManager.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr uint32_t kKeyDown = 0x0100, kChar = 0x0102, kLeftDown = 0x0201, kLeftUp = 0x0202;
+
+intptr_t Point(int x, int y) { return intptr_t(uint32_t(x) | uint32_t(y) << 16); }
+
+struct Boxes : ::testing::Test {
+    CMessageBoxManager manager;
+    std::vector<AnswerMessage> sent;
+    std::vector<AnswerLine> printed;
+    std::vector<AnswerCallRecord> calls;
+    std::vector<int> raised;
+    float frame = 0.0f;
+    int writeResult = 1;
+    int formationShown = 0;
+    int front = 1;
+    std::string edit;
+
+    void SetUp() override
+    {
+        manager.send = [this](const AnswerMessage& m) {
+            sent.push_back(m);
+            return writeResult;
+        };
+        manager.print = [this](const AnswerLine& l) { printed.push_back(l); };
+        manager.perform = [this](const AnswerCallRecord& c) { calls.push_back(c); };
+        manager.bringToFront = [this](int type) { raised.push_back(type); };
+        manager.frontWindow = [this] { return front; };
+        manager.frameSeconds = [this] { return frame; };
+        manager.formationWindowShown = [this] { return formationShown; };
+        manager.gameState = [] { return 7; };
+        manager.editMessage = [this](uint32_t, uintptr_t ch, intptr_t) {
+            edit.push_back(char(ch));
+            return edit;
+        };
+        manager.setEditText = [this](const std::string& t) { edit = t; };
+    }
+    void Add(int kind, const char* text = "Question?", int timeout = 0)
+    {
+        manager.AddBox(text, kind, 0x0102, 0, timeout, 0, 0, "Sender");
+    }
+    std::vector<int> Kinds() const
+    {
+        std::vector<int> kinds;
+        for (const CMessageBox* box : manager.boxes)
+            kinds.push_back(box->kind);
+        return kinds;
+    }
+};
+
+}  // namespace
+
+TEST_F(Boxes, WhichBoxesOpenBesideWhich)
+{
+    struct Case { std::vector<int> open; int added; std::vector<int> result; };
+    const Case cases[] = {
+        {{39}, 26, {26}},             // a notice gives way to an exclusive box
+        {{26, 39}, 26, {26}},         // an exclusive box first refuses; the notice goes
+        {{26}, 39, {26}},             // an exclusive box refuses a notice
+        {{18}, 39, {18, 39}},
+        {{77}, 91, {77}},             // a revival box refuses the warp call
+        {{19}, 91, {91}},             // a trade confirmation is closed for it
+        {{91}, 26, {91}},             // the warp call refuses exclusive boxes
+        {{91}, 39, {91, 39}},
+        {{18}, 18, {18, 18}},
+        {{26}, 18, {26, 18}},         // kinds outside the exclusive set always open
+        {{81}, 91, {81}},
+    };
+    for (const Case& c : cases) {
+        while (!manager.boxes.empty())
+            manager.CloseBox(manager.boxes.front()->kind);
+        for (int kind : c.open)
+            Add(kind);
+        Add(c.added);
+        EXPECT_EQ(Kinds(), c.result) << "adding " << c.added;
+    }
+    EXPECT_EQ(raised.back(), 1);
+}
+
+TEST_F(Boxes, SizesByGroup)
+{
+    manager.measureText = [](const std::string& line) { return int(line.size()) * 6; };
+    // Two short lines (the second starts where 400 pixels run out) in a plain box: 91.
+    Add(18, (std::string(60, 'a') + " " + std::string(20, 'b')).c_str());
+    EXPECT_EQ(manager.boxes.back()->lineCount, 2);
+    EXPECT_EQ(manager.boxes.back()->height, 2 * 15 + 61);
+    EXPECT_EQ(manager.boxes.back()->y, 300 - 91 / 2);
+    Add(7, "");
+    EXPECT_EQ(manager.boxes.back()->height, 95);
+    Add(22, "");
+    EXPECT_EQ(manager.boxes.back()->height, 103);
+    for (const char* c : {"Attack", "defense", "Fuel", "Spirit", "Agility", "Shield"})
+        manager.AddChoice(c, 2);
+    Add(80, "Choose tha stat that you want to initialize.");
+    EXPECT_EQ(manager.boxes.back()->height, 153);
+    // Width follows the widest line, centred.
+    Add(18, "0123456789");
+    EXPECT_EQ(manager.boxes.back()->width, 60 + 38);
+    EXPECT_EQ(manager.boxes.back()->x, 400 - 98 / 2);
+}
+
+TEST_F(Boxes, TimedTextAndAnswerOnExpiry)
+{
+    Add(88, "Summon?", 10);
+    CMessageBox* box = manager.boxes.back();
+    EXPECT_EQ(box->GetDisplayText(), "Summon? \\rThis will disappear after 10 seconds.\\w");
+    frame = 0.5f;
+    manager.Tick();
+    EXPECT_EQ(box->GetDisplayText(), "Summon? \\rThis will disappear after 10 seconds.\\w");
+    frame = 9.5f;
+    manager.Tick();
+    EXPECT_TRUE(manager.boxes.empty());
+    ASSERT_EQ(calls.size(), 1u);
+    EXPECT_EQ(calls[0].call, AnswerCall::SkillAnswerConfirmUse);
+    EXPECT_EQ(calls[0].a, 1);
+}
+
+TEST_F(Boxes, ButtonsHitOnOpenIntervals)
+{
+    Add(35);
+    CMessageBox* box = manager.boxes.back();
+    const int cx = box->x + box->width / 2, row = box->y + box->height - 27;
+    // On the border of OK: a miss (the press stays with the box).
+    EXPECT_EQ(manager.DispatchToBoxes(kLeftDown, 0, Point(cx - 41, row)), 2);
+    EXPECT_EQ(box->okState, CMessageBox::kButtonNormal);
+    EXPECT_EQ(manager.DispatchToBoxes(kLeftDown, 0, Point(cx - 40, row)), 2);
+    EXPECT_EQ(box->okState, CMessageBox::kButtonPressed);
+    EXPECT_EQ(manager.DispatchToBoxes(kLeftUp, 0, Point(cx - 6, row)), 2);
+    EXPECT_TRUE(manager.boxes.empty());
+    ASSERT_EQ(sent.size(), 1u);
+    EXPECT_EQ(sent[0].type, 0x3115);
+    // Cancel at its own side.
+    Add(35);
+    box = manager.boxes.back();
+    manager.DispatchToBoxes(kLeftDown, 0, Point(cx + 6, row));
+    manager.DispatchToBoxes(kLeftUp, 0, Point(cx + 40, row));
+    EXPECT_EQ(sent.back().type, 0x3116);
+}
+
+TEST_F(Boxes, EnterAndEscapeByKind)
+{
+    struct Case { int kind; uintptr_t key; int formation; bool answered; };
+    const Case cases[] = {
+        {7, 0x0D, 0, true},  {18, 0x0D, 0, false}, {18, 0x1B, 0, true}, {88, 0x0D, 0, true},
+        {90, 0x1B, 0, false}, {90, 0x1B, 1, true},  {32, 0x1B, 0, false}, {39, 0x0D, 0, false},
+    };
+    for (const Case& c : cases) {
+        formationShown = c.formation;
+        Add(c.kind);
+        manager.DispatchToBoxes(kKeyDown, c.key, 0);
+        EXPECT_EQ(manager.boxes.empty(), c.answered) << c.kind;
+        while (!manager.boxes.empty())
+            manager.CloseBox(manager.boxes.front()->kind);
+    }
+}
+
+TEST_F(Boxes, OldestGetsInputNewestOnTop)
+{
+    Add(18);
+    Add(18);
+    CMessageBox* oldest = manager.boxes.front();
+    CMessageBox* newest = manager.boxes.back();
+    manager.DispatchToBoxes(kKeyDown, 0x1B, 0);
+    ASSERT_EQ(manager.boxes.size(), 1u);
+    EXPECT_EQ(manager.boxes.front(), newest);
+    (void)oldest;
+}
+
+TEST_F(Boxes, TypedTextThroughTheEdit)
+{
+    Add(58, "Please enter the ID that you want to add as a friend.");
+    for (char c : std::string("Ally"))
+        EXPECT_EQ(manager.DispatchToBoxes(kChar, uintptr_t(c), 0), 2);
+    EXPECT_STREQ(manager.boxes.back()->input, "Ally_");
+    front = 0;
+    EXPECT_EQ(manager.DispatchToBoxes(kChar, 'x', 0), 1);
+    front = 1;
+    manager.DispatchToBoxes(kKeyDown, 0x0D, 0);
+    ASSERT_EQ(sent.size(), 1u);
+    EXPECT_EQ(sent[0].type, 0x8114);
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(sent[0].body.data())), "Ally");
+    // Typed text is held to 58 characters.
+    Add(11);
+    edit = std::string(70, 'z');
+    manager.DispatchToBoxes(kChar, 'z', 0);
+    EXPECT_EQ(std::string(manager.boxes.back()->input), std::string(58, 'z') + "_");
+}
+
+TEST_F(Boxes, SetBoxTextNeverRunsPastTheStoredText)
+{
+    Add(81, "Log off in 5 seconds.");
+    manager.SetBoxText("Log off in 4", 81);
+    EXPECT_STREQ(manager.boxes.back()->text, "Log off in 4 seconds.");
+    const std::string huge(600, 'h');
+    manager.SetBoxText(huge.c_str(), 81);
+    EXPECT_EQ(std::string(manager.boxes.back()->text), std::string(255, 'h'));
+}
+
+TEST_F(Boxes, CloseWindowModeRefuses)
+{
+    manager.closeWindowMode = 1;
+    Add(18);
+    EXPECT_TRUE(manager.boxes.empty());
+    ASSERT_EQ(printed.size(), 2u);
+    EXPECT_EQ(printed[0].text, "Trade request from [Sender]");
+    EXPECT_EQ(printed[1].text, "Close window option has been cancelled.");
+    EXPECT_EQ(printed[0].colour, 0x64FFFFu);
+    EXPECT_EQ(calls.at(0).call, AnswerCall::TradeReject);
+    printed.clear();
+    Add(39);
+    EXPECT_TRUE(printed.empty());
+    Add(33);
+    ASSERT_EQ(sent.size(), 1u);
+    EXPECT_EQ(sent[0].type, 0x3111);
+    EXPECT_EQ(sent[0].body, (std::vector<uint8_t>{0x02, 0x01}));
+    Add(37);
+    EXPECT_EQ(sent.back().type, 0x3F04);
+    EXPECT_EQ(sent.back().body.size(), 24u);
+    EXPECT_EQ(sent.back().body[22], 5);
+}
+
+TEST_F(Boxes, AnswerOpensTheNextBox)
+{
+    Add(24, "Register?");
+    manager.DispatchToBoxes(kKeyDown, 0x1B, 0);    // Cancel: nothing
+    EXPECT_TRUE(manager.boxes.empty());
+    Add(24, "Register?");
+    CMessageBox* box = manager.boxes.back();
+    box->OnAnswer(0);
+    ASSERT_EQ(manager.boxes.size(), 2u);
+    EXPECT_EQ(manager.boxes.back()->kind, 47);
+    EXPECT_EQ(manager.boxes.back()->param1, 0x0102u);
+}
+
+TEST_F(Boxes, InputIsHeldOnlyForRequestsThatWereWritten)
+{
+    manager.fillFacts = [](AnswerFacts& f) {
+        f.slotCharacterName = "Pilot";
+        f.slotCharacterNumber = 5;
+    };
+    for (int result : {1, 0}) {
+        writeResult = result;
+        calls.clear();
+        Add(38, "Please reenter the \\eunit name\\e to delete it.");
+        for (char c : std::string("pilot"))
+            manager.DispatchToBoxes(kChar, uintptr_t(c), 0);
+        edit.clear();
+        manager.boxes.back()->OnAnswer(0);
+        manager.CloseBox(38);
+        EXPECT_EQ(sent.back().type, 0x3202);
+        bool blocked = false;
+        for (const AnswerCallRecord& c : calls)
+            blocked = blocked || c.call == AnswerCall::BlockInputUntilAnswer;
+        EXPECT_EQ(blocked, result == 1);
+    }
+}
