@@ -227,6 +227,10 @@ void CGameApp::BindInterfaceRoot()
         hud->textureFolder = g_uiContext.textureFolder;
         hud->host.elapsed = [] { return UiFrameTime(); };
         hud->host.clearTextInput = [this] { textInputActive = FALSE; };
+        hud->host.currentQuest = [] {
+            return g_pQuestManager != nullptr ? uint32_t(g_pQuestManager->CurrentQuestNumber()) : 0u;
+        };
+        hud->host.requestQuestCompletion = [this](int quest) { RequestQuestCompletion(quest); };
     };
 }
 

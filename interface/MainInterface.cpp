@@ -10,9 +10,12 @@
 #include "interface/HitDirectionArrows.h"
 #include "interface/HudCanvas.h"
 #include "interface/InterfaceRoot.h"
+#include "interface/MessageBoxManager.h"
 #include "interface/MiniMap.h"
+#include "interface/NoticeImages.h"
 #include "interface/NewMissionNotice.h"
 #include "interface/StatusBar.h"
+#include "interface/TargetIndicator.h"
 #include "interface/TimedItemBar.h"
 #include "interface/UnitStatusIcons.h"
 #include "interface/WeaponGauge.h"
@@ -119,9 +122,9 @@ int CMainInterface::ScreenHeight() const
 
 bool CMainInterface::WindowInputSuspended() const
 {
-    // The target indicator decides this once it exists (the open field with the
-    // window-mouse option off); until then windows always take the mouse.
-    return false;
+    // The root's target indicator decides (the open field with the window-mouse option off).
+    return g_pInterfaceRoot != nullptr && g_pInterfaceRoot->targetIndicator != nullptr &&
+           g_pInterfaceRoot->targetIndicator->IsWindowInputSuspended() != 0;
 }
 
 void CMainInterface::MousePoint(intptr_t lParam, int* x, int* y)
@@ -142,7 +145,7 @@ int32_t CMainInterface::InitDeviceObjects()
         canvas = g_hudCanvasFactory(archive.get());
     CGameData* a = archive.get();
     MakeChild(statusBar, this, a);
-    // (The message-box manager comes second in the table with its own class.)
+    MakeMessageBoxes();
     MakeChild(weaponGauge, this, a);
     MakeChild(communityWindow, this, a);
     MakeChild(tradeWindow, this, a);
@@ -171,9 +174,120 @@ int32_t CMainInterface::InitDeviceObjects()
     MakeChild(targetMenu, this, a);
     MakeChild(voiceChatWindow, this, a);
     MakeChild(signBoardManager, this, a);
+    MakeChild(noticeImages, this, a);
+    noticeImages->host.elapsed = [this] { return ElapsedSeconds(); };
+    noticeImages->host.currentQuest = [this] { return host.currentQuest ? host.currentQuest() : 0u; };
+    noticeImages->host.requestQuestCompletion = [this](int quest) {
+        if (host.requestQuestCompletion)
+            host.requestQuestCompletion(quest);
+    };
+    noticeImages->host.writeFieldMessage = [](uint16_t type, const void* body, size_t length) {
+        return g_pInterfaceRoot != nullptr && g_pInterfaceRoot->writeFieldMessage
+                   ? g_pInterfaceRoot->writeFieldMessage(type, body, length)
+                   : 0;
+    };
     right.heightF = left.heightF = 71.0f;
     gaugeRightX = float(ScreenWidth() - 101);
+    PublishToRoot();
     return 0;
+}
+
+int& CMainInterface::LeftFrameShown()
+{
+    return messageBoxes ? messageBoxes->leftFrameShown : frameFlags_[0];
+}
+
+int& CMainInterface::RightFrameShown()
+{
+    return messageBoxes ? messageBoxes->rightFrameShown : frameFlags_[1];
+}
+
+int& CMainInterface::LeftFrameWide()
+{
+    return messageBoxes ? messageBoxes->leftFrameWide : frameFlags_[2];
+}
+
+// The message-box manager, second of the children. The root gives it what it needs of the
+// root and the application; without a root (tests) it reads the main interface's screen,
+// state and frame.
+void CMainInterface::MakeMessageBoxes()
+{
+    MakeChild(messageBoxes, this, archive.get(), false);
+    CMessageBoxManager& boxes = *messageBoxes;
+    boxes.screenWidth = [this] { return ScreenWidth(); };
+    boxes.screenHeight = [this] { return ScreenHeight(); };
+    boxes.gameState = [this] { return GameState(); };
+    boxes.frameSeconds = [this] { return ElapsedSeconds(); };
+    if (g_pInterfaceRoot != nullptr && g_pInterfaceRoot->mainInterface == this)
+        g_pInterfaceRoot->BindMessageBoxes(&boxes);
+    boxes.InitDeviceObjects();
+}
+
+// The root's in-game passes reach the windows and operations of the main interface through
+// its window table.
+void CMainInterface::PublishToRoot()
+{
+    if (g_pInterfaceRoot == nullptr || g_pInterfaceRoot->mainInterface != this)
+        return;
+    CInterfaceRoot::InGameWindows& w = g_pInterfaceRoot->windows;
+    w.messageBoxes = messageBoxes.get();
+    w.noticeImages = noticeImages.get();
+    w.missionWindow = missionWindow.get();
+    w.miniMap = miniMap.get();
+    w.musicPlayer = musicPlayer.get();
+    w.timedItemBar = timedItemBar.get();
+    w.faqWindow = faqWindow.get();
+    w.voiceChatWindow = voiceChatWindow.get();
+    w.targetMenu = targetMenu.get();
+    w.inventory = inventoryWindow.get();
+    w.damageNumbers = damageNumbers.get();
+    w.unitStatusIcons = unitStatusIcons.get();
+    w.quickSlotBar = quickSlotBar.get();
+    w.statusBar = statusBar.get();
+    w.battleCountdown = battleCountdown.get();
+    w.itemInfo = itemInfoWindow.get();
+    w.hitArrows = hitDirectionArrows.get();
+    w.shown = [this](int type) {
+        switch (type) {
+        case 7: return musicPlayerShown;
+        case 10: return faqShown;
+        case 11: return voiceChatShown;
+        case 14: return targetMenuShown;
+        default: return 0;
+        }
+    };
+    w.mainWndProc = [this](uint32_t m, uintptr_t wp, intptr_t lp) { return WndProc(m, wp, lp); };
+    w.dispatchToPanels = [this](uint32_t m, uintptr_t wp, intptr_t lp) { return DispatchToPanels(m, wp, lp); };
+    w.updatePanels = [this] { UpdatePanels(); };
+    w.mainTick = [this] { Tick(); };
+    w.mainRender = [this] { Render(); };
+    w.statusBarRender = [this](int layout) {
+        if (!statusBar)
+            return;
+        if (layout == 1)
+            statusBar->RenderCompact();
+        else if (layout == 2)
+            statusBar->RenderCity();
+        else
+            statusBar->Render();
+    };
+    w.renderPanels = [this] { RenderPanels(); };
+    w.renderHelpOverlay = [this] { RenderHelpOverlay(); };
+    w.renderMenuHighlights = [this] { RenderMenuHighlights(); };
+    w.renderTextTooltip = [this] { RenderTextTooltip(); };
+    w.renderDragIcon = [this] { RenderDragIcon(); };
+    w.closePanels = [this] {
+        OpenRightPanel(0, right.type);
+        OpenLeftPanel(0, left.type);
+    };
+    w.closeAllPanels = [this] { CloseAllPanels(); };
+    w.setBuildingKind = [this](uint8_t kind) { buildingKind = kind; };
+    w.clearVoicePartner = [this] {
+        if (voiceChatWindow)
+            voiceChatWindow->partnerName[0] = '\0';
+    };
+    w.tradeInProgress = [this] { return tradeWindow ? tradeWindow->tradeInProgress : 0; };
+    w.voiceChatShown = [this] { return voiceChatShown; };
 }
 
 int32_t CMainInterface::RestoreDeviceObjects()
@@ -184,6 +298,10 @@ int32_t CMainInterface::RestoreDeviceObjects()
         canvas->RestoreDeviceObjects();
     if (statusBar)
         statusBar->RestoreDeviceObjects();
+    if (messageBoxes)
+        messageBoxes->RestoreDeviceObjects();
+    if (noticeImages)
+        noticeImages->RestoreDeviceObjects();
     // Panel windows restore on their first use (RenderPanels); the rest now.
     Each([this](CTracedWindow* w) {
         if (PanelWindow(true, 1) != w && PanelWindow(true, 2) != w && PanelWindow(true, 3) != w &&
@@ -201,6 +319,10 @@ int32_t CMainInterface::InvalidateDeviceObjects()
     if (statusBar)
         statusBar->InvalidateDeviceObjects();
     Each([](CTracedWindow* w) { w->InvalidateDeviceObjects(); }, *this);
+    if (messageBoxes)
+        messageBoxes->InvalidateDeviceObjects();
+    if (noticeImages)
+        noticeImages->InvalidateDeviceObjects();
     panelRestored = 0;
     if (canvas)
         canvas->InvalidateDeviceObjects();
@@ -219,8 +341,16 @@ int32_t CMainInterface::DeleteDeviceObjects()
     }, *this);
     if (canvas)
         canvas->DeleteDeviceObjects();
+    if (messageBoxes)
+        messageBoxes->DeleteDeviceObjects();
+    if (noticeImages)
+        noticeImages->DeleteDeviceObjects();
+    if (g_pInterfaceRoot != nullptr && g_pInterfaceRoot->mainInterface == this)
+        g_pInterfaceRoot->windows = CInterfaceRoot::InGameWindows{};
     canvas.reset();
     statusBar.reset();
+    messageBoxes.reset();
+    noticeImages.reset();
     weaponGauge.reset();
     communityWindow.reset();
     tradeWindow.reset();
@@ -259,6 +389,8 @@ void CMainInterface::Tick()
     if (!buildingOpen) {
         if (musicPlayer && musicPlayerShown == 1)
             musicPlayer->Tick();
+        if (messageBoxes)
+            messageBoxes->Tick();
         if (statusBar)
             statusBar->Tick();
         for (CTracedWindow* w : {static_cast<CTracedWindow*>(quickSlotBar.get()),

@@ -38,6 +38,8 @@ class CTargetMenu;
 class CVoiceChatWindow;
 class CSignBoardManager;
 class CHelpWindow;
+class CMessageBoxManager;
+class CNoticeImages;
 class CHudCanvas;
 class CGameData;
 
@@ -115,6 +117,10 @@ public:
         std::function<int()> missionWindowShown;          // 0
         std::function<void()> clearTextInput;             // CGameApp::textInputActive = 0
         std::function<int()> layoutOffsetX;               // the application's layout value
+        // The notice pictures' follow-ups: the quest in progress (0 none) and the request
+        // of a quest's completion.
+        std::function<uint32_t()> currentQuest;
+        std::function<void(int quest)> requestQuestCompletion;
         // The altitude gauge's three values (terrain, scene, own height); unset: no gauge.
         std::function<void(float* terrain, float* scene, float* height)> altitude;
     } host;
@@ -126,6 +132,10 @@ public:
     std::unique_ptr<CChatWindow> chatWindow;
     std::unique_ptr<CQuickSlotBar> quickSlotBar;
     // The other child windows, made by InitDeviceObjects in the order of creation.
+    std::unique_ptr<CMessageBoxManager> messageBoxes;
+    // The notice pictures take their pictures from this archive, so they are made here and
+    // handed to the root's in-game passes.
+    std::unique_ptr<CNoticeImages> noticeImages;
     std::unique_ptr<CWeaponGauge> weaponGauge;
     std::unique_ptr<CCommunityWindow> communityWindow;
     std::unique_ptr<CTradeWindow> tradeWindow;
@@ -169,8 +179,11 @@ public:
     // (the weapon gauge window reads them).
     float gaugeLeftOffset = 0.0f;
     float gaugeRightX = 0.0f;
-    // The message-box manager's frame flags of the two sides.
-    int leftFrameShown = 0, rightFrameShown = 0, leftFrameWide = 0;
+    // The message-box manager's frame flags of the two sides (kept here while no manager
+    // exists).
+    int& LeftFrameShown();
+    int& RightFrameShown();
+    int& LeftFrameWide();
 
     int musicPlayerShown = 1, faqShown = 0, voiceChatShown = 0, targetMenuShown = 0;
     int helpWindow = 0, helpOverlay = 0, missionHighlight = 0, characterHighlight = 0;
@@ -200,6 +213,9 @@ private:
     CTracedWindow* PanelWindow(bool leftSide, int type) const;
     void RenderPanelWindow(CTracedWindow* window);
     int panelRestored = 0;   // bit per panel window: restored since the last invalidation
+    int frameFlags_[3] = {};  // left shown, right shown, left wide without a box manager
+    void MakeMessageBoxes();
+    void PublishToRoot();
     int StepPanel(Panel& panel, bool leftSide, float dt);
     void OpenPanel(Panel& panel, bool leftSide, int open, int type);
     int ButtonAt(int x, int y) const;

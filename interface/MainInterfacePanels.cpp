@@ -6,6 +6,7 @@
 #include "frontend/SystemMenu.h"
 #include "interface/HudCanvas.h"
 #include "interface/InterfaceRoot.h"
+#include "interface/MessageBoxManager.h"
 #include "interface/WeaponGauge.h"
 #include "windows/community/CommunityWindow.h"
 #include "windows/items/CharacterInfoWindow.h"
@@ -57,9 +58,12 @@ void CMainInterface::OpenPanel(Panel& panel, bool leftSide, int open, int type)
 
 void CMainInterface::OpenLeftPanel(int open, int type)
 {
-    if (host.blockingBoxOpen && host.blockingBoxOpen())
+    const bool blocked = host.blockingBoxOpen ? host.blockingBoxOpen() != 0
+                         : messageBoxes && (messageBoxes->IsBoxOpen(32) || messageBoxes->IsBoxOpen(76) ||
+                                            messageBoxes->IsBoxOpen(77));
+    if (blocked)
         return;
-    leftFrameWide = (type == 1 || type == 2) ? 1 : 0;
+    LeftFrameWide() = (type == 1 || type == 2) ? 1 : 0;
     SetDragItem(nullptr, nullptr, 0, 0, 0);
     OpenPanel(left, true, open, type);
 }
@@ -72,7 +76,7 @@ void CMainInterface::OpenRightPanel(int open, int type)
         right.state = 14;
         right.sliding = 1;
         SetTextTooltip(0, 0, nullptr);
-        leftFrameWide = 0;
+        LeftFrameWide() = 0;
     }
 }
 
@@ -92,7 +96,7 @@ void CMainInterface::CloseAllPanels()
 
 int CMainInterface::StepPanel(Panel& panel, bool leftSide, float dt)
 {
-    int& frameShown = leftSide ? leftFrameShown : rightFrameShown;
+    int& frameShown = leftSide ? LeftFrameShown() : RightFrameShown();
     const float step = kSlideSpeed * dt;
     const int w = ScreenWidth();
     switch (leftSide ? panel.state : panel.state - 4) {
@@ -179,13 +183,13 @@ void CMainInterface::UpdatePanels()
     const float dt = ElapsedSeconds();
     const int h = ScreenHeight();
     int y = std::max(36, int(float(h) * 0.5833333f - float(left.height) / 2.0f));
-    if (leftFrameShown && host.layoutOffsetX)
+    if (LeftFrameShown() && host.layoutOffsetX)
         y = host.layoutOffsetX();
-    else if (!leftFrameShown)
+    else if (!LeftFrameShown())
         y = std::min(y, h - 223);
     left.y = y;
     y = std::max(36, int(float(h) * 0.5833333f - float(right.height) / 2.0f));
-    right.y = std::min(y, rightFrameShown ? h - 311 : h - 107);
+    right.y = std::min(y, RightFrameShown() ? h - 311 : h - 107);
     if (left.sliding)
         left.sliding = StepPanel(left, true, dt);
     if (right.sliding)

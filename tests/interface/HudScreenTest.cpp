@@ -3,11 +3,15 @@
 // real mouse moves (xdotool on the X display), real F5 presses sliding the inventory
 // panel, a notice picture, and the sample map-name plates.
 #include "core/GameData.h"
+#include "frontend/LoadingScreen.h"
 #include "interface/HudImageCanvas.h"
+#include "interface/InterfaceRoot.h"
 #include "interface/MainInterface.h"
 #include "interface/NoticeImages.h"
 #include "interface/StatusBar.h"
 #include "interface/UiContext.h"
+#include "interface/UiImage.h"
+#include "interface/WindowImageCache.h"
 #include "tests/interface/UiTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -344,4 +348,78 @@ TEST(HudSampleData, MapNamePlatesAre304Wide)
         ASSERT_TRUE(EntryPixels(plates, name, &w, &h, &pixels)) << name;
         EXPECT_EQ(304, w) << name;
     }
+}
+
+// The whole in-game HUD as the interface root draws it in game state 7: the field layout,
+// the buttons and the map-name banner from the sample mapname.tex, faded in by mode 1.
+TEST_F(HudScreenTest, TheRootDrawsTheFieldHudWithTheBanner)
+{
+    // The fixture's main interface stands aside: the root makes its own.
+    hud->DeleteDeviceObjects();
+    hud.reset();
+    CInterfaceRoot root;
+    int pk = 1, war = 0;
+    float frame = 0.5f;
+    root.gameState = [] { return 7; };
+    root.screenWidth = [] { return W; };
+    root.screenHeight = [] { return H; };
+    root.frameSeconds = [&] { return frame; };
+    root.ownMapIndex = [] { return 1001; };
+    root.pkMap = [&] { return pk; };
+    root.warMode = [&] { return war; };
+    root.makeImageCache = [](const char* name) -> CUiWindow* {
+        auto* cache = new CWindowImageCache;
+        cache->Open(name);   // in the texture folder
+        return cache;
+    };
+    root.drawCachedImage = [](CUiWindow* cache, int number, int x, int y, uint32_t colour) {
+        CUiImage* image = cache != nullptr ? static_cast<CWindowImageCache*>(cache)->GetImage(number) : nullptr;
+        if (image == nullptr)
+            return 0;
+        image->Move(float(x), float(y));
+        image->colour = colour;
+        image->Render();
+        return 1;
+    };
+    root.InitDeviceObjects();
+    root.RestoreDeviceObjects();
+    g_bindMainInterface = [this](CMainInterface* m) { m->host.elapsed = [this] { return device.frameTime; }; };
+    root.CreateInGameInterface();
+    g_bindMainInterface = nullptr;
+    root.RestoreInGameInterface();
+    ASSERT_NE(nullptr, root.mainInterface);
+    ASSERT_NE(nullptr, root.mainInterface->canvas);
+    root.mainInterface->statusBar->SetHp(1000.0f, 1000.0f);
+    ASSERT_NE(nullptr, root.loadingScreen);
+    root.loadingScreen->bannerShown = 1;
+    root.loadingScreen->bannerTime = 0.0f;
+
+    CGameData plates;
+    ASSERT_EQ(1, plates.SetFile(".\\Res-Tex\\mapname.tex", 0, nullptr, 0, 1));
+    int pw = 0, ph = 0;
+    std::vector<uint32_t> plate, area;
+    ASSERT_TRUE(EntryPixels(plates, "1001", &pw, &ph, &plate));
+    ASSERT_TRUE(EntryPixels(plates, "1111", &pw, &ph, &area));
+    const int bx = W / 2 - 152, by = 113;
+
+    for (int i = 0; i < 8; ++i)   // 4.0 s: mode 1 of 8 s with a 2-s hold is fully shown
+        root.Tick();
+    std::vector<uint32_t> shot = device.Frame(0x000000, [&] { root.Render(); });
+    EXPECT_EQ(plate[size_t(3) * pw + 3] & 0xFFFFFF, PixelAt(shot, bx + 3, by + 3)) << "the map's plate";
+    EXPECT_EQ(area[size_t(35) * pw + 2] & 0xFFFFFF, PixelAt(shot, bx + 2, by + 35)) << "the PK strip";
+    EXPECT_EQ(Texel("ene19", 30, 20) & 0xFFFFFF, PixelAt(shot, 15 + 30, 29 + 20)) << "the status bar";
+    EXPECT_EQ(Texel("mnbtn03", 3, 3) & 0xFFFFFF, PixelAt(shot, W - 251 + 3, H - 22 + 3)) << "the buttons";
+
+    // War mode puts "5555" over the plate.
+    war = 1;
+    std::vector<uint32_t> warPlate;
+    ASSERT_TRUE(EntryPixels(plates, "5555", &pw, &ph, &warPlate));
+    shot = device.Frame(0x000000, [&] { root.Render(); });
+    EXPECT_EQ(warPlate[size_t(35) * pw + 2] & 0xFFFFFF, PixelAt(shot, bx + 2, by + 35));
+    // Past 8 s the banner is gone.
+    for (int i = 0; i < 14; ++i)
+        root.Tick();
+    EXPECT_EQ(0, root.loadingScreen->bannerShown);
+    root.DeleteInGameInterface();
+    root.DeleteDeviceObjects();
 }

@@ -5,6 +5,8 @@
 #include "interface/BattleCountdown.h"
 #include "interface/HelpWindow.h"
 #include "interface/HudCanvas.h"
+#include "interface/InterfaceRoot.h"
+#include "interface/MessageBoxManager.h"
 #include "interface/MainInterface.h"
 #include "interface/WeaponGauge.h"
 #include "windows/community/CommunityWindow.h"
@@ -354,7 +356,7 @@ TEST_F(HudFixture, InventoryOverCommunityShrinksAndGrowsWithoutTheGauge)
     EXPECT_EQ(11, hud.left.state);
     EXPECT_EQ(275, hud.left.height);
     EXPECT_EQ(-100.0f, hud.gaugeLeftOffset);
-    EXPECT_EQ(1, hud.leftFrameShown);
+    EXPECT_EQ(1, hud.LeftFrameShown());
 
     hud.OpenLeftPanel(1, 1);
     EXPECT_EQ(10, hud.left.state);
@@ -371,7 +373,7 @@ TEST_F(HudFixture, InventoryOverCommunityShrinksAndGrowsWithoutTheGauge)
     EXPECT_FALSE(gaugeMoved);
     EXPECT_EQ(11, hud.left.state);
     EXPECT_EQ(275, hud.left.height);
-    EXPECT_EQ(1, hud.leftFrameWide);
+    EXPECT_EQ(1, hud.LeftFrameWide());
     EXPECT_EQ((std::vector<int>{80, 80}), sounds);
 }
 
@@ -394,7 +396,7 @@ TEST_F(HudFixture, F5TwiceOpensThenClosesTheInventory)
     EXPECT_EQ((std::vector<int>{10, 1, 0, 3}), states) << "shrink, then the gauge slides back in";
     EXPECT_EQ(0.0f, hud.gaugeLeftOffset);
     EXPECT_EQ(71, hud.left.height);
-    EXPECT_EQ(0, hud.leftFrameShown);
+    EXPECT_EQ(0, hud.LeftFrameShown());
 
     // In flight the key is swallowed and nothing opens.
     hud.host.isLanded = [] { return 0; };
@@ -411,7 +413,7 @@ TEST_F(HudFixture, RightPanelAndEscape)
     Settle();
     EXPECT_EQ(15, hud.right.state);
     EXPECT_EQ(800.0f, hud.gaugeRightX);
-    EXPECT_EQ(1, hud.rightFrameShown);
+    EXPECT_EQ(1, hud.RightFrameShown());
     EXPECT_EQ(2, hud.OnHotKey(0x1B, 0x10001));
     EXPECT_EQ(0, hud.right.type);
     Settle();
@@ -696,4 +698,38 @@ TEST_F(HudFixture, PositionIconsAndHoverTexts)
     ASSERT_NE(nullptr, second);
     EXPECT_EQ(first->y - 20.0f, second->y);
     EXPECT_EQ(0x00FFFFu, first->colour);
+}
+
+TEST(HudChildren, TheRootReachesTheMainInterfaceThroughItsWindowTable)
+{
+    CInterfaceRoot root;
+    int state = 7;
+    root.gameState = [&] { return state; };
+    root.CreateInGameInterface();
+    CMainInterface* hud = root.mainInterface;
+    ASSERT_NE(nullptr, hud);
+    ASSERT_NE(nullptr, hud->messageBoxes);
+    EXPECT_EQ(hud->messageBoxes.get(), root.windows.messageBoxes);
+    EXPECT_EQ(static_cast<CUiWindow*>(hud->noticeImages.get()), root.windows.noticeImages);
+    EXPECT_EQ(static_cast<CUiWindow*>(hud->statusBar.get()), root.windows.statusBar);
+    ASSERT_TRUE(root.windows.updatePanels);
+
+    // The panels' frame flags are the box manager's; a blocking box refuses the left panel.
+    hud->OpenLeftPanel(1, 1);
+    EXPECT_EQ(1, hud->messageBoxes->leftFrameWide);
+    hud->OpenLeftPanel(1, 1);   // closes again
+    hud->messageBoxes->AddBox("Wait", 32, 0, 0, 0, 0, 0, "");
+    ASSERT_EQ(1, hud->messageBoxes->IsBoxOpen(32));
+    hud->OpenLeftPanel(1, 3);
+    EXPECT_EQ(0, hud->left.type);
+
+    // The root's hide toggle closes both panels through the table.
+    hud->messageBoxes->CloseBox(32);
+    hud->OpenRightPanel(1, 2);
+    root.windows.closePanels();
+    EXPECT_EQ(0, hud->right.type);
+
+    root.DeleteInGameInterface();
+    EXPECT_EQ(nullptr, root.windows.messageBoxes);
+    EXPECT_FALSE(root.windows.updatePanels);
 }
