@@ -45,6 +45,7 @@
 #include "world/Scene.h"
 #include "world/UnitMeshCache.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -211,6 +212,22 @@ void CGameApp::BindInterfaceRoot()
     interfaceRoot->writeImMessage = [this](uint16_t type, const void* body, size_t length) {
         return imSocket != nullptr ? imSocket->WriteMessage(type, body, int(length)) : 0;
     };
+    interfaceRoot->editMessage = [this](uint32_t message, uintptr_t wParam, intptr_t lParam) {
+        chatEdit.OnMessage(mainWindow, message, wParam, lParam);
+        return std::string(chatEdit.text, strnlen(chatEdit.text, sizeof chatEdit.text));
+    };
+    interfaceRoot->setEditText = [this](const std::string& text) {
+        // The edit's text is the input method's committed text: both change together.
+        g_imeState.ClearComposition();
+        std::memset(chatEdit.text, 0, sizeof chatEdit.text);
+        std::memcpy(chatEdit.text, text.data(), std::min(text.size(), sizeof chatEdit.text - 1));
+        chatEdit.length = int(strnlen(chatEdit.text, sizeof chatEdit.text));
+        wchar_t wide[sizeof chatEdit.text] = {};
+        const int count = MultiByteToWideChar(CP_ACP, 0, chatEdit.text, chatEdit.length, wide,
+                                              int(sizeof chatEdit.text) - 1);
+        g_imeState.resultText.assign(wide, size_t(count > 0 ? count : 0));
+    };
+    interfaceRoot->setTextInputActive = [this](int active) { textInputActive = active ? TRUE : FALSE; };
     interfaceRoot->printLine = [this](const char* text, uint32_t colour, int lineKind) {
         if (messageSink != nullptr)
             messageSink->AddMessage(text, colour, lineKind, nullptr, 0);

@@ -277,6 +277,17 @@ void CInterfaceRoot::BindMessageBoxes(CMessageBoxManager* manager)
         }
         return 0;
     };
+    manager->editMessage = [this](uint32_t message, uintptr_t wParam, intptr_t lParam) {
+        return editMessage ? editMessage(message, wParam, lParam) : std::string();
+    };
+    manager->setEditText = [this](const std::string& text) {
+        if (setEditText)
+            setEditText(text);
+    };
+    manager->setTextInputActive = [this](int active) {
+        if (setTextInputActive)
+            setTextInputActive(active);
+    };
     manager->print = [this](const AnswerLine& line) {
         if (printLine)
             printLine(line.text.c_str(), line.colour, line.lineKind);

@@ -183,6 +183,10 @@ public:
     std::string characterFolder;                // where "%u.env" files live ("" = here)
     std::function<int(uint16_t type, const void* body, size_t length)> writeFieldMessage;
     std::function<int(uint16_t type, const void* body, size_t length)> writeImMessage;
+    // The application's text edit: passes a message on and returns its text; sets it.
+    std::function<std::string(uint32_t message, uintptr_t wParam, intptr_t lParam)> editMessage;
+    std::function<void(const std::string& text)> setEditText;
+    std::function<void(int active)> setTextInputActive;
     // WM_COPYDATA to the voice-chat program: 1 when delivered.
     std::function<int(uint32_t dataWord, const void* payload, size_t length)> sendVoiceData;
     std::function<uint32_t()> ownCharacterUnique;

@@ -118,28 +118,11 @@ std::string CMessageBox::GetDisplayText() const
 void CMessageBox::Layout(const char* newText, int newKind)
 {
     std::snprintf(text, sizeof text, "%s", newText != nullptr ? newText : "");
-    const std::string display = GetDisplayText();
-    // Lines of at most 400 pixels, broken before spaces where one is near.
+    const std::vector<std::string> lines = WrapLines(GetDisplayText());
     int widest = 0;
-    lineCount = 0;
-    size_t start = 0;
-    while (start < display.size()) {
-        size_t end = start;
-        size_t lastSpace = std::string::npos;
-        while (end < display.size() &&
-               manager->Measure(display.substr(start, end + 1 - start)) <= 400) {
-            if (display[end] == ' ')
-                lastSpace = end;
-            ++end;
-        }
-        if (end < display.size() && lastSpace != std::string::npos && lastSpace > start)
-            end = lastSpace + 1;
-        if (end == start)
-            ++end;
-        widest = std::max(widest, manager->Measure(display.substr(start, end - start)));
-        ++lineCount;
-        start = end;
-    }
+    for (const std::string& line : lines)
+        widest = std::max(widest, manager->Measure(line));
+    lineCount = int(lines.size());
     width = std::max(width, widest + 38);
     x = manager->Width() / 2 - width / 2;
     const Group group = GroupOf(newKind);
@@ -155,6 +138,79 @@ void CMessageBox::Layout(const char* newText, int newKind)
         height = lineCount * 15 + 61;
     }
     y = manager->Height() / 2 - height / 2;
+}
+
+std::vector<std::string> CMessageBox::WrapLines(const std::string& display) const
+{
+    // Lines of at most 400 pixels, broken after the last space that fits.
+    std::vector<std::string> lines;
+    size_t start = 0;
+    while (start < display.size()) {
+        size_t end = start;
+        size_t lastSpace = std::string::npos;
+        while (end < display.size() &&
+               manager->Measure(display.substr(start, end + 1 - start)) <= 400) {
+            if (display[end] == ' ')
+                lastSpace = end;
+            ++end;
+        }
+        if (end < display.size() && lastSpace != std::string::npos && lastSpace > start)
+            end = lastSpace + 1;
+        if (end == start)
+            ++end;
+        lines.push_back(display.substr(start, end - start));
+        start = end;
+    }
+    return lines;
+}
+
+void CMessageBox::Render()
+{
+    manager->DrawBoxFrame(x, y, width, height, 1);
+    if (text[0] != '\0') {
+        const std::vector<std::string> lines = WrapLines(GetDisplayText());
+        for (size_t i = 0; i < lines.size(); ++i)
+            manager->Text(lines[i], x + 20, y + 24 + 15 * int(i), 0xDEDEDE, 0);
+    }
+    const int cx = x + width / 2;
+    const int row = y + height - 35;
+    char name[16];
+    const Group group = GroupOf(kind);
+    auto ok = [&](int at) {
+        std::snprintf(name, sizeof name, "sok%d", okState & 3);
+        manager->Image(name, at, row);
+    };
+    auto cancel = [&](int at) {
+        std::snprintf(name, sizeof name, "glcan%02d", cancelState & 3);
+        manager->Image(name, at, row);
+    };
+    if (group == kTwoButtons || group == kText || group == kNumber || group == kChoice) {
+        ok(cx - 41);
+        cancel(cx + 5);
+    }
+    if (group == kText) {
+        const size_t length = strnlen(input, sizeof input);
+        if (length > 0 && length < 100)
+            manager->Text(input, x + 20, y + 43, 0xFFFF, width - 22);
+    } else if (group == kNumber) {
+        manager->Image("msgAll", cx - 62, y + 43);
+        if (maxButtonState < 2)
+            manager->Image(maxButtonState == 0 ? "all_over" : "all_push", cx + 28, y + 44);
+        const size_t length = strnlen(input, sizeof input);
+        if (length > 0)
+            manager->Text(input + (length > 11 ? length - 11 : 0), cx - 56, y + 44, 0xFFFF, 0);
+    } else if (group == kChoice) {
+        for (int i = 0; i < choiceCount && i < int(manager->choices.size()); ++i) {
+            const int rowY = y + 50 + 17 * (i / 2);
+            const int pictureX = i % 2 == 0 ? x + 25 : cx + 5;
+            manager->Image(i == selectedChoice ? "radio_a" : "radio_b", pictureX, rowY);
+            manager->Text(manager->choices[size_t(i)], pictureX + 20, rowY, 0xDEDEDE, 0);
+        }
+    } else if (group == kSingleOk) {
+        ok(cx - 18);
+    } else if (group == kSingleCancel) {
+        cancel(cx - 18);
+    }
 }
 
 bool CMessageBox::FormationShown() const

@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 class CMessageBoxManager;
 
@@ -26,6 +27,11 @@ public:
 
     int32_t DeleteDeviceObjects() override;
     void Tick() override {}
+    // Frame, body lines, buttons and the fields of its group, through the manager's
+    // drawing hooks.
+    void Render() override;
+    // The display text broken into lines of at most 400 pixels.
+    std::vector<std::string> WrapLines(const std::string& display) const;
 
     // Builds the display text, wraps it at 400 pixels and sizes and centres the box; width
     // and height only grow.

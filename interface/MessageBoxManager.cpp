@@ -2,6 +2,8 @@
 
 #include "interface/MessageBox.h"
 
+#include <algorithm>
+#include <cstdio>
 #include <cstring>
 
 CMessageBoxManager* g_pMessageBoxManager = nullptr;
@@ -215,8 +217,96 @@ int CMessageBoxManager::DispatchToBoxes(uint32_t message, uintptr_t wParam, intp
 
 int CMessageBoxManager::WndProc(uint32_t message, uintptr_t wParam, intptr_t lParam)
 {
-    // The side-panel frames' buttons come with the main interface's panels.
-    return DispatchToBoxes(message, wParam, lParam) == 2 ? 2 : 1;
+    if (DispatchToBoxes(message, wParam, lParam) == 2)
+        return 2;
+    constexpr uint32_t kMouseMove = 0x0200, kLeftDown = 0x0201, kLeftUp = 0x0202;
+    if (message == kLeftUp) {
+        leftDragging = 0;
+        rightDragging = 0;
+        return 1;
+    }
+    if (message == kMouseMove || message != kLeftDown)
+        return 1;
+    int px = int(int16_t(uint32_t(lParam) & 0xFFFF));
+    int py = int(int16_t((uint32_t(lParam) >> 16) & 0xFFFF));
+    if (mirrorPoint)
+        mirrorPoint(&px, &py);
+    auto in = [](int v, int low, int high) { return v > low && v < high; };
+    const PanelState left = leftPanel ? leftPanel() : PanelState{};
+    const PanelState right = rightPanel ? rightPanel() : PanelState{};
+    const bool wideForm = left.type == 2 || left.type == 4;
+    const int leftW = wideForm ? left.height * 445 / 275
+                               : (wideLeftPanel ? left.height * 426 / 275 : left.height * 219 / 275);
+    if (left.type != 0 && in(px, leftW - 14, leftW - 7) && in(py, left.top + 5, left.top + 15)) {
+        if (left.type == 2 && tradeInProgress && tradeInProgress())
+            AddBox("Do you want to cancel the trade?", 20, 0, 0, 0, 0, 0, "");
+        else if (openLeftPanel)
+            openLeftPanel(1, 0);
+        return 2;
+    }
+    if (in(px, 0, leftW) && in(py, left.top, left.top + 19)) {
+        if (wideForm) {
+            leftDragging = 1;
+            leftDragX = px;
+            leftDragY = py;
+            return 2;
+        }
+        if (!wideLeftPanel) {
+            leftDragging = 1;
+            leftDragX = px;
+            leftDragY = py;
+        }
+        return 1;
+    }
+    const int width = Width();
+    if (right.type != 0 && in(px, width - 14, width - 7) && in(py, right.top + 5, right.top + 15)) {
+        if (openRightPanel)
+            openRightPanel(1, 0);
+        return 2;
+    }
+    if (in(px, width - right.height * 219 / 275, width) && in(py, right.top, right.top + 19) &&
+        !wideLeftPanel && ownCraftLanded && ownCraftLanded()) {
+        rightDragging = 1;
+        rightDragX = px;
+        rightDragY = py;
+        return 2;
+    }
+    return 1;
+}
+
+int CMessageBoxManager::LeftFrameWidth(int height, int type, int wide) const
+{
+    if (type == 4)
+        return height * 445 / 275;
+    return wide ? height * 426 / 275 : height * 219 / 275;
+}
+
+void CMessageBoxManager::DrawLeftPanelFrame()
+{
+    const PanelState left = leftPanel ? leftPanel() : PanelState{};
+    const int width = LeftFrameWidth(left.height, left.type, leftFrameWide);
+    const bool wide = leftFrameWide || left.type == 4;
+    wideLeftPanel = wide ? 1 : 0;
+    DrawPanelPieces(0, left.top, width, left.height, !wide);
+    if (left.type == 2)
+        Image("tradebs", left.height * 426 / 275, left.top);
+    Image("roll00", 0, left.top - 36);
+    Image("roll01", 0, left.top + left.height);
+}
+
+void CMessageBoxManager::DrawRightPanelFrame()
+{
+    const PanelState right = rightPanel ? rightPanel() : PanelState{};
+    const int width = right.height * 219 / 275;
+    DrawPanelPieces(Width() - width, right.top, width, right.height, true);
+    Image("roll10", Width() - 25, right.top - 36);
+    Image("roll11", Width() - 25, right.top + right.height);
+}
+
+void CMessageBoxManager::DrawPanelPieces(int x, int y, int width, int height, bool centre)
+{
+    DrawFramePieces(x, y, width, height, centre);
+    Image("xclose", x + width - 14, y + 6);
 }
 
 void CMessageBoxManager::Tick()
@@ -247,8 +337,53 @@ void CMessageBoxManager::Tick()
 
 void CMessageBoxManager::Render()
 {
-    // The side-panel frames are drawn with the main interface's panels.
+    const int state = gameState ? gameState() : 0;
+    if (leftFrameShown && state != 8)
+        DrawLeftPanelFrame();
+    if (rightFrameShown && state != 8)
+        DrawRightPanelFrame();
     CUiWindow::Render();
+}
+
+void CMessageBoxManager::Image(const char* name, int x, int y, int width, int height) const
+{
+    if (drawImage)
+        drawImage(name, x, y, width, height);
+}
+
+void CMessageBoxManager::Text(const std::string& text, int x, int y, uint32_t colour, int clip) const
+{
+    if (drawText)
+        drawText(text, x, y, colour, clip);
+}
+
+void CMessageBoxManager::DrawBoxFrame(int x, int y, int width, int height, int withClose)
+{
+    DrawFramePieces(x, y, width, height, true);
+    if (withClose)
+        Image("xclose", x + width - 14, y + 6);
+}
+
+void CMessageBoxManager::DrawFramePieces(int x, int y, int width, int height, bool centre)
+{
+    constexpr int kCorner = 19;
+    const int innerW = std::max(width - 2 * kCorner, 0);
+    const int innerH = std::max(height - 2 * kCorner, 0);
+    const int columnX[3] = {x, x + kCorner, x + width - kCorner};
+    const int rowY[3] = {y, y + kCorner, y + height - kCorner};
+    const int columnW[3] = {0, innerW, 0};
+    const int rowH[3] = {0, innerH, 0};
+    char name[8];
+    for (int row = 0; row < 3; ++row)
+        for (int column = 0; column < 3; ++column) {
+            std::snprintf(name, sizeof name, "box%d%d", row, column);
+            // Corners keep their size; edges stretch along their side, the centre both ways.
+            const int w = columnW[column] > 0 ? columnW[column] : (column == 1 ? 0 : kCorner);
+            const int h = rowH[row] > 0 ? rowH[row] : (row == 1 ? 0 : kCorner);
+            if (row == 1 && column == 1 && !centre)
+                continue;
+            Image(name, columnX[column], rowY[row], w, h);
+        }
 }
 
 void CMessageBoxManager::RenderBoxes()

@@ -33,6 +33,34 @@ public:
     void Render() override;
     void RenderBoxes();
     void RefuseInvitation(int kind, uint32_t param1, uint32_t param2, const char* senderName);
+    // The nine pieces "box%d%d" (19-pixel corners, edges and centre stretched) and, with
+    // withClose, "xclose" at (x + width - 14, y + 6).
+    void DrawBoxFrame(int x, int y, int width, int height, int withClose);
+    // The side-panel frames of the main interface's left and right panels, with caps.
+    void DrawLeftPanelFrame();
+    void DrawRightPanelFrame();
+    // Width of the left frame for its panel height and form.
+    int LeftFrameWidth(int height, int type, int wide) const;
+    struct PanelState {
+        int type = 0;       // left: 0 none, 1 inventory, 2 trade, 3 community, 4 in a building
+        int height = 0;     // 71 closed .. 275 open
+        int top = 0;
+    };
+    std::function<PanelState()> leftPanel;
+    std::function<PanelState()> rightPanel;
+    std::function<void(int open, int type)> openLeftPanel;
+    std::function<void(int open, int type)> openRightPanel;
+    std::function<int()> tradeInProgress;
+    std::function<int()> ownCraftLanded;
+    int wideLeftPanel = 0;      // the own craft's wide-left-panel flag, kept here
+    int leftDragging = 0, rightDragging = 0;
+    int leftDragX = 0, leftDragY = 0, rightDragX = 0, rightDragY = 0;
+    // The drawing hooks: a picture of the interface archive at (x, y), stretched to
+    // (width, height) when those are positive; a text line, clipped when clip is positive.
+    void Image(const char* name, int x, int y, int width = 0, int height = 0) const;
+    void Text(const std::string& text, int x, int y, uint32_t colour, int clip) const;
+    std::function<void(const char* name, int x, int y, int width, int height)> drawImage;
+    std::function<void(const std::string& text, int x, int y, uint32_t colour, int clip)> drawText;
 
     // Carries out an answer plan: messages, lines, then calls. Input is held for the
     // server's answer only when every message of the plan was written.
@@ -75,6 +103,8 @@ public:
 
 private:
     void Remove(size_t index);
+    void DrawFramePieces(int x, int y, int width, int height, bool centre);
+    void DrawPanelPieces(int x, int y, int width, int height, bool centre);
 };
 
 // The in-game manager while it exists, else null.

@@ -265,3 +265,141 @@ TEST_F(Boxes, InputIsHeldOnlyForRequestsThatWereWritten)
         EXPECT_EQ(blocked, result == 1);
     }
 }
+
+TEST_F(Boxes, DrawingPositions)
+{
+    struct Drawn { std::string name; int x, y, w, h; };
+    std::vector<Drawn> images;
+    std::vector<Drawn> texts;
+    manager.drawImage = [&](const char* name, int x, int y, int w, int h) {
+        images.push_back({name, x, y, w, h});
+    };
+    manager.drawText = [&](const std::string& text, int x, int y, uint32_t colour, int) {
+        texts.push_back({text, x, y, int(colour), 0});
+    };
+    auto find = [&](const std::string& name) {
+        for (const Drawn& d : images)
+            if (d.name == name)
+                return d;
+        return Drawn{"", -1, -1, -1, -1};
+    };
+    Add(35, "Accept?");
+    CMessageBox* box = manager.boxes.back();
+    manager.RenderBoxes();
+    const int cx = box->x + box->width / 2, row = box->y + box->height - 35;
+    EXPECT_EQ(find("box00").x, box->x);
+    EXPECT_EQ(find("box01").w, box->width - 38);
+    EXPECT_EQ(find("box22").x, box->x + box->width - 19);
+    EXPECT_EQ(find("box22").y, box->y + box->height - 19);
+    EXPECT_EQ(find("box11").h, box->height - 38);
+    EXPECT_EQ(find("xclose").x, box->x + box->width - 14);
+    EXPECT_EQ(find("xclose").y, box->y + 6);
+    EXPECT_EQ(find("sok3").x, cx - 41);
+    EXPECT_EQ(find("sok3").y, row);
+    EXPECT_EQ(find("glcan03").x, cx + 5);
+    ASSERT_EQ(texts.size(), 1u);
+    EXPECT_EQ(texts[0].name, "Accept?");
+    EXPECT_EQ(texts[0].x, box->x + 20);
+    EXPECT_EQ(texts[0].y, box->y + 24);
+    EXPECT_EQ(texts[0].w, 0xDEDEDE);
+    // A hovered OK draws its hover picture; a single OK sits in the middle.
+    box->okState = CMessageBox::kButtonHover;
+    images.clear();
+    manager.RenderBoxes();
+    EXPECT_EQ(find("sok0").x, cx - 41);
+    manager.CloseBox(35);
+    Add(39, "Notice");
+    box = manager.boxes.back();
+    images.clear();
+    manager.RenderBoxes();
+    EXPECT_EQ(find("sok3").x, box->x + box->width / 2 - 18);
+    EXPECT_EQ(find("glcan03").x, -1);
+    manager.CloseBox(39);
+    // The number field, its "all" button and the typed number.
+    Add(22, "How many?");
+    box = manager.boxes.back();
+    box->maxButtonState = 0;
+    std::snprintf(box->input, sizeof box->input, "123456789012345_");
+    images.clear();
+    texts.clear();
+    manager.RenderBoxes();
+    const int ncx = box->x + box->width / 2;
+    EXPECT_EQ(find("msgAll").x, ncx - 62);
+    EXPECT_EQ(find("msgAll").y, box->y + 43);
+    EXPECT_EQ(find("all_over").x, ncx + 28);
+    EXPECT_EQ(texts.back().name, "6789012345_");    // its last 11 characters
+    EXPECT_EQ(texts.back().x, ncx - 56);
+}
+
+TEST_F(Boxes, SidePanelFramesAndTheirButtons)
+{
+    struct Drawn { std::string name; int x, y; };
+    std::vector<Drawn> images;
+    manager.drawImage = [&](const char* name, int x, int y, int, int) { images.push_back({name, x, y}); };
+    CMessageBoxManager::PanelState left{2, 275, 100}, right{1, 275, 120};
+    manager.leftPanel = [&] { return left; };
+    manager.rightPanel = [&] { return right; };
+    std::vector<std::pair<int, int>> leftOpened, rightOpened;
+    manager.openLeftPanel = [&](int open, int type) { leftOpened.push_back({open, type}); };
+    manager.openRightPanel = [&](int open, int type) { rightOpened.push_back({open, type}); };
+    int trading = 0, landed = 1;
+    manager.tradeInProgress = [&] { return trading; };
+    manager.ownCraftLanded = [&] { return landed; };
+    manager.leftFrameShown = 1;
+    manager.rightFrameShown = 1;
+    auto has = [&](const std::string& name, int x, int y) {
+        for (const Drawn& d : images)
+            if (d.name == name && d.x == x && d.y == y)
+                return true;
+        return false;
+    };
+    manager.Render();
+    EXPECT_TRUE(has("roll00", 0, 64));
+    EXPECT_TRUE(has("roll01", 0, 375));
+    EXPECT_TRUE(has("roll10", 775, 84));
+    EXPECT_TRUE(has("roll11", 775, 395));
+    EXPECT_TRUE(has("tradebs", 426, 100));
+    EXPECT_TRUE(has("xclose", 800 - 14, 126));            // right frame flush right
+    EXPECT_TRUE(has("box11", 19, 119));                    // narrow left form: centre drawn
+    EXPECT_EQ(manager.wideLeftPanel, 0);
+    manager.leftFrameWide = 1;
+    images.clear();
+    manager.Render();
+    EXPECT_FALSE(has("box11", 19, 119));
+    EXPECT_EQ(manager.wideLeftPanel, 1);
+    EXPECT_TRUE(has("xclose", 426 - 14, 106));
+    // Not in state 8.
+    manager.gameState = [] { return 8; };
+    images.clear();
+    manager.Render();
+    EXPECT_TRUE(images.empty());
+
+    // Left close button: W = 445 in the trade form; in a running trade it asks first.
+    EXPECT_EQ(manager.WndProc(kLeftDown, 0, Point(445 - 10, 110)), 2);
+    EXPECT_EQ(leftOpened, (std::vector<std::pair<int, int>>{{1, 0}}));
+    trading = 1;
+    EXPECT_EQ(manager.WndProc(kLeftDown, 0, Point(445 - 10, 110)), 2);
+    EXPECT_EQ(leftOpened.size(), 1u);
+    ASSERT_EQ(manager.boxes.size(), 1u);
+    EXPECT_EQ(manager.boxes[0]->kind, 20);
+    manager.CloseBox(20);
+    // The close button's border misses (open intervals): the press falls to the title strip.
+    trading = 0;
+    manager.WndProc(kLeftDown, 0, Point(445 - 7, 110));
+    EXPECT_EQ(leftOpened.size(), 1u);
+    manager.leftDragging = 0;
+    // Title strip of the trade form starts a drag.
+    EXPECT_EQ(manager.WndProc(kLeftDown, 0, Point(200, 110)), 2);
+    EXPECT_EQ(manager.leftDragging, 1);
+    EXPECT_EQ(manager.WndProc(kLeftUp, 0, Point(200, 110)), 1);
+    EXPECT_EQ(manager.leftDragging, 0);
+    // Right close button and title strip (landed, narrow left).
+    manager.wideLeftPanel = 0;
+    EXPECT_EQ(manager.WndProc(kLeftDown, 0, Point(790, 130)), 2);
+    EXPECT_EQ(rightOpened, (std::vector<std::pair<int, int>>{{1, 0}}));
+    EXPECT_EQ(manager.WndProc(kLeftDown, 0, Point(700, 125)), 2);
+    EXPECT_EQ(manager.rightDragging, 1);
+    landed = 0;
+    manager.rightDragging = 0;
+    EXPECT_EQ(manager.WndProc(kLeftDown, 0, Point(700, 125)), 1);
+}

@@ -1,0 +1,133 @@
+// Message boxes and the side-panel frames on a captured back buffer: every frame piece,
+// the close button, the button pictures of the button states and the panel caps where
+// the layout puts them, painted from a fixture archive of flat pictures.
+#include "UiTestSupport.h"
+
+#include "core/ArchiveWriter.h"
+#include "core/GameData.h"
+#include "interface/MessageBox.h"
+#include "interface/MessageBoxManager.h"
+#include "interface/MessageBoxPainter.h"
+#include "tools/databuilder/Painter.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <string>
+
+namespace {
+
+constexpr uint32_t kBackground = 0x00102030;
+
+// Each picture a flat opaque colour of its own, so a pixel tells which one is drawn.
+uint32_t PieceColour(int row, int column) { return 0x00400000u + uint32_t(row) * 0x3000u + uint32_t(column) * 0x30u; }
+constexpr uint32_t kClose = 0x00FFFF00;
+constexpr uint32_t kOkNormal = 0x0000C000, kOkHover = 0x0000FF80;
+constexpr uint32_t kCancelNormal = 0x00C00000;
+constexpr uint32_t kCaps[4] = {0x00A000A0, 0x0000A0A0, 0x00A0A0A0, 0x00F0F0F0};
+constexpr uint32_t kTradeBar = 0x00808000;
+
+class MessageBoxScreenshot : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(device.Create()) << "no Direct3D device";
+        CArchiveWriter writer;
+        auto add = [&](const std::string& name, int w, int h, uint32_t colour) {
+            CPainter canvas(w, h, 0xFF000000 | colour);
+            const std::vector<uint8_t> dds = WriteDds(canvas);
+            writer.AddEntry(name, dds.data(), dds.size());
+        };
+        char name[16];
+        for (int row = 0; row < 3; ++row)
+            for (int column = 0; column < 3; ++column) {
+                std::snprintf(name, sizeof name, "box%d%d", row, column);
+                add(name, 19, 19, PieceColour(row, column));
+            }
+        add("xclose", 9, 9, kClose);
+        add("sok3", 36, 16, kOkNormal);
+        add("sok0", 36, 16, kOkHover);
+        add("glcan03", 36, 16, kCancelNormal);
+        add("roll00", 25, 36, kCaps[0]);
+        add("roll01", 25, 36, kCaps[1]);
+        add("roll10", 25, 36, kCaps[2]);
+        add("roll11", 25, 36, kCaps[3]);
+        add("tradebs", 19, 40, kTradeBar);
+        const std::string path = TestFolder("yvex-boxes") + "\\boxes.tex";
+        ASSERT_TRUE(writer.WriteFile(path));
+        ASSERT_EQ(1, archive.SetFile(path.c_str(), 0, nullptr, 0, 1));
+        painter = new CMessageBoxPainter(&archive, nullptr);
+        painter->Bind(manager);
+        manager.gameState = [] { return 7; };
+    }
+    void TearDown() override
+    {
+        delete painter;
+        device.Destroy();
+    }
+
+    UiTestDevice device;
+    CGameData archive;
+    CMessageBoxManager manager;
+    CMessageBoxPainter* painter = nullptr;
+};
+
+}  // namespace
+
+TEST_F(MessageBoxScreenshot, BoxFrameButtonsAndClose)
+{
+    manager.AddBox("Will you accept Wing's surrender?", 35, 1, 0, 0, 0, 0, "");
+    const CMessageBox* box = manager.boxes.back();
+    const int x = box->x, y = box->y, w = box->width, h = box->height;
+    ASSERT_GT(w, 60);
+    std::vector<uint32_t> frame = device.Frame(kBackground, [&] { manager.RenderBoxes(); });
+    // Corners, stretched edges and the centre.
+    EXPECT_EQ(PixelAt(frame, x + 2, y + 2), PieceColour(0, 0));
+    EXPECT_EQ(PixelAt(frame, x + w / 3, y + 2), PieceColour(0, 1));
+    EXPECT_EQ(PixelAt(frame, x + w - 2, y + 2), PieceColour(0, 2));
+    EXPECT_EQ(PixelAt(frame, x + 2, y + h / 2), PieceColour(1, 0));
+    EXPECT_EQ(PixelAt(frame, x + w / 3, y + h / 2), PieceColour(1, 1));
+    EXPECT_EQ(PixelAt(frame, x + w - 2, y + h / 2), PieceColour(1, 2));
+    EXPECT_EQ(PixelAt(frame, x + 2, y + h - 2), PieceColour(2, 0));
+    EXPECT_EQ(PixelAt(frame, x + w / 3, y + h - 2), PieceColour(2, 1));
+    EXPECT_EQ(PixelAt(frame, x + w - 2, y + h - 2), PieceColour(2, 2));
+    EXPECT_EQ(PixelAt(frame, x - 2, y + h / 2), kBackground);
+    EXPECT_EQ(PixelAt(frame, x + w + 1, y + h / 2), kBackground);
+    // The close button at (x + w - 14, y + 6).
+    EXPECT_EQ(PixelAt(frame, x + w - 14 + 4, y + 6 + 4), kClose);
+    // OK at (cx - 41, row) and Cancel at (cx + 5, row), row = y + h - 35.
+    const int cx = x + w / 2, row = y + h - 35;
+    EXPECT_EQ(PixelAt(frame, cx - 41 + 1, row + 1), kOkNormal);
+    EXPECT_EQ(PixelAt(frame, cx - 41 + 34, row + 14), kOkNormal);
+    EXPECT_EQ(PixelAt(frame, cx + 5 + 1, row + 1), kCancelNormal);
+    EXPECT_EQ(PixelAt(frame, cx, row + 8), PieceColour(1, 1));    // between the two
+    // The mouse over OK shows its hover picture.
+    manager.DispatchToBoxes(WM_MOUSEMOVE, 0, MAKELPARAM(cx - 20, row + 8));
+    frame = device.Frame(kBackground, [&] { manager.RenderBoxes(); });
+    EXPECT_EQ(PixelAt(frame, cx - 41 + 1, row + 1), kOkHover);
+    EXPECT_EQ(PixelAt(frame, cx + 5 + 1, row + 1), kCancelNormal);
+}
+
+TEST_F(MessageBoxScreenshot, SidePanelFramesWithCaps)
+{
+    CMessageBoxManager::PanelState left{2, 275, 100}, right{1, 275, 120};
+    manager.leftPanel = [&] { return left; };
+    manager.rightPanel = [&] { return right; };
+    manager.leftFrameShown = 1;
+    manager.rightFrameShown = 1;
+    const std::vector<uint32_t> frame = device.Frame(kBackground, [&] { manager.Render(); });
+    // Left: narrow form 219 wide, caps above and below, the trade bar at 426.
+    EXPECT_EQ(PixelAt(frame, 2, 102), PieceColour(0, 0));
+    EXPECT_EQ(PixelAt(frame, 100, 200), PieceColour(1, 1));
+    EXPECT_EQ(PixelAt(frame, 217, 200), PieceColour(1, 2));
+    EXPECT_EQ(PixelAt(frame, 5, 100 - 36 + 2), kCaps[0]);
+    EXPECT_EQ(PixelAt(frame, 5, 100 + 275 + 2), kCaps[1]);
+    EXPECT_EQ(PixelAt(frame, 426 + 2, 102), kTradeBar);
+    EXPECT_EQ(PixelAt(frame, 219 - 14 + 4, 100 + 6 + 4), kClose);
+    // Right: flush with the right edge.
+    EXPECT_EQ(PixelAt(frame, 800 - 219 + 2, 122), PieceColour(0, 0));
+    EXPECT_EQ(PixelAt(frame, 798, 122), PieceColour(0, 2));
+    EXPECT_EQ(PixelAt(frame, 800 - 25 + 2, 120 - 36 + 2), kCaps[2]);
+    EXPECT_EQ(PixelAt(frame, 800 - 25 + 2, 120 + 275 + 2), kCaps[3]);
+    EXPECT_EQ(PixelAt(frame, 800 - 219 - 3, 200), kBackground);
+}
