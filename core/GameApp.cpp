@@ -25,6 +25,7 @@
 #include "interface/UiContext.h"
 #include "interface/CharacterEnv.h"
 #include "interface/GameOptions.h"
+#include "interface/FrameAnimationBinding.h"
 #include "interface/HudImageCanvas.h"
 #include "interface/InterfaceRoot.h"
 #include "interface/MainInterface.h"
@@ -228,6 +229,18 @@ void CGameApp::BindInterfaceRoot()
         g_imeState.resultText.assign(wide, size_t(count > 0 ? count : 0));
     };
     interfaceRoot->setTextInputActive = [this](int active) { textInputActive = active ? TRUE : FALSE; };
+    BindFrameAnimation(*interfaceRoot);
+    interfaceRoot->fillAnswerFacts = [this](AnswerFacts& facts) {
+        if (ship == nullptr)
+            return;
+        const CharacterRecord& own = ship->character;
+        facts.clientIndex = own.clientIndex;
+        facts.accountNumber = own.accountUniqueNumber;
+        facts.ownName.assign(own.name, strnlen(own.name, sizeof own.name));
+        facts.characterNumber = own.characterUniqueNumber;
+        facts.brigadeNumber = own.guildUniqueNumber;
+        facts.bodyCondition = ship->bodyCondition;
+    };
     interfaceRoot->printLine = [this](const char* text, uint32_t colour, int lineKind) {
         if (messageSink != nullptr)
             messageSink->AddMessage(text, colour, lineKind, nullptr, 0);

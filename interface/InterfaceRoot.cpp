@@ -288,6 +288,10 @@ void CInterfaceRoot::BindMessageBoxes(CMessageBoxManager* manager)
         if (setTextInputActive)
             setTextInputActive(active);
     };
+    manager->fillFacts = [this](AnswerFacts& facts) {
+        if (fillAnswerFacts)
+            fillAnswerFacts(facts);
+    };
     manager->print = [this](const AnswerLine& line) {
         if (printLine)
             printLine(line.text.c_str(), line.colour, line.lineKind);

@@ -2,6 +2,7 @@
 // The root of the two-dimensional interface: the screens of the game states, the screen
 // fade and the options record. The screens themselves come with the interface work; the
 // operations the application calls exist and report their steps to the lifecycle trace.
+#include "interface/MessageBoxAnswer.h"
 #include "interface/ScreenFade.h"
 #include "world/LifecycleNode.h"
 
@@ -187,6 +188,8 @@ public:
     std::function<std::string(uint32_t message, uintptr_t wParam, intptr_t lParam)> editMessage;
     std::function<void(const std::string& text)> setEditText;
     std::function<void(int active)> setTextInputActive;
+    // The client's facts a box answer reads (the own character and the windows).
+    std::function<void(AnswerFacts& facts)> fillAnswerFacts;
     // WM_COPYDATA to the voice-chat program: 1 when delivered.
     std::function<int(uint32_t dataWord, const void* payload, size_t length)> sendVoiceData;
     std::function<uint32_t()> ownCharacterUnique;

@@ -1,10 +1,13 @@
 // Message boxes and the side-panel frames on a captured back buffer: every frame piece,
 // the close button, the button pictures of the button states and the panel caps where
-// the layout puts them, painted from a fixture archive of flat pictures.
+// the layout puts them, painted from a fixture archive of flat pictures; and the root's
+// full-screen frame animation.
 #include "UiTestSupport.h"
 
 #include "core/ArchiveWriter.h"
 #include "core/GameData.h"
+#include "interface/FrameAnimationBinding.h"
+#include "interface/InterfaceRoot.h"
 #include "interface/MessageBox.h"
 #include "interface/MessageBoxManager.h"
 #include "interface/MessageBoxPainter.h"
@@ -130,4 +133,38 @@ TEST_F(MessageBoxScreenshot, SidePanelFramesWithCaps)
     EXPECT_EQ(PixelAt(frame, 800 - 25 + 2, 120 - 36 + 2), kCaps[2]);
     EXPECT_EQ(PixelAt(frame, 800 - 25 + 2, 120 + 275 + 2), kCaps[3]);
     EXPECT_EQ(PixelAt(frame, 800 - 219 - 3, 200), kBackground);
+}
+
+// The root plays the sample prologue: state 10 while it runs, its picture drawn by the
+// root's Render, Escape ends it and the end action runs in the state it was started in.
+TEST_F(MessageBoxScreenshot, RootPlaysThePrologue)
+{
+    ASSERT_FALSE(SampleFolder().empty()) << "the data builder could not write the sample set";
+    CInterfaceRoot root;
+    int state = 7;
+    float frameTime = 0.05f;
+    int32_t questStarted = -2;
+    root.gameState = [&] { return state; };
+    root.setGameState = [&](int s) { state = s; };
+    root.frameSeconds = [&] { return frameTime; };
+    root.animation.questManagerExists = [] { return 1; };
+    root.animation.requestQuestStart = [&](int32_t quest) { questStarted = quest; };
+    BindFrameAnimation(root);
+    const int32_t target[2] = {0, 501};
+    ASSERT_EQ(0, root.PlayFrameAnimation(0, "Prolog.tex", target, 3, 1));
+    EXPECT_EQ(state, 10);
+    for (int i = 0; i < 30; ++i)
+        root.Tick();
+    const std::vector<uint32_t> frame = device.Frame(kBackground, [&] { root.Render(); });
+    EXPECT_NE(PixelAt(frame, 400, 300), kBackground);
+    EXPECT_EQ(root.WndProc(nullptr, WM_KEYDOWN, VK_ESCAPE, 0), 1);
+    root.Tick();
+    EXPECT_EQ(state, 7);
+    EXPECT_EQ(questStarted, 501);
+    EXPECT_EQ(root.frameAnimation.playing, 0);
+    // A missing archive with end kind 3 still asks for the quest, and the state stays.
+    questStarted = -2;
+    EXPECT_EQ(int32_t(0x80004005), root.PlayFrameAnimation(0, "Missing.tex", target, 3, 0));
+    EXPECT_EQ(state, 7);
+    EXPECT_EQ(questStarted, 501);
 }
