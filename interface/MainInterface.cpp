@@ -625,6 +625,14 @@ int CMainInterface::OnHotKey(uintptr_t key, intptr_t lParam)
     if ((lParam == kInventoryKey || lParam == kCharacterKey || lParam == kMissionKey) &&
         (tutorial || !landed || voiceChatShown))
         return 2;
+    const bool cityMap = host.cityMap && host.cityMap();
+    if ((key == kF8 && (tutorial || !landed)) || (lParam == kMissionKey && cityMap))
+        return 2;
+    if ((key == kF3 || key == kF8) && cityMap) {
+        if (g_pInterfaceRoot != nullptr && g_pInterfaceRoot->printLine)
+            g_pInterfaceRoot->printLine("Cannot be used in the present map.", 0xFFF6, 0);
+        return 2;
+    }
     const int shown = g_pInterfaceRoot != nullptr ? g_pInterfaceRoot->interfaceShown : 1;
     switch (key) {
     case kEscape:
@@ -654,6 +662,25 @@ int CMainInterface::OnHotKey(uintptr_t key, intptr_t lParam)
         return 2;
     case kF1:
         ToggleHelpOverlay();
+        return 2;
+    case kF3:
+        if (GameState() == 7 && messageBoxes) {
+            messageBoxes->AddBox("Enter the unit that you want to duel with.", 42, 0, 0, 0, 0, 0, "");
+            targetEntryMode = 1;
+        }
+        return 2;
+    case kF8:
+        if (!shown || !messageBoxes)
+            return 2;
+        if (trade) {
+            messageBoxes->AddBox("Do you want to cancel the trade?", 20, 0, 0, 0, 0, 0, "");
+        } else if (host.administrator && host.administrator()) {
+            if (g_pInterfaceRoot != nullptr && g_pInterfaceRoot->printLine)
+                g_pInterfaceRoot->printLine("Unable to trade with Administrator.", 0xFFF6, 0);
+        } else {
+            messageBoxes->AddBox("Enter the name of the player you want to trade with.", 17, 0, 0, 0, 0, 0, "");
+            targetEntryMode = 1;
+        }
         return 2;
     case kF5:
         if (shown)

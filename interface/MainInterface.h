@@ -116,6 +116,8 @@ public:
         std::function<void(int on)> showMissionWindow;    // the mission window's toggle
         std::function<int()> missionWindowShown;          // 0
         std::function<void()> clearTextInput;             // CGameApp::textInputActive = 0
+        std::function<int()> cityMap;                     // the application's city-map flag (0)
+        std::function<int()> administrator;               // the own character is one (0)
         std::function<int()> layoutOffsetX;               // the application's layout value
         // The notice pictures' follow-ups: the quest in progress (0 none) and the request
         // of a quest's completion.

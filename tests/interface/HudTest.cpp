@@ -733,3 +733,43 @@ TEST(HudChildren, TheRootReachesTheMainInterfaceThroughItsWindowTable)
     EXPECT_EQ(nullptr, root.windows.messageBoxes);
     EXPECT_FALSE(root.windows.updatePanels);
 }
+
+TEST(HudChildren, DuelAndTradeKeysOpenTheirBoxes)
+{
+    CInterfaceRoot root;
+    int state = 7;
+    std::vector<std::string> lines;
+    root.gameState = [&] { return state; };
+    root.printLine = [&](const char* text, uint32_t colour, int) {
+        lines.push_back(text);
+        EXPECT_EQ(0xFFF6u, colour);
+    };
+    root.CreateInGameInterface();
+    CMainInterface* hud = root.mainInterface;
+    ASSERT_NE(nullptr, hud->messageBoxes);
+    const uintptr_t kF3 = 0x72, kF8 = 0x77;
+    EXPECT_EQ(2, hud->OnHotKey(kF3, 0x3D0001));
+    EXPECT_EQ(1, hud->messageBoxes->IsBoxOpen(42));
+    EXPECT_EQ(1, hud->targetEntryMode);
+    hud->messageBoxes->CloseBox(42);
+    hud->targetEntryMode = 0;
+    EXPECT_EQ(2, hud->OnHotKey(kF8, 0x420001));
+    EXPECT_EQ(1, hud->messageBoxes->IsBoxOpen(17));
+    hud->messageBoxes->CloseBox(17);
+    // An administrator gets a line instead; on the city maps neither key opens a box.
+    hud->host.administrator = [] { return 1; };
+    EXPECT_EQ(2, hud->OnHotKey(kF8, 0x420001));
+    EXPECT_EQ(0, hud->messageBoxes->IsBoxOpen(17));
+    EXPECT_EQ((std::vector<std::string>{"Unable to trade with Administrator."}), lines);
+    hud->host.cityMap = [] { return 1; };
+    lines.clear();
+    EXPECT_EQ(2, hud->OnHotKey(kF3, 0x3D0001));
+    EXPECT_EQ(0, hud->messageBoxes->IsBoxOpen(42));
+    EXPECT_EQ((std::vector<std::string>{"Cannot be used in the present map."}), lines);
+    // F3 outside state 7 does nothing.
+    hud->host.cityMap = nullptr;
+    state = 9;
+    EXPECT_EQ(2, hud->OnHotKey(kF3, 0x3D0001));
+    EXPECT_EQ(0, hud->messageBoxes->IsBoxOpen(42));
+    root.DeleteInGameInterface();
+}
