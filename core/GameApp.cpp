@@ -29,6 +29,8 @@
 #include "interface/HudImageCanvas.h"
 #include "interface/InterfaceRoot.h"
 #include "interface/MainInterface.h"
+#include "interface/UiImage.h"
+#include "interface/WindowImageCache.h"
 #include "interface/SplashImage.h"
 #include "interface/SystemMessageSink.h"
 #include "net/ErrorCodes.h"
@@ -230,6 +232,51 @@ void CGameApp::BindInterfaceRoot()
     };
     interfaceRoot->setTextInputActive = [this](int active) { textInputActive = active ? TRUE : FALSE; };
     BindFrameAnimation(*interfaceRoot);
+    interfaceRoot->resetChatInput = [this] { ResetChatInput(); };
+    // The map-name and character-icon caches: numbered pictures of their archives.
+    interfaceRoot->makeImageCache = [](const char* archiveName) -> CUiWindow* {
+        CWindowImageCache* cache = new CWindowImageCache;
+        cache->Open(archiveName);
+        return cache;
+    };
+    interfaceRoot->drawCachedImage = [](CUiWindow* cache, int number, int x, int y, uint32_t colour) {
+        CWindowImageCache* images = dynamic_cast<CWindowImageCache*>(cache);
+        CUiImage* image = images != nullptr ? images->GetImage(number) : nullptr;
+        if (image == nullptr)
+            return 0;
+        image->colour = colour;
+        image->Move(float(x), float(y));
+        image->Render();
+        return 1;
+    };
+    interfaceRoot->ownMapIndex = [this] { return ship != nullptr ? int(ship->mapIndex) : 0; };
+    // The select screens light their craft with the root's two lights.
+    interfaceRoot->setRenderState = [this](uint32_t state, uint32_t value) {
+        if (device != nullptr)
+            device->SetRenderState(static_cast<D3DRENDERSTATETYPE>(state), value);
+    };
+    interfaceRoot->setLight = [this](int index, const RootLight& light) {
+        static_assert(sizeof(D3DLIGHT9) == sizeof(RootLight), "the root's light is the device's");
+        D3DLIGHT9 deviceLight;
+        std::memcpy(&deviceLight, &light, sizeof deviceLight);
+        if (device != nullptr)
+            device->SetLight(DWORD(index), &deviceLight);
+    };
+    interfaceRoot->lightEnable = [this](int index, int enable) {
+        if (device != nullptr)
+            device->LightEnable(DWORD(index), enable != 0);
+    };
+    interfaceRoot->sendVoiceData = [this](uint32_t dataWord, const void* payload, size_t length) {
+        if (voiceChat.programWindow == nullptr || !IsWindow(voiceChat.programWindow))
+            return 0;
+        COPYDATASTRUCT data{};
+        data.dwData = dataWord;
+        data.cbData = DWORD(length);
+        data.lpData = const_cast<void*>(payload);
+        SendMessageA(voiceChat.programWindow, WM_COPYDATA, reinterpret_cast<WPARAM>(mainWindow),
+                     reinterpret_cast<LPARAM>(&data));
+        return 1;
+    };
     interfaceRoot->fillAnswerFacts = [this](AnswerFacts& facts) {
         if (ship == nullptr)
             return;

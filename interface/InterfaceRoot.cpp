@@ -288,6 +288,7 @@ void CInterfaceRoot::BindMessageBoxes(CMessageBoxManager* manager)
         if (setTextInputActive)
             setTextInputActive(active);
     };
+    manager->perform = [this](const AnswerCallRecord& call) { PerformAnswerCall(call); };
     manager->fillFacts = [this](AnswerFacts& facts) {
         if (fillAnswerFacts)
             fillAnswerFacts(facts);
@@ -296,6 +297,49 @@ void CInterfaceRoot::BindMessageBoxes(CMessageBoxManager* manager)
         if (printLine)
             printLine(line.text.c_str(), line.colour, line.lineKind);
     };
+}
+
+void CInterfaceRoot::PerformAnswerCall(const AnswerCallRecord& call)
+{
+    // Data word of the hang-up sent to the voice-chat program (no payload).
+    constexpr uint32_t kVoiceHangUp = 0x81;
+    switch (call.call) {
+    case AnswerCall::BlockInputUntilAnswer:
+        if (setInputAllowed)
+            setInputAllowed(0);
+        return;
+    case AnswerCall::SetGameState:
+        if (setGameState)
+            setGameState(int(call.a));
+        return;
+    case AnswerCall::VoiceHangUp:
+        if (sendVoiceData)
+            sendVoiceData(kVoiceHangUp, nullptr, 0);
+        return;
+    case AnswerCall::TextInputOff:
+        if (setTextInputActive)
+            setTextInputActive(0);
+        return;
+    case AnswerCall::ResetChatInput:
+        if (resetChatInput)
+            resetChatInput();
+        if (setTextInputActive)
+            setTextInputActive(0);
+        return;
+    case AnswerCall::CloseOwnShop:
+        if (performAnswerCall)
+            performAnswerCall(call);    // the shop object's closing flag
+        CloseBazaar(0);
+        return;
+    case AnswerCall::ShopConfirm:
+        if (visitedShop != nullptr)
+            visitedShop->Confirm(int(call.a));
+        return;
+    default:
+        if (performAnswerCall)
+            performAnswerCall(call);
+        return;
+    }
 }
 
 void CInterfaceRoot::SetCurrentBuildingKind(uint8_t kind)

@@ -111,6 +111,9 @@ public:
     // Gives the main interface's message-box manager what it needs of the root and the
     // application (screen, state, front order, sockets, message sink) and registers it.
     void BindMessageBoxes(CMessageBoxManager* manager);
+    // Carries out an answer's call: what the root, the application and the voice-chat link
+    // do itself, the rest through performAnswerCall.
+    void PerformAnswerCall(const AnswerCallRecord& call);
 
     // Frame animations (game state 10).
     int32_t PlayFrameAnimation(int32_t loadWord, const char* archiveName, const int32_t* target,
@@ -188,6 +191,9 @@ public:
     std::function<std::string(uint32_t message, uintptr_t wParam, intptr_t lParam)> editMessage;
     std::function<void(const std::string& text)> setEditText;
     std::function<void(int active)> setTextInputActive;
+    // The calls of box answers on windows and managers the root does not reach itself.
+    std::function<void(const AnswerCallRecord& call)> performAnswerCall;
+    std::function<void()> resetChatInput;
     // The client's facts a box answer reads (the own character and the windows).
     std::function<void(AnswerFacts& facts)> fillAnswerFacts;
     // WM_COPYDATA to the voice-chat program: 1 when delivered.

@@ -248,3 +248,88 @@ TEST_F(BoxAnswerWire, PrivateShopItemListRequests)
     EXPECT_EQ(LoggedBodies(g_standin.LinesSince(mark, "(0x4B29)")),
               std::vector<Bytes>{Hex("294b0d0c")});
 }
+
+namespace {
+
+struct CopyData {
+    WPARAM sender;
+    ULONG_PTR word;
+    Bytes payload;
+};
+std::vector<CopyData> g_copies;
+
+LRESULT CALLBACK VoiceProgramProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    if (message == WM_COPYDATA) {
+        const auto* data = reinterpret_cast<const COPYDATASTRUCT*>(lParam);
+        const uint8_t* bytes = static_cast<const uint8_t*>(data->lpData);
+        g_copies.push_back({wParam, data->dwData, Bytes(bytes, bytes + data->cbData)});
+        return 1;
+    }
+    return DefWindowProcA(window, message, wParam, lParam);
+}
+
+}  // namespace
+
+// The voice-chat program is a window of this test: the formation and brigade joins and
+// the hang-ups reach it as WM_COPYDATA from the main window, the IM messages the stand-in.
+TEST_F(BoxAnswerWire, VoiceChatAnswersReachTheVoiceProgram)
+{
+    WNDCLASSA type{};
+    type.lpfnWndProc = VoiceProgramProc;
+    type.hInstance = GetModuleHandleA(nullptr);
+    type.lpszClassName = "YvexTestVoiceProgram";
+    RegisterClassA(&type);
+    HWND program = CreateWindowA("YvexTestVoiceProgram", "voice", 0, 0, 0, 10, 10, nullptr, nullptr,
+                                 type.hInstance, nullptr);
+    ASSERT_NE(program, nullptr);
+    CGameApp& app = harness_->app;
+    app.voiceChat.programWindow = program;
+    CInterfaceRoot& root = *app.interfaceRoot;
+    HWND mainWindow = harness_->window;
+    // As the application binds it.
+    root.sendVoiceData = [&app, mainWindow](uint32_t word, const void* payload, size_t length) {
+        if (app.voiceChat.programWindow == nullptr || !IsWindow(app.voiceChat.programWindow))
+            return 0;
+        COPYDATASTRUCT data{};
+        data.dwData = word;
+        data.cbData = DWORD(length);
+        data.lpData = const_cast<void*>(payload);
+        SendMessageA(app.voiceChat.programWindow, WM_COPYDATA, reinterpret_cast<WPARAM>(mainWindow),
+                     reinterpret_cast<LPARAM>(&data));
+        return 1;
+    };
+    root.fillAnswerFacts = [](AnswerFacts& f) {
+        f.accountNumber = 0x01020304;
+        f.ownName = "Pilot";
+        f.inFormation = 1;
+        f.formationId = 0x1112131415161718ull;
+        f.brigadeNumber = 0x0A0B0C0D;
+    };
+    g_copies.clear();
+    boxes_.AddBox("Do you want to participate in formation voice chat?", 52, 0, 0, 0, 0, 0, "");
+    ClickOk();
+    boxes_.AddBox("Do you want to participate in brigade voice chat?", 55, 0, 0, 0, 0, 0, "");
+    ClickOk();
+    const size_t mark = g_standin.Mark();
+    boxes_.AddBox("Do you want to close formation voice chat?", 64, 0, 0, 0, 0, 0, "");
+    ClickOk();
+    boxes_.AddBox("", 30, 0, 0, 30, 0, 0, "Caller");
+    Send(WM_KEYDOWN, VK_ESCAPE, 0x010001);
+    ASSERT_EQ(g_copies.size(), 4u);
+    for (const CopyData& copy : g_copies)
+        EXPECT_EQ(copy.sender, reinterpret_cast<WPARAM>(mainWindow));
+    EXPECT_EQ(g_copies[0].word, 0x2A2u);
+    EXPECT_EQ(g_copies[0].payload, Cat({Hex("04030201"), Name("Pilot", 20), Hex("1817161514131211")}));
+    EXPECT_EQ(g_copies[1].word, 0x2A3u);
+    EXPECT_EQ(g_copies[1].payload, Cat({Hex("04030201"), Name("Pilot", 20), Hex("0d0c0b0a")}));
+    EXPECT_EQ(g_copies[2].word, 0x81u);
+    EXPECT_TRUE(g_copies[2].payload.empty());
+    EXPECT_EQ(g_copies[3].word, 0x81u);
+    PumpUntil([&] { return !g_standin.LinesSince(mark, "(0xD0FF)").empty(); }, 3000);
+    EXPECT_EQ(LoggedBodies(g_standin.LinesSince(mark, "(0xD085)")), std::vector<Bytes>{Hex("85d001")});
+    EXPECT_EQ(LoggedBodies(g_standin.LinesSince(mark, "(0xD0FF)")),
+              std::vector<Bytes>{Hex("ffd00410000000000000")});
+    app.voiceChat.programWindow = nullptr;
+    DestroyWindow(program);
+}

@@ -469,3 +469,62 @@ TEST_F(RootFrame, ShutdownCountdown)
     root.Tick();
     EXPECT_EQ(ended, 1);
 }
+
+TEST_F(RootFrame, AnswerCallsTheRootCarriesOut)
+{
+    CMessageBoxManager boxes;
+    root.BindMessageBoxes(&boxes);
+    std::vector<std::pair<uint32_t, size_t>> voice;
+    root.sendVoiceData = [&](uint32_t word, const void*, size_t length) {
+        voice.push_back({word, length});
+        return 1;
+    };
+    std::vector<AnswerCall> passed;
+    root.performAnswerCall = [&](const AnswerCallRecord& call) { passed.push_back(call.call); };
+    int chatReset = 0;
+    root.resetChatInput = [&] { ++chatReset; };
+    root.writeImMessage = [&](uint16_t type, const void*, size_t) {
+        written.push_back({type, {}});
+        return 1;
+    };
+
+    // Closing the brigade voice chat: the IM message, the hang-up, then the brigade page.
+    boxes.AddBox("Do you want to close brigade voice chat?", 63, 0, 0, 0, 0, 0, "");
+    boxes.boxes.back()->OnAnswer(0);
+    EXPECT_EQ(written.back().first, 0xD085);
+    EXPECT_EQ(voice, (std::vector<std::pair<uint32_t, size_t>>{{0x81, 0}}));
+    EXPECT_EQ(passed, (std::vector<AnswerCall>{AnswerCall::VoiceState, AnswerCall::BrigadeVoiceClosed}));
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_EQ(lines[0], "Brigade call has been closed.");
+    boxes.CloseBox(63);
+
+    // Joining a formation voice chat goes to the voice program with its 32-byte payload.
+    root.fillAnswerFacts = [](AnswerFacts& f) {
+        f.inFormation = 1;
+        f.ownName = "Pilot";
+    };
+    voice.clear();
+    boxes.AddBox("Do you want to participate in formation voice chat?", 52, 0, 0, 0, 0, 0, "");
+    boxes.boxes.back()->OnAnswer(0);
+    EXPECT_EQ(voice, (std::vector<std::pair<uint32_t, size_t>>{{0x2A2, 32}}));
+    boxes.CloseBox(52);
+
+    // A notice that ends the game, an input kind's reset, a confirmed purchase.
+    boxes.AddBox("The game ends.", 41, 0, 0, 0, 0, 0, "");
+    boxes.boxes.back()->OnAnswer(0);
+    EXPECT_EQ(state, 12);
+    boxes.CloseBox(41);
+    boxes.AddBox("Enter", 7, 0, 0, 0, 0, 0, "");
+    boxes.boxes.back()->OnAnswer(1);
+    EXPECT_EQ(chatReset, 1);
+    boxes.CloseBox(7);
+    root.visitedShopKind = 1;
+    root.visitedShopClient = 5;
+    state = 7;
+    root.OpenVisitedBazaar(nullptr, 0);
+    boxes.AddBox("Do you want to purchase %s?", 94, 0, 0, 0, 0, 0, "");
+    boxes.boxes.back()->OnAnswer(0);
+    EXPECT_EQ(root.visitedShop->confirmations, 1);
+    boxes.CloseBox(94);
+    root.windows.messageBoxes = nullptr;
+}
