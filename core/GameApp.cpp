@@ -27,7 +27,9 @@
 #include "interface/CharacterEnv.h"
 #include "interface/GameOptions.h"
 #include "interface/FrameAnimationBinding.h"
+#include "interface/HudImageCanvas.h"
 #include "interface/InterfaceRoot.h"
+#include "interface/MainInterface.h"
 #include "interface/UiImage.h"
 #include "interface/WindowImageCache.h"
 #include "interface/SplashImage.h"
@@ -297,6 +299,17 @@ void CGameApp::BindInterfaceRoot()
         MirrorMousePoint(mx, my, MouseMirror());
         *x = mx;
         *y = my;
+    };
+    // The HUD draws its pictures and texts with Direct3D and reads the frame time here.
+    g_hudCanvasFactory = CHudImageCanvas::Make;
+    g_bindMainInterface = [this](CMainInterface* hud) {
+        hud->textureFolder = g_uiContext.textureFolder;
+        hud->host.elapsed = [] { return UiFrameTime(); };
+        hud->host.clearTextInput = [this] { textInputActive = FALSE; };
+        hud->host.currentQuest = [] {
+            return g_pQuestManager != nullptr ? uint32_t(g_pQuestManager->CurrentQuestNumber()) : 0u;
+        };
+        hud->host.requestQuestCompletion = [this](int quest) { RequestQuestCompletion(quest); };
     };
 }
 

@@ -1,24 +1,231 @@
 #pragma once
-// The in-game main interface: parent of the HUD windows. So far it holds the children that
-// the rest of the client reaches through it (the chat window and the quick-slot bar); its
-// bands, gauges, menu and panels come with the HUD work. Portable.
+// The in-game main interface: opens the interface archive, owns the HUD windows, runs the
+// main-menu bar, the function-key hot keys and the sliding side panels, and offers the
+// services the other windows call (tooltips, drag, help overlay, mission timer, pulsing
+// mark, altitude gauge, menu highlights). It draws through a canvas over its archive
+// (HudCanvas.h), so the logic is portable and the drawing is Direct3D's.
 #include "world/NodeBase.h"
 
+#include <cstdint>
+#include <functional>
 #include <memory>
+#include <string>
 
 class CChatWindow;
 class CQuickSlotBar;
+class CStatusBar;
+class CTracedWindow;
+class CWeaponGauge;
+class CCommunityWindow;
+class CTradeWindow;
+class CInventoryWindow;
+class CSystemMenu;
+class CCharacterInfoWindow;
+class CQuestHelpWindow;
+class CMiniMap;
+class CItemInfoWindow;
+class CUnitStatusIcons;
+class CHitDirectionArrows;
+class CNewMissionNotice;
+class CTimedItemBar;
+class CBattleCountdown;
+class CDamageNumbers;
+class CMusicPlayerWindow;
+class CMissionWindow;
+class CUserInfoWindow;
+class CFaqWindow;
+class CTargetMenu;
+class CVoiceChatWindow;
+class CSignBoardManager;
+class CHelpWindow;
+class CMessageBoxManager;
+class CNoticeImages;
+class CHudCanvas;
+class CGameData;
 
 class CMainInterface : public CNodeBase {
 public:
-    // Sets g_pMainInterface and makes the children.
+    static constexpr const char* kArchiveName = "interface.tex";
+
+    // Sets g_pMainInterface and makes the children that hold no device objects.
     CMainInterface();
+    explicit CMainInterface(CNodeBase* parent);
     ~CMainInterface() override;
 
+    int32_t InitDeviceObjects() override;
+    int32_t RestoreDeviceObjects() override;
+    int32_t InvalidateDeviceObjects() override;
+    int32_t DeleteDeviceObjects() override;
+    void Render() override;
+    void Tick() override;
+
+    int WndProc(uint32_t message, uintptr_t wParam, intptr_t lParam);
+    int MainMenuWndProc(uint32_t message, uintptr_t wParam, intptr_t lParam);
+    int OnHotKey(uintptr_t virtualKey, intptr_t lParam);
+    int DispatchToPanels(uint32_t message, uintptr_t wParam, intptr_t lParam);
+
+    // Panels. open = 1 opens or switches; open = 0 closes when type is the current type,
+    // else only sets the type.
+    void OpenLeftPanel(int open, int type);
+    void OpenRightPanel(int open, int type);
+    void CloseAllPanels();
+    void OnMainMenuButton(int button);
+    void UpdatePanels();
+    void RenderPanels();
+
+    // Services.
+    void ShowHelpWindow(int on);
+    void ToggleHelpOverlay();
+    void RenderHelpOverlay();
+    void ShowHelpTip(int page, int x, int y);
+    int SetTextTooltip(int x, int y, const char* text);
+    void RenderTextTooltip();
+    void DrawTooltipFrame(int x, int y, int width);
+    void DrawText(int x, int y, const char* text);
+    // `item` is the dragged item (borrowed), `iconName` its entry in the item icon set.
+    int SetDragItem(const void* item, const char* iconName, int sourceValue, int sourceSlot, int kind);
+    void RenderDragIcon();
+    void StartMissionTimer(int minutes, int start, const char* name);
+    std::string GetMapName(int mapIndex) const;
+    void DrawPulsingMark(float phase);
+    void RenderAltitudeGauge(float terrainValue, float sceneValue, float ownHeight);
+    void RenderMenuHighlights();
+
+    // The application's state as the interface sees it (from the root and its hooks).
+    int GameState() const;
+    float ElapsedSeconds() const;
+    int ScreenWidth() const;
+    int ScreenHeight() const;
+    bool WindowInputSuspended() const;
+    // The point of a mouse message's lParam, mirrored as the application mirrors it.
+    static void MousePoint(intptr_t lParam, int* x, int* y);
+
+    // What the main interface reads of the rest of the client; unset hooks read as the
+    // defaults named (tests and the application set them).
+    struct Host {
+        std::function<float()> elapsed;                   // seconds of this frame (0)
+        std::function<int()> isLanded;                    // 1
+        std::function<int()> tradeInProgress;             // 0
+        std::function<int()> tutorialRunning;             // 0
+        std::function<int()> helpWindowSetting;           // the character's helpWindow (1)
+        std::function<int()> blockingBoxOpen;             // a box of kind 32, 76 or 77 (0)
+        std::function<int()> altHeld;                     // 0
+        std::function<int()> characterTime;               // record word at 296 (0)
+        std::function<void(int sound)> playSound;
+        std::function<void(float, float)> setViewOffsets;
+        std::function<void(int on)> showMissionWindow;    // the mission window's toggle
+        std::function<int()> missionWindowShown;          // 0
+        std::function<void()> clearTextInput;             // CGameApp::textInputActive = 0
+        std::function<int()> cityMap;                     // the application's city-map flag (0)
+        std::function<int()> administrator;               // the own character is one (0)
+        std::function<int()> layoutOffsetX;               // the application's layout value
+        // The notice pictures' follow-ups: the quest in progress (0 none) and the request
+        // of a quest's completion.
+        std::function<uint32_t()> currentQuest;
+        std::function<void(int quest)> requestQuestCompletion;
+        // The altitude gauge's three values (terrain, scene, own height); unset: no gauge.
+        std::function<void(float* terrain, float* scene, float* height)> altitude;
+    } host;
+
+    std::string textureFolder = ".\\Res-Tex\\";
+    std::unique_ptr<CGameData> archive;
+    std::unique_ptr<CHudCanvas> canvas;
+    std::unique_ptr<CStatusBar> statusBar;
     std::unique_ptr<CChatWindow> chatWindow;
     std::unique_ptr<CQuickSlotBar> quickSlotBar;
+    // The other child windows, made by InitDeviceObjects in the order of creation.
+    std::unique_ptr<CMessageBoxManager> messageBoxes;
+    // The notice pictures take their pictures from this archive, so they are made here and
+    // handed to the root's in-game passes.
+    std::unique_ptr<CNoticeImages> noticeImages;
+    std::unique_ptr<CWeaponGauge> weaponGauge;
+    std::unique_ptr<CCommunityWindow> communityWindow;
+    std::unique_ptr<CTradeWindow> tradeWindow;
+    std::unique_ptr<CInventoryWindow> inventoryWindow;
+    std::unique_ptr<CSystemMenu> systemMenu;
+    std::unique_ptr<CCharacterInfoWindow> characterInfoWindow;
+    std::unique_ptr<CQuestHelpWindow> questHelpWindow;
+    std::unique_ptr<CMiniMap> miniMap;
+    std::unique_ptr<CItemInfoWindow> itemInfoWindow;
+    std::unique_ptr<CUnitStatusIcons> unitStatusIcons;
+    std::unique_ptr<CHitDirectionArrows> hitDirectionArrows;
+    std::unique_ptr<CNewMissionNotice> newMissionNotice;
+    std::unique_ptr<CTimedItemBar> timedItemBar;
+    std::unique_ptr<CBattleCountdown> battleCountdown;
+    std::unique_ptr<CDamageNumbers> damageNumbers;
+    std::unique_ptr<CMusicPlayerWindow> musicPlayer;
+    std::unique_ptr<CMissionWindow> missionWindow;
+    std::unique_ptr<CUserInfoWindow> userInfoWindow;
+    std::unique_ptr<CFaqWindow> faqWindow;
+    std::unique_ptr<CTargetMenu> targetMenu;
+    std::unique_ptr<CVoiceChatWindow> voiceChatWindow;
+    std::unique_ptr<CSignBoardManager> signBoardManager;
+    std::unique_ptr<CHelpWindow> helpWindowObject;   // made only while the help window is on
+    int userInfoShown = 0;
+    int questHelpShown = 0;
+
+    enum ButtonState { kHover = 0, kPressed = 1, kNormal = 3 };
+    int buttonState[5] = {kNormal, kNormal, kNormal, kNormal, kNormal};
+    int altHeld = 0;
+
+    struct Panel {
+        int type = 0;
+        int state = 0;
+        int height = 71;
+        float heightF = 71.0f;
+        int sliding = 0;
+        int y = 0;
+    };
+    Panel left, right;
+    // The weapon gauges' left-part offset and right-part x, moved by the panel slides
+    // (the weapon gauge window reads them).
+    float gaugeLeftOffset = 0.0f;
+    float gaugeRightX = 0.0f;
+    // The message-box manager's frame flags of the two sides (kept here while no manager
+    // exists).
+    int& LeftFrameShown();
+    int& RightFrameShown();
+    int& LeftFrameWide();
+
+    int musicPlayerShown = 1, faqShown = 0, voiceChatShown = 0, targetMenuShown = 0;
+    int helpWindow = 0, helpOverlay = 0, missionHighlight = 0, characterHighlight = 0;
+    int blinkPhase = 0;
+    float blinkTimer = 0.5f;
+
+    char tooltipText[128] = {};
+    int tooltipX = 0, tooltipY = 0;
+
+    const void* dragItem = nullptr;
+    std::string dragIcon;
+    int dragValue = 0, dragSlot = 0, dragKind = 0, dragOffsetX = 14, dragOffsetY = 14;
+
+    int newMissionNoticeShown = 0;
+    int targetEntryMode = 0;
+
+    int missionSeconds = 0, missionStart = 0, missionTimerRunning = 0;
+    char missionName[32] = {};
+
+    uint8_t buildingKind = 0;
     int mouseOverWindow = 0;    // the mouse is over one of the windows this frame
+    int restored = 0;
+
+private:
+    // The window of a panel side's type (null for none); the trade type also has the
+    // inventory below it.
+    CTracedWindow* PanelWindow(bool leftSide, int type) const;
+    void RenderPanelWindow(CTracedWindow* window);
+    int panelRestored = 0;   // bit per panel window: restored since the last invalidation
+    int frameFlags_[3] = {};  // left shown, right shown, left wide without a box manager
+    void MakeMessageBoxes();
+    void PublishToRoot();
+    int StepPanel(Panel& panel, bool leftSide, float dt);
+    void OpenPanel(Panel& panel, bool leftSide, int open, int type);
+    int ButtonAt(int x, int y) const;
+    void AllButtonsNormal();
 };
 
 // The main interface while the in-game group exists, else null.
 extern CMainInterface* g_pMainInterface;
+// Called by the constructor so that the application (or a test) fills the host hooks of
+// every main interface it makes.
+extern std::function<void(CMainInterface*)> g_bindMainInterface;

@@ -4,6 +4,8 @@
 //   scripts/with-test-env.sh wine BUILD/core/yvex-frame-bench.exe [frames]
 // and for the sample world against the empty world of one application:
 //   scripts/with-test-env.sh wine BUILD/core/yvex-frame-bench.exe 300 SAMPLE-FOLDER CLIENT-EXE
+// and for the in-game HUD (field layout, menu, about 20 texts) against empty frames:
+//   scripts/with-test-env.sh wine BUILD/core/yvex-frame-bench.exe 600 hud SAMPLE-FOLDER
 #include <windows.h>
 #include <d3d9.h>
 
@@ -19,6 +21,11 @@
 #include "net/MessageTypes.h"
 #include "units/MonsterUnit.h"
 #include "units/OtherCharacter.h"
+#include "core/TextTexture.h"
+#include "interface/HudImageCanvas.h"
+#include "interface/MainInterface.h"
+#include "interface/StatusBar.h"
+#include "interface/UiContext.h"
 #include "units/PlayerShip.h"
 #include "world/GameCamera.h"
 #include "world/MapLoadThread.h"
@@ -268,12 +275,95 @@ int RunWorld(int frames, const char* folder, const char* client) {
     return 0;
 }
 
+// The HUD of the field layout drawn over the interface archive of the sample folder on the
+// same device, against that device presenting empty frames.
+int RunHud(int frames, IDirect3DDevice9* device, HWND window, const Measure& floor, const char* folder) {
+    if (!SetCurrentDirectoryA(folder)) {
+        std::fprintf(stderr, "no sample folder %s\n", folder);
+        return 1;
+    }
+    ID3DXSprite* sprite = nullptr;
+    if (FAILED(D3DXCreateSprite(device, &sprite))) return 1;
+    D3DSURFACE_DESC backBuffer{};
+    backBuffer.Width = kWidth;
+    backBuffer.Height = kHeight;
+    float frameTime = 1.0f / 60.0f;
+    HWND mainWindow = window;
+    g_uiContext.device = &device;
+    g_uiContext.sharedSprite = &sprite;
+    g_uiContext.backBuffer = &backBuffer;
+    g_uiContext.mainWindow = &mainWindow;
+    g_uiContext.fontFace = "Tahoma";
+    g_uiContext.frameTime = &frameTime;
+    HDC memoryDC = CreateCompatibleDC(nullptr);
+    CTextTexture::SetMemoryDC(memoryDC);
+    g_hudCanvasFactory = CHudImageCanvas::Make;
+
+    Measure hud;
+    {
+        CMainInterface main;
+        main.host.elapsed = [&] { return frameTime; };
+        main.InitDeviceObjects();
+        if (!main.canvas) {
+            std::fprintf(stderr, "no Res-Tex\\interface.tex in %s\n", folder);
+            return 1;
+        }
+        main.RestoreDeviceObjects();
+        CStatusBar& bar = *main.statusBar;
+        float speed = 0.0f;
+        bar.host.speed = [&] { return speed; };
+        bar.host.mapName = [] { return std::string("Port Aster"); };
+        bar.host.channel = [] { return 1; };
+        bar.host.pkMap = [] { return 1; };
+        bar.host.level = [] { return 12; };
+        bar.host.position = [](float* x, float* z, float* h) { *x = 3000.0f; *z = 3200.0f; *h = 450.0f; };
+        main.missionHighlight = 1;
+        main.characterHighlight = 1;
+        int frame = 0;
+        hud = Run(frames, [&] {
+            ++frame;
+            // Values change now and then, as the handlers push them.
+            if (frame % 30 == 0) {
+                bar.SetHp(float(800 + frame % 200), 1000.0f);
+                bar.SetDp(float(500 + frame % 100), 1000.0f);
+                bar.SetSp(300.0f, 1000.0f);
+                bar.SetEp(float(60 + frame % 40), 100.0f);
+                bar.SetBoosterGauge(float(frame % 10), 10.0f);
+                bar.SetExperience(float(frame % 100));
+            }
+            speed = float(frame % 400);
+            bar.Tick();
+            main.Tick();
+            main.SetTextTooltip(400, 300, "Inventory (F5)");
+            device->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, 0, 1.0f, 0);
+            device->BeginScene();
+            bar.Render();
+            main.Render();
+            main.RenderMenuHighlights();
+            main.RenderTextTooltip();
+            device->EndScene();
+            device->Present(nullptr, nullptr, nullptr, nullptr);
+        });
+        main.DeleteDeviceObjects();
+    }
+    g_hudCanvasFactory = nullptr;
+    sprite->Release();
+    DeleteDC(memoryDC);
+    std::printf("frames: %d (%ux%u)\n", frames, kWidth, kHeight);
+    std::printf("empty present (floor): %.1f us CPU/frame, %.1f us wall/frame\n", floor.cpu * 1e6, floor.wall * 1e6);
+    std::printf("HUD (field layout, menu, highlights, tooltip): %.1f us CPU/frame, %.1f us wall/frame\n",
+                hud.cpu * 1e6, hud.wall * 1e6);
+    std::printf("ratio HUD/floor: CPU %.2f, wall %.2f\n", floor.cpu > 0 ? hud.cpu / floor.cpu : 0.0,
+                floor.wall > 0 ? hud.wall / floor.wall : 0.0);
+    return 0;
+}
+
 }  // namespace
 
 // Arguments: [frames] [sample folder, YvexClient.exe]: with the last two, the sample world
 // is measured against the empty world instead.
 int main(int argc, char** argv) {
-    if (argc > 3)
+    if (argc > 3 && std::string(argv[2]) != "hud")
         return RunWorld(argc > 1 ? std::atoi(argv[1]) : 300, argv[2], argv[3]);
     const int frames = argc > 1 ? std::atoi(argv[1]) : 600;
     if (frames <= 0) return 2;
@@ -314,6 +404,14 @@ int main(int argc, char** argv) {
         device->EndScene();
         device->Present(nullptr, nullptr, nullptr, nullptr);
     });
+
+    if (argc > 3) {
+        const int result = RunHud(frames, device, window, floor, argv[3]);
+        device->Release();
+        d3d->Release();
+        DestroyWindow(window);
+        return result;
+    }
 
     Measure client;
     Measure units;

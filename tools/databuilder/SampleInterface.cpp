@@ -8,6 +8,7 @@
 #include "tools/databuilder/Painter.h"
 
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <sstream>
 #include <string>
@@ -129,7 +130,27 @@ bool Paint(const std::string& recipe, const std::vector<uint32_t>& c, int number
         canvas.Checker(c[0], c[1]);
     else if (recipe == "balloon" && need(2) && number >= 0 && number <= 8)
         PaintBalloonPiece(canvas, number, c[0], c[1]);
-    else
+    else if (recipe.compare(0, 7, "balloon") == 0 && recipe.size() == 8 && recipe[7] >= '0' &&
+             recipe[7] <= '8' && need(2))
+        PaintBalloonPiece(canvas, recipe[7] - '0', c[0], c[1]);
+    else if (recipe.compare(0, 6, "gauge:") == 0 && need(2) && number >= 0) {
+        // Frame `number` of an N-frame gauge: (number + 1) / N of the bar filled.
+        const int frames = std::atoi(recipe.c_str() + 6);
+        if (frames <= 0 || number >= frames)
+            return false;
+        canvas.Bar(0, 0, w, h, double(number + 1) / frames, c[0], c[1]);
+    } else if (recipe == "digits" && need(2)) {
+        // A strip of the digits 0-9, one cell of w / 10 pixels each, every cell its own
+        // shade so that a drawn digit tells which cell was cut.
+        const int cell = w / 10;
+        for (int d = 0; d < 10; ++d) {
+            canvas.FillRect(d * cell, 0, cell, h, MixArgb(c[0], 0xFF404040, d / 9.0));
+            canvas.Text(d * cell + (cell - 5) / 2, (h - 7) / 2, std::string(1, char('0' + d)), c[1]);
+        }
+    } else if (recipe == "minus" && need(2)) {
+        canvas.Fill(c[0]);
+        canvas.FillRect(1, h / 2 - 1, w - 2, 2, c[1]);
+    } else
         return false;
     return true;
 }
@@ -173,7 +194,8 @@ bool AddRecipeList(const SampleContext& ctx, const std::string& relative, CArchi
 bool WriteInterface(const SampleContext& ctx)
 {
     CArchiveWriter archive;
-    if (!AddRecipeList(ctx, "data/sample/interface/framework.txt", archive))
+    if (!AddRecipeList(ctx, "data/sample/interface/framework.txt", archive) ||
+        !AddRecipeList(ctx, "data/sample/interface/hud.txt", archive))
         return false;
     return ctx.WriteArchive(archive, "Res-Tex/interface.tex");
 }

@@ -1,0 +1,41 @@
+#pragma once
+// What the HUD draws with: the pictures of one archive by entry name and text lines in
+// numbered text slots (a slot keeps its rasterised line while the text stays the same).
+// The Direct3D implementation lives with the window framework; tests may record the
+// calls instead. Portable.
+#include <cstdint>
+#include <functional>
+#include <memory>
+
+class CGameData;
+
+struct HudRect {
+    int left, top, right, bottom;
+};
+
+class CHudCanvas {
+public:
+    virtual ~CHudCanvas() = default;
+
+    virtual int ScreenWidth() const = 0;
+    virtual int ScreenHeight() const = 0;
+    // The picture's size; false when the archive has no such entry.
+    virtual bool ImageSize(const char* name, int* width, int* height) = 0;
+    // The picture at (x, y), modulated by `colour` (ARGB), optionally cut to `source` and
+    // scaled. A missing picture draws nothing.
+    virtual void DrawImage(const char* name, float x, float y, uint32_t colour = 0xFFFFFFFF,
+                           const HudRect* source = nullptr, float scaleX = 1.0f, float scaleY = 1.0f) = 0;
+    // One text line in a slot of the owner, in an opaque 0xRRGGBB colour.
+    virtual void DrawTextLine(int slot, float x, float y, const char* text, uint32_t colour) = 0;
+    // Width in pixels of a text line as a slot would draw it.
+    virtual int TextWidth(const char* text) = 0;
+
+    virtual int32_t RestoreDeviceObjects() { return 0; }
+    virtual int32_t InvalidateDeviceObjects() { return 0; }
+    virtual int32_t DeleteDeviceObjects() { return 0; }
+};
+
+// Makes the canvas over an archive (the interface archive of the main interface). The
+// application sets it once; without it the HUD keeps its state but draws nothing.
+using HudCanvasFactory = std::function<std::unique_ptr<CHudCanvas>(CGameData* archive)>;
+extern HudCanvasFactory g_hudCanvasFactory;

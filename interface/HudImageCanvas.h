@@ -1,0 +1,42 @@
+#pragma once
+// The HUD's canvas on Direct3D: the pictures of an archive made into image controls on
+// first use (and restored with the device), text lines in text objects kept per slot.
+#include "interface/HudCanvas.h"
+
+#include <map>
+#include <memory>
+#include <string>
+
+class CGameData;
+class CUiImage;
+class CTextTexture;
+
+class CHudImageCanvas : public CHudCanvas {
+public:
+    explicit CHudImageCanvas(CGameData* archive);
+    ~CHudImageCanvas() override;
+
+    int ScreenWidth() const override;
+    int ScreenHeight() const override;
+    bool ImageSize(const char* name, int* width, int* height) override;
+    void DrawImage(const char* name, float x, float y, uint32_t colour, const HudRect* source, float scaleX,
+                   float scaleY) override;
+    void DrawTextLine(int slot, float x, float y, const char* text, uint32_t colour) override;
+    int TextWidth(const char* text) override;
+
+    int32_t RestoreDeviceObjects() override;
+    int32_t InvalidateDeviceObjects() override;
+    int32_t DeleteDeviceObjects() override;
+
+    // The factory the application and the tests install in g_hudCanvasFactory.
+    static std::unique_ptr<CHudCanvas> Make(CGameData* archive);
+
+private:
+    CUiImage* Image(const char* name);
+    CTextTexture* Text(int slot);
+
+    CGameData* archive_;
+    std::map<std::string, CUiImage*> images_;   // null: the archive has no such entry
+    std::map<int, CTextTexture*> texts_;
+    bool restored_ = false;
+};

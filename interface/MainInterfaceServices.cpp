@@ -1,0 +1,207 @@
+// What the main interface offers the other windows: help overlay and tips, the text
+// tooltip, the dragged item, the mission timer, the map names, the pulsing mark, the
+// altitude gauge and the blinking menu highlights.
+#include "interface/MainInterface.h"
+
+#include "core/GameData.h"
+#include "gamedata/InfoCache.h"
+#include "interface/HelpWindow.h"
+#include "interface/HudCanvas.h"
+#include "interface/StatusBarValues.h"
+
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+
+namespace {
+
+constexpr uint32_t kTextColour = 0xDEDEDE;
+enum Slot { kSlotTooltip = 40, kSlotDrawText = 41 };
+
+// Copies at most size - 1 bytes and never splits a double-byte character (a lead byte
+// has the high bit set and takes the next byte with it).
+void BoundedCopy(char* out, size_t size, const char* text)
+{
+    size_t n = 0;
+    while (text[n] != '\0' && n + 1 < size) {
+        const bool lead = (static_cast<unsigned char>(text[n]) & 0x80) != 0;
+        if (lead) {
+            if (text[n + 1] == '\0' || n + 2 >= size)
+                break;
+            n += 2;
+        } else {
+            ++n;
+        }
+    }
+    std::memcpy(out, text, n);
+    out[n] = '\0';
+}
+
+} // namespace
+
+void CMainInterface::ShowHelpWindow(int on)
+{
+    helpWindow = on ? 1 : 0;
+    if (helpWindowObject) {
+        helpWindowObject->DeleteDeviceObjects();
+        helpWindowObject.reset();
+    }
+    if (!on)
+        return;
+    helpWindowObject = std::make_unique<CHelpWindow>(this);
+    helpWindowObject->SetArchive(archive.get());
+    helpWindowObject->InitDeviceObjects();
+    helpWindowObject->RestoreDeviceObjects();
+}
+
+void CMainInterface::ToggleHelpOverlay()
+{
+    helpOverlay = !helpOverlay;
+}
+
+void CMainInterface::RenderHelpOverlay()
+{
+    if (!helpOverlay || !canvas)
+        return;
+    const int w = ScreenWidth(), h = ScreenHeight();
+    canvas->DrawImage("help00", float(w / 2 - 359), float(h / 2 - 150));
+    canvas->DrawImage("help01", float(w / 2), float(h / 2 - 150));
+}
+
+void CMainInterface::ShowHelpTip(int, int, int)
+{
+    // Tips are pages of the help window, which comes with its own class.
+}
+
+int CMainInterface::SetTextTooltip(int x, int y, const char* text)
+{
+    if (text == nullptr) {
+        tooltipText[0] = '\0';
+        return 0;
+    }
+    BoundedCopy(tooltipText, sizeof tooltipText, text);
+    const int width = 6 * int(std::strlen(tooltipText));
+    const int w = ScreenWidth();
+    if (x + width > w) {
+        x = w - width;
+        tooltipX = x;
+        tooltipY = y;
+        return width;
+    }
+    tooltipX = x;
+    tooltipY = y;
+    return x;
+}
+
+void CMainInterface::RenderTextTooltip()
+{
+    if (tooltipText[0] == '\0' || !canvas)
+        return;
+    const int width = 6 * int(std::strlen(tooltipText));
+    DrawTooltipFrame(tooltipX + 10, tooltipY - 15, width);
+    canvas->DrawTextLine(kSlotTooltip, float(tooltipX + 10), float(tooltipY - 17), tooltipText, kTextColour);
+}
+
+void CMainInterface::DrawTooltipFrame(int x, int y, int width)
+{
+    if (!canvas)
+        return;
+    int pw = 0, ph = 0;
+    canvas->ImageSize("boxtip1", &pw, &ph);
+    canvas->DrawImage("boxtip0", float(x - 7), float(y - 2));
+    if (pw > 0)
+        canvas->DrawImage("boxtip1", float(x), float(y - 2), 0xFFFFFFFF, nullptr, float(width) / float(pw), 1.0f);
+    canvas->DrawImage("boxtip2", float(x + width), float(y - 2));
+}
+
+void CMainInterface::DrawText(int x, int y, const char* text)
+{
+    if (canvas && text != nullptr)
+        canvas->DrawTextLine(kSlotDrawText, float(x), float(y), text, kTextColour);
+}
+
+int CMainInterface::SetDragItem(const void* item, const char* iconName, int sourceValue, int sourceSlot, int kind)
+{
+    if (item == nullptr) {
+        dragItem = nullptr;
+        dragIcon.clear();
+        dragValue = dragSlot = dragKind = 0;
+        return 1;
+    }
+    if (dragItem != nullptr)
+        return 0;   // one item at a time
+    dragItem = item;
+    dragIcon = iconName != nullptr ? iconName : "";
+    dragValue = sourceValue;
+    dragSlot = sourceSlot;
+    dragKind = kind;
+    return 1;
+}
+
+void CMainInterface::RenderDragIcon()
+{
+    // The icon comes from the item icon cache, which draws it itself; the main interface
+    // only keeps the drag state until then.
+}
+
+void CMainInterface::StartMissionTimer(int minutes, int start, const char* name)
+{
+    long long seconds = static_cast<long long>(minutes) * 60;
+    if (start != 0)
+        seconds += static_cast<long long>(start) - (host.characterTime ? host.characterTime() : 0);
+    missionSeconds = SaturatedInt(double(seconds));
+    missionStart = start;
+    BoundedCopy(missionName, sizeof missionName, name != nullptr ? name : "");
+    missionTimerRunning = 1;
+}
+
+std::string CMainInterface::GetMapName(int mapIndex) const
+{
+    if (g_pInfoCache == nullptr || mapIndex < 0 || mapIndex > 0xFFFF)
+        return std::string();
+    const MapInfo* info = g_pInfoCache->GetMapInfo(static_cast<uint16_t>(mapIndex));
+    if (info == nullptr)
+        return std::string();
+    return std::string(info->name, strnlen(info->name, sizeof info->name));
+}
+
+void CMainInterface::DrawPulsingMark(float phase)
+{
+    if (!canvas || !(phase >= 0.0f))
+        return;
+    const float x = float((ScreenWidth() - 255) / 2), y = float((ScreenHeight() - 35) / 2);
+    const double alpha = phase <= 0.5f ? phase * 510.0 : (2.0 - 2.0 * phase) * 255.0;
+    const int a = std::min(255, std::max(0, SaturatedInt(alpha)));
+    canvas->DrawImage("rq_enb", x, y);
+    canvas->DrawImage("rq_ent", x, y, uint32_t(a) << 24 | 0xFFFFFF);
+}
+
+void CMainInterface::RenderAltitudeGauge(float terrainValue, float sceneValue, float ownHeight)
+{
+    if (!canvas)
+        return;
+    int gw = 0, gh = 0;
+    if (!canvas->ImageSize("altig", &gw, &gh))
+        return;
+    float r = (terrainValue + sceneValue) / ownHeight;
+    if (!(r > 0.0f))
+        r = terrainValue + sceneValue;
+    // A zero height or a sum that is not positive leaves no pointer position.
+    if (!std::isfinite(r) || r <= 0.0f)
+        return;
+    const float span = float(gh - 23 + 9);
+    const int w = ScreenWidth();
+    canvas->DrawImage("altig", float(w - 32), 165);
+    canvas->DrawImage("altip", float(w - 37), float(165 + SaturatedInt(span - span / r)));
+}
+
+void CMainInterface::RenderMenuHighlights()
+{
+    if (!canvas || !blinkPhase)
+        return;
+    const int w = ScreenWidth(), h = ScreenHeight();
+    if (missionHighlight)
+        canvas->DrawImage("mnbtn70", float(w - 101), float(h - 22));
+    if (characterHighlight)
+        canvas->DrawImage("mnbtn71", float(w - 201), float(h - 22));
+}

@@ -1,0 +1,99 @@
+#pragma once
+// The permanent HUD frame: the screen bands, the gauge frame with the own craft's five
+// gauges and their numbers, the experience bar, the speed and position read-outs, the
+// map name and area warnings, and the premium, happy-hour and influence icons with their
+// hover texts. Setters only store; Render draws one of three layouts (field, compact,
+// city) through the main interface's canvas. Portable.
+#include "interface/UiWindow.h"
+
+#include <functional>
+#include <string>
+#include <vector>
+
+class CHudCanvas;
+
+class CStatusBar : public CUiWindow {
+public:
+    explicit CStatusBar(CNodeBase* parent = nullptr);
+    ~CStatusBar() override;
+
+    int32_t InitDeviceObjects() override;
+    int32_t RestoreDeviceObjects() override;
+    int32_t InvalidateDeviceObjects() override;
+    int32_t DeleteDeviceObjects() override;
+    void Render() override;          // the field layout
+    void Tick() override;
+    int WndProc(uint32_t message, uintptr_t wParam, intptr_t lParam) override;
+
+    void RenderCompact();
+    void RenderCity();
+    int CityWndProc(uint32_t message, uintptr_t wParam, intptr_t lParam);
+
+    void SetHp(float current, float maximum);
+    void SetDp(float current, float maximum);
+    void SetBoosterGauge(float current, float maximum);
+    void SetSp(float current, float maximum);
+    void SetEp(float current, float maximum);
+    void SetExperience(float percent);
+    void SetSpeedGauge(float speed, float minimum, float maximum);
+    void UpdateAllGauges();
+    void UpdateLayout();
+
+    // The drawing passes of the layouts.
+    void RenderGauges(bool withExperience);
+    void RenderTexts(bool withExperience);
+    void RenderSpeed();
+    void RenderPosition();
+    void RenderMapName(bool withWarnings);
+    void RenderIcons(bool city);
+    void RenderHoverTexts(bool city);
+
+    // What the bar reads of the own craft, the map and the application; unset hooks read
+    // as 0 (tests and the application set them).
+    struct Host {
+        std::function<int()> level;
+        std::function<float()> speed;               // the own craft's speed
+        std::function<float()> speedOffset;
+        std::function<void(float* x, float* z, float* height)> position;   // world x, z, height
+        std::function<float()> terrainHeight;       // the terrain map's height value
+        std::function<int()> mapIndex;
+        std::function<std::string()> mapName;
+        std::function<int()> channel;
+        std::function<int()> characterMode;
+        std::function<int()> hideWarnings;
+        std::function<int()> cityWar;
+        std::function<int()> pkMap;
+        std::function<int()> internetCafe;
+        std::function<int()> premiumCard;
+        std::function<int()> premiumHappyHour;
+        std::function<float()> influenceBonus;      // recovery bonus rate, a fraction
+        // All gauge values at once: HP, DP, booster, SP, EP (current, maximum each) and
+        // the craft's minimum and booster speeds.
+        std::function<void(float values[10], float* minimumSpeed, float* boosterSpeed)> gauges;
+    } host;
+
+    static CHudCanvas* Canvas();
+
+    // Texts and ratios as the setters leave them.
+    std::string hpCurrent, hpMaximum, dpCurrent, dpMaximum, spCurrent, spMaximum, epText;
+    std::string hpLabel = "Energy", dpLabel = "Shield", experienceText;
+    float hpRatio = 0.0f, dpRatio = 0.0f, boosterRatio = 0.0f, spRatio = 0.0f, epRatio = 0.0f;
+    float speedRatio = 0.0f, experienceRatio = 0.0f;
+
+    int blink = 0;
+    float blinkTimer = 0.0f;
+
+    uint8_t happyHourShown = 0;
+    int happyHourHover = 0;
+    int influenceHover = 0;
+    int cityHover = 0;
+    std::vector<std::string> happyHourLines;
+    int mouseX = 0, mouseY = 0;
+    int firstX = 0, secondX = 0;
+    int restored = 0;
+
+private:
+    int Get(const std::function<int()>& hook) const { return hook ? hook() : 0; }
+    bool CityMap() const;
+    int HappyHourX(bool city) const;
+};
