@@ -42,8 +42,8 @@ void CInterfaceRoot::TickBanner()
 {
     if (loadingScreen == nullptr || loadingScreen->bannerShown != 1)
         return;
-    loadingScreen->bannerColor =
-        uint32_t(GetBlinkColor(loadingScreen->bannerTime, 1, 8.0f, 2.0f)) << 24 | 0xFFFFFF;
+    // The blink colour is already white with the fade's alpha.
+    loadingScreen->bannerColor = GetBlinkColor(loadingScreen->bannerTime, 1, 8.0f, 2.0f);
     loadingScreen->bannerTime += frameSeconds ? frameSeconds() : 0.0f;
     if (loadingScreen->bannerTime > 8.0f) {
         loadingScreen->bannerTime = 0.0f;

@@ -330,6 +330,7 @@ TEST_F(RootFrame, MapNameBanner)
     state = 7;
     frame = 4.0f;
     root.Tick();    // colour at 0 s, then 4 s on
+    EXPECT_EQ(root.loadingScreen->bannerColor, 0x00FFFFFFu);   // fading in from nothing
     root.Tick();    // colour at 4 s: fully shown
     root.RenderInGameOverlay();
     ASSERT_EQ(drawn.size(), 2u);
