@@ -11,6 +11,7 @@
 #include <d3dx9math.h>
 
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 class CMapObject;
@@ -82,5 +83,8 @@ private:
     static RayHit TestObject(CMapObject* object, const D3DXMATRIX& pickMatrix, const D3DXVECTOR3& point,
                              float radius, int updateFrames, int wantNormal);
     static bool HasSolidInfo(const CMapObject* object);
+    // The nearest hit over the collision candidates the filter takes.
+    static RayHit NearestCandidateHit(const D3DXMATRIX& pickMatrix, const D3DXVECTOR3& point, float radius,
+                                      int wantNormal, const std::function<bool(const CMapObject*)>& takes);
     static int InfoKindOf(const CMapObject* object);
 };

@@ -13,6 +13,7 @@
 #include "world/WorldMaps.h"
 
 #include <cmath>
+#include <functional>
 
 int (*CMapObjectMeshCache::miniMapToggledView)() = nullptr;
 
@@ -88,7 +89,8 @@ RayHit CMapObjectMeshCache::TestObject(CMapObject* object, const D3DXMATRIX& pic
 
 // ---- Ray questions over the collision candidates ---------------------------------------
 
-RayHit CMapObjectMeshCache::IntersectRay(D3DXMATRIX pickMatrix, D3DXVECTOR3 point)
+RayHit CMapObjectMeshCache::NearestCandidateHit(const D3DXMATRIX& pickMatrix, const D3DXVECTOR3& point, float radius,
+                                                int wantNormal, const std::function<bool(const CMapObject*)>& takes)
 {
     RayHit best;
     const std::vector<CMapObject*>* candidates = CollisionCandidates();
@@ -96,73 +98,47 @@ RayHit CMapObjectMeshCache::IntersectRay(D3DXMATRIX pickMatrix, D3DXVECTOR3 poin
         return best;
     for (size_t i = 0; i < candidates->size(); ++i) {
         CMapObject* object = (*candidates)[i];
-        if (!HasSolidInfo(object) || Distance(point, object->anchor) >= 2.0f * MeshRadius(object->mesh))
-            continue;
-        KeepNearest(&best, TestObject(object, pickMatrix, point, kNoHit, 1, 1), int32_t(i));
+        if (takes(object))
+            KeepNearest(&best, TestObject(object, pickMatrix, point, radius, 1, wantNormal), int32_t(i));
     }
     return best;
+}
+
+RayHit CMapObjectMeshCache::IntersectRay(D3DXMATRIX pickMatrix, D3DXVECTOR3 point)
+{
+    return NearestCandidateHit(pickMatrix, point, kNoHit, 1, [&](const CMapObject* object) {
+        return HasSolidInfo(object) && Distance(point, object->anchor) < 2.0f * MeshRadius(object->mesh);
+    });
 }
 
 RayHit CMapObjectMeshCache::IntersectRayNonBuilding(D3DXMATRIX pickMatrix, D3DXVECTOR3 point)
 {
-    RayHit best;
-    const std::vector<CMapObject*>* candidates = CollisionCandidates();
-    if (candidates == nullptr)
-        return best;
-    for (size_t i = 0; i < candidates->size(); ++i) {
-        CMapObject* object = (*candidates)[i];
-        if (!HasSolidInfo(object) || InfoKindOf(object) == kBuildingKind ||
-            Distance(point, object->anchor) >= 2.0f * MeshRadius(object->mesh))
-            continue;
-        KeepNearest(&best, TestObject(object, pickMatrix, point, kNoHit, 1, 0), int32_t(i));
-    }
-    return best;
+    return NearestCandidateHit(pickMatrix, point, kNoHit, 0, [&](const CMapObject* object) {
+        return HasSolidInfo(object) && InfoKindOf(object) != kBuildingKind &&
+               Distance(point, object->anchor) < 2.0f * MeshRadius(object->mesh);
+    });
 }
 
 RayHit CMapObjectMeshCache::IntersectRayBuilding(D3DXMATRIX pickMatrix, D3DXVECTOR3 point)
 {
-    RayHit best;
-    const std::vector<CMapObject*>* candidates = CollisionCandidates();
-    if (candidates == nullptr)
-        return best;
-    for (size_t i = 0; i < candidates->size(); ++i) {
-        CMapObject* object = (*candidates)[i];
-        if (!HasSolidInfo(object) || InfoKindOf(object) != kBuildingKind ||
-            Distance(point, object->anchor) >= MeshRadius(object->mesh))
-            continue;
-        KeepNearest(&best, TestObject(object, pickMatrix, point, kNoHit, 1, 0), int32_t(i));
-    }
-    return best;
+    return NearestCandidateHit(pickMatrix, point, kNoHit, 0, [&](const CMapObject* object) {
+        return HasSolidInfo(object) && InfoKindOf(object) == kBuildingKind &&
+               Distance(point, object->anchor) < MeshRadius(object->mesh);
+    });
 }
 
 RayHit CMapObjectMeshCache::IntersectRayWithMargin(D3DXMATRIX pickMatrix, D3DXVECTOR3 point, float margin)
 {
-    RayHit best;
-    const std::vector<CMapObject*>* candidates = CollisionCandidates();
-    if (candidates == nullptr)
-        return best;
-    for (size_t i = 0; i < candidates->size(); ++i) {
-        CMapObject* object = (*candidates)[i];
-        if (!HasSolidInfo(object) || Distance(point, object->anchor) >= 2.0f * MeshRadius(object->mesh) + margin)
-            continue;
-        KeepNearest(&best, TestObject(object, pickMatrix, point, margin, 1, 1), int32_t(i));
-    }
-    return best;
+    return NearestCandidateHit(pickMatrix, point, margin, 1, [&](const CMapObject* object) {
+        return HasSolidInfo(object) && Distance(point, object->anchor) < 2.0f * MeshRadius(object->mesh) + margin;
+    });
 }
 
 RayHit CMapObjectMeshCache::IntersectRayAll(D3DXMATRIX pickMatrix, D3DXVECTOR3 point)
 {
-    RayHit best;
-    const std::vector<CMapObject*>* candidates = CollisionCandidates();
-    if (candidates == nullptr)
-        return best;
-    for (size_t i = 0; i < candidates->size(); ++i) {
-        CMapObject* object = (*candidates)[i];
-        if (object == nullptr || object->info == nullptr || object->mesh == nullptr)
-            continue;
-        KeepNearest(&best, TestObject(object, pickMatrix, point, kNoHit, 1, 0), int32_t(i));
-    }
-    return best;
+    return NearestCandidateHit(pickMatrix, point, kNoHit, 0, [](const CMapObject* object) {
+        return object != nullptr && object->info != nullptr && object->mesh != nullptr;
+    });
 }
 
 int CMapObjectMeshCache::IntersectRayWithMargin(const float from[3], const float direction[3], float reach,
