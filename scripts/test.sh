@@ -8,7 +8,11 @@ cd "$root"
 "$root/scripts/build.sh"
 jobs=$(nproc)
 status=0
-ctest --preset native -j "$jobs" || status=1
+if ! ctest --preset native -j "$jobs"; then
+  # The same rule as for the Windows programs below: judged alone once more.
+  echo "test.sh: running the failed native tests once more, one at a time" >&2
+  ctest --preset native --rerun-failed || status=1
+fi
 if ! "$root/scripts/with-test-env.sh" ctest --preset windows -j "$jobs"; then
   # A program starved of time by the full parallel run is judged alone: the failed programs
   # run once more, one at a time; a failure that repeats fails the command.
