@@ -431,3 +431,13 @@ int32_t CBodyConditionEffectSet::DeleteDeviceObjects()
                 e->Delete();
     return 0;
 }
+
+void FreeEffectSet(CBodyConditionEffectSet*& set)
+{
+    if (set == nullptr)
+        return;
+    set->InvalidateDeviceObjects();
+    set->DeleteDeviceObjects();
+    delete set;
+    set = nullptr;
+}

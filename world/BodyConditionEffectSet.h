@@ -123,3 +123,6 @@ private:
     void PickAnimationFromKept(BodyConditionMask kept, BodyConditionMask added);
     void AddAndStartAll(BodyConditionMask newMask, bool includeOneShot);
 };
+
+// Releases a set's device objects, deletes it and leaves the pointer null; null is a no-op.
+void FreeEffectSet(CBodyConditionEffectSet*& set);

@@ -24,16 +24,6 @@ Mat4 ToMat4(const D3DXMATRIX& m)
     return out;
 }
 
-void FreeEffectSet(CBodyConditionEffectSet*& set)
-{
-    if (set == nullptr)
-        return;
-    set->InvalidateDeviceObjects();
-    set->DeleteDeviceObjects();
-    delete set;
-    set = nullptr;
-}
-
 // Map objects carry effects only while the application runs its effect manager.
 bool EffectsOn()
 {

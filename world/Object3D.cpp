@@ -10,16 +10,6 @@ namespace {
 
 const uint64_t kAttachCondition = 32;
 
-void FreeEffectSet(CBodyConditionEffectSet*& set)
-{
-    if (set == nullptr)
-        return;
-    set->InvalidateDeviceObjects();
-    set->DeleteDeviceObjects();
-    delete set;
-    set = nullptr;
-}
-
 } // namespace
 
 // Shared by CObject3D and CEffectBearingObject: a new set of that name, or null.

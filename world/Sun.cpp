@@ -23,16 +23,6 @@ Mat4 ToMat4(const D3DXMATRIX& m)
     return out;
 }
 
-void FreeEffectSet(CBodyConditionEffectSet*& set)
-{
-    if (set == nullptr)
-        return;
-    set->InvalidateDeviceObjects();
-    set->DeleteDeviceObjects();
-    delete set;
-    set = nullptr;
-}
-
 D3DXVECTOR3 Normalised(const D3DXVECTOR3& v)
 {
     D3DXVECTOR3 out;
