@@ -1,15 +1,19 @@
 // The sample pictures of the interface framework: Res-Tex/interface.tex painted from the
 // recipe lists in data/sample/interface/, Res-Tex/item.tex with one icon per item of
-// data/sample/gamedata/items.csv, and Res-Tex/Prolog.tex from prolog.txt.
+// data/sample/gamedata/items.csv, Res-Tex/Prolog.tex from prolog.txt, and the front end's
+// archives (select.tex, face.tex, load.tex, ...) from the recipe lists in data/sample/frontend/.
 #include "tools/databuilder/SampleRegistry.h"
 
 #include "core/WaveWriter.h"
 #include "interface/FrameAnimationInfo.h"
 #include "tools/databuilder/Painter.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
+#include <map>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -309,9 +313,41 @@ bool WritePrologue(const SampleContext& ctx)
     return ctx.WriteArchive(archive, "Res-Tex/Prolog.tex");
 }
 
+// Every recipe list data/sample/frontend/NAME.txt or NAME-PART.txt goes into
+// Res-Tex/NAME.tex; several lists may fill one archive (they are added in name order), so
+// that each screen keeps its own pictures in its own list.
+bool WriteFrontend(const SampleContext& ctx)
+{
+    namespace fs = std::filesystem;
+    const fs::path folder = ctx.SourcePath("data/sample/frontend");
+    std::error_code error;
+    if (!fs::is_directory(folder, error))
+        return true;
+    std::map<std::string, std::vector<std::string>> lists;   // archive -> list files
+    for (const fs::directory_entry& entry : fs::directory_iterator(folder, error)) {
+        const std::string file = entry.path().filename().string();
+        if (!entry.is_regular_file() || entry.path().extension() != ".txt")
+            continue;
+        const std::string stem = entry.path().stem().string();
+        lists[stem.substr(0, stem.find('-'))].push_back(file);
+    }
+    if (error)
+        return ctx.Fail("cannot list data/sample/frontend: " + error.message());
+    for (auto& [name, files] : lists) {
+        std::sort(files.begin(), files.end());
+        CArchiveWriter archive;
+        for (const std::string& file : files)
+            if (!AddRecipeList(ctx, "data/sample/frontend/" + file, archive))
+                return false;
+        if (!ctx.WriteArchive(archive, "Res-Tex/" + name + ".tex"))
+            return false;
+    }
+    return true;
+}
+
 bool WriteInterfaceSamples(const SampleContext& ctx)
 {
-    return WriteInterface(ctx) && WriteItemIcons(ctx) && WritePrologue(ctx);
+    return WriteInterface(ctx) && WriteItemIcons(ctx) && WritePrologue(ctx) && WriteFrontend(ctx);
 }
 
 } // namespace
