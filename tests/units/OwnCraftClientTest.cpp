@@ -9,6 +9,7 @@
 
 #include "core/GameApp.h"
 #include "core/GameAppHandlerHost.h"
+#include "core/FrameRequests.h"
 #include "core/GameRules.h"
 #include "core/KeySettings.h"
 #include "net/FieldWinSocket.h"
@@ -22,6 +23,7 @@
 #include "world/UnitMeshCache.h"
 #include "world/WorldMaps.h"
 
+#include <algorithm>
 #include <gtest/gtest.h>
 
 #include <d3dx9.h>
@@ -210,6 +212,25 @@ public:
         Pump();
     }
 
+    // Puts the X pointer on a point of the client area (the window need not sit at the
+    // screen's corner) and waits until the program sees it there.
+    bool MoveCursor(int x, int y)
+    {
+        POINT point{x, y};
+        if (app.mainWindow == nullptr || !ClientToScreen(app.mainWindow, &point) ||
+            !Xdotool("mousemove " + std::to_string(point.x) + " " + std::to_string(point.y)))
+            return false;
+        const DWORD start = GetTickCount();
+        POINT seen{};
+        while (GetTickCount() - start < 3000) {
+            Pump();
+            if (GetCursorPos(&seen) && seen.x == point.x && seen.y == point.y)
+                return true;
+            Sleep(5);
+        }
+        return false;
+    }
+
     template <class Pred>
     bool StepUntil(Pred pred, DWORD timeoutMs)
     {
@@ -334,13 +355,20 @@ TEST(OwnCraftClient, FliesAtCruiseSpeedFollowedByTheCameraAndTurnsToTheCursor)
     EXPECT_EQ(ship.craftModel, kArmourModel) << "the worn armour gives the model";
     EXPECT_GT(ship.cruiseSpeed, 40.0f) << "the worn engine gives the cruise speed";
 
-    // The cursor in the centre: straight on until the cruise speed is reached.
-    ASSERT_TRUE(Xdotool("mousemove 400 300"));
-    for (int i = 0; i < 80; ++i)
-        client.Step();
+    // The cursor in the centre: straight on while the craft speeds up. Its own positions
+    // are kept frame by frame, to be found again on the wire.
+    ASSERT_TRUE(client.MoveCursor(400, 300));
+    std::vector<Report> flown;
+    auto fly = [&](int frames) {
+        for (int i = 0; i < frames; ++i) {
+            client.Step();
+            flown.push_back({float(TruncateToWire16(ship.position[0])), float(TruncateToWire16(ship.position[1])),
+                             float(TruncateToWire16(ship.position[2])), 0, 0, 0});
+        }
+    };
+    fly(80);
     const std::vector<uint32_t> first = client.Capture("craft-flight-1");
-    for (int i = 0; i < 20; ++i)
-        client.Step();
+    fly(20);
     const std::vector<uint32_t> second = client.Capture("craft-flight-2");
     ASSERT_EQ(first.size(), size_t(kWidth) * kHeight);
     ASSERT_EQ(second.size(), first.size());
@@ -350,23 +378,41 @@ TEST(OwnCraftClient, FliesAtCruiseSpeedFollowedByTheCameraAndTurnsToTheCursor)
     EXPECT_EQ(CraftPixels(first, 0, 0, kWidth, 150), 0) << "nothing of the craft's colour far from it";
     EXPECT_GT(ChangedPixels(first, second, 0, 450, kWidth, kHeight), 2000) << "the ground below moved";
 
-    // The position reports of the last second advance at the cruise speed, straight on.
-    // They go out on a beat of 200 ms of frame time.
+    // The engine's cruise speed is reached, and the position reports carry the craft's
+    // own positions of the frames they went out in, on a beat of 200 ms of frame time: the
+    // last nine reports are consecutive beats of the flown path. (How far the craft gets in
+    // a beat also depends on how it follows its heading and on the hills of its path, so
+    // the wire is checked against the path itself.)
+    EXPECT_NEAR(ship.speed, ship.cruiseSpeed, ship.cruiseSpeed * 0.1f);
     std::vector<Report> reports = MoveReports(client.Log());
     ASSERT_GE(reports.size(), 10u) << client.Log();
-    const Report& a = reports[reports.size() - 6];
+    auto frameOf = [&](const Report& r) {
+        for (size_t i = flown.size(); i-- > 0;)
+            if (std::fabs(flown[i].x - r.x) <= 1 && std::fabs(flown[i].y - r.y) <= 1 && std::fabs(flown[i].z - r.z) <= 1)
+                return int(i);
+        return -1;
+    };
+    std::string trail;
+    int previous = -1;
+    for (size_t i = reports.size() - 9; i < reports.size(); ++i) {
+        const int frame = frameOf(reports[i]);
+        trail += "(" + std::to_string(reports[i].x) + "," + std::to_string(reports[i].y) + "," +
+                 std::to_string(reports[i].z) + " frame " + std::to_string(frame) + ") ";
+        ASSERT_GE(frame, 0) << "a report that is no position of the flown path: " << trail;
+        if (previous >= 0)
+            EXPECT_EQ(frame - previous, 4) << "reports 200 ms of frame time apart: " << trail;
+        previous = frame;
+    }
+    const Report& a = reports[reports.size() - 9];
     const Report& b = reports.back();
-    const float seconds = 5 * 0.2f;
-    const float travelled = std::hypot(std::hypot(b.x - a.x, b.y - a.y), b.z - a.z);
-    EXPECT_NEAR(travelled / seconds, ship.cruiseSpeed, ship.cruiseSpeed * 0.1f) << travelled << " in " << seconds;
     EXPECT_NEAR(Heading(a), Heading(b), 0.02f);
 
     // A cursor right of the centre turns the reported direction to the right.
     const size_t before = reports.size();
-    ASSERT_TRUE(Xdotool("mousemove 650 300"));
+    ASSERT_TRUE(client.MoveCursor(650, 300));
     for (int i = 0; i < 30; ++i)
         client.Step();
-    ASSERT_TRUE(Xdotool("mousemove 400 300"));
+    ASSERT_TRUE(client.MoveCursor(400, 300));
     reports = MoveReports(client.Log());
     ASSERT_GT(reports.size(), before + 3);
     const float turned = Heading(reports.back()) - Heading(reports[before - 1]);
@@ -480,7 +526,7 @@ TEST(OwnCraftClient, ALandingAndATakeOffAreAskedForAndAnswered)
     ASSERT_TRUE(client.EnterGame(&why)) << why;
     CPlayerShip& ship = *client.app.ship;
     ASSERT_TRUE(ship.IsAGear());
-    ASSERT_TRUE(Xdotool("mousemove 400 300"));
+    ASSERT_TRUE(client.MoveCursor(400, 300));
     for (int i = 0; i < 40; ++i)
         client.Step();
 
