@@ -9,11 +9,14 @@
 #include "core/GameAppHandlerHost.h"
 #include "handlers/DispatchTables.h"
 #include "handlers/MessageBodies.h"
+#include "handlers/UnitBodies.h"
 #include "interface/InterfaceRoot.h"
 #include "interface/SplashImage.h"
 #include "net/MessageTypes.h"
 #include "tests/core/FrameStepTestSupport.h"
+#include "units/MonsterUnit.h"
 #include "units/PlayerShip.h"
+#include "world/Scene.h"
 
 namespace
 {
@@ -117,4 +120,32 @@ TEST(ClientHandlerTables, TheLoginAnswerMemberReachesTheApplication)
     // A body too short for its struct is not read.
     app.OnConnectLoginOk(reinterpret_cast<const uint8_t*>(&answer), sizeof answer - 1);
     EXPECT_EQ(app.HandlerHost().App().accountNumber, 4711u);
+}
+
+// The unit family's members hand their messages to the scene's unit world: a monster
+// appears once, a second creation changes nothing, a hide answer hides it.
+TEST(ClientHandlerTables, UnitMembersReachTheScene)
+{
+    AppHarness harness;
+    CGameApp& app = harness.app;
+    app.ship = new CPlayerShip;
+    app.scene = new CScene;
+    app.gameState = 7;
+
+    MsgFcMonsterCreated created = {};
+    created.clientIndex = 10005;
+    created.hp = 300;
+    created.monsterNumber = 2000100;
+    app.OnMonsterCreated(reinterpret_cast<const uint8_t*>(&created), sizeof created);
+    ASSERT_EQ(app.scene->monsters.count(10005), 1u);
+    CMonsterUnit* monster = app.scene->monsters[10005];
+
+    created.hp = 5;
+    app.OnMonsterCreated(reinterpret_cast<const uint8_t*>(&created), sizeof created);
+    EXPECT_EQ(app.scene->monsters[10005], monster) << "a known monster is not made again";
+
+    const MsgFcMonsterHide hide = {10005};
+    monster->shown = 1;
+    app.OnMonsterHide(reinterpret_cast<const uint8_t*>(&hide), sizeof hide);
+    EXPECT_EQ(monster->shown, 0);
 }
