@@ -214,6 +214,15 @@ public:
     void ApplyCurrentDp(float dp);
     void ApplyCurrentSp(int16_t sp);
     void ApplyCurrentEp(float ep);
+    // The premium card's record (body of 36 bytes) into the handlers' state; the building
+    // list request of a map and channel; the error choosers over a T_ERROR body
+    // (GameAppErrorHandlers.cpp): by code (1 when the code is known) and by request.
+    void StorePremiumCardInfo(const uint8_t* body, int length);
+    void RequestBuildingList(uint16_t map, uint16_t channel);
+    int ShowFieldErrorByCode(const uint8_t* body, int length);
+    void ShowFieldErrorByRequest(const uint8_t* body, int length);
+    int ShowImErrorByCode(const uint8_t* body, int length);
+    int ShowImErrorByRequest(const uint8_t* body, int length);
 
     // --- The server-message handlers, one per handler name of the dispatch tables, grouped
     // by family (GameApp<Family>Handlers.cpp). Each takes the body after the 16-bit type and

@@ -5,6 +5,8 @@
 #include "core/GameApp.h"
 
 #include "core/GameAppHandlerHost.h"
+#include "handlers/BodyReader.h"
+#include "handlers/MessageBodies.h"
 #include "handlers/ServerHandlers.h"
 
 void CGameApp::IgnoreMessage(const uint8_t* body, int length)
@@ -75,4 +77,18 @@ void CGameApp::OnInfoGetCurrentMapInfoOk(const uint8_t* body, int length)
 void CGameApp::OnMonsterTutorialMonsterDeadNotify(const uint8_t* body, int length)
 {
     Handlers::OnMonsterTutorialMonsterDeadNotify(HandlerHost(), body, length);
+}
+
+// The premium card's 36 bytes into the handlers' application state (premiumCard).
+void CGameApp::StorePremiumCardInfo(const uint8_t* body, int length)
+{
+    PremiumCardInfo card;
+    if (CBodyReader(body, length).Read(&card))
+        Handlers::StorePremiumCardInfo(HandlerHost(), card);
+}
+
+// T_FC_CITY_GET_BUILDING_LIST for a map and channel.
+void CGameApp::RequestBuildingList(uint16_t map, uint16_t channel)
+{
+    HandlerHost().RequestBuildingList(map, channel);
 }

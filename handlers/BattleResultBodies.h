@@ -5,16 +5,27 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "world/AttackRecord.h"   // AttackSlot, the unit's copy of the attack record
+
 #pragma pack(push, 1)
-// T_FC_BATTLE_ATTACK_OK: the attacking unit keeps the whole record; the handler reads the
+// T_FC_BATTLE_ATTACK_OK: the attacking unit keeps the whole record as the head of its
+// attack slot (world/AttackRecord.h, same layout, checked below); the handler reads the
 // attacker, the weapon number and the rounds left.
 struct MsgFcBattleAttackOk {
     uint16_t attackerIndex;     // 0
-    uint8_t attackData2[20];    // 2, kept by the attacking unit
+    uint8_t reserved2[2];
+    int16_t targetPosition[3];  // 4
+    uint16_t targetIndex;       // 10
+    uint32_t fieldItemNumber;   // 12 a decoy or mine aimed at, 0 when none
+    int16_t launchOffset[3];    // 16
     uint8_t weaponNumber;       // 22 1-100 primary weapon, others secondary
-    uint8_t attackData23[9];    // 23, kept by the attacking unit
+    uint8_t reserved23;
+    uint16_t attackSerial;      // 24
+    uint8_t reserved26[2];
+    uint32_t weaponItemNumber;  // 28
     uint16_t remainingRounds;   // 32
-    uint8_t attackData34[6];    // 34, kept by the attacking unit
+    uint8_t reserved34[2];
+    uint32_t skillNumber;       // 36
 };
 
 struct MsgFcBattleAttackEvasionOk {
@@ -66,6 +77,15 @@ using MsgFcBattleMineAttackFindOk = MineAttackBody;
 static_assert(sizeof(MsgFcBattleAttackOk) == 40 && offsetof(MsgFcBattleAttackOk, weaponNumber) == 22 &&
                   offsetof(MsgFcBattleAttackOk, remainingRounds) == 32,
               "attack answer");
+static_assert(offsetof(AttackSlot, targetIndex) == offsetof(MsgFcBattleAttackOk, targetIndex) &&
+                  offsetof(AttackSlot, fieldItemNumber) == offsetof(MsgFcBattleAttackOk, fieldItemNumber) &&
+                  offsetof(AttackSlot, weaponSlot) == offsetof(MsgFcBattleAttackOk, weaponNumber) &&
+                  offsetof(AttackSlot, attackSerial) == offsetof(MsgFcBattleAttackOk, attackSerial) &&
+                  offsetof(AttackSlot, weaponItemNumber) == offsetof(MsgFcBattleAttackOk, weaponItemNumber) &&
+                  offsetof(AttackSlot, roundsLeft) == offsetof(MsgFcBattleAttackOk, remainingRounds) &&
+                  offsetof(AttackSlot, skillNumber) == offsetof(MsgFcBattleAttackOk, skillNumber) &&
+                  offsetof(AttackSlot, attacking) == sizeof(MsgFcBattleAttackOk),
+              "the attack slot begins with the attack record");
 static_assert(sizeof(MsgFcBattleAttackEvasionOk) == 24 && offsetof(MsgFcBattleAttackEvasionOk, weaponIndex) == 20,
               "evasion answer");
 static_assert(sizeof(MsgFcBattleAttackFindOk) == 12 && offsetof(MsgFcBattleAttackFindOk, weaponIndex) == 8,

@@ -149,3 +149,43 @@ TEST(ClientHandlerTables, UnitMembersReachTheScene)
     app.OnMonsterHide(reinterpret_cast<const uint8_t*>(&hide), sizeof hide);
     EXPECT_EQ(monster->shown, 0);
 }
+
+// The operations beside the handlers: the error choosers over a T_ERROR body and the
+// premium card's store, each read through the checked reader.
+TEST(ClientHandlerTables, ErrorChoosersAndThePremiumCard)
+{
+    AppHarness harness;
+    CGameApp& app = harness.app;
+    struct Case
+    {
+        const char* name;
+        uint16_t code;
+        int length;
+        int byCode;
+    };
+    const Case cases[] = {
+        {"a code with a text", 0x2008, 20, 1},
+        {"a silent code", 0x200A, 20, 1},
+        {"a code the table lacks", 0x7777, 20, 0},
+        {"a body short of the record", 0x2008, 19, 0},
+    };
+    for (const Case& c : cases) {
+        ErrorMessageBody error = {};
+        error.failedType = T_FC_SHOP_BUY_ITEM;
+        error.errorCode = c.code;
+        const uint8_t* body = reinterpret_cast<const uint8_t*>(&error);
+        EXPECT_EQ(app.ShowFieldErrorByCode(body, c.length), c.byCode) << c.name;
+        EXPECT_EQ(app.ShowImErrorByRequest(body, c.length), 0) << c.name;
+        app.ShowFieldErrorByRequest(body, c.length);   // shows at most a text
+    }
+
+    MsgFcCharacterCashPremiumCardInfo card = {};
+    card.card.membership = 1;
+    card.card.kept20[15] = 0x5A;
+    app.StorePremiumCardInfo(reinterpret_cast<const uint8_t*>(&card), sizeof card);
+    EXPECT_EQ(app.HandlerHost().App().premiumCard.membership, 1u);
+    EXPECT_EQ(app.HandlerHost().App().premiumCard.kept20[15], 0x5A);
+    card.card.membership = 7;
+    app.StorePremiumCardInfo(reinterpret_cast<const uint8_t*>(&card), sizeof card - 1);
+    EXPECT_EQ(app.HandlerHost().App().premiumCard.membership, 1u) << "a short record is not stored";
+}
