@@ -229,7 +229,8 @@ public:
     // its length, and binds the portable handler of the same name (handlers/) to this
     // application through HandlerHost(). The dispatch tables (GameAppDispatchTables.cpp)
     // reach every handled type through these.
-    // Connection, character selection, game start and end, the current map, the premium card, the account number and the tutorial; the types received and ignored.
+    // Connection, character selection, game start and end, the current map, the premium card,
+    // the account number and the tutorial; the types received and ignored.
     void IgnoreMessage(const uint8_t* body, int length);
     void OnCharacterCashPremiumCardInfo(const uint8_t* body, int length);
     void OnCharacterConnectGameStartOk(const uint8_t* body, int length);
@@ -261,7 +262,8 @@ public:
     void OnCharacterChangeTotalGearStat(const uint8_t* body, int length);
     void OnCharacterChangeUnitKind(const uint8_t* body, int length);
     void OnCharacterDeadNotify(const uint8_t* body, int length);
-    // Other units, movement, battle objects, battle results, game-info answers and world events.
+    // Other units, movement, battle objects, battle results, game-info answers and world
+    // events: the scene's unit world takes the types it knows first (GameAppUnitHandlers.cpp).
     void OnBattleAttackEvasionOk(const uint8_t* body, int length);
     void OnBattleAttackExplodeItem(const uint8_t* body, int length);
     void OnBattleAttackFindOk(const uint8_t* body, int length);
@@ -309,7 +311,8 @@ public:
     void OnMoveRollingOk(const uint8_t* body, int length);
     void OnMoveUnlockOnOk(const uint8_t* body, int length);
     void OnObjectChangeBodyConditionOk(const uint8_t* body, int length);
-    // Items in the world, inventory and shop lists, shop answers, store and trade item changes, trades, the laboratory, timers, quick slots and the brigade store log.
+    // Items in the world, inventory and shop lists, shop answers, store and trade item
+    // changes, trades, the laboratory, timers, quick slots and the brigade store log.
     void OnInfoGetEnchantCostOk(const uint8_t* body, int length);
     void OnItemChangeWindowPositionOk(const uint8_t* body, int length);
     void OnItemEnchantsCleared(const uint8_t* body, int length);
@@ -357,7 +360,8 @@ public:
     void OnTradeSeeItemOk(const uint8_t* body, int length);
     void OnTradeShowTradeWindow(const uint8_t* body, int length);
     void OnTradeTransItemOk(const uint8_t* body, int length);
-    // Warps, city buildings, channels, goods agency, brigade wars, war notices, sign boards and the city occupation war.
+    // Warps, city buildings, channels, goods agency, brigade wars, war notices, sign boards
+    // and the city occupation war.
     void OnAuctionCancelRegisterOk(const uint8_t* body, int length);
     void OnAuctionInsertItem(const uint8_t* body, int length);
     void OnAuctionPutEnchant(const uint8_t* body, int length);
@@ -394,7 +398,8 @@ public:
     void OnWarSignBoardDeleteString(const uint8_t* body, int length);
     void OnWarSignBoardInsertString(const uint8_t* body, int length);
     void OnWarUpdateContributionPointOk(const uint8_t* body, int length);
-    // Formations, duels and battle requests, happy hours and events, field chat and server texts, quests.
+    // Formations, duels and battle requests, happy hours and events, field chat and server
+    // texts, quests.
     void OnAdminGetServerStatOk(const uint8_t* body, int length);
     void OnBattleAcceptRequestP2pPkOk(const uint8_t* body, int length);
     void OnBattleCancelPk(const uint8_t* body, int length);
@@ -442,7 +447,8 @@ public:
     void OnRequestRejectRequestOk(const uint8_t* body, int length);
     void OnRequestRequestOk(const uint8_t* body, int length);
     void OnString128(const uint8_t* body, int length);
-    // Skills, weapon speed, warp state and the smaller field messages (cash, character mode, bonus stats, private shops).
+    // Skills, weapon speed, warp state and the smaller field messages (cash, character mode,
+    // bonus stats, private shops).
     void OnBazaarBuyCancelItemOk(const uint8_t* body, int length);
     void OnBazaarBuyPutItemOk(const uint8_t* body, int length);
     void OnBazaarBuyRequestItemListOk(const uint8_t* body, int length);
@@ -474,7 +480,8 @@ public:
     void OnSkillPrepareUseOk(const uint8_t* body, int length);
     void OnSkillSetupSkillOk(const uint8_t* body, int length);
     void OnSkillUseSkillOk(const uint8_t* body, int length);
-    // The IM server: chat lines, formations, brigades, friend and reject lists, the countdown and the small handlers.
+    // The IM server: chat lines, formations, brigades, friend and reject lists, the countdown
+    // and the small handlers.
     void OnAdminCallGmBringOk(const uint8_t* body, int length);
     void OnAdminCallGmInfoOk(const uint8_t* body, int length);
     void OnAdminCallGmViewOk(const uint8_t* body, int length);
