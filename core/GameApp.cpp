@@ -937,50 +937,8 @@ bool CGameApp::StartMapLoader(CMapLoadThread* loader)
 // ---------------------------------------------------------------------------------------
 // Socket notifications and the dispatch of received messages
 
-namespace
-{
-struct HandlerEntry
-{
-    uint16_t type;
-    CGameApp::MessageHandler handler;
-};
-
-// The message types handled so far; every other type is unknown to the client.
-const HandlerEntry kFieldHandlers[] = {
-    {T_ERROR, &CGameApp::OnError},
-    {T_FC_STORE_PUT_ITEM_HEADER, &CGameApp::OnStorePutItemHeader},
-    {T_FC_STORE_PUT_ITEM, &CGameApp::OnStorePutItem},
-    {T_FC_STORE_PUT_ITEM_DONE, &CGameApp::OnStorePutItemDone},
-    {T_FC_MOVE_LANDING_OK, &CGameApp::OnMoveLandingOk},
-    {T_FC_MOVE_TAKEOFF_OK, &CGameApp::OnMoveTakeOffOk},
-};
-const HandlerEntry kImHandlers[] = {
-    {T_ERROR, &CGameApp::OnImError},
-};
-
-template <size_t N>
-CGameApp::MessageHandler Find(const HandlerEntry (&table)[N], uint16_t type)
-{
-    for (const HandlerEntry& entry : table)
-        if (entry.type == type)
-            return entry.handler;
-    return nullptr;
-}
-
-}  // namespace
-
-CGameApp::MessageHandler CGameApp::FindFieldHandler(uint16_t type)
-{
-    return Find(kFieldHandlers, type);
-}
-
-CGameApp::MessageHandler CGameApp::FindImHandler(uint16_t type)
-{
-    return Find(kImHandlers, type);
-}
-
-// Both links go through the handlers' drain loops; the types bound above reach the
-// application's own handlers first (CGameAppHandlerHost::HandleBound).
+// Both links go through the handlers' drain loops; every handled type reaches its CGameApp
+// member through the dispatch tables (CGameAppHandlerHost::HandleBound).
 LRESULT CGameApp::OnFieldSocketNotify(WPARAM wParam)
 {
     const LRESULT result = ::OnFieldSocketNotify(HandlerHost(), static_cast<uint32_t>(wParam));

@@ -13,6 +13,7 @@
 
 #include <d3dx9.h>
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -185,10 +186,20 @@ public:
     void OnMoveTakeOffOk(const uint8_t* body, int length);
     uint8_t storeListTarget = 0;        // 0 the inventory, else the open warehouse
 
-    // A handler of one received message type: the body after the 16-bit type.
+    // A handler of one received message type: the body after the 16-bit type. The tables
+    // (GameAppDispatchTables.cpp) hold every type either link hands to a handler, sorted
+    // by type, with the handler's name.
     using MessageHandler = void (CGameApp::*)(const uint8_t* body, int length);
+    struct HandlerEntry
+    {
+        uint16_t type;
+        const char* name;
+        MessageHandler handler;
+    };
     static MessageHandler FindFieldHandler(uint16_t type);
     static MessageHandler FindImHandler(uint16_t type);
+    static const HandlerEntry* FieldHandlerTable(size_t* count);
+    static const HandlerEntry* ImHandlerTable(size_t* count);
 
     // The server-message handlers' host over this application (GameAppFieldHandlers.cpp),
     // made at first use; and the handler operations other parts call.
@@ -203,6 +214,344 @@ public:
     void ApplyCurrentDp(float dp);
     void ApplyCurrentSp(int16_t sp);
     void ApplyCurrentEp(float ep);
+    // The premium card's record (body of 36 bytes) into the handlers' state; the building
+    // list request of a map and channel; the error choosers over a T_ERROR body
+    // (GameAppErrorHandlers.cpp): by code (1 when the code is known) and by request.
+    void StorePremiumCardInfo(const uint8_t* body, int length);
+    void RequestBuildingList(uint16_t map, uint16_t channel);
+    int ShowFieldErrorByCode(const uint8_t* body, int length);
+    void ShowFieldErrorByRequest(const uint8_t* body, int length);
+    int ShowImErrorByCode(const uint8_t* body, int length);
+    int ShowImErrorByRequest(const uint8_t* body, int length);
+
+    // --- The server-message handlers, one per handler name of the dispatch tables, grouped
+    // by family (GameApp<Family>Handlers.cpp). Each takes the body after the 16-bit type and
+    // its length, and binds the portable handler of the same name (handlers/) to this
+    // application through HandlerHost(). The dispatch tables (GameAppDispatchTables.cpp)
+    // reach every handled type through these.
+    // Connection, character selection, game start and end, the current map, the premium card,
+    // the account number and the tutorial; the types received and ignored.
+    void IgnoreMessage(const uint8_t* body, int length);
+    void OnCharacterCashPremiumCardInfo(const uint8_t* body, int length);
+    void OnCharacterConnectGameStartOk(const uint8_t* body, int length);
+    void OnCharacterCreateOk(const uint8_t* body, int length);
+    void OnCharacterDeleteOk(const uint8_t* body, int length);
+    void OnCharacterGameEndOk(const uint8_t* body, int length);
+    void OnCharacterGameStartOk(const uint8_t* body, int length);
+    void OnCharacterGetAccountUniqueNumberOk(const uint8_t* body, int length);
+    void OnCharacterGetCharacterOk(const uint8_t* body, int length);
+    void OnCharacterTutorialSkipOk(const uint8_t* body, int length);
+    void OnCityWarMonsterDead(const uint8_t* body, int length);
+    void OnConnectLoginOk(const uint8_t* body, int length);
+    void OnInfoGetCurrentMapInfoOk(const uint8_t* body, int length);
+    void OnMonsterTutorialMonsterDeadNotify(const uint8_t* body, int length);
+    // The own character's status.
+    void OnCharacterChangeBodyCondition(const uint8_t* body, int length);
+    void OnCharacterChangeCurrentDp(const uint8_t* body, int length);
+    void OnCharacterChangeCurrentEp(const uint8_t* body, int length);
+    void OnCharacterChangeCurrentHp(const uint8_t* body, int length);
+    void OnCharacterChangeCurrentHpDpSpEp(const uint8_t* body, int length);
+    void OnCharacterChangeCurrentSp(const uint8_t* body, int length);
+    void OnCharacterChangeExp(const uint8_t* body, int length);
+    void OnCharacterChangeHpDpSpEp(const uint8_t* body, int length);
+    void OnCharacterChangeInfluenceType(const uint8_t* body, int length);
+    void OnCharacterChangeLevel(const uint8_t* body, int length);
+    void OnCharacterChangePropensity(const uint8_t* body, int length);
+    void OnCharacterChangeStat(const uint8_t* body, int length);
+    void OnCharacterChangeStatus(const uint8_t* body, int length);
+    void OnCharacterChangeTotalGearStat(const uint8_t* body, int length);
+    void OnCharacterChangeUnitKind(const uint8_t* body, int length);
+    void OnCharacterDeadNotify(const uint8_t* body, int length);
+    // Other units, movement, battle objects, battle results, game-info answers and world
+    // events: the scene's unit world takes the types it knows first (GameAppUnitHandlers.cpp).
+    void OnBattleAttackEvasionOk(const uint8_t* body, int length);
+    void OnBattleAttackExplodeItem(const uint8_t* body, int length);
+    void OnBattleAttackFindOk(const uint8_t* body, int length);
+    void OnBattleAttackHideItem(const uint8_t* body, int length);
+    void OnBattleAttackHideItemWKind(const uint8_t* body, int length);
+    void OnBattleAttackOk(const uint8_t* body, int length);
+    void OnBattleDeleteDummyOk(const uint8_t* body, int length);
+    void OnBattleDropDummyOk(const uint8_t* body, int length);
+    void OnBattleDropFixerOk(const uint8_t* body, int length);
+    void OnBattleDropMineOk(const uint8_t* body, int length);
+    void OnBattleExplodeDummyOk(const uint8_t* body, int length);
+    void OnBattleMineAttackFindOk(const uint8_t* body, int length);
+    void OnBattleMineAttackOk(const uint8_t* body, int length);
+    void OnBattlePriBulletReloaded(const uint8_t* body, int length);
+    void OnBattleSecBulletReloaded(const uint8_t* body, int length);
+    void OnBattleShowDamage(const uint8_t* body, int length);
+    void OnBattleToggleDecoyOk(const uint8_t* body, int length);
+    void OnBattleToggleShieldResult(const uint8_t* body, int length);
+    void OnCharacterDeleteOtherInfo(const uint8_t* body, int length);
+    void OnCharacterGetMonsterInfoOk(const uint8_t* body, int length);
+    void OnCharacterGetOtherInfoOk(const uint8_t* body, int length);
+    void OnCharacterGetOtherParamFactorOk(const uint8_t* body, int length);
+    void OnCharacterGetOtherRenderInfoOk(const uint8_t* body, int length);
+    void OnCharacterShowEffectOk(const uint8_t* body, int length);
+    void OnConnectSyncTime(const uint8_t* body, int length);
+    void OnEventChangeWeather(const uint8_t* body, int length);
+    void OnInfoGetBuildingNpcInfoOk(const uint8_t* body, int length);
+    void OnInfoGetItemInfoOk(const uint8_t* body, int length);
+    void OnInfoGetMapObjectInfoOk(const uint8_t* body, int length);
+    void OnInfoGetMonsterInfoOk(const uint8_t* body, int length);
+    void OnInfoGetRareItemInfoOk(const uint8_t* body, int length);
+    void OnInfoGetSimpleItemInfoOk(const uint8_t* body, int length);
+    void OnItemReloadItemInfo(const uint8_t* body, int length);
+    void OnItemUpdateItemPos(const uint8_t* body, int length);
+    void OnMonsterChangeBodyCondition(const uint8_t* body, int length);
+    void OnMonsterChangeHp(const uint8_t* body, int length);
+    void OnMonsterCreated(const uint8_t* body, int length);
+    void OnMonsterHide(const uint8_t* body, int length);
+    void OnMonsterMoveOk(const uint8_t* body, int length);
+    void OnMonsterShow(const uint8_t* body, int length);
+    void OnMonsterSkillEndSkill(const uint8_t* body, int length);
+    void OnMonsterSkillUseSkill(const uint8_t* body, int length);
+    void OnMoveLockOnOk(const uint8_t* body, int length);
+    void OnMoveOk(const uint8_t* body, int length);
+    void OnMoveRollingOk(const uint8_t* body, int length);
+    void OnMoveUnlockOnOk(const uint8_t* body, int length);
+    void OnObjectChangeBodyConditionOk(const uint8_t* body, int length);
+    // Items in the world, inventory and shop lists, shop answers, store and trade item
+    // changes, trades, the laboratory, timers, quick slots and the brigade store log.
+    void OnInfoGetEnchantCostOk(const uint8_t* body, int length);
+    void OnItemChangeWindowPositionOk(const uint8_t* body, int length);
+    void OnItemEnchantsCleared(const uint8_t* body, int length);
+    void OnItemGetItemFail(const uint8_t* body, int length);
+    void OnItemGetItemOk(const uint8_t* body, int length);
+    void OnItemHideItem(const uint8_t* body, int length);
+    void OnItemMixItemsResult(const uint8_t* body, int length);
+    void OnItemPutEnchant(const uint8_t* body, int length);
+    void OnItemShowItem(const uint8_t* body, int length);
+    void OnItemThrowAwayItemOk(const uint8_t* body, int length);
+    void OnItemUseCardItemRestoreNotify(const uint8_t* body, int length);
+    void OnItemUseEnchantOk(const uint8_t* body, int length);
+    void OnItemUseEnergyOk(const uint8_t* body, int length);
+    void OnQuickSlotList(const uint8_t* body, int length);
+    void OnShopBuyColorItemOk(const uint8_t* body, int length);
+    void OnShopBuyItemOk(const uint8_t* body, int length);
+    void OnShopPutItem(const uint8_t* body, int length);
+    void OnShopPutItemDone(const uint8_t* body, int length);
+    void OnShopRequestRepairOk(const uint8_t* body, int length);
+    void OnShopSellItemOk(const uint8_t* body, int length);
+    void OnStoreDeleteItem(const uint8_t* body, int length);
+    void OnStoreDeleteUsingItem(const uint8_t* body, int length);
+    void OnStoreInsertItem(const uint8_t* body, int length);
+    void OnStoreInsertUsingItem(const uint8_t* body, int length);
+    void OnStoreItemNumberChanged(const uint8_t* body, int length);
+    void OnStoreLogGuildItemOk(const uint8_t* body, int length);
+    void OnStoreLogGuildItemOkDone(const uint8_t* body, int length);
+    void OnStoreLogGuildItemOkHeader(const uint8_t* body, int length);
+    void OnStoreUpdateItemCount(const uint8_t* body, int length);
+    void OnStoreUpdatePossess(const uint8_t* body, int length);
+    void OnStoreUpdateRareFix(const uint8_t* body, int length);
+    void OnStoreUpdateUsingItem(const uint8_t* body, int length);
+    void OnStoreWarehouseTransfer(const uint8_t* body, int length);
+    void OnTimerContinueTimer(const uint8_t* body, int length);
+    void OnTimerPauseTimer(const uint8_t* body, int length);
+    void OnTimerStartTimer(const uint8_t* body, int length);
+    void OnTimerStopTimer(const uint8_t* body, int length);
+    void OnTimerUpdateTimer(const uint8_t* body, int length);
+    void OnTradeAcceptTradeOk(const uint8_t* body, int length);
+    void OnTradeCancelTradeOk(const uint8_t* body, int length);
+    void OnTradeOkTradeOk(const uint8_t* body, int length);
+    void OnTradeRejectTradeOk(const uint8_t* body, int length);
+    void OnTradeRejectTrading(const uint8_t* body, int length);
+    void OnTradeRequestTradeOk(const uint8_t* body, int length);
+    void OnTradeSeeItemOk(const uint8_t* body, int length);
+    void OnTradeShowTradeWindow(const uint8_t* body, int length);
+    void OnTradeTransItemOk(const uint8_t* body, int length);
+    // Warps, city buildings, channels, goods agency, brigade wars, war notices, sign boards
+    // and the city occupation war.
+    void OnAuctionCancelRegisterOk(const uint8_t* body, int length);
+    void OnAuctionInsertItem(const uint8_t* body, int length);
+    void OnAuctionPutEnchant(const uint8_t* body, int length);
+    void OnAuctionRegisterItemOk(const uint8_t* body, int length);
+    void OnCityGetBuildingListOk(const uint8_t* body, int length);
+    void OnCityRequestEnterBuildingOk(const uint8_t* body, int length);
+    void OnCityWarBringSumOfTexOk(const uint8_t* body, int length);
+    void OnCityWarEndWar(const uint8_t* body, int length);
+    void OnCityWarGetOccupyInfoOk(const uint8_t* body, int length);
+    void OnCityWarStartWar(const uint8_t* body, int length);
+    void OnEventEnterBuilding(const uint8_t* body, int length);
+    void OnEventGetShopWarpTargetMapListOk(const uint8_t* body, int length);
+    void OnEventLeaveBuildingOk(const uint8_t* body, int length);
+    void OnEventOtherWarped(const uint8_t* body, int length);
+    void OnEventSuggestChannels(const uint8_t* body, int length);
+    void OnEventWarp(const uint8_t* body, int length);
+    void OnEventWarpConnectOk(const uint8_t* body, int length);
+    void OnEventWarpSameFieldServer(const uint8_t* body, int length);
+    void OnEventWarpSameMap(const uint8_t* body, int length);
+    void OnGuildGetWarInfoOk(const uint8_t* body, int length);
+    void OnGuildSummonMember(const uint8_t* body, int length);
+    void OnPartyBattleEnd(const uint8_t* body, int length);
+    void OnPartyBattleStart(const uint8_t* body, int length);
+    void OnWarBossMonsterSummonData(const uint8_t* body, int length);
+    void OnWarInfluenceData(const uint8_t* body, int length);
+    void OnWarJacoMonsterSummon(const uint8_t* body, int length);
+    void OnWarMonsterAutoDestroyed(const uint8_t* body, int length);
+    void OnWarMonsterCreated(const uint8_t* body, int length);
+    void OnWarMonsterDead(const uint8_t* body, int length);
+    void OnWarNotifyInfluenceMonsterDead(const uint8_t* body, int length);
+    void OnWarNotifyInfluenceMonsterInvasion(const uint8_t* body, int length);
+    void OnWarNotifyInvasion(const uint8_t* body, int length);
+    void OnWarReqSignBoardStringListOk(const uint8_t* body, int length);
+    void OnWarSignBoardDeleteString(const uint8_t* body, int length);
+    void OnWarSignBoardInsertString(const uint8_t* body, int length);
+    void OnWarUpdateContributionPointOk(const uint8_t* body, int length);
+    // Formations, duels and battle requests, happy hours and events, field chat and server
+    // texts, quests.
+    void OnAdminGetServerStatOk(const uint8_t* body, int length);
+    void OnBattleAcceptRequestP2pPkOk(const uint8_t* body, int length);
+    void OnBattleCancelPk(const uint8_t* body, int length);
+    void OnBattleEndP2pPk(const uint8_t* body, int length);
+    void OnBattleRejectRequestP2pPkOk(const uint8_t* body, int length);
+    void OnBattleRejectSurrenderP2pPkOk(const uint8_t* body, int length);
+    void OnBattleRequestP2pPkOk(const uint8_t* body, int length);
+    void OnBattleSurrenderP2pPkOk(const uint8_t* body, int length);
+    void OnCharacterChangeCharacterMent(const uint8_t* body, int length);
+    void OnCharacterChangePkPoint(const uint8_t* body, int length);
+    void OnChatCashAll(const uint8_t* body, int length);
+    void OnChatMap(const uint8_t* body, int length);
+    void OnChatRegion(const uint8_t* body, int length);
+    void OnConnectClose(const uint8_t* body, int length);
+    void OnInfoGetGameEventInfoOk(const uint8_t* body, int length);
+    void OnInfoGetHappyHourEventInfoOk(const uint8_t* body, int length);
+    void OnItemUseCardItemChangeCharacterNameNotify(const uint8_t* body, int length);
+    void OnItemUseInfluenceBuffOk(const uint8_t* body, int length);
+    void OnItemUseInfluenceGameEventOk(const uint8_t* body, int length);
+    void OnPartyCreateOk(const uint8_t* body, int length);
+    void OnPartyPutItemOther(const uint8_t* body, int length);
+    void OnPartyPutMember(const uint8_t* body, int length);
+    void OnPartyRejectInviteOk(const uint8_t* body, int length);
+    void OnPartyRequestInviteQuestion(const uint8_t* body, int length);
+    void OnPartyUpdateMemberInfoAll(const uint8_t* body, int length);
+    void OnPartyUpdateMemberInfoBodyCondition(const uint8_t* body, int length);
+    void OnPartyUpdateMemberInfoCurrentDp(const uint8_t* body, int length);
+    void OnPartyUpdateMemberInfoCurrentEp(const uint8_t* body, int length);
+    void OnPartyUpdateMemberInfoCurrentHp(const uint8_t* body, int length);
+    void OnPartyUpdateMemberInfoCurrentSp(const uint8_t* body, int length);
+    void OnPartyUpdateMemberInfoDp(const uint8_t* body, int length);
+    void OnPartyUpdateMemberInfoEp(const uint8_t* body, int length);
+    void OnPartyUpdateMemberInfoHp(const uint8_t* body, int length);
+    void OnPartyUpdateMemberInfoLevel(const uint8_t* body, int length);
+    void OnPartyUpdateMemberInfoSp(const uint8_t* body, int length);
+    void OnQuestDiscardQuestOk(const uint8_t* body, int length);
+    void OnQuestPutAllQuest(const uint8_t* body, int length);
+    void OnQuestPutAllQuestMonsterCount(const uint8_t* body, int length);
+    void OnQuestRequestStartResult(const uint8_t* body, int length);
+    void OnQuestRequestSuccessCheckResult(const uint8_t* body, int length);
+    void OnQuestRequestSuccessResult(const uint8_t* body, int length);
+    void OnQuestUpdateMonsterCount(const uint8_t* body, int length);
+    void OnRequestAcceptRequestOk(const uint8_t* body, int length);
+    void OnRequestCancelRequest(const uint8_t* body, int length);
+    void OnRequestRejectRequestOk(const uint8_t* body, int length);
+    void OnRequestRequestOk(const uint8_t* body, int length);
+    void OnString128(const uint8_t* body, int length);
+    // Skills, weapon speed, warp state and the smaller field messages (cash, character mode,
+    // bonus stats, private shops).
+    void OnBazaarBuyCancelItemOk(const uint8_t* body, int length);
+    void OnBazaarBuyPutItemOk(const uint8_t* body, int length);
+    void OnBazaarBuyRequestItemListOk(const uint8_t* body, int length);
+    void OnBazaarBuySellItemOk(const uint8_t* body, int length);
+    void OnBazaarCustomerInfoOk(const uint8_t* body, int length);
+    void OnBazaarInfoOk(const uint8_t* body, int length);
+    void OnBazaarSellBuyItemOk(const uint8_t* body, int length);
+    void OnBazaarSellCancelItemOk(const uint8_t* body, int length);
+    void OnBazaarSellItemEnchantListOk(const uint8_t* body, int length);
+    void OnBazaarSellPutItemOk(const uint8_t* body, int length);
+    void OnBazaarSellRequestItemListOk(const uint8_t* body, int length);
+    void OnBazaarSellStartOk(const uint8_t* body, int length);
+    void OnCharacterChangeCharacterModeOk(const uint8_t* body, int length);
+    void OnCharacterGetCashMoneyCountOk(const uint8_t* body, int length);
+    void OnCharacterUseBonusStatOk(const uint8_t* body, int length);
+    void OnCityCheckWarpStateOk(const uint8_t* body, int length);
+    void OnConnectNotifyServerShutdown(const uint8_t* body, int length);
+    void OnEventCallWarpEventRequest(const uint8_t* body, int length);
+    void OnInfoGetServerDateTimeOk(const uint8_t* body, int length);
+    void OnItemUseRandomBoxOk(const uint8_t* body, int length);
+    void OnItemUseSkillSupportItemOk(const uint8_t* body, int length);
+    void OnMoveWeaponVelOk(const uint8_t* body, int length);
+    void OnQuestRequestPartyWarp(const uint8_t* body, int length);
+    void OnSkillCancelPrepareOk(const uint8_t* body, int length);
+    void OnSkillCancelSkillOk(const uint8_t* body, int length);
+    void OnSkillConfirmUse(const uint8_t* body, int length);
+    void OnSkillConfirmUseAck(const uint8_t* body, int length);
+    void OnSkillInvalidateSkill(const uint8_t* body, int length);
+    void OnSkillPrepareUseOk(const uint8_t* body, int length);
+    void OnSkillSetupSkillOk(const uint8_t* body, int length);
+    void OnSkillUseSkillOk(const uint8_t* body, int length);
+    // The IM server: chat lines, formations, brigades, friend and reject lists, the countdown
+    // and the small handlers.
+    void OnAdminCallGmBringOk(const uint8_t* body, int length);
+    void OnAdminCallGmInfoOk(const uint8_t* body, int length);
+    void OnAdminCallGmViewOk(const uint8_t* body, int length);
+    void OnChatAll(const uint8_t* body, int length);
+    void OnChatFriendListDeleteOk(const uint8_t* body, int length);
+    void OnChatFriendListInsertOk(const uint8_t* body, int length);
+    void OnChatFriendListLoadingOk(const uint8_t* body, int length);
+    void OnChatFriendListRefreshOk(const uint8_t* body, int length);
+    void OnChatGetGuildOk(const uint8_t* body, int length);
+    void OnChatGuild(const uint8_t* body, int length);
+    void OnChatInfluenceAll(const uint8_t* body, int length);
+    void OnChatParty(const uint8_t* body, int length);
+    void OnChatPtop(const uint8_t* body, int length);
+    void OnChatRejectListDeleteOk(const uint8_t* body, int length);
+    void OnChatRejectListInsertOk(const uint8_t* body, int length);
+    void OnChatRejectListLoadingOk(const uint8_t* body, int length);
+    void OnChatSellAll(const uint8_t* body, int length);
+    void OnCountdownStart(const uint8_t* body, int length);
+    void OnGuildAcceptInviteOk(const uint8_t* body, int length);
+    void OnGuildBanMemberOk(const uint8_t* body, int length);
+    void OnGuildCancelDismemberOk(const uint8_t* body, int length);
+    void OnGuildChangeGuildNameOk(const uint8_t* body, int length);
+    void OnGuildChangeGuildState(const uint8_t* body, int length);
+    void OnGuildChangeMemberCapacity(const uint8_t* body, int length);
+    void OnGuildCreateOk(const uint8_t* body, int length);
+    void OnGuildDismemberOk(const uint8_t* body, int length);
+    void OnGuildEndWar(const uint8_t* body, int length);
+    void OnGuildEndWarAdminNotify(const uint8_t* body, int length);
+    void OnGuildGetDismemberDateOk(const uint8_t* body, int length);
+    void OnGuildGetGuildInfoOk(const uint8_t* body, int length);
+    void OnGuildGetGuildMarkOk(const uint8_t* body, int length);
+    void OnGuildGetGuildMemberListOk(const uint8_t* body, int length);
+    void OnGuildGetOtherGuildInfoOk(const uint8_t* body, int length);
+    void OnGuildLeaveOk(const uint8_t* body, int length);
+    void OnGuildLoadingGuildDone(const uint8_t* body, int length);
+    void OnGuildRejectInviteOk(const uint8_t* body, int length);
+    void OnGuildRequestInviteQuestion(const uint8_t* body, int length);
+    void OnGuildSetGuildMarkOk(const uint8_t* body, int length);
+    void OnGuildSetMemberState(const uint8_t* body, int length);
+    void OnGuildSetRankOk(const uint8_t* body, int length);
+    void OnGuildStartWar(const uint8_t* body, int length);
+    void OnImAdminGetServerStatOk(const uint8_t* body, int length);
+    void OnImChatCashAll(const uint8_t* body, int length);
+    void OnImConnectClose(const uint8_t* body, int length);
+    void OnImConnectLoginOk(const uint8_t* body, int length);
+    void OnImPartyPutMember(const uint8_t* body, int length);
+    void OnImString128(const uint8_t* body, int length);
+    void OnPartyAcceptInviteOk(const uint8_t* body, int length);
+    void OnPartyAllFlightPosition(const uint8_t* body, int length);
+    void OnPartyBanMemberOk(const uint8_t* body, int length);
+    void OnPartyCancelFlightPosition(const uint8_t* body, int length);
+    void OnPartyChangeFlightFormationOk(const uint8_t* body, int length);
+    void OnPartyChangeFlightPosition(const uint8_t* body, int length);
+    void OnPartyDismemberOk(const uint8_t* body, int length);
+    void OnPartyGetFlightPosition(const uint8_t* body, int length);
+    void OnPartyLeaveOk(const uint8_t* body, int length);
+    void OnPartyMemberRejoined(const uint8_t* body, int length);
+    void OnPartyPutAllMember(const uint8_t* body, int length);
+    void OnPartyPutLastPartyInfo(const uint8_t* body, int length);
+    void OnPartyTransferMasterOk(const uint8_t* body, int length);
+    void OnPartyUpdateItemPos(const uint8_t* body, int length);
+    void OnPartyUpdateMemberInfoMapName(const uint8_t* body, int length);
+    void OnVoiceCallConnected(const uint8_t* body, int length);
+    void OnVoiceCallEnded(const uint8_t* body, int length);
+    void OnVoiceCallIncoming(const uint8_t* body, int length);
+    void OnVoiceCallRequestOk(const uint8_t* body, int length);
+    void OnVoiceError(const uint8_t* body, int length);
+    void OnVoiceGroupCallClosed(const uint8_t* body, int length);
+    void OnVoiceGroupCallInvite(const uint8_t* body, int length);
+    void OnVoiceGroupCallStart(const uint8_t* body, int length);
 
     // --- Components, in declaration order; each is owned and null while absent. ---
     CTextTexture* textFont = nullptr;

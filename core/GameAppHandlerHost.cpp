@@ -202,16 +202,21 @@ void CGameAppHandlerHost::CloseImSocket()
         m_app.imSocket->Close(0);
 }
 
+// Every handled type goes to its CGameApp member; a field type the tables lack still reaches
+// the unit world when that knows it.
 bool CGameAppHandlerHost::HandleBound(bool field, uint16_t type, const uint8_t* body, int length)
 {
-    if (field && m_units.HandleMessage(type, body, length))
-        return true;
     const CGameApp::MessageHandler handler =
         field ? CGameApp::FindFieldHandler(type) : CGameApp::FindImHandler(type);
     if (handler == nullptr)
-        return false;
+        return field && m_units.HandleMessage(type, body, length);
     (m_app.*handler)(body, length);
     return true;
+}
+
+bool CGameAppHandlerHost::HandleUnitMessage(uint16_t type, const uint8_t* body, int length)
+{
+    return m_units.HandleMessage(type, body, length);
 }
 
 void CGameAppHandlerHost::AddMessage(const char* text, uint32_t colour, int lineKind)

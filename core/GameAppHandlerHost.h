@@ -17,6 +17,9 @@ public:
     // Copies the record's client index, map, rights and nation into the craft's fields
     // that the rest of the client reads (GameAppFieldHandlers.cpp).
     void SyncOwnCraft();
+    // A field message the scene's unit world handles (other units, the game-info answers):
+    // false when it does not know the type.
+    bool HandleUnitMessage(uint16_t type, const uint8_t* body, int length);
 
     HandlerAppState& App() override { return m_state; }
     int GameState() const override;

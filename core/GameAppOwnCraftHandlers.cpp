@@ -18,7 +18,7 @@ bool ReadPoint(const uint8_t* body, int length, int16_t point[3])
     if (!reader.Read(&fixed))
         return false;
     for (int i = 0; i < 3; ++i)
-        point[i] = int16_t(uint16_t(fixed.bytes[2 * i] | (fixed.bytes[2 * i + 1] << 8)));
+        point[i] = fixed.point[i];
     return true;
 }
 }  // namespace

@@ -8,6 +8,8 @@
 
 #include "handlers/CharacterRecords.h"
 
+#include "world/SceneRules.h"   // CharacterModeBody
+
 #pragma pack(push, 1)
 // ---- Private shop ----
 struct MsgFcBazaarInfoOk { uint8_t titleRecord[36]; };                 // another character's shop title
@@ -56,10 +58,12 @@ struct MsgFcQuestRequestPartyWarp
     uint16_t values[2];                 // passed to the box
 };
 struct MsgFcCharacterGetCashMoneyCountOk { uint32_t amounts[2]; };
-struct MsgFcCharacterChangeCharacterModeOk { uint16_t clientIndex; uint8_t sceneData[14]; };   // the rest to the scene
 struct MsgFcCharacterUseBonusstatOk { uint8_t bonusStatPoints; };
 struct MsgFcItemUseSkillSupportItemOk { uint32_t itemNumber; uint8_t reserved4[4]; };
 #pragma pack(pop)
+
+// T_FC_CHARACTER_CHANGE_CHARACTER_MODE_OK: the scene's own record of it.
+using MsgFcCharacterChangeCharacterModeOk = CharacterModeBody;
 
 static_assert(sizeof(MsgFcItemUseRandomboxOk) == 48 && offsetof(MsgFcItemUseRandomboxOk, amount) == 32 &&
                   offsetof(MsgFcItemUseRandomboxOk, prefixNumber) == 40, "random box");

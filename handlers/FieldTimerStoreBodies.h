@@ -10,6 +10,7 @@
 #pragma pack(push, 1)
 using MsgFcTimerStartTimer = ServerTimerMessage;
 using MsgFcTimerUpdateTimer = ServerTimerMessage;
+using MsgFcTimerTimeout = ServerTimerMessage;   // the client's own timeout report
 struct MsgFcTimerStopTimer { uint32_t timerId; };
 struct MsgFcTimerPauseTimer { uint32_t timerId; };
 struct MsgFcTimerContinueTimer { uint32_t timerId; };

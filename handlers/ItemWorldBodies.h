@@ -6,6 +6,11 @@
 #include <cstdint>
 
 #pragma pack(push, 1)
+// T_FC_STORE_PUT_ITEM: `count` bytes of server item records follow back to back.
+struct MsgFcStorePutItem
+{
+    uint32_t count;
+};
 struct MsgFcItemShowItem
 {
     uint32_t uniqueNumber;

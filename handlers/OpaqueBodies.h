@@ -1,9 +1,10 @@
 #pragma once
-// Bodies of the received types that no handler reads field by field yet: each is its
-// exact length of bytes (a counted body: its fixed part with the count field named, and
-// one record), so the checked reader and the dispatch tables cover every type. Generated
-// from the links' length tables; sizes checked below, with those of the bodies laid out
-// in the headers included below.
+// Bodies of the received types whose layout nothing names: each is its exact length of
+// bytes, so the checked reader and the dispatch tables cover every type. These are the
+// three empty field types (REPAIR_OK, REPAIR_ERR, DOCKING_ERR), the field types the client
+// ignores without reading (the card-item notices, the missile move) and the IM types whose
+// handlers change nothing. Every other body is laid out in the headers included below;
+// the sizes of all of them are checked here against the links' length tables.
 // Portable: no Windows header.
 #include <cstddef>
 #include <cstdint>
@@ -28,51 +29,19 @@
 #include "handlers/VoiceBodies.h"       // voice-chat messages, laid out
 #include "handlers/BattleObjectBodies.h"   // dummies, fixers, shields, decoys, laid out
 #include "handlers/InfoAnswerBodies.h"  // game-info answers, laid out
+#include "handlers/UnitBodies.h"        // other units, movement, world events, laid out
+#include "handlers/BattleResultBodies.h"   // attacks, hits, mines, damage, laid out
 
 #pragma pack(push, 1)
-struct MsgFcConnectSyncTime { uint8_t bytes[4]; };
-struct MsgFcBattleAttackOk { uint8_t bytes[40]; };
-struct MsgFcBattleAttackFindOk { uint8_t bytes[12]; };
-struct MsgFcBattleDropMineOk { uint8_t bytes[20]; };
-struct MsgFcBattleMineAttackOk { uint8_t bytes[16]; };
-struct MsgFcBattleMineAttackFindOk { uint8_t bytes[16]; };
-struct MsgFcBattleShowDamage { uint8_t bytes[6]; };
-struct MsgFcBattleAttackEvasionOk { uint8_t bytes[24]; };
 struct MsgFcCharacterRepairOk { uint8_t bytes[8]; };
 struct MsgFcCharacterRepairErr { uint8_t bytes[1]; };
 struct MsgFcCharacterDockingErr { uint8_t bytes[1]; };
-struct MsgFcCharacterGetOtherInfoOk { uint8_t bytes[176]; };
-struct MsgFcCharacterGetMonsterInfoOk { uint8_t bytes[40]; };
-struct MsgFcCharacterDeleteOtherInfo { uint8_t bytes[2]; };
-struct MsgFcCharacterGetOtherRenderInfoOk { uint8_t bytes[48]; };
-struct MsgFcCharacterShowEffectOk { uint8_t bytes[8]; };
-struct MsgFcCharacterGetOtherParamfactorOk { uint8_t reserved0[8]; uint32_t count; };
-struct MsgFcCharacterGetOtherParamfactorOkRecord { uint8_t bytes[8]; };
-struct MsgFcEventChangeWeather { uint8_t bytes[2]; };
-struct MsgFcItemUpdateItemPos { uint8_t bytes[12]; };
 struct MsgFcItemUseCarditemGuildsummonNotify { uint8_t bytes[2]; };
 struct MsgFcItemUseCarditemGuildNotify { uint8_t bytes[8]; };
 struct MsgFcItemUseCarditemMonstersummonNotify { uint8_t bytes[12]; };
 struct MsgFcItemUseCarditemSkillinitializeNotify { uint8_t bytes[8]; };
 struct MsgFcItemUseCarditemChangepilotfaceNotify { uint8_t bytes[12]; };
-struct MsgFcMonsterCreated { uint8_t bytes[40]; };
-struct MsgFcMonsterMoveOk { uint8_t bytes[16]; };
-struct MsgFcMonsterHide { uint8_t bytes[2]; };
-struct MsgFcMonsterShow { uint8_t bytes[2]; };
-struct MsgFcMonsterChangeHp { uint8_t bytes[8]; };
-struct MsgFcMonsterChangeBodycondition { uint8_t bytes[16]; };
-struct MsgFcMonsterSkillUseSkill { uint8_t bytes[8]; };
-struct MsgFcMonsterSkillEndSkill { uint8_t bytes[14]; };
-struct MsgFcMoveOk { uint8_t bytes[22]; };
-struct MsgFcMoveLockonOk { uint8_t bytes[24]; };
-struct MsgFcMoveUnlockonOk { uint8_t bytes[24]; };
-struct MsgFcMoveLandingOk { uint8_t bytes[6]; };
-struct MsgFcMoveTakeoffOk { uint8_t bytes[6]; };
 struct MsgFcMissileMoveOk { uint8_t bytes[24]; };
-struct MsgFcMoveRollingOk { uint8_t bytes[22]; };
-struct MsgFcStorePutItem { uint32_t count; };
-struct MsgFcTimerTimeout { uint8_t bytes[64]; };
-struct MsgFcObjectChangeBodyconditionOk { uint8_t bytes[24]; };
 struct MsgIcChatGetGuildOk { uint8_t bytes[4]; };
 struct MsgIcChatChangeGuild { uint8_t bytes[56]; };
 struct MsgIcChatChangeParty { uint8_t bytes[28]; };

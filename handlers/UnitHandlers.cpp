@@ -1,6 +1,7 @@
 #include "handlers/UnitHandlers.h"
 
 #include "handlers/BodyReader.h"
+#include "handlers/UnitBodies.h"
 #include "net/MessageTypes.h"
 #include "world/EffectObject.h"
 
@@ -13,54 +14,6 @@ IUnitWorld* World() { return CUnitObject::world; }
 bool InField(const UnitHandlerContext& c) { return c.gameState == 7 || c.gameState == 8; }
 
 uint16_t OwnIndex() { return World() != nullptr ? World()->OwnClientIndex() : 0; }
-
-#pragma pack(push, 1)
-struct LockOnBody {
-    uint8_t reserved[20];
-    uint16_t firstIndex;
-    uint16_t secondIndex;
-};
-struct HpBody {
-    uint16_t clientIndex;
-    uint8_t reserved[2];
-    int32_t hp;
-};
-struct BodyConditionBody {
-    uint16_t clientIndex;
-    uint8_t reserved[6];
-    uint32_t low;
-    uint32_t high;
-};
-struct SkillUseBody {
-    uint16_t clientIndex;
-    uint16_t targetIndex;
-    uint32_t skillNumber;
-};
-struct RenderInfoBody {
-    uint16_t clientIndex;
-    uint8_t reserved[2];
-    uint32_t render[kRenderWordCount];
-};
-struct ItemPosBody {
-    uint16_t clientIndex;
-    uint8_t position;
-    uint8_t reserved;
-    uint32_t itemNumber;
-    uint32_t value;
-};
-struct ShowEffectBody {
-    uint16_t clientIndex;
-    uint8_t reserved[2];
-    uint32_t effectNumber;
-};
-#pragma pack(pop)
-static_assert(sizeof(LockOnBody) == 24, "lock-on body");
-static_assert(sizeof(HpBody) == 8, "HP body");
-static_assert(sizeof(BodyConditionBody) == 16, "body-condition body");
-static_assert(sizeof(SkillUseBody) == 8, "skill body");
-static_assert(sizeof(RenderInfoBody) == 48, "render-information body");
-static_assert(sizeof(ItemPosBody) == 12, "item position body");
-static_assert(sizeof(ShowEffectBody) == 8, "effect body");
 
 uint16_t IndexOf(const uint8_t* body, int length)
 {
@@ -131,7 +84,7 @@ void OnMonsterMoveOk(UnitHandlerContext& c, const uint8_t* body, int length)
 
 void OnMoveLockOnOk(UnitHandlerContext& c, const uint8_t* body, int length)
 {
-    LockOnBody lock;
+    MsgFcMoveLockonOk lock;
     if (!CBodyReader(body, length).Read(&lock) || World() == nullptr)
         return;
     const uint16_t own = OwnIndex();
@@ -151,7 +104,7 @@ void OnMoveLockOnOk(UnitHandlerContext& c, const uint8_t* body, int length)
 
 void OnMoveUnlockOnOk(UnitHandlerContext& c, const uint8_t* body, int length)
 {
-    LockOnBody lock;
+    MsgFcMoveLockonOk lock;
     if (!CBodyReader(body, length).Read(&lock))
         return;
     const uint16_t own = OwnIndex();
@@ -208,7 +161,7 @@ void OnMonsterShow(UnitHandlerContext& c, const uint8_t* body, int length)
 
 void OnMonsterChangeHp(UnitHandlerContext& c, const uint8_t* body, int length)
 {
-    HpBody hp;
+    MsgFcMonsterChangeHp hp;
     if (!CBodyReader(body, length).Read(&hp))
         return;
     if (CMonsterUnit* monster = c.maps.FindMonster(hp.clientIndex))
@@ -217,16 +170,16 @@ void OnMonsterChangeHp(UnitHandlerContext& c, const uint8_t* body, int length)
 
 void OnMonsterChangeBodyCondition(UnitHandlerContext& c, const uint8_t* body, int length)
 {
-    BodyConditionBody condition;
+    MsgFcMonsterChangeBodycondition condition;
     if (!CBodyReader(body, length).Read(&condition))
         return;
     if (CMonsterUnit* monster = c.maps.FindMonster(condition.clientIndex))
-        monster->OnBodyConditionChanged(condition.low, condition.high);
+        monster->OnBodyConditionChanged(condition.bodyLow, condition.bodyHigh);
 }
 
 void OnMonsterSkillUseSkill(UnitHandlerContext& c, const uint8_t* body, int length)
 {
-    SkillUseBody skill;
+    MsgFcMonsterSkillUseSkill skill;
     if (!CBodyReader(body, length).Read(&skill))
         return;
     CMonsterUnit* monster = c.maps.FindMonster(skill.clientIndex);
@@ -254,7 +207,7 @@ void OnCharacterDeleteOtherInfo(UnitHandlerContext& c, const uint8_t* body, int 
 
 void OnCharacterGetOtherRenderInfoOk(UnitHandlerContext& c, const uint8_t* body, int length)
 {
-    RenderInfoBody render;
+    MsgFcCharacterGetOtherRenderInfoOk render;
     if (!CBodyReader(body, length).Read(&render) || c.gameState == 9)
         return;
     if (COtherCharacter* unit = c.maps.FindCharacter(render.clientIndex)) {
@@ -265,7 +218,7 @@ void OnCharacterGetOtherRenderInfoOk(UnitHandlerContext& c, const uint8_t* body,
 
 void OnItemUpdateItemPos(UnitHandlerContext& c, const uint8_t* body, int length)
 {
-    ItemPosBody pos;
+    MsgFcItemUpdateItemPos pos;
     if (!CBodyReader(body, length).Read(&pos))
         return;
     // Positions beyond the equipment's nine have no render word.
@@ -277,7 +230,7 @@ void OnItemUpdateItemPos(UnitHandlerContext& c, const uint8_t* body, int length)
 
 void OnCharacterShowEffectOk(UnitHandlerContext& c, const uint8_t* body, int length)
 {
-    ShowEffectBody effect;
+    MsgFcCharacterShowEffectOk effect;
     if (!CBodyReader(body, length).Read(&effect) || c.effectRoot == nullptr)
         return;
     CObject3D* unit = c.maps.FindCharacter(effect.clientIndex);

@@ -12,22 +12,9 @@
 
 struct ItemInfo;
 
+#include "handlers/BattleResultBodies.h"   // MineDropBody, MineAttackBody
+
 #pragma pack(push, 1)
-// Body of T_FC_BATTLE_DROP_MINE_OK (the fields read).
-struct MineDropBody {
-    uint16_t ownerIndex;
-    uint16_t targetIndex;
-    uint32_t uniqueNumber;
-    uint32_t weaponItemNumber;
-    int16_t landing[3];
-};
-// Body of T_FC_BATTLE_MINE_ATTACK, T_FC_BATTLE_MINE_ATTACK_FIND and T_FC_BATTLE_MINE_ATTACK_OK.
-struct MineAttackBody {
-    uint32_t uniqueNumber;
-    int16_t position[3];
-    uint16_t victimIndex;
-    uint32_t dummyIndex;
-};
 // T_FC_ITEM_DELETE_DROP_ITEM as the mine writes it: the whole 14-byte message.
 struct MineDeleteMessage {
     uint16_t type;
@@ -36,8 +23,6 @@ struct MineDeleteMessage {
     uint8_t zero[2];
 };
 #pragma pack(pop)
-static_assert(sizeof(MineDropBody) == 18 && offsetof(MineDropBody, landing) == 12, "mine drop body");
-static_assert(sizeof(MineAttackBody) == 16 && offsetof(MineAttackBody, victimIndex) == 10, "mine attack body");
 static_assert(sizeof(MineDeleteMessage) == 14, "mine delete message");
 
 class CFieldDropObject : public CEffectBearingObject {

@@ -11,33 +11,7 @@
 
 struct MonsterInfo;
 
-#pragma pack(push, 1)
-// Body of T_FC_MONSTER_CREATED and T_FC_CHARACTER_GET_MONSTER_INFO_OK.
-struct MonsterUnitInfo {
-    uint16_t clientIndex;       // 0
-    uint8_t reserved2[2];
-    int32_t hp;                 // 4
-    uint32_t monsterNumber;     // 8
-    int16_t moveType;           // 12
-    int16_t position[3];        // 14
-    int16_t forward[3];         // 20
-    uint8_t reserved26[6];
-    uint32_t bodyLow;           // 32
-    uint32_t bodyHigh;          // 36
-};
-// Body of T_FC_MONSTER_MOVE_OK.
-struct MonsterMoveInfo {
-    uint16_t clientIndex;       // 0
-    uint16_t targetIndex;       // 2
-    int16_t position[3];        // 4
-    int16_t forward[3];         // 10
-};
-#pragma pack(pop)
-static_assert(sizeof(MonsterUnitInfo) == 40 && offsetof(MonsterUnitInfo, monsterNumber) == 8 &&
-                  offsetof(MonsterUnitInfo, moveType) == 12 && offsetof(MonsterUnitInfo, position) == 14 &&
-                  offsetof(MonsterUnitInfo, forward) == 20 && offsetof(MonsterUnitInfo, bodyLow) == 32,
-              "monster information layout");
-static_assert(sizeof(MonsterMoveInfo) == 16 && offsetof(MonsterMoveInfo, forward) == 10, "monster move layout");
+#include "handlers/UnitBodies.h"   // MonsterUnitInfo, MonsterMoveInfo
 
 class CMonsterUnit : public CUnitObject {
 public:

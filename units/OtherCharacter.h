@@ -11,58 +11,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#pragma pack(push, 1)
-// Body of T_FC_CHARACTER_GET_OTHER_INFO_OK.
-struct OtherCharacterInfo {
-    uint16_t clientIndex;       // 0
-    uint8_t reserved2[2];
-    uint32_t characterNumber;   // 4 unique number
-    char name[20];              // 8
-    char brigadeName[32];       // 28
-    uint8_t reserved60;
-    uint8_t avatarKind;         // 61
-    uint8_t characterMode;      // 62 1: walking avatar
-    uint8_t influence;          // 63
-    uint8_t reserved64;
-    uint8_t flags;              // 65 bit 0: plain unit
-    uint16_t unitKind;          // 66
-    uint16_t level10;           // 68 level x 10
-    uint8_t reserved70[18];
-    uint32_t brigadeNumber;     // 88
-    uint8_t reserved92[4];
-    uint32_t bodyLow;           // 96
-    uint32_t bodyHigh;          // 100
-    uint16_t mapIndex;          // 104
-    uint16_t channelIndex;      // 106
-    int16_t position[3];        // 108
-    int16_t forward[3];         // 114
-    int16_t up[3];              // 120
-    uint8_t reserved126[2];
-    uint32_t render[11];        // 128 render block
-    uint8_t reserved172[4];
-};
-
-// Body of T_FC_MOVE_OK.
-struct MoveInfo {
-    uint16_t clientIndex;       // 0
-    uint8_t characterMode;      // 2
-    uint8_t reserved3;
-    int16_t position[3];        // 4
-    int16_t forward[3];         // 10
-    int16_t up[3];              // 16
-};
-#pragma pack(pop)
-static_assert(sizeof(OtherCharacterInfo) == 176, "character information is 176 bytes");
-static_assert(offsetof(OtherCharacterInfo, brigadeName) == 28 && offsetof(OtherCharacterInfo, avatarKind) == 61 &&
-                  offsetof(OtherCharacterInfo, flags) == 65 && offsetof(OtherCharacterInfo, unitKind) == 66 &&
-                  offsetof(OtherCharacterInfo, brigadeNumber) == 88 && offsetof(OtherCharacterInfo, bodyLow) == 96 &&
-                  offsetof(OtherCharacterInfo, mapIndex) == 104 && offsetof(OtherCharacterInfo, position) == 108 &&
-                  offsetof(OtherCharacterInfo, forward) == 114 && offsetof(OtherCharacterInfo, up) == 120 &&
-                  offsetof(OtherCharacterInfo, render) == 128,
-              "character information offsets");
-static_assert(sizeof(MoveInfo) == 22 && offsetof(MoveInfo, position) == 4 && offsetof(MoveInfo, forward) == 10 &&
-                  offsetof(MoveInfo, up) == 16,
-              "move information layout");
+#include "handlers/UnitBodies.h"   // OtherCharacterInfo, MoveInfo
 
 // Words of the render block: the item numbers of equipment positions 0-5, the armour
 // colour value, positions 6-8 and one further word.

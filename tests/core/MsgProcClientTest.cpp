@@ -49,8 +49,8 @@ TEST(ClientKeepAlive, EachLinkGetsAKeepAliveFifteenSecondsAfterConnecting) {
 
     const auto fieldConnected = lines("field#");
     const auto imConnected = lines("im#");
-    const auto fieldAlive = lines("<- T_FC_CONNECT_ALIVE (0x1203) 2 bytes: 0312");
-    const auto imAlive = lines("<- T_IC_CONNECT_ALIVE (0x1603) 2 bytes: 0316");
+    const auto fieldAlive = lines("<- T_FC_CONNECT_ALIVE (0x1203) 0 bytes: 0312");
+    const auto imAlive = lines("<- T_IC_CONNECT_ALIVE (0x1603) 0 bytes: 0316");
     const auto closed = lines("closed");
 
     HWND window = FindWindowA("Quorvan_R", "Quorvan_R");

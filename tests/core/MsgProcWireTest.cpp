@@ -44,8 +44,8 @@ TEST_F(MsgProcWire, KeepAliveGoesOutOnEachConnectedLink) {
         PumpUntil([&] { return g_standin.LinesSince(mark, "CONNECT_ALIVE").size() >= c.fieldAlives + c.imAlives; },
                   3000);
         PumpFor(200);
-        const auto field = g_standin.LinesSince(mark, "<- T_FC_CONNECT_ALIVE (0x1203) 2 bytes: 0312");
-        const auto im = g_standin.LinesSince(mark, "<- T_IC_CONNECT_ALIVE (0x1603) 2 bytes: 0316");
+        const auto field = g_standin.LinesSince(mark, "<- T_FC_CONNECT_ALIVE (0x1203) 0 bytes: 0312");
+        const auto im = g_standin.LinesSince(mark, "<- T_IC_CONNECT_ALIVE (0x1603) 0 bytes: 0316");
         EXPECT_EQ(field.size(), c.fieldAlives) << "im connected: " << c.im;
         EXPECT_EQ(im.size(), c.imAlives) << "im connected: " << c.im;
         if (!field.empty()) EXPECT_NE(field[0].find(" field#"), std::string::npos);

@@ -249,7 +249,7 @@ TEST_F(StandinServerTest, ScriptedMessagesAndLoggedRequests)
     // Nothing more until the client has sent the awaited request; two requests in one
     // packet are split and each is logged by name with its bytes.
     client.SendPacket({ 0x03, 0x12, 0x03, 0x12 });
-    EXPECT_TRUE(LogHas("field#1 <- T_FC_CONNECT_ALIVE (0x1203) 2 bytes: 0312"));
+    EXPECT_TRUE(LogHas("field#1 <- T_FC_CONNECT_ALIVE (0x1203) 0 bytes: 0312"));
     ASSERT_EQ(kFeedOk, client.ReadPacket(&packet));
     EXPECT_EQ(std::vector<uint8_t>({ 0x07, 0x12, 0x07, 0x12 }), packet.payload);
     EXPECT_EQ(NextSequence(first), packet.sequence);
@@ -326,7 +326,7 @@ TEST_F(StandinServerTest, ClientFaultsCloseTheConnection)
         EXPECT_TRUE(client.ServerClosed());
         EXPECT_TRUE(LogHas(c.logged));
     }
-    EXPECT_TRUE(LogHas("im#1 <- T_IC_CONNECT_ALIVE (0x1603) 2 bytes: 0316"));
+    EXPECT_TRUE(LogHas("im#1 <- T_IC_CONNECT_ALIVE (0x1603) 0 bytes: 0316"));
 }
 
 TEST_F(StandinServerTest, ChatLinesAndUnknownRequestsAreLogged)
@@ -340,8 +340,8 @@ TEST_F(StandinServerTest, ChatLinesAndUnknownRequestsAreLogged)
     std::vector<uint8_t> packet = chat;
     packet.insert(packet.end(), { 0x34, 0x12, 0x01 });   // a type without a rule
     client.SendPacket(packet);
-    EXPECT_TRUE(LogHas("im#1 <- T_IC_CHAT_ALL (0x8100) 27 bytes: 0081"));
-    EXPECT_TRUE(LogHas("im#1 <- NO SUCH MESSAGE TYPE (0x1234) 3 bytes (rest of packet): 341201"));
+    EXPECT_TRUE(LogHas("im#1 <- T_IC_CHAT_ALL (0x8100) 25 bytes: 0081"));
+    EXPECT_TRUE(LogHas("im#1 <- NO SUCH MESSAGE TYPE (0x1234) 1 bytes (rest of packet): 341201"));
 }
 
 TEST_F(StandinServerTest, HeldBackAnswersAndTheCapture)

@@ -808,9 +808,9 @@ TEST_F(StandinRoundTrip, FramesRoundTripWithTheStandin)
     const uint8_t move[24] = { 1, 2, 3, 4 };
     ASSERT_EQ(1, field.WriteMessage(T_FC_MOVE, move, 24));
     ASSERT_EQ(1, im.WriteType(T_IC_CONNECT_ALIVE));
-    EXPECT_TRUE(LogHas("field#1 <- T_FC_CONNECT_ALIVE (0x1203) 2 bytes: 0312"));
-    EXPECT_TRUE(LogHas("field#1 <- T_FC_MOVE (0x3B00) 26 bytes: 003b01020304" + std::string(40, '0')));
-    EXPECT_TRUE(LogHas("im#2 <- T_IC_CONNECT_ALIVE (0x1603) 2 bytes: 0316"));
+    EXPECT_TRUE(LogHas("field#1 <- T_FC_CONNECT_ALIVE (0x1203) 0 bytes: 0312"));
+    EXPECT_TRUE(LogHas("field#1 <- T_FC_MOVE (0x3B00) 24 bytes: 003b01020304" + std::string(40, '0')));
+    EXPECT_TRUE(LogHas("im#2 <- T_IC_CONNECT_ALIVE (0x1603) 0 bytes: 0316"));
 
     // Scripted messages: queued in order, one notification for the field batch; the
     // broken frame then closes the field socket without WS_CLOSED.

@@ -372,7 +372,7 @@ TEST(UpdaterApp, UpToDateLauncherStartsAndSettingsAreSaved)
     ASSERT_TRUE(run.ended);
     EXPECT_EQ("", run.Texts());
     // The version went out as parts 1, 2, 0, 0; the text is made at the save.
-    EXPECT_NE(std::string::npos, run.standinLog.find("T_PC_DEFAULT_NEW_UPDATE_LAUNCHER_VERSION (0x0010) 10 bytes: 10000100020000000000"))
+    EXPECT_NE(std::string::npos, run.standinLog.find("T_PC_DEFAULT_NEW_UPDATE_LAUNCHER_VERSION (0x0010) 8 bytes: 10000100020000000000"))
         << run.standinLog;
     EXPECT_EQ("ran OLD args=[]\r\n", run.Runs());
     EXPECT_EQ("1.2.0.0", Stored("LauncherVersion"));

@@ -133,7 +133,7 @@ bool CStandinSession::SendMessage(MessageType type, const void* body, int length
     payload[1] = uint8_t(type >> 8);
     if (length > 0)
         std::memcpy(payload + 2, body, size_t(length));
-    Log("-> %s (0x%04X) %d bytes", GetMessageTypeString(type), type, length + 2);
+    Log("-> %s (0x%04X) %d bytes", GetMessageTypeString(type), type, length);
     return EncodeAndWrite(payload, length + 2, 1, false);
 }
 
@@ -249,7 +249,8 @@ int CStandinSession::OnPacket(const uint8_t* payload, int length, uint8_t sequen
 void CStandinSession::OnRequest(const uint8_t* message, int length, bool unknown)
 {
     const MessageType type = MessageType(message[0] | (message[1] << 8));
-    Log("<- %s (0x%04X) %d bytes%s: %s", GetMessageTypeString(type), type, length,
+    // The count is the body's, after the 16-bit type; the bytes shown are the whole message.
+    Log("<- %s (0x%04X) %d bytes%s: %s", GetMessageTypeString(type), type, length - 2,
         unknown ? " (rest of packet)" : "", LoggedHex(m_link, message, length).c_str());
     ++m_received[type];
     const StandinHandler* handler = m_server.handlers().Find(m_link, type);
