@@ -44,6 +44,7 @@
 #include "units/OtherCharacter.h"
 #include "units/PlayerShip.h"
 #include "gamedata/AttackCountdown.h"
+#include "gamedata/FormationManager.h"
 #include "core/GameRules.h"
 #include "world/AvatarMeshCache.h"
 #include "world/EffectDeviceD3D.h"
@@ -394,6 +395,32 @@ void CGameApp::BindInterfaceRoot()
             out.influence = other->info.influence;
             out.shopKind = other->bazaarKind;
             return true;
+        };
+        // F2: the craft's formation and its own state decide formation flight.
+        hud->host.formationFlight = [this](FormationFlightFacts& f) {
+            if (ship == nullptr || ship->formation == nullptr)
+                return false;
+            const CFormationManager& formation = *ship->formation;
+            f.ownEffectState = ship->effectState;
+            f.patternSet = formation.shape != 0 ? 1 : 0;
+            f.mode = formation.role;
+            f.ownWeaponMode = ship->weaponMode;
+            f.ownAGear = ship->IsAGear() ? 1 : 0;
+            f.ownAirborne = ship->airborne;
+            for (const auto& member : formation.Members())
+                if (member->state == 1 && member->unit != nullptr) {
+                    const FormationVector& at = member->unit->position;
+                    const float dx = at.x - ship->position[0], dy = at.y - ship->position[1],
+                                dz = at.z - ship->position[2];
+                    f.leaderFound = 1;
+                    f.leaderDistance = std::sqrt(dx * dx + dy * dy + dz * dz);
+                    break;
+                }
+            return true;
+        };
+        hud->host.startFormationFlight = [this] {
+            if (ship != nullptr && ship->formation != nullptr)
+                ship->formation->RequestFlightPosition();
         };
         // Interface sounds (boxes, panels) play at the own craft while it exists.
         hud->host.playSound = [this](int number) {
