@@ -30,6 +30,7 @@
 #include "interface/HudImageCanvas.h"
 #include "interface/InterfaceRoot.h"
 #include "interface/MainInterface.h"
+#include "interface/StatusBar.h"
 #include "interface/UiImage.h"
 #include "interface/WindowImageCache.h"
 #include "interface/SplashImage.h"
@@ -40,7 +41,11 @@
 #include "net/MessageTypes.h"
 #include "net/QueuedMessage.h"
 #include "units/PlayerAvatar.h"
+#include "units/OtherCharacter.h"
 #include "units/PlayerShip.h"
+#include "gamedata/AttackCountdown.h"
+#include "gamedata/FormationManager.h"
+#include "core/GameRules.h"
 #include "world/AvatarMeshCache.h"
 #include "world/EffectDeviceD3D.h"
 #include "world/EffectManager.h"
@@ -300,6 +305,58 @@ void CGameApp::BindInterfaceRoot()
         *x = mx;
         *y = my;
     };
+    // Message boxes: the input method's candidate list and the open-box flag.
+    interfaceRoot->setImeOwner = [](int owner) { g_imeOwner = owner; };
+    interfaceRoot->imeOwner = [] { return g_imeOwner; };
+    interfaceRoot->drawImeCandidates = [this](int x, int y) { DrawImeCandidates(float(x), float(y)); };
+    interfaceRoot->setMessageBoxOpen = [this](int open) { messageBoxOpen = open; };
+    interfaceRoot->whisperPartner = [this] {
+        if (ship == nullptr || ship->whisperIndex < 0 || ship->whisperIndex >= CPlayerShip::kWhisperPartners)
+            return std::string();
+        const char* name = ship->whisperPartners[ship->whisperIndex];
+        return std::string(name, strnlen(name, CPlayerShip::kWhisperNameSize));
+    };
+    // The map-name banner's second plate: war mode of the own attack countdown, else the
+    // current map's player-versus-player flag.
+    interfaceRoot->warMode = [this] {
+        return ship != nullptr && ship->attackCountdown != nullptr && ship->attackCountdown->war ? 1 : 0;
+    };
+    interfaceRoot->pkMap = [this] {
+        const MapInfo* map = ship != nullptr && g_pInfoCache != nullptr ? g_pInfoCache->GetMapInfo(ship->mapIndex) : nullptr;
+        return map != nullptr && map->pvpPossible != 0 ? 1 : 0;
+    };
+    // The status bar reads the own craft: level, speed, position, map, channel, gauges.
+    g_bindStatusBar = [this](CStatusBar* bar) {
+        bar->host.level = [this] { return ship != nullptr ? int(ship->character.level) : 0; };
+        bar->host.speed = [this] { return ship != nullptr ? ship->speed : 0.0f; };
+        bar->host.position = [this](float* x, float* z, float* height) {
+            if (ship == nullptr)
+                return;
+            *x = ship->position[0];
+            *height = ship->position[1];
+            *z = ship->position[2];
+        };
+        bar->host.mapIndex = [this] { return ship != nullptr ? int(ship->mapIndex) : 0; };
+        bar->host.mapName = [this] {
+            return ship != nullptr && g_pMainInterface != nullptr ? g_pMainInterface->GetMapName(ship->mapIndex)
+                                                                  : std::string();
+        };
+        bar->host.channel = [this] { return ship != nullptr ? int(ship->character.channelIndex) : 0; };
+        bar->host.characterMode = [this] { return characterMode ? 1 : 0; };
+        bar->host.cityWar = [this] { return ship != nullptr && ship->cityWarFlag == 2 ? 1 : 0; };
+        bar->host.pkMap = [this] { return interfaceRoot != nullptr && interfaceRoot->pkMap ? interfaceRoot->pkMap() : 0; };
+        bar->host.gauges = [this](float v[10], float* minimumSpeed, float* boosterSpeed) {
+            if (ship == nullptr)
+                return;
+            const CharacterRecord& own = ship->character;
+            const float values[10] = {own.hp, float(own.hpMax), own.dp, float(own.dpMax),
+                                      ship->boosterRemaining, ship->boosterCapacity,
+                                      float(own.sp), float(own.spMax), own.ep, float(own.epMax)};
+            std::copy(values, values + 10, v);
+            *minimumSpeed = ship->minSpeed;
+            *boosterSpeed = ship->boostSpeed;
+        };
+    };
     // The HUD draws its pictures and texts with Direct3D and reads the frame time here.
     g_hudCanvasFactory = CHudImageCanvas::Make;
     g_bindMainInterface = [this](CMainInterface* hud) {
@@ -310,6 +367,66 @@ void CGameApp::BindInterfaceRoot()
             return g_pQuestManager != nullptr ? uint32_t(g_pQuestManager->CurrentQuestNumber()) : 0u;
         };
         hud->host.requestQuestCompletion = [this](int quest) { RequestQuestCompletion(quest); };
+        // The own craft's state the main interface's keys and menu read.
+        hud->host.isLanded = [this] { return ship != nullptr ? ship->IsLanded() : 1; };
+        hud->host.tutorialRunning = [this] { return tutorial != nullptr && tutorial->IsActive() ? 1 : 0; };
+        hud->host.altHeld = [] { return GetKeyState(VK_MENU) < 0 ? 1 : 0; };
+        hud->host.cityMap = [this] { return restrictedMap ? 1 : 0; };
+        hud->host.administrator = [this] { return ship != nullptr && (ship->rights & 0x180) != 0 ? 1 : 0; };
+        hud->host.raceWord = [this] { return ship != nullptr ? ship->character.race : uint16_t(0); };
+        hud->host.ownName = [this] {
+            if (ship == nullptr)
+                return std::string();
+            const CharacterRecord& own = ship->character;
+            return std::string(own.name, strnlen(own.name, sizeof own.name));
+        };
+        hud->host.characterMode = [this] { return characterMode ? 1 : 0; };
+        hud->host.influenceMatches = [this](uint32_t influence) {
+            return ship != nullptr ? InfluenceMatches(ship->influence, influence, 0) : 1;
+        };
+        hud->host.characterAt = [this](int x, int y, TargetCandidate& out) {
+            COtherCharacter* other = scene != nullptr ? scene->FindCharacterAtScreenPoint(x, y) : nullptr;
+            if (other == nullptr)
+                return false;
+            out.name.assign(other->info.name, strnlen(other->info.name, sizeof other->info.name));
+            out.brigade = other->guildNumber;
+            out.formation = other->formationLink != 0 ? 1 : 0;
+            out.characterMode = other->characterMode;
+            out.influence = other->info.influence;
+            out.shopKind = other->bazaarKind;
+            return true;
+        };
+        // F2: the craft's formation and its own state decide formation flight.
+        hud->host.formationFlight = [this](FormationFlightFacts& f) {
+            if (ship == nullptr || ship->formation == nullptr)
+                return false;
+            const CFormationManager& formation = *ship->formation;
+            f.ownEffectState = ship->effectState;
+            f.patternSet = formation.shape != 0 ? 1 : 0;
+            f.mode = formation.role;
+            f.ownWeaponMode = ship->weaponMode;
+            f.ownAGear = ship->IsAGear() ? 1 : 0;
+            f.ownAirborne = ship->airborne;
+            for (const auto& member : formation.Members())
+                if (member->state == 1 && member->unit != nullptr) {
+                    const FormationVector& at = member->unit->position;
+                    const float dx = at.x - ship->position[0], dy = at.y - ship->position[1],
+                                dz = at.z - ship->position[2];
+                    f.leaderFound = 1;
+                    f.leaderDistance = std::sqrt(dx * dx + dy * dy + dz * dz);
+                    break;
+                }
+            return true;
+        };
+        hud->host.startFormationFlight = [this] {
+            if (ship != nullptr && ship->formation != nullptr)
+                ship->formation->RequestFlightPosition();
+        };
+        // Interface sounds (boxes, panels) play at the own craft while it exists.
+        hud->host.playSound = [this](int number) {
+            if (sound != nullptr && ship != nullptr)
+                sound->PlaySound(number, ship->position[0], ship->position[1], ship->position[2], 0);
+        };
     };
 }
 

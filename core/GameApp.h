@@ -575,6 +575,7 @@ public:
     // Texture variants of the model drawn last in a variant mode (its texture count - 1).
     int modelVariantCount = 0;
     BOOL textInputActive = FALSE;       // a text field has the keyboard
+    int messageBoxOpen = 0;             // 1 while an in-game message box is open
 
     CFieldWinSocket* fieldSocket = nullptr;
     CIMWinSocket* imSocket = nullptr;

@@ -43,6 +43,7 @@ void Step(T* object, int32_t (CNodeBase::*step)())
 CInterfaceRoot::CInterfaceRoot() : CLifecycleNode("CInterfaceRoot")
 {
     g_pInterfaceRoot = this;
+    g_bindBoxHooks = [this](CMessageBoxManager* manager) { BindBoxHooks(manager); };
     InitWindowOrder();
     ResetSelectLights();
 }
@@ -61,8 +62,10 @@ CInterfaceRoot::~CInterfaceRoot()
     ownShop = nullptr;
     delete visitedShop;
     visitedShop = nullptr;
-    if (g_pInterfaceRoot == this)
+    if (g_pInterfaceRoot == this) {
         g_pInterfaceRoot = nullptr;
+        g_bindBoxHooks = nullptr;
+    }
 }
 
 void CInterfaceRoot::ResetSelectLights()
@@ -253,6 +256,16 @@ void CInterfaceRoot::RestoreFrameAnimation() { Trace("RestoreFrameAnimation"); }
 void CInterfaceRoot::BindMessageBoxes(CMessageBoxManager* manager)
 {
     windows.messageBoxes = manager;
+    BindBoxHooks(manager);
+    if (manager != nullptr)
+        manager->setMessageBoxOpen = [this](int open) {
+            if (setMessageBoxOpen)
+                setMessageBoxOpen(open);
+        };
+}
+
+void CInterfaceRoot::BindBoxHooks(CMessageBoxManager* manager)
+{
     if (manager == nullptr)
         return;
     manager->screenWidth = [this] { return screenWidth ? screenWidth() : 800; };
@@ -289,6 +302,16 @@ void CInterfaceRoot::BindMessageBoxes(CMessageBoxManager* manager)
             setTextInputActive(active);
     };
     manager->perform = [this](const AnswerCallRecord& call) { PerformAnswerCall(call); };
+    manager->setImeOwner = [this](int owner) {
+        if (setImeOwner)
+            setImeOwner(owner);
+    };
+    manager->imeOwner = [this] { return imeOwner ? imeOwner() : -1; };
+    manager->whisperPartner = [this] { return whisperPartner ? whisperPartner() : std::string(); };
+    manager->drawImeCandidates = [this](int x, int y) {
+        if (drawImeCandidates)
+            drawImeCandidates(x, y);
+    };
     manager->fillFacts = [this](AnswerFacts& facts) {
         if (fillAnswerFacts)
             fillAnswerFacts(facts);

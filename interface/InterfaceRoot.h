@@ -111,6 +111,9 @@ public:
     // Gives the main interface's message-box manager what it needs of the root and the
     // application (screen, state, front order, sockets, message sink) and registers it.
     void BindMessageBoxes(CMessageBoxManager* manager);
+    // The same hooks for a manager the root does not offer in-game input to (the select
+    // screen's own): screen, state, front order, sockets, sink, text edit, answer calls.
+    void BindBoxHooks(CMessageBoxManager* manager);
     // Carries out an answer's call: what the root, the application and the voice-chat link
     // do itself, the rest through performAnswerCall.
     void PerformAnswerCall(const AnswerCallRecord& call);
@@ -191,6 +194,14 @@ public:
     std::function<std::string(uint32_t message, uintptr_t wParam, intptr_t lParam)> editMessage;
     std::function<void(const std::string& text)> setEditText;
     std::function<void(int active)> setTextInputActive;
+    // The input method's candidate list: owner of the list and drawing it at a point.
+    std::function<void(int owner)> setImeOwner;
+    std::function<int()> imeOwner;
+    std::function<void(int x, int y)> drawImeCandidates;
+    // The own character's current whisper partner ("" when none).
+    std::function<std::string()> whisperPartner;
+    // CGameApp::messageBoxOpen: 1 while any in-game box is open.
+    std::function<void(int open)> setMessageBoxOpen;
     // The calls of box answers on windows and managers the root does not reach itself.
     std::function<void(const AnswerCallRecord& call)> performAnswerCall;
     std::function<void()> resetChatInput;

@@ -38,7 +38,7 @@
 #include <cstdio>
 
 CMainInterface* g_pMainInterface = nullptr;
-HudCanvasFactory g_hudCanvasFactory;
+
 std::function<void(CMainInterface*)> g_bindMainInterface;
 
 namespace {
@@ -218,6 +218,21 @@ void CMainInterface::MakeMessageBoxes()
     boxes.screenHeight = [this] { return ScreenHeight(); };
     boxes.gameState = [this] { return GameState(); };
     boxes.frameSeconds = [this] { return ElapsedSeconds(); };
+    boxes.playSound = [this](int sound) {
+        if (host.playSound)
+            host.playSound(sound);
+    };
+    // The side-panel frames follow this interface's panels; their buttons close them.
+    boxes.leftPanel = [this] { return CMessageBoxManager::PanelState{left.type, left.height, left.y}; };
+    boxes.rightPanel = [this] { return CMessageBoxManager::PanelState{right.type, right.height, right.y}; };
+    boxes.openLeftPanel = [this](int open, int type) { OpenLeftPanel(open, type); };
+    boxes.openRightPanel = [this](int open, int type) { OpenRightPanel(open, type); };
+    boxes.tradeInProgress = [this] {
+        return host.tradeInProgress ? host.tradeInProgress() : tradeWindow ? tradeWindow->tradeInProgress : 0;
+    };
+    boxes.ownCraftLanded = [this] { return host.isLanded ? host.isLanded() : 1; };
+    // Boxes and the side-panel frames draw with the HUD's canvas over the interface archive.
+    boxes.BindCanvas(canvas.get());
     if (g_pInterfaceRoot != nullptr && g_pInterfaceRoot->mainInterface == this)
         g_pInterfaceRoot->BindMessageBoxes(&boxes);
     boxes.InitDeviceObjects();
@@ -526,16 +541,17 @@ int CMainInterface::MainMenuWndProc(uint32_t message, uintptr_t, intptr_t lParam
         return 2;
     }
     default:   // button up
-        if (k < 0 || GameState() == 8)
-            return 1;
-        if (buttonState[k] == kPressed) {
-            OnMainMenuButton(k);
+        if (k >= 0 && GameState() != 8) {
+            if (buttonState[k] == kPressed) {
+                OnMainMenuButton(k);
+                AllButtonsNormal();
+                buttonState[k] = kHover;
+                return 2;
+            }
             AllButtonsNormal();
             buttonState[k] = kHover;
-            return 2;
         }
-        AllButtonsNormal();
-        buttonState[k] = kHover;
+        TargetMenuClick(x, y);
         return 1;
     }
 }
@@ -609,7 +625,7 @@ int CMainInterface::WndProc(uint32_t message, uintptr_t wParam, intptr_t lParam)
 
 int CMainInterface::OnHotKey(uintptr_t key, intptr_t lParam)
 {
-    enum { kEscape = 0x1B, kF1 = 0x70, kF2, kF3, kF4, kF5, kF6, kF7, kF8, kF9 };
+    enum { kEscape = 0x1B, kF1 = 0x70, kF2, kF3, kF4, kF5, kF6, kF7, kF8, kF9, kF10, kF11 };
     const bool typing = g_pInterfaceRoot != nullptr && g_pInterfaceRoot->textInputActive &&
                         g_pInterfaceRoot->textInputActive();
     const bool tutorial = host.tutorialRunning && host.tutorialRunning();
@@ -662,6 +678,13 @@ int CMainInterface::OnHotKey(uintptr_t key, intptr_t lParam)
         return 2;
     case kF1:
         ToggleHelpOverlay();
+        return 2;
+    case kF2:
+        if (GameState() == 7)
+            AskFormationFlight();
+        return 2;
+    case kF11:
+        CallAdministrator();
         return 2;
     case kF3:
         if (GameState() == 7 && messageBoxes) {

@@ -43,6 +43,32 @@ class CNoticeImages;
 class CHudCanvas;
 class CGameData;
 
+// What the main interface needs to know of a character found under the mouse (Alt-click).
+struct TargetCandidate {
+    std::string name;
+    uint32_t brigade = 0;
+    int formation = 0;          // it flies in a formation
+    int characterMode = 0;      // it walks as an avatar
+    uint32_t influence = 0;
+    int shopKind = 0;           // 0 none, else it runs a private shop
+};
+
+// The formation manager's settings and the crafts' states that decide F2 (formation
+// flight).
+struct FormationFlightFacts {
+    int ownEffectState = 0;     // 1000002 / 1000003 block the key
+    int patternSet = 0;         // the leader set a flight pattern
+    int positionWrong = 0;
+    int mode = 0;               // 2: a member of the formation
+    int ownUnitState = 0;
+    int ownWeaponMode = 0;
+    int ownAGear = 0;
+    int ownAirborne = 1;
+    int leaderFound = 0;        // a member with the leader flag and a unit
+    int leaderUnitState = 0;
+    float leaderDistance = 0.0f;
+};
+
 class CMainInterface : public CNodeBase {
 public:
     static constexpr const char* kArchiveName = "interface.tex";
@@ -90,6 +116,15 @@ public:
     void DrawPulsingMark(float phase);
     void RenderAltitudeGauge(float terrainValue, float sceneValue, float ownHeight);
     void RenderMenuHighlights();
+    // 1 when the character may be chosen as a target; else prints why and gives 0.
+    int CanSelectTarget(const TargetCandidate& character);
+    // The target-menu step of a main-menu button release (x, y mirrored).
+    void TargetMenuClick(int x, int y);
+    // F2: formation flight.
+    void AskFormationFlight();
+    // F11: calls an administrator with the chat line "/BringCallGM" (administrators and
+    // guides only: race word bit 0x80 or 0x100).
+    void CallAdministrator();
 
     // The application's state as the interface sees it (from the root and its hooks).
     int GameState() const;
@@ -125,6 +160,18 @@ public:
         std::function<void(int quest)> requestQuestCompletion;
         // The altitude gauge's three values (terrain, scene, own height); unset: no gauge.
         std::function<void(float* terrain, float* scene, float* height)> altitude;
+        // F11: the own character's race word and name.
+        std::function<uint16_t()> raceWord;
+        std::function<std::string()> ownName;
+        // F2: false without a formation manager; starting the flight asks for the flight
+        // position and clears the craft's manual flight inputs, free look and flight input.
+        std::function<bool(FormationFlightFacts& facts)> formationFlight;
+        std::function<void()> startFormationFlight;
+        // Alt-click: the character under a screen point (false: none), the application's
+        // character-mode flag and whether an influence matches the own one (1).
+        std::function<bool(int x, int y, TargetCandidate& out)> characterAt;
+        std::function<int()> characterMode;
+        std::function<int(uint32_t influence)> influenceMatches;
     } host;
 
     std::string textureFolder = ".\\Res-Tex\\";

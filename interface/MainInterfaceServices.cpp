@@ -7,11 +7,15 @@
 #include "gamedata/InfoCache.h"
 #include "interface/HelpWindow.h"
 #include "interface/HudCanvas.h"
+#include "interface/InterfaceRoot.h"
 #include "interface/StatusBarValues.h"
+#include "windows/community/TargetMenu.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <vector>
 
 namespace {
 
@@ -204,4 +208,98 @@ void CMainInterface::RenderMenuHighlights()
         canvas->DrawImage("mnbtn70", float(w - 101), float(h - 22));
     if (characterHighlight)
         canvas->DrawImage("mnbtn71", float(w - 201), float(h - 22));
+}
+
+namespace {
+
+void PrintLine(const char* text, uint32_t colour)
+{
+    if (g_pInterfaceRoot != nullptr && g_pInterfaceRoot->printLine)
+        g_pInterfaceRoot->printLine(text, colour, 0);
+}
+
+}  // namespace
+
+int CMainInterface::CanSelectTarget(const TargetCandidate& character)
+{
+    constexpr uint32_t kRefusal = 0xFFF6;
+    const int ownMode = host.characterMode ? host.characterMode() : 0;
+    if ((ownMode != 0) != (character.characterMode != 0)) {
+        PrintLine("Difference character state cannot select.", kRefusal);
+        return 0;
+    }
+    if (host.influenceMatches && !host.influenceMatches(character.influence)) {
+        PrintLine("Different nation cannot be selected.", kRefusal);
+        return 0;
+    }
+    if (character.shopKind != 0) {
+        PrintLine("Cannot be selected while another person is using the private shop.", kRefusal);
+        return 0;
+    }
+    return 1;
+}
+
+void CMainInterface::TargetMenuClick(int x, int y)
+{
+    if (targetMenuShown && (!targetMenu || !targetMenu->Contains(x, y)))
+        targetMenuShown = 0;
+    if (!altHeld || !host.characterAt || !targetMenu)
+        return;
+    TargetCandidate character;
+    if (!host.characterAt(x, y, character) || !CanSelectTarget(character))
+        return;
+    if (character.name.empty()) {
+        targetMenuShown = 0;
+        return;
+    }
+    targetMenu->Open(character.name.c_str(), character.brigade, character.formation, character.characterMode, x, y);
+    targetMenuShown = 1;
+    if (g_pInterfaceRoot != nullptr)
+        g_pInterfaceRoot->BringWindowToFront(CInterfaceRoot::kTargetMenuWindow);
+}
+
+void CMainInterface::AskFormationFlight()
+{
+    FormationFlightFacts f;
+    if (!host.formationFlight || !host.formationFlight(f))
+        return;
+    if (f.ownEffectState == 1000002 || f.ownEffectState == 1000003)
+        return;
+    const char* refusal = nullptr;
+    if (!f.patternSet)
+        refusal = "Your formation leader must set a flight pattern.";
+    else if (f.positionWrong)
+        refusal = "Formation flight position is wrong.";
+    else if (f.mode != 2)
+        refusal = "You are not a member of the formation. Please check again.";
+    else if (f.ownUnitState != 0 || f.ownWeaponMode == 2 || (f.ownAGear && !f.ownAirborne))
+        refusal = "Formation flight cannot be performed right now.";
+    else if (!f.leaderFound)
+        return;
+    else if (f.leaderUnitState != 0)
+        refusal = "The formation leader cannot currently initiate formation flight.";
+    else if (!(f.leaderDistance <= 300.0f))
+        refusal = "You are too far away from the formation leader.";
+    if (refusal != nullptr) {
+        PrintLine(refusal, 0xFFB4FF);
+        return;
+    }
+    if (host.startFormationFlight)
+        host.startFormationFlight();
+    CloseAllPanels();
+}
+
+void CMainInterface::CallAdministrator()
+{
+    const uint16_t race = host.raceWord ? host.raceWord() : 0;
+    if ((race & 0x180) == 0 || g_pInterfaceRoot == nullptr || !g_pInterfaceRoot->writeImMessage)
+        return;
+    // Chat body: the own name in 20 bytes, the text's length with its zero, the text.
+    static const char kLine[] = "/BringCallGM";
+    std::vector<uint8_t> body(20, 0);
+    const std::string name = host.ownName ? host.ownName() : std::string();
+    std::memcpy(body.data(), name.data(), std::min<size_t>(name.size(), 19));
+    body.push_back(uint8_t(sizeof kLine));
+    body.insert(body.end(), kLine, kLine + sizeof kLine);
+    g_pInterfaceRoot->writeImMessage(0x8102, body.data(), body.size());
 }

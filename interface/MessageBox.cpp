@@ -1,5 +1,6 @@
 #include "interface/MessageBox.h"
 
+#include "core/TextLayout.h"
 #include "interface/MessageBoxManager.h"
 
 #include <cstdio>
@@ -18,7 +19,7 @@ constexpr uint32_t kLeftDoubleClick = 0x0203;
 constexpr uint32_t kInputLanguageChange = 0x0051;
 constexpr uint32_t kImeStart = 0x010D, kImeEnd = 0x010E, kImeComposition = 0x010F;
 constexpr uint32_t kImeNotify = 0x0282;
-constexpr uintptr_t kEscape = 0x1B, kEnter = 0x0D;
+constexpr uintptr_t kEscape = 0x1B, kEnter = 0x0D, kBackspace = 0x08;
 constexpr size_t kTypedLimit = 58;
 
 bool In(int v, int low, int high) { return v > low && v < high; }    // open interval
@@ -77,11 +78,17 @@ CMessageBox::CMessageBox(CMessageBoxManager* manager, int kind)
     input[0] = '_';
     x = manager->Width() / 2 - 50;
     y = manager->Height() / 2 - 50;
+    if (manager->playSound)
+        manager->playSound(kOpenSound);
     if (manager->setEditText)
         manager->setEditText(std::string());
 }
 
-CMessageBox::~CMessageBox() = default;
+CMessageBox::~CMessageBox()
+{
+    if (manager->playSound)
+        manager->playSound(kCloseSound);
+}
 
 int32_t CMessageBox::DeleteDeviceObjects()
 {
@@ -174,16 +181,9 @@ void CMessageBox::Render()
     }
     const int cx = x + width / 2;
     const int row = y + height - 35;
-    char name[16];
     const Group group = GroupOf(kind);
-    auto ok = [&](int at) {
-        std::snprintf(name, sizeof name, "sok%d", okState & 3);
-        manager->Image(name, at, row);
-    };
-    auto cancel = [&](int at) {
-        std::snprintf(name, sizeof name, "glcan%02d", cancelState & 3);
-        manager->Image(name, at, row);
-    };
+    auto ok = [&](int at) { manager->Image(manager->OkPicture(okState), at, row); };
+    auto cancel = [&](int at) { manager->Image(manager->CancelPicture(cancelState), at, row); };
     if (group == kTwoButtons || group == kText || group == kNumber || group == kChoice) {
         ok(cx - 41);
         cancel(cx + 5);
@@ -192,6 +192,8 @@ void CMessageBox::Render()
         const size_t length = strnlen(input, sizeof input);
         if (length > 0 && length < 100)
             manager->Text(input, x + 20, y + 43, 0xFFFF, width - 22);
+        if (manager->imeOwner && manager->imeOwner() == kImeOwnerBox && manager->drawImeCandidates)
+            manager->drawImeCandidates(x + 20, y + 24);
     } else if (group == kNumber) {
         manager->Image("msgAll", cx - 62, y + 43);
         if (maxButtonState < 2)
@@ -425,12 +427,16 @@ int CMessageBox::WndProc(uint32_t message, uintptr_t wParam, intptr_t lParam)
             return 2;
         if (!TakesTyping(kind))
             return 1;
+        // The candidate list belongs to this box's text field (the select screen draws
+        // the delete question's own).
+        if (manager->setImeOwner)
+            manager->setImeOwner(kind == 38 ? kImeOwnerDeleteQuestion : kImeOwnerBox);
         OnCharInput(message, wParam, lParam);
         return 2;
     }
     case kClose:
-        if (TakesTyping(kind) && manager->perform)
-            manager->perform({AnswerCall::ResetChatInput});
+        if (TakesTyping(kind))
+            manager->PerformCall({AnswerCall::ResetChatInput});
         return 0;
     default:
         return 1;
@@ -449,7 +455,28 @@ void CMessageBox::OnCharInput(uint32_t message, uintptr_t wParam, intptr_t lPara
     if (edit.empty()) {
         std::memset(input, 0, sizeof input);
     } else {
-        std::snprintf(input, sizeof input, "%s_", edit.c_str());
+        std::memset(input, 0, 100);
+        // A double quote typed first calls up the current whisper partner.
+        if (message == kChar && wParam == '"' && edit == "\"" && manager->whisperPartner) {
+            const std::string partner = manager->whisperPartner();
+            if (!partner.empty()) {
+                edit += partner + " ";
+                if (edit.size() > kTypedLimit)
+                    edit.resize(kTypedLimit);
+                if (manager->setEditText)
+                    manager->setEditText(edit);
+            }
+        }
+        char typed[256];
+        std::snprintf(typed, sizeof typed, "%s", edit.c_str());
+        if (kind == 9) {
+            // Brigade names take no punctuation: what was removed is taken back from the
+            // edit too, one Backspace each.
+            const int removed = StripSpecialCharacters(1, typed);
+            for (int i = 0; i < removed && manager->editMessage; ++i)
+                manager->editMessage(kChar, kBackspace, 0);
+        }
+        std::snprintf(input, sizeof input, "%s_", typed);
     }
     if (GroupOf(kind) == kNumber || kind == 47) {
         numberValue = int32_t(std::strtol(edit.c_str(), nullptr, 10));
@@ -463,6 +490,7 @@ void CMessageBox::OnAnswer(int cancel)
     AnswerFacts facts;
     if (manager->fillFacts)
         manager->fillFacts(facts);
+    manager->FillOwnerFacts(facts);
     facts.kind = kind;
     facts.cancel = cancel != 0 ? 1 : 0;
     facts.input = input;

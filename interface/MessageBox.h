@@ -21,6 +21,10 @@ public:
     static bool TakesTyping(int kind);     // groups T and N
 
     static constexpr int kButtonHover = 0, kButtonPressed = 1, kButtonNormal = 3;
+    // Played at the own craft when a box opens and when it goes.
+    static constexpr int kOpenSound = 81, kCloseSound = 89;
+    // Owners of the input method's candidate list that the boxes claim.
+    static constexpr int kImeOwnerBox = 2, kImeOwnerDeleteQuestion = 5;
 
     CMessageBox(CMessageBoxManager* manager, int kind);
     ~CMessageBox() override;

@@ -1,5 +1,6 @@
 #include "interface/MessageBoxManager.h"
 
+#include "interface/HudCanvas.h"
 #include "interface/MessageBox.h"
 
 #include <algorithm>
@@ -7,6 +8,7 @@
 #include <cstring>
 
 CMessageBoxManager* g_pMessageBoxManager = nullptr;
+std::function<void(CMessageBoxManager*)> g_bindBoxHooks;
 
 namespace {
 
@@ -14,16 +16,22 @@ constexpr uint32_t kInvitationColour = 0x64FFFF;
 
 }  // namespace
 
-CMessageBoxManager::CMessageBoxManager(CNodeBase* parent) : CUiWindow(parent)
+CMessageBoxManager::CMessageBoxManager(CNodeBase* parent, Variant variant)
+    : CUiWindow(parent), variant(variant)
 {
-    g_pMessageBoxManager = this;
+    if (variant == Variant::InGame)
+        g_pMessageBoxManager = this;
 }
 
 CMessageBoxManager::~CMessageBoxManager()
 {
+    // Tearing the interface down is silent: the boxes go without their closing sound.
+    playSound = nullptr;
     for (CMessageBox* box : boxes)
         delete box;
     boxes.clear();
+    if (ownedCanvas_)
+        ownedCanvas_->DeleteDeviceObjects();
     if (g_pMessageBoxManager == this)
         g_pMessageBoxManager = nullptr;
 }
@@ -105,10 +113,7 @@ void CMessageBoxManager::RefuseInvitation(int kind, uint32_t param1, uint32_t, c
         if (send)
             send({AnswerSocket::Field, 0x3F04, body});
     };
-    auto call = [this](AnswerCall c, int64_t a = 0) {
-        if (perform)
-            perform({c, a});
-    };
+    auto call = [this](AnswerCall c, int64_t a = 0) { PerformCall({c, a}); };
     switch (kind) {
     case 1:
         call(AnswerCall::FormationAnswerInvitation, 1);
@@ -171,11 +176,23 @@ void CMessageBoxManager::SetBoxText(const char* text, int kind)
 {
     if (text == nullptr)
         return;
-    const size_t length = strnlen(text, sizeof(CMessageBox::text) - 1);
+    constexpr size_t kLimit = sizeof(CMessageBox::text) - 1;
+    size_t length = strnlen(text, kLimit + 1);
+    if (length > kLimit) {
+        // Cut at the limit without leaving the lead byte of a double-byte character.
+        size_t whole = 0;
+        while (whole < kLimit) {
+            const size_t step = uint8_t(text[whole]) >= 0x80 ? 2 : 1;
+            if (whole + step > kLimit)
+                break;
+            whole += step;
+        }
+        length = whole;
+    }
     for (CMessageBox* box : boxes)
         if (box->kind == kind) {
             std::memcpy(box->text, text, length);
-            box->text[sizeof box->text - 1] = '\0';
+            box->text[length] = '\0';
         }
 }
 
@@ -388,8 +405,163 @@ void CMessageBoxManager::DrawFramePieces(int x, int y, int width, int height, bo
 
 void CMessageBoxManager::RenderBoxes()
 {
+    textSlot_ = 0;
     for (CMessageBox* box : boxes)
         box->Render();
+}
+
+const char* CMessageBoxManager::OkPicture(int state) const
+{
+    static const char* const kInGame[4] = {"sok0", "sok1", "sok2", "sok3"};
+    static const char* const kSelect[4] = {"Appover", "Apppush", "Appdis", "Appnor"};
+    return (variant == Variant::SelectScreen ? kSelect : kInGame)[state & 3];
+}
+
+const char* CMessageBoxManager::CancelPicture(int state) const
+{
+    static const char* const kInGame[4] = {"glcan00", "glcan01", "glcan02", "glcan03"};
+    static const char* const kSelect[4] = {"Canover", "Canpush", "Candis", "Cannor"};
+    return (variant == Variant::SelectScreen ? kSelect : kInGame)[state & 3];
+}
+
+void CMessageBoxManager::BindCanvas(CHudCanvas* canvas, int firstTextSlot)
+{
+    canvas_ = canvas;
+    firstTextSlot_ = firstTextSlot;
+    if (canvas == nullptr) {
+        drawImage = nullptr;
+        drawText = nullptr;
+        measureText = nullptr;
+        return;
+    }
+    drawImage = [this](const char* name, int x, int y, int width, int height) {
+        int w = 0, h = 0;
+        if (canvas_ == nullptr || !canvas_->ImageSize(name, &w, &h) || w <= 0 || h <= 0)
+            return;
+        const float scaleX = width > 0 ? float(width) / float(w) : 1.0f;
+        const float scaleY = height > 0 ? float(height) / float(h) : 1.0f;
+        canvas_->DrawImage(name, float(x), float(y), 0xFFFFFFFF, nullptr, scaleX, scaleY);
+    };
+    drawText = [this](const std::string& text, int x, int y, uint32_t colour, int) {
+        if (canvas_ == nullptr || text.empty())
+            return;
+        // Slots in drawing order: the same boxes draw the same lines into the same slots.
+        const int slot = firstTextSlot_ + textSlot_ % kTextSlots;
+        ++textSlot_;
+        canvas_->DrawTextLine(slot, float(x), float(y), text.c_str(), colour & 0xFFFFFF);
+    };
+    measureText = [this](const std::string& line) {
+        return canvas_ != nullptr ? canvas_->TextWidth(line.c_str()) : int(line.size()) * 6;
+    };
+}
+
+void CMessageBoxManager::AdoptCanvas(std::unique_ptr<CHudCanvas> canvas)
+{
+    if (ownedCanvas_)
+        ownedCanvas_->DeleteDeviceObjects();
+    ownedCanvas_ = std::move(canvas);
+    BindCanvas(ownedCanvas_.get(), firstTextSlot_);
+}
+
+int32_t CMessageBoxManager::InitSelectDeviceObjects()
+{
+    if (canvas_ == nullptr && archive_ != nullptr && g_hudCanvasFactory)
+        AdoptCanvas(g_hudCanvasFactory(archive_));
+    if (canvas_ != nullptr) {
+        // The only pictures the select screen's boxes use; looked up once here.
+        int w = 0, h = 0;
+        char name[8];
+        for (int row = 0; row < 3; ++row)
+            for (int column = 0; column < 3; ++column) {
+                std::snprintf(name, sizeof name, "box%d%d", row, column);
+                canvas_->ImageSize(name, &w, &h);
+            }
+        canvas_->ImageSize("xclose", &w, &h);
+        for (int state = 0; state < 4; ++state) {
+            canvas_->ImageSize(OkPicture(state), &w, &h);
+            canvas_->ImageSize(CancelPicture(state), &w, &h);
+        }
+    }
+    for (CMessageBox* box : boxes)
+        box->InitDeviceObjects();
+    return 0;
+}
+
+int32_t CMessageBoxManager::RestoreSelectDeviceObjects()
+{
+    return RestoreDeviceObjects();
+}
+
+int32_t CMessageBoxManager::InvalidateSelectDeviceObjects()
+{
+    return InvalidateDeviceObjects();
+}
+
+int32_t CMessageBoxManager::DeleteSelectDeviceObjects()
+{
+    return DeleteDeviceObjects();
+}
+
+int32_t CMessageBoxManager::RestoreDeviceObjects()
+{
+    if (ownedCanvas_)
+        ownedCanvas_->RestoreDeviceObjects();
+    for (CMessageBox* box : boxes)
+        box->RestoreDeviceObjects();
+    return CUiWindow::RestoreDeviceObjects();
+}
+
+int32_t CMessageBoxManager::InvalidateDeviceObjects()
+{
+    if (ownedCanvas_)
+        ownedCanvas_->InvalidateDeviceObjects();
+    for (CMessageBox* box : boxes)
+        box->InvalidateDeviceObjects();
+    return CUiWindow::InvalidateDeviceObjects();
+}
+
+int32_t CMessageBoxManager::DeleteDeviceObjects()
+{
+    if (ownedCanvas_)
+        ownedCanvas_->DeleteDeviceObjects();
+    for (CMessageBox* box : boxes)
+        box->DeleteDeviceObjects();
+    return CUiWindow::DeleteDeviceObjects();
+}
+
+int CMessageBoxManager::AddFactFiller(std::function<void(AnswerFacts& facts)> filler)
+{
+    ownerHooks_.push_back({nextOwnerKey_, std::move(filler), nullptr});
+    return nextOwnerKey_++;
+}
+
+int CMessageBoxManager::AddCallHandler(std::function<bool(const AnswerCallRecord& call)> handler)
+{
+    ownerHooks_.push_back({nextOwnerKey_, nullptr, std::move(handler)});
+    return nextOwnerKey_++;
+}
+
+void CMessageBoxManager::RemoveOwnerHook(int key)
+{
+    ownerHooks_.erase(std::remove_if(ownerHooks_.begin(), ownerHooks_.end(),
+                                     [key](const OwnerHook& hook) { return hook.key == key; }),
+                      ownerHooks_.end());
+}
+
+void CMessageBoxManager::FillOwnerFacts(AnswerFacts& facts) const
+{
+    for (const OwnerHook& hook : ownerHooks_)
+        if (hook.filler)
+            hook.filler(facts);
+}
+
+void CMessageBoxManager::PerformCall(const AnswerCallRecord& call)
+{
+    for (const OwnerHook& hook : ownerHooks_)
+        if (hook.handler && hook.handler(call))
+            return;
+    if (perform)
+        perform(call);
 }
 
 void CMessageBoxManager::Perform(const AnswerPlan& plan)
@@ -407,15 +579,14 @@ void CMessageBoxManager::Perform(const AnswerPlan& plan)
             break;
         case AnswerCall::BlockInputUntilAnswer:
             // No answer comes for a request that was never written.
-            if (written && perform)
-                perform(call);
+            if (written)
+                PerformCall(call);
             break;
         case AnswerCall::OpenBox:
             AddBox(call.text.c_str(), int(call.a), uint32_t(call.b), 0, 0, 0, 0, "");
             break;
         default:
-            if (perform)
-                perform(call);
+            PerformCall(call);
             break;
         }
     }

@@ -7,23 +7,63 @@
 #include "interface/UiWindow.h"
 
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
+class CHudCanvas;
 class CMessageBox;
 
 class CMessageBoxManager : public CUiWindow
 {
 public:
-    explicit CMessageBoxManager(CNodeBase* parent = nullptr);
+    // The in-game manager (child of the main interface, published in
+    // g_pMessageBoxManager) or the character select screen's own, which takes its button
+    // pictures from the select archive and leaves the global pointer alone.
+    enum class Variant { InGame, SelectScreen };
+    explicit CMessageBoxManager(CNodeBase* parent = nullptr, Variant variant = Variant::InGame);
     ~CMessageBoxManager() override;
+
+    // The select screen's lifecycle steps: the canvas over the window's archive (made
+    // through g_hudCanvasFactory unless one was bound) with only the frame pieces, the
+    // close button and the two button sets, each step passed on to every open box.
+    int32_t InitSelectDeviceObjects();
+    int32_t RestoreSelectDeviceObjects();
+    int32_t InvalidateSelectDeviceObjects();
+    int32_t DeleteSelectDeviceObjects();
+    // In-game lifecycle: the canvas, if the manager owns one, and every open box.
+    int32_t RestoreDeviceObjects() override;
+    int32_t InvalidateDeviceObjects() override;
+    int32_t DeleteDeviceObjects() override;
+
+    // Button pictures by state (0 hover, 1 pressed, 2 disabled, 3 normal) of this variant.
+    const char* OkPicture(int state) const;
+    const char* CancelPicture(int state) const;
+
+    // Draws boxes and frames through a canvas: pictures stretched by their size in the
+    // canvas, box text in the canvas's text slots from firstTextSlot on (numbered afresh
+    // each RenderBoxes, so an unchanged box keeps its rasterised lines). The canvas is
+    // borrowed; AdoptCanvas makes the manager own it.
+    static constexpr int kFirstTextSlot = 1000;
+    static constexpr int kTextSlots = 200;
+    void BindCanvas(CHudCanvas* canvas, int firstTextSlot = kFirstTextSlot);
+    void AdoptCanvas(std::unique_ptr<CHudCanvas> canvas);
+    CHudCanvas* Canvas() const { return canvas_; }
+
+    // Layers of the window that owns the manager (select screen, system menu, ...): they
+    // add facts to every answer and carry out the answer calls that are theirs. A handler
+    // returning true has carried the call out; the root's `perform` gets the rest.
+    int AddFactFiller(std::function<void(AnswerFacts& facts)> filler);
+    int AddCallHandler(std::function<bool(const AnswerCallRecord& call)> handler);
+    void RemoveOwnerHook(int key);
 
     void AddBox(const char* text, int kind, uint32_t param1, uint32_t param2, int timeoutSeconds,
                 uint32_t param3, uint32_t param4, const char* senderName);
     void CloseBox(int kind);
     int IsBoxOpen(int kind) const;
-    // Copies text over the start of the stored text of every open box of that kind, never
-    // past the stored text's 255 characters.
+    // Replaces the stored text of every open box of that kind with text, whole, cut to the
+    // stored text's 255 characters (a double-byte character is never split) and always
+    // terminated; the box keeps its layout. The log-off countdown counts with it.
     void SetBoxText(const char* text, int kind);
     void AddChoice(const char* text, int columns);
     void DropInputFocus();
@@ -61,6 +101,13 @@ public:
     void Text(const std::string& text, int x, int y, uint32_t colour, int clip) const;
     std::function<void(const char* name, int x, int y, int width, int height)> drawImage;
     std::function<void(const std::string& text, int x, int y, uint32_t colour, int clip)> drawText;
+    // Sound at the own craft's position: 81 when a box opens, 89 when it goes.
+    std::function<void(int sound)> playSound;
+    // The input method's candidate list: its owner (2 a box's text field, 5 the select
+    // screen's delete question) and drawing it at a point.
+    std::function<void(int owner)> setImeOwner;
+    std::function<int()> imeOwner;
+    std::function<void(int x, int y)> drawImeCandidates;
 
     // Carries out an answer plan: messages, lines, then calls. Input is held for the
     // server's answer only when every message of the plan was written.
@@ -89,6 +136,9 @@ public:
     std::function<void(const std::string& text)> setEditText;
     std::function<void(int active)> setTextInputActive;
     std::function<void(int open)> setMessageBoxOpen;
+    // The own character's current whisper partner ("" when none), called up by a double
+    // quote typed first.
+    std::function<std::string()> whisperPartner;
     std::function<int()> formationWindowShown;
     // Answers: the client's facts for a box, the sockets, the sink and the acting windows.
     std::function<void(AnswerFacts& facts)> fillFacts;
@@ -101,7 +151,23 @@ public:
     int Height() const { return screenHeight ? screenHeight() : 600; }
     int Measure(const std::string& line) const;
 
+    Variant variant;
+
 private:
+    struct OwnerHook {
+        int key;
+        std::function<void(AnswerFacts&)> filler;
+        std::function<bool(const AnswerCallRecord&)> handler;
+    };
+    std::vector<OwnerHook> ownerHooks_;
+    int nextOwnerKey_ = 1;
+    CHudCanvas* canvas_ = nullptr;
+    std::unique_ptr<CHudCanvas> ownedCanvas_;
+    int firstTextSlot_ = kFirstTextSlot;
+    int textSlot_ = 0;
+    friend class CMessageBox;
+    void FillOwnerFacts(AnswerFacts& facts) const;
+    void PerformCall(const AnswerCallRecord& call);
     void Remove(size_t index);
     void DrawFramePieces(int x, int y, int width, int height, bool centre);
     void DrawPanelPieces(int x, int y, int width, int height, bool centre);
@@ -109,3 +175,7 @@ private:
 
 // The in-game manager while it exists, else null.
 extern CMessageBoxManager* g_pMessageBoxManager;
+// Set by the interface root while it exists: gives a manager that the root does not hold
+// (the select screen's own) the root's hooks (screen, state, front order, sockets, message
+// sink, text edit, answer calls, input method).
+extern std::function<void(CMessageBoxManager* manager)> g_bindBoxHooks;

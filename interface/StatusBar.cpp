@@ -40,7 +40,13 @@ struct GaugeSpec {
 
 } // namespace
 
-CStatusBar::CStatusBar(CNodeBase* parent) : CUiWindow(parent) {}
+std::function<void(CStatusBar*)> g_bindStatusBar;
+
+CStatusBar::CStatusBar(CNodeBase* parent) : CUiWindow(parent)
+{
+    if (g_bindStatusBar)
+        g_bindStatusBar(this);
+}
 
 CStatusBar::~CStatusBar() = default;
 

@@ -97,3 +97,7 @@ private:
     bool CityMap() const;
     int HappyHourX(bool city) const;
 };
+
+// Called by the constructor so that the application (or a test) fills the host hooks of
+// every status bar it makes (the own craft's values).
+extern std::function<void(CStatusBar*)> g_bindStatusBar;

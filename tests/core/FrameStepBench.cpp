@@ -6,6 +6,8 @@
 //   scripts/with-test-env.sh wine BUILD/core/yvex-frame-bench.exe 300 SAMPLE-FOLDER CLIENT-EXE
 // and for the in-game HUD (field layout, menu, about 20 texts) against empty frames:
 //   scripts/with-test-env.sh wine BUILD/core/yvex-frame-bench.exe 600 hud SAMPLE-FOLDER
+// and the same with both side panels out and four message boxes of different kinds open:
+//   scripts/with-test-env.sh wine BUILD/core/yvex-frame-bench.exe 600 panels SAMPLE-FOLDER
 #include <windows.h>
 #include <d3d9.h>
 
@@ -24,6 +26,7 @@
 #include "core/TextTexture.h"
 #include "interface/HudImageCanvas.h"
 #include "interface/MainInterface.h"
+#include "interface/MessageBoxManager.h"
 #include "interface/StatusBar.h"
 #include "interface/UiContext.h"
 #include "units/PlayerShip.h"
@@ -277,7 +280,8 @@ int RunWorld(int frames, const char* folder, const char* client) {
 
 // The HUD of the field layout drawn over the interface archive of the sample folder on the
 // same device, against that device presenting empty frames.
-int RunHud(int frames, IDirect3DDevice9* device, HWND window, const Measure& floor, const char* folder) {
+int RunHud(int frames, IDirect3DDevice9* device, HWND window, const Measure& floor, const char* folder,
+           bool panels) {
     if (!SetCurrentDirectoryA(folder)) {
         std::fprintf(stderr, "no sample folder %s\n", folder);
         return 1;
@@ -319,6 +323,21 @@ int RunHud(int frames, IDirect3DDevice9* device, HWND window, const Measure& flo
         bar.host.position = [](float* x, float* z, float* h) { *x = 3000.0f; *z = 3200.0f; *h = 450.0f; };
         main.missionHighlight = 1;
         main.characterHighlight = 1;
+        CMessageBoxManager& boxes = *main.messageBoxes;
+        if (panels) {
+            // Both panels out (their frames with caps), four boxes: two buttons, a typed
+            // line, a number field and a choice list.
+            main.OpenLeftPanel(1, 3);
+            main.OpenRightPanel(1, 1);
+            for (int i = 0; i < 30; ++i)
+                main.UpdatePanels();
+            boxes.AddBox("Will you accept the trade request from Wing?", 18, 1, 0, 0, 0, 0, "");
+            boxes.AddBox("Enter the name of the player you want to invite.", 7, 0, 0, 0, 0, 0, "");
+            boxes.AddBox("How many will you drop?", 22, 0, 99, 0, 0, 0, "");
+            for (const char* line : {"Attack", "defense", "Fuel", "Spirit", "Agility", "Shield"})
+                boxes.AddChoice(line, 2);
+            boxes.AddBox("Choose the stat to reset.", 80, 0, 0, 0, 0, 0, "");
+        }
         int frame = 0;
         hud = Run(frames, [&] {
             ++frame;
@@ -339,6 +358,11 @@ int RunHud(int frames, IDirect3DDevice9* device, HWND window, const Measure& flo
             device->BeginScene();
             bar.Render();
             main.Render();
+            if (panels) {
+                boxes.Render();
+                main.RenderPanels();
+                boxes.RenderBoxes();
+            }
             main.RenderMenuHighlights();
             main.RenderTextTooltip();
             device->EndScene();
@@ -351,8 +375,8 @@ int RunHud(int frames, IDirect3DDevice9* device, HWND window, const Measure& flo
     DeleteDC(memoryDC);
     std::printf("frames: %d (%ux%u)\n", frames, kWidth, kHeight);
     std::printf("empty present (floor): %.1f us CPU/frame, %.1f us wall/frame\n", floor.cpu * 1e6, floor.wall * 1e6);
-    std::printf("HUD (field layout, menu, highlights, tooltip): %.1f us CPU/frame, %.1f us wall/frame\n",
-                hud.cpu * 1e6, hud.wall * 1e6);
+    std::printf("HUD (field layout, menu, highlights, tooltip%s): %.1f us CPU/frame, %.1f us wall/frame\n",
+                panels ? ", both panels, four boxes" : "", hud.cpu * 1e6, hud.wall * 1e6);
     std::printf("ratio HUD/floor: CPU %.2f, wall %.2f\n", floor.cpu > 0 ? hud.cpu / floor.cpu : 0.0,
                 floor.wall > 0 ? hud.wall / floor.wall : 0.0);
     return 0;
@@ -363,7 +387,8 @@ int RunHud(int frames, IDirect3DDevice9* device, HWND window, const Measure& flo
 // Arguments: [frames] [sample folder, YvexClient.exe]: with the last two, the sample world
 // is measured against the empty world instead.
 int main(int argc, char** argv) {
-    if (argc > 3 && std::string(argv[2]) != "hud")
+    const bool hudScenario = argc > 3 && (std::string(argv[2]) == "hud" || std::string(argv[2]) == "panels");
+    if (argc > 3 && !hudScenario)
         return RunWorld(argc > 1 ? std::atoi(argv[1]) : 300, argv[2], argv[3]);
     const int frames = argc > 1 ? std::atoi(argv[1]) : 600;
     if (frames <= 0) return 2;
@@ -406,7 +431,7 @@ int main(int argc, char** argv) {
     });
 
     if (argc > 3) {
-        const int result = RunHud(frames, device, window, floor, argv[3]);
+        const int result = RunHud(frames, device, window, floor, argv[3], std::string(argv[2]) == "panels");
         device->Release();
         d3d->Release();
         DestroyWindow(window);

@@ -7,6 +7,8 @@
 #include "interface/HudImageCanvas.h"
 #include "interface/InterfaceRoot.h"
 #include "interface/MainInterface.h"
+#include "interface/MessageBox.h"
+#include "interface/MessageBoxManager.h"
 #include "interface/NoticeImages.h"
 #include "interface/StatusBar.h"
 #include "interface/UiContext.h"
@@ -16,6 +18,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -420,6 +423,134 @@ TEST_F(HudScreenTest, TheRootDrawsTheFieldHudWithTheBanner)
     for (int i = 0; i < 14; ++i)
         root.Tick();
     EXPECT_EQ(0, root.loadingScreen->bannerShown);
+    root.DeleteInGameInterface();
+    root.DeleteDeviceObjects();
+}
+
+// In game the main interface's box manager draws with the HUD's canvas over the sample
+// interface.tex: the root's state-7 pass puts the frame, the close button and the buttons
+// of an open box on screen, its text in 0xDEDEDE; the side-panel frames appear with the
+// inventory.
+TEST_F(HudScreenTest, TheRootDrawsInGameBoxesAndPanelFrames)
+{
+    hud->DeleteDeviceObjects();
+    hud.reset();
+    CInterfaceRoot root;
+    root.gameState = [] { return 7; };
+    root.screenWidth = [] { return W; };
+    root.screenHeight = [] { return H; };
+    root.frameSeconds = [] { return 0.05f; };
+    root.InitDeviceObjects();
+    root.RestoreDeviceObjects();
+    g_bindMainInterface = [](CMainInterface* m) { m->host.elapsed = [] { return 0.05f; }; };
+    root.CreateInGameInterface();
+    g_bindMainInterface = nullptr;
+    root.RestoreInGameInterface();
+    ASSERT_NE(nullptr, root.mainInterface);
+    CMessageBoxManager* boxes = root.mainInterface->messageBoxes.get();
+    ASSERT_NE(nullptr, boxes);
+    EXPECT_EQ(boxes, g_pMessageBoxManager);
+    EXPECT_EQ(boxes, root.windows.messageBoxes);
+    boxes->AddBox("Will you accept the trade request?", 18, 1, 0, 0, 0, 0, "");
+    const CMessageBox* box = boxes->boxes.back();
+    const int x = box->x, y = box->y, w = box->width, h = box->height;
+    const int cx = x + w / 2, row = y + h - 35;
+    const std::vector<uint32_t> shot = device.Frame(0x000000, [&] { root.Render(); });
+    // The frame pieces where their texels are opaque.
+    auto opaque = [&](const char* name, int* tx, int* ty) {
+        int ew = 0, eh = 0;
+        const std::vector<uint32_t> p = Entry(name, &ew, &eh);
+        for (int j = 0; j < eh; ++j)
+            for (int i = 0; i < ew; ++i)
+                if ((p[size_t(j) * ew + i] >> 24) == 0xFF) {
+                    *tx = i;
+                    *ty = j;
+                    return p[size_t(j) * ew + i] & 0xFFFFFF;
+                }
+        ADD_FAILURE() << name << " has no opaque texel";
+        return 0u;
+    };
+    int tx = 0, ty = 0;
+    uint32_t texel = opaque("box00", &tx, &ty);
+    EXPECT_EQ(texel, PixelAt(shot, x + tx, y + ty)) << "top-left corner";
+    texel = opaque("box22", &tx, &ty);
+    EXPECT_EQ(texel, PixelAt(shot, x + w - 19 + tx, y + h - 19 + ty)) << "bottom-right corner";
+    EXPECT_EQ(Texel("xclose", 3, 3) & 0xFFFFFF, PixelAt(shot, x + w - 14 + 3, y + 6 + 3)) << "close";
+    EXPECT_EQ(Texel("sok3", 3, 3) & 0xFFFFFF, PixelAt(shot, cx - 41 + 3, row + 3)) << "OK";
+    EXPECT_EQ(Texel("glcan03", 3, 3) & 0xFFFFFF, PixelAt(shot, cx + 5 + 3, row + 3)) << "Cancel";
+    EXPECT_GT(CountNear(shot, x + 20, y + 24, x + w - 20, y + 38, 0xDEDEDE, 40), 10) << "the question's text";
+
+    // The inventory panel out: the left frame with its caps beside the box.
+    root.mainInterface->OpenLeftPanel(1, 1);
+    for (int i = 0; i < 40; ++i)
+        root.mainInterface->UpdatePanels();
+    const int top = root.mainInterface->left.y;
+    const int height = root.mainInterface->left.height;
+    const std::vector<uint32_t> panels = device.Frame(0x000000, [&] { root.Render(); });
+    EXPECT_EQ(275, height) << "the left panel is out";
+    texel = opaque("box00", &tx, &ty);
+    EXPECT_EQ(texel, PixelAt(panels, tx, top + ty)) << "left frame corner";
+    EXPECT_EQ(Texel("roll00", 5, 5) & 0xFFFFFF, PixelAt(panels, 5, top - 36 + 5)) << "top cap";
+    EXPECT_EQ(Texel("roll01", 5, 5) & 0xFFFFFF, PixelAt(panels, 5, top + height + 5)) << "bottom cap";
+    root.DeleteInGameInterface();
+    root.DeleteDeviceObjects();
+}
+
+// The bar bound to a craft through g_bindStatusBar (as the client binds the own craft)
+// follows the craft's values frame by frame: each tick of the root's state-7 pass pulls
+// HP and speed anew and the next frame shows them.
+TEST_F(HudScreenTest, TheBoundBarShowsTheCraftsLiveValues)
+{
+    hud->DeleteDeviceObjects();
+    hud.reset();
+    struct Craft {
+        float hp = 1000.0f, hpMax = 1000.0f, speed = 1234.0f;
+        int map = 1001;
+    } craft;
+    g_bindStatusBar = [&craft](CStatusBar* b) {
+        b->host.speed = [&craft] { return craft.speed; };
+        b->host.mapIndex = [&craft] { return craft.map; };
+        b->host.mapName = [] { return std::string("Port Aster"); };
+        b->host.channel = [] { return 1; };
+        b->host.gauges = [&craft](float v[10], float* minimumSpeed, float* boosterSpeed) {
+            const float values[10] = {craft.hp, craft.hpMax, 500, 1000, 5, 10, 300, 1000, 100, 100};
+            std::copy(values, values + 10, v);
+            *minimumSpeed = 0.0f;
+            *boosterSpeed = 2000.0f;
+        };
+    };
+    CInterfaceRoot root;
+    root.gameState = [] { return 7; };
+    root.screenWidth = [] { return W; };
+    root.screenHeight = [] { return H; };
+    root.frameSeconds = [] { return 0.05f; };
+    root.InitDeviceObjects();
+    root.RestoreDeviceObjects();
+    g_bindMainInterface = [](CMainInterface* m) { m->host.elapsed = [] { return 0.05f; }; };
+    root.CreateInGameInterface();
+    g_bindMainInterface = nullptr;
+    g_bindStatusBar = nullptr;
+    root.RestoreInGameInterface();
+    ASSERT_NE(nullptr, root.mainInterface);
+    const uint32_t hpFill = Texel("ene19", 1, 20) & 0xFFFFFF;
+
+    root.Tick();
+    std::vector<uint32_t> shot = device.Frame(0x000000, [&] { root.Render(); });
+    EXPECT_EQ(hpFill, PixelAt(shot, 15 + 58, 29 + 20)) << "HP 1.0: frame 19 to its right end";
+    for (int x : {56, 72, 88})
+        EXPECT_EQ(Texel("speedm", 9 * 19 + 12, 0) & 0xFFFFFF, PixelAt(shot, x + 12, 90)) << x;
+
+    // The craft changes: HP to 5 %, speed 42; the next tick and frame show it.
+    craft.hp = 50.0f;
+    craft.speed = 42.0f;
+    root.Tick();
+    shot = device.Frame(0x000000, [&] { root.Render(); });
+    EXPECT_EQ(hpFill, PixelAt(shot, 15 + 2, 29 + 20)) << "frame 1 starts filled";
+    EXPECT_NE(hpFill, PixelAt(shot, 15 + 58, 29 + 20)) << "but ends early";
+    // Two digits from x = 80 - 16 = 64: "4" then "2".
+    EXPECT_EQ(Texel("speedm", 4 * 19 + 12, 0) & 0xFFFFFF, PixelAt(shot, 64 + 12, 90));
+    EXPECT_EQ(Texel("speedm", 2 * 19 + 12, 0) & 0xFFFFFF, PixelAt(shot, 80 + 12, 90));
+    EXPECT_EQ("50", root.mainInterface->statusBar->hpCurrent.substr(root.mainInterface->statusBar->hpCurrent.find_first_not_of(' ')));
     root.DeleteInGameInterface();
     root.DeleteDeviceObjects();
 }

@@ -197,14 +197,26 @@ TEST_F(Boxes, TypedTextThroughTheEdit)
     EXPECT_EQ(std::string(manager.boxes.back()->input), std::string(58, 'z') + "_");
 }
 
-TEST_F(Boxes, SetBoxTextNeverRunsPastTheStoredText)
+TEST_F(Boxes, SetBoxTextReplacesTheWholeTextBoundedAndTerminated)
 {
-    Add(81, "Log off in 5 seconds.");
-    manager.SetBoxText("Log off in 4", 81);
-    EXPECT_STREQ(manager.boxes.back()->text, "Log off in 4 seconds.");
+    // The log-off countdown: longer and shorter texts each replace the stored text whole.
+    Add(81, " 5 sec      until log off.");
+    Add(18, "Other box");
+    manager.SetBoxText("\\r 4 sec\\r      until log off.", 81);
+    EXPECT_STREQ(manager.boxes[0]->text, "\\r 4 sec\\r      until log off.");
+    manager.SetBoxText("1", 81);
+    EXPECT_STREQ(manager.boxes[0]->text, "1");
+    EXPECT_STREQ(manager.boxes[1]->text, "Other box");
     const std::string huge(600, 'h');
     manager.SetBoxText(huge.c_str(), 81);
-    EXPECT_EQ(std::string(manager.boxes.back()->text), std::string(255, 'h'));
+    EXPECT_EQ(std::string(manager.boxes[0]->text), std::string(255, 'h'));
+    // A double-byte character across the limit is left out whole.
+    std::string pairs(254, 'a');
+    pairs += "\xB0\xA1\xB0\xA1";
+    manager.SetBoxText(pairs.c_str(), 81);
+    EXPECT_EQ(std::string(manager.boxes[0]->text), std::string(254, 'a'));
+    manager.SetBoxText(nullptr, 81);
+    EXPECT_EQ(std::string(manager.boxes[0]->text), std::string(254, 'a'));
 }
 
 TEST_F(Boxes, CloseWindowModeRefuses)

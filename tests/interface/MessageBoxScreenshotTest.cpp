@@ -7,6 +7,7 @@
 #include "core/ArchiveWriter.h"
 #include "core/GameData.h"
 #include "interface/FrameAnimationBinding.h"
+#include "interface/HudImageCanvas.h"
 #include "interface/InterfaceRoot.h"
 #include "interface/MessageBox.h"
 #include "interface/MessageBoxManager.h"
@@ -29,6 +30,8 @@ constexpr uint32_t kOkNormal = 0x0000C000, kOkHover = 0x0000FF80;
 constexpr uint32_t kCancelNormal = 0x00C00000;
 constexpr uint32_t kCaps[4] = {0x00A000A0, 0x0000A0A0, 0x00A0A0A0, 0x00F0F0F0};
 constexpr uint32_t kTradeBar = 0x00808000;
+// The select screen's button sets.
+constexpr uint32_t kAppNormal = 0x00206020, kAppHover = 0x0060C060, kCanNormal = 0x00602020, kCanPressed = 0x00C06060;
 
 class MessageBoxScreenshot : public ::testing::Test {
 protected:
@@ -56,6 +59,10 @@ protected:
         add("roll10", 25, 36, kCaps[2]);
         add("roll11", 25, 36, kCaps[3]);
         add("tradebs", 19, 40, kTradeBar);
+        add("Appnor", 36, 16, kAppNormal);
+        add("Appover", 36, 16, kAppHover);
+        add("Cannor", 36, 16, kCanNormal);
+        add("Canpush", 36, 16, kCanPressed);
         const std::string path = TestFolder("yvex-boxes") + "\\boxes.tex";
         ASSERT_TRUE(writer.WriteFile(path));
         ASSERT_EQ(1, archive.SetFile(path.c_str(), 0, nullptr, 0, 1));
@@ -133,6 +140,50 @@ TEST_F(MessageBoxScreenshot, SidePanelFramesWithCaps)
     EXPECT_EQ(PixelAt(frame, 800 - 25 + 2, 120 - 36 + 2), kCaps[2]);
     EXPECT_EQ(PixelAt(frame, 800 - 25 + 2, 120 + 275 + 2), kCaps[3]);
     EXPECT_EQ(PixelAt(frame, 800 - 219 - 3, 200), kBackground);
+}
+
+// The select screen's own manager: its canvas made over the select archive, the delete
+// question with the select screen's OK and Cancel pictures, the log-off countdown box
+// with its single Cancel.
+TEST_F(MessageBoxScreenshot, SelectScreenBoxesUseTheirOwnButtons)
+{
+    g_hudCanvasFactory = CHudImageCanvas::Make;
+    CMessageBoxManager select(nullptr, CMessageBoxManager::Variant::SelectScreen);
+    select.gameState = [] { return 3; };
+    select.SetArchive(&archive);
+    select.InitSelectDeviceObjects();
+    select.RestoreSelectDeviceObjects();
+    ASSERT_NE(nullptr, select.Canvas());
+    select.AddBox("Please reenter the \\eunit name\\e to delete it.", 38, 0, 0, 0, 0, 0, nullptr);
+    const CMessageBox* box = select.boxes.back();
+    int cx = box->x + box->width / 2, row = box->y + box->height - 35;
+    std::vector<uint32_t> frame = device.Frame(kBackground, [&] { select.RenderBoxes(); });
+    EXPECT_EQ(PixelAt(frame, box->x + 2, box->y + 2), PieceColour(0, 0));
+    EXPECT_EQ(PixelAt(frame, box->x + box->width - 14 + 4, box->y + 6 + 4), kClose);
+    EXPECT_EQ(PixelAt(frame, cx - 41 + 1, row + 1), kAppNormal);
+    EXPECT_EQ(PixelAt(frame, cx + 5 + 1, row + 1), kCanNormal);
+    select.DispatchToBoxes(WM_MOUSEMOVE, 0, MAKELPARAM(cx - 20, row + 8));
+    frame = device.Frame(kBackground, [&] { select.RenderBoxes(); });
+    EXPECT_EQ(PixelAt(frame, cx - 41 + 1, row + 1), kAppHover);
+    // Pressing Cancel shows its pressed picture.
+    select.DispatchToBoxes(WM_LBUTTONDOWN, 0, MAKELPARAM(cx + 20, row + 8));
+    frame = device.Frame(kBackground, [&] { select.RenderBoxes(); });
+    EXPECT_EQ(PixelAt(frame, cx + 5 + 1, row + 1), kCanPressed);
+    select.CloseBox(38);
+
+    // Kind 81: one Cancel at (cx - 18, row); its text replaced whole by the countdown.
+    select.AddBox(" 5 sec      until log off.", 81, 0, 0, 0, 0, 0, nullptr);
+    box = select.boxes.back();
+    cx = box->x + box->width / 2;
+    row = box->y + box->height - 35;
+    select.SetBoxText("\\r 4 sec\\r      until log off.", 81);
+    EXPECT_STREQ(box->text, "\\r 4 sec\\r      until log off.");
+    frame = device.Frame(kBackground, [&] { select.RenderBoxes(); });
+    EXPECT_EQ(PixelAt(frame, cx - 18 + 1, row + 1), kCanNormal);
+    EXPECT_EQ(PixelAt(frame, cx - 41 + 1, row + 1), PieceColour(1, 1));
+    select.InvalidateSelectDeviceObjects();
+    select.DeleteSelectDeviceObjects();
+    g_hudCanvasFactory = nullptr;
 }
 
 // The root plays the sample prologue: state 10 while it runs, its picture drawn by the
