@@ -3,6 +3,7 @@
 #include "core/AppQuestCompletionHost.h"
 #include "core/GameAppHandlerHost.h"
 #include "core/GameAppOwnCraftHost.h"
+#include "core/GameAppUnitWorld.h"
 #include "core/AppQuestManagerHost.h"
 #include "core/BannedWordFilter.h"
 #include "core/ChatTextFilter.h"
@@ -402,6 +403,7 @@ HRESULT CGameApp::OneTimeSceneInit()
     sound->Init(mainWindow);
 
     scene = new CScene;
+    CGameAppUnitWorld::BindSceneDraws(scene);
     scene->InitDeviceObjects();
     return S_OK;
 }

@@ -6,6 +6,9 @@
 #include "units/UnitObject.h"
 
 class CGameApp;
+class CMonsterUnit;
+class COtherCharacter;
+class CScene;
 
 class CGameAppUnitWorld : public IUnitWorld {
 public:
@@ -52,6 +55,13 @@ public:
     void DrawUnit(CUnitObject* unit) override;
     int EffectReductionOption() override;
     float FrameRate() override;
+
+    // The scene's draw hooks for the units: the monsters' and other characters' extra
+    // passes and the own craft's, through the mesh caches.
+    static void BindSceneDraws(CScene* scene);
+    static void DrawMonsterModel(CMonsterUnit* monster);
+    static void DrawCharacterUnit(COtherCharacter* character);
+    static void DrawOwnCraft();
 
 private:
     bool HandleInfoAnswer(uint16_t type, const uint8_t* body, int length);
