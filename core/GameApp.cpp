@@ -419,6 +419,7 @@ HRESULT CGameApp::InitDeviceObjects()
     effects = new CEffectManager;
     effects->device = new CD3DEffectDevice(device, effects);
     effects->effectRoot = effectRoot;
+    effects->carrierWalks.push_back(&CGameAppUnitWorld::WalkUnitEffects);
     effects->InitDeviceObjects();
 
     if (textFont != nullptr)

@@ -11,6 +11,7 @@
 #include "units/OtherCharacter.h"
 #include "units/OwnCraftHost.h"
 #include "units/PlayerShip.h"
+#include "world/EffectManager.h"
 #include "world/EffectObject.h"
 #include "world/GameCamera.h"
 #include "world/MeshObject.h"
@@ -390,6 +391,23 @@ void CGameAppUnitWorld::DrawCharacterUnit(COtherCharacter* character)
     if (g_pD3DDevice != nullptr)
         g_pD3DDevice->SetTexture(0, nullptr);
     g_pGameApp->unitMeshes->RenderUnit(UnitDraw(*character, 2, character->opacity), character->variant);
+}
+
+void CGameAppUnitWorld::WalkUnitEffects(CEffectManager* manager, int lateWalk)
+{
+    CScene* scene = g_pScene;
+    if (manager == nullptr || scene == nullptr)
+        return;
+    for (const auto& entry : scene->characters) {
+        COtherCharacter* character = entry.second;
+        if (character != nullptr && character->alive && character->effectSet != nullptr)
+            manager->VisitCarrierSet(character->effectSet, lateWalk, character->opacity);
+    }
+    for (const auto& entry : scene->monsters) {
+        CMonsterUnit* monster = entry.second;
+        if (monster != nullptr && monster->alive && monster->effectSet != nullptr)
+            manager->VisitCarrierSet(monster->effectSet, lateWalk, monster->opacity);
+    }
 }
 
 // The own craft's model in its unit draw (the scene's own-craft step).

@@ -9,6 +9,7 @@ class CGameApp;
 class CMonsterUnit;
 class COtherCharacter;
 class CScene;
+class CEffectManager;
 
 class CGameAppUnitWorld : public IUnitWorld {
 public:
@@ -62,6 +63,9 @@ public:
     static void DrawMonsterModel(CMonsterUnit* monster);
     static void DrawCharacterUnit(COtherCharacter* character);
     static void DrawOwnCraft();
+    // The effect passes' walk over the other characters and the monsters: their
+    // body-condition sets, with the unit's alpha.
+    static void WalkUnitEffects(CEffectManager* manager, int lateWalk);
 
 private:
     bool HandleInfoAnswer(uint16_t type, const uint8_t* body, int length);

@@ -17,6 +17,8 @@
 #include "units/MonsterUnit.h"
 #include "units/OtherCharacter.h"
 #include "units/PlayerShip.h"
+#include "world/BodyConditionEffectSet.h"
+#include "world/EffectObject.h"
 #include "world/GameCamera.h"
 #include "world/MapLoadThread.h"
 #include "world/Scene.h"
@@ -79,6 +81,20 @@ std::string SampleFolder(const std::string& name)
     if (!WriteBoxModel(windows, kPilotModel, 0xFF00FFFF) || !WriteBoxModel(windows, kMonsterModel, 0xFFFF00FF))
         return std::string();
     return windows;
+}
+
+bool Xdotool(const std::string& args)
+{
+    std::string line = "/usr/bin/xdotool " + args;
+    STARTUPINFOA si{};
+    si.cb = sizeof si;
+    PROCESS_INFORMATION pi{};
+    if (!CreateProcessA(nullptr, &line[0], nullptr, nullptr, FALSE, 0, nullptr, nullptr, &si, &pi))
+        return false;
+    WaitForSingleObject(pi.hProcess, 10000);
+    CloseHandle(pi.hThread);
+    CloseHandle(pi.hProcess);
+    return true;
 }
 
 std::string ReadText(const std::string& path)
@@ -179,7 +195,7 @@ public:
 
     // Login, the record, the map load and the game start, as the character screens lead
     // through them; the craft is held from the game start on.
-    bool EnterGame(std::string* why)
+    bool EnterGame(std::string* why, bool hold = true)
     {
         if (!StepUntil([&] { return app.ship->character.characterUniqueNumber != 0; }, 20000)) {
             *why = "no character record arrived: " + Log();
@@ -209,7 +225,7 @@ public:
         // Clear of the ground (the record's point may lie below it), so no collision moves it.
         const Vec3 below(holdAt[0], holdAt[1], holdAt[2]);
         holdAt[1] = app.ship->GroundHeightAt(below) + 60.0f;
-        held = true;
+        held = hold;
         ApplyMapFog(app.ship->character.mapIndex, 1, GameMaps(), *app.scene);
         app.scene->SetupLights();
         return true;
@@ -275,6 +291,27 @@ bool IsMagenta(uint32_t c)
     return r > g + 60 && b > g + 60;
 }
 
+// The sample's effect pictures: the flame and the burst orange, the exhaust ribbon cyan
+// and azure.
+bool IsOrange(uint32_t c)
+{
+    const int r = int(c >> 16 & 0xFF), g = int(c >> 8 & 0xFF), b = int(c & 0xFF);
+    return r > g + 50 && g > b + 30;
+}
+
+// The flame is added onto what lies behind it: red saturates, blue stays well below.
+bool IsFlame(uint32_t c)
+{
+    const int r = int(c >> 16 & 0xFF), b = int(c & 0xFF);
+    return r >= 230 && r > b + 60;
+}
+
+bool IsRibbon(uint32_t c)
+{
+    const int r = int(c >> 16 & 0xFF), g = int(c >> 8 & 0xFF), b = int(c & 0xFF);
+    return b > r + 80 && g > r + 40;
+}
+
 template <class Colour>
 int CountAround(const std::vector<uint32_t>& p, int cx, int cy, int half, Colour colour)
 {
@@ -296,11 +333,11 @@ int CountAll(const std::vector<uint32_t>& p, Colour colour)
 TEST(UnitsClient, PilotAndMonsterAreDrawnWhereTheyStandAndTheKilledMonsterGoes)
 {
     // A pilot and a monster standing still ahead of the held craft (radius 0); the monster
-    // is killed after 6 s.
+    // is killed after 12 s.
     const std::string units = Unix("units-client.csv");
     std::ofstream(units) << "map,3001,1\n"
                             "character,60,3101,Vega,2,1,0,7010020,7000010,0,0,-45,0,220,0,20,\n"
-                            "monster,10001,2000100,,,,,,,,,45,0,220,0,20,kill@6=0x1008\n";
+                            "monster,10001,2000100,,,,,,,,,45,0,220,0,20,kill@12=0x1008\n";
     Client client;
     std::string why;
     ASSERT_TRUE(client.Start("units-client", units, &why)) << why;
@@ -327,6 +364,7 @@ TEST(UnitsClient, PilotAndMonsterAreDrawnWhereTheyStandAndTheKilledMonsterGoes)
     ASSERT_NE(pilot(), nullptr);
     ASSERT_NE(monster(), nullptr);
 
+    ASSERT_EQ(monster()->info.bodyLow & 0x8, 0u) << "still alive for the first capture";
     const std::vector<uint32_t> both = client.Capture("units-client-both");
     ASSERT_EQ(both.size(), size_t(kWidth) * kHeight);
     int px = 0, py = 0, mx = 0, my = 0;
@@ -341,7 +379,31 @@ TEST(UnitsClient, PilotAndMonsterAreDrawnWhereTheyStandAndTheKilledMonsterGoes)
     EXPECT_EQ(CountAll(both, IsCyan), CountAround(both, px, py, 60, IsCyan)) << "cyan only around the pilot";
     EXPECT_EQ(CountAll(both, IsMagenta), CountAround(both, mx, my, 60, IsMagenta)) << "magenta only around the monster";
 
-    // The kill: the monster falls or fades and leaves the scene; nothing of it is drawn.
+    // The kill: the monster bursts (orange billboards around it), then falls or fades and
+    // leaves the scene; nothing of it is drawn.
+    ASSERT_TRUE(client.StepUntil([&] { return monster() == nullptr || (monster()->info.bodyLow & 0x8) != 0; },
+                                 20000));
+    ASSERT_NE(monster(), nullptr);
+    for (int i = 0; i < 6; ++i)
+        client.Step();
+    const std::vector<uint32_t> burst = client.Capture("units-client-burst");
+    ASSERT_EQ(burst.size(), both.size());
+    if (monster() != nullptr)
+        ASSERT_TRUE(client.Project(monster()->position, &mx, &my));
+    EXPECT_GT(CountAround(burst, mx, my, 60, IsFlame), 20)
+        << "burst at " << mx << "," << my << " set " << (monster() != nullptr && monster()->effectSet != nullptr)
+        << std::hex << " mask " << (monster() && monster()->effectSet ? uint64_t(monster()->effectSet->mask) : 0)
+        << " running " << (monster() && monster()->effectSet ? monster()->effectSet->HasRunningEffects() : false)
+        << " " << [&] {
+               std::string out;
+               if (monster() && monster()->effectSet)
+                   if (CBodyCondition* c = monster()->effectSet->FindCondition(0x1000))
+                       for (CBodyConditionEffect* e : c->effects)
+                           out += std::string(e->file.name) + ":" + std::to_string(e->file.kind) + "=" +
+                                  (e->instance ? "on " : "off ");
+               return out;
+           }();
+    EXPECT_EQ(CountAround(both, mx, my, 60, IsFlame), 0) << "no burst before the kill";
     ASSERT_TRUE(client.StepUntil([&] { return monster() == nullptr; }, 30000)) << client.Log();
     for (int i = 0; i < 4; ++i)
         client.Step();
@@ -351,4 +413,65 @@ TEST(UnitsClient, PilotAndMonsterAreDrawnWhereTheyStandAndTheKilledMonsterGoes)
     ASSERT_NE(pilot(), nullptr);
     ASSERT_TRUE(client.Project(pilot()->position, &px, &py));
     EXPECT_GT(CountAround(after, px, py, 12, IsCyan), 100) << "the pilot stays";
+}
+
+TEST(UnitsClient, TheCraftTrailsItsExhaustBehindAFlameThatGrowsOnTheBooster)
+{
+    const std::string units = Unix("units-engine.csv");
+    std::ofstream(units) << "map,3001,1\n";
+    Client client;
+    std::string why;
+    ASSERT_TRUE(client.Start("units-engine", units, &why)) << why;
+    client.app.graphicsLevel = 1;   // ribbons are made above graphics level 0
+    ASSERT_TRUE(client.EnterGame(&why, false)) << why;
+    CPlayerShip& ship = *client.app.ship;
+    ASSERT_NE(ship.engineItem, nullptr) << "the sample pilot wears an engine";
+    ASSERT_TRUE(Xdotool("mousemove 400 300"));
+
+    // Cruise: the engine's effect object rides on the craft with the cruise bit.
+    auto engineEffect = [&]() -> CEffectObject* {
+        for (CNodeBase* n = client.app.effectRoot->firstChild; n != nullptr; n = n->next)
+            if (n->objectType == kEffectObjectType && n->alive &&
+                static_cast<CEffectObject*>(n)->effectNumber == 7020010)
+                return static_cast<CEffectObject*>(n);
+        return nullptr;
+    };
+    for (int i = 0; i < 60; ++i)
+        client.Step();
+    ASSERT_NE(engineEffect(), nullptr);
+    EXPECT_NE(ship.bodyCondition & (0x80 | 0x100 | 0x400), 0u) << std::hex << ship.bodyCondition;
+    const std::vector<uint32_t> cruise = client.Capture("units-engine-cruise");
+    ASSERT_EQ(cruise.size(), size_t(kWidth) * kHeight);
+    int fx = 0, fy = 0;
+    ASSERT_TRUE(client.Project(engineEffect()->position, &fx, &fy));
+    const int flame = CountAround(cruise, fx, fy, 40, IsFlame);
+    EXPECT_GT(flame, 10) << "flame at " << fx << "," << fy;
+    EXPECT_EQ(CountAll(cruise, IsFlame), CountAround(cruise, fx, fy, 80, IsFlame)) << "orange only at the engine";
+    // The ribbon lies behind the flame: nearer the camera, so lower on the screen.
+    long ribbonY = 0;
+    int ribbon = 0;
+    for (int y = 0; y < kHeight; ++y)
+        for (int x = 0; x < kWidth; ++x)
+            if (IsRibbon(cruise[size_t(y) * kWidth + x]))
+                ++ribbon, ribbonY += y;
+    ASSERT_GT(ribbon, 50);
+    EXPECT_GT(ribbonY / ribbon, fy) << "the ribbon's middle lies below the flame";
+
+    // The booster, while space is held: the larger flame.
+    ASSERT_TRUE(Xdotool("keydown space"));
+    const bool boosted = client.StepUntil(
+        [&] { return (ship.bodyCondition & 0x200) != 0 && engineEffect() != nullptr && (engineEffect()->mask & 0x200) != 0; },
+        5000);
+    client.Step();
+    const std::vector<uint32_t> boost = client.Capture("units-engine-booster");
+    const uint64_t boostBits = ship.bodyCondition;
+    ASSERT_TRUE(Xdotool("keyup space"));
+    ASSERT_TRUE(boosted) << "ep " << ship.character.ep << ", ready " << ship.boosterReady << ", rearmed "
+                         << ship.boosterRearmed << ", state " << ship.moveState;
+    ASSERT_NE(boostBits & 0x200, 0u);
+    ASSERT_NE(engineEffect(), nullptr);
+    ASSERT_TRUE(client.Project(engineEffect()->position, &fx, &fy));
+    EXPECT_GT(CountAround(boost, fx, fy, 60, IsFlame), 2 * flame)
+        << "flame at " << fx << "," << fy << std::hex << ", mask " << uint64_t(engineEffect()->mask) << ", body "
+        << ship.bodyCondition;
 }
