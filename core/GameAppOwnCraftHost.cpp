@@ -18,12 +18,14 @@
 #include "units/PlayerShip.h"
 #include "world/EffectObject.h"
 #include "world/GameCamera.h"
+#include "world/MapObjectMeshCache.h"
 #include "world/MeshObject.h"
 #include "world/Scene.h"
 #include "world/TerrainMap.h"
 #include "world/UnitMeshCache.h"
 #include "world/WorldMaps.h"
 
+#include <cmath>
 #include <cstring>
 
 namespace
@@ -315,6 +317,30 @@ CGameAppOwnCraftHost::~CGameAppOwnCraftHost()
         m_engineEffect->poseMatrix = nullptr;
         m_engineEffect->alive = 0;
     }
+}
+
+// The craft's ray questions against the scene's map objects; the wider pre-test takes
+// every candidate within the no-hit distance.
+float CGameAppOwnCraftHost::RayMapObjects(MapObjectRay kind, const Vec3& origin, const Vec3& direction, Vec3* normal)
+{
+    CMapObjectMeshCache* cache = m_app.scene != nullptr ? m_app.scene->mapObjectMeshes : nullptr;
+    const float lengthSquared = Vec3Dot(direction, direction);
+    if (cache == nullptr || !(lengthSquared > 0.0f) || !std::isfinite(lengthSquared))
+        return kNoRayHit;
+    const D3DXVECTOR3 start(origin.x, origin.y, origin.z);
+    const D3DXMATRIX ray = CMapObjectMeshCache::RayMatrix(start, D3DXVECTOR3(direction.x, direction.y, direction.z));
+    RayHit hit;
+    switch (kind) {
+    case MapObjectRay::Any: hit = cache->IntersectRay(ray, start); break;
+    case MapObjectRay::Building: hit = cache->IntersectRayBuilding(ray, start); break;
+    case MapObjectRay::NonBuilding: hit = cache->IntersectRayNonBuilding(ray, start); break;
+    case MapObjectRay::WithMargin: hit = cache->IntersectRayWithMargin(ray, start, kNoRayHit); break;
+    }
+    if (hit.index < 0 || !(hit.distance < kNoRayHit))
+        return kNoRayHit;
+    if (normal != nullptr)
+        *normal = Vec3(hit.normal.x, hit.normal.y, hit.normal.z);
+    return hit.distance;
 }
 
 void CGameAppOwnCraftHost::UpdateEngineEffect()

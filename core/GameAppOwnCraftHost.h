@@ -39,6 +39,7 @@ public:
     float WaterLevel() override;
     float SceneHeightLimit() override;
     bool SceneLoaded() override;
+    float RayMapObjects(MapObjectRay kind, const Vec3& origin, const Vec3& direction, Vec3* normal) override;
 
     void CameraShake() override;
     void CameraCollisionJolt() override;

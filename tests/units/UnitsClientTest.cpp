@@ -15,11 +15,13 @@
 #include "tools/databuilder/ModelWriter.h"
 #include "tools/databuilder/Painter.h"
 #include "units/MonsterUnit.h"
+#include "units/OwnCraftHost.h"
 #include "units/OtherCharacter.h"
 #include "units/PlayerShip.h"
 #include "world/BodyConditionEffectSet.h"
 #include "world/EffectObject.h"
 #include "world/GameCamera.h"
+#include "world/MapObject.h"
 #include "world/MapLoadThread.h"
 #include "world/Scene.h"
 #include "world/WorldMaps.h"
@@ -474,4 +476,47 @@ TEST(UnitsClient, TheCraftTrailsItsExhaustBehindAFlameThatGrowsOnTheBooster)
     EXPECT_GT(CountAround(boost, fx, fy, 60, IsFlame), 2 * flame)
         << "flame at " << fx << "," << fy << std::hex << ", mask " << uint64_t(engineEffect()->mask) << ", body "
         << ship.bodyCondition;
+}
+
+TEST(UnitsClient, TheCraftsMapObjectRaysMeetTheObjectsTops)
+{
+    const std::string units = Unix("units-rays.csv");
+    std::ofstream(units) << "map,3001,1\n";
+    Client client;
+    std::string why;
+    ASSERT_TRUE(client.Start("units-rays", units, &why)) << why;
+    ASSERT_TRUE(client.EnterGame(&why)) << why;
+    for (int i = 0; i < 10; ++i)
+        client.Step();
+    IOwnCraftHost* host = client.app.ship->host;
+    ASSERT_NE(host, nullptr);
+    ASSERT_FALSE(client.app.scene->visibleObjects.empty());
+    // The craft held high above each object in view in turn, so that the objects near it
+    // are the candidates of its rays. A ray straight down from high above a near solid
+    // object meets its top, facing up (the wide pre-test takes it from any height); the
+    // same ray far off to the side meets nothing; a zero direction asks nothing.
+    CScene& scene = *client.app.scene;
+    const std::vector<CMapObject*> inView = scene.visibleObjects;
+    int hits = 0;
+    for (const CMapObject* target : inView) {
+        client.holdAt[0] = target->position.x;
+        client.holdAt[1] = target->position.y + 250.0f;
+        client.holdAt[2] = target->position.z;
+        for (int i = 0; i < 3; ++i)
+            client.Step();
+        for (CMapObject* object : scene.collisionObjects) {
+            const Vec3 above(object->position.x, object->position.y + 400.0f, object->position.z);
+            Vec3 normal;
+            const float down = host->RayMapObjects(MapObjectRay::WithMargin, above, Vec3(0, -1, 0), &normal);
+            if (down < kNoRayHit) {
+                ++hits;
+                EXPECT_LT(down, 400.0f);
+                EXPECT_GT(normal.y, 0.5f);
+            }
+            EXPECT_EQ(host->RayMapObjects(MapObjectRay::WithMargin, above + Vec3(5000, 0, 0), Vec3(0, -1, 0), nullptr),
+                      kNoRayHit);
+            EXPECT_EQ(host->RayMapObjects(MapObjectRay::WithMargin, above, Vec3(0, 0, 0), nullptr), kNoRayHit);
+        }
+    }
+    EXPECT_GT(hits, 0) << "over " << inView.size() << " objects in view";
 }
