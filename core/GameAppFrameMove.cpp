@@ -96,6 +96,7 @@ HRESULT CGameApp::FrameMove()
                       static_cast<int>(backBufferDesc.Width));
     if (FAILED(StepGameState()))
         return E_FAIL;
+    // Outside the field frame the engine's effect ends here.
     if (ownCraftHost != nullptr)
         ownCraftHost->UpdateEngineEffect();
 
@@ -285,6 +286,9 @@ void CGameApp::StepWorld()
         avatar->Tick();
     else if (!characterMode && ship != nullptr)
         ship->Tick();
+    // The engine's effect rides on this frame's pose when the effects tick below.
+    if (ownCraftHost != nullptr)
+        ownCraftHost->UpdateEngineEffect();
 
     if (camera != nullptr)
     {
