@@ -2,6 +2,7 @@
 // the interface and world ticks by game state, the position report and the batched
 // requests to the field server; and the background tick while the device is lost.
 #include "core/GameApp.h"
+#include "core/GameAppOwnCraftHost.h"
 
 #include <cstdio>
 #include <cstring>
@@ -95,6 +96,9 @@ HRESULT CGameApp::FrameMove()
                       static_cast<int>(backBufferDesc.Width));
     if (FAILED(StepGameState()))
         return E_FAIL;
+    // Outside the field frame the engine's effect ends here.
+    if (ownCraftHost != nullptr)
+        ownCraftHost->UpdateEngineEffect();
 
     TickScreenFade();
     if (waitMarkHidden)
@@ -282,6 +286,9 @@ void CGameApp::StepWorld()
         avatar->Tick();
     else if (!characterMode && ship != nullptr)
         ship->Tick();
+    // The engine's effect rides on this frame's pose when the effects tick below.
+    if (ownCraftHost != nullptr)
+        ownCraftHost->UpdateEngineEffect();
 
     if (camera != nullptr)
     {

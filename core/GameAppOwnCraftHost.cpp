@@ -9,18 +9,23 @@
 #include "core/KeyboardInput.h"
 #include "core/SoundSystem.h"
 #include "gamedata/FormationManager.h"
+#include "gamedata/InfoRecords.h"
+#include "gamedata/ItemStore.h"
 #include "interface/GameOptions.h"
 #include "interface/SystemMessageSink.h"
 #include "net/FieldWinSocket.h"
 #include "net/IMWinSocket.h"
 #include "units/PlayerShip.h"
+#include "world/EffectObject.h"
 #include "world/GameCamera.h"
+#include "world/MapObjectMeshCache.h"
 #include "world/MeshObject.h"
 #include "world/Scene.h"
 #include "world/TerrainMap.h"
 #include "world/UnitMeshCache.h"
 #include "world/WorldMaps.h"
 
+#include <cmath>
 #include <cstring>
 
 namespace
@@ -291,4 +296,89 @@ void CGameAppOwnCraftHost::LeaveFormationFlight()
 {
     if (m_app.ship != nullptr && m_app.ship->formation != nullptr)
         m_app.ship->formation->LeaveFormationFlight();
+}
+
+namespace {
+
+bool IsChildOf(const CNodeBase* root, const CNodeBase* node)
+{
+    for (const CNodeBase* child = root != nullptr ? root->firstChild : nullptr; child != nullptr; child = child->next)
+        if (child == node)
+            return true;
+    return false;
+}
+
+}  // namespace
+
+// The engine effect reads the pose kept here: it ends with the host.
+CGameAppOwnCraftHost::~CGameAppOwnCraftHost()
+{
+    if (m_engineEffect != nullptr && IsChildOf(m_app.effectRoot, m_engineEffect)) {
+        m_engineEffect->poseMatrix = nullptr;
+        m_engineEffect->alive = 0;
+    }
+}
+
+// The craft's ray questions against the scene's map objects; the wider pre-test takes
+// every candidate within the no-hit distance.
+float CGameAppOwnCraftHost::RayMapObjects(MapObjectRay kind, const Vec3& origin, const Vec3& direction, Vec3* normal)
+{
+    CMapObjectMeshCache* cache = m_app.scene != nullptr ? m_app.scene->mapObjectMeshes : nullptr;
+    const float lengthSquared = Vec3Dot(direction, direction);
+    if (cache == nullptr || !(lengthSquared > 0.0f) || !std::isfinite(lengthSquared))
+        return kNoRayHit;
+    const D3DXVECTOR3 start(origin.x, origin.y, origin.z);
+    const D3DXMATRIX ray = CMapObjectMeshCache::RayMatrix(start, D3DXVECTOR3(direction.x, direction.y, direction.z));
+    RayHit hit;
+    switch (kind) {
+    case MapObjectRay::Any: hit = cache->IntersectRay(ray, start); break;
+    case MapObjectRay::Building: hit = cache->IntersectRayBuilding(ray, start); break;
+    case MapObjectRay::NonBuilding: hit = cache->IntersectRayNonBuilding(ray, start); break;
+    case MapObjectRay::WithMargin: hit = cache->IntersectRayWithMargin(ray, start, kNoRayHit); break;
+    }
+    if (hit.index < 0 || !(hit.distance < kNoRayHit))
+        return kNoRayHit;
+    if (normal != nullptr)
+        *normal = Vec3(hit.normal.x, hit.normal.y, hit.normal.z);
+    return hit.distance;
+}
+
+void CGameAppOwnCraftHost::UpdateEngineEffect()
+{
+    CPlayerShip* ship = m_app.ship;
+    CNodeBase* root = m_app.effectRoot;
+    // The root deletes an object whose effects have all ended: only a child still in it
+    // is the one made here.
+    if (m_engineEffect != nullptr && (!IsChildOf(root, m_engineEffect) || !m_engineEffect->alive))
+        m_engineEffect = nullptr;
+    const ItemInfo* engine = ship != nullptr && ship->engineItem != nullptr && ship->itemStore
+                                 ? ship->itemStore->ResolveItemInfo(ship->engineItem)
+                                 : nullptr;
+    const int32_t number = engine != nullptr ? static_cast<int32_t>(engine->modelNumber) : 0;
+    const uint64_t bits = ship != nullptr ? ship->bodyCondition & (0x80 | 0x100 | 0x200 | 0x400) : 0;
+    const bool wanted = root != nullptr && ship != nullptr && ship->host == this && number != 0 && bits != 0 &&
+                        m_app.gameState == GAMESTATE_FIELD && !m_app.characterMode;
+    if (m_engineEffect != nullptr && (!wanted || number != m_engineNumber)) {
+        m_engineEffect->alive = 0;
+        m_engineEffect = nullptr;
+    }
+    if (!wanted)
+        return;
+    // The effect object faces along the pose's third row turned round: the craft's own
+    // pose with that row reversed faces it the craft's way.
+    m_enginePose = ship->WorldMatrix();
+    for (int c = 0; c < 3; ++c)
+        m_enginePose.m[2][c] = -m_enginePose.m[2][c];
+    if (m_engineEffect == nullptr) {
+        CEffectObject* made = new CEffectObject(&m_enginePose, number);
+        if (made->effectSet == nullptr) {
+            delete made;
+            return;
+        }
+        made->objectType = kEffectObjectType;
+        root->AddChild(made);
+        m_engineEffect = made;
+        m_engineNumber = number;
+    }
+    m_engineEffect->SetBodyCondition(bits);
 }
