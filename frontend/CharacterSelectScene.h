@@ -12,6 +12,8 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <string>
+#include <vector>
 
 class CEffectObject;
 
@@ -124,18 +126,31 @@ public:
     Mat4 backgroundMatrix = MatIdentity();      // the copy of the stage matrix it sits on
     Mat4 viewMatrix = MatIdentity();            // the camera as last set
     Mat4 projectionMatrix = MatIdentity();
+    std::string stageFolder = ".\\Res-Obj\\";  // the object resource folder
+    std::vector<CEffectObject*> previewEffects;  // made by this scene, not owned
+
+    // Ends the preview effects this scene made that are still in the effect list.
+    void ReleasePreviewEffects();
 
 private:
     PreviewUnit* Units();
     const PreviewUnit* Units() const;
+    int UnitLimit() const;
     void LayOut(PreviewUnit* units, int count, float step);
-    void PlaceUnit(PreviewUnit* units, int k, bool resetFacing, float step);
+    void PlaceUnit(PreviewUnit* units, int k, bool resetFacing, const Mat4& slot);
     void StartTurn(int direction);
-    void AfterSelectionChange(bool fromKey);
+    int DirectionTowards(int index) const;
+    void StepByKey(int direction);
+    void MoveCarousel(float dt);
+    bool NearCentre(intptr_t lParam) const;
+    bool SlotUsed(int slot) const;
     bool SlotRecordLoaded(int slot) const;
     void RequestRecord(int slot);
     void TurnUnit(int index, float angle);
     void UpdateCamera();
+    void Track(CEffectObject* effect);
+    void ReadMounts(PreviewUnit& unit, int mounts);
+    void UpdateMounts(PreviewUnit& unit, int mounts);
     void BuildCreateUnits();
     void BuildSelectUnits();
 };
