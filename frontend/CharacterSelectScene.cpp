@@ -357,8 +357,11 @@ void CCharacterSelectScene::MoveCarousel(float dt)
 
 void CCharacterSelectScene::UpdateCamera()
 {
+    constexpr float kFieldOfView = 0.7853982f, kAspect = 1.333f, kNear = 1.0f, kFar = 100000.0f;
     viewMatrix = MatLookAtLH(cameraEye, lookAtPoint, kUp);
-    projectionMatrix = Perspective(0.7853982f, 1.333f, 1.0f, 100000.0f);
+    projectionMatrix = Perspective(kFieldOfView, kAspect, kNear, kFar);
+    if (g_selectSceneDevice.setViewCamera)
+        g_selectSceneDevice.setViewCamera(cameraEye, lookAtPoint, kUp, kFieldOfView, kAspect, kNear, kFar);
     if (g_selectSceneDevice.setCamera)
         g_selectSceneDevice.setCamera(viewMatrix, projectionMatrix);
 }

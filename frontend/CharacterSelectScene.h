@@ -41,6 +41,11 @@ struct SelectSceneDeviceHooks
     std::function<void()> setStageRenderStates;
     // Hands the camera's view and projection to the device and the game camera.
     std::function<void(const Mat4& view, const Mat4& projection)> setCamera;
+    // Gives the game camera's view camera the same view and projection parameters (the
+    // effects cull and face by it).
+    std::function<void(const Vec3& eye, const Vec3& lookAt, const Vec3& up, float fieldOfView, float aspect,
+                       float nearPlane, float farPlane)>
+        setViewCamera;
 };
 extern SelectSceneDeviceHooks g_selectSceneDevice;
 

@@ -2,6 +2,7 @@
 
 #include "core/GameApp.h"
 #include "core/GameData.h"
+#include "world/GameCamera.h"
 #include "world/MeshObject.h"
 
 #include <cstring>
@@ -82,6 +83,14 @@ void BindSelectSceneDevice()
         dev->SetRenderState(D3DRS_LIGHTING, TRUE);
         dev->SetRenderState(D3DRS_NORMALIZENORMALS, TRUE);
         dev->SetTexture(0, nullptr);
+    };
+    g_selectSceneDevice.setViewCamera = [](const Vec3& eye, const Vec3& lookAt, const Vec3& up, float fieldOfView,
+                                           float aspect, float nearPlane, float farPlane) {
+        if (!g_pGameCamera)
+            return;
+        g_pGameCamera->view.SetViewParams(D3DXVECTOR3(eye.x, eye.y, eye.z), D3DXVECTOR3(lookAt.x, lookAt.y, lookAt.z),
+                                          D3DXVECTOR3(up.x, up.y, up.z));
+        g_pGameCamera->view.SetProjParams(fieldOfView, aspect, nearPlane, farPlane);
     };
     g_selectSceneDevice.setCamera = [](const Mat4& view, const Mat4& projection) {
         IDirect3DDevice9* dev = g_pD3DDevice;

@@ -347,6 +347,27 @@ TEST_F(SceneFixture, TheCameraGlidesAtOneHundredTwentyUnitsASecond)
     ASSERT_TRUE(MatInverse(scene.viewMatrix, &inverse));
     EXPECT_NEAR(-90.536f, inverse.m[3][1], 1e-3f);
     EXPECT_NEAR(2.4142135f / 1.333f, scene.projectionMatrix.m[0][0], 1e-4f);
+
+    // The game camera gets the same parameters, the device the same matrices.
+    Vec3 eye, at, up;
+    float fov = 0, aspect = 0, zn = 0, zf = 0;
+    Mat4 deviceView{};
+    g_selectSceneDevice.setViewCamera = [&](const Vec3& e, const Vec3& a, const Vec3& u, float f, float as, float n,
+                                            float fr) {
+        eye = e, at = a, up = u, fov = f, aspect = as, zn = n, zf = fr;
+    };
+    g_selectSceneDevice.setCamera = [&](const Mat4& v, const Mat4&) { deviceView = v; };
+    scene.TickBy(0.01f);
+    g_selectSceneDevice = SelectSceneDeviceHooks();
+    EXPECT_NEAR(-90.536f, eye.y, 1e-4f);
+    EXPECT_NEAR(-36.411f, at.y, 1e-4f);
+    EXPECT_NEAR(16.802f, at.z, 1e-4f);
+    EXPECT_EQ(1.0f, up.z);
+    EXPECT_NEAR(0.7853982f, fov, 1e-6f);
+    EXPECT_NEAR(1.333f, aspect, 1e-6f);
+    EXPECT_EQ(1.0f, zn);
+    EXPECT_EQ(100000.0f, zf);
+    EXPECT_EQ(0, std::memcmp(&deviceView, &scene.viewMatrix, sizeof(Mat4)));
 }
 
 }  // namespace
