@@ -3,6 +3,7 @@
 #include "core/AppQuestCompletionHost.h"
 #include "core/GameAppHandlerHost.h"
 #include "core/GameAppOwnCraftHost.h"
+#include "core/GameAppUnitWorld.h"
 #include "core/AppQuestManagerHost.h"
 #include "core/BannedWordFilter.h"
 #include "core/ChatTextFilter.h"
@@ -405,6 +406,7 @@ HRESULT CGameApp::OneTimeSceneInit()
     sound->Init(mainWindow);
 
     scene = new CScene;
+    CGameAppUnitWorld::BindSceneDraws(scene);
     scene->InitDeviceObjects();
     return S_OK;
 }
@@ -420,6 +422,7 @@ HRESULT CGameApp::InitDeviceObjects()
     effects = new CEffectManager;
     effects->device = new CD3DEffectDevice(device, effects);
     effects->effectRoot = effectRoot;
+    effects->carrierWalks.push_back(&CGameAppUnitWorld::WalkUnitEffects);
     effects->InitDeviceObjects();
 
     if (textFont != nullptr)

@@ -2,6 +2,7 @@
 // the interface and world ticks by game state, the position report and the batched
 // requests to the field server; and the background tick while the device is lost.
 #include "core/GameApp.h"
+#include "core/GameAppOwnCraftHost.h"
 
 #include <cstdio>
 #include <cstring>
@@ -95,6 +96,8 @@ HRESULT CGameApp::FrameMove()
                       static_cast<int>(backBufferDesc.Width));
     if (FAILED(StepGameState()))
         return E_FAIL;
+    if (ownCraftHost != nullptr)
+        ownCraftHost->UpdateEngineEffect();
 
     TickScreenFade();
     if (waitMarkHidden)

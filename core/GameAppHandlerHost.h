@@ -71,6 +71,7 @@ public:
     void SetModelBodyBits(uint32_t low, uint32_t high, int set) override;
     void PlaceCraft(const float (&position)[3]) override;
     void ResetCraftForMap() override;   // GameAppOwnCraftHandlers.cpp
+    void OwnBodyConditionChanged(uint32_t low, uint32_t high) override;   // GameAppOwnCraftHandlers.cpp
     void SetupLights() override;
     void RequestBuildingList(uint16_t map, uint16_t channel) override;
     void SendVoiceCommand(int command, const void* data, int length) override;

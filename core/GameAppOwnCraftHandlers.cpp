@@ -61,3 +61,11 @@ void CGameAppHandlerHost::ResetCraftForMap()
         return;
     m_app.ship->ResetForMap();
 }
+
+// The server's echo of the own body condition (the booster granted or run out, the
+// movement bits, a shot-down craft) reaches the craft's flight states.
+void CGameAppHandlerHost::OwnBodyConditionChanged(uint32_t low, uint32_t high)
+{
+    if (m_app.ship != nullptr)
+        m_app.ship->OnBodyConditionChanged(uint64_t(high) << 32 | low);
+}

@@ -9,11 +9,14 @@
 #include "core/KeyboardInput.h"
 #include "core/SoundSystem.h"
 #include "gamedata/FormationManager.h"
+#include "gamedata/InfoRecords.h"
+#include "gamedata/ItemStore.h"
 #include "interface/GameOptions.h"
 #include "interface/SystemMessageSink.h"
 #include "net/FieldWinSocket.h"
 #include "net/IMWinSocket.h"
 #include "units/PlayerShip.h"
+#include "world/EffectObject.h"
 #include "world/GameCamera.h"
 #include "world/MeshObject.h"
 #include "world/Scene.h"
@@ -291,4 +294,65 @@ void CGameAppOwnCraftHost::LeaveFormationFlight()
 {
     if (m_app.ship != nullptr && m_app.ship->formation != nullptr)
         m_app.ship->formation->LeaveFormationFlight();
+}
+
+namespace {
+
+bool IsChildOf(const CNodeBase* root, const CNodeBase* node)
+{
+    for (const CNodeBase* child = root != nullptr ? root->firstChild : nullptr; child != nullptr; child = child->next)
+        if (child == node)
+            return true;
+    return false;
+}
+
+}  // namespace
+
+// The engine effect reads the pose kept here: it ends with the host.
+CGameAppOwnCraftHost::~CGameAppOwnCraftHost()
+{
+    if (m_engineEffect != nullptr && IsChildOf(m_app.effectRoot, m_engineEffect)) {
+        m_engineEffect->poseMatrix = nullptr;
+        m_engineEffect->alive = 0;
+    }
+}
+
+void CGameAppOwnCraftHost::UpdateEngineEffect()
+{
+    CPlayerShip* ship = m_app.ship;
+    CNodeBase* root = m_app.effectRoot;
+    // The root deletes an object whose effects have all ended: only a child still in it
+    // is the one made here.
+    if (m_engineEffect != nullptr && (!IsChildOf(root, m_engineEffect) || !m_engineEffect->alive))
+        m_engineEffect = nullptr;
+    const ItemInfo* engine = ship != nullptr && ship->engineItem != nullptr && ship->itemStore
+                                 ? ship->itemStore->ResolveItemInfo(ship->engineItem)
+                                 : nullptr;
+    const int32_t number = engine != nullptr ? static_cast<int32_t>(engine->modelNumber) : 0;
+    const uint64_t bits = ship != nullptr ? ship->bodyCondition & (0x80 | 0x100 | 0x200 | 0x400) : 0;
+    const bool wanted = root != nullptr && ship != nullptr && ship->host == this && number != 0 && bits != 0 &&
+                        m_app.gameState == GAMESTATE_FIELD && !m_app.characterMode;
+    if (m_engineEffect != nullptr && (!wanted || number != m_engineNumber)) {
+        m_engineEffect->alive = 0;
+        m_engineEffect = nullptr;
+    }
+    if (!wanted)
+        return;
+    // The effect object faces along the pose's third row turned round: the craft's own
+    // pose with that row reversed faces it the craft's way.
+    m_enginePose = ship->WorldMatrix();
+    for (int c = 0; c < 3; ++c)
+        m_enginePose.m[2][c] = -m_enginePose.m[2][c];
+    if (m_engineEffect == nullptr) {
+        CEffectObject* made = new CEffectObject(&m_enginePose, number);
+        if (made->effectSet == nullptr) {
+            delete made;
+            return;
+        }
+        made->objectType = kEffectObjectType;
+        root->AddChild(made);
+        m_engineEffect = made;
+        m_engineNumber = number;
+    }
+    m_engineEffect->SetBodyCondition(bits);
 }

@@ -6,10 +6,13 @@
 
 class CGameApp;
 
+class CEffectObject;
+
 class CGameAppOwnCraftHost : public IOwnCraftHost
 {
 public:
     explicit CGameAppOwnCraftHost(CGameApp& app) : m_app(app) {}
+    ~CGameAppOwnCraftHost();
 
     void WriteFieldMessage(uint16_t type, const void* body, size_t length) override;
     void WriteFieldPacket(const void* bytes, size_t length) override;
@@ -55,6 +58,14 @@ public:
     void DrawCraftModel(int model, const Mat4& world) override;
     bool DrawPreviewModel(int model, const Mat4& world) override;
 
+    // The engine's flame and exhaust ribbon: an effect object of the worn engine's model
+    // number on the craft's pose, whose conditions follow the craft's throttle bits (0x80,
+    // 0x100, 0x200 booster, 0x400). Once a frame, after the craft's step.
+    void UpdateEngineEffect();
+
 private:
     CGameApp& m_app;
+    CEffectObject* m_engineEffect = nullptr;   // a child of the effect root while alive
+    int32_t m_engineNumber = 0;
+    Mat4 m_enginePose = MatIdentity();
 };

@@ -9,7 +9,9 @@
 #include "net/FieldWinSocket.h"
 #include "units/MonsterUnit.h"
 #include "units/OtherCharacter.h"
+#include "units/OwnCraftHost.h"
 #include "units/PlayerShip.h"
+#include "world/EffectManager.h"
 #include "world/EffectObject.h"
 #include "world/GameCamera.h"
 #include "world/MeshObject.h"
@@ -302,24 +304,128 @@ void CGameAppUnitWorld::AddMessage(const char* text, uint32_t colour)
         m_app.messageSink->AddMessage(text, colour, 0, nullptr, 0);
 }
 
+namespace {
+
+D3DXMATRIX ToD3D(const Mat4& m)
+{
+    static_assert(sizeof(D3DXMATRIX) == sizeof(Mat4), "matrix layouts");
+    D3DXMATRIX out;
+    std::memcpy(static_cast<void*>(&out), &m, sizeof out);
+    return out;
+}
+
+MonsterDrawRecord MonsterDraw(const CMonsterUnit& monster)
+{
+    MonsterDrawRecord draw;
+    if (monster.record != nullptr) {
+        draw.modelNumber = static_cast<int32_t>(monster.record->modelNumber);
+        draw.textureNumber = monster.record->textureNumber;
+    }
+    // The monster class keeps no kind word of its own yet: 0 takes the state's look.
+    draw.kindWord = 0;
+    draw.state = monster.state;
+    draw.translucent = monster.opacity < 255 ? 1 : 0;
+    draw.animationTime = monster.GetAnimationTime();
+    draw.world = ToD3D(monster.worldMatrix);
+    draw.position = D3DXVECTOR3(monster.position.x, monster.position.y, monster.position.z);
+    draw.direction = D3DXVECTOR3(monster.direction.x, monster.direction.y, monster.direction.z);
+    draw.size = monster.radius;
+    return draw;
+}
+
+UnitDrawRecord UnitDraw(const CUnitObject& unit, int32_t objectType, uint8_t opacity)
+{
+    UnitDrawRecord draw;
+    draw.objectType = objectType;
+    draw.modelNumber = unit.modelNumber;
+    draw.animationTime = unit.GetAnimationTime();
+    draw.world = ToD3D(unit.worldMatrix);
+    draw.fading = opacity < 255 ? 1 : 0;
+    draw.alpha = opacity;
+    return draw;
+}
+
+}  // namespace
+
 // Other characters draw the model of their gear from the application's unit mesh cache,
 // monsters theirs from the scene's monster cache; a model not loaded yet is queued and
 // drawn from the next frame on.
 void CGameAppUnitWorld::DrawUnit(CUnitObject* unit)
 {
-    CMeshObject* mesh = nullptr;
     if (unit->unitType == 3) {
-        const CMonsterUnit* monster = static_cast<const CMonsterUnit*>(unit);
-        if (monster->record != nullptr && m_app.scene != nullptr && m_app.scene->monsterMeshes != nullptr)
-            mesh = m_app.scene->monsterMeshes->FindMesh(static_cast<int32_t>(monster->record->modelNumber));
-    } else if (unit->modelNumber != 0 && m_app.unitMeshes != nullptr) {
-        mesh = m_app.unitMeshes->FindMesh(unit->modelNumber);
-    }
-    if (mesh == nullptr)
+        DrawMonsterModel(static_cast<CMonsterUnit*>(unit));
         return;
-    static_assert(sizeof(D3DXMATRIX) == sizeof(Mat4), "matrix layouts");
-    std::memcpy(&mesh->worldMatrix, &unit->worldMatrix, sizeof(Mat4));
-    mesh->RenderModel(0, 0);
+    }
+    if (unit->modelNumber == 0 || m_app.unitMeshes == nullptr)
+        return;
+    // A stage left by the ground is not the model's.
+    if (g_pD3DDevice != nullptr)
+        g_pD3DDevice->SetTexture(0, nullptr);
+    const uint8_t opacity = unit->unitType == 2 ? static_cast<COtherCharacter*>(unit)->opacity : uint8_t(255);
+    m_app.unitMeshes->RenderUnit(UnitDraw(*unit, unit->unitType == 2 ? 2 : 0, opacity), unit->variant);
+}
+
+void CGameAppUnitWorld::BindSceneDraws(CScene* scene)
+{
+    if (scene == nullptr)
+        return;
+    scene->drawHooks.monsterModel = &CGameAppUnitWorld::DrawMonsterModel;
+    scene->drawHooks.characterUnit = &CGameAppUnitWorld::DrawCharacterUnit;
+    scene->drawHooks.ownCraft = &CGameAppUnitWorld::DrawOwnCraft;
+}
+
+void CGameAppUnitWorld::DrawMonsterModel(CMonsterUnit* monster)
+{
+    if (monster == nullptr || !monster->alive || g_pScene == nullptr || g_pScene->monsterMeshes == nullptr)
+        return;
+    if (g_pD3DDevice != nullptr)
+        g_pD3DDevice->SetTexture(0, nullptr);
+    g_pScene->monsterMeshes->RenderMonster(MonsterDraw(*monster));
+}
+
+void CGameAppUnitWorld::DrawCharacterUnit(COtherCharacter* character)
+{
+    if (character == nullptr || !character->alive || character->modelNumber == 0 || g_pGameApp == nullptr ||
+        g_pGameApp->unitMeshes == nullptr)
+        return;
+    if (g_pD3DDevice != nullptr)
+        g_pD3DDevice->SetTexture(0, nullptr);
+    g_pGameApp->unitMeshes->RenderUnit(UnitDraw(*character, 2, character->opacity), character->variant);
+}
+
+void CGameAppUnitWorld::WalkUnitEffects(CEffectManager* manager, int lateWalk)
+{
+    CScene* scene = g_pScene;
+    if (manager == nullptr || scene == nullptr)
+        return;
+    for (const auto& entry : scene->characters) {
+        COtherCharacter* character = entry.second;
+        if (character != nullptr && character->alive && character->effectSet != nullptr)
+            manager->VisitCarrierSet(character->effectSet, lateWalk, character->opacity);
+    }
+    for (const auto& entry : scene->monsters) {
+        CMonsterUnit* monster = entry.second;
+        if (monster != nullptr && monster->alive && monster->effectSet != nullptr)
+            manager->VisitCarrierSet(monster->effectSet, lateWalk, monster->opacity);
+    }
+}
+
+// The own craft's model in its unit draw (the scene's own-craft step).
+void CGameAppUnitWorld::DrawOwnCraft()
+{
+    CPlayerShip* ship = g_pPlayerShip;
+    if (ship == nullptr || ship->host == nullptr || g_pGameApp == nullptr || g_pGameApp->unitMeshes == nullptr ||
+        ship->host->CameraFirstPerson())
+        return;
+    UnitDrawRecord draw;
+    draw.objectType = 1;
+    draw.modelNumber = ship->craftModel;
+    draw.world = ToD3D(ship->WorldMatrix());
+    draw.fading = ship->opacity < 255 ? 1 : 0;
+    draw.alpha = ship->opacity;
+    if (g_pD3DDevice != nullptr)
+        g_pD3DDevice->SetTexture(0, nullptr);
+    g_pGameApp->unitMeshes->RenderUnit(draw, 0);
 }
 
 bool CGameAppUnitWorld::TerrainNormalAt(const Vec3& point, Vec3* normal)

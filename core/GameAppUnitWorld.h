@@ -6,6 +6,10 @@
 #include "units/UnitObject.h"
 
 class CGameApp;
+class CMonsterUnit;
+class COtherCharacter;
+class CScene;
+class CEffectManager;
 
 class CGameAppUnitWorld : public IUnitWorld {
 public:
@@ -52,6 +56,16 @@ public:
     void DrawUnit(CUnitObject* unit) override;
     int EffectReductionOption() override;
     float FrameRate() override;
+
+    // The scene's draw hooks for the units: the monsters' and other characters' extra
+    // passes and the own craft's, through the mesh caches.
+    static void BindSceneDraws(CScene* scene);
+    static void DrawMonsterModel(CMonsterUnit* monster);
+    static void DrawCharacterUnit(COtherCharacter* character);
+    static void DrawOwnCraft();
+    // The effect passes' walk over the other characters and the monsters: their
+    // body-condition sets, with the unit's alpha.
+    static void WalkUnitEffects(CEffectManager* manager, int lateWalk);
 
 private:
     bool HandleInfoAnswer(uint16_t type, const uint8_t* body, int length);

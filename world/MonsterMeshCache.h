@@ -3,6 +3,23 @@
 // preloaded from the map model list when the map loads.
 #include "world/NumberedMeshCache.h"
 
+#include <d3dx9.h>
+
+// What a monster draw takes of the monster: the cache does not know the unit classes.
+struct MonsterDrawRecord {
+    int32_t modelNumber = 0;     // of its record; 0 or less: no record, nothing drawn
+    uint8_t textureNumber = 0;   // of its record: texture of subsets without their own
+    int32_t kindWord = 0;        // 8, 9 and 10 never take the additive look
+    int32_t state = 0;           // 2, 3, 7 and 8 take the additive look
+    int32_t translucent = 0;
+    int32_t highlight = 0;       // a red point light in front of it
+    float animationTime = 0.0f;
+    D3DXMATRIX world;
+    D3DXVECTOR3 position{0.0f, 0.0f, 0.0f};
+    D3DXVECTOR3 direction{0.0f, 0.0f, 1.0f};
+    float size = 0.0f;
+};
+
 class CMonsterMeshCache : public CNumberedMeshCache {
 public:
     CMonsterMeshCache();
@@ -16,4 +33,6 @@ public:
     // has arrived with a positive model number, loads that model. E_FAIL when the list or
     // the map's entry is missing or unreadable (the models then load on first use).
     int32_t PreloadMapMonsters();
+    // Draws a monster's model with its blend look; a model not loaded yet is queued.
+    void RenderMonster(const MonsterDrawRecord& monster);
 };

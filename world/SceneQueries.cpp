@@ -229,9 +229,21 @@ void CScene::ChangeCharacterMode(const uint8_t* body, size_t length)
     if (found == characters.end())
         return;
     COtherCharacter* character = found->second;
-    character->characterMode = decoded.mode != 0 ? 1 : 0;
+    if (character == nullptr)
+        return;
+    if (decoded.mode != 0) {
+        character->up = Vec3(0.0f, 1.0f, 0.0f);
+        character->characterMode = 1;
+    } else {
+        character->characterMode = 0;
+    }
     character->position = Vec3(float(decoded.position[0]), float(decoded.position[1]), float(decoded.position[2]));
-    // The up vector, the facing and the rebuilt look come with the character's own model.
+    // A zero direction stays zero (no division by zero): the character keeps its facing.
+    float direction[3];
+    CharacterModeDirection(decoded, direction);
+    if (direction[0] != 0.0f || direction[1] != 0.0f || direction[2] != 0.0f)
+        character->direction = Vec3(direction[0], direction[1], direction[2]);
+    character->InitFromInfo();
 }
 
 CEffectObject* CScene::FindEffectObject(int32_t effectNumber)

@@ -13,6 +13,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <algorithm>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -190,6 +191,7 @@ TEST_F(DataBuilderTest, SampleWritesTheEffectDefinitions)
     const struct { const char* name; int32_t kind; uint32_t size; } entries[] = {
         {"06500001", 1, 168}, {"06500002", 0, 184}, {"06500003", 2, 664}, {"06500004", 3, 488},
         {"06500005", 0, 184}, {"06500006", 0, 184}, {"06500007", 1, 168}, {"06500008", 2, 664},
+        {"06500009", 1, 168},
         // The select screen's preview meshes.
         {"06500100", 0, 184}, {"06500101", 0, 184}, {"06500102", 0, 184}, {"06500103", 0, 184},
         {"06500110", 0, 184}, {"06500111", 0, 184}, {"06500112", 0, 184},
@@ -204,7 +206,7 @@ TEST_F(DataBuilderTest, SampleWritesTheEffectDefinitions)
         EXPECT_EQ(0, words[1]) << e.name;
         EXPECT_EQ(e.kind, words[2]) << e.name;
     }
-    EXPECT_EQ(15, archive.GetEntryCount());
+    EXPECT_EQ(16, archive.GetEntryCount());
 
     // Every sprite texture the definitions name is in spreff.tex; the spark's sheet shows
     // four colours, one per frame.
@@ -330,6 +332,32 @@ TEST_F(DataBuilderTest, SampleWritesABodyConditionListForEveryUnitModel)
             if (c.record.keyLow == 0x8)
                 EXPECT_LT(c.record.animationStart, c.record.animationEnd) << name;
         }
+    }
+
+    // Added effects: a monster bursts under 0x8 and its death condition 0x1000; the
+    // engines hold only their flames and exhaust ribbons, the larger flame under 0x200.
+    auto effectsOf = [&](const char* name, uint64_t key) {
+        std::vector<std::string> names;
+        CGameDataEntry* e = info.Find(name);
+        ObjectInfoEntry entry;
+        if (e == nullptr || !ReadObjectInfoEntry(e->data, e->size, &entry))
+            return names;
+        for (const ObjectInfoCondition& c : entry.conditions)
+            if (((uint64_t(c.record.keyHigh) << 32) | c.record.keyLow) == key)
+                for (const auto& effect : c.effects)
+                    names.push_back(std::string(effect.name) + ":" + std::to_string(effect.kind));
+        return names;
+    };
+    for (uint64_t key : {0x8ull, 0x1000ull}) {
+        const auto burst = effectsOf("12000100", key);
+        EXPECT_NE(std::find(burst.begin(), burst.end(), "06500003.eff:2"), burst.end()) << key;
+        EXPECT_NE(std::find(burst.begin(), burst.end(), "06500002.eff:0"), burst.end()) << key;
+    }
+    for (const char* engine : {"07020010", "07020020"}) {
+        for (uint64_t key : {0x80ull, 0x100ull, 0x400ull})
+            EXPECT_EQ(effectsOf(engine, key), (std::vector<std::string>{"06500007.eff:1", "06500004.eff:3"})) << engine;
+        EXPECT_EQ(effectsOf(engine, 0x200), (std::vector<std::string>{"06500009.eff:1", "06500004.eff:3"})) << engine;
+        EXPECT_TRUE(effectsOf(engine, 0x2).empty()) << engine;
     }
 }
 

@@ -403,14 +403,25 @@ TEST_F(SceneTest, CharacterAtScreenPointAndCharacterMode)
     EXPECT_EQ(scene_->FindCharacterAtScreenPoint(105, 130), scene_->characters[60]);
     EXPECT_EQ(scene_->FindCharacterAtScreenPoint(100, 150), nullptr);
 
-    // Index 61, mode 1, position (16, -16, 256).
+    // Index 61, mode 1, position (16, -16, 256), direction (3, 0, 4): up (0, 1, 0), the
+    // direction normalised.
     uint8_t body[16] = {61, 0, 1, 0, 0x10, 0x00, 0xF0, 0xFF, 0x00, 0x01, 3, 0, 0, 0, 4, 0};
+    scene_->characters[61]->up = Vec3(0.6f, 0.8f, 0.0f);
     scene_->ChangeCharacterMode(body, sizeof body);
     const COtherCharacter* c = scene_->characters[61];
     EXPECT_EQ(c->characterMode, 1);
     EXPECT_FLOAT_EQ(c->position.x, 16.0f);
     EXPECT_FLOAT_EQ(c->position.y, -16.0f);
     EXPECT_FLOAT_EQ(c->position.z, 256.0f);
+    EXPECT_FLOAT_EQ(c->up.x, 0.0f);
+    EXPECT_FLOAT_EQ(c->up.y, 1.0f);
+    EXPECT_FLOAT_EQ(c->direction.x, 0.6f);
+    EXPECT_FLOAT_EQ(c->direction.z, 0.8f);
+    // A zero direction keeps the facing.
+    uint8_t still[16] = {61, 0, 1, 0, 0x10, 0x00, 0xF0, 0xFF, 0x00, 0x01, 0, 0, 0, 0, 0, 0};
+    scene_->ChangeCharacterMode(still, sizeof still);
+    EXPECT_FLOAT_EQ(c->direction.x, 0.6f);
+    EXPECT_FLOAT_EQ(c->direction.z, 0.8f);
     body[2] = 0;
     body[4] = 0x20;
     scene_->ChangeCharacterMode(body, 15);       // short: ignored

@@ -237,8 +237,8 @@ TEST(EffectInfoWriter, WritesTheSampleEntries)
     EXPECT_EQ(2, burst.shape);
     EXPECT_EQ(1, burst.particleKind);
     EXPECT_EQ(0, burst.repeating);
-    EXPECT_FLOAT_EQ(-2.0f, burst.emitterOffset[0]);
-    EXPECT_FLOAT_EQ(2.0f, burst.emitterAxis[2]);
+    EXPECT_FLOAT_EQ(-10.0f, burst.emitterOffset[0]);
+    EXPECT_FLOAT_EQ(10.0f, burst.emitterAxis[2]);
 
     TrailEffectDefinition trail;
     ASSERT_EQ(3, GetEffectDefinitionFrom(a, "06500004", 3, &trail));

@@ -1,9 +1,9 @@
 // The sample body-condition lists, Res-Eff/objectInfo.inf: one entry ("%08d") for every
 // unit model the sample uses — the gears' models by GetUnitModelNumber (variants 0 and
 // 2, bare and with each sample armour) and the monsters' models — each with the
-// conditions of data/sample/objinfo.csv. The bodies, weapons and parts of the select
-// screen's previews and its backdrop effect (data/sample/objprev.csv) also show a
-// mesh effect under each preview animation mask.
+// conditions of data/sample/objinfo.csv — plus the effects of
+// data/sample/effects/objinfo-effects.csv (the monsters' burst, the engines' flames and
+// exhaust ribbons, whose entries hold only those).
 #include "tools/databuilder/SampleRegistry.h"
 
 #include "core/GameRules.h"
@@ -19,28 +19,33 @@ namespace {
 
 using Row = std::vector<std::string>;
 
-// The animation masks the previews use: 2 << (10 x gear index).
-const uint64_t kPreviewKeys[4] = {0x2, 0x800, 0x200000, 0x80000000ull};
+// One added effect of objinfo-effects.csv.
+struct ExtraEffect {
+    uint64_t key = 0;
+    int32_t kind = 0;
+    std::string name;
+    float position[3] = {};
+};
 
-bool IsPreviewKey(uint64_t key)
+void AddExtras(CObjectInfoEntryWriter& writer, const std::vector<ExtraEffect>& extras, uint64_t key)
 {
-    for (uint64_t k : kPreviewKeys)
-        if (k == key)
-            return true;
-    return false;
+    const float ahead[3] = {0.0f, 0.0f, 0.0f};
+    for (const ExtraEffect& e : extras)
+        if (e.key == key)
+            writer.AddEffect(e.kind, e.name.c_str(), e.position, ahead);
 }
 
-// `previewEffect` (empty for none) is added to every preview key's condition.
-bool BuildEntry(const SampleContext& ctx, const std::vector<Row>& conditions, std::vector<uint8_t>* out,
-                const std::string& previewEffect = std::string())
+bool BuildEntry(const SampleContext& ctx, const std::vector<Row>& conditions, const std::vector<ExtraEffect>& extras,
+                std::vector<uint8_t>* out)
 {
     CObjectInfoEntryWriter writer;
     const float zero[3] = {0.0f, 0.0f, 0.0f};
-    std::set<uint64_t> previewDone;
+    std::set<uint64_t> keys;
     for (const Row& c : conditions) {
         const uint64_t key = std::strtoull(c[0].c_str(), nullptr, 16);
         if (key == 0)
             return ctx.Fail("objinfo.csv: bad key " + c[0]);
+        keys.insert(key);
         writer.AddCondition(key, std::strtof(c[1].c_str(), nullptr), std::strtof(c[2].c_str(), nullptr),
                             c[3] == "1", c[4] == "1", std::strtof(c[5].c_str(), nullptr), c[6].c_str());
         std::istringstream effects(c[7]);
@@ -54,18 +59,34 @@ bool BuildEntry(const SampleContext& ctx, const std::vector<Row>& conditions, st
                              name.compare(0, 7, "0000000") == 0 ? ahead : zero);
             ++i;
         }
-        if (!previewEffect.empty() && IsPreviewKey(key)) {
-            writer.AddEffect(0, previewEffect.c_str(), zero, zero);
-            previewDone.insert(key);
-        }
+        AddExtras(writer, extras, key);
     }
-    if (!previewEffect.empty())
-        for (uint64_t key : kPreviewKeys)
-            if (!previewDone.count(key)) {
-                writer.AddCondition(key, 0.0f, 0.0f, false, false, 1.0f, "");
-                writer.AddEffect(0, previewEffect.c_str(), zero, zero);
-            }
+    for (const ExtraEffect& e : extras)
+        if (keys.insert(e.key).second) {
+            writer.AddCondition(e.key);
+            AddExtras(writer, extras, e.key);
+        }
     *out = writer.Build();
+    return true;
+}
+
+// The added effects by entry ("monsters" or a model number).
+bool ReadExtras(const SampleContext& ctx, std::map<std::string, std::vector<ExtraEffect>>* out)
+{
+    std::vector<Row> rows;
+    if (!ctx.ReadRows("data/sample/effects/objinfo-effects.csv", 7, &rows))
+        return false;
+    for (const Row& r : rows) {
+        ExtraEffect e;
+        e.key = std::strtoull(r[1].c_str(), nullptr, 16);
+        e.kind = std::atoi(r[2].c_str());
+        e.name = r[3];
+        for (int i = 0; i < 3; ++i)
+            e.position[i] = std::strtof(r[4 + i].c_str(), nullptr);
+        if (e.key == 0 || e.kind < 0 || e.kind > 3 || e.name.empty() || e.name.size() >= 20)
+            return ctx.Fail("objinfo-effects.csv: bad row for " + r[0]);
+        (*out)[r[0]].push_back(e);
+    }
     return true;
 }
 
@@ -90,35 +111,35 @@ bool WriteObjectInfo(const SampleContext& ctx)
     for (const Row& monster : monsters)
         models.insert(uint32_t(std::strtoul(monster[8].c_str(), nullptr, 10)));
 
-    std::vector<Row> previews;
-    if (!ctx.ReadRows("data/sample/objprev.csv", 3, &previews))
+    std::map<std::string, std::vector<ExtraEffect>> extras;
+    if (!ReadExtras(ctx, &extras))
         return false;
-    std::map<uint32_t, Row> previewOf;
-    for (const Row& p : previews) {
-        const uint32_t model = uint32_t(std::strtoul(p[0].c_str(), nullptr, 10));
-        previewOf[model] = p;
-        models.insert(model);
-    }
+    std::set<uint32_t> monsterModels;
+    for (const Row& monster : monsters)
+        monsterModels.insert(uint32_t(std::strtoul(monster[8].c_str(), nullptr, 10)));
+    // Entries named only by the added effects (the engines) hold just those.
+    std::map<uint32_t, bool> entries;
+    for (uint32_t model : models)
+        entries[model] = true;
+    for (const auto& e : extras)
+        if (e.first != "monsters")
+            entries.emplace(uint32_t(std::strtoul(e.first.c_str(), nullptr, 10)), false);
 
-    std::vector<uint8_t> entry;
-    if (!BuildEntry(ctx, conditions, &entry))
-        return false;
     CArchiveWriter archive;
-    for (uint32_t model : models) {
+    for (const auto& entryModel : entries) {
+        const uint32_t model = entryModel.first;
+        std::vector<ExtraEffect> added;
+        if (monsterModels.count(model) != 0)
+            added = extras["monsters"];
+        const auto own = extras.find(std::to_string(model));
+        if (own != extras.end())
+            added.insert(added.end(), own->second.begin(), own->second.end());
+        std::vector<uint8_t> entry;
+        if (!BuildEntry(ctx, entryModel.second ? conditions : std::vector<Row>(), added, &entry))
+            return false;
         char name[16];
         std::snprintf(name, sizeof(name), "%08u", model);
-        auto preview = previewOf.find(model);
-        if (preview == previewOf.end()) {
-            if (!archive.AddEntry(name, entry.data(), entry.size()))
-                return ctx.Fail(archive.error());
-            continue;
-        }
-        // Units keep their own conditions; weapons, parts and effects have only the mesh.
-        std::vector<uint8_t> own;
-        const std::vector<Row> none;
-        if (!BuildEntry(ctx, preview->second[2] == "unit" ? conditions : none, &own, preview->second[1]))
-            return false;
-        if (!archive.AddEntry(name, own.data(), own.size()))
+        if (!archive.AddEntry(name, entry.data(), entry.size()))
             return ctx.Fail(archive.error());
     }
     return ctx.WriteArchive(archive, "Res-Eff/objectInfo.inf");

@@ -1,0 +1,477 @@
+// The other units in the running application against the native stand-in under Wine: the
+// sample pilot enters the game, the stand-in plays a pilot and a monster ahead of the own
+// craft, and the captured back buffer (saved as BMPs beside the test log) shows their
+// models where they stand; the killed monster leaves the scene and the picture.
+#include "tests/core/FrameworkTestSupport.h"
+#include "tests/core/GameAppTestSupport.h"
+#include "tests/support/NativeTools.h"
+#include "tests/support/UnixShell.h"
+
+#include "core/GameApp.h"
+#include "core/KeySettings.h"
+#include "gamedata/InfoCache.h"
+#include "net/FieldWinSocket.h"
+#include "net/MessageTypes.h"
+#include "tools/databuilder/ModelWriter.h"
+#include "tools/databuilder/Painter.h"
+#include "units/MonsterUnit.h"
+#include "units/OtherCharacter.h"
+#include "units/PlayerShip.h"
+#include "world/BodyConditionEffectSet.h"
+#include "world/EffectObject.h"
+#include "world/GameCamera.h"
+#include "world/MapLoadThread.h"
+#include "world/Scene.h"
+#include "world/WorldMaps.h"
+
+#include <gtest/gtest.h>
+
+#include <d3dx9.h>
+
+#include <cstdio>
+#include <cstring>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace mw = modelwriter;
+
+namespace {
+
+constexpr int kWidth = 800, kHeight = 600;
+constexpr float kStep = 0.05f;
+constexpr int32_t kPilotModel = 10000100;    // a B-Gear pilot's craft model
+constexpr int32_t kMonsterModel = 12000100;  // the scout drone's model
+constexpr uint16_t kPilot = 60, kMonster = 10001;
+
+std::string Unix(const std::string& relative) { return TestEnv("YVEX_BINARY_DIR") + "/units/" + relative; }
+
+// A box model in one flat colour, written over the sample's archive of that number.
+bool WriteBoxModel(const std::string& folderWindows, int32_t number, uint32_t argb)
+{
+    mw::Material skin;
+    skin.texture = "skin.bmp";
+    mw::Model model;
+    mw::Frame frame;
+    frame.name = "Body";
+    frame.meshes.push_back(mw::MakeBox("BodyMesh", {0, 0, 0}, {9, 9, 9}, skin));
+    model.frames.push_back(frame);
+    CArchiveWriter archive;
+    if (!mw::AddModel(&archive, model, {{"skin.bmp", WriteBmp32(CPainter(8, 8, argb))}}))
+        return false;
+    char name[32];
+    std::snprintf(name, sizeof name, "\\Res-Obj\\%08d.obj", number);
+    return archive.WriteFile(folderWindows + name);
+}
+
+// The sample set with a cyan pilot craft and a magenta monster: colours nothing else in
+// the sample world has (the own craft's model is not in the set, so it draws nothing).
+std::string SampleFolder(const std::string& name)
+{
+    const std::string folder = Unix(name);
+    const std::string builder = NativeTool("tools/databuilder/yvex-databuilder");
+    const int status = RunUnix("rm -rf '" + folder + "' && mkdir -p '" + folder + "' && '" + builder + "' sample '" +
+                                   folder + "' > /dev/null && cp '" + TestEnv("YVEX_SOURCE_DIR") + "/data/keys.ini' '" +
+                                   folder + "/'",
+                               Unix(name + ".status"));
+    if (status != 0)
+        return std::string();
+    const std::string windows = WindowsPathOf(folder);
+    if (!WriteBoxModel(windows, kPilotModel, 0xFF00FFFF) || !WriteBoxModel(windows, kMonsterModel, 0xFFFF00FF))
+        return std::string();
+    return windows;
+}
+
+bool Xdotool(const std::string& args)
+{
+    std::string line = "/usr/bin/xdotool " + args;
+    STARTUPINFOA si{};
+    si.cb = sizeof si;
+    PROCESS_INFORMATION pi{};
+    if (!CreateProcessA(nullptr, &line[0], nullptr, nullptr, FALSE, 0, nullptr, nullptr, &si, &pi))
+        return false;
+    WaitForSingleObject(pi.hProcess, 10000);
+    CloseHandle(pi.hThread);
+    CloseHandle(pi.hProcess);
+    return true;
+}
+
+std::string ReadText(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+// The running application with the stand-in of its folder.
+class Client {
+public:
+    ~Client()
+    {
+        if (app.mainWindow != nullptr)
+            SendMessageA(app.mainWindow, WM_CLOSE, 0, 0);
+        Pump();
+        if (strings != nullptr)
+            FreeLibrary(strings);
+        if (!work.empty())
+            RunUnix("kill $(cat '" + work + "/standin.pid') 2>/dev/null; true", work + ".kill");
+    }
+
+    bool Start(const std::string& name, const std::string& unitsFile, std::string* why)
+    {
+        const std::string folder = SampleFolder(name);
+        if (folder.empty()) {
+            *why = "the sample folder could not be made";
+            return false;
+        }
+        work = Unix(name);
+        SetEnvironmentVariableA("YVEX_STANDIN_UNITS", unitsFile.c_str());
+        const bool started = StartStandin(NativeTool("tools/standin/yvex-standin"), work, "--lifetime-ms 150000");
+        SetEnvironmentVariableA("YVEX_STANDIN_UNITS", nullptr);
+        int field = 0, im = 0;
+        if (!started || !WaitForStandinPorts(work + "/ready.txt", 10000, &field, &im)) {
+            *why = "the stand-in could not start";
+            return false;
+        }
+        if (!SetCurrentDirectoryA(folder.c_str()))
+            return false;
+        CKeySettings::Global().LoadFile(folder + "\\keys.ini");
+        std::strcpy(app.loginTexts[0], "pilot");
+        std::strcpy(app.loginTexts[1], "sample");
+        std::strcpy(app.fieldServerAddress, "127.0.0.1");
+        app.fieldServerPort = field;
+        std::strcpy(app.imServerAddress, "127.0.0.1");
+        app.imServerPort = im;
+        if (FAILED(app.Create(GetModuleHandleA(nullptr)))) {
+            *why = "the application did not start";
+            return false;
+        }
+        strings = LoadLibraryExA(WindowsPathOf(TestEnv("YVEX_CLIENT_EXE")).c_str(), nullptr, LOAD_LIBRARY_AS_DATAFILE);
+        if (strings != nullptr)
+            app.instance = strings;
+        return app.device != nullptr && app.ship != nullptr && strings != nullptr;
+    }
+
+    static void Pump()
+    {
+        MSG msg;
+        while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
+            TranslateMessage(&msg);
+            DispatchMessageA(&msg);
+        }
+    }
+
+    // One frame; once held, the own craft is put back where it entered, facing +z, so the
+    // camera behind it looks at the same stretch of the world every frame.
+    void Step()
+    {
+        if (held) {
+            CPlayerShip& ship = *app.ship;
+            std::memcpy(ship.position, holdAt, sizeof holdAt);
+            ship.direction[0] = 0.0f, ship.direction[1] = 0.0f, ship.direction[2] = 1.0f;
+            ship.up[0] = 0.0f, ship.up[1] = 1.0f, ship.up[2] = 0.0f;
+        }
+        app.elapsedTime = kStep;
+        app.previousElapsed = kStep;
+        app.FrameMove();
+        app.Render();
+        Pump();
+    }
+
+    template <class Pred>
+    bool StepUntil(Pred pred, DWORD timeoutMs)
+    {
+        const DWORD start = GetTickCount();
+        while (!pred()) {
+            if (GetTickCount() - start > timeoutMs || app.fatalPending)
+                return false;
+            Step();
+            Sleep(5);
+        }
+        return true;
+    }
+
+    // Login, the record, the map load and the game start, as the character screens lead
+    // through them; the craft is held from the game start on.
+    bool EnterGame(std::string* why, bool hold = true)
+    {
+        if (!StepUntil([&] { return app.ship->character.characterUniqueNumber != 0; }, 20000)) {
+            *why = "no character record arrived: " + Log();
+            return false;
+        }
+        app.ship->mapIndex = app.ship->character.mapIndex;
+        app.SetGameState(GAMESTATE_LOADING);
+        if (!app.StartMapLoader(new CMapLoadThread)) {
+            *why = "the map loader did not start";
+            return false;
+        }
+        if (!StepUntil([&] { return app.mapLoader == nullptr || !app.mapLoader->IsStarted(); }, 60000) ||
+            app.scene == nullptr || app.scene->terrain == nullptr) {
+            *why = "the sample map did not load";
+            return false;
+        }
+        const uint16_t own = app.ship->character.clientIndex;
+        const uint32_t character = app.ship->character.characterUniqueNumber;
+        uint8_t start[8] = {uint8_t(own), uint8_t(own >> 8), 0, 0};
+        std::memcpy(start + 4, &character, 4);
+        app.fieldSocket->WriteMessage(T_FC_CHARACTER_GAMESTART, start, sizeof start);
+        if (!StepUntil([&] { return app.gameState == GAMESTATE_FIELD && app.ship->host != nullptr; }, 20000)) {
+            *why = "the game did not start: " + Log();
+            return false;
+        }
+        std::memcpy(holdAt, app.ship->position, sizeof holdAt);
+        // Clear of the ground (the record's point may lie below it), so no collision moves it.
+        const Vec3 below(holdAt[0], holdAt[1], holdAt[2]);
+        holdAt[1] = app.ship->GroundHeightAt(below) + 60.0f;
+        held = hold;
+        ApplyMapFog(app.ship->character.mapIndex, 1, GameMaps(), *app.scene);
+        app.scene->SetupLights();
+        return true;
+    }
+
+    std::string Log() const { return ReadText(work + "/standin.log"); }
+
+    std::vector<uint32_t> Capture(const char* name)
+    {
+        std::vector<uint32_t> pixels;
+        IDirect3DSurface9* back = nullptr;
+        IDirect3DSurface9* copy = nullptr;
+        if (FAILED(app.device->GetBackBuffer(0, 0, D3DBACKBUFFER_TYPE_MONO, &back)))
+            return pixels;
+        D3DXSaveSurfaceToFileA(WindowsPathOf(Unix(std::string(name) + ".bmp")).c_str(), D3DXIFF_BMP, back, nullptr,
+                               nullptr);
+        if (SUCCEEDED(app.device->CreateOffscreenPlainSurface(kWidth, kHeight, D3DFMT_X8R8G8B8, D3DPOOL_SYSTEMMEM,
+                                                              &copy, nullptr)) &&
+            SUCCEEDED(app.device->GetRenderTargetData(back, copy))) {
+            D3DLOCKED_RECT locked{};
+            if (SUCCEEDED(copy->LockRect(&locked, nullptr, D3DLOCK_READONLY))) {
+                pixels.resize(size_t(kWidth) * kHeight);
+                for (int y = 0; y < kHeight; ++y) {
+                    const auto* row = reinterpret_cast<const uint32_t*>(static_cast<const BYTE*>(locked.pBits) +
+                                                                        y * locked.Pitch);
+                    for (int x = 0; x < kWidth; ++x)
+                        pixels[size_t(y) * kWidth + x] = row[x] & 0xFFFFFF;
+                }
+                copy->UnlockRect();
+            }
+        }
+        if (copy != nullptr)
+            copy->Release();
+        back->Release();
+        return pixels;
+    }
+
+    // Where a world point lands on the screen.
+    bool Project(const Vec3& p, int* x, int* y)
+    {
+        const float point[3] = {p.x, p.y, p.z};
+        int depth = 0;
+        app.WorldToScreen(point, kWidth, kHeight, x, y, &depth);
+        return depth > 0 && *x >= 0 && *x < kWidth && *y >= 0 && *y < kHeight;
+    }
+
+    CGameApp app;
+    HMODULE strings = nullptr;
+    std::string work;
+    bool held = false;
+    float holdAt[3] = {};
+};
+
+bool IsCyan(uint32_t c)
+{
+    const int r = int(c >> 16 & 0xFF), g = int(c >> 8 & 0xFF), b = int(c & 0xFF);
+    return g > r + 60 && b > r + 60;
+}
+
+bool IsMagenta(uint32_t c)
+{
+    const int r = int(c >> 16 & 0xFF), g = int(c >> 8 & 0xFF), b = int(c & 0xFF);
+    return r > g + 60 && b > g + 60;
+}
+
+// The sample's effect pictures: the flame and the burst orange, the exhaust ribbon cyan
+// and azure.
+bool IsOrange(uint32_t c)
+{
+    const int r = int(c >> 16 & 0xFF), g = int(c >> 8 & 0xFF), b = int(c & 0xFF);
+    return r > g + 50 && g > b + 30;
+}
+
+// The flame is added onto what lies behind it: red saturates, blue stays well below.
+bool IsFlame(uint32_t c)
+{
+    const int r = int(c >> 16 & 0xFF), b = int(c & 0xFF);
+    return r >= 230 && r > b + 60;
+}
+
+bool IsRibbon(uint32_t c)
+{
+    const int r = int(c >> 16 & 0xFF), g = int(c >> 8 & 0xFF), b = int(c & 0xFF);
+    return b > r + 80 && g > r + 40;
+}
+
+template <class Colour>
+int CountAround(const std::vector<uint32_t>& p, int cx, int cy, int half, Colour colour)
+{
+    int n = 0;
+    for (int y = std::max(0, cy - half); y < std::min(kHeight, cy + half); ++y)
+        for (int x = std::max(0, cx - half); x < std::min(kWidth, cx + half); ++x)
+            n += colour(p[size_t(y) * kWidth + x]) ? 1 : 0;
+    return n;
+}
+
+template <class Colour>
+int CountAll(const std::vector<uint32_t>& p, Colour colour)
+{
+    return CountAround(p, kWidth / 2, kHeight / 2, kWidth, colour);
+}
+
+}  // namespace
+
+TEST(UnitsClient, PilotAndMonsterAreDrawnWhereTheyStandAndTheKilledMonsterGoes)
+{
+    // A pilot and a monster standing still ahead of the held craft (radius 0); the monster
+    // is killed after 12 s.
+    const std::string units = Unix("units-client.csv");
+    std::ofstream(units) << "map,3001,1\n"
+                            "character,60,3101,Vega,2,1,0,7010020,7000010,0,0,-45,0,220,0,20,\n"
+                            "monster,10001,2000100,,,,,,,,,45,0,220,0,20,kill@12=0x1008\n";
+    Client client;
+    std::string why;
+    ASSERT_TRUE(client.Start("units-client", units, &why)) << why;
+    ASSERT_TRUE(client.EnterGame(&why)) << why;
+    CScene& scene = *client.app.scene;
+
+    auto pilot = [&]() -> COtherCharacter* {
+        auto found = scene.characters.find(kPilot);
+        return found != scene.characters.end() ? found->second : nullptr;
+    };
+    auto monster = [&]() -> CMonsterUnit* {
+        auto found = scene.monsters.find(kMonster);
+        return found != scene.monsters.end() ? found->second : nullptr;
+    };
+    // Both arrive, learn their records, and settle on their reported points.
+    ASSERT_TRUE(client.StepUntil([&] { return pilot() != nullptr && pilot()->modelNumber == kPilotModel && monster() != nullptr &&
+                                              monster()->record != nullptr; },
+                                 20000))
+        << "pilot " << (pilot() != nullptr ? pilot()->modelNumber : -1) << ", monsters " << scene.monsters.size()
+        << ", record " << (monster() != nullptr && monster()->record != nullptr) << ", info "
+        << (client.app.infoCache != nullptr && client.app.infoCache->GetMonsterInfo(2000100) != nullptr);
+    for (int i = 0; i < 30; ++i)
+        client.Step();
+    ASSERT_NE(pilot(), nullptr);
+    ASSERT_NE(monster(), nullptr);
+
+    ASSERT_EQ(monster()->info.bodyLow & 0x8, 0u) << "still alive for the first capture";
+    const std::vector<uint32_t> both = client.Capture("units-client-both");
+    ASSERT_EQ(both.size(), size_t(kWidth) * kHeight);
+    int px = 0, py = 0, mx = 0, my = 0;
+    ASSERT_TRUE(client.Project(pilot()->position, &px, &py)) << "the pilot is in view";
+    ASSERT_TRUE(client.Project(monster()->position, &mx, &my)) << "the monster is in view";
+    EXPECT_LT(px, mx) << "the pilot stands left of the monster";
+    // Each model's colour around its own point, and not around the other's.
+    EXPECT_GT(CountAround(both, px, py, 12, IsCyan), 100) << "pilot at " << px << "," << py;
+    EXPECT_GT(CountAround(both, mx, my, 12, IsMagenta), 100) << "monster at " << mx << "," << my;
+    EXPECT_EQ(CountAround(both, mx, my, 12, IsCyan), 0);
+    EXPECT_EQ(CountAround(both, px, py, 12, IsMagenta), 0);
+    EXPECT_EQ(CountAll(both, IsCyan), CountAround(both, px, py, 60, IsCyan)) << "cyan only around the pilot";
+    EXPECT_EQ(CountAll(both, IsMagenta), CountAround(both, mx, my, 60, IsMagenta)) << "magenta only around the monster";
+
+    // The kill: the monster bursts (orange billboards around it), then falls or fades and
+    // leaves the scene; nothing of it is drawn.
+    ASSERT_TRUE(client.StepUntil([&] { return monster() == nullptr || (monster()->info.bodyLow & 0x8) != 0; },
+                                 20000));
+    ASSERT_NE(monster(), nullptr);
+    for (int i = 0; i < 6; ++i)
+        client.Step();
+    const std::vector<uint32_t> burst = client.Capture("units-client-burst");
+    ASSERT_EQ(burst.size(), both.size());
+    if (monster() != nullptr)
+        ASSERT_TRUE(client.Project(monster()->position, &mx, &my));
+    EXPECT_GT(CountAround(burst, mx, my, 60, IsFlame), 20)
+        << "burst at " << mx << "," << my << " set " << (monster() != nullptr && monster()->effectSet != nullptr)
+        << std::hex << " mask " << (monster() && monster()->effectSet ? uint64_t(monster()->effectSet->mask) : 0)
+        << " running " << (monster() && monster()->effectSet ? monster()->effectSet->HasRunningEffects() : false)
+        << " " << [&] {
+               std::string out;
+               if (monster() && monster()->effectSet)
+                   if (CBodyCondition* c = monster()->effectSet->FindCondition(0x1000))
+                       for (CBodyConditionEffect* e : c->effects)
+                           out += std::string(e->file.name) + ":" + std::to_string(e->file.kind) + "=" +
+                                  (e->instance ? "on " : "off ");
+               return out;
+           }();
+    EXPECT_EQ(CountAround(both, mx, my, 60, IsFlame), 0) << "no burst before the kill";
+    ASSERT_TRUE(client.StepUntil([&] { return monster() == nullptr; }, 30000)) << client.Log();
+    for (int i = 0; i < 4; ++i)
+        client.Step();
+    const std::vector<uint32_t> after = client.Capture("units-client-killed");
+    ASSERT_EQ(after.size(), both.size());
+    EXPECT_EQ(CountAll(after, IsMagenta), 0);
+    ASSERT_NE(pilot(), nullptr);
+    ASSERT_TRUE(client.Project(pilot()->position, &px, &py));
+    EXPECT_GT(CountAround(after, px, py, 12, IsCyan), 100) << "the pilot stays";
+}
+
+TEST(UnitsClient, TheCraftTrailsItsExhaustBehindAFlameThatGrowsOnTheBooster)
+{
+    const std::string units = Unix("units-engine.csv");
+    std::ofstream(units) << "map,3001,1\n";
+    Client client;
+    std::string why;
+    ASSERT_TRUE(client.Start("units-engine", units, &why)) << why;
+    client.app.graphicsLevel = 1;   // ribbons are made above graphics level 0
+    ASSERT_TRUE(client.EnterGame(&why, false)) << why;
+    CPlayerShip& ship = *client.app.ship;
+    ASSERT_NE(ship.engineItem, nullptr) << "the sample pilot wears an engine";
+    ASSERT_TRUE(Xdotool("mousemove 400 300"));
+
+    // Cruise: the engine's effect object rides on the craft with the cruise bit.
+    auto engineEffect = [&]() -> CEffectObject* {
+        for (CNodeBase* n = client.app.effectRoot->firstChild; n != nullptr; n = n->next)
+            if (n->objectType == kEffectObjectType && n->alive &&
+                static_cast<CEffectObject*>(n)->effectNumber == 7020010)
+                return static_cast<CEffectObject*>(n);
+        return nullptr;
+    };
+    for (int i = 0; i < 60; ++i)
+        client.Step();
+    ASSERT_NE(engineEffect(), nullptr);
+    EXPECT_NE(ship.bodyCondition & (0x80 | 0x100 | 0x400), 0u) << std::hex << ship.bodyCondition;
+    const std::vector<uint32_t> cruise = client.Capture("units-engine-cruise");
+    ASSERT_EQ(cruise.size(), size_t(kWidth) * kHeight);
+    int fx = 0, fy = 0;
+    ASSERT_TRUE(client.Project(engineEffect()->position, &fx, &fy));
+    const int flame = CountAround(cruise, fx, fy, 40, IsFlame);
+    EXPECT_GT(flame, 10) << "flame at " << fx << "," << fy;
+    EXPECT_EQ(CountAll(cruise, IsFlame), CountAround(cruise, fx, fy, 80, IsFlame)) << "orange only at the engine";
+    // The ribbon lies behind the flame: nearer the camera, so lower on the screen.
+    long ribbonY = 0;
+    int ribbon = 0;
+    for (int y = 0; y < kHeight; ++y)
+        for (int x = 0; x < kWidth; ++x)
+            if (IsRibbon(cruise[size_t(y) * kWidth + x]))
+                ++ribbon, ribbonY += y;
+    ASSERT_GT(ribbon, 50);
+    EXPECT_GT(ribbonY / ribbon, fy) << "the ribbon's middle lies below the flame";
+
+    // The booster, while space is held: the larger flame.
+    ASSERT_TRUE(Xdotool("keydown space"));
+    const bool boosted = client.StepUntil(
+        [&] { return (ship.bodyCondition & 0x200) != 0 && engineEffect() != nullptr && (engineEffect()->mask & 0x200) != 0; },
+        5000);
+    client.Step();
+    const std::vector<uint32_t> boost = client.Capture("units-engine-booster");
+    const uint64_t boostBits = ship.bodyCondition;
+    ASSERT_TRUE(Xdotool("keyup space"));
+    ASSERT_TRUE(boosted) << "ep " << ship.character.ep << ", ready " << ship.boosterReady << ", rearmed "
+                         << ship.boosterRearmed << ", state " << ship.moveState;
+    ASSERT_NE(boostBits & 0x200, 0u);
+    ASSERT_NE(engineEffect(), nullptr);
+    ASSERT_TRUE(client.Project(engineEffect()->position, &fx, &fy));
+    EXPECT_GT(CountAround(boost, fx, fy, 60, IsFlame), 2 * flame)
+        << "flame at " << fx << "," << fy << std::hex << ", mask " << uint64_t(engineEffect()->mask) << ", body "
+        << ship.bodyCondition;
+}
