@@ -8,11 +8,15 @@
 //   scripts/with-test-env.sh wine BUILD/core/yvex-frame-bench.exe 600 hud SAMPLE-FOLDER
 // and the same with both side panels out and four message boxes of different kinds open:
 //   scripts/with-test-env.sh wine BUILD/core/yvex-frame-bench.exe 600 panels SAMPLE-FOLDER
+// and for the select screen (stage, three-character carousel, previews, character panel)
+// against empty frames, and its turning frame against its standing frame:
+//   scripts/with-test-env.sh wine BUILD/core/yvex-frame-bench.exe 600 select SAMPLE-FOLDER
 #include <windows.h>
 #include <d3d9.h>
 
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 
 #include "core/GameApp.h"
@@ -24,6 +28,14 @@
 #include "units/MonsterUnit.h"
 #include "units/OtherCharacter.h"
 #include "core/TextTexture.h"
+#include "core/GameData.h"
+#include "frontend/CharacterSelectScene.h"
+#include "frontend/SelectCharacterPanel.h"
+#include "frontend/SelectStageMesh.h"
+#include "tests/frontend/SelectSceneTestSupport.h"
+#include "world/EffectContext.h"
+#include "world/EffectDeviceD3D.h"
+#include "world/EffectManager.h"
 #include "interface/HudImageCanvas.h"
 #include "interface/MainInterface.h"
 #include "interface/MessageBoxManager.h"
@@ -382,13 +394,137 @@ int RunHud(int frames, IDirect3DDevice9* device, HWND window, const Measure& flo
     return 0;
 }
 
+// The select screen of three characters drawn over the sample folder on the same device:
+// standing (the selected unit spins) and turning (the carousel always on its way).
+int RunSelect(int frames, IDirect3DDevice9* device, HWND window, const Measure& floor, const char* folder) {
+    if (!SetCurrentDirectoryA(folder)) {
+        std::fprintf(stderr, "no sample folder %s\n", folder);
+        return 1;
+    }
+    ID3DXSprite* sprite = nullptr;
+    if (FAILED(D3DXCreateSprite(device, &sprite))) return 1;
+    D3DSURFACE_DESC backBuffer{};
+    backBuffer.Width = kWidth;
+    backBuffer.Height = kHeight;
+    float frameTime = 1.0f / 60.0f;
+    HWND mainWindow = window;
+    g_uiContext.device = &device;
+    g_uiContext.sharedSprite = &sprite;
+    g_uiContext.backBuffer = &backBuffer;
+    g_uiContext.mainWindow = &mainWindow;
+    g_uiContext.fontFace = "Tahoma";
+    g_uiContext.frameTime = &frameTime;
+    HDC memoryDC = CreateCompatibleDC(nullptr);
+    CTextTexture::SetMemoryDC(memoryDC);
+    g_hudCanvasFactory = CHudImageCanvas::Make;
+    g_pD3DDevice = device;
+    BindSelectSceneDevice();
+
+    Measure standing, turning;
+    {
+        CGameData archive;
+        if (archive.SetFile(".\\Res-Tex\\select.tex", 0, nullptr, 0, 1) != 1) {
+            std::fprintf(stderr, "no Res-Tex\\select.tex in %s\n", folder);
+            return 1;
+        }
+        CEffectManager effects;
+        CNodeBase effectRoot;
+        effects.device = new CD3DEffectDevice(device, &effects);
+        effects.effectRoot = &effectRoot;
+        g_pEffectManager = &effects;
+        effects.InitDeviceObjects();
+        effects.RestoreDeviceObjects();
+        g_effectContext = EffectContext();
+        g_effectContext.gameState = 3;
+
+        FakeSelectOwner owner;
+        CCharacterSelectScene scene(&owner);
+        owner.scene = &scene;
+        scene.InitDeviceObjects();
+        scene.RestoreDeviceObjects();
+        scene.SetMode(3);
+        static const uint16_t kinds[3] = {1, 16, 4096};
+        for (int slot = 0; slot < 3; ++slot) {
+            owner.UseSlot(slot, 301 + slot, true, kinds[slot]);
+            std::snprintf(owner.records[slot].name, sizeof owner.records[slot].name, "pilot%d", slot);
+            uint8_t* b = reinterpret_cast<uint8_t*>(&owner.records[slot]);
+            const int16_t hpMax = 100, dpMax = 80, spMax = 40, spNow = 20;
+            const float hpNow = 70.0f, dpNow = 40.0f;
+            std::memcpy(b + 172, &hpMax, 2);
+            std::memcpy(b + 176, &hpNow, 4);
+            std::memcpy(b + 180, &dpMax, 2);
+            std::memcpy(b + 184, &dpNow, 4);
+            std::memcpy(b + 188, &spMax, 2);
+            std::memcpy(b + 190, &spNow, 2);
+            scene.selectUnits[slot].modelNumber = GetUnitModelNumber(2, 0, kinds[slot], 0);
+        }
+        CSelectCharacterPanel panel(&owner);
+        panel.SetArchive(&archive);
+        panel.InitDeviceObjects();
+        panel.RestoreDeviceObjects();
+
+        auto frame = [&] {
+            scene.TickBy(frameTime);
+            g_effectContext.elapsed = frameTime;
+            effects.UpdateCaches(frameTime);
+            effectRoot.Tick();
+            device->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, 0, 1.0f, 0);
+            device->BeginScene();
+            scene.Render();
+            scene.RenderSelectUnits();
+            effects.Render();
+            panel.Render();
+            device->EndScene();
+            device->Present(nullptr, nullptr, nullptr, nullptr);
+        };
+        standing = Run(frames, frame);
+        turning = Run(frames, [&] {
+            // A new step as soon as the last one ends, past its start delay.
+            if (!scene.IsTurning())
+                scene.WndProc(0x0100, 0x25, 0);
+            if (scene.turnDelay > -1.0f)
+                scene.turnDelay = -1.0f;
+            frame();
+        });
+
+        panel.DeleteDeviceObjects();
+        scene.ReleasePreviewEffects();
+        for (CNodeBase* n = effectRoot.firstChild; n; n = n->next) n->alive = 0;
+        effectRoot.Tick();
+        scene.InvalidateDeviceObjects();
+        scene.DeleteDeviceObjects();
+        effects.InvalidateDeviceObjects();
+        effects.DeleteDeviceObjects();
+        delete effects.device;
+        g_pEffectManager = nullptr;
+    }
+    g_hudCanvasFactory = nullptr;
+    g_selectSceneDevice = SelectSceneDeviceHooks();
+    g_pD3DDevice = nullptr;
+    sprite->Release();
+    DeleteDC(memoryDC);
+    std::printf("frames: %d (%ux%u)\n", frames, kWidth, kHeight);
+    std::printf("empty present (floor): %.1f us CPU/frame, %.1f us wall/frame\n", floor.cpu * 1e6, floor.wall * 1e6);
+    std::printf("select screen, standing (3 characters): %.1f us CPU/frame, %.1f us wall/frame\n",
+                standing.cpu * 1e6, standing.wall * 1e6);
+    std::printf("select screen, turning: %.1f us CPU/frame, %.1f us wall/frame\n", turning.cpu * 1e6,
+                turning.wall * 1e6);
+    std::printf("ratio select/floor: CPU %.2f (bound 2), wall %.2f\n", floor.cpu > 0 ? standing.cpu / floor.cpu : 0.0,
+                floor.wall > 0 ? standing.wall / floor.wall : 0.0);
+    std::printf("ratio turning/standing: CPU %.2f (bound 1.2), wall %.2f\n",
+                standing.cpu > 0 ? turning.cpu / standing.cpu : 0.0,
+                standing.wall > 0 ? turning.wall / standing.wall : 0.0);
+    return 0;
+}
+
 }  // namespace
 
 // Arguments: [frames] [sample folder, YvexClient.exe]: with the last two, the sample world
 // is measured against the empty world instead.
 int main(int argc, char** argv) {
     const bool hudScenario = argc > 3 && (std::string(argv[2]) == "hud" || std::string(argv[2]) == "panels");
-    if (argc > 3 && !hudScenario)
+    const bool selectScenario = argc > 3 && std::string(argv[2]) == "select";
+    if (argc > 3 && !hudScenario && !selectScenario)
         return RunWorld(argc > 1 ? std::atoi(argv[1]) : 300, argv[2], argv[3]);
     const int frames = argc > 1 ? std::atoi(argv[1]) : 600;
     if (frames <= 0) return 2;
@@ -431,7 +567,8 @@ int main(int argc, char** argv) {
     });
 
     if (argc > 3) {
-        const int result = RunHud(frames, device, window, floor, argv[3], std::string(argv[2]) == "panels");
+        const int result = selectScenario ? RunSelect(frames, device, window, floor, argv[3])
+                                          : RunHud(frames, device, window, floor, argv[3], std::string(argv[2]) == "panels");
         device->Release();
         d3d->Release();
         DestroyWindow(window);

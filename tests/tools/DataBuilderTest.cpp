@@ -192,6 +192,9 @@ TEST_F(DataBuilderTest, SampleWritesTheEffectDefinitions)
         {"06500001", 1, 168}, {"06500002", 0, 184}, {"06500003", 2, 664}, {"06500004", 3, 488},
         {"06500005", 0, 184}, {"06500006", 0, 184}, {"06500007", 1, 168}, {"06500008", 2, 664},
         {"06500009", 1, 168},
+        // The select screen's preview meshes.
+        {"06500100", 0, 184}, {"06500101", 0, 184}, {"06500102", 0, 184}, {"06500103", 0, 184},
+        {"06500110", 0, 184}, {"06500111", 0, 184}, {"06500112", 0, 184},
     };
     for (const auto& e : entries) {
         CGameDataEntry* entry = archive.Find(e.name);
@@ -203,7 +206,7 @@ TEST_F(DataBuilderTest, SampleWritesTheEffectDefinitions)
         EXPECT_EQ(0, words[1]) << e.name;
         EXPECT_EQ(e.kind, words[2]) << e.name;
     }
-    EXPECT_EQ(9, archive.GetEntryCount());
+    EXPECT_EQ(16, archive.GetEntryCount());
 
     // Every sprite texture the definitions name is in spreff.tex; the spark's sheet shows
     // four colours, one per frame.
@@ -355,6 +358,49 @@ TEST_F(DataBuilderTest, SampleWritesABodyConditionListForEveryUnitModel)
             EXPECT_EQ(effectsOf(engine, key), (std::vector<std::string>{"06500007.eff:1", "06500004.eff:3"})) << engine;
         EXPECT_EQ(effectsOf(engine, 0x200), (std::vector<std::string>{"06500009.eff:1", "06500004.eff:3"})) << engine;
         EXPECT_TRUE(effectsOf(engine, 0x2).empty()) << engine;
+    }
+}
+
+TEST_F(DataBuilderTest, SampleWritesTheSelectStageAndItsPreviewObjects)
+{
+    ASSERT_EQ(0, Run("sample out"));
+    // The four stage pieces: one-entry archives of a text .x mesh.
+    for (const char* file : {"select_t.obj", "select_m.obj", "select_l.obj", "select_b.obj"}) {
+        CGameData stage;
+        ASSERT_EQ(1, stage.SetFile((m_dir / "out" / "Res-Obj" / file).string().c_str(), 0, nullptr, 0, 1)) << file;
+        EXPECT_EQ(1, stage.GetEntryCount()) << file;
+        CGameDataEntry* e = stage.GetFirstEntry();
+        ASSERT_NE(nullptr, e);
+        ASSERT_GT(e->size, 16u);
+        EXPECT_EQ(0, std::memcmp(e->data, "xof 0303txt 0032", 16)) << file;
+    }
+    // The creation bodies, a default weapon, a default part and the backdrop each show
+    // their mesh effect under every preview animation mask.
+    CGameData info;
+    ASSERT_EQ(1, info.SetFile((m_dir / "out" / "Res-Eff" / "objectInfo.inf").string().c_str(), 0, nullptr, 0, 1));
+    const struct { uint32_t model; const char* mesh; bool unit; } previews[] = {
+        {12000100, "06500100.eff", true}, {12001100, "06500101.eff", true}, {12002100, "06500102.eff", true},
+        {12003100, "06500103.eff", true}, {7101950, "06500110.eff", false}, {7002570, "06500111.eff", false},
+        {1100013, "06500112.eff", false},
+    };
+    for (const auto& p : previews) {
+        char name[16];
+        std::snprintf(name, sizeof(name), "%08u", p.model);
+        CGameDataEntry* e = info.Find(name);
+        ASSERT_NE(nullptr, e) << name;
+        ObjectInfoEntry entry;
+        ASSERT_TRUE(ReadObjectInfoEntry(e->data, e->size, &entry)) << name;
+        std::set<uint64_t> withMesh, keys;
+        for (const ObjectInfoCondition& c : entry.conditions) {
+            const uint64_t key = (uint64_t(c.record.keyHigh) << 32) | c.record.keyLow;
+            keys.insert(key);
+            for (const BodyConditionEffectRecord& r : c.effects)
+                if (std::strcmp(r.name, p.mesh) == 0)
+                    withMesh.insert(key);
+        }
+        for (uint64_t key : {0x2ull, 0x800ull, 0x200000ull, 0x80000000ull})
+            EXPECT_EQ(1u, withMesh.count(key)) << name << " key " << key;
+        EXPECT_EQ(p.unit, keys.count(0x20) == 1) << name;   // units keep their mounts
     }
 }
 

@@ -56,7 +56,8 @@ void WriteMesh(std::ostringstream& out, const Mesh& mesh)
                 << (i + 1 == mesh.faces.size() ? ";;\n" : ",\n");
         for (const Material& m : mesh.materials) {
             out << "  Material {\n   " << F(m.r) << ";" << F(m.g) << ";" << F(m.b) << ";" << F(m.a) << ";;\n   "
-                << F(m.power) << ";\n   0.200000;0.200000;0.200000;;\n   0.000000;0.000000;0.000000;;\n";
+                << F(m.power) << ";\n   0.200000;0.200000;0.200000;;\n   "
+                << F(m.emissiveR) << ";" << F(m.emissiveG) << ";" << F(m.emissiveB) << ";;\n";
             if (!m.texture.empty())
                 out << "   TextureFilename { \"" << m.texture << "\"; }\n";
             out << "  }\n";

@@ -17,6 +17,7 @@ struct Vec3 { float x, y, z; };
 struct Material {
     float r = 1, g = 1, b = 1, a = 1;
     float power = 10.0f;
+    float emissiveR = 0, emissiveG = 0, emissiveB = 0;  // glow that needs no light
     std::string texture;  // file name of the texture, empty for none
 };
 
