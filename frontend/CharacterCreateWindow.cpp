@@ -294,7 +294,7 @@ void CCharacterCreateWindow::StepFace(int direction)
     record.faceGroup = CharacterCreate::FaceGroupOf(faceTable[faceIndex]);
 }
 
-int CCharacterCreateWindow::IsValidName(const char* text) const
+int CCharacterCreateWindow::IsValidName(const char* text)
 {
     const CharacterCreateServices& app = g_characterCreateServices;
     CharacterCreate::NameCheckContext context;

@@ -77,8 +77,9 @@ public:
     // The carousel chose a gear (and entering the creation screen chooses B-Gear).
     void SetGear(uint16_t unitKindMask);
     void OnButton(int button);
-    // 1 when the name may be sent (character rule and banned-word filter), else 0.
-    int IsValidName(const char* text) const;
+    // 1 when the name may be sent (character rule and banned-word filter), else 0. It
+    // reads only the application's services, so the name-change box calls it too.
+    static int IsValidName(const char* text);
     // The background of an input-method candidate row: left cap, middle stretched by
     // `width`, right cap.
     void DrawStatBar(float x, float y, float width);

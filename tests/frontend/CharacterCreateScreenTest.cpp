@@ -7,6 +7,7 @@
 #include "core/GameData.h"
 #include "frontend/CharacterCreateImageCanvas.h"
 #include "frontend/CharacterCreateWindow.h"
+#include "frontend/CharacterSelectScreen.h"
 #include "interface/InterfaceRoot.h"
 #include "interface/UiContext.h"
 #include "interface/UiImage.h"
@@ -272,6 +273,8 @@ protected:
 
     CStandinScenario standin_;
     AppHarness harness_;
+    // The screen that owns the creation window in the client: the handlers look for it.
+    CCharacterSelectScreen selectScreen_;
     std::unique_ptr<CCharacterCreateWindow> window_;
     int sceneMode_ = 4;
 };
@@ -323,6 +326,19 @@ TEST_F(CreateWindowWire, RefusedNamesSendNothingAndATakenNameShowsItsTip)
     const auto bodies = standin_.Bodies("<- T_FC_CHARACTER_CREATE (0x3200)");
     ASSERT_EQ(1u, bodies.size()) << "only the taken name went out";
     EXPECT_EQ(std::string("Lyra"), std::string(reinterpret_cast<const char*>(bodies[0].data() + 4)));
+}
+
+TEST_F(CreateWindowWire, CancelReturnsToTheSelectScreenWithoutSending)
+{
+    CGameApp& app = harness_.app;
+    TypeName("Nova_7");
+    window_->WndProc(WM_LBUTTONDOWN, 0, Point(640, 535));
+    window_->WndProc(WM_LBUTTONUP, 0, Point(640, 535));
+    EXPECT_EQ(3, app.gameState);
+    EXPECT_EQ(3, sceneMode_);
+    EXPECT_EQ(-1, window_->GetTipState());
+    PumpFor(200);
+    EXPECT_TRUE(standin_.Lines("(0x3200)").empty()) << standin_.Log();
 }
 
 }  // namespace

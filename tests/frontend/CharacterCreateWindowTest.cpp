@@ -358,6 +358,9 @@ TEST_F(CreateWindowTest, StatBarStretchesItsMiddle)
 
 TEST(CreateWindowNoServices, WorksWithoutCanvasOrServices)
 {
+    // The name-change box checks names while no creation window exists.
+    EXPECT_EQ(1, CCharacterCreateWindow::IsValidName("Nova_7"));
+    EXPECT_EQ(0, CCharacterCreateWindow::IsValidName("12345678901234567890"));
     CCharacterCreateWindow window;
     EXPECT_EQ(&window, g_pCharacterCreateWindow);
     EXPECT_EQ(0, window.InitDeviceObjects());
