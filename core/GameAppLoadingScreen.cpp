@@ -23,46 +23,6 @@ std::string Bounded(const char* text, size_t size)
     return std::string(text, strnlen(text, size));
 }
 
-void RebuildCityFrame(CInterfaceRoot* root)
-{
-    if (root == nullptr)
-        return;
-    root->InvalidateCityFrame();
-    root->DeleteCityFrame();
-    root->CreateCityFrame();
-    root->RestoreCityFrame();
-}
-
-// A warp on the same field server ends in a city: the city state, its building frame
-// and list, the craft reset at the landing place. The landing approach's effects and
-// sound wait for the own craft's effect placement.
-void ArriveInCity(CGameApp& app)
-{
-    app.SetGameState(GAMESTATE_CITY);
-    RebuildCityFrame(app.interfaceRoot);
-    if (app.handlerHost != nullptr && app.ship != nullptr)
-        app.handlerHost->RequestBuildingList(app.ship->character.mapIndex, app.ship->character.channelIndex);
-    if (app.ship == nullptr)
-        return;
-    if (!app.characterMode)
-        app.ship->ResetForMap();
-    app.ship->RefreshEquipmentModels();
-    if (app.scene != nullptr)
-        app.scene->SetupLights();
-    app.ship->position[0] = 2400.0f;
-    app.ship->position[1] = 19.0f;
-    app.ship->position[2] = 2400.0f;
-}
-
-// A warp on the same field server ends in the field.
-void ArriveInField(CGameApp& app)
-{
-    RebuildCityFrame(app.interfaceRoot);
-    app.SetGameState(GAMESTATE_FIELD);
-    if (app.ship != nullptr && !app.characterMode)
-        app.ship->ResetForMap();
-}
-
 void BindHost(CGameApp& app, CLoadingScreen& screen)
 {
     CLoadingScreen::Host& host = screen.host;
@@ -107,8 +67,41 @@ void BindHost(CGameApp& app, CLoadingScreen& screen)
     };
     host.resetFrameAccumulator = [a] { a->moveSendMs = 0; };
     host.sceneIsCity = [a] { return a->restrictedMap != 0; };
-    host.arriveInCity = [a] { ArriveInCity(*a); };
-    host.arriveInField = [a] { ArriveInField(*a); };
+    // The steps of an arrival the application has. Still unbound (skipped): the unit status
+    // icons' clear, the avatar's reset, and the ship's effect steps (the object placed ahead,
+    // the landing effect and approach, the effect objects' clear, the warp path).
+    host.setGameState = [a](int state) { a->SetGameState(state); };
+    host.rebuildCityFrame = [a] {
+        if (a->interfaceRoot == nullptr)
+            return;
+        a->interfaceRoot->InvalidateCityFrame();
+        a->interfaceRoot->DeleteCityFrame();
+        a->interfaceRoot->CreateCityFrame();
+        a->interfaceRoot->RestoreCityFrame();
+    };
+    host.requestBuildingList = [a] {
+        if (a->handlerHost != nullptr && a->ship != nullptr)
+            a->handlerHost->RequestBuildingList(a->ship->character.mapIndex, a->ship->character.channelIndex);
+    };
+    host.resetOwnCraft = [a] {
+        if (a->ship != nullptr && !a->characterMode)
+            a->ship->ResetForMap();
+    };
+    host.refreshEquipmentModels = [a] {
+        if (a->ship != nullptr)
+            a->ship->RefreshEquipmentModels();
+    };
+    host.setupLights = [a] {
+        if (a->scene != nullptr)
+            a->scene->SetupLights();
+    };
+    host.placeShip = [a](float x, float y, float z) {
+        if (a->ship == nullptr)
+            return;
+        a->ship->position[0] = x;
+        a->ship->position[1] = y;
+        a->ship->position[2] = z;
+    };
     host.tutorialRunning = [a] { return a->tutorial != nullptr && a->tutorial->running != 0; };
 }
 

@@ -41,6 +41,14 @@ bool Holds(const std::function<bool()>& condition)
     return condition && condition();
 }
 
+void Run(const std::function<void()>& step)
+{
+    if (step)
+        step();
+}
+
+constexpr float kLandingX = 2400.0f, kLandingHeight = 19.0f, kLandingZ = 2400.0f;
+
 }  // namespace
 
 CLoadingScreen::CLoadingScreen(CNodeBase* parent) : CTracedWindow("CLoadingScreen", parent)
@@ -281,13 +289,43 @@ void CLoadingScreen::CompleteWarp()
     if (host.resetFrameAccumulator)
         host.resetFrameAccumulator();
     waitingForServer = 1;
-    if (Holds(host.sceneIsCity)) {
-        if (host.arriveInCity)
-            host.arriveInCity();
-    } else if (host.arriveInField) {
-        host.arriveInField();
-    }
+    if (Holds(host.sceneIsCity))
+        ArriveInCity();
+    else
+        ArriveInField();
     InvalidateDeviceObjects();
     DeleteDeviceObjects();
     bannerShown = Holds(host.tutorialRunning) ? 0 : 1;
+}
+
+// A city: its state and building frame, the craft at the landing place, and the landing
+// approach when the landing effect can be attached (else landed at once).
+void CLoadingScreen::ArriveInCity()
+{
+    if (host.setGameState)
+        host.setGameState(9);
+    Run(host.rebuildCityFrame);
+    Run(host.clearStatusIcons);
+    Run(host.requestBuildingList);
+    Run(host.resetOwnCraft);
+    Run(host.refreshEquipmentModels);
+    Run(host.setupLights);
+    if (host.placeShip)
+        host.placeShip(kLandingX, kLandingHeight, kLandingZ);
+    Run(host.dropPlacedEffect);
+    if (host.attachLandingEffect && host.attachLandingEffect() == 1)
+        Run(host.startLandingApproach);
+    else
+        Run(host.landAtOnce);
+}
+
+// The field: the building frame, the state, and the craft starts on the warp path.
+void CLoadingScreen::ArriveInField()
+{
+    Run(host.rebuildCityFrame);
+    if (host.setGameState)
+        host.setGameState(7);
+    Run(host.resetOwnCraft);
+    Run(host.clearEffectObjects);
+    Run(host.startWarpObjectPath);
 }

@@ -76,11 +76,24 @@ public:
         std::function<int(const void* message, int length)> writeField;
         std::function<int(uint16_t type)> writeFieldType;
         std::function<int(uint16_t type, const void* body, int length)> writeFieldMessage;
-        // Arrival after a warp on the same field server.
+        // Arrival after a warp on the same field server, step by step; unset steps are
+        // skipped.
         std::function<void()> resetFrameAccumulator;
         std::function<bool()> sceneIsCity;
-        std::function<void()> arriveInCity;
-        std::function<void()> arriveInField;
+        std::function<void(int state)> setGameState;
+        std::function<void()> rebuildCityFrame;          // invalidate, delete, create, restore
+        std::function<void()> clearStatusIcons;          // every bit of the unit status icons
+        std::function<void()> requestBuildingList;       // for the own character's map
+        std::function<void()> resetOwnCraft;             // the avatar's or the ship's reset
+        std::function<void()> refreshEquipmentModels;
+        std::function<void()> setupLights;
+        std::function<void(float x, float y, float z)> placeShip;
+        std::function<void()> dropPlacedEffect;          // the object placed ahead of the ship
+        std::function<int()> attachLandingEffect;        // effect 1000005 on the ship: 1 attached
+        std::function<void()> startLandingApproach;      // effect state, sound 68, state 4, effect 1100014
+        std::function<void()> landAtOnce;                // state 5 (landed)
+        std::function<void()> clearEffectObjects;
+        std::function<void()> startWarpObjectPath;
         std::function<bool()> tutorialRunning;
     } host;
 
@@ -105,6 +118,8 @@ private:
     void SendImLogin();
     void SendGameStart();
     void CompleteWarp();
+    void ArriveInCity();
+    void ArriveInField();
 };
 
 // Installed by the application: binds each new loading screen's host.

@@ -130,8 +130,28 @@ protected:
         };
         h.resetFrameAccumulator = [this] { log.push_back("reset frame milliseconds"); };
         h.sceneIsCity = [this] { return city; };
-        h.arriveInCity = [this] { log.push_back("arrive in city"); };
-        h.arriveInField = [this] { log.push_back("arrive in field"); };
+        h.setGameState = [this](int state) { log.push_back("state " + std::to_string(state)); };
+        auto step = [this](const char* name) { return [this, name] { log.push_back(name); }; };
+        h.rebuildCityFrame = step("rebuild city frame");
+        h.clearStatusIcons = step("clear status icons");
+        h.requestBuildingList = step("request building list");
+        h.resetOwnCraft = step("reset own craft");
+        h.refreshEquipmentModels = step("refresh equipment models");
+        h.setupLights = step("set up lights");
+        h.placeShip = [this](float x, float y, float z) {
+            char line[64];
+            std::snprintf(line, sizeof line, "place ship %.0f %.0f %.0f", x, y, z);
+            log.push_back(line);
+        };
+        h.dropPlacedEffect = step("drop placed effect");
+        h.attachLandingEffect = [this] {
+            log.push_back("attach landing effect");
+            return attached;
+        };
+        h.startLandingApproach = step("start landing approach");
+        h.landAtOnce = step("land at once");
+        h.clearEffectObjects = step("clear effect objects");
+        h.startWarpObjectPath = step("start warp object path");
         h.tutorialRunning = [this] { return tutorial; };
     }
 
@@ -157,6 +177,7 @@ protected:
     int draw = 0;
     bool terrain = true, loaderRunning = false, connected = true, crossWarp = false, city = false,
          tutorial = false;
+    int attached = 1;
     LoadingEntryFacts facts;
 };
 
@@ -384,27 +405,47 @@ TEST_F(LoadingScreenTest, LongTextsAreCutAndTerminatedInTheImLogin)
 TEST_F(LoadingScreenTest, AWarpOnTheSameServerCompletesInStageThree)
 {
     WriteFullArchive();
+    const std::vector<std::string> requests = {"field 0436", "field type 1038", "reset frame milliseconds"};
+    const std::vector<std::string> inCity = {"state 9",
+                                           "rebuild city frame",
+                                           "clear status icons",
+                                           "request building list",
+                                           "reset own craft",
+                                           "refresh equipment models",
+                                           "set up lights",
+                                           "place ship 2400 19 2400",
+                                           "drop placed effect",
+                                           "attach landing effect"};
+    const std::vector<std::string> inField = {"rebuild city frame", "state 7", "reset own craft",
+                                            "clear effect objects", "start warp object path"};
     struct Case {
         bool city, tutorial, crossWarp;
-        const char* arrival;
+        int attached;
+        std::vector<std::string> arrival;   // empty: nothing happens
         int banner;
     } cases[] = {
-        {false, false, false, "arrive in field", 1},
-        {true, false, false, "arrive in city", 1},
-        {false, true, false, "arrive in field", 0},
-        {true, true, false, "arrive in city", 0},
-        {false, false, true, nullptr, 0},   // another server's warp completes elsewhere
+        {false, false, false, 1, inField, 1},
+        {true, false, false, 1, inCity, 1},
+        {true, false, false, 0, inCity, 1},
+        {false, true, false, 1, inField, 0},
+        {true, true, false, 1, inCity, 0},
+        {false, false, true, 1, {}, 0},   // another server's warp completes elsewhere
     };
+    cases[1].arrival.push_back("start landing approach");
+    cases[2].arrival.push_back("land at once");
+    cases[4].arrival.push_back("start landing approach");
     for (const Case& c : cases) {
-        SCOPED_TRACE(std::to_string(c.city) + std::to_string(c.tutorial) + std::to_string(c.crossWarp));
+        SCOPED_TRACE(std::to_string(c.city) + std::to_string(c.tutorial) + std::to_string(c.crossWarp) +
+                     std::to_string(c.attached));
         screen.entryStage = CLoadingScreen::kStageInGame;
         screen.bannerShown = 0;
         ASSERT_EQ(screen.InitDeviceObjects(), 0);
         city = c.city;
         tutorial = c.tutorial;
         crossWarp = c.crossWarp;
+        attached = c.attached;
         const std::vector<std::string> frame = Frame();
-        if (c.arrival == nullptr) {
+        if (c.arrival.empty()) {
             EXPECT_TRUE(frame.empty());
             EXPECT_EQ(screen.waitingForServer, 0u);
             EXPECT_NE(screen.pictures[CLoadingScreen::kBackground], nullptr);
@@ -412,12 +453,11 @@ TEST_F(LoadingScreenTest, AWarpOnTheSameServerCompletesInStageThree)
         }
         // The done message as 2 bytes, the map-info type, the frame counter, the arrival,
         // then the pictures go.
-        ASSERT_GE(frame.size(), 4u);
-        EXPECT_EQ(frame[0], "field 0436");
-        EXPECT_EQ(frame[1], "field type 1038");
-        EXPECT_EQ(frame[2], "reset frame milliseconds");
-        EXPECT_EQ(frame[3], c.arrival);
-        EXPECT_EQ(frame[4], "invalidate load00");
+        std::vector<std::string> expected = requests;
+        expected.insert(expected.end(), c.arrival.begin(), c.arrival.end());
+        ASSERT_GT(frame.size(), expected.size());
+        EXPECT_EQ(std::vector<std::string>(frame.begin(), frame.begin() + long(expected.size())), expected);
+        EXPECT_EQ(frame[expected.size()], "invalidate load00");
         EXPECT_EQ(frame.back(), "delete LOADingback");
         EXPECT_EQ(screen.waitingForServer, 1u);
         EXPECT_EQ(screen.entryStage, CLoadingScreen::kStageInGame);
