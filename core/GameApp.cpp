@@ -1,6 +1,7 @@
 #include "core/GameApp.h"
 
 #include "core/AppQuestCompletionHost.h"
+#include "core/GameAppLoadingScreen.h"
 #include "core/GameAppHandlerHost.h"
 #include "core/GameAppOwnCraftHost.h"
 #include "core/GameAppUnitWorld.h"
@@ -540,6 +541,7 @@ HRESULT CGameApp::OneTimeSceneInit()
 
     interfaceRoot = new CInterfaceRoot;
     BindInterfaceRoot();
+    BindLoadingScreen();
     interfaceRoot->LoadOptions();
 
     effectRoot = new CNodeBase;

@@ -59,6 +59,12 @@ public:
     void ReloadAfterGameEnd() override;
     void RestoreSelectScreen() override;
     void StartMapLoaderForOwnMap() override;
+    // Loading screen (GameAppLoadingScreen.cpp).
+    void SetLoadingStage(int stage) override;
+    void SetLoadingMapNameFlag() override;
+    void ReleaseLoadingScreen() override;
+    void InitLoadingScreen() override;
+    void MissionWindowOnGameStart() override;
     void CreateInGameInterface() override;
 
     // The scene's map values and the voice-chat state (GameAppHandlerHost.cpp).
