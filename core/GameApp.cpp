@@ -302,6 +302,7 @@ void CGameApp::BindInterfaceRoot()
     };
     // The HUD draws its pictures and texts with Direct3D and reads the frame time here.
     g_hudCanvasFactory = CHudImageCanvas::Make;
+    BindSystemMenu();
     g_bindMainInterface = [this](CMainInterface* hud) {
         hud->textureFolder = g_uiContext.textureFolder;
         hud->host.elapsed = [] { return UiFrameTime(); };
