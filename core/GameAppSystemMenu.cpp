@@ -27,6 +27,10 @@
 
 void CGameApp::BindSystemMenu()
 {
+    if (interfaceRoot != nullptr)
+        AttachSystemMenuToBoxAnswers(interfaceRoot->fillAnswerFacts, interfaceRoot->performAnswerCall, [] {
+            return g_pMainInterface != nullptr ? g_pMainInterface->systemMenu.get() : nullptr;
+        });
     g_bindSystemMenu = [this](CSystemMenu* menu) {
         CSystemMenu::Host& h = menu->host;
         h.options = [] { return g_pGameOptions; };

@@ -42,6 +42,27 @@ void OptionEntryText(int row, int k, char (&out)[32])
 
 } // namespace
 
+void AttachSystemMenuToBoxAnswers(std::function<void(AnswerFacts&)>& fillFacts,
+                                  std::function<void(const AnswerCallRecord&)>& performCall,
+                                  std::function<CSystemMenu*()> menu)
+{
+    fillFacts = [previous = fillFacts, menu](AnswerFacts& facts) {
+        if (previous)
+            previous(facts);
+        if (CSystemMenu* m = menu ? menu() : nullptr)
+            facts.leaveIsExit = m->countdown.isLogOff ? 0 : 1;
+    };
+    performCall = [previous = performCall, menu](const AnswerCallRecord& call) {
+        if (call.call == AnswerCall::SystemMenuCountdownCleared) {
+            if (CSystemMenu* m = menu ? menu() : nullptr)
+                m->StopLeaveCountdown();
+            return;
+        }
+        if (previous)
+            previous(call);
+    };
+}
+
 CSystemMenu::CSystemMenu(CNodeBase* parent) : CTracedWindow("CSystemMenu", parent)
 {
     if (g_bindSystemMenu)

@@ -7,6 +7,7 @@
 // It draws through the main interface's canvas; what it needs of the rest of the client
 // comes through the host hooks, filled by the application (and by tests). Portable.
 #include "frontend/SystemMenuRules.h"
+#include "interface/MessageBoxAnswer.h"
 #include "interface/GameOptions.h"
 #include "interface/TracedWindow.h"
 
@@ -18,6 +19,13 @@ class CSystemMenu;
 
 // Called by the constructor so that the application fills the hooks of every menu it makes.
 extern std::function<void(CSystemMenu*)> g_bindSystemMenu;
+
+// Joins the menu (found through `menu`, null while none exists) to the answers of box 81:
+// the facts say whether the countdown led to a game exit, and the cancel call stops it.
+// Both hooks keep calling what they called before.
+void AttachSystemMenuToBoxAnswers(std::function<void(AnswerFacts&)>& fillFacts,
+                                  std::function<void(const AnswerCallRecord&)>& performCall,
+                                  std::function<CSystemMenu*()> menu);
 
 class CSystemMenu : public CTracedWindow
 {
