@@ -4,6 +4,7 @@
 #include "core/GameRules.h"
 #include "gamedata/InfoRecords.h"
 #include "interface/HudCanvas.h"
+#include "interface/MessageBox.h"
 #include "interface/MessageBoxManager.h"
 #include "net/MessageTypes.h"
 
@@ -295,30 +296,60 @@ void CCharacterSelectScreen::AskDeleteCharacter()
         boxManager->AddBox(kDeleteQuestion, kDeleteBoxKind, uint32_t(slot), 0, 0, 0, 0, nullptr);
 }
 
-void CCharacterSelectScreen::OnDeleteAnswer(int ok, const char* typedName, uint32_t slot)
+void CCharacterSelectScreen::FillDeleteFacts(AnswerFacts& facts) const
 {
-    deleteQuestionOpen = 0;
-    if (!ok || typedName == nullptr || slot >= uint32_t(kSlotCount))
+    // The question being answered is the one open box of its kind; its first parameter is
+    // the slot it asked about.
+    if (boxManager == nullptr)
         return;
-    // Letters A-Z match either case; every other byte must be the same.
-    const size_t length = std::strlen(typedName);
-    if (length != strnlen(nameToDelete, sizeof nameToDelete))
+    for (const CMessageBox* box : boxManager->boxes) {
+        if (box == nullptr || box->kind != kDeleteBoxKind || box->param1 >= uint32_t(kSlotCount))
+            continue;
+        facts.slotCharacterName.assign(nameToDelete, strnlen(nameToDelete, sizeof nameToDelete));
+        facts.slotCharacterNumber = summaries[box->param1].characterUniqueNumber;
+        facts.applicationAccountNumber = host.accountNumber ? host.accountNumber() : 0u;
         return;
-    for (size_t i = 0; i < length; ++i) {
-        unsigned char a = static_cast<unsigned char>(typedName[i]);
-        unsigned char b = static_cast<unsigned char>(nameToDelete[i]);
-        if (a >= 'a' && a <= 'z')
-            a = static_cast<unsigned char>(a - 'a' + 'A');
-        if (b >= 'a' && b <= 'z')
-            b = static_cast<unsigned char>(b - 'a' + 'A');
-        if (a != b)
-            return;
     }
-    const CharacterRequestBody body = {host.accountNumber ? host.accountNumber() : 0u,
-                                       summaries[slot].characterUniqueNumber};
-    if (host.writeField && host.writeField(T_FC_CHARACTER_DELETE, &body, sizeof body) == 1 &&
-        host.setInputReady)
-        host.setInputReady(0);
+}
+
+bool CCharacterSelectScreen::PerformAnswerCall(const AnswerCallRecord& call)
+{
+    switch (call.call) {
+    case AnswerCall::SelectScreenClearDeleting:
+        deleteQuestionOpen = 0;
+        return true;
+    case AnswerCall::BlockInputUntilAnswer:
+        if (host.setInputReady)
+            host.setInputReady(0);
+        return true;
+    default:
+        return false;
+    }
+}
+
+void CCharacterSelectScreen::BindBoxes()
+{
+    if (host.bindBoxes)
+        host.bindBoxes(boxManager);
+    // The select screen answers its own questions first; the rest goes where the binding
+    // sent it.
+    auto fill = boxManager->fillFacts;
+    boxManager->fillFacts = [this, fill](AnswerFacts& facts) {
+        if (fill)
+            fill(facts);
+        FillDeleteFacts(facts);
+    };
+    auto perform = boxManager->perform;
+    boxManager->perform = [this, perform](const AnswerCallRecord& call) {
+        if (!PerformAnswerCall(call) && perform)
+            perform(call);
+    };
+    if (!boxManager->send)
+        boxManager->send = [this](const AnswerMessage& message) {
+            if (message.socket != AnswerSocket::Field || !host.writeField)
+                return 0;
+            return host.writeField(message.type, message.body.data(), message.body.size());
+        };
 }
 
 // ---- Game start ----
@@ -431,8 +462,7 @@ int32_t CCharacterSelectScreen::InitDeviceObjects()
 #endif
     boxManager = new CMessageBoxManager(this);
     boxManager->SetArchive(archive);
-    if (host.bindBoxes)
-        host.bindBoxes(boxManager);
+    BindBoxes();
     boxManager->InitDeviceObjects();
     if (host.makeImageCache)
         faceCache = host.makeImageCache(kFaceArchiveName);
@@ -546,8 +576,6 @@ void CCharacterSelectScreen::Render()
 {
     CTracedWindow::Render();
     const int state = host.gameState ? host.gameState() : 0;
-    const int w = ScreenWidth();
-    const int h = ScreenHeight();
     if (state == int(kStateCreate)) {
 #ifdef YVEX_HAS_SELECT_SCENE
         if (scene != nullptr) {
@@ -582,8 +610,8 @@ void CCharacterSelectScreen::Render()
 #endif
         if (boxManager != nullptr)
             boxManager->RenderBoxes();
-        if (host.textInputOwner && host.textInputOwner() == 5 && host.drawImeCandidates)
-            host.drawImeCandidates(w / 2 - 105, h - 120 - 15);
+        // The input-method candidates of the delete question's name are drawn by the
+        // application right after the interface, at the creation window's name position.
         if (promptShown)
             RenderPrompt();
     }

@@ -22,6 +22,8 @@ class CHudCanvas;
 class CMessageBoxManager;
 class CSelectCharacterPanel;
 class CSelectFadePanel;
+struct AnswerCallRecord;
+struct AnswerFacts;
 struct ItemInfo;
 
 class CCharacterSelectScreen : public CTracedWindow
@@ -62,8 +64,6 @@ public:
         // The tutorial skipped: running 0, mission window after the tutorial 1.
         std::function<void()> tutorialSkipped;
         std::function<void(int on)> setSpecular;
-        std::function<int()> textInputOwner;                // 5: the delete box's name input
-        std::function<void(int x, int y)> drawImeCandidates;
         // The face cache ("face.tex"): made, its device steps, a picture by number (1 when
         // drawn).
         std::function<CUiWindow*(const char* archiveName)> makeImageCache;
@@ -106,8 +106,11 @@ public:
     void RenderWaitIndicator(float phase);
     // Every used slot's record is loaded and on the tutorial map.
     bool AllUsedSlotsOnTutorialMap() const;
-    // The delete question's answer: the typed name (without the input cursor) and the slot.
-    void OnDeleteAnswer(int ok, const char* typedName, uint32_t slot);
+    // What the delete question's answer reads: the stored name, the asked slot's
+    // character and the account.
+    void FillDeleteFacts(AnswerFacts& facts) const;
+    // The answer calls that reach the select screen; false for the others.
+    bool PerformAnswerCall(const AnswerCallRecord& call);
 
     // The slot's record is loaded when its character number is not 0.
     static bool IsLoaded(const CharacterRecord& record) { return record.characterUniqueNumber != 0; }
@@ -155,6 +158,7 @@ public:
     uint32_t slotModelNumbers[kSlotCount] = {};
 
 private:
+    void BindBoxes();
     void RenderPrompt();
     void RenderCursor();
     int PromptWndProc(uint32_t message, intptr_t lParam);
