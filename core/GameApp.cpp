@@ -36,6 +36,7 @@
 #include "interface/SplashImage.h"
 #include "interface/SystemMessageSink.h"
 #include "net/ErrorCodes.h"
+#include "frontend/SelectStageMesh.h"
 #include "net/FieldWinSocket.h"
 #include "net/IMWinSocket.h"
 #include "net/MessageTypes.h"
@@ -304,6 +305,8 @@ void CGameApp::BindInterfaceRoot()
     };
     // The HUD draws its pictures and texts with Direct3D and reads the frame time here.
     g_hudCanvasFactory = CHudImageCanvas::Make;
+    // The select scene's stage meshes and camera go to the device.
+    BindSelectSceneDevice();
     g_bindMainInterface = [this](CMainInterface* hud) {
         hud->textureFolder = g_uiContext.textureFolder;
         hud->host.elapsed = [] { return UiFrameTime(); };

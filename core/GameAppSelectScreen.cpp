@@ -50,6 +50,13 @@ void BindSelectScreen(CGameApp& app)
             if (a->sound != nullptr)
                 a->sound->PlaySound(sound, 0.0f, 0.0f, 0.0f, 0);
         };
+        host.machineLevel = [a] { return a->graphicsLevel; };
+        host.killEffectObjects = [a] { a->KillEffectObjects(); };
+        host.postCloseMainWindow = [a] {
+            if (a->mainWindow != nullptr)
+                PostMessageA(a->mainWindow, WM_CLOSE, 0, 0);
+        };
+        host.resetChatInput = [a] { a->ResetChatInput(); };
         host.becomeOwnCharacter = [a](const CharacterRecord& record) {
             if (a->ship != nullptr)
                 a->ship->character = record;

@@ -8,16 +8,10 @@
 #include "interface/MessageBoxManager.h"
 #include "net/MessageTypes.h"
 
-#if __has_include("frontend/CharacterSelectScene.h")
+#include "frontend/CharacterCreateWindow.h"
 #include "frontend/CharacterSelectScene.h"
-#define YVEX_HAS_SELECT_SCENE 1
-#endif
-#if __has_include("frontend/SelectCharacterPanel.h")
 #include "frontend/SelectCharacterPanel.h"
 #include "frontend/SelectFadePanel.h"
-#define YVEX_HAS_SELECT_PANELS 1
-#endif
-#include "frontend/CharacterCreateWindow.h"
 
 #include <cmath>
 #include <cstring>
@@ -78,54 +72,130 @@ CCharacterSelectScreen::CCharacterSelectScreen(CNodeBase* newOwner)
     g_pCharacterSelectScreen = this;
     if (g_bindSelectScreen)
         g_bindSelectScreen(this);
-    cursorX = ScreenWidth() / 1024;
-    cursorY = ScreenHeight() / 768;
+    cursorX = int32_t(ScreenWidth() / 1024);
+    cursorY = int32_t(ScreenHeight() / 768);
 }
 
 CCharacterSelectScreen::~CCharacterSelectScreen()
 {
     if (g_pCharacterSelectScreen == this)
         g_pCharacterSelectScreen = nullptr;
-#ifdef YVEX_HAS_SELECT_SCENE
     DeleteNode(scene);
-#endif
-#ifdef YVEX_HAS_SELECT_PANELS
     DeleteNode(characterPanel);
-#endif
     DeleteNode(creationWindow);
     DeleteNode(faceCache);
     DeleteNode(boxManager);
     delete archive;
     archive = nullptr;
-#ifdef YVEX_HAS_SELECT_PANELS
     DeleteNode(fadePanel);
-#endif
     canvas_.reset();
 }
 
 // ---- Small services ----
 
-int CCharacterSelectScreen::ScreenWidth() const
+uint32_t CCharacterSelectScreen::ScreenWidth() const
 {
-    return host.screenWidth ? host.screenWidth() : 0;
+    return host.screenWidth ? uint32_t(host.screenWidth()) : 0u;
 }
 
-int CCharacterSelectScreen::ScreenHeight() const
+uint32_t CCharacterSelectScreen::ScreenHeight() const
 {
-    return host.screenHeight ? host.screenHeight() : 0;
+    return host.screenHeight ? uint32_t(host.screenHeight()) : 0u;
 }
 
-void CCharacterSelectScreen::PlaySound(int sound) const
+float CCharacterSelectScreen::FrameTime() const
+{
+    return host.frameSeconds ? host.frameSeconds() : 0.0f;
+}
+
+void CCharacterSelectScreen::MirrorMousePoint(int32_t* x, int32_t* y) const
+{
+    int mx = *x, my = *y;
+    if (host.mirrorPoint)
+        host.mirrorPoint(&mx, &my);
+    *x = mx;
+    *y = my;
+}
+
+void CCharacterSelectScreen::PlaySound(int32_t sound)
 {
     if (host.playSound)
         host.playSound(sound);
 }
 
-int CCharacterSelectScreen::DrawFace(int number, int x, int y, uint32_t colour)
+void CCharacterSelectScreen::SendFieldRequest(uint16_t type, const void* body, int length)
 {
-    if (faceCache == nullptr || !host.drawCachedImage)
-        return 0;
-    return host.drawCachedImage(faceCache, number, x, y, colour);
+    if (host.writeField)
+        host.writeField(type, body, size_t(length > 0 ? length : 0));
+    if (host.setInputReady)
+        host.setInputReady(0);
+}
+
+uint32_t CCharacterSelectScreen::AccountUniqueNumber() const
+{
+    return host.accountNumber ? host.accountNumber() : 0u;
+}
+
+int32_t CCharacterSelectScreen::MachineLevel() const
+{
+    return host.machineLevel ? host.machineLevel() : 0;
+}
+
+const ItemInfo* CCharacterSelectScreen::FindItemInfo(uint32_t itemNumber)
+{
+    return itemNumber != 0 && host.itemInfo ? host.itemInfo(itemNumber) : nullptr;
+}
+
+void CCharacterSelectScreen::KillEffectObjects()
+{
+    if (host.killEffectObjects)
+        host.killEffectObjects();
+}
+
+void CCharacterSelectScreen::SetGameState(int32_t state)
+{
+    if (host.setGameState)
+        host.setGameState(state);
+}
+
+void CCharacterSelectScreen::PostCloseMainWindow()
+{
+    if (host.postCloseMainWindow)
+        host.postCloseMainWindow();
+}
+
+const CharacterSummary* CCharacterSelectScreen::SlotSummary(int slot) const
+{
+    return slot >= 0 && slot < kSlotCount ? &summaries[slot] : nullptr;
+}
+
+const CharacterRecord* CCharacterSelectScreen::SlotRecord(int slot) const
+{
+    return slot >= 0 && slot < kSlotCount ? &records[slot] : nullptr;
+}
+
+void CCharacterSelectScreen::ResetCreateTip()
+{
+}
+
+void CCharacterSelectScreen::ClearCreateName()
+{
+    if (creationWindow != nullptr)
+        std::memset(creationWindow->name, 0, sizeof creationWindow->name);
+    if (host.resetChatInput)
+        host.resetChatInput();
+}
+
+void CCharacterSelectScreen::RestartFade()
+{
+    if (fadePanel != nullptr)
+        fadePanel->Restart();
+}
+
+void CCharacterSelectScreen::DrawFace(int32_t face, float x, float y)
+{
+    if (faceCache != nullptr && host.drawCachedImage)
+        host.drawCachedImage(faceCache, face, int(x), int(y), 0xFFFFFFFF);
 }
 
 uint32_t CCharacterSelectScreen::SummaryWord(const CharacterSummary& summary, int offset)
@@ -154,10 +224,8 @@ void CCharacterSelectScreen::SetSlotSummary(int slot, const CharacterSummary& su
     const uint32_t armour = SummaryWord(summary, kArmourItemOffset);
     const ItemInfo* info = armour != 0 && host.itemInfo ? host.itemInfo(armour) : nullptr;
     slotModelNumbers[slot] = GetUnitModelNumber(2, info != nullptr ? info->modelNumber : 0, summary.unitKind, 0);
-#ifdef YVEX_HAS_SELECT_SCENE
     if (scene != nullptr)
         scene->selectUnits[slot].modelNumber = slotModelNumbers[slot];
-#endif
 }
 
 void CCharacterSelectScreen::AddStatBonus(int16_t bonus[6], uint8_t code, float value)
@@ -229,19 +297,15 @@ int CCharacterSelectScreen::FindFreeSlot() const
 
 int CCharacterSelectScreen::GetSelectedSlot() const
 {
-#ifdef YVEX_HAS_SELECT_SCENE
     if (scene != nullptr)
         return scene->selectedIndex;
-#endif
     return 0;
 }
 
 void CCharacterSelectScreen::SelectSlot(int slot)
 {
-#ifdef YVEX_HAS_SELECT_SCENE
     if (scene != nullptr)
         scene->SelectSlot(slot);
-#endif
 }
 
 void CCharacterSelectScreen::ClearSlot(int slot)
@@ -272,12 +336,8 @@ void CCharacterSelectScreen::RequestRecord(int slot)
 {
     if (slot < 0 || slot >= kSlotCount)
         return;
-    const CharacterRequestBody body = {host.accountNumber ? host.accountNumber() : 0u,
-                                       summaries[slot].characterUniqueNumber};
-    if (host.writeField)
-        host.writeField(T_FC_CHARACTER_GET_CHARACTER, &body, sizeof body);
-    if (host.setInputReady)
-        host.setInputReady(0);
+    const CharacterRequestBody body = {AccountUniqueNumber(), summaries[slot].characterUniqueNumber};
+    SendFieldRequest(T_FC_CHARACTER_GET_CHARACTER, &body, int(sizeof body));
 }
 
 // ---- Delete question ----
@@ -441,25 +501,19 @@ int32_t CCharacterSelectScreen::InitDeviceObjects()
     if (archive != nullptr && g_hudCanvasFactory)
         canvas_ = g_hudCanvasFactory(archive);
 
-#ifdef YVEX_HAS_SELECT_SCENE
     scene = new CCharacterSelectScene(this);
     scene->InitDeviceObjects();
     scene->SetMode(3);
     for (int i = 0; i < kSlotCount; ++i)
         scene->selectUnits[i].modelNumber = slotModelNumbers[i];
-#endif
-#ifdef YVEX_HAS_SELECT_PANELS
     characterPanel = new CSelectCharacterPanel(this);
     characterPanel->SetArchive(archive);
     characterPanel->InitDeviceObjects();
-#endif
     if (creationWindow == nullptr)
         creationWindow = new CCharacterCreateWindow();
-#ifdef YVEX_HAS_SELECT_PANELS
     fadePanel = new CSelectFadePanel(this);
     fadePanel->SetArchive(archive);
     fadePanel->InitDeviceObjects();
-#endif
     boxManager = new CMessageBoxManager(this);
     boxManager->SetArchive(archive);
     BindBoxes();
@@ -478,13 +532,9 @@ int32_t CCharacterSelectScreen::RestoreDeviceObjects()
     CTracedWindow::RestoreDeviceObjects();
     if (restored)
         return 0;
-#ifdef YVEX_HAS_SELECT_SCENE
     Lifecycle(scene, &CNodeBase::RestoreDeviceObjects);
-#endif
-#ifdef YVEX_HAS_SELECT_PANELS
     Lifecycle(characterPanel, &CNodeBase::RestoreDeviceObjects);
     Lifecycle(fadePanel, &CNodeBase::RestoreDeviceObjects);
-#endif
     Lifecycle(boxManager, &CNodeBase::RestoreDeviceObjects);
     Lifecycle(faceCache, &CNodeBase::RestoreDeviceObjects);
     if (canvas_ != nullptr)
@@ -501,13 +551,9 @@ int32_t CCharacterSelectScreen::InvalidateDeviceObjects()
     CTracedWindow::InvalidateDeviceObjects();
     if (!restored)
         return 0;
-#ifdef YVEX_HAS_SELECT_SCENE
     Lifecycle(scene, &CNodeBase::InvalidateDeviceObjects);
-#endif
-#ifdef YVEX_HAS_SELECT_PANELS
     Lifecycle(characterPanel, &CNodeBase::InvalidateDeviceObjects);
     Lifecycle(fadePanel, &CNodeBase::InvalidateDeviceObjects);
-#endif
     Lifecycle(boxManager, &CNodeBase::InvalidateDeviceObjects);
     Lifecycle(faceCache, &CNodeBase::InvalidateDeviceObjects);
     if (canvas_ != nullptr)
@@ -519,16 +565,12 @@ int32_t CCharacterSelectScreen::InvalidateDeviceObjects()
 int32_t CCharacterSelectScreen::DeleteDeviceObjects()
 {
     CTracedWindow::DeleteDeviceObjects();
-#ifdef YVEX_HAS_SELECT_SCENE
     Lifecycle(scene, &CNodeBase::DeleteDeviceObjects);
     DeleteNode(scene);
-#endif
-#ifdef YVEX_HAS_SELECT_PANELS
     Lifecycle(characterPanel, &CNodeBase::DeleteDeviceObjects);
     DeleteNode(characterPanel);
     Lifecycle(fadePanel, &CNodeBase::DeleteDeviceObjects);
     DeleteNode(fadePanel);
-#endif
     DeleteNode(creationWindow);
     Lifecycle(boxManager, &CNodeBase::DeleteDeviceObjects);
     DeleteNode(boxManager);
@@ -548,25 +590,17 @@ void CCharacterSelectScreen::Tick()
     CTracedWindow::Tick();
     const int state = host.gameState ? host.gameState() : 0;
     if (state == int(kStateSelect)) {
-#ifdef YVEX_HAS_SELECT_SCENE
         if (scene != nullptr)
             scene->Tick();
-#endif
-#ifdef YVEX_HAS_SELECT_PANELS
         if (characterPanel != nullptr)
             characterPanel->Tick();
-#endif
         if (boxManager != nullptr)
             boxManager->Tick();
     } else if (state == int(kStateCreate)) {
-#ifdef YVEX_HAS_SELECT_SCENE
         if (scene != nullptr)
             scene->Tick();
-#endif
-#ifdef YVEX_HAS_SELECT_PANELS
         if (fadePanel != nullptr)
             fadePanel->Tick(host.frameSeconds ? host.frameSeconds() : 0.0f);
-#endif
         if (boxManager != nullptr)
             boxManager->Tick();
     }
@@ -577,7 +611,6 @@ void CCharacterSelectScreen::Render()
     CTracedWindow::Render();
     const int state = host.gameState ? host.gameState() : 0;
     if (state == int(kStateCreate)) {
-#ifdef YVEX_HAS_SELECT_SCENE
         if (scene != nullptr) {
             scene->Render();
             if (host.setSpecular)
@@ -586,15 +619,11 @@ void CCharacterSelectScreen::Render()
             if (host.setSpecular)
                 host.setSpecular(0);
         }
-#endif
-#ifdef YVEX_HAS_SELECT_PANELS
         if (fadePanel != nullptr)
             fadePanel->Draw(GetSelectedSlot());
-#endif
         if (boxManager != nullptr)
             boxManager->RenderBoxes();
     } else if (state == int(kStateSelect)) {
-#ifdef YVEX_HAS_SELECT_SCENE
         if (scene != nullptr) {
             scene->Render();
             if (host.setSpecular)
@@ -603,11 +632,8 @@ void CCharacterSelectScreen::Render()
             if (host.setSpecular)
                 host.setSpecular(0);
         }
-#endif
-#ifdef YVEX_HAS_SELECT_PANELS
         if (characterPanel != nullptr)
             characterPanel->Render();
-#endif
         if (boxManager != nullptr)
             boxManager->RenderBoxes();
         // The input-method candidates of the delete question's name are drawn by the
@@ -715,16 +741,11 @@ int CCharacterSelectScreen::WndProc(uint32_t message, uintptr_t wParam, intptr_t
         return PromptWndProc(message, lParam);
     if (boxManager != nullptr && boxManager->DispatchToBoxes(message, wParam, lParam) == kConsumed)
         return kConsumed;
-#ifdef YVEX_HAS_SELECT_SCENE
     if (scene != nullptr && scene->WndProc(message, wParam, lParam) == kConsumed)
         return kConsumed;
-#endif
     const int state = host.gameState ? host.gameState() : 0;
-#ifdef YVEX_HAS_SELECT_PANELS
     if (state == int(kStateSelect) && characterPanel != nullptr &&
         characterPanel->WndProc(message, wParam, lParam) == kConsumed)
         return kConsumed;
-#endif
-    (void)state;
     return kPassed;
 }

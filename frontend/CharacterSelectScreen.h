@@ -7,6 +7,7 @@
 // starts the game. What it needs of the application comes through `host` (the client
 // binds it through g_bindSelectScreen; tests fill it themselves). Its lifecycle steps go
 // to the lifecycle trace. Portable.
+#include "frontend/SelectScreenOwner.h"
 #include "handlers/CharacterRecords.h"
 #include "interface/TracedWindow.h"
 
@@ -26,7 +27,7 @@ struct AnswerCallRecord;
 struct AnswerFacts;
 struct ItemInfo;
 
-class CCharacterSelectScreen : public CTracedWindow
+class CCharacterSelectScreen : public CTracedWindow, public ISelectScreenOwner
 {
 public:
     static constexpr int kSlotCount = 3;
@@ -53,6 +54,10 @@ public:
         std::function<int()> screenHeight;
         std::function<void(int* x, int* y)> mirrorPoint;
         std::function<void(int sound)> playSound;           // without position
+        std::function<int()> machineLevel;                  // the detail level 0 to 2
+        std::function<void()> killEffectObjects;            // the preview bodies go
+        std::function<void()> postCloseMainWindow;          // WM_CLOSE posted, not sent
+        std::function<void()> resetChatInput;               // the text input cleared
         // The record becomes the own character's (craft, IM socket copy, name text).
         std::function<void(const CharacterRecord& record)> becomeOwnCharacter;
         // Loading screen re-initialised and restored through the root.
@@ -92,15 +97,15 @@ public:
     // The record of the slot that lists its character, with the position-1 item's stat
     // bonuses added: 1, or 0 when no slot lists it. Always ends the wait.
     int SetCharacterInfo(const CharacterRecord& record);
-    int CountUsedSlots() const;
+    int CountUsedSlots() const override;
     int FindUsedSlot() const;
     int FindFreeSlot() const;
     int GetSelectedSlot() const;
     void SelectSlot(int slot);
     void ClearSlot(int slot);
-    void SetCreateGear(uint16_t mask);
-    void AskDeleteCharacter();
-    void StartGame();
+    void SetCreateGear(uint16_t mask) override;
+    void AskDeleteCharacter() override;
+    void StartGame() override;
     void ReloadAfterGameEnd();
     void SendTutorialSkip();
     void RenderWaitIndicator(float phase);
@@ -122,14 +127,31 @@ public:
     // A u32 word of the summary at a byte offset (32 .. 72).
     static uint32_t SummaryWord(const CharacterSummary& summary, int offset);
 
-    // The face picture by number at (x, y); 1 when drawn (the panels and the creation
-    // window draw faces through it).
-    int DrawFace(int number, int x, int y, uint32_t colour = 0xFFFFFFFF);
+    // ---- What the scene, the panels and the creation window ask of the screen ----
+    uint32_t ScreenWidth() const override;
+    uint32_t ScreenHeight() const override;
+    float FrameTime() const override;
+    void MirrorMousePoint(int32_t* x, int32_t* y) const override;
+    void PlaySound(int32_t sound) override;
+    void SendFieldRequest(uint16_t type, const void* body, int length) override;
+    uint32_t AccountUniqueNumber() const override;
+    int32_t MachineLevel() const override;
+    const ItemInfo* FindItemInfo(uint32_t itemNumber) override;
+    void KillEffectObjects() override;
+    void SetGameState(int32_t state) override;
+    void PostCloseMainWindow() override;
+    CCharacterSelectScene* Scene() override { return scene; }
+    const CharacterSummary* SlotSummary(int slot) const override;
+    const CharacterRecord* SlotRecord(int slot) const override;
+    void SetCursorPicture(uint32_t index) override { cursorIndex = index; }
+    bool IsDeleteQuestionOpen() const override { return deleteQuestionOpen != 0; }
+    void ResetCreateTip() override;
+    void ClearCreateName() override;
+    void RestartFade() override;
+    // The face picture by number at (x, y); nothing when absent.
+    void DrawFace(int32_t face, float x, float y) override;
     // The canvas over "select.tex" (null before InitDeviceObjects or without a device).
     CHudCanvas* Canvas() const { return canvas_.get(); }
-    int ScreenWidth() const;
-    int ScreenHeight() const;
-    void PlaySound(int sound) const;
     // Sends T_FC_CHARACTER_GET_CHARACTER for the slot's character and clears input.
     void RequestRecord(int slot);
 
@@ -154,7 +176,8 @@ public:
     // Which optional pictures the archive has (cursor, prompt).
     bool hasArrow[2] = {};
     bool hasPrompt[7] = {};                     // "INTRO", start x3, skip x3
-    // The scene's preview model number per slot until the scene takes it.
+    // The preview model number per slot, kept for the scene made at the next
+    // InitDeviceObjects.
     uint32_t slotModelNumbers[kSlotCount] = {};
 
 private:
