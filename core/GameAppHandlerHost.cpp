@@ -8,6 +8,7 @@
 
 #include "core/GameApp.h"
 #include "core/GameRules.h"
+#include "frontend/CharacterSelectScene.h"
 #include "frontend/CharacterSelectScreen.h"
 #include "interface/InterfaceRoot.h"
 #include "interface/MessageBoxManager.h"
@@ -299,6 +300,19 @@ void CGameAppHandlerHost::ReloadAfterGameEnd()
 {
     if (g_pCharacterSelectScreen != nullptr)
         g_pCharacterSelectScreen->ReloadAfterGameEnd();
+}
+
+// The carousel is the select screen's: its mode and its preview models.
+void CGameAppHandlerHost::SetSelectSceneMode(int mode)
+{
+    if (g_pCharacterSelectScreen != nullptr && g_pCharacterSelectScreen->scene != nullptr)
+        g_pCharacterSelectScreen->scene->SetMode(mode);
+}
+
+void CGameAppHandlerHost::ClearSelectSceneBuilt()
+{
+    if (g_pCharacterSelectScreen != nullptr && g_pCharacterSelectScreen->scene != nullptr)
+        g_pCharacterSelectScreen->scene->modelsBuilt = 0;
 }
 
 void CGameAppHandlerHost::RestoreSelectScreen()

@@ -63,6 +63,8 @@ public:
     void ClearSlot(int slot) override;
     void SelectSlot(int slot) override;
     void ReloadAfterGameEnd() override;
+    void SetSelectSceneMode(int mode) override;
+    void ClearSelectSceneBuilt() override;
     void RestoreSelectScreen() override;
     void InvalidateSelectScreen() override;
     void StartMapLoaderForOwnMap() override;

@@ -230,11 +230,14 @@ void CCharacterSelectScreen::SetSlotSummary(int slot, const CharacterSummary& su
 
 void CCharacterSelectScreen::AddStatBonus(int16_t bonus[6], uint8_t code, float value)
 {
-    if (code < 1 || code > 6 || std::isnan(value))
+    if (code < 1 || code > 6)
         return;
-    // The sum is truncated toward zero and kept within the word's range.
+    // The sum is truncated toward zero and kept within the word's range; a sum that is no
+    // number gives 0.
     const double sum = std::trunc(double(bonus[code - 1]) + double(value));
-    if (sum >= double(std::numeric_limits<int16_t>::max()))
+    if (std::isnan(sum))
+        bonus[code - 1] = 0;
+    else if (sum >= double(std::numeric_limits<int16_t>::max()))
         bonus[code - 1] = std::numeric_limits<int16_t>::max();
     else if (sum <= double(std::numeric_limits<int16_t>::min()))
         bonus[code - 1] = std::numeric_limits<int16_t>::min();

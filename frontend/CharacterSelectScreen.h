@@ -120,7 +120,7 @@ public:
     // The slot's record is loaded when its character number is not 0.
     static bool IsLoaded(const CharacterRecord& record) { return record.characterUniqueNumber != 0; }
     // The six i16 stat bonuses of an item's four (code, value) options: codes 1-6 add to
-    // words 0-5, each sum truncated toward zero and saturated to i16 (NaN adds nothing).
+    // words 0-5, each sum truncated toward zero and saturated to i16 (a NaN sum gives 0).
     static void AddStatBonus(int16_t bonus[6], uint8_t code, float value);
     // The overlay's alpha of the waiting indicator at a phase (0..255); -1 when hidden.
     static int WaitAlpha(float phase);

@@ -182,6 +182,8 @@ TEST_F(SelectScreen, StatBonusesTruncateSaturateAndSkipNaN)
         {{{2, 1.6f}, {2, 1.6f}}, {0, 2, 0, 0, 0, 0}},
         {{{6, 5.0f}, {7, 9.0f}, {0, 9.0f}}, {0, 0, 0, 0, 0, 5}},
         {{{3, kNaN}, {4, 1.0e9f}, {5, -1.0e9f}}, {0, 0, 0, 32767, -32768, 0}},
+        // A sum that is no number gives 0, whatever the word held.
+        {{{1, 5.0f}, {1, kNaN}, {2, 3.5f}}, {0, 3, 0, 0, 0, 0}},
         {{{3, std::numeric_limits<float>::infinity()}}, {0, 0, 32767, 0, 0, 0}},
     };
     for (const Case& c : cases) {
