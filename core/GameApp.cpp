@@ -15,6 +15,8 @@
 #include "core/SoundPlacement.h"
 #include "core/SoundSystem.h"
 #include "core/TextTexture.h"
+#include "frontend/CharacterCreateImageCanvas.h"
+#include "frontend/CharacterCreateWindow.h"
 #include "frontend/TutorialManager.h"
 #include "gamedata/CriticalSectionInfoLock.h"
 #include "gamedata/InfoCache.h"
@@ -316,6 +318,50 @@ void CGameApp::BindInterfaceRoot()
         };
         hud->host.requestQuestCompletion = [this](int quest) { RequestQuestCompletion(quest); };
     };
+    BindCharacterCreate();
+}
+
+// The creation window sends its request on the field socket, waits with the wait mark,
+// checks names in the system's language and code page with the banned-word filter, and
+// draws through its Direct3D canvas.
+void CGameApp::BindCharacterCreate()
+{
+    CharacterCreateServices& create = g_characterCreateServices;
+    create.writeFieldMessage = [this](uint16_t type, const void* body, size_t length) {
+        return fieldSocket != nullptr ? fieldSocket->WriteMessage(type, body, int(length)) : 0;
+    };
+    create.setInputReady = [this](int ready) { waitMarkHidden = ready; };
+    create.resetChatInput = [this] { ResetChatInput(); };
+    create.setGameState = [this](int state) { SetGameState(state); };
+    create.killEffectObjects = [this] { KillEffectObjects(); };
+    create.accountNumber = [this] { return HandlerHost().App().accountNumber; };
+    const uint16_t systemLanguage = GetSystemDefaultLangID();
+    create.languageId = [systemLanguage] { return systemLanguage; };
+    create.toUtf16 = [](const char* text, std::u16string& units) {
+        wchar_t wide[64] = {};
+        const int count = MultiByteToWideChar(CP_ACP, MB_ERR_INVALID_CHARS, text, -1, wide, 64);
+        if (count <= 0)
+            return false;
+        units.assign(wide, wide + count - 1);
+        return true;
+    };
+    create.bannedWords = [this](char* text) {
+        int matches = 0;
+        int masked = 0;
+        return FilterChatText(text, &matches, &masked) ? matches : 0;
+    };
+    create.playSound = [this](int number) {
+        if (sound != nullptr)
+            sound->PlaySound(number, 0.0f, 0.0f, 0.0f, 0);
+    };
+    create.frameSeconds = [this] { return elapsedTime; };
+    create.mirrorPoint = [this](int* x, int* y) {
+        int32_t mx = *x, my = *y;
+        MirrorMousePoint(mx, my, MouseMirror());
+        *x = mx;
+        *y = my;
+    };
+    g_characterCreateCanvasFactory = CCharacterCreateImageCanvas::Make;
 }
 
 CGameApp::~CGameApp()

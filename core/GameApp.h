@@ -144,6 +144,8 @@ public:
     void KillEffectObjects();
     // Clears the chat field, the second input buffer and the input-method composition.
     void ResetChatInput();
+    // Gives the creation window the application's services and its Direct3D canvas.
+    void BindCharacterCreate();
     static float DistanceXZ(const float a[3], const float b[3]);
     // The point on the screen of the given size through the camera's view and projection:
     // x and y in pixels, depth = W. A point at or behind the eye (W <= 0, or not finite)

@@ -17,6 +17,7 @@
 #include "net/FieldWinSocket.h"
 #include "net/IMWinSocket.h"
 #include "net/MessageTypes.h"
+#include "frontend/CharacterCreateWindow.h"
 #include "units/MonsterUnit.h"
 #include "units/OtherCharacter.h"
 #include "units/PlayerShip.h"
@@ -479,4 +480,10 @@ void CGameAppHandlerHost::RemoveMonster(uint16_t index)
     auto found = m_app.scene->monsters.find(index);
     if (found != m_app.scene->monsters.end() && found->second != nullptr)
         found->second->alive = 0;
+}
+
+void CGameAppHandlerHost::SetCreateNameState(int state)
+{
+    if (g_pCharacterCreateWindow != nullptr)
+        g_pCharacterCreateWindow->SetTipState(state);
 }

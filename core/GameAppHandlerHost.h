@@ -95,6 +95,9 @@ public:
     void RemoveOtherCharacter(uint16_t index) override;
     void RemoveMonster(uint16_t index) override;
 
+    // The creation window's name tip (the create request's error answer).
+    void SetCreateNameState(int state) override;
+
 private:
     // A link's receive queue as the drain loops see it.
     class CSocketQueue : public IMessageQueue
