@@ -238,11 +238,12 @@ bool CGameAppHandlerHost::HasInterfaceRoot() const
     return m_app.interfaceRoot != nullptr;
 }
 
-// The select screen is made with the interface root (CInterfaceRoot::CreateSelectScreen)
-// and keeps the slots for the whole run.
+// The select screen is made with the interface root's device objects
+// (CInterfaceRoot::CreateSelectScreen) and keeps the slots for the whole run; each call
+// below finds it through its global pointer and does nothing without it.
 bool CGameAppHandlerHost::HasSelectScreen() const
 {
-    return g_pCharacterSelectScreen != nullptr;
+    return m_app.interfaceRoot != nullptr;
 }
 
 bool CGameAppHandlerHost::IsSelectBoxOpen(int kind) const

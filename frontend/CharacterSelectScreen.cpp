@@ -176,6 +176,8 @@ const CharacterRecord* CCharacterSelectScreen::SlotRecord(int slot) const
 
 void CCharacterSelectScreen::ResetCreateTip()
 {
+    if (creationWindow != nullptr)
+        creationWindow->SetTipState(CCharacterCreateWindow::kTipNone);
 }
 
 void CCharacterSelectScreen::ClearCreateName()
@@ -319,7 +321,8 @@ void CCharacterSelectScreen::ClearSlot(int slot)
 
 void CCharacterSelectScreen::SetCreateGear(uint16_t mask)
 {
-    (void)mask;
+    if (creationWindow != nullptr)
+        creationWindow->SetGear(mask);
 }
 
 bool CCharacterSelectScreen::AllUsedSlotsOnTutorialMap() const
@@ -512,8 +515,23 @@ int32_t CCharacterSelectScreen::InitDeviceObjects()
     characterPanel = new CSelectCharacterPanel(this);
     characterPanel->SetArchive(archive);
     characterPanel->InitDeviceObjects();
-    if (creationWindow == nullptr)
-        creationWindow = new CCharacterCreateWindow();
+    creationWindow = new CCharacterCreateWindow(this);
+    creationWindow->SetArchive(archive);
+    creationWindow->hooks.setCursorPicture = [this](uint32_t index) { cursorIndex = index; };
+    creationWindow->hooks.setSceneMode = [this](int mode) {
+        if (scene != nullptr)
+            scene->SetMode(mode);
+    };
+    creationWindow->hooks.clearSceneModelsBuilt = [this] {
+        if (scene != nullptr)
+            scene->modelsBuilt = 0;
+    };
+    creationWindow->hooks.drawFace = [this](int32_t face, float x, float y) {
+        if (faceCache == nullptr || !host.drawCachedImage)
+            return 0;
+        return host.drawCachedImage(faceCache, face, int(x), int(y), 0xFFFFFFFF);
+    };
+    creationWindow->InitDeviceObjects();
     fadePanel = new CSelectFadePanel(this);
     fadePanel->SetArchive(archive);
     fadePanel->InitDeviceObjects();
@@ -537,6 +555,7 @@ int32_t CCharacterSelectScreen::RestoreDeviceObjects()
         return 0;
     Lifecycle(scene, &CNodeBase::RestoreDeviceObjects);
     Lifecycle(characterPanel, &CNodeBase::RestoreDeviceObjects);
+    Lifecycle(creationWindow, &CNodeBase::RestoreDeviceObjects);
     Lifecycle(fadePanel, &CNodeBase::RestoreDeviceObjects);
     Lifecycle(boxManager, &CNodeBase::RestoreDeviceObjects);
     Lifecycle(faceCache, &CNodeBase::RestoreDeviceObjects);
@@ -556,6 +575,7 @@ int32_t CCharacterSelectScreen::InvalidateDeviceObjects()
         return 0;
     Lifecycle(scene, &CNodeBase::InvalidateDeviceObjects);
     Lifecycle(characterPanel, &CNodeBase::InvalidateDeviceObjects);
+    Lifecycle(creationWindow, &CNodeBase::InvalidateDeviceObjects);
     Lifecycle(fadePanel, &CNodeBase::InvalidateDeviceObjects);
     Lifecycle(boxManager, &CNodeBase::InvalidateDeviceObjects);
     Lifecycle(faceCache, &CNodeBase::InvalidateDeviceObjects);
@@ -574,6 +594,7 @@ int32_t CCharacterSelectScreen::DeleteDeviceObjects()
     DeleteNode(characterPanel);
     Lifecycle(fadePanel, &CNodeBase::DeleteDeviceObjects);
     DeleteNode(fadePanel);
+    Lifecycle(creationWindow, &CNodeBase::DeleteDeviceObjects);
     DeleteNode(creationWindow);
     Lifecycle(boxManager, &CNodeBase::DeleteDeviceObjects);
     DeleteNode(boxManager);
@@ -604,6 +625,8 @@ void CCharacterSelectScreen::Tick()
             scene->Tick();
         if (fadePanel != nullptr)
             fadePanel->Tick(host.frameSeconds ? host.frameSeconds() : 0.0f);
+        if (creationWindow != nullptr)
+            creationWindow->Tick();
         if (boxManager != nullptr)
             boxManager->Tick();
     }
@@ -624,6 +647,8 @@ void CCharacterSelectScreen::Render()
         }
         if (fadePanel != nullptr)
             fadePanel->Draw(GetSelectedSlot());
+        if (creationWindow != nullptr)
+            creationWindow->Render();
         if (boxManager != nullptr)
             boxManager->RenderBoxes();
     } else if (state == int(kStateSelect)) {
@@ -749,6 +774,9 @@ int CCharacterSelectScreen::WndProc(uint32_t message, uintptr_t wParam, intptr_t
     const int state = host.gameState ? host.gameState() : 0;
     if (state == int(kStateSelect) && characterPanel != nullptr &&
         characterPanel->WndProc(message, wParam, lParam) == kConsumed)
+        return kConsumed;
+    if (state == int(kStateCreate) && creationWindow != nullptr &&
+        creationWindow->WndProc(message, wParam, lParam) == kConsumed)
         return kConsumed;
     return kPassed;
 }

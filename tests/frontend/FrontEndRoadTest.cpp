@@ -293,7 +293,8 @@ public:
 }  // namespace
 
 // The sample pilot: the select screen with its panel and cursor, a turn that asks for the
-// other character, and the delete question answered with the name in another case.
+// other character, the creation screen with its tips and the create request, and the
+// delete question answered with the name in another case.
 TEST(FrontEndRoad, SelectTurnDeleteAndEnter)
 {
     Road road;
@@ -333,6 +334,67 @@ TEST(FrontEndRoad, SelectTurnDeleteAndEnter)
     EXPECT_EQ(U32(requests[1], 0), 1001u);
     EXPECT_EQ(U32(requests[1], 4), 2002u);
     Sleep(2500);    // the turn ends
+
+    // Create (button 0): the creation bar, and the first gear's name fading in.
+    road.Click(664, 521);
+    Sleep(2500);
+    const Shot create = road.Screenshot();
+    ASSERT_EQ(create.width, kWidth) << "no screenshot of the creation screen";
+    EXPECT_GT(create.CountNear(80, 452, 80 + 640, 600, SampleColour("frontend/select-create.txt", "creback")), 40000);
+    EXPECT_GT(create.CountNear(200, 100, 600, 160, SampleColour("frontend/select-panels.txt", "B")), 20000);
+    EXPECT_EQ(create.CountNear(25, 452, 80, 600, SampleColour("frontend/select-panels.txt", "selback")), 0)
+        << "the select panel is gone";
+
+    // Create with an empty name: the tip, nothing sent. Create is x in (528, 605), y in
+    // (519, 555); the tip stands at (287, 442).
+    road.Click(566, 537);
+    Sleep(500);
+    const Shot empty = road.Screenshot();
+    EXPECT_GT(empty.CountNear(287, 442, 287 + 226, 458, SampleColour("frontend/select-create.txt", "selfocn")), 3000);
+    // A banned word: the other tip, nothing sent.
+    Xdotool("type --delay 120 darn");
+    Sleep(300);
+    road.Click(566, 537);
+    Sleep(500);
+    const Shot banned = road.Screenshot();
+    EXPECT_GT(banned.CountNear(287, 442, 287 + 226, 458, SampleColour("frontend/select-create.txt", "selfoc1")), 3000);
+    EXPECT_EQ(road.Count("<- T_FC_CHARACTER_CREATE (0x3200)"), 0u);
+    // A taken name: the server refuses it and the third tip shows.
+    Xdotool("type --delay 120 Lyra");
+    Sleep(300);
+    road.Click(566, 537);
+    ASSERT_TRUE(road.WaitFor("<- T_FC_CHARACTER_CREATE (0x3200)")) << road.Log();
+    Sleep(1000);
+    const Shot taken = road.Screenshot();
+    EXPECT_GT(taken.CountNear(287, 442, 287 + 226, 458, SampleColour("frontend/select-create.txt", "selfoc2")), 3000);
+
+    // "Nova_7" goes out exactly: account, name, B-Gear, race 2, two zero bytes, its six
+    // start stats, face group 1, face 101, four zero bytes.
+    Xdotool("type --delay 120 Nova_7");
+    Sleep(300);
+    road.Click(566, 537);
+    ASSERT_TRUE(road.WaitFor("<- T_FC_CHARACTER_CREATE (0x3200)", 2)) << road.Log();
+    const auto creates = Bodies(road.Log(), "T_FC_CHARACTER_CREATE");
+    ASSERT_EQ(creates.size(), 2u);
+    const std::vector<uint8_t>& c = creates[1];
+    ASSERT_EQ(c.size(), 48u);
+    EXPECT_EQ(U32(c, 0), 1001u);
+    EXPECT_EQ(Text(c, 4, 20), "Nova_7");
+    for (size_t i = 4 + 6; i < 24; ++i)
+        EXPECT_EQ(c[i], 0) << i;
+    const uint8_t tail[] = {1, 0, 2, 0, 0, 0, 3, 0, 3, 0, 3, 0, 3, 0, 3, 0, 3, 0, 1, 101, 0, 0, 0, 0};
+    EXPECT_EQ(std::vector<uint8_t>(c.begin() + 24, c.end()), std::vector<uint8_t>(tail, tail + sizeof tail));
+    // The answer brings the select screen back with the new character in the free slot.
+    ASSERT_TRUE(road.WaitFor("-> T_FC_CHARACTER_CREATE_OK")) << road.Log();
+    ASSERT_TRUE(road.WaitFor("<- T_FC_CHARACTER_GET_CHARACTER (0x3204)", 3)) << road.Log();
+    EXPECT_EQ(U32(Bodies(road.Log(), "T_FC_CHARACTER_GET_CHARACTER")[2], 4), 5000u);
+    Sleep(2000);
+    const Shot back = road.Screenshot();
+    EXPECT_GT(back.CountNear(25, 452, 53, 478, SampleColour("frontend/select-panels.txt", "selback")), 700);
+
+    // The carousel stands on the first character again; turn to the second.
+    Xdotool("key Left");
+    Sleep(2500);
 
     // Delete (button 4): the question, the name in another case, OK.
     road.Click(718, 521);
