@@ -1,6 +1,7 @@
 #include "core/GameApp.h"
 
 #include "core/AppQuestCompletionHost.h"
+#include "core/GameAppLoadingScreen.h"
 #include "core/GameAppHandlerHost.h"
 #include "core/GameAppSelectScreen.h"
 #include "core/GameAppOwnCraftHost.h"
@@ -424,6 +425,7 @@ HRESULT CGameApp::OneTimeSceneInit()
 
     interfaceRoot = new CInterfaceRoot;
     BindInterfaceRoot();
+    BindLoadingScreen();
     interfaceRoot->LoadOptions();
 
     effectRoot = new CNodeBase;

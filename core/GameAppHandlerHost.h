@@ -68,6 +68,12 @@ public:
     void RestoreSelectScreen() override;
     void InvalidateSelectScreen() override;
     void StartMapLoaderForOwnMap() override;
+    // Loading screen (GameAppLoadingScreen.cpp).
+    void SetLoadingStage(int stage) override;
+    void SetLoadingMapNameFlag() override;
+    void ReleaseLoadingScreen() override;
+    void InitLoadingScreen() override;
+    void MissionWindowOnGameStart() override;
     void CreateInGameInterface() override;
 
     // The scene's map values and the voice-chat state (GameAppHandlerHost.cpp).

@@ -78,8 +78,10 @@ void BindSelectScreen(CGameApp& app)
                 a->interfaceRoot->PlayFrameAnimation(0, archiveName, nullptr, 1, 1);
         };
         host.tutorialSkipped = [] {
-            if (g_pTutorialManager != nullptr)
+            if (g_pTutorialManager != nullptr) {
                 g_pTutorialManager->running = 0;
+                g_pTutorialManager->showMissionAfterTutorial = 1;
+            }
         };
         host.setSpecular = [a](int on) {
             if (a->device != nullptr)

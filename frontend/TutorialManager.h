@@ -36,6 +36,9 @@ public:
     std::vector<Checkpoint> checkpoints;
 
     int32_t running = 0;        // the active word: 1 while a tutorial runs
+    // 1 once the tutorial was skipped or finished: the game start opens the mission
+    // window then and clears it.
+    uint32_t showMissionAfterTutorial = 0;
     int32_t lessonMode = 0;     // the current lesson's free word: 1 lets the world run
     int32_t blocking = 0;
     int32_t step = 0;

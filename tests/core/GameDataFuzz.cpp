@@ -2,9 +2,11 @@
 // entry at a time), as banned-word list and chat text, and as a frame animation's "info"
 // entry (raw, and every entry of a fuzzed archive), and as the two settings files. Built with clang only
 // (-fsanitize=fuzzer); see core/CMakeLists.txt, option YVEX_FUZZ. The same bytes (and
-// every entry of the fuzzed archive) are also decoded as effect definitions of each kind.
+// every entry of the fuzzed archive) are also decoded as effect definitions of each kind
+// and read as the loading screen's background count.
 #include "core/BannedWordFilter.h"
 #include "core/GameData.h"
+#include "frontend/LoadCount.h"
 #include "interface/FrameAnimationInfo.h"
 #include "interface/MessageBoxAnswer.h"
 #include "interface/SettingsFiles.h"
@@ -117,6 +119,15 @@ const std::string& ScratchPath()
     return file.path;
 }
 
+// The loading screen's background count: read from an exact-size copy, so a read past the
+// entry's bytes is caught; never negative.
+void FuzzLoadCount(const uint8_t* data, size_t size)
+{
+    std::vector<char> bytes(data, data + size);
+    if (ParseLoadCount(bytes.data(), bytes.size()) < 0)
+        __builtin_trap();
+}
+
 void FuzzArchive(const uint8_t* data, size_t size)
 {
     FILE* f = fopen(ScratchPath().c_str(), "wb");
@@ -138,11 +149,17 @@ void FuzzArchive(const uint8_t* data, size_t size)
                 __builtin_trap();
             FuzzAnimationInfo(reinterpret_cast<const uint8_t*>(e->data), e->size);
             FuzzEffectDefinition(reinterpret_cast<const uint8_t*>(e->data), e->size);
+            FuzzLoadCount(reinterpret_cast<const uint8_t*>(e->data), e->size);
         }
         ParticleEffectDefinition found;
         GetEffectDefinitionFrom(&archive, firstName.c_str(), EFFECT_KIND_PARTICLES, &found);
         CGameDataEntry* one = archive.ReadEntry(firstName.empty() ? "x" : firstName.c_str());
         delete one;
+        // The loading screen reads its count entry on its own.
+        if (CGameDataEntry* count = archive.ReadEntry("loadcount")) {
+            FuzzLoadCount(reinterpret_cast<const uint8_t*>(count->data), count->size);
+            delete count;
+        }
         if (archive.GetEntryCount() < 0)
             __builtin_trap();
     }
@@ -223,5 +240,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     FuzzEffectDefinition(data, size);
     FuzzSettings(data, size);
     FuzzBoxAnswer(data, size);
+    FuzzLoadCount(data, size);
     return 0;
 }

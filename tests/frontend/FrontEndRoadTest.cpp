@@ -13,6 +13,7 @@
 
 #include <windows.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -293,13 +294,14 @@ public:
 }  // namespace
 
 // The sample pilot: the select screen with its panel and cursor, a turn that asks for the
-// other character, the creation screen with its tips and the create request, and the
-// delete question answered with the name in another case.
+// other character, the creation screen with its tips and the create request, the delete
+// question answered with the name in another case, and the double click in the centre
+// that enters the game through the loading screen.
 TEST(FrontEndRoad, SelectTurnDeleteAndEnter)
 {
     Road road;
     std::string why;
-    ASSERT_TRUE(road.Start("road-pilot", "pilot", &why)) << why;
+    ASSERT_TRUE(road.Start("road-pilot", "pilot", &why, "field hold T_FC_CHARACTER_GAMESTART_OK 4000\n")) << why;
     ASSERT_TRUE(road.WaitFor("<- T_FC_CHARACTER_GET_CHARACTER (0x3204)")) << road.Log();
     ASSERT_TRUE(road.WaitForSelectScreen()) << "no select screen";
 
@@ -410,10 +412,55 @@ TEST(FrontEndRoad, SelectTurnDeleteAndEnter)
     EXPECT_EQ(U32(deletes[0], 0), 1001u);
     EXPECT_EQ(U32(deletes[0], 4), 2002u);
     ASSERT_TRUE(road.WaitFor("-> T_FC_CHARACTER_DELETE_OK")) << road.Log();
+    Sleep(2500);    // back to the first character
+
+    // A double click in the centre enters the game. Once the map has loaded, the IM
+    // login, the game start and the date-and-time request go out.
+    Xdotool("mousemove 400 300");
+    Sleep(200);
+    Xdotool("click --repeat 2 --delay 100 1");
+    ASSERT_TRUE(road.WaitFor("<- T_FC_INFO_GET_SERVER_DATE_TIME (0x3814)", 1, 90000)) << road.Log();
+    const std::string log = road.Log();
+    const auto logins = Bodies(log, "T_IC_CONNECT_LOGIN");
+    ASSERT_EQ(logins.size(), 1u);
+    const std::vector<uint8_t>& login = logins[0];
+    ASSERT_EQ(login.size(), 94u);
+    EXPECT_EQ(Text(login, 0, 20), "pilot");
+    for (size_t i = 5; i < 40; ++i)
+        EXPECT_EQ(login[i], 0) << i;
+    EXPECT_EQ(Text(login, 40, 20), "Lyra");
+    EXPECT_EQ(login[93], 0);
+    const auto starts = Bodies(log, "T_FC_CHARACTER_GAMESTART");
+    ASSERT_EQ(starts.size(), 1u);
+    ASSERT_EQ(starts[0].size(), 8u);
+    EXPECT_GE(starts[0][0] | (starts[0][1] << 8), 50) << "the client index the stand-in gave";
+    EXPECT_EQ(starts[0][2] | (starts[0][3] << 8), 0);
+    EXPECT_EQ(U32(starts[0], 4), 2001u);
+    EXPECT_LT(log.find("(0x1604)"), log.find("(0x3206)"));
+    EXPECT_LT(log.find("<- T_FC_CHARACTER_GAMESTART (0x3206)"), log.find("(0x3814)"));
+
+    // While the answer is held back: a load background and, from the tenth frame on, the
+    // full bar from x 22 to 773 at y 561.
+    const Shot loading = road.Screenshot();
+    ASSERT_EQ(loading.width, kWidth) << "no screenshot of the loading screen";
+    int background = 0;
+    for (const char* number : {"0", "1", "2"})
+        background = std::max(background, loading.CountNear(0, 0, kWidth, 520,
+                                                           SampleColour("frontend/load.txt", "load%02d", number)));
+    EXPECT_GT(background, 300000);
+    const uint32_t fill = SampleColour("frontend/load.txt", "loadbar01");
+    EXPECT_GT(loading.CountNear(22, 561, 773, 567, fill), 4400);    // 751 x 6 pixels
+    EXPECT_EQ(loading.CountNear(0, 555, 22, 575, fill), 0);
+    EXPECT_EQ(loading.CountNear(774, 555, kWidth, 575, fill), 0);
+
+    // The answer brings the world: the entry asks for the map's information.
+    ASSERT_TRUE(road.WaitFor("-> T_FC_CHARACTER_GAMESTART_OK", 1, 30000)) << road.Log();
+    ASSERT_TRUE(road.WaitFor("<- T_FC_INFO_GET_CURRENT_MAP_INFO (0x3810)", 1, 30000)) << road.Log();
 }
 
 // The cadet's first character is still on the tutorial map beside one elsewhere: starting
-// it shows the prompt; skip plays the prologue and sends the skip.
+// it shows the prompt; skip plays the prologue, sends the skip, and its answer leads
+// through loading into the world.
 TEST(FrontEndRoad, TutorialPromptAndSkip)
 {
     Road road;
@@ -449,4 +496,12 @@ TEST(FrontEndRoad, TutorialPromptAndSkip)
     ASSERT_EQ(skips[0].size(), 4u);
     EXPECT_EQ(U32(skips[0], 0), 2401u);
     ASSERT_TRUE(road.WaitFor("-> T_FC_CHARACTER_TUTORIAL_SKIP_OK")) << road.Log();
+
+    // The answer leads through loading into the world, on the field map.
+    ASSERT_TRUE(road.WaitFor("<- T_FC_CHARACTER_GAMESTART (0x3206)", 1, 90000)) << road.Log();
+    const auto starts = Bodies(road.Log(), "T_FC_CHARACTER_GAMESTART");
+    ASSERT_EQ(starts.size(), 1u);
+    EXPECT_EQ(U32(starts[0], 4), 2401u);
+    EXPECT_EQ(Text(Bodies(road.Log(), "T_IC_CONNECT_LOGIN")[0], 40, 20), "Tyro");
+    ASSERT_TRUE(road.WaitFor("<- T_FC_INFO_GET_CURRENT_MAP_INFO (0x3810)", 1, 30000)) << road.Log();
 }

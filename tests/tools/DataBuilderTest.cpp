@@ -222,6 +222,36 @@ TEST_F(DataBuilderTest, SampleWritesTheEffectDefinitions)
             EXPECT_NE(frames[i], frames[j]) << i << " " << j;
 }
 
+TEST_F(DataBuilderTest, SampleWritesTheLoadingScreenArchiveWithItsCountAsText)
+{
+    ASSERT_EQ(0, Run("sample out"));
+    CGameData load;
+    ASSERT_EQ(1, load.SetFile((m_dir / "out" / "Res-Tex" / "load.tex").string().c_str(), 0, nullptr, 0, 1));
+    // A text line writes its bytes as they stand.
+    CGameDataEntry* count = load.Find("loadcount");
+    ASSERT_NE(nullptr, count);
+    EXPECT_EQ(std::string(count->data, count->size), "3");
+    // Flat fields, each in a colour of its own; the bar pictures are one texel wide.
+    struct Picture { const char* name; int w, h; };
+    const Picture pictures[] = {{"load00", 1024, 768}, {"load01", 1024, 768}, {"load02", 1024, 768},
+                                {"LOADingback", 1024, 94}, {"loading", 160, 28}, {"loadbar00", 1, 8},
+                                {"loadbar01", 1, 8}, {"copyrigh", 320, 14}, {"quorvanx", 140, 20}};
+    std::set<uint32_t> colours;
+    for (const Picture& p : pictures) {
+        CGameDataEntry* e = load.Find(p.name);
+        ASSERT_NE(nullptr, e) << p.name;
+        int w = 0, h = 0;
+        std::vector<uint32_t> pixels;
+        ASSERT_TRUE(ReadDds(reinterpret_cast<const uint8_t*>(e->data), e->size, &w, &h, &pixels)) << p.name;
+        EXPECT_EQ(p.w, w) << p.name;
+        EXPECT_EQ(p.h, h) << p.name;
+        EXPECT_EQ(pixels.front(), pixels.back()) << p.name;
+        colours.insert(pixels.front());
+    }
+    EXPECT_EQ(colours.size(), sizeof pictures / sizeof pictures[0]);
+    EXPECT_EQ(10, load.GetEntryCount());
+}
+
 TEST_F(DataBuilderTest, SampleWritesTheInterfaceItemAndPrologueArchives)
 {
     ASSERT_EQ(0, Run("sample out"));

@@ -12,6 +12,7 @@
 #include "core/GameAppHandlerHost.h"
 #include "core/GameRules.h"
 #include "core/KeySettings.h"
+#include "interface/InterfaceRoot.h"
 #include "net/FieldWinSocket.h"
 #include "net/MessageTypes.h"
 #include "tools/databuilder/ModelWriter.h"
@@ -224,8 +225,9 @@ public:
         return true;
     }
 
-    // Login, the record, the map load and the game start, as the character screens lead
-    // through them.
+    // Login, the record, the map load and the game start: the select screen's start (the
+    // loading screen made afresh, a new map loader, state 6), then the loading screen logs
+    // into the IM server and asks for the game start itself once the map has loaded.
     bool EnterGame(std::string* why)
     {
         if (!StepUntil([&] { return TakeFirstSlotRecord(app); }, 20000)) {
@@ -233,22 +235,14 @@ public:
             return false;
         }
         app.ship->mapIndex = app.ship->character.mapIndex;
-        app.SetGameState(GAMESTATE_LOADING);
+        app.interfaceRoot->InitLoadingScreen();
+        app.interfaceRoot->RestoreLoadingScreen();
         if (!app.StartMapLoader(new CMapLoadThread)) {
             *why = "the map loader did not start";
             return false;
         }
-        if (!StepUntil([&] { return app.mapLoader == nullptr || !app.mapLoader->IsStarted(); }, 60000) ||
-            app.scene == nullptr || app.scene->terrain == nullptr) {
-            *why = "the sample map did not load";
-            return false;
-        }
-        const uint16_t own = app.ship->character.clientIndex;
-        const uint32_t character = app.ship->character.characterUniqueNumber;
-        uint8_t start[8] = {uint8_t(own), uint8_t(own >> 8), 0, 0};
-        std::memcpy(start + 4, &character, 4);
-        app.fieldSocket->WriteMessage(T_FC_CHARACTER_GAMESTART, start, sizeof start);
-        if (!StepUntil([&] { return app.gameState == GAMESTATE_FIELD && app.ship->host != nullptr; }, 20000)) {
+        app.SetGameState(GAMESTATE_LOADING);
+        if (!StepUntil([&] { return app.gameState == GAMESTATE_FIELD && app.ship->host != nullptr; }, 60000)) {
             *why = "the game did not start: " + Log();
             return false;
         }

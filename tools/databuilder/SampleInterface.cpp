@@ -166,6 +166,13 @@ bool AddRecipeList(const SampleContext& ctx, const std::string& relative, CArchi
         return false;
     for (const std::string& line : lines) {
         const std::vector<std::string> f = Split(line, '|');
+        // "name | - | text | BYTES": an entry holding the text itself, not a picture.
+        if (f.size() >= 4 && f[2] == "text") {
+            if (f[0].empty() || f[0].size() > 11 || f[1] != "-")
+                return ctx.Fail("bad text line in " + relative + ": " + line);
+            archive.AddEntry(f[0], f[3].data(), f[3].size());
+            continue;
+        }
         std::vector<int> numbers;
         std::vector<uint32_t> colours;
         int w = 0, h = 0;

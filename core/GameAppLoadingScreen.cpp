@@ -1,0 +1,168 @@
+#include "core/GameAppLoadingScreen.h"
+
+#include "core/GameApp.h"
+#include "core/GameAppHandlerHost.h"
+#include "frontend/LoadingScreen.h"
+#include "frontend/TutorialManager.h"
+#include "interface/InterfaceRoot.h"
+#include "interface/MainInterface.h"
+#include "interface/UiContext.h"
+#include "interface/UiImage.h"
+#include "net/FieldWinSocket.h"
+#include "net/IMWinSocket.h"
+#include "units/PlayerShip.h"
+#include "world/MapLoadThread.h"
+#include "world/Scene.h"
+
+#include <cstring>
+
+namespace {
+
+std::string Bounded(const char* text, size_t size)
+{
+    return std::string(text, strnlen(text, size));
+}
+
+void RebuildCityFrame(CInterfaceRoot* root)
+{
+    if (root == nullptr)
+        return;
+    root->InvalidateCityFrame();
+    root->DeleteCityFrame();
+    root->CreateCityFrame();
+    root->RestoreCityFrame();
+}
+
+// A warp on the same field server ends in a city: the city state, its building frame
+// and list, the craft reset at the landing place. The landing approach's effects and
+// sound wait for the own craft's effect placement.
+void ArriveInCity(CGameApp& app)
+{
+    app.SetGameState(GAMESTATE_CITY);
+    RebuildCityFrame(app.interfaceRoot);
+    if (app.handlerHost != nullptr && app.ship != nullptr)
+        app.handlerHost->RequestBuildingList(app.ship->character.mapIndex, app.ship->character.channelIndex);
+    if (app.ship == nullptr)
+        return;
+    if (!app.characterMode)
+        app.ship->ResetForMap();
+    app.ship->RefreshEquipmentModels();
+    if (app.scene != nullptr)
+        app.scene->SetupLights();
+    app.ship->position[0] = 2400.0f;
+    app.ship->position[1] = 19.0f;
+    app.ship->position[2] = 2400.0f;
+}
+
+// A warp on the same field server ends in the field.
+void ArriveInField(CGameApp& app)
+{
+    RebuildCityFrame(app.interfaceRoot);
+    app.SetGameState(GAMESTATE_FIELD);
+    if (app.ship != nullptr && !app.characterMode)
+        app.ship->ResetForMap();
+}
+
+void BindHost(CGameApp& app, CLoadingScreen& screen)
+{
+    CLoadingScreen::Host& host = screen.host;
+    host.textureFolder = [] { return g_uiContext.textureFolder; };
+    host.makePicture = [](const void* data, uint32_t size) -> CNodeBase* {
+        CUiImage* image = new CUiImage;
+        image->SetData(data, size);
+        return image;
+    };
+    host.placePicture = [](CNodeBase* picture, float x, float y, float scaleX, float scaleY) {
+        if (CUiImage* image = dynamic_cast<CUiImage*>(picture)) {
+            image->SetScale(scaleX, scaleY);
+            image->Move(x, y);
+        }
+    };
+    CGameApp* a = &app;
+    host.screenWidth = [a] { return int(a->backBufferDesc.Width); };
+    host.terrainExists = [a] { return a->scene != nullptr && a->scene->terrain != nullptr; };
+    host.mapLoaderRunning = [a] { return a->mapLoader != nullptr && a->mapLoader->IsStarted(); };
+    host.fieldConnected = [a] { return a->fieldSocket != nullptr && a->fieldSocket->IsConnected(); };
+    host.entryFacts = [a](LoadingEntryFacts* facts) {
+        facts->accountName = Bounded(a->loginTexts[0], sizeof a->loginTexts[0]);
+        facts->loginText = Bounded(a->loginTexts[1], sizeof a->loginTexts[1]);
+        if (a->ship != nullptr) {
+            const CharacterRecord& own = a->ship->character;
+            facts->characterName = Bounded(own.name, sizeof own.name);
+            facts->clientIndex = own.clientIndex;
+            facts->characterUniqueNumber = own.characterUniqueNumber;
+        }
+    };
+    host.writeIm = [a](const void* message, int length) {
+        return a->imSocket != nullptr ? a->imSocket->Write(message, length) : 0;
+    };
+    host.writeField = [a](const void* message, int length) {
+        return a->fieldSocket != nullptr ? a->fieldSocket->Write(message, length) : 0;
+    };
+    host.writeFieldType = [a](uint16_t type) {
+        return a->fieldSocket != nullptr ? a->fieldSocket->WriteType(type) : 0;
+    };
+    host.writeFieldMessage = [a](uint16_t type, const void* body, int length) {
+        return a->fieldSocket != nullptr ? a->fieldSocket->WriteMessage(type, body, length) : 0;
+    };
+    host.resetFrameAccumulator = [a] { a->moveSendMs = 0; };
+    host.sceneIsCity = [a] { return a->restrictedMap != 0; };
+    host.arriveInCity = [a] { ArriveInCity(*a); };
+    host.arriveInField = [a] { ArriveInField(*a); };
+    host.tutorialRunning = [a] { return a->tutorial != nullptr && a->tutorial->running != 0; };
+}
+
+}  // namespace
+
+void BindLoadingScreen()
+{
+    // The screen is made by the interface root, which belongs to the application that
+    // exists when it is made.
+    g_bindLoadingScreen = [](CLoadingScreen* screen) {
+        if (g_pGameApp != nullptr && screen != nullptr)
+            BindHost(*g_pGameApp, *screen);
+    };
+}
+
+// The handlers' calls into the loading screen: the IM login answer and the game end set
+// the entry stage, the game entry raises the map-name banner and releases the pictures.
+void CGameAppHandlerHost::SetLoadingStage(int stage)
+{
+    if (m_app.interfaceRoot != nullptr && m_app.interfaceRoot->loadingScreen != nullptr)
+        m_app.interfaceRoot->loadingScreen->entryStage = uint8_t(stage);
+}
+
+void CGameAppHandlerHost::SetLoadingMapNameFlag()
+{
+    if (m_app.interfaceRoot != nullptr && m_app.interfaceRoot->loadingScreen != nullptr)
+        m_app.interfaceRoot->loadingScreen->bannerShown = 1;
+}
+
+void CGameAppHandlerHost::ReleaseLoadingScreen()
+{
+    if (m_app.interfaceRoot == nullptr)
+        return;
+    m_app.interfaceRoot->InvalidateLoadingScreen();
+    m_app.interfaceRoot->DeleteLoadingScreenObjects();
+}
+
+void CGameAppHandlerHost::InitLoadingScreen()
+{
+    if (m_app.interfaceRoot == nullptr)
+        return;
+    m_app.interfaceRoot->InitLoadingScreen();
+    m_app.interfaceRoot->RestoreLoadingScreen();
+}
+
+// After a skipped or finished tutorial the game start opens the mission window. While the
+// main interface cannot open it yet the request stays for the next game start.
+void CGameAppHandlerHost::MissionWindowOnGameStart()
+{
+    CTutorialManager* tutorial = m_app.tutorial;
+    if (tutorial == nullptr || tutorial->showMissionAfterTutorial == 0)
+        return;
+    if (g_pMainInterface == nullptr || !g_pMainInterface->host.showMissionWindow)
+        return;
+    g_pMainInterface->host.showMissionWindow(1);
+    tutorial->showMissionAfterTutorial = 0;
+}

@@ -1,0 +1,337 @@
+// The loading screen in the running application against the native stand-in under Wine:
+// the sample pilot logs in, the game is started the way the select screen starts it, and
+// the stand-in holds its game-start answer back. Checks read the captured back buffer
+// (saved as BMPs beside the test log) and the bytes the stand-in logged.
+#include "tests/core/FrameworkTestSupport.h"
+#include "tests/core/GameAppTestSupport.h"
+#include "tests/frontend/SelectScreenTestSupport.h"
+#include "tests/support/NativeTools.h"
+#include "tests/support/UnixShell.h"
+
+#include "core/GameApp.h"
+#include "core/KeySettings.h"
+#include "frontend/LoadingScreen.h"
+#include "interface/InterfaceRoot.h"
+#include "interface/UiContext.h"
+#include "units/PlayerShip.h"
+#include "world/MapLoadThread.h"
+
+#include <gtest/gtest.h>
+
+#include <d3dx9.h>
+
+#include <algorithm>
+#include <cctype>
+#include <cstdio>
+#include <cstring>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr int kWidth = 800, kHeight = 600;
+constexpr float kStep = 0.05f;
+// The sample load.tex's colours (data/sample/frontend/load.txt).
+const uint32_t kBackgrounds[] = {0x203060, 0x206030, 0x602030};
+constexpr uint32_t kBarFrame = 0x303090, kBarFill = 0x30D0F0;
+
+std::string Unix(const std::string& relative) { return TestEnv("YVEX_BINARY_DIR") + "/frontend/" + relative; }
+
+std::string ReadText(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+std::string Upper(std::string text)
+{
+    std::transform(text.begin(), text.end(), text.begin(), [](unsigned char c) { return char(std::toupper(c)); });
+    return text;
+}
+
+std::string Hex(const void* data, size_t length)
+{
+    std::string text;
+    char two[3];
+    for (size_t i = 0; i < length; ++i) {
+        std::snprintf(two, sizeof two, "%02X", static_cast<const uint8_t*>(data)[i]);
+        text += two;
+    }
+    return text;
+}
+
+// The requests the stand-in received, in order: "NAME HEX" (type first; credential bytes
+// show as "**").
+std::vector<std::string> Requests(const std::string& log)
+{
+    std::vector<std::string> requests;
+    std::istringstream lines(log);
+    std::string line;
+    while (std::getline(lines, line)) {
+        const size_t arrow = line.find("<- ");
+        const size_t colon = line.find(": ", arrow == std::string::npos ? 0 : arrow);
+        if (arrow == std::string::npos || colon == std::string::npos)
+            continue;
+        const std::string name = line.substr(arrow + 3, line.find(' ', arrow + 3) - arrow - 3);
+        requests.push_back(name + " " + Upper(line.substr(colon + 2)));
+    }
+    return requests;
+}
+
+size_t IndexOf(const std::vector<std::string>& requests, const std::string& prefix)
+{
+    for (size_t i = 0; i < requests.size(); ++i)
+        if (requests[i].compare(0, prefix.size(), prefix) == 0)
+            return i;
+    return requests.size();
+}
+
+class Client {
+public:
+    ~Client()
+    {
+        if (app.mainWindow != nullptr)
+            SendMessageA(app.mainWindow, WM_CLOSE, 0, 0);
+        Pump();
+        if (strings != nullptr)
+            FreeLibrary(strings);
+        if (!work.empty())
+            RunUnix("kill $(cat '" + work + "/standin.pid') 2>/dev/null; true", work + ".kill");
+    }
+
+    // The sample folder, the stand-in with the script, the application connected to it.
+    bool Start(const std::string& name, const std::string& script, std::string* why)
+    {
+        work = Unix(name);
+        const std::string builder = NativeTool("tools/databuilder/yvex-databuilder");
+        if (RunUnix("rm -rf '" + work + "' && mkdir -p '" + work + "' && '" + builder + "' sample '" + work +
+                        "' > /dev/null && cp '" + TestEnv("YVEX_SOURCE_DIR") + "/data/keys.ini' '" + work + "/'",
+                    Unix(name + ".status")) != 0) {
+            *why = "the sample folder could not be made";
+            return false;
+        }
+        std::ofstream(work + "/script.txt") << script;
+        if (!StartStandin(NativeTool("tools/standin/yvex-standin"), work,
+                          "--script script.txt --lifetime-ms 150000")) {
+            *why = "the stand-in could not start";
+            return false;
+        }
+        int field = 0, im = 0;
+        if (!WaitForStandinPorts(work + "/ready.txt", 10000, &field, &im)) {
+            *why = "the stand-in did not report its ports";
+            return false;
+        }
+        const std::string folder = WindowsPathOf(work);
+        if (!SetCurrentDirectoryA(folder.c_str())) {
+            *why = "no sample folder";
+            return false;
+        }
+        CKeySettings::Global().LoadFile(folder + "\\keys.ini");
+        std::strcpy(app.loginTexts[0], "pilot");
+        std::strcpy(app.loginTexts[1], "sample");
+        std::strcpy(app.fieldServerAddress, "127.0.0.1");
+        app.fieldServerPort = field;
+        std::strcpy(app.imServerAddress, "127.0.0.1");
+        app.imServerPort = im;
+        if (FAILED(app.Create(GetModuleHandleA(nullptr)))) {
+            *why = "the application did not start";
+            return false;
+        }
+        strings = LoadLibraryExA(WindowsPathOf(TestEnv("YVEX_CLIENT_EXE")).c_str(), nullptr, LOAD_LIBRARY_AS_DATAFILE);
+        if (strings != nullptr)
+            app.instance = strings;
+        // The client's string table (resource folder 4) is not in this test program.
+        g_uiContext.textureFolder = ".\\Res-Tex\\";
+        return app.device != nullptr && app.ship != nullptr && app.interfaceRoot != nullptr && strings != nullptr;
+    }
+
+    static void Pump()
+    {
+        MSG msg;
+        while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
+            TranslateMessage(&msg);
+            DispatchMessageA(&msg);
+        }
+    }
+
+    void Step()
+    {
+        app.elapsedTime = kStep;
+        app.previousElapsed = kStep;
+        app.FrameMove();
+        app.Render();
+        Pump();
+    }
+
+    template <class Pred>
+    bool StepUntil(Pred pred, DWORD timeoutMs)
+    {
+        const DWORD start = GetTickCount();
+        while (!pred()) {
+            if (GetTickCount() - start > timeoutMs || app.fatalPending)
+                return false;
+            Step();
+            Sleep(5);
+        }
+        return true;
+    }
+
+    // What the select screen's start does with the selected character's record: the
+    // loading screen made afresh, a new map loader, state 6.
+    void StartGame()
+    {
+        app.ship->mapIndex = app.ship->character.mapIndex;
+        app.interfaceRoot->InitLoadingScreen();
+        app.interfaceRoot->RestoreLoadingScreen();
+        app.StartMapLoader(new CMapLoadThread);
+        app.SetGameState(GAMESTATE_LOADING);
+    }
+
+    std::string Log() const { return ReadText(work + "/standin.log"); }
+
+    std::vector<uint32_t> Capture(const char* name)
+    {
+        std::vector<uint32_t> pixels;
+        IDirect3DSurface9* back = nullptr;
+        IDirect3DSurface9* copy = nullptr;
+        if (FAILED(app.device->GetBackBuffer(0, 0, D3DBACKBUFFER_TYPE_MONO, &back)))
+            return pixels;
+        D3DXSaveSurfaceToFileA(WindowsPathOf(Unix(std::string(name) + ".bmp")).c_str(), D3DXIFF_BMP, back, nullptr,
+                               nullptr);
+        if (SUCCEEDED(app.device->CreateOffscreenPlainSurface(kWidth, kHeight, D3DFMT_X8R8G8B8, D3DPOOL_SYSTEMMEM,
+                                                              &copy, nullptr)) &&
+            SUCCEEDED(app.device->GetRenderTargetData(back, copy))) {
+            D3DLOCKED_RECT locked{};
+            if (SUCCEEDED(copy->LockRect(&locked, nullptr, D3DLOCK_READONLY))) {
+                pixels.resize(size_t(kWidth) * kHeight);
+                for (int y = 0; y < kHeight; ++y) {
+                    const auto* row = reinterpret_cast<const uint32_t*>(static_cast<const BYTE*>(locked.pBits) +
+                                                                        y * locked.Pitch);
+                    for (int x = 0; x < kWidth; ++x)
+                        pixels[size_t(y) * kWidth + x] = row[x] & 0xFFFFFF;
+                }
+                copy->UnlockRect();
+            }
+        }
+        if (copy != nullptr)
+            copy->Release();
+        back->Release();
+        return pixels;
+    }
+
+    CGameApp app;
+    HMODULE strings = nullptr;
+    std::string work;
+};
+
+uint32_t At(const std::vector<uint32_t>& p, int x, int y) { return p[size_t(y) * kWidth + x]; }
+
+// The first and last column of the row in that colour; -1 when none.
+std::pair<int, int> Span(const std::vector<uint32_t>& p, int y, uint32_t colour)
+{
+    int first = -1, last = -1;
+    for (int x = 0; x < kWidth; ++x)
+        if (At(p, x, y) == colour) {
+            if (first < 0)
+                first = x;
+            last = x;
+        }
+    return {first, last};
+}
+
+}  // namespace
+
+TEST(LoadingScreenClient, ShowsABackgroundAndTheFullBarWhileTheGameStartIsHeldThenEntersTheField)
+{
+    Client client;
+    std::string why;
+    ASSERT_TRUE(client.Start("loading-hold", "field hold T_FC_CHARACTER_GAMESTART_OK 6000\n", &why)) << why;
+    CGameApp& app = client.app;
+    ASSERT_TRUE(client.StepUntil([&] { return TakeFirstSlotRecord(app); }, 20000))
+        << client.Log();
+    const CharacterRecord own = app.ship->character;
+
+    client.StartGame();
+    // Nine frames: the bar is not full yet; the tenth fills it.
+    for (int frame = 1; frame <= 9; ++frame)
+        client.Step();
+    const std::vector<uint32_t> ninth = client.Capture("loading-frame9");
+    client.Step();
+    const std::vector<uint32_t> tenth = client.Capture("loading-frame10");
+    ASSERT_EQ(ninth.size(), size_t(kWidth) * kHeight);
+    ASSERT_EQ(tenth.size(), size_t(kWidth) * kHeight);
+    EXPECT_EQ(At(ninth, 760, 563), kBarFrame);
+    EXPECT_EQ(At(ninth, 100, 563), kBarFill);
+    EXPECT_EQ(At(tenth, 760, 563), kBarFill);
+
+    // The game start goes out once the map has loaded; its answer is held.
+    ASSERT_TRUE(client.StepUntil([&] { return client.Log().find("<- T_FC_CHARACTER_GAMESTART (") != std::string::npos; },
+                                 60000))
+        << client.Log();
+    client.Step();
+    ASSERT_EQ(app.gameState, GAMESTATE_LOADING) << "the answer was not held";
+    const std::vector<uint32_t> held = client.Capture("loading-held");
+    // One of the three backgrounds fills the screen above the footer strip.
+    const uint32_t background = At(held, 400, 300);
+    EXPECT_NE(std::find(std::begin(kBackgrounds), std::end(kBackgrounds), background), std::end(kBackgrounds))
+        << std::hex << background;
+    EXPECT_EQ(At(held, 5, 5), background);
+    EXPECT_EQ(At(held, 795, 500), background);
+    // The full bar from x 22 to 773 (28 k to 990 k: 21.9 to 773.4, so the last pixel whose
+    // centre it covers is column 772) on the rows from y 561.
+    for (int y : {561, 564}) {
+        const std::pair<int, int> bar = Span(held, y, kBarFill);
+        EXPECT_EQ(bar.first, 22) << "row " << y;
+        EXPECT_EQ(bar.second, 772) << "row " << y;
+    }
+    EXPECT_EQ(Span(held, 555, kBarFill).first, -1);
+
+    // The answer enters the field.
+    ASSERT_TRUE(client.StepUntil([&] { return app.gameState == GAMESTATE_FIELD; }, 20000)) << client.Log();
+    ASSERT_NE(app.interfaceRoot->loadingScreen, nullptr);
+    EXPECT_EQ(app.interfaceRoot->loadingScreen->bannerShown, 1);
+
+    // At the stand-in: the IM login (the login text masked in the log), then the game start,
+    // then the date request, each once.
+    const std::vector<std::string> requests = Requests(client.Log());
+    const std::string name(own.name, strnlen(own.name, sizeof own.name));
+    std::string login = "T_IC_CONNECT_LOGIN 0416" + Hex("pilot", 5) + std::string(30, '0') + std::string(40, '0') +
+                        Hex(name.data(), name.size()) + std::string(40 - 2 * name.size(), '0');
+    for (int i = 0; i < 33; ++i)
+        login += "**";
+    login += "00";
+    const uint8_t start[8] = {uint8_t(own.clientIndex), uint8_t(own.clientIndex >> 8), 0, 0,
+                              uint8_t(own.characterUniqueNumber), uint8_t(own.characterUniqueNumber >> 8),
+                              uint8_t(own.characterUniqueNumber >> 16), uint8_t(own.characterUniqueNumber >> 24)};
+    const std::string gameStart = "T_FC_CHARACTER_GAMESTART 0632" + Hex(start, sizeof start);
+    const size_t loginAt = IndexOf(requests, "T_IC_CONNECT_LOGIN ");
+    const size_t startAt = IndexOf(requests, "T_FC_CHARACTER_GAMESTART ");
+    const size_t dateAt = IndexOf(requests, "T_FC_INFO_GET_SERVER_DATE_TIME ");
+    ASSERT_LT(loginAt, requests.size()) << client.Log();
+    ASSERT_LT(startAt, requests.size()) << client.Log();
+    ASSERT_LT(dateAt, requests.size()) << client.Log();
+    EXPECT_EQ(requests[loginAt], login);
+    EXPECT_EQ(requests[startAt], gameStart);
+    EXPECT_EQ(requests[dateAt], "T_FC_INFO_GET_SERVER_DATE_TIME 1438");
+    EXPECT_LT(loginAt, startAt);
+    EXPECT_LT(startAt, dateAt);
+    EXPECT_EQ(std::count_if(requests.begin(), requests.end(),
+                            [](const std::string& r) { return r.rfind("T_FC_CHARACTER_GAMESTART ", 0) == 0; }),
+              1);
+    EXPECT_EQ(std::count_if(requests.begin(), requests.end(),
+                            [](const std::string& r) { return r.rfind("T_IC_CONNECT_LOGIN ", 0) == 0; }),
+              1);
+    // The IM server accepted the login: its answer moved the stage on.
+    EXPECT_NE(client.Log().find("T_IC_CONNECT_LOGIN_OK"), std::string::npos);
+    // The entry is complete: the pictures are released, the banner is up, and the screen
+    // waits in its last stage.
+    const CLoadingScreen* screen = app.interfaceRoot->loadingScreen;
+    ASSERT_NE(screen, nullptr);
+    EXPECT_EQ(screen->entryStage, CLoadingScreen::kStageInGame);
+    EXPECT_EQ(screen->waitingForServer, 1u);
+    EXPECT_EQ(screen->pictures[CLoadingScreen::kBackground], nullptr);
+}
