@@ -310,6 +310,7 @@ void CGameApp::BindInterfaceRoot()
     g_hudCanvasFactory = CHudImageCanvas::Make;
     // The select scene's stage meshes and camera go to the device.
     BindSelectSceneDevice();
+    BindSystemMenu();
     g_bindMainInterface = [this](CMainInterface* hud) {
         hud->textureFolder = g_uiContext.textureFolder;
         hud->host.elapsed = [] { return UiFrameTime(); };

@@ -380,6 +380,8 @@ private:
     void SetWhisperChatText(const char* partner);
     void BindUiContext();
     void BindInterfaceRoot();
+    // Fills the hooks of every system menu the main interface makes.
+    void BindSystemMenu();
     void SetCommonRenderStates();
     void SetCameraTransforms();
     void SetCraftLamp();

@@ -1,14 +1,141 @@
 #pragma once
-// The system menu, the right panel of type 2 (options, log-off and exit).
-// So far it takes part in every lifecycle step, tick, drawing and input pass of its holder
-// and draws nothing; its contents come with its own window work. Portable.
+// The system menu, the right panel of type 2: three pages chosen by tabs ("logout" with
+// the log-off and exit buttons, "option" for display settings, "mode" for game settings).
+// Every change goes into the options record at once and is saved to "option.sys". The
+// window also runs the five-second log-off and exit countdown in message box 81, which
+// ends the game (the window item list, then T_FC_CHARACTER_GAMEEND, then game state 11).
+// It draws through the main interface's canvas; what it needs of the rest of the client
+// comes through the host hooks, filled by the application (and by tests). Portable.
+#include "frontend/SystemMenuRules.h"
+#include "interface/GameOptions.h"
 #include "interface/TracedWindow.h"
 
 #include <cstdint>
+#include <functional>
+
+class CHudCanvas;
+class CSystemMenu;
+
+// Called by the constructor so that the application fills the hooks of every menu it makes.
+extern std::function<void(CSystemMenu*)> g_bindSystemMenu;
 
 class CSystemMenu : public CTracedWindow
 {
 public:
     explicit CSystemMenu(CNodeBase* parent = nullptr);
     ~CSystemMenu() override;
+
+    int32_t InitDeviceObjects() override;
+    int32_t RestoreDeviceObjects() override;
+    int32_t InvalidateDeviceObjects() override;
+    int32_t DeleteDeviceObjects() override;
+    void Render() override;
+    void Tick() override;
+    int WndProc(uint32_t message, uintptr_t wParam, intptr_t lParam) override;
+
+    // 0 log off, 1 game exit; other modes do nothing.
+    void StartLeaveCountdown(int mode);
+    // Leaves the game: the window item list, T_FC_CHARACTER_GAMEEND and game state 11.
+    // Nothing when the game state is already 11.
+    void SendGameEnd();
+    // The answer of box 81 (or the closing of the boxes): the countdown stops. The box's
+    // answer prints the cancel line itself.
+    void StopLeaveCountdown();
+    // A forced log-off: the next Tick ends the countdown at once.
+    void ForceLogOff();
+
+    // The page pictures, in the order the window makes them.
+    static constexpr const char* kPictures[12] = {"Selover", "Selpush", "Seldis", "enover", "enpush", "endis",
+                                                  "logout",  "Op_Log",  "option", "mode",   "s_combo", "CHECK"};
+    static constexpr int kTextSlotBase = 200;   // the canvas text slots 200-219
+
+    struct Host {
+        std::function<GameOptions*()> options;                // the options record
+        std::function<CHudCanvas*()> canvas;                  // null: nothing is drawn
+        std::function<uint32_t()> timeMs;                     // the millisecond timer
+        std::function<int()> gameState;
+        std::function<int()> screenWidth;                     // 800 unset
+        std::function<int()> screenHeight;                    // 600 unset
+        std::function<int()> saveOptions;                     // writes "option.sys"
+        std::function<void()> applyMapFog;                    // the current map's fog again
+        // The device's gamma ramp (768 words: red, green, blue); get returns 1 on success.
+        std::function<int(uint16_t ramp[768])> getGammaRamp;
+        std::function<void(const uint16_t ramp[768])> setGammaRamp;
+        std::function<int(int which)> shaderCapability;       // 0 or 1 (the two effects)
+        std::function<uint16_t()> unitKind;                   // the own character's
+        std::function<void(int sound)> playSound;
+        std::function<void(int sound)> stopSound;
+        std::function<void(const char* text, uint32_t colour, int lineKind)> print;
+        std::function<void(int type)> bringToFront;
+        std::function<void(int open, int type)> openRightPanel;
+        std::function<void(int open, int type)> openLeftPanel;
+        std::function<int()> rightPanelType;
+        std::function<int()> leftPanelType;
+        // The own craft.
+        std::function<int()> effectState;
+        std::function<int()> leaveFlightRunning;              // follow-up mode 5
+        std::function<int()> privateShopOpen;
+        std::function<int()> placeLeaveTrack;                 // 1 when track 8000008 is placed
+        std::function<void()> startLeaveFlight;               // fade out, follow the track
+        std::function<void()> saveCharacterEnv;
+        std::function<void()> setQuit;                        // end instead of returning
+        // Camera view.
+        std::function<int()> craftGrounded;                   // landed or not airborne
+        std::function<void()> markFirstPersonOnTakeOff;
+        std::function<int()> firstPersonMarked;
+        std::function<void(int firstPerson)> setPersonView;
+        std::function<int()> fullScreen;
+        std::function<void(int x, int y)> setCursorPos;
+        std::function<void(int* x, int* y)> mirrorPoint;      // the mouse mirror
+        // Message box 81.
+        std::function<void(const char* text, int kind)> addBox;
+        std::function<void(const char* text, int kind)> setBoxText;
+        // The game end.
+        std::function<void()> requestWindowItemList;
+        std::function<uint16_t()> clientIndex;
+        std::function<int(uint16_t type, const void* body, size_t length)> writeField;
+        std::function<void(int state)> setGameState;
+        // The character's help-window switch (kept with the character's settings).
+        std::function<int()> helpWindowSetting;
+        std::function<void()> toggleHelpWindowSetting;
+        std::function<void(int x, int y, int width)> drawTooltipFrame;
+        // The main interface's copy of word 22.
+        std::function<void(int32_t value)> setMusicPlayerShown;
+    } host;
+
+    SystemMenuLayout layout;
+    int restored = 0, invalidated = 0;
+    int gearTooltipShown = 0;
+    int currentPage = 0;   // 0 "logout", 1 "option", 2 "mode"
+    enum ButtonState { kHover = 0, kPressed = 1, kPlain = 3 };
+    int logOffButtonState = kPlain, exitButtonState = kPlain;
+    int optionListOpen[9] = {};
+    int optionChoice[9] = {-1, -1, -1, -1, -1, -1, -1, -1, -1};
+    int modeListOpen[6] = {};
+    int modeChoice[6] = {};
+    char optionValue[9][32] = {};
+    char modeValue[6][32] = {};
+    LeaveCountdown countdown;
+    GameOptions savedOptions = {};
+
+    // Brightness: the ramp of word 0 read, changed and written back.
+    void ApplyBrightness();
+
+private:
+    int WndProcLogout(uint32_t message, int x, int y);
+    int WndProcOption(uint32_t message, int x, int y);
+    int WndProcMode(uint32_t message, int x, int y);
+    int OptionListClick(int row, int x, int y);
+    int ModeListClick(int row, int x, int y);
+    void SetOptionEntry(int row, int k);
+    void ToggleModeRow(int row, int x, int y);
+    void CloseAllLists();
+    void Save();
+    int32_t* Words() const;
+    void RenderLogout(CHudCanvas& canvas);
+    void RenderOption(CHudCanvas& canvas);
+    void RenderMode(CHudCanvas& canvas);
+    void OnCountdownExpired();
+    void UpdateLayout();
+    int rawX_ = 0, rawY_ = 0;   // the last message's point before the mouse mirror
 };

@@ -3,6 +3,7 @@
 #include "interface/GameOptions.h"
 #include "frontend/CharacterSelectScreen.h"
 #include "frontend/LoadingScreen.h"
+#include "frontend/SystemMenu.h"
 #include "interface/MainInterface.h"
 #include "interface/MessageBoxManager.h"
 #include "interface/TargetIndicator.h"
@@ -292,6 +293,9 @@ void CInterfaceRoot::BindMessageBoxes(CMessageBoxManager* manager)
     manager->fillFacts = [this](AnswerFacts& facts) {
         if (fillAnswerFacts)
             fillAnswerFacts(facts);
+        // Box 81 names what its countdown was leading to.
+        if (mainInterface != nullptr && mainInterface->systemMenu)
+            facts.leaveIsExit = mainInterface->systemMenu->countdown.isLogOff ? 0 : 1;
     };
     manager->print = [this](const AnswerLine& line) {
         if (printLine)
@@ -334,6 +338,10 @@ void CInterfaceRoot::PerformAnswerCall(const AnswerCallRecord& call)
     case AnswerCall::ShopConfirm:
         if (visitedShop != nullptr)
             visitedShop->Confirm(int(call.a));
+        return;
+    case AnswerCall::SystemMenuCountdownCleared:
+        if (mainInterface != nullptr && mainInterface->systemMenu)
+            mainInterface->systemMenu->StopLeaveCountdown();
         return;
     default:
         if (performAnswerCall)

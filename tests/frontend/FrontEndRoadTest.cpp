@@ -301,7 +301,7 @@ TEST(FrontEndRoad, SelectTurnDeleteAndEnter)
 {
     Road road;
     std::string why;
-    ASSERT_TRUE(road.Start("road-pilot", "pilot", &why, "field hold T_FC_CHARACTER_GAMESTART_OK 4000\n")) << why;
+    ASSERT_TRUE(road.Start("road-pilot", "pilot", &why, "field hold T_FC_CHARACTER_GAMESTART_OK 8000\n")) << why;
     ASSERT_TRUE(road.WaitFor("<- T_FC_CHARACTER_GET_CHARACTER (0x3204)")) << road.Log();
     ASSERT_TRUE(road.WaitForSelectScreen()) << "no select screen";
 
@@ -440,7 +440,8 @@ TEST(FrontEndRoad, SelectTurnDeleteAndEnter)
     EXPECT_LT(log.find("<- T_FC_CHARACTER_GAMESTART (0x3206)"), log.find("(0x3814)"));
 
     // While the answer is held back: a load background and, from the tenth frame on, the
-    // full bar from x 22 to 773 at y 561.
+    // full bar from x 22 to 773 at y 561 (the map may load in fewer frames than that).
+    Sleep(3000);
     const Shot loading = road.Screenshot();
     ASSERT_EQ(loading.width, kWidth) << "no screenshot of the loading screen";
     int background = 0;

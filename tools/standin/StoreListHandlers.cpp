@@ -87,4 +87,7 @@ void SendGameStartStoreLists(CStandinSession& session, const uint8_t* message, i
 void RegisterStoreListHandlers(CStandinHandlerRegistry& registry)
 {
     registry.Add(FixedRequest(kLinkField, T_FC_CHARACTER_GAMESTART, 10, OnGameStart));
+    // The window positions a leaving client sends before its game end: a u32 count of
+    // 16-byte records; measured and logged only.
+    registry.Add(CountedRequest(kLinkField, T_FC_ITEM_UPDATE_WINDOW_ITEM_LIST, 6, 16, 4, 2, nullptr));
 }

@@ -1,0 +1,521 @@
+// The system menu in the running application against the native stand-in under Wine: the
+// sample pilot enters the field, Escape opens the menu, real clicks (xdotool) change an
+// option that "option.sys" then holds, the brightness goes to the device's gamma ramp,
+// and log-off and exit count down in box 81 and end the game on the wire (the window item
+// list, then T_FC_CHARACTER_GAMEEND) as the stand-in's log shows.
+#include "tests/core/FrameworkTestSupport.h"
+#include "tests/core/GameAppTestSupport.h"
+#include "tests/frontend/SelectScreenTestSupport.h"
+#include "tests/support/NativeTools.h"
+#include "tests/support/UnixShell.h"
+
+#include "core/GameApp.h"
+#include "core/GameRules.h"
+#include "core/KeySettings.h"
+#include "frontend/SystemMenu.h"
+#include "interface/InterfaceRoot.h"
+#include "interface/MainInterface.h"
+#include "interface/UiContext.h"
+#include "interface/MessageBox.h"
+#include "interface/MessageBoxManager.h"
+#include "interface/SplashImage.h"
+#include "net/FieldWinSocket.h"
+#include "net/MessageTypes.h"
+#include "tools/standin/StandinInventoryFile.h"
+#include "units/PlayerShip.h"
+#include "world/MapLoadThread.h"
+#include "world/Scene.h"
+#include "world/WorldMaps.h"
+
+#include <gtest/gtest.h>
+
+#include <d3dx9.h>
+
+#include <cstdio>
+#include <cstring>
+#include <fstream>
+#include <iterator>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr int kWidth = 800, kHeight = 600;
+constexpr float kStep = 0.05f;
+
+std::string Unix(const std::string& relative) { return TestEnv("YVEX_BINARY_DIR") + "/frontend/" + relative; }
+
+std::string ReadText(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+bool Xdotool(const std::string& args)
+{
+    std::string line = "/usr/bin/xdotool " + args;
+    STARTUPINFOA si{};
+    si.cb = sizeof si;
+    PROCESS_INFORMATION pi{};
+    if (!CreateProcessA(nullptr, &line[0], nullptr, nullptr, FALSE, 0, nullptr, nullptr, &si, &pi))
+        return false;
+    WaitForSingleObject(pi.hProcess, 10000);
+    CloseHandle(pi.hThread);
+    CloseHandle(pi.hProcess);
+    return true;
+}
+
+// The sample store lists name their characters 1 and 2 where the sample accounts have
+// 2001 and 2002: give the lists to the accounts' characters, so that the leaving client
+// has items whose window positions it reports.
+bool GiveStoreListsToTheAccounts(const std::string& work)
+{
+    const std::string path = work + "/standin/inventory.tex";
+    std::ifstream in(path, std::ios::binary);
+    std::vector<char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    in.close();
+    if (bytes.empty() || bytes.size() % sizeof(StandinInventoryEntry) != 0)
+        return false;
+    for (size_t at = 0; at < bytes.size(); at += sizeof(StandinInventoryEntry)) {
+        uint32_t character;
+        std::memcpy(&character, bytes.data() + at, sizeof character);
+        if (character == 1 || character == 2)
+            character += 2000;
+        std::memcpy(bytes.data() + at, &character, sizeof character);
+    }
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out.write(bytes.data(), std::streamsize(bytes.size()));
+    return bool(out);
+}
+
+// The lines of the stand-in's log for received messages ("<- NAME (0x...) ...: hex").
+std::vector<std::string> Received(const std::string& log)
+{
+    std::vector<std::string> out;
+    std::istringstream lines(log);
+    std::string line;
+    while (std::getline(lines, line))
+        if (line.find("<- ") != std::string::npos)
+            out.push_back(line.substr(line.find("<- ")));
+    return out;
+}
+
+std::vector<uint8_t> HexBody(const std::string& line)
+{
+    std::vector<uint8_t> body;
+    const size_t colon = line.find(": ");
+    for (size_t i = colon == std::string::npos ? line.size() : colon + 2; i + 1 < line.size(); i += 2)
+        body.push_back(uint8_t(std::stoi(line.substr(i, 2), nullptr, 16)));
+    return body;
+}
+
+class Client {
+public:
+    ~Client()
+    {
+        if (app.mainWindow != nullptr)
+            SendMessageA(app.mainWindow, WM_CLOSE, 0, 0);
+        Pump();
+        if (strings != nullptr)
+            FreeLibrary(strings);
+        if (!work.empty())
+            RunUnix("kill $(cat '" + work + "/standin.pid') 2>/dev/null; true", work + ".kill");
+    }
+
+    bool Start(const std::string& name, std::string* why)
+    {
+        work = Unix(name);
+        const std::string builder = NativeTool("tools/databuilder/yvex-databuilder");
+        if (RunUnix("rm -rf '" + work + "' && mkdir -p '" + work + "' && '" + builder + "' sample '" + work +
+                        "' > /dev/null && cp '" + TestEnv("YVEX_SOURCE_DIR") + "/data/keys.ini' '" + work + "/'",
+                    Unix(name + ".status")) != 0) {
+            *why = "the sample folder could not be made";
+            return false;
+        }
+        if (!GiveStoreListsToTheAccounts(work)) {
+            *why = "the sample store lists could not be given to the accounts";
+            return false;
+        }
+        folder = WindowsPathOf(work);
+        if (!StartStandin(NativeTool("tools/standin/yvex-standin"), work, "--lifetime-ms 150000")) {
+            *why = "the stand-in could not start";
+            return false;
+        }
+        int field = 0, im = 0;
+        if (!WaitForStandinPorts(work + "/ready.txt", 10000, &field, &im)) {
+            *why = "the stand-in did not report its ports";
+            return false;
+        }
+        if (!SetCurrentDirectoryA(folder.c_str()))
+            return false;
+        CKeySettings::Global().LoadFile(folder + "\\keys.ini");
+        std::strcpy(app.loginTexts[0], "pilot");
+        std::strcpy(app.loginTexts[1], "sample");
+        std::strcpy(app.fieldServerAddress, "127.0.0.1");
+        app.fieldServerPort = field;
+        std::strcpy(app.imServerAddress, "127.0.0.1");
+        app.imServerPort = im;
+        if (FAILED(app.Create(GetModuleHandleA(nullptr)))) {
+            *why = "the application did not start";
+            return false;
+        }
+        strings = LoadLibraryExA(WindowsPathOf(TestEnv("YVEX_CLIENT_EXE")).c_str(), nullptr, LOAD_LIBRARY_AS_DATAFILE);
+        if (strings != nullptr)
+            app.instance = strings;
+        // The picture folder is a string of the client's resources, which reached the
+        // application only after its start-up read it.
+        char textures[256] = {};
+        if (strings != nullptr && LoadStringA(strings, 4, textures, sizeof textures) > 0)
+            g_uiContext.textureFolder = textures;
+        return app.device != nullptr && app.ship != nullptr && strings != nullptr;
+    }
+
+    static void Pump()
+    {
+        MSG msg;
+        while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
+            TranslateMessage(&msg);
+            DispatchMessageA(&msg);
+        }
+    }
+
+    void Step()
+    {
+        app.elapsedTime = kStep;
+        app.previousElapsed = kStep;
+        app.FrameMove();
+        app.Render();
+        Pump();
+    }
+
+    template <class Pred>
+    bool StepUntil(Pred pred, DWORD timeoutMs)
+    {
+        const DWORD start = GetTickCount();
+        while (!pred()) {
+            if (GetTickCount() - start > timeoutMs || app.fatalPending)
+                return false;
+            Step();
+            Sleep(5);
+        }
+        return true;
+    }
+
+    // Login, the record, the map load and the game start, as the character screens lead
+    // through them.
+    bool EnterGame(std::string* why)
+    {
+        if (!StepUntil([&] { return TakeFirstSlotRecord(app); }, 20000)) {
+            *why = "no character record arrived: " + Log();
+            return false;
+        }
+        app.ship->mapIndex = app.ship->character.mapIndex;
+        app.SetGameState(GAMESTATE_LOADING);
+        if (!app.StartMapLoader(new CMapLoadThread)) {
+            *why = "the map loader did not start";
+            return false;
+        }
+        if (!StepUntil([&] { return app.mapLoader == nullptr || !app.mapLoader->IsStarted(); }, 60000) ||
+            app.scene == nullptr || app.scene->terrain == nullptr) {
+            *why = "the sample map did not load";
+            return false;
+        }
+        // The in-game group as the interface tests make it: the game-start answer restores it.
+        if (g_pMainInterface == nullptr)
+            app.interfaceRoot->CreateInGameInterface();
+        const uint16_t own = app.ship->character.clientIndex;
+        const uint32_t character = app.ship->character.characterUniqueNumber;
+        uint8_t start[8] = {uint8_t(own), uint8_t(own >> 8), 0, 0};
+        std::memcpy(start + 4, &character, 4);
+        app.fieldSocket->WriteMessage(T_FC_CHARACTER_GAMESTART, start, sizeof start);
+        if (!StepUntil([&] { return app.gameState == GAMESTATE_FIELD && g_pMainInterface != nullptr; }, 20000)) {
+            *why = "the game did not start: " + Log();
+            return false;
+        }
+        ApplyMapFog(app.ship->character.mapIndex, 1, GameMaps(), *app.scene);
+        // The character requests of the login hold the input until the select screen has
+        // its answers; that screen is not part of this road.
+        app.waitMarkHidden = 1;
+        for (int i = 0; i < 10; ++i)
+            Step();
+        return true;
+    }
+
+    // Escape opens the menu as the right panel of type 2; it is used once the panel has
+    // slid open.
+    bool OpenMenu()
+    {
+        if (!Xdotool("mousemove 400 300") || !Xdotool("key Escape"))
+            return false;
+        const bool ok = StepUntil(
+            [&] { return g_pMainInterface->right.type == 2 && !g_pMainInterface->right.sliding; }, 5000);
+        return ok;
+    }
+
+    bool Click(int x, int y)
+    {
+        char args[64];
+        std::snprintf(args, sizeof args, "mousemove %d %d", x, y);
+        if (!Xdotool(args))
+            return false;
+        // The press and the release each reach the window in their own frames, a little
+        // apart, so that no two clicks make a double click.
+        for (int i = 0; i < 3; ++i) {
+            Sleep(20);
+            Step();
+        }
+        const bool down = Xdotool("mousedown 1");
+        for (int i = 0; i < 3; ++i) {
+            Sleep(20);
+            Step();
+        }
+        const bool up = Xdotool("mouseup 1");
+        for (int i = 0; i < 4; ++i) {
+            Sleep(20);
+            Step();
+        }
+        Sleep(600);
+        Step();
+        return down && up;
+    }
+
+    CSystemMenu* Menu() const { return g_pMainInterface != nullptr ? g_pMainInterface->systemMenu.get() : nullptr; }
+
+    std::string Log() const { return ReadText(work + "/standin.log"); }
+
+    std::vector<uint32_t> Capture(const char* name)
+    {
+        std::vector<uint32_t> pixels;
+        IDirect3DSurface9* back = nullptr;
+        IDirect3DSurface9* copy = nullptr;
+        if (FAILED(app.device->GetBackBuffer(0, 0, D3DBACKBUFFER_TYPE_MONO, &back)))
+            return pixels;
+        D3DXSaveSurfaceToFileA(WindowsPathOf(Unix(std::string(name) + ".bmp")).c_str(), D3DXIFF_BMP, back, nullptr,
+                               nullptr);
+        if (SUCCEEDED(app.device->CreateOffscreenPlainSurface(kWidth, kHeight, D3DFMT_X8R8G8B8, D3DPOOL_SYSTEMMEM,
+                                                              &copy, nullptr)) &&
+            SUCCEEDED(app.device->GetRenderTargetData(back, copy))) {
+            D3DLOCKED_RECT locked{};
+            if (SUCCEEDED(copy->LockRect(&locked, nullptr, D3DLOCK_READONLY))) {
+                pixels.resize(size_t(kWidth) * kHeight);
+                for (int y = 0; y < kHeight; ++y) {
+                    const auto* row = reinterpret_cast<const uint32_t*>(static_cast<const BYTE*>(locked.pBits) +
+                                                                        y * locked.Pitch);
+                    for (int x = 0; x < kWidth; ++x)
+                        pixels[size_t(y) * kWidth + x] = row[x] & 0xFFFFFF;
+                }
+                copy->UnlockRect();
+            }
+        }
+        if (copy != nullptr)
+            copy->Release();
+        back->Release();
+        return pixels;
+    }
+
+    // The box-81 texts seen while stepping until the game state is 11.
+    std::vector<std::string> CountDown()
+    {
+        std::vector<std::string> texts;
+        StepUntil(
+            [&] {
+                if (g_pMessageBoxManager != nullptr)
+                    for (const CMessageBox* box : g_pMessageBoxManager->boxes)
+                        if (box->kind == 81 && (texts.empty() || texts.back() != box->text))
+                            texts.push_back(box->text);
+                // The answer can come within the frame that sent the game end.
+                return app.gameState == 11 || app.gameState == 3;
+            },
+            15000);
+        return texts;
+    }
+
+    CGameApp app;
+    HMODULE strings = nullptr;
+    std::string work, folder;
+};
+
+int CountColour(const std::vector<uint32_t>& p, uint32_t colour, int x0, int y0, int x1, int y1)
+{
+    int n = 0;
+    for (int y = y0; y < y1; ++y)
+        for (int x = x0; x < x1; ++x)
+            if (p[size_t(y) * kWidth + x] == colour)
+                ++n;
+    return n;
+}
+
+// The game end on the wire: the window item list (16 bytes per item, positions rising)
+// right before T_FC_CHARACTER_GAMEEND with the client index.
+void ExpectGameEndOnTheWire(const std::string& log, uint16_t clientIndex)
+{
+    const std::vector<std::string> lines = Received(log);
+    size_t end = lines.size();
+    for (size_t i = 0; i < lines.size(); ++i)
+        if (lines[i].find("T_FC_CHARACTER_GAMEEND (0x320A)") != std::string::npos)
+            end = i;
+    ASSERT_LT(end, lines.size()) << log;
+    ASSERT_GT(end, 0u);
+    const std::string& list = lines[end - 1];
+    ASSERT_NE(list.find("T_FC_ITEM_UPDATE_WINDOW_ITEM_LIST (0x390A)"), std::string::npos) << log;
+    const std::vector<uint8_t> items = HexBody(list);
+    ASSERT_GE(items.size(), 6u);
+    uint32_t count = 0;
+    std::memcpy(&count, items.data() + 2, 4);
+    EXPECT_GT(count, 0u) << "the sample pilot's store has items";
+    ASSERT_EQ(items.size(), 6u + 16u * count);
+    int32_t previous = INT32_MIN;
+    for (uint32_t i = 0; i < count; ++i) {
+        int32_t position;
+        std::memcpy(&position, items.data() + 6 + 16 * i + 12, 4);
+        EXPECT_GT(position, previous);
+        previous = position;
+    }
+    const std::vector<uint8_t> gameEnd = HexBody(lines[end]);
+    ASSERT_EQ(gameEnd.size(), 4u);
+    EXPECT_EQ(gameEnd[2] | gameEnd[3] << 8, clientIndex);
+}
+
+}  // namespace
+
+TEST(SystemMenuClient, OptionsSaveAtOnceAndLogOffReturnsToSelection)
+{
+    Client client;
+    std::string why;
+    ASSERT_TRUE(client.Start("menu-logoff", &why)) << why;
+    ASSERT_TRUE(client.EnterGame(&why)) << why;
+    ASSERT_TRUE(client.OpenMenu()) << "Escape did not open the system menu";
+    CSystemMenu* menu = client.Menu();
+    ASSERT_NE(menu, nullptr);
+    EXPECT_EQ(menu->layout.T, 349);
+
+    // The "logout" page over the menu's frame picture.
+    // The entry's fade from black has run out before the capture.
+    for (int i = 0; i < 30; ++i)
+        client.Step();
+    std::vector<uint32_t> shot = client.Capture("menu-logout");
+    ASSERT_EQ(shot.size(), size_t(kWidth) * kHeight);
+    EXPECT_GT(CountColour(shot, 0x2E4A3A, 604, 379, 784, 599), 20000) << "the \"logout\" page picture";
+    EXPECT_GT(CountColour(shot, 0x202838, 589, 354, 604, 599), 2000) << "the \"Op_Log\" frame";
+
+    // Tab "option", row 1's list, entry 5: word 1 of "option.sys" is 5 at once.
+    ASSERT_TRUE(client.Click(650, 385));
+    EXPECT_EQ(menu->currentPage, 1);
+    ASSERT_TRUE(client.Click(720, 445));
+    EXPECT_EQ(menu->optionListOpen[1], 1);
+    shot = client.Capture("menu-option-list");
+    EXPECT_GT(CountColour(shot, 0x184060, 702, 451, 753, 580), 3000) << "ten \"s_combo\" entries";
+    ASSERT_TRUE(client.Click(720, 451 + 13 * 5 + 6));
+    const std::string options = ReadText(client.work + "/option.sys");
+    ASSERT_EQ(options.size(), 112u);
+    int32_t word1 = 0;
+    std::memcpy(&word1, options.data() + 4, 4);
+    EXPECT_EQ(word1, 5);
+    EXPECT_EQ(g_pGameOptions->words[1], 5);
+
+    // Brightness -2 lies below the screen's edge at 600 lines (row 5's entry 7 is at
+    // y 621); the same click goes through the window procedure.
+    D3DGAMMARAMP initial{};
+    client.app.device->GetGammaRamp(0, &initial);
+    bool keepsRamp = false;
+    for (int i = 0; i < 256; ++i)
+        keepsRamp = keepsRamp || initial.red[i] != 0;
+    ASSERT_TRUE(client.Click(720, 525));
+    ASSERT_EQ(menu->optionListOpen[5], 1);
+    const int y = 349 + 81 + 100 + 13 * 7 + 4;
+    EXPECT_EQ(menu->WndProc(WM_LBUTTONDOWN, 0, MAKELPARAM(720, y)), 2);
+    EXPECT_EQ(g_pGameOptions->words[0], -2);
+    D3DGAMMARAMP ramp{};
+    client.app.device->GetGammaRamp(0, &ramp);
+    if (keepsRamp) {
+        for (int i : {1, 100, 255}) {
+            EXPECT_EQ(ramp.red[i], uint16_t(i * 192)) << i;
+            EXPECT_EQ(ramp.green[i], uint16_t(i * 192)) << i;
+            EXPECT_EQ(ramp.blue[i], uint16_t(i * 192)) << i;
+        }
+    } else {
+        // Wine on Xvfb keeps no gamma ramp (it reads back zeros before and after).
+        std::printf("platform limit: the device reads back no gamma ramp\n");
+        RecordProperty("platform_limit", "GetGammaRamp returns zeros");
+    }
+    const std::string saved = ReadText(client.work + "/option.sys");
+    ASSERT_EQ(saved.size(), 112u);
+    int32_t word0 = 0;
+    std::memcpy(&word0, saved.data(), 4);
+    EXPECT_EQ(word0, -2);
+
+    // Tab "logout", log off: box 81 counts down, then the game end goes out.
+    ASSERT_TRUE(client.Click(620, 385));
+    ASSERT_EQ(menu->currentPage, 0);
+    const uint16_t own = client.app.ship->character.clientIndex;
+    ASSERT_TRUE(client.Click(690, 475));
+    ASSERT_NE(g_pMessageBoxManager, nullptr);
+    EXPECT_TRUE(g_pMessageBoxManager->IsBoxOpen(81));
+    EXPECT_EQ(g_pMainInterface->right.type, 0) << "the panels close for the countdown";
+    const std::vector<std::string> texts = client.CountDown();
+    EXPECT_EQ(texts, (std::vector<std::string>{"\\r 5 sec\\r      until log off.", "\\r 4 sec\\r      until log off.",
+                                               "\\r 3 sec\\r      until log off.", "\\r 2 sec\\r      until log off.",
+                                               "\\r 1 sec\\r      until log off."}));
+    EXPECT_FALSE(client.app.quitRequested);
+
+    // The answer brings the select state back, which asks for the character again.
+    ASSERT_TRUE(client.StepUntil([&] { return client.app.gameState == 3; }, 10000)) << client.Log();
+    ASSERT_TRUE(client.StepUntil(
+        [&] {
+            const std::string log = client.Log();
+            const size_t end = log.find("<- T_FC_CHARACTER_GAMEEND (0x320A)");
+            return end != std::string::npos &&
+                   log.find("<- T_FC_CHARACTER_GET_CHARACTER (0x3204)", end) != std::string::npos;
+        },
+        10000))
+        << client.Log();
+    ExpectGameEndOnTheWire(client.Log(), own);
+}
+
+TEST(SystemMenuClient, ExitEndsTheProgramWithCodeZeroAfterTheEndingSplash)
+{
+    Client client;
+    std::string why;
+    ASSERT_TRUE(client.Start("menu-exit", &why)) << why;
+    ASSERT_TRUE(client.EnterGame(&why)) << why;
+    ASSERT_TRUE(client.OpenMenu()) << "Escape did not open the system menu";
+    const uint16_t own = client.app.ship->character.clientIndex;
+    ASSERT_TRUE(client.Click(690, 503));
+    ASSERT_TRUE(g_pMessageBoxManager != nullptr && g_pMessageBoxManager->IsBoxOpen(81));
+    const std::vector<std::string> texts = client.CountDown();
+    ASSERT_FALSE(texts.empty());
+    EXPECT_EQ(texts.back(), "\\r 1 sec\\r      until game exit.");
+    ASSERT_EQ(client.app.gameState, 11) << client.Log();
+    EXPECT_TRUE(client.app.quitRequested);
+    ASSERT_NE(client.app.splash, nullptr) << "the ending splash";
+    ASSERT_TRUE(client.StepUntil(
+        [&] { return client.Log().find("-> T_FC_CHARACTER_GAMEEND_OK") != std::string::npos; }, 10000))
+        << client.Log();
+    for (int i = 0; i < 10; ++i)
+        client.Step();
+    ExpectGameEndOnTheWire(client.Log(), own);
+    EXPECT_EQ(client.app.gameState, 11) << "the ending splash runs until it ends or a key skips it";
+
+    // A key skips the ending splash (of 247 s); the state that follows ends the frame loop,
+    // which closes the window and posts the quit message whose value the program returns.
+    ASSERT_NE(client.app.splash, nullptr);
+    EXPECT_EQ(client.app.splash->running, 1) << "the ending splash shows";
+    ASSERT_TRUE(Xdotool("key space"));
+    ASSERT_TRUE(client.StepUntil([&] { return client.app.gameState == 15; }, 20000)) << "the key skipped the splash";
+    EXPECT_EQ(client.app.splash, nullptr);
+    EXPECT_TRUE(FAILED(client.app.FrameMove())) << "state 15 ends the frame loop";
+    SendMessageA(client.app.mainWindow, WM_CLOSE, 0, 0);   // what the loop does then
+    MSG msg{};
+    bool quit = false;
+    while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE))
+        if (msg.message == WM_QUIT) {
+            quit = true;
+            break;
+        }
+    ASSERT_TRUE(quit);
+    EXPECT_EQ(msg.wParam, 0u) << "the program's exit code";
+    EXPECT_EQ(client.app.mainWindow, nullptr) << "the window closed";
+}
