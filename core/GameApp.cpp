@@ -3,6 +3,7 @@
 #include "core/AppQuestCompletionHost.h"
 #include "core/GameAppLoadingScreen.h"
 #include "core/GameAppHandlerHost.h"
+#include "core/GameAppSelectScreen.h"
 #include "core/GameAppOwnCraftHost.h"
 #include "core/GameAppUnitWorld.h"
 #include "core/AppQuestManagerHost.h"
@@ -244,6 +245,7 @@ void CGameApp::BindInterfaceRoot()
     };
     interfaceRoot->setTextInputActive = [this](int active) { textInputActive = active ? TRUE : FALSE; };
     BindFrameAnimation(*interfaceRoot);
+    BindSelectScreen(*this);
     interfaceRoot->resetChatInput = [this] { ResetChatInput(); };
     // The map-name and character-icon caches: numbered pictures of their archives.
     interfaceRoot->makeImageCache = [](const char* archiveName) -> CUiWindow* {

@@ -155,6 +155,9 @@ void CGameApp::TakeScreenshotOnKey()
     if (number != -1)
     {
         const std::string name = ScreenshotFileName(number);
+        // Every present discards the back buffer: the frame as it stands is drawn into it
+        // before it is saved.
+        Render();
         SaveScreenshot(device, name.c_str(), static_cast<int>(backBufferDesc.Width),
                        static_cast<int>(backBufferDesc.Height));
     }

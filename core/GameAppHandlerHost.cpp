@@ -8,7 +8,10 @@
 
 #include "core/GameApp.h"
 #include "core/GameRules.h"
+#include "frontend/CharacterSelectScene.h"
+#include "frontend/CharacterSelectScreen.h"
 #include "interface/InterfaceRoot.h"
+#include "interface/MessageBoxManager.h"
 #include "interface/SplashImage.h"
 #include "interface/SystemMessageSink.h"
 #include "net/FieldWinSocket.h"
@@ -240,35 +243,95 @@ bool CGameAppHandlerHost::HasInterfaceRoot() const
     return m_app.interfaceRoot != nullptr;
 }
 
-// The select screen is made with the interface root (CInterfaceRoot::CreateSelectScreen).
+// The select screen is made with the interface root's device objects
+// (CInterfaceRoot::CreateSelectScreen) and keeps the slots for the whole run; each call
+// below finds it through its global pointer and does nothing without it.
 bool CGameAppHandlerHost::HasSelectScreen() const
 {
     return m_app.interfaceRoot != nullptr;
 }
 
-// Until the select screen keeps the slots' records, the record received last is the one
-// the game starts with.
-void CGameAppHandlerHost::SetCharacterInfo(const CharacterRecord& record)
+bool CGameAppHandlerHost::IsSelectBoxOpen(int kind) const
 {
-    if (m_app.ship != nullptr)
-        m_app.ship->character = record;
+    const CCharacterSelectScreen* screen = g_pCharacterSelectScreen;
+    return screen != nullptr && screen->boxManager != nullptr && screen->boxManager->IsBoxOpen(kind) != 0;
 }
 
-// The select screen's reload after a game end, in its least form: the character is asked
-// for again.
+void CGameAppHandlerHost::AddSelectBox(const char* text, int kind)
+{
+    CCharacterSelectScreen* screen = g_pCharacterSelectScreen;
+    if (screen != nullptr && screen->boxManager != nullptr)
+        screen->boxManager->AddBox(text, kind, 0, 0, 0, 0, 0, nullptr);
+}
+
+void CGameAppHandlerHost::SetSlotSummary(int slot, const CharacterSummary& summary)
+{
+    if (g_pCharacterSelectScreen != nullptr)
+        g_pCharacterSelectScreen->SetSlotSummary(slot, summary);
+}
+
+void CGameAppHandlerHost::SetCharacterInfo(const CharacterRecord& record)
+{
+    if (g_pCharacterSelectScreen != nullptr)
+        g_pCharacterSelectScreen->SetCharacterInfo(record);
+}
+
+int CGameAppHandlerHost::FindFreeSlot() const
+{
+    return g_pCharacterSelectScreen != nullptr ? g_pCharacterSelectScreen->FindFreeSlot() : -1;
+}
+
+int CGameAppHandlerHost::FindUsedSlot() const
+{
+    return g_pCharacterSelectScreen != nullptr ? g_pCharacterSelectScreen->FindUsedSlot() : -1;
+}
+
+int CGameAppHandlerHost::GetSelectedSlot() const
+{
+    return g_pCharacterSelectScreen != nullptr ? g_pCharacterSelectScreen->GetSelectedSlot() : 0;
+}
+
+void CGameAppHandlerHost::ClearSlot(int slot)
+{
+    if (g_pCharacterSelectScreen != nullptr)
+        g_pCharacterSelectScreen->ClearSlot(slot);
+}
+
+void CGameAppHandlerHost::SelectSlot(int slot)
+{
+    if (g_pCharacterSelectScreen != nullptr)
+        g_pCharacterSelectScreen->SelectSlot(slot);
+}
+
 void CGameAppHandlerHost::ReloadAfterGameEnd()
 {
-    if (m_app.ship == nullptr)
-        return;
-    const MsgFcCharacterGetCharacter request = {m_state.accountNumber,
-                                                m_app.ship->character.characterUniqueNumber};
-    SendField(T_FC_CHARACTER_GET_CHARACTER, &request, sizeof request);
+    if (g_pCharacterSelectScreen != nullptr)
+        g_pCharacterSelectScreen->ReloadAfterGameEnd();
+}
+
+// The carousel is the select screen's: its mode and its preview models.
+void CGameAppHandlerHost::SetSelectSceneMode(int mode)
+{
+    if (g_pCharacterSelectScreen != nullptr && g_pCharacterSelectScreen->scene != nullptr)
+        g_pCharacterSelectScreen->scene->SetMode(mode);
+}
+
+void CGameAppHandlerHost::ClearSelectSceneBuilt()
+{
+    if (g_pCharacterSelectScreen != nullptr && g_pCharacterSelectScreen->scene != nullptr)
+        g_pCharacterSelectScreen->scene->modelsBuilt = 0;
 }
 
 void CGameAppHandlerHost::RestoreSelectScreen()
 {
     if (m_app.interfaceRoot != nullptr)
         m_app.interfaceRoot->RestoreSelectScreen();
+}
+
+void CGameAppHandlerHost::InvalidateSelectScreen()
+{
+    if (m_app.interfaceRoot != nullptr)
+        m_app.interfaceRoot->InvalidateSelectScreen();
 }
 
 void CGameAppHandlerHost::StartMapLoaderForOwnMap()

@@ -54,10 +54,22 @@ public:
     void ShowDialogBoxError(const char* text, const char* title) override;
 
     bool HasInterfaceRoot() const override;
+    // The select screen's slots and boxes (GameAppSelectScreen.cpp binds the screen).
     bool HasSelectScreen() const override;
+    bool IsSelectBoxOpen(int kind) const override;
+    void AddSelectBox(const char* text, int kind) override;
+    void SetSlotSummary(int slot, const CharacterSummary& summary) override;
     void SetCharacterInfo(const CharacterRecord& record) override;
+    int FindFreeSlot() const override;
+    int FindUsedSlot() const override;
+    int GetSelectedSlot() const override;
+    void ClearSlot(int slot) override;
+    void SelectSlot(int slot) override;
     void ReloadAfterGameEnd() override;
+    void SetSelectSceneMode(int mode) override;
+    void ClearSelectSceneBuilt() override;
     void RestoreSelectScreen() override;
+    void InvalidateSelectScreen() override;
     void StartMapLoaderForOwnMap() override;
     // Loading screen (GameAppLoadingScreen.cpp).
     void SetLoadingStage(int stage) override;

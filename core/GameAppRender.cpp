@@ -2,6 +2,7 @@
 // then the overlays every state shares. The whole frame is drawn under the application
 // lock, so the map-loading thread never swaps the map in the middle of a frame.
 #include "core/GameApp.h"
+#include "frontend/CharacterSelectScreen.h"
 
 #include <cstdio>
 
@@ -319,10 +320,12 @@ void CGameApp::RenderLateObjects()
 
 void CGameApp::RenderWaitMark()
 {
-    // The selection screen's indicator and the main interface's pulsing mark come with
-    // their screens; nothing is drawn while the mark is hidden.
+    // The main interface's pulsing mark comes with its screen; nothing is drawn while the
+    // mark is hidden.
     if (waitMarkHidden)
         return;
+    if (gameState == GAMESTATE_SELECT && g_pCharacterSelectScreen != nullptr)
+        g_pCharacterSelectScreen->RenderWaitIndicator(waitMarkPhase);
 }
 
 void CGameApp::RenderScreenFade()

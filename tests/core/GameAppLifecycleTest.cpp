@@ -163,6 +163,15 @@ Steps ForEachOutlineFont(const Steps& steps)
     return all;
 }
 
+// The creation window's name and eight line texts, made with the select screen.
+Steps ForEachCreationText(const Steps& steps)
+{
+    Steps all;
+    for (int i = 0; i < 9; ++i)
+        all.insert(all.end(), steps.begin(), steps.end());
+    return all;
+}
+
 Steps Join(std::initializer_list<Steps> parts)
 {
     Steps all;
@@ -193,8 +202,11 @@ const Steps kCreateSteps = Join({
         "CUnitMeshCache.InitDeviceObjects", "CAvatarMeshCache.InitDeviceObjects",
         "CPlayerShip.InitDeviceObjects", "CPlayerAvatar.InitDeviceObjects",
         "CInterfaceRoot.CreateSelectScreen", "CCharacterSelectScreen.construct",
-        "CCharacterSelectScreen.InitDeviceObjects", "CSystemMessageSink.InitDeviceObjects",
-        "CQuestManager.construct", "CInterfaceRoot.InitDeviceObjects", "CLoadingScreen.construct",
+        "CCharacterSelectScreen.InitDeviceObjects",
+    },
+    ForEachCreationText({"CTextTexture.construct", "CTextTexture.InitDeviceObjects"}),
+    {
+        "CSystemMessageSink.InitDeviceObjects", "CQuestManager.construct", "CInterfaceRoot.InitDeviceObjects", "CLoadingScreen.construct",
         "CFieldWinSocket.Connect",
         "CIMWinSocket.Connect", "CShaderEffects.InitDeviceObjects",
     },
@@ -235,8 +247,11 @@ const Steps kDeleteSteps = Join({
         "CAvatarMeshCache.DeleteDeviceObjects", "CPlayerAvatar.DeleteDeviceObjects",
         "CPlayerShip.DeleteDeviceObjects", "CScene.DeleteDeviceObjects", "CScene.destroy",
         "CSystemMessageSink.DeleteDeviceObjects", "CInterfaceRoot.DeleteDeviceObjects",
-        "CCharacterSelectScreen.DeleteDeviceObjects", "CCharacterSelectScreen.destroy",
-        "CLoadingScreen.destroy", "CInterfaceRoot.destroy", "CEffectManager.DeleteDeviceObjects", "CEffectManager.destroy",
+        "CCharacterSelectScreen.DeleteDeviceObjects",
+    },
+    ForEachCreationText({"CTextTexture.destroy"}),
+    {
+        "CCharacterSelectScreen.destroy", "CLoadingScreen.destroy", "CInterfaceRoot.destroy", "CEffectManager.DeleteDeviceObjects", "CEffectManager.destroy",
         "CSoundSystem.Release", "CSoundSystem.destroy", "CShaderEffects.DeleteDeviceObjects",
     },
     ForEachOutlineFont({"CTextTexture.DeleteDeviceObjects", "CTextTexture.destroy"}),

@@ -4,6 +4,7 @@
 // (saved as BMPs beside the test log) and the bytes the stand-in logged.
 #include "tests/core/FrameworkTestSupport.h"
 #include "tests/core/GameAppTestSupport.h"
+#include "tests/frontend/SelectScreenTestSupport.h"
 #include "tests/support/NativeTools.h"
 #include "tests/support/UnixShell.h"
 
@@ -250,7 +251,7 @@ TEST(LoadingScreenClient, ShowsABackgroundAndTheFullBarWhileTheGameStartIsHeldTh
     std::string why;
     ASSERT_TRUE(client.Start("loading-hold", "field hold T_FC_CHARACTER_GAMESTART_OK 6000\n", &why)) << why;
     CGameApp& app = client.app;
-    ASSERT_TRUE(client.StepUntil([&] { return app.ship->character.characterUniqueNumber != 0; }, 20000))
+    ASSERT_TRUE(client.StepUntil([&] { return TakeFirstSlotRecord(app); }, 20000))
         << client.Log();
     const CharacterRecord own = app.ship->character;
 

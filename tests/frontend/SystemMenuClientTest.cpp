@@ -5,6 +5,7 @@
 // list, then T_FC_CHARACTER_GAMEEND) as the stand-in's log shows.
 #include "tests/core/FrameworkTestSupport.h"
 #include "tests/core/GameAppTestSupport.h"
+#include "tests/frontend/SelectScreenTestSupport.h"
 #include "tests/support/NativeTools.h"
 #include "tests/support/UnixShell.h"
 
@@ -207,7 +208,7 @@ public:
     // through them.
     bool EnterGame(std::string* why)
     {
-        if (!StepUntil([&] { return app.ship->character.characterUniqueNumber != 0; }, 20000)) {
+        if (!StepUntil([&] { return TakeFirstSlotRecord(app); }, 20000)) {
             *why = "no character record arrived: " + Log();
             return false;
         }

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "core/GameAppHandlerHost.h"
+#include "core/GameAppSelectScreen.h"
 #include "gamedata/CriticalSectionInfoLock.h"
 #include "gamedata/InfoCache.h"
 #include "gamedata/InfoRecords.h"
@@ -21,6 +22,7 @@
 #include "net/FieldWinSocket.h"
 #include "net/IMWinSocket.h"
 #include "tests/core/FrameStepTestSupport.h"
+#include "tests/frontend/SelectScreenTestSupport.h"
 #include "tests/handlers/StandinScenario.h"
 #include "tools/standin/StandinInventoryFile.h"
 #include "units/PlayerShip.h"
@@ -63,6 +65,8 @@ TEST(GameEntryStoreWire, TheStoreListEquipsTheCraftBeforeItEntersTheField)
     std::strcpy(app.loginTexts[0], "pilot");
     std::strcpy(app.loginTexts[1], "sample");
     app.interfaceRoot = new CInterfaceRoot;
+    BindSelectScreen(app);
+    app.interfaceRoot->CreateSelectScreen();
     app.gameState = 3;
     app.fieldSocket = new CFieldWinSocket(harness.window, WM_FIELDSOCKET_EVENT, WM_FIELDSOCKET_NOTIFY);
     app.imSocket = new CIMWinSocket(harness.window, WM_IMSOCKET_EVENT, WM_IMSOCKET_NOTIFY);
@@ -85,7 +89,7 @@ TEST(GameEntryStoreWire, TheStoreListEquipsTheCraftBeforeItEntersTheField)
 
         ASSERT_EQ(1, app.fieldSocket->Connect("127.0.0.1", standin.fieldPort));
         ASSERT_EQ(1, app.imSocket->Connect("127.0.0.1", standin.imPort));
-        ASSERT_TRUE(PumpUntil([&] { return app.ship->character.characterUniqueNumber != 0; }, 5000))
+        ASSERT_TRUE(PumpUntil([&] { return TakeFirstSlotRecord(app); }, 5000))
             << standin.Log();
         EXPECT_EQ(app.ship->character.characterUniqueNumber, 2001u);
 

@@ -7,12 +7,14 @@
 #include <cstring>
 
 #include "core/GameAppHandlerHost.h"
+#include "core/GameAppSelectScreen.h"
 #include "handlers/MessageBodies.h"
 #include "interface/InterfaceRoot.h"
 #include "interface/SplashImage.h"
 #include "net/FieldWinSocket.h"
 #include "net/IMWinSocket.h"
 #include "tests/core/FrameStepTestSupport.h"
+#include "tests/frontend/SelectScreenTestSupport.h"
 #include "tests/handlers/StandinScenario.h"
 #include "units/PlayerShip.h"
 
@@ -31,6 +33,8 @@ struct LoggedInApp
         std::strcpy(app.loginTexts[1], "sample");
         app.ship = new CPlayerShip;
         app.interfaceRoot = new CInterfaceRoot;
+        BindSelectScreen(app);
+        app.interfaceRoot->CreateSelectScreen();
         app.splash = new CSplashImage(2, 2.0f, 0);
         app.gameState = 2;
     }
@@ -96,7 +100,7 @@ TEST(ServerLoginWire, LoginBytesAndTheFirstCharacterRequest)
     EXPECT_EQ(standin.Log().find("sample"), std::string::npos);
 
     // Two characters: only the first slot's record is asked for.
-    ASSERT_TRUE(PumpUntil([&] { return client.app.ship->character.characterUniqueNumber != 0; }, 5000))
+    ASSERT_TRUE(PumpUntil([&] { return TakeFirstSlotRecord(client.app); }, 5000))
         << standin.Log();
     const auto requests = standin.Bodies("<- T_FC_CHARACTER_GET_CHARACTER (0x3204)");
     ASSERT_EQ(requests.size(), 1u);
@@ -108,7 +112,7 @@ TEST(ServerLoginWire, LoginBytesAndTheFirstCharacterRequest)
     EXPECT_STREQ(client.app.voiceChat.servers.address[0], "127.0.0.1");
     ASSERT_NE(client.app.splash, nullptr);
     EXPECT_EQ(client.app.splash->applicationWord, 1) << "the login answer lets the splash go on";
-    EXPECT_EQ(client.app.waitMarkHidden, 0) << "the character request's wait runs (the select screen ends it)";
+    EXPECT_EQ(client.app.waitMarkHidden, 1) << "the select screen ends the character request's wait";
 }
 
 TEST(ServerLoginWire, GameStartAndGameEndRequests)
@@ -121,7 +125,7 @@ TEST(ServerLoginWire, GameStartAndGameEndRequests)
     app.imSocket = new CIMWinSocket(client.harness.window, WM_IMSOCKET_EVENT, WM_IMSOCKET_NOTIFY);
     ASSERT_EQ(1, app.fieldSocket->Connect("127.0.0.1", standin.fieldPort));
     ASSERT_EQ(1, app.imSocket->Connect("127.0.0.1", standin.imPort));
-    ASSERT_TRUE(PumpUntil([&] { return app.ship->character.characterUniqueNumber != 0; }, 5000)) << standin.Log();
+    ASSERT_TRUE(PumpUntil([&] { return TakeFirstSlotRecord(app); }, 5000)) << standin.Log();
     const uint16_t own = app.ship->character.clientIndex;
     EXPECT_GE(own, 50);
 
@@ -163,6 +167,7 @@ TEST(ServerLoginWire, FallingHpReportsTheBodyConditionBits)
     CGameApp& app = client.app;
     app.fieldSocket = new CFieldWinSocket(client.harness.window, WM_FIELDSOCKET_EVENT, WM_FIELDSOCKET_NOTIFY);
     ASSERT_EQ(1, app.fieldSocket->Connect("127.0.0.1", standin.fieldPort));
+    ASSERT_TRUE(PumpUntil([&] { return TakeFirstSlotRecord(app); }, 5000)) << standin.Log();
     ASSERT_TRUE(PumpUntil([&] { return standin.Lines("(0x321A)").size() >= 2; }, 6000)) << standin.Log();
     PumpFor(300);
     const auto reports = standin.Bodies("<- T_FC_CHARACTER_CHANGE_BODYCONDITION (0x321A)");
@@ -213,7 +218,7 @@ TEST(ServerLoginWire, CityEntryAsksForTheBuildingsAndLands)
     app.imSocket = new CIMWinSocket(client.harness.window, WM_IMSOCKET_EVENT, WM_IMSOCKET_NOTIFY);
     ASSERT_EQ(1, app.fieldSocket->Connect("127.0.0.1", standin.fieldPort));
     ASSERT_EQ(1, app.imSocket->Connect("127.0.0.1", standin.imPort));
-    ASSERT_TRUE(PumpUntil([&] { return app.ship->character.characterUniqueNumber != 0; }, 5000)) << standin.Log();
+    ASSERT_TRUE(PumpUntil([&] { return TakeFirstSlotRecord(app); }, 5000)) << standin.Log();
     EXPECT_EQ(app.ship->character.mapIndex, 1001);
     // What the map loader sets for a city map (the loader itself runs with the loading
     // screen).

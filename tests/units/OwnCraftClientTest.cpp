@@ -4,6 +4,7 @@
 // log) and the bytes the stand-in logged.
 #include "tests/core/FrameworkTestSupport.h"
 #include "tests/core/GameAppTestSupport.h"
+#include "tests/frontend/SelectScreenTestSupport.h"
 #include "tests/support/NativeTools.h"
 #include "tests/support/UnixShell.h"
 
@@ -250,7 +251,7 @@ public:
     // into the IM server and asks for the game start itself once the map has loaded.
     bool EnterGame(std::string* why)
     {
-        if (!StepUntil([&] { return app.ship->character.characterUniqueNumber != 0; }, 20000)) {
+        if (!StepUntil([&] { return TakeFirstSlotRecord(app); }, 20000)) {
             *why = "no character record arrived: " + Log();
             return false;
         }

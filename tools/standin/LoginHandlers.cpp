@@ -9,6 +9,8 @@
 //   0x3200 create           -> 0x3201 record, gear, 4 zero bytes; T_ERROR 0x2003, 0x242D or 0x2000
 //   0x3202 delete           -> 0x3203, or T_ERROR 0x2002
 //   IM 0x1604 login         -> 0x1605
+//   0x3242 tutorial skip    -> 0x3243 {8 zero bytes, u32 field map 3001}; the character moves
+//                              there, to the field start of new characters
 //   0x3206 game start       -> the store lists, (member accounts: 0x3241) then 0x3207
 //   0x3814, 0x3810, 0x320A  -> 0x3815, 0x3811 {0, 0, 0}, 0x320B with the same index
 // Field requests other than the login, sent before it, get T_ERROR {type, 0x2412, 0};
@@ -31,6 +33,10 @@
 void SendGameStartStoreLists(CStandinSession& session, const uint8_t* message, int length);
 
 namespace {
+
+// New characters and characters leaving the tutorial start on the field map.
+constexpr uint16_t kNewCharacterMap = 3001;
+
 
 struct StandinCharacter
 {
@@ -317,7 +323,7 @@ void OnCreate(CStandinSession& session, const uint8_t* message, int)
     character.name = name;
     character.unitKind = unitKind;
     character.level = 1;
-    character.map = 3001;
+    character.map = kNewCharacterMap;
     character.position[0] = 2400;
     character.position[1] = 120;
     character.position[2] = 2400;
@@ -347,6 +353,26 @@ void OnDelete(CStandinSession& session, const uint8_t* message, int)
         }
     }
     SendError(session, T_FC_CHARACTER_DELETE, ERR_COMMON_NO_SUCH_CHARACTER, 0);
+}
+
+// The tutorial map is left for the field map, where new characters start.
+void OnTutorialSkip(CStandinSession& session, const uint8_t* message, int)
+{
+    StandinAccount* account = RequireLogin(session, message);
+    if (account == nullptr)
+        return;
+    uint32_t number;
+    std::memcpy(&number, message + 2, 4);
+    StandinCharacter* character = FindCharacter(*account, number);
+    if (character == nullptr) {
+        SendError(session, T_FC_CHARACTER_TUTORIAL_SKIP, ERR_COMMON_NO_SUCH_CHARACTER, 0);
+        return;
+    }
+    character->map = kNewCharacterMap;
+    MsgFcCharacterTutorialSkipOk answer;
+    std::memset(&answer, 0, sizeof answer);
+    answer.mapIndex = character->map;
+    session.SendMessage(T_FC_CHARACTER_TUTORIAL_SKIP_OK, &answer, sizeof answer);
 }
 
 void OnImLogin(CStandinSession& session, const uint8_t* message, int)
@@ -427,6 +453,7 @@ void RegisterLoginHandlers(CStandinHandlerRegistry& registry)
     registry.Add(FixedRequest(kLinkField, T_FC_CHARACTER_CREATE, 2 + 48, OnCreate));
     registry.Add(FixedRequest(kLinkField, T_FC_CHARACTER_DELETE, 2 + 8, OnDelete));
     registry.Add(FixedRequest(kLinkField, T_FC_CHARACTER_GAMESTART, 2 + 8, OnGameStart));
+    registry.Add(FixedRequest(kLinkField, T_FC_CHARACTER_TUTORIAL_SKIP, 2 + 4, OnTutorialSkip));
     registry.Add(FixedRequest(kLinkField, T_FC_INFO_GET_SERVER_DATE_TIME, 2, OnServerTime));
     registry.Add(FixedRequest(kLinkField, T_FC_INFO_GET_CURRENT_MAP_INFO, 2, OnCurrentMapInfo));
     registry.Add(FixedRequest(kLinkField, T_FC_CHARACTER_GAMEEND, 2 + 2, OnGameEnd));
