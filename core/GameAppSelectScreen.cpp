@@ -98,10 +98,6 @@ void BindSelectScreen(CGameApp& app)
                        : 0;
         };
         host.texturePath = [](const char* fileName) { return UiTexturePath(fileName); };
-        host.bindBoxes = [a](CMessageBoxManager* manager) {
-            if (a->interfaceRoot != nullptr)
-                a->interfaceRoot->BindMessageBoxes(manager);
-        };
     };
     if (app.interfaceRoot != nullptr)
         app.interfaceRoot->animation.sendTutorialSkip = [] {

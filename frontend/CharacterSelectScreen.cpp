@@ -384,9 +384,8 @@ bool CCharacterSelectScreen::PerformAnswerCall(const AnswerCallRecord& call)
     case AnswerCall::SelectScreenClearDeleting:
         deleteQuestionOpen = 0;
         return true;
-    case AnswerCall::BlockInputUntilAnswer:
-        if (host.setInputReady)
-            host.setInputReady(0);
+    case AnswerCall::CreationWindowReset:
+        ResetCreateTip();
         return true;
     default:
         return false;
@@ -395,21 +394,14 @@ bool CCharacterSelectScreen::PerformAnswerCall(const AnswerCallRecord& call)
 
 void CCharacterSelectScreen::BindBoxes()
 {
+    // The manager gets what it needs of the application from the interface root's binder
+    // (tests bind their own); the screen answers its own questions first.
     if (host.bindBoxes)
         host.bindBoxes(boxManager);
-    // The select screen answers its own questions first; the rest goes where the binding
-    // sent it.
-    auto fill = boxManager->fillFacts;
-    boxManager->fillFacts = [this, fill](AnswerFacts& facts) {
-        if (fill)
-            fill(facts);
-        FillDeleteFacts(facts);
-    };
-    auto perform = boxManager->perform;
-    boxManager->perform = [this, perform](const AnswerCallRecord& call) {
-        if (!PerformAnswerCall(call) && perform)
-            perform(call);
-    };
+    else if (g_bindBoxHooks)
+        g_bindBoxHooks(boxManager);
+    boxManager->AddFactFiller([this](AnswerFacts& facts) { FillDeleteFacts(facts); });
+    boxManager->AddCallHandler([this](const AnswerCallRecord& call) { return PerformAnswerCall(call); });
     if (!boxManager->send)
         boxManager->send = [this](const AnswerMessage& message) {
             if (message.socket != AnswerSocket::Field || !host.writeField)
@@ -535,10 +527,10 @@ int32_t CCharacterSelectScreen::InitDeviceObjects()
     fadePanel = new CSelectFadePanel(this);
     fadePanel->SetArchive(archive);
     fadePanel->InitDeviceObjects();
-    boxManager = new CMessageBoxManager(this);
+    boxManager = new CMessageBoxManager(this, CMessageBoxManager::Variant::SelectScreen);
     boxManager->SetArchive(archive);
     BindBoxes();
-    boxManager->InitDeviceObjects();
+    boxManager->InitSelectDeviceObjects();
     if (host.makeImageCache)
         faceCache = host.makeImageCache(kFaceArchiveName);
     for (int i = 0; i < 2; ++i)
@@ -557,7 +549,8 @@ int32_t CCharacterSelectScreen::RestoreDeviceObjects()
     Lifecycle(characterPanel, &CNodeBase::RestoreDeviceObjects);
     Lifecycle(creationWindow, &CNodeBase::RestoreDeviceObjects);
     Lifecycle(fadePanel, &CNodeBase::RestoreDeviceObjects);
-    Lifecycle(boxManager, &CNodeBase::RestoreDeviceObjects);
+    if (boxManager != nullptr)
+        boxManager->RestoreSelectDeviceObjects();
     Lifecycle(faceCache, &CNodeBase::RestoreDeviceObjects);
     if (canvas_ != nullptr)
         canvas_->RestoreDeviceObjects();
@@ -577,7 +570,8 @@ int32_t CCharacterSelectScreen::InvalidateDeviceObjects()
     Lifecycle(characterPanel, &CNodeBase::InvalidateDeviceObjects);
     Lifecycle(creationWindow, &CNodeBase::InvalidateDeviceObjects);
     Lifecycle(fadePanel, &CNodeBase::InvalidateDeviceObjects);
-    Lifecycle(boxManager, &CNodeBase::InvalidateDeviceObjects);
+    if (boxManager != nullptr)
+        boxManager->InvalidateSelectDeviceObjects();
     Lifecycle(faceCache, &CNodeBase::InvalidateDeviceObjects);
     if (canvas_ != nullptr)
         canvas_->InvalidateDeviceObjects();
@@ -596,7 +590,8 @@ int32_t CCharacterSelectScreen::DeleteDeviceObjects()
     DeleteNode(fadePanel);
     Lifecycle(creationWindow, &CNodeBase::DeleteDeviceObjects);
     DeleteNode(creationWindow);
-    Lifecycle(boxManager, &CNodeBase::DeleteDeviceObjects);
+    if (boxManager != nullptr)
+        boxManager->DeleteSelectDeviceObjects();
     DeleteNode(boxManager);
     Lifecycle(faceCache, &CNodeBase::DeleteDeviceObjects);
     DeleteNode(faceCache);

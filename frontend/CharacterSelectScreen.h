@@ -75,7 +75,8 @@ public:
         std::function<int(CUiWindow* cache, int number, int x, int y, uint32_t colour)> drawCachedImage;
         // The texture folder followed by the file name (".\\Res-Tex\\" when unset).
         std::function<std::string(const char* fileName)> texturePath;
-        // Gives the screen's message-box manager what it needs (screen, painter, answers).
+        // Gives the screen's message-box manager what it needs (screen, sockets, answers);
+        // unset: the interface root's binder (g_bindBoxHooks).
         std::function<void(CMessageBoxManager* manager)> bindBoxes;
     };
     Host host;

@@ -107,7 +107,12 @@ struct SelectScreen : ::testing::Test {
         host.startMapLoader = [this] { log.push_back("map loader"); };
         host.playPrologue = [this](const char* name) { log.push_back(std::string("play ") + name); };
         host.tutorialSkipped = [this] { log.push_back("tutorial skipped"); };
-        host.bindBoxes = [](CMessageBoxManager* manager) {
+        host.bindBoxes = [this](CMessageBoxManager* manager) {
+            // What the interface root does with the answer's input hold.
+            manager->perform = [this](const AnswerCallRecord& call) {
+                if (call.call == AnswerCall::BlockInputUntilAnswer)
+                    inputReady = 0;
+            };
             manager->gameState = [] { return 3; };
             manager->screenWidth = [] { return 800; };
             manager->screenHeight = [] { return 600; };
