@@ -145,7 +145,8 @@ std::vector<std::vector<uint8_t>> Bodies(const std::string& log, const std::stri
         const size_t colon = line.find(": ", at);
         if (close == std::string::npos || colon == std::string::npos)
             continue;
-        const size_t size = size_t(std::strtoul(line.c_str() + close + 2, nullptr, 10));
+        // The logged size counts the body; the hex that follows starts with the type.
+        const size_t size = size_t(std::strtoul(line.c_str() + close + 2, nullptr, 10)) + 2;
         std::vector<uint8_t> body;
         for (size_t i = colon + 2, n = 0; i + 1 < line.size() && n < size; i += 2, ++n) {
             if (n < 2)

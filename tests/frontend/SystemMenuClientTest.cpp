@@ -1,5 +1,5 @@
 // The system menu in the running application against the native stand-in under Wine: the
-// sample pilot enters the field, Escape opens the menu, real clicks (xdotool) change an
+// sample member lands in the field, Escape opens the menu, real clicks (xdotool) change an
 // option that "option.sys" then holds, the brightness goes to the device's gamma ramp,
 // and log-off and exit count down in box 81 and end the game on the wire (the window item
 // list, then T_FC_CHARACTER_GAMEEND) as the stand-in's log shows.
@@ -68,9 +68,10 @@ bool Xdotool(const std::string& args)
     return true;
 }
 
-// The sample store lists name their characters 1 and 2 where the sample accounts have
-// 2001 and 2002: give the lists to the accounts' characters, so that the leaving client
-// has items whose window positions it reports.
+// The menu opens only while the craft is landed, so the road is played by the member's
+// A-Gear, which lands on the ground by itself. The sample store lists give nothing to
+// that character: it gets the second pilot's list, so that the leaving client has items
+// whose window positions it reports.
 bool GiveStoreListsToTheAccounts(const std::string& work)
 {
     const std::string path = work + "/standin/inventory.tex";
@@ -82,8 +83,8 @@ bool GiveStoreListsToTheAccounts(const std::string& work)
     for (size_t at = 0; at < bytes.size(); at += sizeof(StandinInventoryEntry)) {
         uint32_t character;
         std::memcpy(&character, bytes.data() + at, sizeof character);
-        if (character == 1 || character == 2)
-            character += 2000;
+        if (character == 2002)
+            character = 2101;
         std::memcpy(bytes.data() + at, &character, sizeof character);
     }
     std::ofstream out(path, std::ios::binary | std::ios::trunc);
@@ -152,7 +153,7 @@ public:
         if (!SetCurrentDirectoryA(folder.c_str()))
             return false;
         CKeySettings::Global().LoadFile(folder + "\\keys.ini");
-        std::strcpy(app.loginTexts[0], "pilot");
+        std::strcpy(app.loginTexts[0], "member");
         std::strcpy(app.loginTexts[1], "sample");
         std::strcpy(app.fieldServerAddress, "127.0.0.1");
         app.fieldServerPort = field;
@@ -239,6 +240,30 @@ public:
         // The character requests of the login hold the input until the select screen has
         // its answers; that screen is not part of this road.
         app.waitMarkHidden = 1;
+        for (int i = 0; i < 10; ++i)
+            Step();
+        return Land(why);
+    }
+
+    // Windows do not open in flight: C lands the A-Gear on the ground first.
+    bool Land(std::string* why)
+    {
+        if (!app.ship->IsAGear()) {
+            *why = "the member's craft is no A-Gear";
+            return false;
+        }
+        if (!Xdotool("mousemove 400 300"))
+            return false;
+        for (int i = 0; i < 40; ++i)
+            Step();
+        if (!Xdotool("keydown c"))
+            return false;
+        const bool landed = StepUntil([&] { return app.ship->IsLanded() != 0; }, 20000);
+        Xdotool("keyup c");
+        if (!landed) {
+            *why = "the craft did not land: " + Log();
+            return false;
+        }
         for (int i = 0; i < 10; ++i)
             Step();
         return true;
@@ -365,7 +390,7 @@ void ExpectGameEndOnTheWire(const std::string& log, uint16_t clientIndex)
     ASSERT_GE(items.size(), 6u);
     uint32_t count = 0;
     std::memcpy(&count, items.data() + 2, 4);
-    EXPECT_GT(count, 0u) << "the sample pilot's store has items";
+    EXPECT_GT(count, 0u) << "the member's store has items";
     ASSERT_EQ(items.size(), 6u + 16u * count);
     int32_t previous = INT32_MIN;
     for (uint32_t i = 0; i < count; ++i) {
@@ -381,6 +406,9 @@ void ExpectGameEndOnTheWire(const std::string& log, uint16_t clientIndex)
 
 }  // namespace
 
+// The client is made once per process, as the program does: the log-off road and the exit
+// road are two test programs built from this file.
+#ifndef YVEX_MENU_EXIT_ROAD
 TEST(SystemMenuClient, OptionsSaveAtOnceAndLogOffReturnsToSelection)
 {
     Client client;
@@ -475,6 +503,7 @@ TEST(SystemMenuClient, OptionsSaveAtOnceAndLogOffReturnsToSelection)
     ExpectGameEndOnTheWire(client.Log(), own);
 }
 
+#else
 TEST(SystemMenuClient, ExitEndsTheProgramWithCodeZeroAfterTheEndingSplash)
 {
     Client client;
@@ -519,3 +548,4 @@ TEST(SystemMenuClient, ExitEndsTheProgramWithCodeZeroAfterTheEndingSplash)
     EXPECT_EQ(msg.wParam, 0u) << "the program's exit code";
     EXPECT_EQ(client.app.mainWindow, nullptr) << "the window closed";
 }
+#endif
