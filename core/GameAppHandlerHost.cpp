@@ -341,12 +341,26 @@ void CGameAppHandlerHost::StartMapLoaderForOwnMap()
     m_app.StartMapLoader(new CMapLoadThread());
 }
 
+// Game entry makes the in-game group and the city frame (each only once) and restores
+// them; the game end takes both down again.
 void CGameAppHandlerHost::CreateInGameInterface()
 {
     if (m_app.interfaceRoot == nullptr)
         return;
+    m_app.interfaceRoot->CreateInGameInterface();
     m_app.interfaceRoot->RestoreInGameInterface();
+    m_app.interfaceRoot->CreateCityFrame();
     m_app.interfaceRoot->RestoreCityFrame();
+}
+
+void CGameAppHandlerHost::DeleteInGameInterface()
+{
+    if (m_app.interfaceRoot == nullptr)
+        return;
+    m_app.interfaceRoot->InvalidateCityFrame();
+    m_app.interfaceRoot->DeleteCityFrame();
+    m_app.interfaceRoot->InvalidateInGameInterface();
+    m_app.interfaceRoot->DeleteInGameInterface();
 }
 
 CharacterRecord* CGameAppHandlerHost::OwnRecord()

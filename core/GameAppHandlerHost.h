@@ -78,6 +78,7 @@ public:
     void InitLoadingScreen() override;
     void MissionWindowOnGameStart() override;
     void CreateInGameInterface() override;
+    void DeleteInGameInterface() override;
 
     // The scene's map values and the voice-chat state (GameAppHandlerHost.cpp).
     void ApplyMapFog(uint16_t map, int set) override;

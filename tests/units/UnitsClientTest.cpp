@@ -4,6 +4,8 @@
 // models where they stand; the killed monster leaves the scene and the picture.
 #include "tests/core/FrameworkTestSupport.h"
 #include "tests/core/GameAppTestSupport.h"
+#include "tests/frontend/SelectScreenTestSupport.h"
+#include "interface/InterfaceRoot.h"
 #include "tests/support/NativeTools.h"
 #include "tests/support/UnixShell.h"
 
@@ -199,27 +201,21 @@ public:
     // through them; the craft is held from the game start on.
     bool EnterGame(std::string* why, bool hold = true)
     {
-        if (!StepUntil([&] { return app.ship->character.characterUniqueNumber != 0; }, 20000)) {
+        // The select screen's start: the loading screen made afresh, a new map loader,
+        // state 6; the loading screen then asks for the game start itself.
+        if (!StepUntil([&] { return TakeFirstSlotRecord(app); }, 20000)) {
             *why = "no character record arrived: " + Log();
             return false;
         }
         app.ship->mapIndex = app.ship->character.mapIndex;
-        app.SetGameState(GAMESTATE_LOADING);
+        app.interfaceRoot->InitLoadingScreen();
+        app.interfaceRoot->RestoreLoadingScreen();
         if (!app.StartMapLoader(new CMapLoadThread)) {
             *why = "the map loader did not start";
             return false;
         }
-        if (!StepUntil([&] { return app.mapLoader == nullptr || !app.mapLoader->IsStarted(); }, 60000) ||
-            app.scene == nullptr || app.scene->terrain == nullptr) {
-            *why = "the sample map did not load";
-            return false;
-        }
-        const uint16_t own = app.ship->character.clientIndex;
-        const uint32_t character = app.ship->character.characterUniqueNumber;
-        uint8_t start[8] = {uint8_t(own), uint8_t(own >> 8), 0, 0};
-        std::memcpy(start + 4, &character, 4);
-        app.fieldSocket->WriteMessage(T_FC_CHARACTER_GAMESTART, start, sizeof start);
-        if (!StepUntil([&] { return app.gameState == GAMESTATE_FIELD && app.ship->host != nullptr; }, 20000)) {
+        app.SetGameState(GAMESTATE_LOADING);
+        if (!StepUntil([&] { return app.gameState == GAMESTATE_FIELD && app.ship->host != nullptr; }, 60000)) {
             *why = "the game did not start: " + Log();
             return false;
         }
@@ -281,16 +277,18 @@ public:
     float holdAt[3] = {};
 };
 
+// The models stand in the map's light, which can be dim: the hue tells them apart, not the
+// brightness.
 bool IsCyan(uint32_t c)
 {
     const int r = int(c >> 16 & 0xFF), g = int(c >> 8 & 0xFF), b = int(c & 0xFF);
-    return g > r + 60 && b > r + 60;
+    return g > r + 30 && b > r + 30;
 }
 
 bool IsMagenta(uint32_t c)
 {
     const int r = int(c >> 16 & 0xFF), g = int(c >> 8 & 0xFF), b = int(c & 0xFF);
-    return r > g + 60 && b > g + 60;
+    return r > g + 30 && b > g + 30;
 }
 
 // The sample's effect pictures: the flame and the burst orange, the exhaust ribbon cyan
