@@ -3,6 +3,7 @@
 // the stand-in holds its game-start answer back. Checks read the captured back buffer
 // (saved as BMPs beside the test log) and the bytes the stand-in logged.
 #include "tests/core/FrameworkTestSupport.h"
+#include "tests/core/BackBufferCapture.h"
 #include "tests/core/GameAppTestSupport.h"
 #include "tests/frontend/SelectScreenTestSupport.h"
 #include "tests/support/NativeTools.h"
@@ -195,32 +196,7 @@ public:
 
     std::vector<uint32_t> Capture(const char* name)
     {
-        std::vector<uint32_t> pixels;
-        IDirect3DSurface9* back = nullptr;
-        IDirect3DSurface9* copy = nullptr;
-        if (FAILED(app.device->GetBackBuffer(0, 0, D3DBACKBUFFER_TYPE_MONO, &back)))
-            return pixels;
-        D3DXSaveSurfaceToFileA(WindowsPathOf(Unix(std::string(name) + ".bmp")).c_str(), D3DXIFF_BMP, back, nullptr,
-                               nullptr);
-        if (SUCCEEDED(app.device->CreateOffscreenPlainSurface(kWidth, kHeight, D3DFMT_X8R8G8B8, D3DPOOL_SYSTEMMEM,
-                                                              &copy, nullptr)) &&
-            SUCCEEDED(app.device->GetRenderTargetData(back, copy))) {
-            D3DLOCKED_RECT locked{};
-            if (SUCCEEDED(copy->LockRect(&locked, nullptr, D3DLOCK_READONLY))) {
-                pixels.resize(size_t(kWidth) * kHeight);
-                for (int y = 0; y < kHeight; ++y) {
-                    const auto* row = reinterpret_cast<const uint32_t*>(static_cast<const BYTE*>(locked.pBits) +
-                                                                        y * locked.Pitch);
-                    for (int x = 0; x < kWidth; ++x)
-                        pixels[size_t(y) * kWidth + x] = row[x] & 0xFFFFFF;
-                }
-                copy->UnlockRect();
-            }
-        }
-        if (copy != nullptr)
-            copy->Release();
-        back->Release();
-        return pixels;
+        return CaptureBackBuffer(app.device, WindowsPathOf(Unix(std::string(name) + ".bmp")), kWidth, kHeight);
     }
 
     CGameApp app;

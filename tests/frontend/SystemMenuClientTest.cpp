@@ -4,6 +4,7 @@
 // and log-off and exit count down in box 81 and end the game on the wire (the window item
 // list, then T_FC_CHARACTER_GAMEEND) as the stand-in's log shows.
 #include "tests/core/FrameworkTestSupport.h"
+#include "tests/core/BackBufferCapture.h"
 #include "tests/core/GameAppTestSupport.h"
 #include "tests/frontend/SelectScreenTestSupport.h"
 #include "tests/support/NativeTools.h"
@@ -236,6 +237,11 @@ public:
             *why = "the game did not start: " + Log();
             return false;
         }
+        // The day clock runs from the machine's tick count, so a test at night would see a
+        // darker world: the clock stands at full day.
+        app.scene->tickSource = [] { return 1000u; };
+        app.scene->clockBaseTick = 1000;
+        app.scene->clockBaseSeconds = 5000;
         ApplyMapFog(app.ship->character.mapIndex, 1, GameMaps(), *app.scene);
         // The character requests of the login hold the input until the select screen has
         // its answers; that screen is not part of this road.
@@ -313,32 +319,7 @@ public:
 
     std::vector<uint32_t> Capture(const char* name)
     {
-        std::vector<uint32_t> pixels;
-        IDirect3DSurface9* back = nullptr;
-        IDirect3DSurface9* copy = nullptr;
-        if (FAILED(app.device->GetBackBuffer(0, 0, D3DBACKBUFFER_TYPE_MONO, &back)))
-            return pixels;
-        D3DXSaveSurfaceToFileA(WindowsPathOf(Unix(std::string(name) + ".bmp")).c_str(), D3DXIFF_BMP, back, nullptr,
-                               nullptr);
-        if (SUCCEEDED(app.device->CreateOffscreenPlainSurface(kWidth, kHeight, D3DFMT_X8R8G8B8, D3DPOOL_SYSTEMMEM,
-                                                              &copy, nullptr)) &&
-            SUCCEEDED(app.device->GetRenderTargetData(back, copy))) {
-            D3DLOCKED_RECT locked{};
-            if (SUCCEEDED(copy->LockRect(&locked, nullptr, D3DLOCK_READONLY))) {
-                pixels.resize(size_t(kWidth) * kHeight);
-                for (int y = 0; y < kHeight; ++y) {
-                    const auto* row = reinterpret_cast<const uint32_t*>(static_cast<const BYTE*>(locked.pBits) +
-                                                                        y * locked.Pitch);
-                    for (int x = 0; x < kWidth; ++x)
-                        pixels[size_t(y) * kWidth + x] = row[x] & 0xFFFFFF;
-                }
-                copy->UnlockRect();
-            }
-        }
-        if (copy != nullptr)
-            copy->Release();
-        back->Release();
-        return pixels;
+        return CaptureBackBuffer(app.device, WindowsPathOf(Unix(std::string(name) + ".bmp")), kWidth, kHeight);
     }
 
     // The box-81 texts seen while stepping until the game state is 11.

@@ -3,6 +3,7 @@
 // craft, and the captured back buffer (saved as BMPs beside the test log) shows their
 // models where they stand; the killed monster leaves the scene and the picture.
 #include "tests/core/FrameworkTestSupport.h"
+#include "tests/core/BackBufferCapture.h"
 #include "tests/core/GameAppTestSupport.h"
 #include "tests/frontend/SelectScreenTestSupport.h"
 #include "interface/InterfaceRoot.h"
@@ -224,6 +225,11 @@ public:
         const Vec3 below(holdAt[0], holdAt[1], holdAt[2]);
         holdAt[1] = app.ship->GroundHeightAt(below) + 60.0f;
         held = hold;
+        // The day clock runs from the machine's tick count, so a test at night would see a
+        // darker world: the clock stands at full day.
+        app.scene->tickSource = [] { return 1000u; };
+        app.scene->clockBaseTick = 1000;
+        app.scene->clockBaseSeconds = 5000;
         ApplyMapFog(app.ship->character.mapIndex, 1, GameMaps(), *app.scene);
         app.scene->SetupLights();
         return true;
@@ -233,32 +239,7 @@ public:
 
     std::vector<uint32_t> Capture(const char* name)
     {
-        std::vector<uint32_t> pixels;
-        IDirect3DSurface9* back = nullptr;
-        IDirect3DSurface9* copy = nullptr;
-        if (FAILED(app.device->GetBackBuffer(0, 0, D3DBACKBUFFER_TYPE_MONO, &back)))
-            return pixels;
-        D3DXSaveSurfaceToFileA(WindowsPathOf(Unix(std::string(name) + ".bmp")).c_str(), D3DXIFF_BMP, back, nullptr,
-                               nullptr);
-        if (SUCCEEDED(app.device->CreateOffscreenPlainSurface(kWidth, kHeight, D3DFMT_X8R8G8B8, D3DPOOL_SYSTEMMEM,
-                                                              &copy, nullptr)) &&
-            SUCCEEDED(app.device->GetRenderTargetData(back, copy))) {
-            D3DLOCKED_RECT locked{};
-            if (SUCCEEDED(copy->LockRect(&locked, nullptr, D3DLOCK_READONLY))) {
-                pixels.resize(size_t(kWidth) * kHeight);
-                for (int y = 0; y < kHeight; ++y) {
-                    const auto* row = reinterpret_cast<const uint32_t*>(static_cast<const BYTE*>(locked.pBits) +
-                                                                        y * locked.Pitch);
-                    for (int x = 0; x < kWidth; ++x)
-                        pixels[size_t(y) * kWidth + x] = row[x] & 0xFFFFFF;
-                }
-                copy->UnlockRect();
-            }
-        }
-        if (copy != nullptr)
-            copy->Release();
-        back->Release();
-        return pixels;
+        return CaptureBackBuffer(app.device, WindowsPathOf(Unix(std::string(name) + ".bmp")), kWidth, kHeight);
     }
 
     // Where a world point lands on the screen.
