@@ -124,6 +124,8 @@ public:
     // draw, restored afterwards, lighting on again); false when the model is not loaded
     // yet (it is asked for).
     virtual bool DrawPreviewModel(int model, const Mat4& world) { return false; }
+    // The four shadow corners in the quad's vertex order, into the craft's quad buffer.
+    virtual void WriteShadowQuad(const Vec3 corners[4]) {}
     // The main interface's inventory window is shown.
     virtual bool InventoryWindowShown() { return false; }
 
