@@ -151,24 +151,28 @@ Mesh MakeBox(const std::string& name, Vec3 c, Vec3 h, const Material& material)
     return m;
 }
 
-Mesh MakeDome(const std::string& name, float radius, int rings, int segments, const Material& material)
+Mesh MakeDome(const std::string& name, float radius, int rings, int segments, const Material& material,
+              float skirtDegrees)
 {
     Mesh m;
     m.name = name;
     m.materials.push_back(material);
     const float pi = 3.14159265f;
-    for (int r = 0; r <= rings; ++r) {
-        const float polar = (float)r / rings * pi * 0.5f;  // 0 at the top, pi/2 at the horizon
+    const int skirt = skirtDegrees > 0.0f ? 1 : 0;
+    for (int r = 0; r <= rings + skirt; ++r) {
+        // 0 at the top, pi/2 at the horizon; the skirt's ring lies below it.
+        const float polar = r <= rings ? (float)r / rings * pi * 0.5f : pi * 0.5f + skirtDegrees * pi / 180.0f;
         for (int s = 0; s <= segments; ++s) {
             const float az = (float)s / segments * 2.0f * pi;
             const Vec3 p = {std::sin(polar) * std::cos(az), std::cos(polar), std::sin(polar) * std::sin(az)};
             m.positions.push_back({p.x * radius, p.y * radius, p.z * radius});
             m.normals.push_back({-p.x, -p.y, -p.z});
-            m.uvs.push_back({{(float)s / segments, (float)r / rings}});
+            // The skirt keeps the horizon's row of the texture.
+            m.uvs.push_back({{(float)s / segments, r <= rings ? (float)r / rings : 1.0f}});
         }
     }
     const uint32_t row = segments + 1;
-    for (int r = 0; r < rings; ++r)
+    for (int r = 0; r < rings + skirt; ++r)
         for (int s = 0; s < segments; ++s) {
             const uint32_t a = r * row + s, b = a + 1, c = a + row, d = c + 1;
             // Turned to face the centre: clockwise on screen seen from inside.

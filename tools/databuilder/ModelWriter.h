@@ -73,8 +73,12 @@ std::string WriteXText(const Model& model);
 Mesh MakeBox(const std::string& name, Vec3 centre, Vec3 half, const Material& material);
 
 // An inward dome (the upper half of a sphere, faces turned to the centre) of a radius,
-// with `rings` x `segments` quads; texture v runs from the top (0) to the horizon (1).
-Mesh MakeDome(const std::string& name, float radius, int rings, int segments, const Material& material);
+// with `rings` x `segments` quads; texture v runs from the top (0) to the horizon (1). A
+// skirt of `skirtDegrees` below the horizon adds one ring in the horizon's texture row, so
+// that a dome drawn behind the world also covers the gap under the horizon down to the far
+// edge of the ground.
+Mesh MakeDome(const std::string& name, float radius, int rings, int segments, const Material& material,
+              float skirtDegrees = 0.0f);
 
 // A translation matrix in row order.
 std::array<float, 16> Translation(float x, float y, float z);

@@ -245,7 +245,11 @@ bool WriteSkyLayer(const SampleContext& ctx, const ModelRow& row)
         mw::Model model;
         mw::Frame root;
         root.name = "Root";
-        root.meshes.push_back(mw::MakeDome("Dome", row.size.x, 8, 16, TexturedMaterial("skin.bmp")));
+        // The sky layers reach 30 degrees below the horizon: seen from above the ground, the
+        // far edge of the terrain lies below the horizon, and the gap between them would
+        // show the clear colour.
+        root.meshes.push_back(
+            mw::MakeDome("Dome", row.size.x, 8, 16, TexturedMaterial("skin.bmp"), layer.cloud ? 0.0f : 30.0f));
         model.frames.push_back(root);
         if (row.animation == "spin")
             AddSpin(&model, "Root", row.animationTicks);

@@ -418,6 +418,9 @@ void OnGameStart(CStandinSession& session, const uint8_t* message, int)
     std::memset(&start, 0, sizeof start);
     for (int i = 0; i < 3; ++i)
         start.position[i] = character->position[i];
+    // Weather 1: the map's own fog range. Weather 0 would cut the view to 640 units and
+    // stop the weather step, leaving the far ground and the lake beyond it undrawn.
+    start.weather = 1;
     session.SendMessage(T_FC_CHARACTER_GAMESTART_OK, &start, sizeof start);
 }
 

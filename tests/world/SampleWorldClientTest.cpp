@@ -1,0 +1,294 @@
+// The sample world in the running application against the native stand-in under Wine: the
+// sample pilot logs in, map 3001 loads through the loading screen and the game starts, so
+// every pass of the frame (sky, terrain, units, own craft, interface, shader effects) runs
+// before the frames checked here. Checks read the captured back buffer (saved as BMPs
+// beside the test log); expected colours come from the sample sources.
+#include "tests/core/BackBufferCapture.h"
+#include "tests/core/FrameworkTestSupport.h"
+#include "tests/core/GameAppTestSupport.h"
+#include "tests/frontend/SelectScreenTestSupport.h"
+#include "tests/support/NativeTools.h"
+#include "tests/support/UnixShell.h"
+
+#include "core/GameApp.h"
+#include "core/KeySettings.h"
+#include "interface/InterfaceRoot.h"
+#include "tools/databuilder/MapWriter.h"
+#include "units/PlayerShip.h"
+#include "world/GameCamera.h"
+#include "world/MapLoadThread.h"
+#include "world/Scene.h"
+#include "world/TerrainMap.h"
+#include "world/WorldMaps.h"
+
+#include <gtest/gtest.h>
+
+#include <d3dx9.h>
+
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr int kWidth = 800, kHeight = 600;
+constexpr float kStep = 0.05f;
+
+std::string Unix(const std::string& relative) { return TestEnv("YVEX_BINARY_DIR") + "/world/" + relative; }
+
+std::string SampleFolder(const std::string& name)
+{
+    const std::string folder = Unix(name);
+    const std::string builder = NativeTool("tools/databuilder/yvex-databuilder");
+    const int status = RunUnix("rm -rf '" + folder + "' && mkdir -p '" + folder + "' && '" + builder + "' sample '" +
+                                   folder + "' > /dev/null && cp '" + TestEnv("YVEX_SOURCE_DIR") + "/data/keys.ini' '" +
+                                   folder + "/'",
+                               Unix(name + ".status"));
+    return status == 0 ? WindowsPathOf(folder) : std::string();
+}
+
+bool Xdotool(const std::string& args)
+{
+    std::string line = "/usr/bin/xdotool " + args;
+    STARTUPINFOA si{};
+    si.cb = sizeof si;
+    PROCESS_INFORMATION pi{};
+    if (!CreateProcessA(nullptr, &line[0], nullptr, nullptr, FALSE, 0, nullptr, nullptr, &si, &pi))
+        return false;
+    WaitForSingleObject(pi.hProcess, 10000);
+    CloseHandle(pi.hThread);
+    CloseHandle(pi.hProcess);
+    return true;
+}
+
+std::string ReadText(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+// The running application with the stand-in of its folder.
+class Client {
+public:
+    ~Client()
+    {
+        if (app.mainWindow != nullptr)
+            SendMessageA(app.mainWindow, WM_CLOSE, 0, 0);
+        Pump();
+        if (strings != nullptr)
+            FreeLibrary(strings);
+        if (!work.empty())
+            RunUnix("kill $(cat '" + work + "/standin.pid') 2>/dev/null; true", work + ".kill");
+    }
+
+    bool Start(const std::string& name, std::string* why)
+    {
+        const std::string folder = SampleFolder(name);
+        if (folder.empty()) {
+            *why = "the sample folder could not be made";
+            return false;
+        }
+        work = Unix(name);
+        if (!StartStandin(NativeTool("tools/standin/yvex-standin"), work, "--lifetime-ms 150000")) {
+            *why = "the stand-in could not start";
+            return false;
+        }
+        int field = 0, im = 0;
+        if (!WaitForStandinPorts(work + "/ready.txt", 10000, &field, &im)) {
+            *why = "the stand-in did not report its ports";
+            return false;
+        }
+        if (!SetCurrentDirectoryA(folder.c_str()))
+            return false;
+        CKeySettings::Global().LoadFile(folder + "\\keys.ini");
+        std::strcpy(app.loginTexts[0], "pilot");
+        std::strcpy(app.loginTexts[1], "sample");
+        std::strcpy(app.fieldServerAddress, "127.0.0.1");
+        app.fieldServerPort = field;
+        std::strcpy(app.imServerAddress, "127.0.0.1");
+        app.imServerPort = im;
+        if (FAILED(app.Create(GetModuleHandleA(nullptr)))) {
+            *why = "the application did not start";
+            return false;
+        }
+        strings = LoadLibraryExA(WindowsPathOf(TestEnv("YVEX_CLIENT_EXE")).c_str(), nullptr, LOAD_LIBRARY_AS_DATAFILE);
+        if (strings != nullptr)
+            app.instance = strings;
+        return app.device != nullptr && app.ship != nullptr && strings != nullptr;
+    }
+
+    static void Pump()
+    {
+        MSG msg;
+        while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
+            TranslateMessage(&msg);
+            DispatchMessageA(&msg);
+        }
+    }
+
+    void Step(float dt = kStep)
+    {
+        app.elapsedTime = dt;
+        app.previousElapsed = dt;
+        app.FrameMove();
+        app.Render();
+        Pump();
+    }
+
+    bool MoveCursor(int x, int y)
+    {
+        POINT point{x, y};
+        if (app.mainWindow == nullptr || !ClientToScreen(app.mainWindow, &point) ||
+            !Xdotool("mousemove " + std::to_string(point.x) + " " + std::to_string(point.y)))
+            return false;
+        const DWORD start = GetTickCount();
+        POINT seen{};
+        while (GetTickCount() - start < 3000) {
+            Pump();
+            if (GetCursorPos(&seen) && seen.x == point.x && seen.y == point.y)
+                return true;
+            Sleep(5);
+        }
+        return false;
+    }
+
+    template <class Pred>
+    bool StepUntil(Pred pred, DWORD timeoutMs)
+    {
+        const DWORD start = GetTickCount();
+        while (!pred()) {
+            if (GetTickCount() - start > timeoutMs || app.fatalPending)
+                return false;
+            Step();
+            Sleep(5);
+        }
+        return true;
+    }
+
+    // Login, the record, the map load through the loading screen and the game start; the
+    // day clock then stands at full day.
+    bool EnterGame(std::string* why)
+    {
+        if (!StepUntil([&] { return TakeFirstSlotRecord(app); }, 20000)) {
+            *why = "no character record arrived: " + ReadText(work + "/standin.log");
+            return false;
+        }
+        app.ship->mapIndex = app.ship->character.mapIndex;
+        app.interfaceRoot->InitLoadingScreen();
+        app.interfaceRoot->RestoreLoadingScreen();
+        if (!app.StartMapLoader(new CMapLoadThread)) {
+            *why = "the map loader did not start";
+            return false;
+        }
+        app.SetGameState(GAMESTATE_LOADING);
+        if (!StepUntil([&] { return app.gameState == GAMESTATE_FIELD && app.ship->host != nullptr; }, 60000)) {
+            *why = "the game did not start: " + ReadText(work + "/standin.log");
+            return false;
+        }
+        app.scene->tickSource = [] { return 1000u; };
+        app.scene->clockBaseTick = 1000;
+        app.scene->clockBaseSeconds = 5000;
+        ApplyMapFog(app.ship->character.mapIndex, 1, GameMaps(), *app.scene);
+        app.scene->SetupLights();
+        return true;
+    }
+
+    // Puts the craft at a point heading along +z (level), as a warp would.
+    void PlaceCraft(float x, float y, float z)
+    {
+        CPlayerShip& ship = *app.ship;
+        ship.position[0] = x;
+        ship.position[1] = y;
+        ship.position[2] = z;
+        const float forward[3] = {0.0f, 0.0f, 1.0f}, up[3] = {0.0f, 1.0f, 0.0f};
+        std::memcpy(ship.direction, forward, sizeof forward);
+        std::memcpy(ship.secondForward, forward, sizeof forward);
+        std::memcpy(ship.up, up, sizeof up);
+        std::memcpy(ship.secondUp, up, sizeof up);
+    }
+
+    std::vector<uint32_t> Capture(const char* name)
+    {
+        return CaptureBackBuffer(app.device, WindowsPathOf(Unix(std::string(name) + ".bmp")), kWidth, kHeight);
+    }
+
+    CGameApp app;
+    HMODULE strings = nullptr;
+    std::string work;
+};
+
+struct Rgb {
+    int r, g, b;
+};
+Rgb Split(uint32_t c) { return Rgb{int(c >> 16 & 0xFF), int(c >> 8 & 0xFF), int(c & 0xFF)}; }
+
+// Blue-dominant pixels of a rectangle (the lake's water frames are blue).
+int BluePixels(const std::vector<uint32_t>& p, int x0, int y0, int x1, int y1)
+{
+    int n = 0;
+    for (int y = y0; y < y1; ++y)
+        for (int x = x0; x < x1; ++x) {
+            const Rgb c = Split(p[size_t(y) * kWidth + x]);
+            if (c.b > c.r + 30 && c.b > c.g + 10)
+                ++n;
+        }
+    return n;
+}
+
+// Near-black pixels of a rectangle.
+int DarkPixels(const std::vector<uint32_t>& p, int x0, int y0, int x1, int y1)
+{
+    int n = 0;
+    for (int y = y0; y < y1; ++y)
+        for (int x = x0; x < x1; ++x) {
+            const Rgb c = Split(p[size_t(y) * kWidth + x]);
+            if (c.r + c.g + c.b < 40)
+                ++n;
+        }
+    return n;
+}
+
+}  // namespace
+
+// The lake seen from the plateau in the running client. The game start's weather decides the
+// view range that culls the ground and the water: with the map's own range (weather 1) the
+// lake ahead is drawn blue, not left as a black hole in the clear colour below the dome.
+TEST(SampleWorldClient, TheGameStartKeepsTheMapsViewRangeAndTheLakeIsBlue)
+{
+    Client client;
+    std::string why;
+    ASSERT_TRUE(client.Start("world-client-lake", &why)) << why;
+    ASSERT_TRUE(client.EnterGame(&why)) << why;
+    ASSERT_EQ(client.app.ship->mapIndex, 3001);
+    ASSERT_NE(client.app.scene->skyDome, nullptr) << "the sample map has a sky";
+    ASSERT_TRUE(client.MoveCursor(400, 300));
+    EXPECT_EQ(client.app.scene->weather, 1);
+    // One weather transition (5 s) brings the range to the map's fog end.
+    for (int i = 0; i < 110; ++i)
+        client.Step(0.05f);
+    EXPECT_EQ(client.app.scene->weatherActive, 1);
+    EXPECT_FLOAT_EQ(client.app.scene->viewDistance, client.app.scene->fogEnd);
+    EXPECT_GT(client.app.scene->viewDistance, 2000.0f);
+    std::vector<MapRecipe> recipes;
+    std::vector<HeightBand> bands;
+    std::string error;
+    ASSERT_TRUE(mapwriter::ReadRecipes(WindowsPathOf(TestEnv("YVEX_SOURCE_DIR") + "/data/sample/maps"), &recipes,
+                                       &bands, &error))
+        << error;
+    const MapRecipe* recipe = mapwriter::FindRecipe(recipes, 3001);
+    ASSERT_NE(recipe, nullptr);
+    // Above the plateau's edge towards the lake, looking at it.
+    client.PlaceCraft(recipe->lakeX, 480.0f, recipe->lakeZ - recipe->lakeRadius - 900.0f);
+    for (int i = 0; i < 30; ++i)
+        client.Step();
+    const std::vector<uint32_t> frame = client.Capture("world-client-lake");
+    ASSERT_EQ(frame.size(), size_t(kWidth) * kHeight);
+    EXPECT_GT(BluePixels(frame, 0, 150, kWidth, kHeight), 3000) << "the lake's water";
+    EXPECT_LT(DarkPixels(frame, 0, 150, kWidth, kHeight), 200) << "no black water";
+}
