@@ -439,6 +439,7 @@ void CGameApp::BindInterfaceRoot()
         };
     };
     BindCharacterCreate();
+    BindInterfaceHooks();
 }
 
 // The creation window sends its request on the field socket, waits with the wait mark,

@@ -730,6 +730,8 @@ private:
     void SetWhisperChatText(const char* partner);
     void BindUiContext();
     void BindInterfaceRoot();
+    // The interface hooks on the own craft, scene and terrain (GameAppInterfaceHooks.cpp).
+    void BindInterfaceHooks();
     // Fills the hooks of every system menu the main interface makes.
     void BindSystemMenu();
     void SetCommonRenderStates();

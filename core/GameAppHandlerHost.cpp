@@ -353,6 +353,14 @@ void CGameAppHandlerHost::CreateInGameInterface()
     m_app.interfaceRoot->RestoreCityFrame();
 }
 
+// The quick-slot rows are asked for at every game entry; the character's own settings file
+// is read beside them.
+void CGameAppHandlerHost::LoadCharacterEnv()
+{
+    if (m_app.interfaceRoot != nullptr)
+        m_app.interfaceRoot->LoadCharacterEnv();
+}
+
 void CGameAppHandlerHost::DeleteInGameInterface()
 {
     if (m_app.interfaceRoot == nullptr)

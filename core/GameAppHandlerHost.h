@@ -78,6 +78,7 @@ public:
     void InitLoadingScreen() override;
     void MissionWindowOnGameStart() override;
     void CreateInGameInterface() override;
+    void LoadCharacterEnv() override;
     void DeleteInGameInterface() override;
 
     // The scene's map values and the voice-chat state (GameAppHandlerHost.cpp).

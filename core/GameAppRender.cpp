@@ -112,8 +112,14 @@ void CGameApp::RenderInterfaceRoot()
 {
     if (interfaceRoot == nullptr)
         return;
+    // The interface's pictures are screen sprites: the world's fog must not tint them. The
+    // world's fog state is kept for the next frame.
+    DWORD fog = FALSE;
+    device->GetRenderState(D3DRS_FOGENABLE, &fog);
+    device->SetRenderState(D3DRS_FOGENABLE, FALSE);
     interfaceRoot->Render();
     RenderImeCandidates();
+    device->SetRenderState(D3DRS_FOGENABLE, fog);
 }
 
 // The candidate page belongs to the interface window whose text field owns the input

@@ -1,0 +1,106 @@
+// The interface's hooks on the own craft, the scene and the terrain: the altitude gauge,
+// the position read-out's height, the panels' layout value, the mission timer's server
+// time, F2's unit states, the helpless check of the pick-up key, and the box answers whose
+// targets the client holds. Each binding adds to the ones BindInterfaceRoot made.
+#include "core/GameApp.h"
+
+#include "core/GameRules.h"
+#include "gamedata/FormationManager.h"
+#include "gamedata/QuestManager.h"
+#include "interface/InterfaceRoot.h"
+#include "interface/MainInterface.h"
+#include "interface/MessageBoxAnswer.h"
+#include "interface/StatusBar.h"
+#include "units/OtherCharacter.h"
+#include "units/PlayerShip.h"
+#include "world/Scene.h"
+#include "world/TerrainMap.h"
+
+#include <cstring>
+#include <utility>
+
+namespace {
+
+// The terrain map's height value: the current map's water level (0 without terrain), the
+// base the altitude limit and the position read-out's height count from.
+float TerrainHeightValue(const CGameApp& app)
+{
+    return app.scene != nullptr && app.scene->terrain != nullptr ? app.scene->terrain->mapRecord.waterLevel : 0.0f;
+}
+
+// The unit state of the scene's character with that client index; -1 when it is not there.
+int CharacterUnitState(const CGameApp& app, uint16_t clientIndex)
+{
+    if (app.scene == nullptr)
+        return -1;
+    const auto found = app.scene->characters.find(int(clientIndex));
+    return found != app.scene->characters.end() && found->second != nullptr ? int(found->second->state) : -1;
+}
+
+}  // namespace
+
+void CGameApp::BindInterfaceHooks()
+{
+    // The per-character settings file and the quick-slot save are named by the own
+    // character's unique number (0 while no character is chosen: nothing is saved).
+    interfaceRoot->ownCharacterUnique = [this] { return ship != nullptr ? ship->character.characterUniqueNumber : 0u; };
+    interfaceRoot->ownCraftHelpless = [this] { return ship != nullptr ? ship->IsHelplessState() : 0; };
+    auto rootCalls = std::move(interfaceRoot->performAnswerCall);
+    interfaceRoot->performAnswerCall = [this, rootCalls](const AnswerCallRecord& call) {
+        switch (call.call) {
+        case AnswerCall::ShowHelpWindow:
+            if (g_pMainInterface != nullptr)
+                g_pMainInterface->ShowHelpWindow(int(call.a));
+            return;
+        case AnswerCall::QuestRequestStart:
+            // Every caller gives the two bytes 0 and 0; the coupon is cut to its field.
+            if (g_pQuestManager != nullptr)
+                g_pQuestManager->RequestStart(int32_t(call.a), 0, 0, call.text.c_str());
+            return;
+        case AnswerCall::VoiceState:
+            voiceChat.state = int32_t(call.a);
+            return;
+        default:
+            if (rootCalls)
+                rootCalls(call);
+            return;
+        }
+    };
+
+    auto bindStatusBar = std::move(g_bindStatusBar);
+    g_bindStatusBar = [this, bindStatusBar](CStatusBar* bar) {
+        if (bindStatusBar)
+            bindStatusBar(bar);
+        bar->host.terrainHeight = [this] { return TerrainHeightValue(*this); };
+    };
+
+    auto bindMainInterface = std::move(g_bindMainInterface);
+    g_bindMainInterface = [this, bindMainInterface](CMainInterface* hud) {
+        if (bindMainInterface)
+            bindMainInterface(hud);
+        hud->host.layoutOffsetX = [this] {
+            return GetLayoutOffsetX(int(backBufferDesc.Width), int(backBufferDesc.Height));
+        };
+        hud->host.characterTime = [this] { return ship != nullptr ? int(ship->character.currentTime) : 0; };
+        // The gauge: the terrain's height value, the scene's altitude value and the craft's
+        // height; without a scene there is no gauge.
+        hud->host.altitude = [this](float* terrain, float* sceneValue, float* height) {
+            *terrain = TerrainHeightValue(*this);
+            *sceneValue = scene != nullptr ? float(scene->heightMargin) : 0.0f;
+            *height = ship != nullptr ? ship->position[1] : 0.0f;
+        };
+        // F2 reads the own craft's and the leader's unit states as well.
+        auto facts = std::move(hud->host.formationFlight);
+        hud->host.formationFlight = [this, facts](FormationFlightFacts& f) {
+            if (!facts || !facts(f))
+                return false;
+            f.ownUnitState = ship->moveState;
+            for (const auto& member : ship->formation->Members())
+                if (member->state == 1 && member->unit != nullptr) {
+                    f.leaderUnitState = CharacterUnitState(*this, member->unit->clientIndex);
+                    break;
+                }
+            return true;
+        };
+    };
+}

@@ -1,0 +1,476 @@
+// The HUD shell of the running application against the native stand-in under Wine: the
+// sample pilot enters the game, and the captured back buffer (saved as BMPs beside the
+// test log) shows the bands, the gauge frames with the craft's live values, the speed
+// digits, the read-outs, the map-name banner, the experience bar and the five menu
+// buttons; real mouse moves and keys (xdotool on the X display, through the application's
+// own window and message loop) hover a button, slide the left panel out with its frame and
+// answer message boxes; the stand-in logs the settings request at the game entry, the
+// box's answer and the settings save on leaving.
+#include "tests/core/BackBufferCapture.h"
+#include "tests/core/FrameworkTestSupport.h"
+#include "tests/core/GameAppTestSupport.h"
+#include "tests/frontend/SelectScreenTestSupport.h"
+#include "tests/interface/UiTestSupport.h"
+#include "tests/support/NativeTools.h"
+#include "tests/support/UnixShell.h"
+
+#include "core/GameApp.h"
+#include "core/GameData.h"
+#include "core/KeySettings.h"
+#include "frontend/LoadingScreen.h"
+#include "interface/InterfaceRoot.h"
+#include "interface/MainInterface.h"
+#include "interface/MessageBox.h"
+#include "interface/MessageBoxManager.h"
+#include "interface/UiContext.h"
+#include "interface/WindowImageCache.h"
+#include "units/PlayerShip.h"
+#include "world/MapLoadThread.h"
+#include "world/Scene.h"
+#include "world/WorldMaps.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstring>
+#include <fstream>
+#include <functional>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr int W = 800, H = 600;
+constexpr float kStep = 0.05f;
+// Keys go to the application's window (found by its title) once it has the X focus.
+const std::string kFocus = "search --name Quorvan_R windowfocus --sync ";
+
+std::string Unix(const std::string& relative) { return TestEnv("YVEX_BINARY_DIR") + "/interface/" + relative; }
+
+std::string SampleSet(const std::string& name)
+{
+    const std::string folder = Unix(name);
+    const std::string builder = NativeTool("tools/databuilder/yvex-databuilder");
+    const int status = RunUnix("rm -rf '" + folder + "' && mkdir -p '" + folder + "' && '" + builder + "' sample '" +
+                                   folder + "' > /dev/null && cp '" + TestEnv("YVEX_SOURCE_DIR") + "/data/keys.ini' '" +
+                                   folder + "/'",
+                               Unix(name + ".status"));
+    return status == 0 ? WindowsPathOf(folder) : std::string();
+}
+
+bool Xdotool(const std::string& args)
+{
+    std::string line = "/usr/bin/xdotool " + args;
+    STARTUPINFOA si{};
+    si.cb = sizeof si;
+    PROCESS_INFORMATION pi{};
+    if (!CreateProcessA(nullptr, &line[0], nullptr, nullptr, FALSE, 0, nullptr, nullptr, &si, &pi))
+        return false;
+    WaitForSingleObject(pi.hProcess, 10000);
+    CloseHandle(pi.hThread);
+    CloseHandle(pi.hProcess);
+    return true;
+}
+
+std::string ReadText(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+// The running application with the stand-in of its folder.
+class Client {
+public:
+    ~Client()
+    {
+        Close();
+        if (strings != nullptr)
+            FreeLibrary(strings);
+        if (!work.empty())
+            RunUnix("kill $(cat '" + work + "/standin.pid') 2>/dev/null; true", work + ".kill");
+    }
+
+    void Close()
+    {
+        if (app.mainWindow != nullptr && IsWindow(app.mainWindow))
+            SendMessageA(app.mainWindow, WM_CLOSE, 0, 0);
+        Pump();
+    }
+
+    bool Start(const std::string& name, std::string* why)
+    {
+        const std::string folder = SampleSet(name);
+        if (folder.empty()) {
+            *why = "the sample folder could not be made";
+            return false;
+        }
+        work = Unix(name);
+        int field = 0, im = 0;
+        if (!StartStandin(NativeTool("tools/standin/yvex-standin"), work, "--lifetime-ms 150000") ||
+            !WaitForStandinPorts(work + "/ready.txt", 10000, &field, &im)) {
+            *why = "the stand-in could not start";
+            return false;
+        }
+        if (!SetCurrentDirectoryA(folder.c_str()))
+            return false;
+        CKeySettings::Global().LoadFile(folder + "\\keys.ini");
+        std::strcpy(app.loginTexts[0], "pilot");
+        std::strcpy(app.loginTexts[1], "sample");
+        std::strcpy(app.fieldServerAddress, "127.0.0.1");
+        app.fieldServerPort = field;
+        std::strcpy(app.imServerAddress, "127.0.0.1");
+        app.imServerPort = im;
+        if (FAILED(app.Create(GetModuleHandleA(nullptr)))) {
+            *why = "the application did not start";
+            return false;
+        }
+        strings = LoadLibraryExA(WindowsPathOf(TestEnv("YVEX_CLIENT_EXE")).c_str(), nullptr, LOAD_LIBRARY_AS_DATAFILE);
+        if (strings == nullptr)
+            return false;
+        // The resource strings are the client program's: the test program borrows them, and
+        // the interface's picture folder is read from them as the client reads it.
+        app.instance = strings;
+        char textures[256] = {};
+        app.LoadResourcePath(textures, sizeof textures, 4, "");
+        g_uiContext.textureFolder = textures;
+        // The map-name plates were opened by the start-up before the strings were there.
+        if (auto* plates = dynamic_cast<CWindowImageCache*>(app.interfaceRoot->mapNameCache)) {
+            plates->Open("mapname.tex");
+            plates->RestoreDeviceObjects();
+        }
+        return app.device != nullptr && app.ship != nullptr && strings != nullptr;
+    }
+
+    static void Pump()
+    {
+        MSG msg;
+        while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
+            TranslateMessage(&msg);
+            DispatchMessageA(&msg);
+        }
+    }
+
+    // One frame; the craft is held where it entered, and `beforeRender` sets what the
+    // frame shows after the frame step moved the craft.
+    void Step()
+    {
+        if (held)
+            std::memcpy(app.ship->position, holdAt, sizeof holdAt);
+        app.elapsedTime = kStep;
+        app.previousElapsed = kStep;
+        app.FrameMove();
+        if (beforeRender)
+            beforeRender();
+        app.Render();
+        Pump();
+    }
+
+    template <class Pred>
+    bool StepUntil(Pred pred, DWORD timeoutMs)
+    {
+        const DWORD start = GetTickCount();
+        while (!pred()) {
+            if (GetTickCount() - start > timeoutMs || app.fatalPending)
+                return false;
+            Step();
+            Sleep(5);
+        }
+        return true;
+    }
+
+    bool EnterGame(std::string* why)
+    {
+        if (!StepUntil([&] { return TakeFirstSlotRecord(app); }, 20000)) {
+            *why = "no character record arrived: " + Log();
+            return false;
+        }
+        app.ship->mapIndex = app.ship->character.mapIndex;
+        app.interfaceRoot->InitLoadingScreen();
+        app.interfaceRoot->RestoreLoadingScreen();
+        if (!app.StartMapLoader(new CMapLoadThread)) {
+            *why = "the map loader did not start";
+            return false;
+        }
+        app.SetGameState(GAMESTATE_LOADING);
+        if (!StepUntil([&] { return app.gameState == GAMESTATE_FIELD && app.ship->host != nullptr; }, 60000)) {
+            *why = "the game did not start: " + Log();
+            return false;
+        }
+        std::memcpy(holdAt, app.ship->position, sizeof holdAt);
+        holdAt[1] = app.ship->GroundHeightAt(Vec3(holdAt[0], holdAt[1], holdAt[2])) + 60.0f;
+        held = true;
+        app.scene->tickSource = [] { return 1000u; };
+        app.scene->clockBaseTick = 1000;
+        app.scene->clockBaseSeconds = 5000;
+        ApplyMapFog(app.ship->character.mapIndex, 1, GameMaps(), *app.scene);
+        app.scene->SetupLights();
+        // The game entry fades in from black: the HUD is judged once the fade is over.
+        uint32_t cover = 0;
+        if (!StepUntil([&] { return !app.interfaceRoot->fade.CoverColour(&cover); }, 20000)) {
+            *why = "the entry fade did not end";
+            return false;
+        }
+        return true;
+    }
+
+    std::string Log() const { return ReadText(work + "/standin.log"); }
+
+    std::vector<uint32_t> Capture(const char* name)
+    {
+        return CaptureBackBuffer(app.device, WindowsPathOf(Unix(std::string(name) + ".bmp")), W, H);
+    }
+
+    // Puts the X pointer on a client point and waits until the program sees it there.
+    bool MoveCursor(int x, int y, const char* then = "")
+    {
+        POINT point{x, y};
+        if (!ClientToScreen(app.mainWindow, &point) ||
+            !Xdotool("mousemove " + std::to_string(point.x) + " " + std::to_string(point.y) + then))
+            return false;
+        const DWORD start = GetTickCount();
+        POINT seen{};
+        while (GetTickCount() - start < 3000) {
+            Step();
+            if (GetCursorPos(&seen) && seen.x == point.x && seen.y == point.y)
+                return true;
+            Sleep(5);
+        }
+        return false;
+    }
+
+    CGameApp app;
+    HMODULE strings = nullptr;
+    std::string work;
+    bool held = false;
+    float holdAt[3] = {};
+    std::function<void()> beforeRender;
+};
+
+// The pictures of the sample interface archive, read as the test's own reference.
+class Pictures {
+public:
+    bool Open() { return archive.SetFile(".\\Res-Tex\\interface.tex", 0, nullptr, 0, 1) == 1; }
+    uint32_t Texel(const char* name, int x, int y)
+    {
+        int w = 0, h = 0;
+        std::vector<uint32_t> p;
+        if (!EntryPixels(archive, name, &w, &h, &p) || x >= w || y >= h)
+            return 0xFEFEFEFE;
+        return p[size_t(y) * w + x] & 0xFFFFFF;
+    }
+    // The first opaque texel of an entry.
+    bool Opaque(const char* name, int* tx, int* ty, uint32_t* colour)
+    {
+        int w = 0, h = 0;
+        std::vector<uint32_t> p;
+        if (!EntryPixels(archive, name, &w, &h, &p))
+            return false;
+        for (int j = 0; j < h; ++j)
+            for (int i = 0; i < w; ++i)
+                if ((p[size_t(j) * w + i] >> 24) == 0xFF) {
+                    *tx = i, *ty = j, *colour = p[size_t(j) * w + i] & 0xFFFFFF;
+                    return true;
+                }
+        return false;
+    }
+    // Of the opaque texels in the right quarter of an entry drawn at (x, y), the share
+    // found unchanged in the frame.
+    double Shown(const std::vector<uint32_t>& frame, const char* name, int x, int y)
+    {
+        int w = 0, h = 0;
+        std::vector<uint32_t> p;
+        if (!EntryPixels(archive, name, &w, &h, &p))
+            return -1.0;
+        int opaque = 0, seen = 0;
+        for (int j = 0; j < h; ++j)
+            for (int i = w * 3 / 4; i < w; ++i)
+                if ((p[size_t(j) * w + i] >> 24) == 0xFF) {
+                    ++opaque;
+                    seen += PixelAt(frame, x + i, y + j) == (p[size_t(j) * w + i] & 0xFFFFFF) ? 1 : 0;
+                }
+        return opaque > 0 ? double(seen) / opaque : -1.0;
+    }
+    CGameData archive;
+};
+
+int CountNear(const std::vector<uint32_t>& frame, int x0, int y0, int x1, int y1, uint32_t colour, int tolerance)
+{
+    int n = 0;
+    for (int y = y0; y < y1; ++y)
+        for (int x = x0; x < x1; ++x)
+            n += ChannelDistance(PixelAt(frame, x, y), colour) <= tolerance;
+    return n;
+}
+
+size_t Count(const std::string& text, const std::string& what)
+{
+    size_t n = 0;
+    for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1))
+        ++n;
+    return n;
+}
+
+}  // namespace
+
+TEST(HudClient, TheEnteredGameShowsTheHudShellAndRealInputReachesIt)
+{
+    Client client;
+    std::string why;
+    ASSERT_TRUE(client.Start("hud-client", &why)) << why;
+    ASSERT_TRUE(client.EnterGame(&why)) << why;
+    CGameApp& app = client.app;
+    ASSERT_NE(nullptr, app.interfaceRoot->mainInterface) << "the game entry made the main interface";
+    ASSERT_NE(nullptr, g_pMessageBoxManager);
+    ASSERT_NE(nullptr, app.interfaceRoot->mainInterface->canvas)
+        << "the interface archive opened from " << app.interfaceRoot->mainInterface->textureFolder;
+    EXPECT_EQ(1, app.interfaceRoot->interfaceShown);
+    EXPECT_EQ(1u, Count(client.Log(), "(0x4212) 0 bytes"))
+        << "one settings request at the game entry:\n" << client.Log();
+    Pictures pictures;
+    ASSERT_TRUE(pictures.Open());
+
+    // The craft's live values, set after each frame step: full gauges, speed 42, half
+    // the level's experience; then the same frame with empty gauges and speed 7.
+    CharacterRecord& own = app.ship->character;
+    float level = 1.0f, speed = 42.0f;
+    client.beforeRender = [&] {
+        own.hp = level * float(own.hpMax);
+        own.dp = level * float(own.dpMax);
+        own.sp = int(level * float(own.spMax));
+        own.ep = level * float(own.epMax);
+        app.ship->boosterRemaining = level * app.ship->boosterCapacity;
+        app.ship->speed = speed;
+    };
+    ASSERT_GT(own.hpMax, 0);
+    ASSERT_GT(app.ship->boosterCapacity, 0.0f);
+    // The banner at the full colour of its blink (4 s into its 8 s).
+    ASSERT_NE(nullptr, app.interfaceRoot->loadingScreen);
+    app.interfaceRoot->loadingScreen->bannerShown = 1;
+    app.interfaceRoot->loadingScreen->bannerTime = 4.0f;
+    client.Step();
+    client.Step();
+    app.interfaceRoot->loadingScreen->bannerTime = 4.0f;
+    client.Step();
+    const std::vector<uint32_t> full = client.Capture("hud-client-full");
+    ASSERT_EQ(size_t(W) * H, full.size());
+
+    // Bands and the gauge frame's plate.
+    EXPECT_EQ(pictures.Texel("mndnbkpx", 0, 20), PixelAt(full, 5, H - 19));
+    EXPECT_EQ(pictures.Texel("mnupbkpx", 0, 11), PixelAt(full, 400, 11));
+    EXPECT_EQ(pictures.Texel("MainGB", 0, 0), PixelAt(full, 170, 0));
+    // HP, DP, SP, booster and EP at their last frames.
+    const struct {
+        const char* full;
+        int x, y;
+    } gauges[] = {{"ene19", 15, 29}, {"she19", 83, 29}, {"skil19", 120, 22}, {"fue16", 6, 5}};
+    for (const auto& g : gauges)
+        EXPECT_GT(pictures.Shown(full, g.full, g.x, g.y), 0.5) << g.full;
+    EXPECT_EQ(pictures.Texel("ene19", 58, 20), PixelAt(full, 15 + 58, 29 + 20)) << "HP to its right end";
+    EXPECT_EQ(pictures.Texel("Bost17", int(60 / 1.125f), 3), PixelAt(full, 9 + 60, 21 + 3)) << "booster full";
+    // Speed 42: "4" then "2" from x = 64.
+    EXPECT_EQ(pictures.Texel("speedm", 4 * 19 + 12, 0), PixelAt(full, 64 + 12, 90));
+    EXPECT_EQ(pictures.Texel("speedm", 2 * 19 + 12, 0), PixelAt(full, 80 + 12, 90));
+    // Read-outs: the position line and the map name top right (0xC8C8C8), the "Energy"
+    // label (0xDEDEDE).
+    EXPECT_GT(CountNear(full, W - 110, 20, W - 10, 34, 0xC8C8C8, 24), 10) << "position";
+    EXPECT_GT(CountNear(full, W - 90, 4, W, 18, 0xC8C8C8, 24), 10) << "map name";
+    EXPECT_GT(CountNear(full, 17, 80, 60, 95, 0xDEDEDE, 24), 10) << "Energy";
+    // The map's banner plate at (W/2 - 152, 113) at its full colour.
+    {
+        CGameData plates;
+        ASSERT_EQ(1, plates.SetFile(".\\Res-Tex\\mapname.tex", 0, nullptr, 0, 1));
+        char number[8];
+        std::snprintf(number, sizeof number, "%04d", int(app.ship->mapIndex));
+        int pw = 0, ph = 0;
+        std::vector<uint32_t> plate;
+        ASSERT_TRUE(EntryPixels(plates, number, &pw, &ph, &plate)) << number;
+        EXPECT_EQ(plate[size_t(3) * pw + 3] & 0xFFFFFF, PixelAt(full, W / 2 - 152 + 3, 113 + 3)) << "banner";
+    }
+    // The five buttons, normal.
+    for (int k = 0; k < 5; ++k) {
+        char name[16];
+        std::snprintf(name, sizeof name, "mnbtn%d3", k);
+        EXPECT_EQ(pictures.Texel(name, 3, 3), PixelAt(full, W - 251 + 50 * k + 3, H - 22 + 3)) << k;
+    }
+
+    // The craft's values change: the next frame shows them.
+    level = 0.0f;
+    speed = 7.0f;
+    client.Step();   // the bar reads the gauges in the frame step, the speed when drawing
+    client.Step();
+    const std::vector<uint32_t> empty = client.Capture("hud-client-empty");
+    for (const auto& g : gauges)
+        EXPECT_LT(pictures.Shown(empty, g.full, g.x, g.y), 0.2) << g.full;
+    EXPECT_EQ(pictures.Texel("speedm", 7 * 19 + 12, 0), PixelAt(empty, 72 + 12, 90));
+    level = 1.0f;   // the craft is whole again for the rest
+
+    // A real mouse move over button 1 hovers it.
+    ASSERT_TRUE(client.MoveCursor(W - 251 + 50 + 10, H - 12));
+    client.Step();
+    const std::vector<uint32_t> hover = client.Capture("hud-client-hover");
+    EXPECT_EQ(pictures.Texel("mnbtn10", 3, 3), PixelAt(hover, W - 251 + 50 + 3, H - 22 + 3));
+    EXPECT_EQ(pictures.Texel("mnbtn03", 3, 3), PixelAt(hover, W - 251 + 3, H - 22 + 3));
+    ASSERT_TRUE(client.MoveCursor(W / 2, H / 3));
+
+    // A real F5 slides the inventory panel out; its frame stands at the left edge. (The
+    // panels open only on a landed or stopped craft: the craft stops where it is held.)
+    CMainInterface& hud = *app.interfaceRoot->mainInterface;
+    app.ship->manualStop = 1;
+    client.Step();
+    ASSERT_TRUE(Xdotool(kFocus + "key F5"));
+    ASSERT_TRUE(client.StepUntil([&] { return hud.left.type == 1 && hud.left.sliding == 0 && hud.left.height == 275; },
+                                 8000))
+        << "type " << hud.left.type << " height " << hud.left.height;
+    client.Step();
+    const std::vector<uint32_t> panel = client.Capture("hud-client-panel");
+    int tx = 0, ty = 0;
+    uint32_t texel = 0;
+    ASSERT_TRUE(pictures.Opaque("box00", &tx, &ty, &texel));
+    EXPECT_EQ(texel, PixelAt(panel, tx, hud.left.y + ty)) << "left frame corner";
+    EXPECT_EQ(pictures.Texel("roll00", 5, 5), PixelAt(panel, 5, hud.left.y - 36 + 5)) << "top cap";
+    EXPECT_EQ(pictures.Texel("roll01", 5, 5), PixelAt(panel, 5, hud.left.y + hud.left.height + 5)) << "bottom cap";
+    ASSERT_TRUE(Xdotool(kFocus + "key F5"));
+    ASSERT_TRUE(client.StepUntil([&] { return hud.left.type == 0 && hud.left.sliding == 0; }, 8000));
+
+    // A box on screen; a real click on its OK button answers it: the stand-in receives the
+    // cancel of registration 0x01020304.
+    g_pMessageBoxManager->AddBox("Do you want to cancel the registration?", 25, 0x01020304, 0, 0, 0, 0, "");
+    ASSERT_EQ(1u, g_pMessageBoxManager->boxes.size());
+    const CMessageBox* box = g_pMessageBoxManager->boxes.back();
+    const int bx = box->x, by = box->y, bw = box->width, bh = box->height;
+    const int cx = bx + bw / 2, row = by + bh - 35;
+    client.Step();
+    const std::vector<uint32_t> shown = client.Capture("hud-client-box");
+    ASSERT_TRUE(pictures.Opaque("box00", &tx, &ty, &texel));
+    EXPECT_EQ(texel, PixelAt(shown, bx + tx, by + ty)) << "box corner";
+    EXPECT_EQ(pictures.Texel("sok3", 3, 3), PixelAt(shown, cx - 41 + 3, row + 3)) << "OK";
+    EXPECT_EQ(pictures.Texel("glcan03", 3, 3), PixelAt(shown, cx + 5 + 3, row + 3)) << "Cancel";
+    EXPECT_GT(CountNear(shown, bx + 20, by + 24, bx + bw - 20, by + 38, 0xDEDEDE, 40), 10) << "the question";
+    ASSERT_TRUE(client.MoveCursor(cx - 41 + 18, row + 8, " click 1"));
+    ASSERT_TRUE(client.StepUntil([&] { return g_pMessageBoxManager->boxes.empty(); }, 5000)) << "the click answered";
+    ASSERT_TRUE(client.StepUntil(
+        [&] { return client.Log().find("<- T_FC_AUCTION_CANCEL_REGISTER (0x4802) 4 bytes (rest of packet): 024804030201") != std::string::npos; },
+        5000))
+        << client.Log();
+
+    // Escape on a box of the same kind is its Cancel: the box goes, nothing is sent.
+    ASSERT_TRUE(client.MoveCursor(W / 2, H / 3));
+    g_pMessageBoxManager->AddBox("Do you want to cancel the registration?", 25, 0x0A0B0C0D, 0, 0, 0, 0, "");
+    client.Step();
+    ASSERT_TRUE(Xdotool(kFocus + "key Escape"));
+    ASSERT_TRUE(client.StepUntil([&] { return g_pMessageBoxManager->boxes.empty(); }, 5000)) << "Escape answered";
+    for (int i = 0; i < 10; ++i)
+        client.Step();
+    EXPECT_EQ(1u, Count(client.Log(), "(0x4802)"));
+
+    // Leaving the game saves the settings: the quick-slot rows reach the stand-in.
+    client.beforeRender = nullptr;
+    client.Close();
+    const DWORD start = GetTickCount();
+    while (Count(client.Log(), "(0x4214)") == 0 && GetTickCount() - start < 5000)
+        Sleep(20);
+    EXPECT_EQ(1u, Count(client.Log(), "(0x4214) 108 bytes")) << client.Log();
+}
