@@ -575,6 +575,7 @@ HRESULT CGameApp::OneTimeSceneInit()
 
     scene = new CScene;
     CGameAppUnitWorld::BindSceneDraws(scene);
+    CGameAppUnitWorld::BindClient(scene);
     scene->InitDeviceObjects();
     return S_OK;
 }
