@@ -576,6 +576,7 @@ HRESULT CGameApp::OneTimeSceneInit()
 
     scene = new CScene;
     CGameAppUnitWorld::BindSceneDraws(scene);
+    CGameAppUnitWorld::BindClient(scene);
     scene->InitDeviceObjects();
     return S_OK;
 }

@@ -2,6 +2,7 @@
 // then the overlays every state shares. The whole frame is drawn under the application
 // lock, so the map-loading thread never swaps the map in the middle of a frame.
 #include "core/GameApp.h"
+#include "core/GameAppUnitWorld.h"
 #include "frontend/CharacterSelectScreen.h"
 
 #include <cstdio>
@@ -174,6 +175,7 @@ void CGameApp::RenderStateScreen()
         if (gameState == 7)
             RenderLateObjects();
         RenderShaderPasses();
+        CGameAppUnitWorld::DrawNameTags();
         if (messageSink != nullptr)
             messageSink->Render();
         RenderInterfaceRoot();

@@ -7,6 +7,16 @@
 #include "gamedata/ItemStore.h"
 #include "interface/GameOptions.h"
 #include "interface/SystemMessageSink.h"
+#include "interface/TextBalloon.h"
+#include "core/SoundSystem.h"
+#include "core/GameRules.h"
+#include "gamedata/AttackCountdown.h"
+#include "gamedata/FormationManager.h"
+#include "world/EffectBearingObject.h"
+#include "world/MapObject.h"
+#include "world/SceneRules.h"
+#include "world/WeatherParticle.h"
+#include "world/WorldMaps.h"
 #include "net/FieldWinSocket.h"
 #include "units/MonsterUnit.h"
 #include "units/OtherCharacter.h"
@@ -40,7 +50,7 @@ void ForEachEffectObject(CNodeBase* root, F f)
 
 bool CGameAppUnitWorld::HandleMessage(uint16_t type, const uint8_t* body, int length)
 {
-    if (HandleInfoAnswer(type, body, length))
+    if (HandleInfoAnswer(type, body, length) || HandleWorldEvent(type, body, length))
         return true;
     UnitHandlerContext context = Context();
     return UnitHandlers::Dispatch(context, type, body, length);
@@ -101,6 +111,20 @@ bool CGameAppUnitWorld::HandleInfoAnswer(uint16_t type, const uint8_t* body, int
     case T_FC_ITEM_RELOAD_ITEM_INFO:
         if (cache != nullptr)
             cache->ForgetAnswers();
+        return true;
+    case T_FC_INFO_GET_MAPOBJECT_INFO_OK:
+        if (cache != nullptr) {
+            EnterCriticalSection(&m_app.lock);
+            cache->StoreMapObjectInfo(body, size);
+            LeaveCriticalSection(&m_app.lock);
+        }
+        return true;
+    case T_FC_INFO_GET_BUILDINGNPC_INFO_OK:
+        if (cache != nullptr) {
+            EnterCriticalSection(&m_app.lock);
+            cache->StoreBuildingNpcInfo(body, size);
+            LeaveCriticalSection(&m_app.lock);
+        }
         return true;
     default:
         return false;
@@ -322,14 +346,16 @@ MonsterDrawRecord MonsterDraw(const CMonsterUnit& monster)
         draw.modelNumber = static_cast<int32_t>(monster.record->modelNumber);
         draw.textureNumber = monster.record->textureNumber;
     }
-    // The monster class keeps no kind word of its own yet: 0 takes the state's look.
-    draw.kindWord = 0;
+    draw.kindWord = monster.info.moveType;
     draw.state = monster.state;
+    draw.highlight = monster.hitFlash;
     draw.translucent = monster.opacity < 255 ? 1 : 0;
     draw.animationTime = monster.GetAnimationTime();
     draw.world = ToD3D(monster.worldMatrix);
     draw.position = D3DXVECTOR3(monster.position.x, monster.position.y, monster.position.z);
-    draw.direction = D3DXVECTOR3(monster.direction.x, monster.direction.y, monster.direction.z);
+    // A hit flashes from the side the shot came from.
+    const Vec3 along = monster.hitFlash ? monster.hitDirection : monster.direction;
+    draw.direction = D3DXVECTOR3(along.x, along.y, along.z);
     draw.size = monster.radius;
     return draw;
 }
@@ -463,4 +489,378 @@ int CGameAppUnitWorld::EffectReductionOption()
 float CGameAppUnitWorld::FrameRate()
 {
     return m_app.framesPerSecond > 0.0f ? m_app.framesPerSecond : 60.0f;
+}
+
+// ---------------------------------------------------------------------------------------
+// World events: a map object's condition, the weather and the server clock.
+
+namespace {
+template <class T>
+T ReadAt(const uint8_t* body, int offset)
+{
+    T value;
+    std::memcpy(&value, body + offset, sizeof value);
+    return value;
+}
+} // namespace
+
+bool CGameAppUnitWorld::HandleWorldEvent(uint16_t type, const uint8_t* body, int length)
+{
+    CScene* scene = m_app.scene;
+    switch (type) {
+    case T_FC_OBJECT_CHANGE_BODYCONDITION_OK: {
+        if (body == nullptr || length < 24 || scene == nullptr)
+            return true;
+        const float x = ReadAt<int16_t>(body, 4), y = ReadAt<int16_t>(body, 6), z = ReadAt<int16_t>(body, 8);
+        CMapObject* object = scene->FindMapObject(static_cast<int>(ReadAt<uint32_t>(body, 0)), x, y, z);
+        if (object == nullptr)
+            return true;
+        if (m_app.sound != nullptr)
+            m_app.sound->PlaySound(82, x, y, z, 1);
+        object->AddBodyCondition(ReadAt<uint32_t>(body, 16), ReadAt<uint32_t>(body, 20));
+        return true;
+    }
+    case T_FC_EVENT_CHANGE_WEATHER:
+        if (body == nullptr || length < 1 || scene == nullptr)
+            return true;
+        // The scene keeps no fog switch of its own: the map's fog is always applied.
+        if (m_app.ship != nullptr)
+            ::ApplyMapFog(m_app.ship->character.mapIndex, 1, GameMaps(), *scene);
+        scene->weather = body[0];
+        scene->weatherActive = 1;
+        return true;
+    case T_FC_CONNECT_SYNC_TIME:
+        if (body == nullptr || length < 4 || scene == nullptr)
+            return true;
+        scene->clockBaseTick = GetTickCount();
+        scene->clockBaseSeconds = ReadAt<uint32_t>(body, 0);
+        return true;
+    default:
+        return false;
+    }
+}
+
+// ---------------------------------------------------------------------------------------
+// Labels, shadows and the own craft's links
+
+uint32_t CGameAppUnitWorld::OwnRights() { return m_app.ship != nullptr ? m_app.ship->rights : 0; }
+
+CNodeBase* CGameAppUnitWorld::MakeTextBalloon(CNodeBase* owner, const char* text, uint32_t colour, int fontSize,
+                                              int width, int height, int wrapWidth, int framed, int fontFlags)
+{
+    CTextBalloon* balloon =
+        new CTextBalloon(owner, text, colour, fontSize, width, height, wrapWidth, framed, fontFlags);
+    balloon->InitDeviceObjects();
+    balloon->RestoreDeviceObjects();
+    return balloon;
+}
+
+bool CGameAppUnitWorld::WorldToScreen(const Vec3& point, float* x, float* y, float* depth)
+{
+    const float p[3] = {point.x, point.y, point.z};
+    int sx = 0, sy = 0, sd = 0;
+    m_app.WorldToScreen(p, static_cast<int>(m_app.backBufferDesc.Width), static_cast<int>(m_app.backBufferDesc.Height),
+                        &sx, &sy, &sd);
+    *x = static_cast<float>(sx);
+    *y = static_cast<float>(sy);
+    *depth = static_cast<float>(sd);
+    return sd > 0;
+}
+
+bool CGameAppUnitWorld::IsPositionBlocked(const Vec3& point)
+{
+    if (m_app.scene == nullptr || m_app.scene->terrain == nullptr)
+        return false;
+    return IsWaterTileAt(m_app.scene->terrain->Grid(), point.x, point.z);
+}
+
+float CGameAppUnitWorld::WaterLevel()
+{
+    if (m_app.scene == nullptr || m_app.scene->terrain == nullptr)
+        return -1.0e9f;
+    return m_app.scene->terrain->mapRecord.waterLevel;
+}
+
+float CGameAppUnitWorld::CameraGroundHeight(const Vec3& point)
+{
+    if (m_app.scene == nullptr || m_app.scene->terrain == nullptr)
+        return GroundHeightAt(point);
+    return GetCameraGroundHeight(D3DXVECTOR3(point.x, point.y, point.z));
+}
+
+bool CGameAppUnitWorld::MapHasTerrain()
+{
+    return m_app.ship != nullptr && m_app.scene != nullptr && m_app.scene->terrain != nullptr &&
+           ::MapHasTerrain(m_app.ship->character.mapIndex, GameMaps()) != 0;
+}
+
+int CGameAppUnitWorld::ShadowOption() { return g_pGameOptions != nullptr ? g_pGameOptions->words[4] : 0; }
+
+CNodeBase* CGameAppUnitWorld::OwnCandidateTarget()
+{
+    return m_app.ship != nullptr ? m_app.ship->candidateTarget : nullptr;
+}
+
+bool CGameAppUnitWorld::EventObjectNear(const Vec3& point, float radius)
+{
+    CTerrainMap* terrain = m_app.scene != nullptr ? m_app.scene->terrain : nullptr;
+    if (terrain == nullptr || terrain->eventList == nullptr)
+        return false;
+    for (CNodeBase* node = terrain->eventList->firstChild; node != nullptr; node = node->next) {
+        const CMapObject* object = static_cast<const CMapObject*>(node);
+        const float dx = object->position.x - point.x, dz = object->position.z - point.z;
+        if (dx * dx + dz * dz < radius * radius)
+            return true;
+    }
+    return false;
+}
+
+float CGameAppUnitWorld::MapObjectDistanceBelow(const Vec3& from)
+{
+    if (m_app.ship == nullptr || m_app.ship->host == nullptr)
+        return 10000.0f;
+    const float d = m_app.ship->host->RayMapObjects(MapObjectRay::Any, from, Vec3(0.0f, -1.0f, 0.0f), nullptr);
+    return d < kNoRayHit ? d : 10000.0f;
+}
+
+// The placeholder leaves the terrain's companion list (so nothing draws or picks it)
+// and returns to it when its monster goes; one left by an earlier map is deleted.
+void CGameAppUnitWorld::SetMapPlaceholderShown(CNodeBase* monster, uint32_t objectNumber, const Vec3& at, int shown)
+{
+    CTerrainMap* terrain = m_app.scene != nullptr ? m_app.scene->terrain : nullptr;
+    if (!shown) {
+        if (terrain == nullptr || terrain->eventCompanionList == nullptr || m_hiddenPlaceholders.count(monster) != 0)
+            return;
+        CNodeBase* list = terrain->eventCompanionList;
+        for (CNodeBase* node = list->firstChild; node != nullptr; node = node->next) {
+            CMapObject* object = static_cast<CMapObject*>(node);
+            const D3DXVECTOR3 d = object->position - D3DXVECTOR3(at.x, at.y, at.z);
+            if (static_cast<uint32_t>(object->objectNumber) != objectNumber || D3DXVec3Length(&d) >= 10.0f)
+                continue;
+            if (node->prev != nullptr)
+                node->prev->next = node->next;
+            else
+                list->firstChild = node->next;
+            if (node->next != nullptr)
+                node->next->prev = node->prev;
+            node->prev = node->next = nullptr;
+            auto drop = [object](std::vector<CMapObject*>& v) { v.erase(std::remove(v.begin(), v.end(), object), v.end()); };
+            drop(m_app.scene->nearObjects);
+            drop(m_app.scene->visibleObjects);
+            drop(m_app.scene->collisionObjects);
+            m_hiddenPlaceholders[monster] = HiddenPlaceholder{object, terrain};
+            return;
+        }
+        return;
+    }
+    auto found = m_hiddenPlaceholders.find(monster);
+    if (found == m_hiddenPlaceholders.end())
+        return;
+    HiddenPlaceholder hidden = found->second;
+    m_hiddenPlaceholders.erase(found);
+    if (terrain != nullptr && terrain == hidden.terrain && terrain->eventCompanionList != nullptr)
+        terrain->eventCompanionList->AddChild(hidden.object);
+    else
+        delete hidden.object;
+}
+
+bool CGameAppUnitWorld::IsFightOpponent(uint32_t number)
+{
+    return m_app.ship != nullptr && m_app.ship->formation != nullptr && m_app.ship->formation->IsFightOpponent(number);
+}
+
+bool CGameAppUnitWorld::IsFormationLeader(uint32_t number)
+{
+    if (m_app.ship == nullptr || m_app.ship->formation == nullptr)
+        return false;
+    CFormationManager& formation = *m_app.ship->formation;
+    FlightReference reference;
+    formation.GetFlightReference(reference);
+    return reference.characterNumber == static_cast<uint64_t>(number) && formation.IsFormationFlight() != 0;
+}
+
+bool CGameAppUnitWorld::IsFlyingFormationMember(uint32_t number)
+{
+    return m_app.ship != nullptr && m_app.ship->formation != nullptr &&
+           m_app.ship->formation->FindFlyingMember(number) != nullptr;
+}
+
+void CGameAppUnitWorld::FormationMemberGone(uint32_t number)
+{
+    if (m_app.ship == nullptr || m_app.ship->formation == nullptr)
+        return;
+    if (FormationMember* member = m_app.ship->formation->FindMember(number)) {
+        if (member->state == 1)
+            member->state = 3;
+        else if (member->state == 2)
+            member->state = 4;
+        member->unit = nullptr;
+    }
+}
+
+uint64_t CGameAppUnitWorld::LinkFormationMember(uint32_t number)
+{
+    if (m_app.ship == nullptr || m_app.ship->formation == nullptr)
+        return 0;
+    CFormationManager& formation = *m_app.ship->formation;
+    FormationMember* member = formation.FindMember(number);
+    if (member == nullptr)
+        return 0;
+    if (member->state == 3)
+        member->state = 1;
+    else if (member->state == 4)
+        member->state = 2;
+    SendField(T_FC_PARTY_GET_MEMBER, &number, sizeof number);
+    return formation.formationId;
+}
+
+void CGameAppUnitWorld::FollowLeaderCondition(bool take, uint32_t takeLow, uint32_t takeHigh, int throttle,
+                                              uint32_t sendLow, uint32_t sendHigh)
+{
+    CPlayerShip* ship = m_app.ship;
+    if (ship == nullptr)
+        return;
+    if (take)
+        m_app.ChangeBodyCondition(takeLow, takeHigh, 1);
+    ship->throttleMode = throttle;
+    SendChangeBodyCondition(ship->host, ship->clientIndex, sendLow, sendHigh);
+}
+
+void CGameAppUnitWorld::LeaveFormationFlight(bool land)
+{
+    CPlayerShip* ship = m_app.ship;
+    if (ship == nullptr)
+        return;
+    ship->SendMoveMessage(T_IC_PARTY_CANCEL_FLIGHT_POSITION, 0, 0);
+    if (ship->formation != nullptr)
+        ship->formation->LeaveFormationFlight();
+    if (!land)
+        return;
+    m_app.ChangeBodyCondition(0x40, 0, 1);
+    if (m_app.camera != nullptr && m_app.camera->firstPerson != 0) {
+        m_app.camera->TogglePersonView();
+        ship->firstPersonOn = 1;
+    }
+    ship->gridStepKind = 0;
+    ship->takeoffLock = 0;
+    ship->RequestLanding();
+}
+
+// ---------------------------------------------------------------------------------------
+// Client bindings
+
+namespace {
+
+void PlaySetSound(const char* name, float x, float y, float z, int positional)
+{
+    if (g_pGameApp != nullptr && g_pGameApp->sound != nullptr)
+        g_pGameApp->sound->PlaySoundByName(name, x, y, z, positional);
+}
+
+float DropFrameTime() { return g_pGameApp != nullptr ? g_pGameApp->elapsedTime : 0.0f; }
+
+void DropCamera(Vec3* eye, Vec3* up)
+{
+    if (g_pGameCamera == nullptr)
+        return;
+    const D3DXVECTOR3& e = g_pGameCamera->view.eye;
+    const D3DXVECTOR3& u = g_pGameCamera->view.up;
+    *eye = Vec3(e.x, e.y, e.z);
+    *up = Vec3(u.x, u.y, u.z);
+}
+
+const TerrainData* DropTerrain()
+{
+    return g_pScene != nullptr && g_pScene->terrain != nullptr ? &g_pScene->terrain->Grid() : nullptr;
+}
+
+void DropSplash(int32_t effectNumber, const Vec3& at)
+{
+    if (g_pGameApp == nullptr || g_pGameApp->effectRoot == nullptr)
+        return;
+    g_pGameApp->effectRoot->AddChild(new CEffectObject(effectNumber, at.x, at.y, at.z));
+}
+
+void MakeDrop(CNodeBase* root, const WeatherSpawn& spawn)
+{
+    root->AddChild(new CWeatherParticle(spawn.position[0], spawn.position[1], spawn.position[2], spawn.speed,
+                                        spawn.direction[0], spawn.direction[1], spawn.direction[2]));
+}
+
+const void* OwnCraftObject() { return g_pPlayerShip; }
+
+bool OwnHasLockOn() { return g_pPlayerShip != nullptr && g_pPlayerShip->lockOnTarget != nullptr; }
+
+bool OwnMapIsPk()
+{
+    return g_pPlayerShip != nullptr && IsPkMap(g_pPlayerShip->character.mapIndex, GameMaps()) != 0;
+}
+
+void OwnLockOn(CObject3D* attacker)
+{
+    if (g_pPlayerShip != nullptr)
+        g_pPlayerShip->lockOnTarget = attacker;
+}
+
+void OwnStopCountdown()
+{
+    if (g_pPlayerShip != nullptr && g_pPlayerShip->attackCountdown != nullptr)
+        g_pPlayerShip->attackCountdown->Stop();
+}
+
+void OwnSound(int number, int positional)
+{
+    if (g_pGameApp == nullptr || g_pGameApp->sound == nullptr || g_pPlayerShip == nullptr)
+        return;
+    const Vec3 at = g_pPlayerShip->Pos();
+    g_pGameApp->sound->PlaySound(number, at.x, at.y, at.z, positional);
+}
+
+// A balloon's text is drawn centred over its point, the line's height above it.
+void DrawTagAt(CNodeBase* tag, float x, float y, float depth)
+{
+    CTextBalloon* balloon = static_cast<CTextBalloon*>(tag);
+    if (balloon == nullptr || depth <= 0.0f)
+        return;
+    balloon->Draw(static_cast<int>(x) - balloon->textWidth / 2, static_cast<int>(y) - balloon->lineHeight - 8);
+}
+
+} // namespace
+
+void CGameAppUnitWorld::BindClient(CScene* scene)
+{
+    CBodyConditionEffectSet::playSoundByName = &PlaySetSound;
+    CWeatherParticle::world.frameTime = &DropFrameTime;
+    CWeatherParticle::world.camera = &DropCamera;
+    CWeatherParticle::world.terrain = &DropTerrain;
+    CWeatherParticle::world.addEffect = &DropSplash;
+    OwnShipAttackAnswers& own = CEffectBearingObject::ownShip;
+    own.ownCraft = &OwnCraftObject;
+    own.hasLockOnTarget = &OwnHasLockOn;
+    own.isPkMap = &OwnMapIsPk;
+    own.setLockOnTarget = &OwnLockOn;
+    own.stopAttackCountdown = &OwnStopCountdown;
+    own.playSound = &OwnSound;
+    if (scene != nullptr)
+        scene->makeWeatherParticle = &MakeDrop;
+}
+
+void CGameAppUnitWorld::DrawNameTags()
+{
+    CScene* scene = g_pScene;
+    if (scene == nullptr || g_pD3DDevice == nullptr)
+        return;
+    g_pD3DDevice->SetRenderState(D3DRS_ZENABLE, FALSE);
+    for (COtherCharacter* character : scene->characterListA) {
+        if (character == nullptr || !character->alive || !character->labelEnabled || character->opacity == 0)
+            continue;
+        DrawTagAt(character->nameTag, character->screenX, character->screenY, character->screenDepth);
+        if (character->titleBalloon != nullptr && character->screenDepth > 0.0f)
+            static_cast<CTextBalloon*>(character->titleBalloon)
+                ->Draw(static_cast<int>(character->screenX), static_cast<int>(character->screenY) - 40);
+    }
+    for (CMonsterUnit* monster : scene->monsterListA)
+        if (monster != nullptr && monster->alive && monster->shown)
+            DrawTagAt(monster->nameTag, monster->screenX, monster->screenY, monster->screenDepth);
+    g_pD3DDevice->SetRenderState(D3DRS_ZENABLE, TRUE);
 }

@@ -5,11 +5,15 @@
 #include "handlers/UnitHandlers.h"
 #include "units/UnitObject.h"
 
+#include <map>
+
 class CGameApp;
 class CMonsterUnit;
 class COtherCharacter;
 class CScene;
 class CEffectManager;
+class CMapObject;
+class CTerrainMap;
 
 class CGameAppUnitWorld : public IUnitWorld {
 public:
@@ -56,6 +60,35 @@ public:
     void DrawUnit(CUnitObject* unit) override;
     int EffectReductionOption() override;
     float FrameRate() override;
+    uint32_t OwnRights() override;
+    CNodeBase* MakeTextBalloon(CNodeBase* owner, const char* text, uint32_t colour, int fontSize, int width,
+                               int height, int wrapWidth, int framed, int fontFlags) override;
+    bool WorldToScreen(const Vec3& point, float* x, float* y, float* depth) override;
+    bool IsPositionBlocked(const Vec3& point) override;
+    float WaterLevel() override;
+    float CameraGroundHeight(const Vec3& point) override;
+    bool MapHasTerrain() override;
+    int ShadowOption() override;
+    CNodeBase* OwnCandidateTarget() override;
+    bool EventObjectNear(const Vec3& point, float radius) override;
+    float MapObjectDistanceBelow(const Vec3& from) override;
+    void SetMapPlaceholderShown(CNodeBase* monster, uint32_t objectNumber, const Vec3& at, int shown) override;
+    bool IsFightOpponent(uint32_t number) override;
+    bool IsFormationLeader(uint32_t number) override;
+    bool IsFlyingFormationMember(uint32_t number) override;
+    void FormationMemberGone(uint32_t number) override;
+    uint64_t LinkFormationMember(uint32_t number) override;
+    void FollowLeaderCondition(bool take, uint32_t takeLow, uint32_t takeHigh, int throttle, uint32_t sendLow,
+                               uint32_t sendHigh) override;
+    void LeaveFormationFlight(bool land) override;
+
+    // The client's bindings of the portable world objects: the body-condition sets'
+    // sounds, the weather drops and the scene's drop factory, the own craft's answer to
+    // attacks on it.
+    static void BindClient(CScene* scene);
+    // The other characters' and monsters' name tags at their projected label points (and
+    // the private-shop titles), over the world.
+    static void DrawNameTags();
 
     // The scene's draw hooks for the units: the monsters' and other characters' extra
     // passes and the own craft's, through the mesh caches.
@@ -69,6 +102,14 @@ public:
 
 private:
     bool HandleInfoAnswer(uint16_t type, const uint8_t* body, int length);
+    bool HandleWorldEvent(uint16_t type, const uint8_t* body, int length);
 
     CGameApp& m_app;
+    // The map placeholders hidden while their monster lives, out of the terrain's list,
+    // with the terrain they came from.
+    struct HiddenPlaceholder {
+        CMapObject* object;
+        CTerrainMap* terrain;
+    };
+    std::map<CNodeBase*, HiddenPlaceholder> m_hiddenPlaceholders;
 };

@@ -54,6 +54,11 @@ CFieldDropObject::CFieldDropObject(const MineDropBody& body, const UnitMaps& map
                                  : static_cast<CUnitObject*>(m_maps.FindMonster(body.ownerIndex));
         if (found != nullptr)
             startPoint = found->position;
+        // A mine of another unit aimed at the own craft: the own craft answers.
+        CObject3D* const keptOwner = owner;
+        owner = found;
+        NoteAttackOnOwnShip(w != nullptr && body.targetIndex != 0 && body.targetIndex == w->OwnClientIndex());
+        owner = keptOwner;
     }
     position = startPoint;
     uniqueNumber = body.uniqueNumber;

@@ -3,6 +3,7 @@
 #include "gamedata/InfoRecords.h"
 #include "units/OtherCharacter.h"
 #include "units/UnitRules.h"
+#include "world/SkillEffectList.h"
 
 #include <cmath>
 #include <cstdio>
@@ -11,6 +12,8 @@
 namespace {
 
 const char kTargetCancelled[] = "2type target cancelled";
+const uint32_t kPlaceholderBase = 90000000;
+const uint32_t kDeathPath = 1000001;
 const uint32_t kTargetCancelledColour = 0xFFB4FF;
 
 IUnitWorld* World() { return CUnitObject::world; }
@@ -50,11 +53,16 @@ CMonsterUnit::CMonsterUnit(const MonsterUnitInfo& source) : CMonsterUnit()
     // The same clamp as the tick's: a monster outside the map files under an edge cell.
     cellX = UnitGridCell(position.x, World() != nullptr ? World()->GridCellsX() : 0);
     cellZ = UnitGridCell(position.z, World() != nullptr ? World()->GridCellsZ() : 0);
+    // The map's placeholder object of this monster hides while the monster exists.
+    if (World() != nullptr)
+        World()->SetMapPlaceholderShown(this, kPlaceholderBase + info.monsterNumber, position, 0);
     LoadModel();
 }
 
 CMonsterUnit::~CMonsterUnit()
 {
+    if (info.monsterNumber != 0 && World() != nullptr)
+        World()->SetMapPlaceholderShown(this, kPlaceholderBase + info.monsterNumber, position, 1);
     EndDeathTarget();
     RemoveAllMounts();
 }
@@ -102,9 +110,54 @@ void CMonsterUnit::LoadModel()
         const int own = World() != nullptr ? World()->OwnLevel() : 0;
         nameColour = MonsterNameColour(static_cast<int32_t>(record->level) - own,
                                        World() != nullptr && World()->IsTrainingMap(), record->flags);
+        MakeNameTag();
     }
     position = movePoint = WireVector(info.position);
     motion.position = position;
+}
+
+// The name over the monster in the colour of the level difference; a reload replaces it.
+void CMonsterUnit::MakeNameTag()
+{
+    if (nameTag != nullptr) {
+        RemoveChild(nameTag);
+        nameTag = nullptr;
+    }
+    if (record == nullptr || World() == nullptr)
+        return;
+    char name[sizeof record->name + 1] = {};
+    std::memcpy(name, record->name, sizeof record->name);
+    nameTag = World()->MakeTextBalloon(this, name, nameColour, 9, 256, 32, 0, 0, 0);
+    if (nameTag != nullptr)
+        AddChild(nameTag);
+}
+
+void CMonsterUnit::AttachSkillEffect(uint32_t number)
+{
+    skillPathNumber = 0;
+    if (World() != nullptr && World()->StartSkillPath(this, number))
+        skillPathNumber = number;
+}
+
+void CMonsterUnit::UpdateGroundShadow()
+{
+    IUnitWorld* w = World();
+    if (w == nullptr || !w->MapHasTerrain()) {
+        shadowVisible = 0;
+        return;
+    }
+    const Vec3 s = Vec3Normalize(side, Vec3(1.0f, 0.0f, 0.0f));
+    const Vec3 f = direction;
+    const float r = radius;
+    const Vec3 offsets[4] = {(s + f) * r, (f - s) * r, (s + f) * -r, (f - s) * -r};
+    for (int k = 0; k < 4; ++k) {
+        Vec3 corner = position + offsets[k];
+        float ground = w->GroundHeightAt(corner);
+        if (w->IsPositionBlocked(corner) && ground < w->WaterLevel())
+            ground = w->WaterLevel();
+        corner.y = ground;
+        shadowCorners[k] = corner;
+    }
 }
 
 void CMonsterUnit::ApplyMove(const Vec3& reported, const Vec3& reportedForward)
@@ -192,11 +245,12 @@ void CMonsterUnit::ApplyBodyCondition(uint32_t low, uint32_t high)
         } else {
             effectSet->ChangeBodyCondition(MakeMask((low & 0xFFFEF821) | 0x9000, high & 0xFFF8CBFE));
             state = 2;
-            // The fall starts level.
+            // The fall starts level, on the death path when there is one.
             worldMatrix.m[1][0] = 0.0f;
             worldMatrix.m[1][1] = 1.0f;
             worldMatrix.m[1][2] = 0.0f;
             worldMatrix.m[2][1] = 0.0f;
+            AttachSkillEffect(kDeathPath);
         }
         return;
     } else if ((high & 0x1) && !(MaskHigh(shown) & 0x1)) {
@@ -279,6 +333,9 @@ void CMonsterUnit::Tick()
         return;
     IUnitWorld* w = World();
     const float dt = w != nullptr ? w->FrameTime() : 0.0f;
+    if (skillEffects != nullptr)
+        skillEffects->Tick(dt);
+    underWater = 0;
     motion.position = position;
     motion.forward = direction;
     motion.up = up;
@@ -321,6 +378,7 @@ void CMonsterUnit::Tick()
             motion.position.y < w->GroundHeightAt(motion.position) + ContactRadius()) {
             ApplyBodyCondition(0x1000, 0);
             state = 3;
+            skillPathNumber = 0;
         } else {
             // Without a skill path the monster drops: pushed back, then falling faster.
             fallTime += dt;
@@ -356,6 +414,8 @@ void CMonsterUnit::Tick()
     position = motion.position;
     direction = motion.forward;
     up = motion.up;
+    if (w != nullptr && w->IsPositionBlocked(position) && position.y < w->WaterLevel())
+        underWater = 1;
 
     if (hitFlash && (state == 0 || state == 5)) {
         hitFlashClock -= 3.0f * dt;
@@ -365,6 +425,8 @@ void CMonsterUnit::Tick()
         }
     }
     UpdateWorldMatrix();
+    if (w != nullptr && !w->WorldToScreen(position, &screenX, &screenY, &screenDepth))
+        screenX = screenY = screenDepth = 0.0f;
     if (w != nullptr) {
         nearOwnCraft = groundCheck && Vec3Length(position - w->OwnPosition()) < ContactRadius() + 20.0f ? 1 : 0;
         cameraDistance = Vec3Length(position - w->CameraPosition());
@@ -373,12 +435,39 @@ void CMonsterUnit::Tick()
             const float d = cameraDistance;
             levelOfDetail = d < 150.0f ? 0 : d < 200.0f ? 1 : d < 290.0f ? 2 : d < 310.0f ? 3 : d < 330.0f ? 4 : 5;
         }
+        // The ground shadow: on the water level over water, else on the ground the camera sees.
+        if (groundCheck && alive) {
+            const float level =
+                w->IsPositionBlocked(position) ? w->WaterLevel() : w->CameraGroundHeight(position);
+            shadowVisible = 0;
+            const Vec3 ground(position.x, level, position.z);
+            const int shadowWord = w->ShadowOption();
+            if (shadowWord > 0 && w->InViewFrustum(ground, radius) &&
+                Vec3Length(ground - w->CameraPosition()) < static_cast<float>(shadowWord) * 111.111115f) {
+                shadowVisible = 1;
+                w->AddShadowUnit(this);
+                UpdateGroundShadow();
+            }
+        }
     }
-    // A monster sunk below the ground by more than its radius cannot stay the lock-on target.
+    // A monster sunk below the ground by more than its radius cannot stay the lock-on
+    // target, and casts no shadow.
     if (w != nullptr && !w->IsTrainingMap()) {
         const float bound = record != nullptr ? static_cast<float>(record->radius) : 20.0f;
-        if (position.y < w->GroundHeightAt(position) - bound && w->OwnLockOnTarget() == this)
+        if (position.y < w->GroundHeightAt(position) - bound && w->OwnLockOnTarget() == this) {
             w->ForgetLockOn(this);
+            shadowVisible = 0;
+        }
+    }
+    // The training map marks the own craft's candidate target.
+    if (w != nullptr && w->IsTrainingMap() && effectSet != nullptr) {
+        const bool marked = (MaskLow(effectSet->mask) & 0x4000000) != 0;
+        if (w->OwnCandidateTarget() == this) {
+            if (!marked)
+                ApplyBodyCondition(0x4000000, 0);
+        } else if (marked) {
+            ApplyBodyCondition(0x8000000, 0);
+        }
     }
     CNodeBase::Tick();
     if (effectSet != nullptr) {

@@ -31,6 +31,10 @@ public:
     void ApplyBodyCondition(uint32_t low, uint32_t high);
     void SetHp(int32_t hp);
     void UpdateAnimation(float dt);
+    // Starts the skill path of that number (the death path 1000001 on a fall).
+    void AttachSkillEffect(uint32_t number);
+    // The ground shadow's corners dropped onto the terrain (none without terrain).
+    void UpdateGroundShadow();
     // The terrain normal under a point; (0, 1, 0) on water tiles, off the grid or on a miss.
     Vec3 TerrainNormalAt(const Vec3& point) const;
 
@@ -66,9 +70,16 @@ public:
     int32_t skillState = 0;           // 1 using a skill, 2 skill ended
     int32_t targetsOwnCraft = 0;
     CNodeBase* deathTargetEffect = nullptr;
+    CNodeBase* nameTag = nullptr;        // a child node; null where nothing draws text
+    uint32_t skillPathNumber = 0;        // the running skill path, 0 for none
+    int32_t underWater = 0;
+    int32_t shadowVisible = 0;
+    Vec3 shadowCorners[4];
+    float screenX = 0.0f, screenY = 0.0f, screenDepth = 0.0f;
 
 private:
     void EndDeathTarget();
+    void MakeNameTag();
     void UpdateWorldMatrix();
     void UpdateCell();
     void Fade(float rate, float dt);

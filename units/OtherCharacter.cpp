@@ -2,9 +2,11 @@
 
 #include "core/GameRules.h"
 #include "core/ParamFactor.h"
+#include "gamedata/AttackCountdown.h"
 #include "gamedata/InfoRecords.h"
 #include "net/MessageTypes.h"
 #include "world/EffectObject.h"
+#include "world/SkillEffectList.h"
 
 #include <cmath>
 #include <cstdio>
@@ -52,6 +54,10 @@ COtherCharacter::COtherCharacter()
     unitType = 2;
     radius = 15.0f;
     direction = Vec3(0.0f, 0.0f, 1.0f);
+    attackCountdown.reset(new CAttackCountdown([](const char* text, uint32_t colour, int) {
+        if (World() != nullptr)
+            World()->AddMessage(text, colour);
+    }));
 }
 
 COtherCharacter::COtherCharacter(const OtherCharacterInfo& source, BodyConditionMask* bodyOut) : COtherCharacter()
@@ -87,6 +93,10 @@ COtherCharacter::COtherCharacter(const OtherCharacterInfo& source, BodyCondition
 
 COtherCharacter::~COtherCharacter()
 {
+    // The own formation's record of this character forgets the unit.
+    if (formationLink != 0 && World() != nullptr)
+        World()->FormationMemberGone(info.characterNumber);
+    FreeTitleBalloon();
     EndDeathTarget();
     delete avatarSet;
     avatarSet = nullptr;
@@ -105,6 +115,56 @@ void COtherCharacter::SyncPoseFromMotion()
     position = motion.position;
     direction = motion.forward;
     up = motion.up;
+}
+
+// The name over the unit: white, green for a plain unit.
+void COtherCharacter::MakeNameTag()
+{
+    if (nameTag != nullptr || World() == nullptr)
+        return;
+    char name[sizeof info.name + 1] = {};
+    std::memcpy(name, info.name, sizeof info.name);
+    nameTag = World()->MakeTextBalloon(this, name, (info.flags & 1) ? 0x00FF00u : 0xFFFFFFu, 9, 256, 32, 0, 0, 0);
+    if (nameTag != nullptr)
+        AddChild(nameTag);
+}
+
+int32_t COtherCharacter::InitDeviceObjects()
+{
+    if (titleBalloon != nullptr)
+        titleBalloon->InitDeviceObjects();
+    return CUnitObject::InitDeviceObjects();
+}
+
+int32_t COtherCharacter::RestoreDeviceObjects()
+{
+    if (titleBalloon != nullptr)
+        titleBalloon->RestoreDeviceObjects();
+    return CUnitObject::RestoreDeviceObjects();
+}
+
+int32_t COtherCharacter::InvalidateDeviceObjects()
+{
+    if (titleBalloon != nullptr)
+        titleBalloon->InvalidateDeviceObjects();
+    return CUnitObject::InvalidateDeviceObjects();
+}
+
+int32_t COtherCharacter::DeleteDeviceObjects()
+{
+    if (titleBalloon != nullptr)
+        titleBalloon->DeleteDeviceObjects();
+    return CUnitObject::DeleteDeviceObjects();
+}
+
+void COtherCharacter::FreeTitleBalloon()
+{
+    if (titleBalloon == nullptr)
+        return;
+    titleBalloon->InvalidateDeviceObjects();
+    titleBalloon->DeleteDeviceObjects();
+    delete titleBalloon;
+    titleBalloon = nullptr;
 }
 
 void COtherCharacter::EndDeathTarget()
@@ -175,7 +235,7 @@ void COtherCharacter::ReloadArmourModel()
 
 void COtherCharacter::InitFromInfo()
 {
-    // The name tag is drawn by the scene's name pass from the kept name.
+    MakeNameTag();
     UpdateWorldMatrix(0.0f);
     const float near = World() != nullptr ? World()->NearModelDistance() : 0.0f;
     const float toCamera = World() != nullptr ? Vec3Length(position - World()->CameraPosition()) : 0.0f;
@@ -185,8 +245,13 @@ void COtherCharacter::InitFromInfo()
     LoadAvatarModel(info.avatarKind);
     lastAvatarPosition = position;
     RestoreDeviceObjects();
-    if (World() != nullptr) {
-        if (!InfluenceMatches(World()->OwnInfluence(), info.influence, 1))
+    if (IUnitWorld* w = World()) {
+        const uint32_t own = w->OwnEnemyFlags();
+        if ((own & 2) && w->IsFightOpponent(info.characterNumber))
+            SetEnemyFlag(2, 1);
+        if ((own & 4) && w->IsBrigadeWarOpponent(info.brigadeNumber))
+            SetEnemyFlag(4, 1);
+        if (!InfluenceMatches(w->OwnInfluence(), info.influence, 1))
             SetEnemyFlag(8, 1);
         const uint8_t request[4] = {static_cast<uint8_t>(clientIndex & 0xFF), static_cast<uint8_t>(clientIndex >> 8), 2,
                                     0};
@@ -346,14 +411,19 @@ void COtherCharacter::ClearBazaarTitle()
     bazaarKind = 0;
     std::memset(bazaarTitle, 0, sizeof bazaarTitle);
     bazaarColour = 0;
+    FreeTitleBalloon();
 }
 
 void COtherCharacter::SetBazaarTitle(uint8_t kind, const char* text, int textLength)
 {
     bazaarKind = kind;
     uint32_t colour = 0;
-    if (FormatBazaarTitle(kind, text, textLength, bazaarTitle, &colour))
-        bazaarColour = colour;
+    if (!FormatBazaarTitle(kind, text, textLength, bazaarTitle, &colour))
+        return;
+    bazaarColour = colour;
+    FreeTitleBalloon();
+    if (World() != nullptr)
+        titleBalloon = World()->MakeTextBalloon(nullptr, bazaarTitle, colour, 11, 500, 32, 240, 1, 1);
 }
 
 void COtherCharacter::ApplyMove(const MoveInfo& move)
@@ -423,6 +493,11 @@ void COtherCharacter::OnBodyConditionChanged(uint32_t low, uint32_t high)
             World()->ForgetLockOn(this);
         ChangeBodyCondition(0x1000, 0);
         state = 2;
+        if (skillEffects != nullptr)
+            skillEffects->RemoveEndedSkillEffects();
+        // (The scene's shots aimed at the unit forgot it above.)
+        if (IsFormationLeader())
+            World()->LeaveFormationFlight(false);
         return;
     }
     if (characterMode)
@@ -436,6 +511,76 @@ void COtherCharacter::OnBodyConditionChanged(uint32_t low, uint32_t high)
     } else {
         state = 0;
     }
+    if (IsFormationLeader())
+        FollowLeader(low, high);
+}
+
+// The character is the leader the own craft follows in formation flight.
+bool COtherCharacter::IsFormationLeader() const
+{
+    return formationLink != 0 && World() != nullptr && World()->IsFormationLeader(info.characterNumber);
+}
+
+// The own craft takes its leader's pose: flight modes, the booster, landing.
+void COtherCharacter::FollowLeader(uint32_t low, uint32_t high)
+{
+    IUnitWorld* w = World();
+    if (low & (0x80 | 0x100 | 0x400))
+        w->FollowLeaderCondition(true, low, high, 1, (low | 0x1) & ~0x2u, high);
+    else if (low & 0x200)
+        w->FollowLeaderCondition(false, 0, 0, 2, 0x201, 0);
+    else if (high & 0x400)
+        w->FollowLeaderCondition(true, 0, 0x400, -1, 0x1, 0x400);
+    else if (low & 0x40)
+        w->LeaveFormationFlight(true);
+}
+
+// Under the water level over a blocked (water) point the unit counts as under water.
+void COtherCharacter::CheckUnderWater(const Vec3& point)
+{
+    IUnitWorld* w = World();
+    if (w != nullptr && w->IsPositionBlocked(point) && point.y < w->WaterLevel())
+        underWater = 1;
+}
+
+// A ray straight down from just above the avatar's feet: a map object it meets carries it.
+void COtherCharacter::AvatarGroundHeight()
+{
+    const float kAbove = 10.0f;
+    const Vec3 from = position + Vec3(0.0f, kAbove, 0.0f);
+    const float below = World()->MapObjectDistanceBelow(from);
+    if (below < 10000.0f)
+        position.y = motion.position.y = from.y - below;
+}
+
+void COtherCharacter::ProjectLabel(const Vec3& labelPoint)
+{
+    float x = 0.0f, y = 0.0f, depth = 0.0f;
+    if (World() == nullptr || !World()->WorldToScreen(labelPoint, &x, &y, &depth))
+        x = y = depth = 0.0f;
+    screenX = x;
+    screenY = y;
+    screenDepth = depth;
+}
+
+// Four corners of a square of the bounding radius, turned with the unit, dropped onto
+// the ground below; over water a corner never lies below the water level.
+void COtherCharacter::UpdateGroundShadow()
+{
+    IUnitWorld* w = World();
+    if (w == nullptr)
+        return;
+    const Vec3 s = Vec3Normalize(side, Vec3(1.0f, 0.0f, 0.0f));
+    const Vec3 f = direction;
+    const Vec3 offsets[4] = {(s + f) * radius, (f - s) * radius, (s + f) * -radius, (f - s) * -radius};
+    for (int k = 0; k < 4; ++k) {
+        Vec3 corner = position + offsets[k];
+        float ground = w->CameraGroundHeight(corner);
+        if (w->IsPositionBlocked(corner) && ground < w->WaterLevel())
+            ground = w->WaterLevel();
+        corner.y = ground;
+        shadowCorners[k] = corner;
+    }
 }
 
 void COtherCharacter::Tick()
@@ -443,18 +588,31 @@ void COtherCharacter::Tick()
     if (!alive)
         return;
     const float dt = World() != nullptr ? World()->FrameTime() : 0.0f;
-    if (characterMode)
+    if (attackCountdown != nullptr)
+        attackCountdown->Tick(dt);
+    Vec3 labelPoint;
+    if (characterMode) {
         TickCharacterMode(dt);
-    else
+        const float eye = World() != nullptr ? World()->AvatarModelHeight(avatarModelNumber) : 0.0f;
+        labelPoint = position + Vec3(0.0f, eye + 1.0f, 0.0f);
+    } else {
         TickFlight(dt);
+        labelPoint = position;
+    }
     if (!alive)
         return;
+    if (labelEnabled)
+        ProjectLabel(labelPoint);
     opacity = static_cast<uint8_t>(alpha < 0 ? 0 : (alpha > 255 ? 255 : alpha));
     CNodeBase::Tick();
+    if (titleBalloon != nullptr)
+        titleBalloon->Tick();
 }
 
 void COtherCharacter::TickFlight(float dt)
 {
+    if (skillEffects != nullptr)
+        skillEffects->Tick(dt);
     if (state == -1 || clientIndex == 0xFFFF)
         return;
     if (renderInfoTimer > 0.0f)
@@ -464,7 +622,9 @@ void COtherCharacter::TickFlight(float dt)
     IUnitWorld* w = World();
     const Vec3 ownPosition = w != nullptr ? w->OwnPosition() : Vec3();
     if (IsTravelling()) {
-        const OtherCharacterMotion::StepResult step = motion.StepTravelling(dt);
+        // A member flying in the own formation is placed by the formation, not turned.
+        const bool placed = formationLink != 0 && w != nullptr && w->IsFlyingFormationMember(info.characterNumber);
+        const OtherCharacterMotion::StepResult step = motion.StepTravelling(dt, !placed);
         if (step.requestMove && w != nullptr)
             w->QueueRequest(kRequestOtherMove, clientIndex);
         if (step.remove) {
@@ -522,6 +682,7 @@ void COtherCharacter::TickFlight(float dt)
         motion.position = motion.position + applied * dt;
         motion.forward = Vec3Normalize(motion.forwardTarget, motion.forward);
         motion.up = Vec3Normalize(motion.up + motion.upTurnRate * dt, motion.up);
+        CheckUnderWater(motion.position);
     } else if (state == 3) {
         if ((MaskLow(GetBodyCondition()) & 0x8) == 0)
             ChangeBodyCondition(0x8, 0);
@@ -531,6 +692,7 @@ void COtherCharacter::TickFlight(float dt)
         motion.position = motion.position + applied * dt;
         motion.forward = motion.forwardTarget;
         motion.up = motion.upTarget;
+        CheckUnderWater(motion.position);
     }
     SyncPoseFromMotion();
     UpdateWorldMatrix(RollAngle(dt));
@@ -541,6 +703,18 @@ void COtherCharacter::TickFlight(float dt)
         cameraDistance = Vec3Length(position - w->CameraPosition());
         if (w->InViewFrustum(position, radius))
             w->AddVisibleUnit(this);
+        // The ground shadow within option word 4's distance of the camera.
+        shadowVisible = 0;
+        const int shadowWord = w->ShadowOption();
+        if (shadowWord > 0) {
+            const Vec3 ground(position.x, w->CameraGroundHeight(position), position.z);
+            if (w->InViewFrustum(ground, radius) &&
+                Vec3Length(ground - w->CameraPosition()) < static_cast<float>(shadowWord) * 111.111115f) {
+                shadowVisible = 1;
+                UpdateGroundShadow();
+                w->AddShadowUnit(this);
+            }
+        }
     }
     if (effectSet != nullptr) {
         effectSet->SetWorldMatrix(worldMatrix);
@@ -581,8 +755,16 @@ void COtherCharacter::TickCharacterMode(float dt)
     position = motion.position = position + applied * dt;
     if (w != nullptr) {
         cameraDistance = Vec3Length(position - w->CameraPosition());
-        if (w->InViewFrustum(position, radius))
+        if (w->InViewFrustum(position, radius)) {
             w->AddVisibleUnit(this);
+            if (!w->EventObjectNear(position, 14.0f))
+                AvatarGroundHeight();
+            if (w->ShadowOption() > 0) {
+                shadowVisible = 1;
+                UpdateGroundShadow();
+                w->AddShadowUnit(this);
+            }
+        }
     }
     Mat4 scale = MatIdentity();
     scale.m[0][0] = scale.m[1][1] = scale.m[2][2] = 1.5f;

@@ -10,6 +10,9 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
+
+class CAttackCountdown;
 
 #include "handlers/UnitBodies.h"   // OtherCharacterInfo, MoveInfo
 
@@ -36,6 +39,11 @@ public:
     int32_t GetPartShift() const override { return OtherCharacterPartShift(info.unitKind); }
     uint16_t GetGearUnitKind() const override { return info.unitKind; }
     void Tick() override;
+    // The child nodes (the name tag) and the shop title follow the device.
+    int32_t InitDeviceObjects() override;
+    int32_t RestoreDeviceObjects() override;
+    int32_t InvalidateDeviceObjects() override;
+    int32_t DeleteDeviceObjects() override;
     // The model through the application's mesh caches, then the attached children.
     void Render() override;
     // Looks the weapon up by the slot's record; nothing when the cache lacks it.
@@ -63,6 +71,12 @@ public:
 
     void TickFlight(float dt);
     void TickCharacterMode(float dt);
+    // The ground shadow's corners dropped under the unit (shadowVisible when drawn).
+    void UpdateGroundShadow();
+    // The walking avatar stands on the map object below it, away from event objects.
+    void AvatarGroundHeight();
+    // The label point projected to the screen (screenX, screenY, screenDepth).
+    void ProjectLabel(const Vec3& labelPoint);
     // The roll's angle in radians this frame (0 when not rolling).
     float RollAngle(float dt);
 
@@ -75,8 +89,13 @@ public:
     uint32_t guildNumber = 0;
     uint8_t cityWar = 0;
     int32_t characterMode = 0;
-    float screenX = 0.0f, screenY = 0.0f;
+    float screenX = 0.0f, screenY = 0.0f, screenDepth = 0.0f;
     int32_t onScreen = 0;
+    CNodeBase* nameTag = nullptr;        // a child node; null where nothing draws text
+    CNodeBase* titleBalloon = nullptr;   // the private-shop title, owned, not a child
+    std::unique_ptr<CAttackCountdown> attackCountdown;
+    int32_t shadowVisible = 0;
+    Vec3 shadowCorners[4];
 
     // ---- Kept server data ----
     OtherCharacterInfo info = {};
@@ -115,6 +134,11 @@ private:
     void BuildWeaponMount(int kind, uint32_t itemNumber);
     void BuildAccessory(int kind, uint32_t itemNumber);
     void EndDeathTarget();
+    void MakeNameTag();
+    void FreeTitleBalloon();
+    bool IsFormationLeader() const;
+    void FollowLeader(uint32_t low, uint32_t high);
+    void CheckUnderWater(const Vec3& point);
     void UpdateWorldMatrix(float rollRadians);
     void UpdateCell();
     void UpdateFirePoints();

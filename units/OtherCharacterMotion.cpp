@@ -61,7 +61,7 @@ Vec3 OtherCharacterMotion::AppliedVelocity() const
     return Vec3(0.0f, 0.0f, 0.0f);
 }
 
-OtherCharacterMotion::StepResult OtherCharacterMotion::StepTravelling(float dt)
+OtherCharacterMotion::StepResult OtherCharacterMotion::StepTravelling(float dt, bool turn)
 {
     StepResult result;
     moveTimer -= dt;
@@ -76,8 +76,10 @@ OtherCharacterMotion::StepResult OtherCharacterMotion::StepTravelling(float dt)
         return result;
     }
     const Vec3 velocity = AppliedVelocity();
-    TurnAxis(&forward, forwardTurnRate, reportedForward, dt);
-    TurnAxis(&up, upTurnRate, reportedUp, dt);
+    if (turn) {
+        TurnAxis(&forward, forwardTurnRate, reportedForward, dt);
+        TurnAxis(&up, upTurnRate, reportedUp, dt);
+    }
     position = position + velocity * dt;
     return result;
 }

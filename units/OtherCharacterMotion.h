@@ -33,8 +33,9 @@ struct OtherCharacterMotion {
         bool remove = false;        // the unit has been silent too long
     };
     // One frame of a travelling unit (states 0, 2, 4; A-Gears always): the silence
-    // clock, the applied velocity, the turn and the move.
-    StepResult StepTravelling(float dt);
+    // clock, the applied velocity, the turn (unless `turn` is false: formation flight
+    // places the unit) and the move.
+    StepResult StepTravelling(float dt, bool turn = true);
     // The velocity applied at the current timer: full for 1.5 s and more, then falling
     // linearly to zero at 0.
     Vec3 AppliedVelocity() const;

@@ -104,6 +104,8 @@ void AddOrUpdateOtherCharacter(UnitMaps& maps, const OtherCharacterInfo& source)
         unit->InitFromInfo();
         (*maps.characters)[info.clientIndex] = unit;
         unit->OnBodyConditionChanged(MaskLow(body), MaskHigh(body));
+        if (w != nullptr)
+            unit->formationLink = w->LinkFormationMember(info.characterNumber);
     }
     unit->RefreshEquipment();
 }

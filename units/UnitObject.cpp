@@ -3,6 +3,7 @@
 #include "core/GameRules.h"
 #include "gamedata/InfoRecords.h"
 #include "world/EffectObject.h"
+#include "world/SkillEffectList.h"
 
 #include <cmath>
 #include <cstdio>
@@ -35,9 +36,14 @@ BodyConditionMask EngineMask(uint32_t low, uint32_t high)
 
 } // namespace
 
-CUnitObject::CUnitObject() = default;
+// Every unit keeps the effects of its running skills.
+CUnitObject::CUnitObject() { skillEffects = new CSkillEffectList(this); }
 
-CUnitObject::~CUnitObject() = default;
+CUnitObject::~CUnitObject()
+{
+    delete skillEffects;
+    skillEffects = nullptr;
+}
 
 BodyConditionMask CUnitObject::Shifted(BodyConditionMask m) const
 {

@@ -94,6 +94,59 @@ public:
     // Draws the unit's model with its world matrix (the scene's unit pass).
     virtual void DrawUnit(CUnitObject*) {}
 
+    // ---- Labels, shadows and links to the own craft; the defaults stand for "not there" ----
+    // A text balloon (name tag or title: text, colour, font size, texture width and
+    // height, wrap width, frame, font flags) over `owner`, initialised and restored at
+    // once; the caller keeps it. Null where nothing draws text.
+    virtual CNodeBase* MakeTextBalloon(CNodeBase*, const char*, uint32_t, int, int, int, int, int, int)
+    {
+        return nullptr;
+    }
+    // Projects a world point to the back buffer; false when nothing projects.
+    virtual bool WorldToScreen(const Vec3&, float*, float*, float*) { return false; }
+    // The walking avatar's eye height above its position.
+    virtual float AvatarModelHeight(int32_t) { return 0.0f; }
+    // Whether the terrain marks the point as blocked (water), and the water level.
+    virtual bool IsPositionBlocked(const Vec3&) { return false; }
+    virtual float WaterLevel() { return -1.0e9f; }
+    // The ground height as the camera sees it (terrain or map objects below the point).
+    virtual float CameraGroundHeight(const Vec3& point) { return GroundHeightAt(point); }
+    // Whether the map has terrain, option word 4 (the shadow distance) and the scene's
+    // list of units whose ground shadow is drawn this frame.
+    virtual bool MapHasTerrain() { return false; }
+    virtual int ShadowOption() { return 0; }
+    virtual void AddShadowUnit(CNodeBase*) {}
+    // Whether a map event object lies within `radius` (horizontally) of the point, and
+    // the distance straight down from a point to the map objects below it (10000.0: none).
+    virtual bool EventObjectNear(const Vec3&, float) { return false; }
+    virtual float MapObjectDistanceBelow(const Vec3&) { return 10000.0f; }
+    // The own craft's candidate target (the training map's marker).
+    virtual CNodeBase* OwnCandidateTarget() { return nullptr; }
+    // The map placeholder object (number, within 10.0 of the point) that stands for a
+    // monster: hidden while the monster lives, shown again when it goes.
+    virtual void SetMapPlaceholderShown(CNodeBase*, uint32_t, const Vec3&, int) {}
+    // A monster's skill path of that cinema number ("99999999" when missing); false when
+    // there is none (the monster keeps its pose).
+    virtual bool StartSkillPath(CNodeBase*, uint32_t) { return false; }
+    // Enemy relations at creation: the formation's fight opponent and the brigade war.
+    virtual bool IsFightOpponent(uint32_t) { return false; }
+    virtual bool IsBrigadeWarOpponent(uint32_t) { return false; }
+    // The own formation: whether the character of that unique number is the leader the
+    // own craft follows in formation flight, whether it flies as a formation member, and
+    // that a member's unit has gone.
+    virtual bool IsFormationLeader(uint32_t) { return false; }
+    virtual bool IsFlyingFormationMember(uint32_t) { return false; }
+    virtual void FormationMemberGone(uint32_t) {}
+    // A new character that is a member of the own formation: the member record notes
+    // its unit and the formation's id comes back (0: not a member).
+    virtual uint64_t LinkFormationMember(uint32_t) { return 0; }
+    // The own craft follows its leader's pose: takes (takeLow, takeHigh) when `take`, sets
+    // the throttle mode and sends the condition (sendLow, sendHigh) for itself.
+    virtual void FollowLeaderCondition(bool, uint32_t, uint32_t, int, uint32_t, uint32_t) {}
+    // The own craft leaves formation flight (cancelling its flight position); with
+    // `land` it lands after its leader.
+    virtual void LeaveFormationFlight(bool) {}
+
     // ---- Attacks ----
     // A shot of the factory into the scene's shot list, fired by `owner` from `slot`.
     virtual void CreateShot(ShotKind, CUnitObject*, const AttackSlot&, const ItemInfo*) {}
@@ -197,6 +250,7 @@ public:
     }
     void SetEnemyFlag(uint32_t bits, int set) { enemyFlags = set ? (enemyFlags | bits) : (enemyFlags & ~bits); }
     int HasEnemyFlag(uint32_t bits) const { return (enemyFlags & bits) != 0 ? 1 : 0; }
+    uint32_t EnemyRelationBits() const override { return enemyFlags; }
 
     ParamFactor paramFactor = {};   // the unit's stat modifiers
     int32_t unitType = 0;      // 0 bare object, 1 own craft, 2 other player, 3 monster

@@ -1,5 +1,10 @@
 #include "world/EffectBearingObject.h"
 
+#include "world/Object3D.h"
+#include "world/SkillEffectList.h"
+
+OwnShipAttackAnswers CEffectBearingObject::ownShip;
+
 int32_t LoadBodyConditionSet(CBodyConditionEffectSet*& set, const char* name);
 void ReleaseBodyConditionSet(CBodyConditionEffectSet*& set);
 
@@ -15,16 +20,59 @@ void CEffectBearingObject::SetBodyCondition(BodyConditionMask mask)
         effectSet->ChangeBodyCondition(mask);
 }
 
-void CEffectBearingObject::SetOwnerSkillMatrix(BodyConditionMask, Mat4) {}
-
-void CEffectBearingObject::SetOwnerSkillCondition(uint32_t, BodyConditionMask mask)
+void CEffectBearingObject::SetOwnerSkillMatrix(BodyConditionMask mask, Mat4 matrix)
 {
-    skillConditionMask = mask;
+    if (owner != nullptr && owner->skillEffects != nullptr)
+        owner->skillEffects->SetConditionMatrix(static_cast<uint32_t>(mask), static_cast<uint32_t>(mask >> 32),
+                                                matrix);
 }
 
-void CEffectBearingObject::RemoveOwnerSkillEffect(uint32_t) {}
+void CEffectBearingObject::SetOwnerSkillCondition(uint32_t skill, BodyConditionMask mask)
+{
+    skillConditionMask = mask;
+    if (owner != nullptr && owner->skillEffects != nullptr)
+        owner->skillEffects->SetSkillCondition(CSkillEffectList::BaseOf(static_cast<int32_t>(skill)),
+                                               static_cast<uint32_t>(mask), static_cast<uint32_t>(mask >> 32));
+}
 
-void CEffectBearingObject::RemoveOwnerEndedSkillEffects() {}
+void CEffectBearingObject::RemoveOwnerSkillEffect(uint32_t skill)
+{
+    if (owner != nullptr && owner->skillEffects != nullptr)
+        owner->skillEffects->RemoveSkillEffect(CSkillEffectList::BaseOf(static_cast<int32_t>(skill)));
+}
+
+void CEffectBearingObject::RemoveOwnerEndedSkillEffects()
+{
+    if (owner != nullptr && owner->skillEffects != nullptr)
+        owner->skillEffects->RemoveKind4SkillEffects();
+}
+
+void CEffectBearingObject::NoteAttackOnOwnShip()
+{
+    const OwnShipAttackAnswers& own = ownShip;
+    NoteAttackOnOwnShip(target != nullptr && own.ownCraft != nullptr &&
+                        static_cast<const void*>(target) == own.ownCraft());
+}
+
+void CEffectBearingObject::NoteAttackOnOwnShip(bool aimedAtOwnCraft)
+{
+    const OwnShipAttackAnswers& own = ownShip;
+    if (!aimedAtOwnCraft)
+        return;
+    if (own.hasLockOnTarget != nullptr && own.hasLockOnTarget())
+        return;
+    if (own.visibility != nullptr && own.visibility() == 1)
+        return;
+    const bool pk = own.isPkMap != nullptr && own.isPkMap();
+    if (!pk && (owner == nullptr || owner->EnemyRelationBits() == 0))
+        return;
+    if (own.setLockOnTarget != nullptr)
+        own.setLockOnTarget(owner);
+    if (own.stopAttackCountdown != nullptr)
+        own.stopAttackCountdown();
+    if (own.playSound != nullptr)
+        own.playSound(36, 0);
+}
 
 void CEffectBearingObject::MoveStep(uint8_t kind, float dt)
 {

@@ -8,6 +8,21 @@
 
 class CObject3D;
 
+// What an attack on the own craft needs of it; unset members mean "not there".
+struct OwnShipAttackAnswers {
+    // The own craft as shots name their target (null without one).
+    const void* (*ownCraft)() = nullptr;
+    bool (*hasLockOnTarget)() = nullptr;
+    // The own craft's visibility byte (1: it cannot be seen).
+    int (*visibility)() = nullptr;
+    // Whether the own map allows combat between players.
+    bool (*isPkMap)() = nullptr;
+    void (*setLockOnTarget)(CObject3D* attacker) = nullptr;
+    void (*stopAttackCountdown)() = nullptr;
+    // Plays a sound at the own craft's position.
+    void (*playSound)(int number, int positional) = nullptr;
+};
+
 class CEffectBearingObject : public CNodeBase {
 public:
     CEffectBearingObject();
@@ -15,12 +30,18 @@ public:
 
     int32_t LoadEffectSet(const char* name);
     void SetBodyCondition(BodyConditionMask mask);
-    // The skill forwarding goes to the owner's skill effect list; the units hold none
-    // yet, so these keep only the mask.
+    static OwnShipAttackAnswers ownShip;
+
+    // The skill forwarding goes to the owner's skill effect list, when it has one.
     void SetOwnerSkillMatrix(BodyConditionMask mask, Mat4 matrix);
     void SetOwnerSkillCondition(uint32_t skill, BodyConditionMask mask);
     void RemoveOwnerSkillEffect(uint32_t skill);
     void RemoveOwnerEndedSkillEffects();
+    // An attack aimed at the own craft makes the attacker its lock-on target (once it has
+    // none), stops its attack countdown and plays sound 36.
+    void NoteAttackOnOwnShip();
+    // The same for an object that names its target by client index (`aimedAtOwnCraft`).
+    void NoteAttackOnOwnShip(bool aimedAtOwnCraft);
     // Kind 0 moves by direction x speed x dt, kind 1 twice as far; `dt` is the frame time.
     void MoveStep(uint8_t kind, float dt);
 

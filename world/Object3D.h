@@ -9,6 +9,7 @@
 
 class CBodyConditionEffectSet;
 class CEffectObject;
+class CSkillEffectList;
 
 // Mount slots, one per equipment mount type; type 5 has none.
 enum MountSlot {
@@ -35,6 +36,8 @@ public:
     // Attachment matrices 0 to 3 from the effects "00000000.eff" .. "00000003.eff" of
     // condition 32, and the weapon muzzles from matrices 0 and 2; 0 without a set.
     int32_t UpdateAttachMatrices();
+    // The enemy-relation bits of the unit (none for a bare object).
+    virtual uint32_t EnemyRelationBits() const { return 0; }
 
     Vec3 position;
     Vec3 movePoint;
@@ -57,4 +60,7 @@ public:
     Mat4 mountPoseMatrix;
     MountPose mountPose;
     Mat4 attachMatrices[4];
+    // The effects of the unit's running skills; the units make and free it, null for a
+    // bare object.
+    CSkillEffectList* skillEffects = nullptr;
 };

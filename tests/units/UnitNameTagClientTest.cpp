@@ -1,0 +1,348 @@
+// The other units' name tags in the running application against the native stand-in
+// under Wine: the pilot's name in white and the monster's in the colour of its level
+// against the own character's, each drawn centred above its unit in the captured back
+// buffer (saved as BMPs beside the test log), and gone from there when the tags are not
+// drawn.
+#include "tests/core/FrameworkTestSupport.h"
+#include "tests/core/BackBufferCapture.h"
+#include "tests/core/GameAppTestSupport.h"
+#include "tests/frontend/SelectScreenTestSupport.h"
+#include "interface/InterfaceRoot.h"
+#include "interface/TextBalloon.h"
+#include "tests/support/NativeTools.h"
+#include "tests/support/UnixShell.h"
+
+#include "core/GameApp.h"
+#include "core/KeySettings.h"
+#include "gamedata/InfoCache.h"
+#include "net/MessageTypes.h"
+#include "tools/databuilder/ModelWriter.h"
+#include "tools/databuilder/Painter.h"
+#include "units/MonsterUnit.h"
+#include "units/OtherCharacter.h"
+#include "units/PlayerShip.h"
+#include "world/MapLoadThread.h"
+#include "world/Scene.h"
+#include "world/WorldMaps.h"
+
+#include <gtest/gtest.h>
+
+#include <d3dx9.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace mw = modelwriter;
+
+namespace {
+
+constexpr int kWidth = 800, kHeight = 600;
+constexpr float kStep = 0.05f;
+constexpr int32_t kPilotModel = 10000100;    // a B-Gear pilot's craft model
+constexpr int32_t kMonsterModel = 12000100;  // the scout drone's model
+constexpr uint16_t kPilot = 60, kMonster = 10001;
+
+std::string Unix(const std::string& relative) { return TestEnv("YVEX_BINARY_DIR") + "/units/" + relative; }
+
+// A box model in one flat colour, written over the sample's archive of that number.
+bool WriteBoxModel(const std::string& folderWindows, int32_t number, uint32_t argb)
+{
+    mw::Material skin;
+    skin.texture = "skin.bmp";
+    mw::Model model;
+    mw::Frame frame;
+    frame.name = "Body";
+    frame.meshes.push_back(mw::MakeBox("BodyMesh", {0, 0, 0}, {9, 9, 9}, skin));
+    model.frames.push_back(frame);
+    CArchiveWriter archive;
+    if (!mw::AddModel(&archive, model, {{"skin.bmp", WriteBmp32(CPainter(8, 8, argb))}}))
+        return false;
+    char name[32];
+    std::snprintf(name, sizeof name, "\\Res-Obj\\%08d.obj", number);
+    return archive.WriteFile(folderWindows + name);
+}
+
+// The sample set with a cyan pilot craft and a magenta monster: colours nothing else in
+// the sample world has (the own craft's model is not in the set, so it draws nothing).
+std::string SampleFolder(const std::string& name)
+{
+    const std::string folder = Unix(name);
+    const std::string builder = NativeTool("tools/databuilder/yvex-databuilder");
+    const int status = RunUnix("rm -rf '" + folder + "' && mkdir -p '" + folder + "' && '" + builder + "' sample '" +
+                                   folder + "' > /dev/null && cp '" + TestEnv("YVEX_SOURCE_DIR") + "/data/keys.ini' '" +
+                                   folder + "/'",
+                               Unix(name + ".status"));
+    if (status != 0)
+        return std::string();
+    const std::string windows = WindowsPathOf(folder);
+    if (!WriteBoxModel(windows, kPilotModel, 0xFF00FFFF) || !WriteBoxModel(windows, kMonsterModel, 0xFFFF00FF))
+        return std::string();
+    return windows;
+}
+
+std::string ReadText(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+// The running application with the stand-in of its folder.
+class Client {
+public:
+    ~Client()
+    {
+        if (app.mainWindow != nullptr)
+            SendMessageA(app.mainWindow, WM_CLOSE, 0, 0);
+        Pump();
+        if (strings != nullptr)
+            FreeLibrary(strings);
+        if (!work.empty())
+            RunUnix("kill $(cat '" + work + "/standin.pid') 2>/dev/null; true", work + ".kill");
+    }
+
+    bool Start(const std::string& name, const std::string& unitsFile, std::string* why)
+    {
+        const std::string folder = SampleFolder(name);
+        if (folder.empty()) {
+            *why = "the sample folder could not be made";
+            return false;
+        }
+        work = Unix(name);
+        SetEnvironmentVariableA("YVEX_STANDIN_UNITS", unitsFile.c_str());
+        const bool started = StartStandin(NativeTool("tools/standin/yvex-standin"), work, "--lifetime-ms 150000");
+        SetEnvironmentVariableA("YVEX_STANDIN_UNITS", nullptr);
+        int field = 0, im = 0;
+        if (!started || !WaitForStandinPorts(work + "/ready.txt", 10000, &field, &im)) {
+            *why = "the stand-in could not start";
+            return false;
+        }
+        if (!SetCurrentDirectoryA(folder.c_str()))
+            return false;
+        CKeySettings::Global().LoadFile(folder + "\\keys.ini");
+        std::strcpy(app.loginTexts[0], "pilot");
+        std::strcpy(app.loginTexts[1], "sample");
+        std::strcpy(app.fieldServerAddress, "127.0.0.1");
+        app.fieldServerPort = field;
+        std::strcpy(app.imServerAddress, "127.0.0.1");
+        app.imServerPort = im;
+        if (FAILED(app.Create(GetModuleHandleA(nullptr)))) {
+            *why = "the application did not start";
+            return false;
+        }
+        strings = LoadLibraryExA(WindowsPathOf(TestEnv("YVEX_CLIENT_EXE")).c_str(), nullptr, LOAD_LIBRARY_AS_DATAFILE);
+        if (strings != nullptr)
+            app.instance = strings;
+        return app.device != nullptr && app.ship != nullptr && strings != nullptr;
+    }
+
+    static void Pump()
+    {
+        MSG msg;
+        while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
+            TranslateMessage(&msg);
+            DispatchMessageA(&msg);
+        }
+    }
+
+    // One frame; once held, the own craft is put back where it entered, facing +z, so the
+    // camera behind it looks at the same stretch of the world every frame.
+    void Step()
+    {
+        if (held) {
+            CPlayerShip& ship = *app.ship;
+            std::memcpy(ship.position, holdAt, sizeof holdAt);
+            ship.direction[0] = 0.0f, ship.direction[1] = 0.0f, ship.direction[2] = 1.0f;
+            ship.up[0] = 0.0f, ship.up[1] = 1.0f, ship.up[2] = 0.0f;
+        }
+        app.elapsedTime = kStep;
+        app.previousElapsed = kStep;
+        app.FrameMove();
+        app.Render();
+        Pump();
+    }
+
+    template <class Pred>
+    bool StepUntil(Pred pred, DWORD timeoutMs)
+    {
+        const DWORD start = GetTickCount();
+        while (!pred()) {
+            if (GetTickCount() - start > timeoutMs || app.fatalPending)
+                return false;
+            Step();
+            Sleep(5);
+        }
+        return true;
+    }
+
+    // Login, the record, the map load and the game start, as the character screens lead
+    // through them; the craft is held from the game start on.
+    bool EnterGame(std::string* why, bool hold = true)
+    {
+        // The select screen's start: the loading screen made afresh, a new map loader,
+        // state 6; the loading screen then asks for the game start itself.
+        if (!StepUntil([&] { return TakeFirstSlotRecord(app); }, 20000)) {
+            *why = "no character record arrived: " + Log();
+            return false;
+        }
+        app.ship->mapIndex = app.ship->character.mapIndex;
+        app.interfaceRoot->InitLoadingScreen();
+        app.interfaceRoot->RestoreLoadingScreen();
+        if (!app.StartMapLoader(new CMapLoadThread)) {
+            *why = "the map loader did not start";
+            return false;
+        }
+        app.SetGameState(GAMESTATE_LOADING);
+        if (!StepUntil([&] { return app.gameState == GAMESTATE_FIELD && app.ship->host != nullptr; }, 60000)) {
+            *why = "the game did not start: " + Log();
+            return false;
+        }
+        std::memcpy(holdAt, app.ship->position, sizeof holdAt);
+        // Clear of the ground (the record's point may lie below it), so no collision moves it.
+        const Vec3 below(holdAt[0], holdAt[1], holdAt[2]);
+        holdAt[1] = app.ship->GroundHeightAt(below) + 60.0f;
+        held = hold;
+        // The day clock runs from the machine's tick count, so a test at night would see a
+        // darker world: the clock stands at full day.
+        app.scene->tickSource = [] { return 1000u; };
+        app.scene->clockBaseTick = 1000;
+        app.scene->clockBaseSeconds = 5000;
+        ApplyMapFog(app.ship->character.mapIndex, 1, GameMaps(), *app.scene);
+        app.scene->SetupLights();
+        return true;
+    }
+
+    std::string Log() const { return ReadText(work + "/standin.log"); }
+
+    std::vector<uint32_t> Capture(const char* name)
+    {
+        return CaptureBackBuffer(app.device, WindowsPathOf(Unix(std::string(name) + ".bmp")), kWidth, kHeight);
+    }
+
+    // Where a world point lands on the screen.
+    bool Project(const Vec3& p, int* x, int* y)
+    {
+        const float point[3] = {p.x, p.y, p.z};
+        int depth = 0;
+        app.WorldToScreen(point, kWidth, kHeight, x, y, &depth);
+        return depth > 0 && *x >= 0 && *x < kWidth && *y >= 0 && *y < kHeight;
+    }
+
+    CGameApp app;
+    HMODULE strings = nullptr;
+    std::string work;
+    bool held = false;
+    float holdAt[3] = {};
+};
+
+
+// The pilot's tag: white text (anti-aliased edges are grey, so only the bright core).
+bool IsWhiteText(uint32_t c)
+{
+    const int r = int(c >> 16 & 0xFF), g = int(c >> 8 & 0xFF), b = int(c & 0xFF);
+    return r >= 200 && g >= 200 && b >= 200 && std::abs(r - g) < 25 && std::abs(g - b) < 25;
+}
+
+// The monster's tag five levels below the own character: colour word 0xFF8383, which the
+// text draws as blue 0xFF over red and green 0x83 (the word's low byte is red), pale blue.
+bool IsLowLevelBlue(uint32_t c)
+{
+    const int r = int(c >> 16 & 0xFF), g = int(c >> 8 & 0xFF), b = int(c & 0xFF);
+    return b >= 200 && r >= 70 && r <= 200 && b > r + 50 && std::abs(r - g) < 25;
+}
+
+struct Area {
+    int count = 0;
+    double meanX = 0.0, meanY = 0.0;
+};
+
+// The pixels of a colour in the band above a point (where the tag stands), and where
+// they lie on average.
+template <class Colour>
+Area Above(const std::vector<uint32_t>& p, int cx, int cy, Colour colour)
+{
+    Area a;
+    for (int y = std::max(0, cy - 50); y < std::min(kHeight, cy - 4); ++y)
+        for (int x = std::max(0, cx - 60); x < std::min(kWidth, cx + 60); ++x)
+            if (colour(p[size_t(y) * kWidth + x])) {
+                ++a.count;
+                a.meanX += x;
+                a.meanY += y;
+            }
+    if (a.count > 0) {
+        a.meanX /= a.count;
+        a.meanY /= a.count;
+    }
+    return a;
+}
+
+}  // namespace
+
+TEST(UnitNameTagsClient, NamesStandAboveTheirUnitsInTheirColours)
+{
+    const std::string units = Unix("units-nametags.csv");
+    std::ofstream(units) << "map,3001,1\n"
+                            "character,60,3101,Vega,2,1,0,7010020,7000010,0,0,-45,0,220,0,20,\n"
+                            "monster,10001,2000100,,,,,,,,,45,0,220,0,20,\n";
+    Client client;
+    std::string why;
+    ASSERT_TRUE(client.Start("units-nametags", units, &why)) << why;
+    ASSERT_TRUE(client.EnterGame(&why)) << why;
+    CScene& scene = *client.app.scene;
+    auto pilot = [&]() -> COtherCharacter* {
+        auto found = scene.characters.find(kPilot);
+        return found != scene.characters.end() ? found->second : nullptr;
+    };
+    auto monster = [&]() -> CMonsterUnit* {
+        auto found = scene.monsters.find(kMonster);
+        return found != scene.monsters.end() ? found->second : nullptr;
+    };
+    // Both arrive with their tags; the pilot's label is projected once it has moved.
+    ASSERT_TRUE(client.StepUntil([&] { return pilot() != nullptr && pilot()->labelEnabled && pilot()->nameTag != nullptr &&
+                                              monster() != nullptr && monster()->nameTag != nullptr; },
+                                 20000))
+        << "pilot " << (pilot() != nullptr) << ", monster " << (monster() != nullptr);
+    for (int i = 0; i < 30; ++i)
+        client.Step();
+    ASSERT_NE(pilot(), nullptr);
+    ASSERT_NE(monster(), nullptr);
+    EXPECT_STREQ(static_cast<CTextBalloon*>(pilot()->nameTag)->text, "Vega");
+    EXPECT_STREQ(static_cast<CTextBalloon*>(monster()->nameTag)->text, "Scout Drone");
+    EXPECT_EQ(static_cast<CTextBalloon*>(monster()->nameTag)->colour, 0xFF8383u) << "level 3 against the own 8";
+
+    const std::vector<uint32_t> tagged = client.Capture("units-nametags-on");
+    ASSERT_EQ(tagged.size(), size_t(kWidth) * kHeight);
+    int px = 0, py = 0, mx = 0, my = 0;
+    ASSERT_TRUE(client.Project(pilot()->position, &px, &py));
+    ASSERT_TRUE(client.Project(monster()->position, &mx, &my));
+
+    // The same frame without the tags drawn.
+    CNodeBase* const pilotTag = pilot()->nameTag;
+    CNodeBase* const monsterTag = monster()->nameTag;
+    pilot()->nameTag = nullptr;
+    monster()->nameTag = nullptr;
+    client.Step();
+    const std::vector<uint32_t> bare = client.Capture("units-nametags-off");
+    pilot()->nameTag = pilotTag;
+    monster()->nameTag = monsterTag;
+    ASSERT_EQ(bare.size(), tagged.size());
+
+    const Area white = Above(tagged, px, py, IsWhiteText), whiteBare = Above(bare, px, py, IsWhiteText);
+    const Area blue = Above(tagged, mx, my, IsLowLevelBlue), blueBare = Above(bare, mx, my, IsLowLevelBlue);
+    EXPECT_GT(white.count - whiteBare.count, 15) << "pilot at " << px << "," << py;
+    EXPECT_GT(blue.count - blueBare.count, 15) << "monster at " << mx << "," << my;
+    // Centred over the unit, above it.
+    EXPECT_NEAR(white.meanX, px, 20.0);
+    EXPECT_LT(white.meanY, py - 4);
+    EXPECT_NEAR(blue.meanX, mx, 20.0);
+    EXPECT_LT(blue.meanY, my - 4);
+    // Neither tag's colour stands over the other unit.
+    EXPECT_EQ(Above(tagged, mx, my, IsWhiteText).count, Above(bare, mx, my, IsWhiteText).count);
+    EXPECT_EQ(Above(tagged, px, py, IsLowLevelBlue).count, Above(bare, px, py, IsLowLevelBlue).count);
+}
