@@ -546,3 +546,36 @@ TEST_F(EffectCapture, ADeferredSpriteDrawsOverAMeshWithBlendingOff)
     EXPECT_EQ(blue, 6);
     EXPECT_GE(both, 3) << "the shell's red and green frames show under the sprite";
 }
+
+// The deferred pass draws only in the world's states: in state 6 (a map loading) the
+// depth-tested square is collected and dropped unseen; in state 7 it shows. A record whose
+// unit alpha is 0 (a translucent unit's pair handed over with alpha 0) stays out of the
+// deferred pass; the same pair at alpha 128 is drawn.
+TEST_F(EffectCapture, StateSixDropsTheDeferredListAndAlphaZeroHidesARecord)
+{
+    CEffectObject* square = new CEffectObject(1190007, 0.0f, 0.0f, 8.0f);
+    root.AddChild(square);
+    ASSERT_NE(square->effectSet, nullptr);
+    auto blueAtCentre = [](const std::vector<uint32_t>& pixels) {
+        return int(pixels[(TestDevice::kHeight / 2) * TestDevice::kWidth + TestDevice::kWidth / 2] & 0xFF);
+    };
+    g_effectContext.gameState = 6;
+    EXPECT_LT(blueAtCentre(Frame()), 30) << "nothing drawn while a map loads";
+    EXPECT_TRUE(manager.deferred.empty()) << "the list is emptied all the same";
+    g_effectContext.gameState = 7;
+    EXPECT_GT(blueAtCentre(Frame()), 200);
+
+    // The translucent pass of a unit's set: alpha 0 hides, alpha 128 draws.
+    for (int32_t alpha : {0, 128}) {
+        const auto pixels = device.Frame(0x000000, [&] {
+            manager.deferred.clear();
+            manager.RenderEffectSet(square->effectSet, 1, alpha);
+            manager.RenderDeferredEffects();
+        });
+        if (alpha == 0)
+            EXPECT_LT(blueAtCentre(pixels), 30) << "alpha 0 hides the record";
+        else
+            EXPECT_GT(blueAtCentre(pixels), 200) << "a translucent unit's record is drawn";
+        EXPECT_TRUE(manager.deferred.empty());
+    }
+}
