@@ -55,9 +55,11 @@
 #include "world/AvatarMeshCache.h"
 #include "world/EffectDeviceD3D.h"
 #include "world/EffectManager.h"
+#include "world/SkillRecordAnswers.h"
 #include "world/GameCamera.h"
 #include "world/MapLoadThread.h"
 #include "world/NodeBase.h"
+#include "world/MapObjectMeshCache.h"
 #include "world/Scene.h"
 #include "world/UnitMeshCache.h"
 
@@ -591,9 +593,29 @@ HRESULT CGameApp::InitDeviceObjects()
 
     effects = new CEffectManager;
     effects->device = new CD3DEffectDevice(device, effects);
+    if (scene != nullptr)
+        static_cast<CD3DEffectDevice*>(effects->device)->sceneThirdLight = &scene->lights[2];
+    static_cast<CD3DEffectDevice*>(effects->device)->translucentStates = [](int alpha) {
+        if (g_pD3DApp != nullptr)
+            g_pD3DApp->SetAlphaBlendStates(static_cast<BYTE>(alpha));
+    };
+    static_cast<CD3DEffectDevice*>(effects->device)->mapObjectRay = [](const D3DXMATRIX& pick, const D3DXVECTOR3& eye) {
+        if (g_pScene == nullptr || g_pScene->mapObjectMeshes == nullptr)
+            return 10000.0f;
+        return g_pScene->mapObjectMeshes->IntersectRayAll(pick, eye).distance;
+    };
     effects->effectRoot = effectRoot;
+    {
+        char folder[MAX_PATH] = {};
+        LoadResourcePath(folder, sizeof folder, 5, "");
+        effects->effectFolder = folder;
+    }
     effects->carrierWalks.push_back(&CGameAppUnitWorld::WalkUnitEffects);
     effects->InitDeviceObjects();
+    // Skill effects read their item records from the game-info cache.
+    AnswerSkillRecordsFrom([](int32_t item) -> const ItemInfo* {
+        return g_pInfoCache != nullptr ? g_pInfoCache->GetItemInfo(static_cast<uint32_t>(item)) : nullptr;
+    });
 
     if (textFont != nullptr)
     {

@@ -38,6 +38,12 @@ struct EffectWorldHooks {
     // The unit's alpha (255 opaque) and whether it is shown; null: opaque and shown.
     int32_t (*unitAlpha)(const CObject3D* unit) = nullptr;
     bool (*unitShown)(const CObject3D* unit) = nullptr;
+    // True while a character is in character mode (on foot in a city); null: never.
+    bool (*inCharacterMode)(const CObject3D* unit) = nullptr;
+    // The late walk's influence rule for a unit's item effects: false when the unit's
+    // influence-restriction flag is set, its restriction word is not 0 and its influence
+    // does not match the own craft's; null: always true.
+    bool (*influenceAllows)(const CObject3D* unit) = nullptr;
 };
 
 struct EffectContext {

@@ -149,10 +149,14 @@ bool CD3DEffectDevice::CheckSphere(const Vec3& centre, float radius)
 
 void CD3DEffectDevice::SetCameraLight()
 {
-    D3DLIGHT9 light = thirdLight;
+    static_assert(sizeof(D3DLIGHT9) == sizeof(manager_->scratchLight), "scratch light holds one light record");
+    // A scene whose lights are not set up yet holds a zeroed record (no light type).
+    const bool sceneLit = sceneThirdLight != nullptr && sceneThirdLight->Type != 0;
+    D3DLIGHT9 light = sceneLit ? *sceneThirdLight : thirdLight;
     const Vec3& view = g_effectContext.camera.view;
     light.Direction = D3DXVECTOR3(view.x, view.y, view.z);
-    device_->SetLight(2, &light);
+    std::memcpy(manager_->scratchLight, &light, sizeof light);
+    device_->SetLight(2, reinterpret_cast<const D3DLIGHT9*>(manager_->scratchLight));
     device_->LightEnable(2, TRUE);
 }
 
@@ -191,13 +195,21 @@ void CD3DEffectDevice::DrawMesh(CMeshEffect* instance, int translucent, int alph
     }
     device_->SetTextureStageState(0, D3DTSS_COLOROP, static_cast<DWORD>(d.colourOp0));
     device_->SetTextureStageState(0, D3DTSS_COLORARG1, D3DTA_TEXTURE);
+    const bool frameworkAlpha = translucent && translucentStates != nullptr;
+    if (frameworkAlpha)
+        translucentStates(alpha);
 
     const Mat4 world = MeshEffectWorld(*instance, g_effectContext.camera, particle);
     if (!d.noCameraLight)
         SetCameraLight();
     EffectMesh* mesh = manager_->GetMesh(d.meshName);
-    if (mesh == nullptr || mesh->object == nullptr)
+    if (mesh == nullptr || mesh->object == nullptr) {
+        if (frameworkAlpha) {
+            device_->SetTextureStageState(0, D3DTSS_ALPHAOP, D3DTOP_SELECTARG1);
+            device_->SetTextureStageState(0, D3DTSS_ALPHAARG1, D3DTA_TEXTURE);
+        }
         return;
+    }
     CMeshObject* object = static_cast<CMeshObject*>(mesh->object);
     if (d.animationMode == 0 || d.animationMode == 2)
         object->SetAnimationTime(instance->animationTime);
@@ -206,8 +218,20 @@ void CD3DEffectDevice::DrawMesh(CMeshEffect* instance, int translucent, int alph
     if (d.animationMode == 1 || d.animationMode == 2)
         object->defaultTextureIndex = static_cast<uint8_t>(instance->frame + 1);
     InitMaterial(object->material, d.colour[0], d.colour[1], d.colour[2],
-                 translucent ? d.colour[3] * float(alpha) / 255.0f : d.colour[3]);
+                 translucent && !frameworkAlpha ? d.colour[3] * float(alpha) / 255.0f : d.colour[3]);
     object->worldMatrix = ToD3D(world);
+    // Without depth test, while the late walk asks for it, a map object between the eye
+    // and the effect hides it again: the depth test comes back on for this draw.
+    if (!d.depthTest && manager_->occlusionTest && mapObjectRay != nullptr) {
+        Mat4 pick;
+        float distance = 0.0f;
+        const Vec3 at(world.m[3][0], world.m[3][1], world.m[3][2]);
+        if (OcclusionRay(g_effectContext.camera, at, &pick, &distance)) {
+            const Vec3& eye = g_effectContext.camera.eye;
+            const float hit = mapObjectRay(ToD3D(pick), D3DXVECTOR3(eye.x, eye.y, eye.z));
+            device_->SetRenderState(D3DRS_ZENABLE, hit >= distance ? FALSE : TRUE);
+        }
+    }
     IDirect3DTexture9* previous = nullptr;
     bool swapped = false;
     if (instance->textureName[0] != '\0') {
@@ -226,6 +250,11 @@ void CD3DEffectDevice::DrawMesh(CMeshEffect* instance, int translucent, int alph
     object->RenderModel(d.secondStage ? 1 : 0, 0);
     if (swapped)
         object->SwapTexture(previous, 0);
+    if (frameworkAlpha) {
+        // The unit's alpha factor stays with this draw only.
+        device_->SetTextureStageState(0, D3DTSS_ALPHAOP, D3DTOP_SELECTARG1);
+        device_->SetTextureStageState(0, D3DTSS_ALPHAARG1, D3DTA_TEXTURE);
+    }
     if (mesh->useState == 2)
         mesh->useState = 3;
 }

@@ -5,6 +5,7 @@
 #include "world/EffectDevice.h"
 
 #include <d3d9.h>
+#include <d3dx9.h>
 
 class CEffectManager;
 
@@ -28,8 +29,19 @@ public:
     void DrawTrail(CTrailEffect* trail) override;
     void DrawTrailSegment(CTrailSegment* segment) override;
 
-    // The light copied into light 2 (the scene's third light); a white light by default.
+    // The light copied into light 2 when no scene light is given: a white light.
     D3DLIGHT9 thirdLight;
+    // The scene's third light record (its light 2), copied into the manager's scratch light
+    // with the camera's view direction before each lit effect draw; null or not yet
+    // set up (no light type): `thirdLight`.
+    const D3DLIGHT9* sceneThirdLight = nullptr;
+    // The framework's alpha-blend states for a translucent unit's alpha, applied on top of
+    // a mesh effect's own states when it is drawn for such a unit; null: the unit's alpha
+    // scales the material's alpha instead.
+    void (*translucentStates)(int alpha) = nullptr;
+    // The nearest map object along a ray (a left-handed look-at pick matrix from the eye):
+    // its distance, 10000 when none; null: nothing is ever in the way.
+    float (*mapObjectRay)(const D3DXMATRIX& pick, const D3DXVECTOR3& eye) = nullptr;
     // The frustum test of the open field; null passes everything.
     bool (*checkSphere)(const Vec3& centre, float radius) = nullptr;
 

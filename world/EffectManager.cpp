@@ -175,7 +175,8 @@ void CEffectManager::LoadMesh(const std::string& name)
     // others; names asked for directly are checked the same way).
     if (!IsEffectMeshNameSafe(name.c_str()))
         return;
-    std::unique_ptr<CGameData> archive = OpenArchive(resourceRoot + kEffectFolder + name);
+    std::unique_ptr<CGameData> archive =
+        OpenArchive(resourceRoot + (effectFolder.empty() ? std::string(kEffectFolder) : effectFolder) + name);
     if (!archive)
         return;
     EffectMesh* mesh = new EffectMesh;

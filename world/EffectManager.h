@@ -87,11 +87,16 @@ public:
     void RemoveDeferred(const void* item);
     // Effect objects of the effect root as carriers.
     void WalkEffectObjects(int lateWalk);
+    // The rules for an item effect worn by a character or a unit of type 0.
+    void WalkItemEffect(CEffectObject* object, CObject3D* owner, int lateWalk);
     // True when the object is one of the unit's mount objects.
     static bool IsMountEffectOfUnit(const CEffectObject* object, const CObject3D* unit);
 
     IEffectDevice* device = nullptr;        // not owned; null draws and loads nothing
     std::string resourceRoot;               // prefix of the archive paths ("" = working folder)
+    // The effect folder that mesh names are read from; the application fills it from its
+    // resource folder text (empty: the usual ".\Res-Eff\").
+    std::string effectFolder;
     CNodeBase* effectRoot = nullptr;        // the application's effect-object root
     std::vector<CarrierWalk> carrierWalks;  // other carriers, in walk order
     EffectSetList ownSetList;

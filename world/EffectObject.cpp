@@ -441,3 +441,39 @@ bool CEffectObject::IsStillMounted()
     }
     return false;
 }
+
+int EndOwnerEffectObjects(CNodeBase* root, const CNodeBase* owner, int32_t effectNumber)
+{
+    if (root == nullptr || owner == nullptr)
+        return 0;
+    int ended = 0;
+    for (CNodeBase* node = root->firstChild; node != nullptr; node = node->next) {
+        if (node->objectType != kEffectObjectType || node->alive == 0 || node->parent != owner)
+            continue;
+        if (static_cast<CEffectObject*>(node)->effectNumber != effectNumber)
+            continue;
+        node->alive = 0;
+        ++ended;
+    }
+    return ended;
+}
+
+int ChangeGroundContactEffects(CNodeBase* root, CObject3D* owner, int contact, float height)
+{
+    if (root == nullptr || owner == nullptr)
+        return 0;
+    EndOwnerEffectObjects(root, owner, kWaterSprayEffect);
+    EndOwnerEffectObjects(root, owner, kGroundDustEffect);
+    if (contact == 1) {
+        root->AddChild(new CEffectObject(owner, kWaterSprayEffect, 0.0f, height, 0.0f));
+        return 1;
+    }
+    if (contact == 2) {
+        // Two puffs under the wings, one under the middle.
+        static const float kDust[3][3] = {{7.0f, -20.0f, -3.0f}, {-7.0f, -20.0f, -3.0f}, {0.0f, -20.0f, 0.0f}};
+        for (const auto& at : kDust)
+            root->AddChild(new CEffectObject(owner, kGroundDustEffect, at[0], at[1], at[2]));
+        return 3;
+    }
+    return 0;
+}

@@ -72,3 +72,16 @@ private:
 
 // Item effects carry 7 in the millions place or 1 in the ten-millions place.
 bool IsItemEffectNumber(int32_t n);
+
+// Effect numbers of a craft's ground effects: the spray over water and the dust near the ground.
+constexpr int32_t kWaterSprayEffect = 1100002;
+constexpr int32_t kGroundDustEffect = 1100003;
+
+// Ends (alive 0) the live effect objects of that number under `root` whose owner is
+// `owner`; objects already ending are left alone. Returns how many it ended.
+int EndOwnerEffectObjects(CNodeBase* root, const CNodeBase* owner, int32_t effectNumber);
+
+// A low-flying craft's contact changed: its running spray and dust end, then contact 1
+// (water, at the height `height`) adds one spray on it and contact 2 (ground) three dust
+// objects under it; any other contact adds nothing. Returns how many objects it added.
+int ChangeGroundContactEffects(CNodeBase* root, CObject3D* owner, int contact, float height);

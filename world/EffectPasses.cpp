@@ -118,6 +118,11 @@ void CEffectManager::WalkEffectObjects(int lateWalk)
         if (object->effectSet == nullptr)
             continue;
         CObject3D* owner = static_cast<CObject3D*>(object->parent);
+        if (owner != nullptr && IsItemEffectNumber(object->effectNumber) &&
+            (owner->objectType == 0 || owner->objectType == 2)) {
+            WalkItemEffect(object, owner, lateWalk);
+            continue;
+        }
         if (owner != nullptr && ctx.hooks.unitShown != nullptr && !ctx.hooks.unitShown(owner))
             continue;
         const int32_t ownerAlpha = owner != nullptr && ctx.hooks.unitAlpha != nullptr ? ctx.hooks.unitAlpha(owner) : 255;
@@ -139,6 +144,34 @@ void CEffectManager::WalkEffectObjects(int lateWalk)
         }
         VisitCarrierSet(object->effectSet, lateWalk, 255);
     }
+}
+
+void CEffectManager::WalkItemEffect(CEffectObject* object, CObject3D* owner, int lateWalk)
+{
+    const EffectWorldHooks& hooks = g_effectContext.hooks;
+    const bool shown = hooks.unitShown == nullptr || hooks.unitShown(owner);
+    if (hooks.inCharacterMode != nullptr && hooks.inCharacterMode(owner)) {
+        // On foot only the worn gear of mounts 6, 8 and 9 shows, in both walks through the
+        // first pass (the late walk's depth-tested effects join the translucent pass's list).
+        const bool worn = owner->mountObjects[kMountType6] == object || owner->mountObjects[kMountType8] == object ||
+                          owner->mountObjects[kMountType9] == object;
+        if (worn && shown)
+            RenderEffectSet(object->effectSet, 0, 255);
+        return;
+    }
+    const int32_t ownerAlpha = hooks.unitAlpha != nullptr ? hooks.unitAlpha(owner) : 255;
+    if (ownerAlpha < 255 && IsMountEffectOfUnit(object, owner)) {
+        effectSetList->emplace_back(object->effectSet, ownerAlpha);
+        return;
+    }
+    if (!shown)
+        return;
+    // A unit whose body is not loaded shows none of its items, except the 78xxxxx group.
+    if (owner->effectSet == nullptr && object->effectNumber / 100000 != 78)
+        return;
+    if (lateWalk && hooks.influenceAllows != nullptr && !hooks.influenceAllows(owner))
+        return;
+    VisitCarrierSet(object->effectSet, lateWalk, 255);
 }
 
 bool CEffectManager::IsMountEffectOfUnit(const CEffectObject* object, const CObject3D* unit)

@@ -1,5 +1,7 @@
 #include "world/EffectPlacement.h"
 
+#include <cmath>
+
 #include "world/BodyConditionEffectSet.h"
 #include "world/EffectContext.h"
 #include "world/MeshEffect.h"
@@ -115,4 +117,20 @@ Mat4 ParticleBillboardWorld(const CParticle& p, bool hasRecord, const EffectCame
         world = MatMultiply(world, MatRotationAxisOrIdentity(cam.view, p.billboardSpin));
     SetTranslation(&world, p.position);
     return world;
+}
+
+bool OcclusionRay(const EffectCamera& camera, const Vec3& at, Mat4* pick, float* distance)
+{
+    const Vec3 toward = at - camera.eye;
+    const float d = Vec3Length(toward);
+    if (!(d > 0.0f) || !std::isfinite(d))
+        return false;
+    const Vec3 dir = toward * (1.0f / d);
+    Vec3 up = camera.up - dir * Vec3Dot(camera.up, dir);
+    if (!(Vec3Length(up) > 1e-6f))
+        up = Vec3Cross(dir, camera.cross);  // looking straight along the camera's up
+    up = Vec3Normalize(up, Vec3(0.0f, 1.0f, 0.0f));
+    *pick = MatLookAtLH(camera.eye, camera.eye + dir, up);
+    *distance = d;
+    return true;
 }

@@ -98,6 +98,12 @@ void CObjectInfoEntryWriter::AddEffect(int32_t kind, const char* name, const flo
     conditions_.back().record.effectCount = static_cast<int32_t>(conditions_.back().effects.size());
 }
 
+void CObjectInfoEntryWriter::SetLastEffectFollow(int32_t follow)
+{
+    if (!conditions_.empty() && !conditions_.back().effects.empty())
+        conditions_.back().effects.back().follow = follow;
+}
+
 std::vector<uint8_t> CObjectInfoEntryWriter::Build() const
 {
     ObjectInfoHeader header;

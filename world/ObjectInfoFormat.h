@@ -86,6 +86,8 @@ public:
                       const char* soundName = "");
     void AddEffect(int32_t kind, const char* name, const float position[3],
                    const float direction[3]);
+    // Sets the follow word of the effect added last (particles that move with their carrier).
+    void SetLastEffectFollow(int32_t follow);
     std::vector<uint8_t> Build() const;
 
 private:

@@ -36,6 +36,8 @@
 #include "world/EffectContext.h"
 #include "world/EffectDeviceD3D.h"
 #include "world/EffectManager.h"
+#include "world/Particle.h"
+#include "world/ParticleSystem.h"
 #include "interface/HudImageCanvas.h"
 #include "interface/MainInterface.h"
 #include "interface/MessageBoxManager.h"
@@ -198,6 +200,57 @@ Measure RunUnits(CGameApp& app, int frames) {
     });
 }
 
+// The sample world's frame with a particle system of 2,000 live billboards (the burst's
+// texture) spread over a box 200 units ahead of the camera: each frame the application's
+// frame step and render, then the system's tick and its draw through the effect device in
+// a scene of its own, then the present.
+Measure RunParticles(CGameApp& app, int frames) {
+    CParticleSystem system;
+    ParticleEffectDefinition& d = system.definition;
+    d.particleKind = 1;
+    d.emissionPeriod = 1e9f;
+    d.emissionSeconds = 1e9f;
+    d.perEmission = 2000;
+    d.life = 1e9f;
+    d.sizeMode = 2;
+    d.fixedSize = 2.0f;
+    d.drift[1] = 0.5f;
+    d.shape = 2;
+    d.emitterAxis[0] = d.emitterAxis[1] = d.emitterAxis[2] = 60.0f;
+    d.emitterOffset[0] = d.emitterOffset[1] = d.emitterOffset[2] = -60.0f;
+    d.sourceBlend = D3DBLEND_SRCALPHA;
+    d.destBlend = D3DBLEND_ONE;
+    d.depthTest = 1;
+    for (float& c : d.colour)
+        c = 1.0f;
+    d.childCount = 1;
+    std::strcpy(d.childNames[0], "06700003");
+    system.Start();
+    system.Tick(0.016f);  // the one burst
+    const EffectCamera& cam = g_effectContext.camera;
+    const Vec3 ahead = cam.eye + cam.view * 200.0f;
+    for (CParticle* p : system.particles)
+        p->position = p->position + ahead;
+    std::printf("particles live: %zu\n", system.particles.size());
+    return Run(frames, [&] {
+        app.elapsedTime = 1.0f / 60.0f;
+        app.previousElapsed = app.elapsedTime;
+        app.connectionCheckTimer = 10.0f;
+        app.FrameMove();
+        app.Render();
+        if (app.device == nullptr || app.effects == nullptr || app.effects->device == nullptr) {
+            std::fprintf(stderr, "the application closed its device\n");
+            std::exit(1);
+        }
+        system.Tick(app.elapsedTime);
+        if (SUCCEEDED(app.device->BeginScene())) {
+            app.effects->device->DrawParticleSystem(&system);
+            app.device->EndScene();
+        }
+        app.device->Present(nullptr, nullptr, nullptr, nullptr);
+    });
+}
+
 // The sample field map against the empty world on one real application object and its
 // full-screen device: state 7 by day in clear weather, the camera on the plateau looking
 // over the lake. `folder` holds the data builder's sample set, `client` is YvexClient.exe
@@ -284,6 +337,13 @@ int RunWorld(int frames, const char* folder, const char* client) {
     std::printf("flight: %d ticks of CPlayerShip::Tick over map 3001 (cruise, climb, turns)\n", ticks);
     std::printf("flight tick: %.1f us CPU/frame\n", flight.cpu * 1e6);
     std::printf("ratio flight tick/empty frame: CPU %.4f (bound 0.05)\n", empty.cpu > 0 ? flight.cpu / empty.cpu : 0.0);
+    const Measure particles = RunParticles(app, frames);
+    std::printf("2,000 live billboard particles in view (sample world + tick + draw): %.1f us CPU/frame\n",
+                particles.cpu * 1e6);
+    std::printf("ratio particles/empty world: CPU %.2f (bound 8), wall %.2f\n",
+                empty.cpu > 0 ? particles.cpu / empty.cpu : 0.0, empty.wall > 0 ? particles.wall / empty.wall : 0.0);
+    std::printf("ratio particles/sample world: CPU %.2f, wall %.2f\n", world.cpu > 0 ? particles.cpu / world.cpu : 0.0,
+                world.wall > 0 ? particles.wall / world.wall : 0.0);
     SendMessageA(app.mainWindow, WM_CLOSE, 0, 0);
     PumpMessages();
     FreeLibrary(strings);

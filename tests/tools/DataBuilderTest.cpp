@@ -1,6 +1,7 @@
 #include "core/BannedWordFilter.h"
 #include "core/GameData.h"
 #include "core/GameRules.h"
+#include "world/EffectDefinition.h"
 #include "world/ObjectInfoFormat.h"
 #include "core/KeySettings.h"
 #include "interface/FrameAnimationInfo.h"
@@ -191,7 +192,7 @@ TEST_F(DataBuilderTest, SampleWritesTheEffectDefinitions)
     const struct { const char* name; int32_t kind; uint32_t size; } entries[] = {
         {"06500001", 1, 168}, {"06500002", 0, 184}, {"06500003", 2, 664}, {"06500004", 3, 488},
         {"06500005", 0, 184}, {"06500006", 0, 184}, {"06500007", 1, 168}, {"06500008", 2, 664},
-        {"06500009", 1, 168},
+        {"06500009", 1, 168}, {"06500010", 1, 168}, {"06500011", 2, 664}, {"06500012", 2, 664},
         // The select screen's preview meshes.
         {"06500100", 0, 184}, {"06500101", 0, 184}, {"06500102", 0, 184}, {"06500103", 0, 184},
         {"06500110", 0, 184}, {"06500111", 0, 184}, {"06500112", 0, 184},
@@ -206,13 +207,52 @@ TEST_F(DataBuilderTest, SampleWritesTheEffectDefinitions)
         EXPECT_EQ(0, words[1]) << e.name;
         EXPECT_EQ(e.kind, words[2]) << e.name;
     }
-    EXPECT_EQ(16, archive.GetEntryCount());
+    EXPECT_EQ(19, archive.GetEntryCount());
+
+    // A colour pulse turns only when all four components are full or all four empty: every
+    // definition that bounces (count not 0) changes all four at one rate, else it would stop
+    // at its first end. The flame's core and the shell pulse for ever.
+    auto colourRule = [&](const char* name, int32_t* bounce, std::vector<float>* rates) {
+        CGameDataEntry* entry = archive.Find(name);
+        int32_t kind = -1;
+        std::memcpy(&kind, entry->data + 8, 4);
+        const char* block = entry->data + 12;
+        size_t at = 0, bounceAt = 0;
+        if (kind == 0)
+            at = offsetof(MeshEffectDefinition, colourRates), bounceAt = offsetof(MeshEffectDefinition, bounceCount);
+        else if (kind == 1)
+            at = offsetof(SpriteEffectDefinition, colourRates), bounceAt = offsetof(SpriteEffectDefinition, bounceCount);
+        else if (kind == 2)
+            at = offsetof(ParticleEffectDefinition, colourRates), bounceAt = offsetof(ParticleEffectDefinition, bounceCount);
+        else
+            return false;
+        rates->resize(4);
+        std::memcpy(rates->data(), block + at, 16);
+        std::memcpy(bounce, block + bounceAt, 4);
+        return true;
+    };
+    for (const auto& e : entries) {
+        int32_t bounce = 0;
+        std::vector<float> rates;
+        if (!colourRule(e.name, &bounce, &rates) || bounce == 0)
+            continue;
+        EXPECT_NE(rates[0], 0.0f) << e.name;
+        for (int i = 1; i < 4; ++i)
+            EXPECT_EQ(rates[i], rates[0]) << e.name << " component " << i;
+    }
+    for (const char* pulsing : {"06500002", "06500010"}) {
+        int32_t bounce = 0;
+        std::vector<float> rates;
+        ASSERT_TRUE(colourRule(pulsing, &bounce, &rates));
+        EXPECT_EQ(-1, bounce) << pulsing;
+    }
 
     // Every sprite texture the definitions name is in spreff.tex; the spark's sheet shows
     // four colours, one per frame.
     CGameData textures;
     ASSERT_EQ(1, textures.SetFile((m_dir / "out" / "Res-Tex" / "spreff.tex").string().c_str(), 0, nullptr, 0, 1));
-    for (const char* name : {"06700001", "06700003", "06700004", "06700005", "06700007", "06700008"})
+    for (const char* name : {"06700001", "06700003", "06700004", "06700005", "06700007", "06700008", "06700011",
+                             "06700012"})
         EXPECT_NE(nullptr, textures.Find(name)) << name;
     CGameDataEntry* sheet = textures.Find("06700001");
     ASSERT_NE(nullptr, sheet);
@@ -385,10 +425,67 @@ TEST_F(DataBuilderTest, SampleWritesABodyConditionListForEveryUnitModel)
     }
     for (const char* engine : {"07020010", "07020020"}) {
         for (uint64_t key : {0x80ull, 0x100ull, 0x400ull})
-            EXPECT_EQ(effectsOf(engine, key), (std::vector<std::string>{"06500007.eff:1", "06500004.eff:3"})) << engine;
-        EXPECT_EQ(effectsOf(engine, 0x200), (std::vector<std::string>{"06500009.eff:1", "06500004.eff:3"})) << engine;
+            EXPECT_EQ(effectsOf(engine, key),
+                      (std::vector<std::string>{"06500007.eff:1", "06500010.eff:1", "06500004.eff:3"}))
+                << engine;
+        EXPECT_EQ(effectsOf(engine, 0x200),
+                  (std::vector<std::string>{"06500009.eff:1", "06500010.eff:1", "06500004.eff:3"}))
+            << engine;
         EXPECT_TRUE(effectsOf(engine, 0x2).empty()) << engine;
     }
+
+    // The free effect objects show under 0x2: the spark, the spray (its drops follow the
+    // craft), the dust, and the stage's motes and shell.
+    EXPECT_EQ(effectsOf("01100001", 0x2), (std::vector<std::string>{"06500001.eff:1"}));
+    EXPECT_EQ(effectsOf("01100002", 0x2), (std::vector<std::string>{"06500011.eff:2"}));
+    EXPECT_EQ(effectsOf("01100003", 0x2), (std::vector<std::string>{"06500012.eff:2"}));
+    const auto stage = effectsOf("01100013", 0x2);
+    for (const char* shown : {"06500112.eff:0", "06500008.eff:2", "06500002.eff:0"})
+        EXPECT_NE(std::find(stage.begin(), stage.end(), shown), stage.end()) << shown;
+    {
+        CGameDataEntry* e = info.Find("01100002");
+        ObjectInfoEntry entry;
+        ASSERT_TRUE(e != nullptr && ReadObjectInfoEntry(e->data, e->size, &entry));
+        ASSERT_EQ(1u, entry.conditions.size());
+        ASSERT_EQ(1u, entry.conditions[0].effects.size());
+        EXPECT_EQ(1, entry.conditions[0].effects[0].follow);
+        e = info.Find("01100003");
+        ASSERT_TRUE(e != nullptr && ReadObjectInfoEntry(e->data, e->size, &entry));
+        EXPECT_EQ(0, entry.conditions[0].effects[0].follow);
+    }
+    // The sample weapons as mounted: model + 100000 (primary) or - 700000 (secondary), and
+    // the next number, each show the barrel under the four mount keys.
+    for (const char* mount : {"07100010", "07100011", "07100020", "07100021", "07100030", "07100031", "06300110",
+                              "06300111", "06300120", "06300121"})
+        for (uint64_t key : {0x2ull, 0x800ull, 0x200000ull, 0x80000000ull})
+            EXPECT_EQ(effectsOf(mount, key), (std::vector<std::string>{"06500005.eff:0"})) << mount << " " << key;
+}
+
+// The effect meshes: one-entry-stream archives; the shell carries its three frame images.
+TEST_F(DataBuilderTest, SampleWritesTheEffectMeshes)
+{
+    ASSERT_EQ(0, Run("sample out"));
+    const struct { const char* file; int images; } meshes[] = {
+        {"06600002.obj", 3}, {"06600005.obj", 0}, {"06600006.obj", 0}};
+    for (const auto& m : meshes) {
+        CGameData archive;
+        ASSERT_EQ(1, archive.SetFile((m_dir / "out" / "Res-Eff" / m.file).string().c_str(), 0, nullptr, 0, 1)) << m.file;
+        EXPECT_EQ(1 + m.images, archive.GetEntryCount()) << m.file;
+        CGameDataEntry* stream = archive.GetFirstEntry();
+        ASSERT_NE(nullptr, stream);
+        ASSERT_GT(stream->size, 16u);
+        EXPECT_EQ(0, std::memcmp(stream->data, "xof 0303txt 0032", 16)) << m.file;
+    }
+    // The shell's three images differ.
+    CGameData shell;
+    ASSERT_EQ(1, shell.SetFile((m_dir / "out" / "Res-Eff" / "06600002.obj").string().c_str(), 0, nullptr, 0, 1));
+    std::set<std::string> images;
+    for (const char* name : {"1.bmp", "2.bmp", "3.bmp"}) {
+        CGameDataEntry* e = shell.Find(name);
+        ASSERT_NE(nullptr, e) << name;
+        images.insert(std::string(e->data, e->size));
+    }
+    EXPECT_EQ(3u, images.size());
 }
 
 TEST_F(DataBuilderTest, SampleWritesTheSelectStageAndItsPreviewObjects)

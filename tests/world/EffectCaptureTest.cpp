@@ -18,6 +18,7 @@
 #include <d3dx9.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <filesystem>
@@ -116,7 +117,44 @@ void WriteArchives()
                               {"3.bmp", WriteBmp32(CPainter(8, 8, kFrameColours[2]))}}));
     ASSERT_TRUE(shellArchive.WriteFile("Res-Eff/06690002.obj"));
 
+    // Pulsing flames: one changing all four colour components, one only its red, green and blue.
+    SpriteEffectDefinition pulse = {};
+    pulse.layout = 4;
+    pulse.size = 2.0f;
+    pulse.frameSeconds = 0.1f;
+    for (float& c : pulse.colour)
+        c = 1.0f;
+    for (float& r : pulse.colourRates)
+        r = -0.04f;
+    pulse.alphaBlend1 = 1;
+    std::strcpy(pulse.texture1, "06790003");
+    pulse.sourceBlend1 = D3DBLEND_SRCALPHA;
+    pulse.destBlend1 = D3DBLEND_ONE;
+    pulse.colourOp1 = D3DTOP_MODULATE;
+    pulse.bounceCount = -1;
+    SpriteEffectDefinition colourOnly = pulse;
+    colourOnly.colourRates[3] = 0.0f;
+
+    // A steady blue square, depth-tested (deferred), adding its colour.
+    SpriteEffectDefinition square = pulse;
+    for (float& r : square.colourRates)
+        r = 0.0f;
+    square.bounceCount = 0;
+    square.depthTest = 1;
+    square.sourceBlend1 = D3DBLEND_ONE;
+    std::strcpy(square.texture1, "06790004");
+
     CArchiveWriter defs, info, tex;
+    const auto p7 = Entry(1, square);
+    ASSERT_TRUE(defs.AddEntry("06590007", p7.data(), p7.size()));
+    const auto e7 = OneEffect(1, "06590007.eff");
+    ASSERT_TRUE(info.AddEntry("01190007", e7.data(), e7.size()));
+    const auto p5 = Entry(1, pulse), p6 = Entry(1, colourOnly);
+    ASSERT_TRUE(defs.AddEntry("06590005", p5.data(), p5.size()));
+    ASSERT_TRUE(defs.AddEntry("06590006", p6.data(), p6.size()));
+    const auto e5 = OneEffect(1, "06590005.eff"), e6 = OneEffect(1, "06590006.eff");
+    ASSERT_TRUE(info.AddEntry("01190005", e5.data(), e5.size()));
+    ASSERT_TRUE(info.AddEntry("01190006", e6.data(), e6.size()));
     const auto a = Entry(1, spark), b = Entry(2, burst), c = Entry(3, trail), d = Entry(0, shell);
     ASSERT_TRUE(defs.AddEntry("06590002", d.data(), d.size()));
     const auto e2 = OneEffect(0, "06590002.eff");
@@ -389,3 +427,155 @@ TEST_F(EffectCapture, ATrailLiesBehindItsHeadAndComesBackAfterAReset)
 }
 
 }  // namespace
+
+namespace {
+
+// The summed green of every pixel: the pulsing flames' brightness.
+long GreenSum(const std::vector<uint32_t>& pixels)
+{
+    long sum = 0;
+    for (uint32_t p : pixels)
+        sum += (p >> 8) & 0xFF;
+    return sum;
+}
+
+}  // namespace
+
+// A flame whose four colour components fall together pulses for ever: dark after 0.5 s,
+// bright again after 1 s, dark again after 1.5 s. One whose alpha stays full fades to black
+// and never comes back: the colour turns only when all four components are empty or all
+// full (the draw takes the material's red, green and blue; the alpha comes from the texture).
+TEST_F(EffectCapture, AFlameFadingAllFourComponentsPulsesAndOneKeepingItsAlphaStaysDark)
+{
+    for (int which : {1190005, 1190006}) {
+        CEffectObject* flame = new CEffectObject(which, 0.0f, 0.0f, 10.0f);
+        root.AddChild(flame);
+        std::vector<long> bright;
+        for (int i = 0; i <= 18; ++i) {
+            bright.push_back(GreenSum(Frame()));
+            Tick(0.1f);
+        }
+        ASSERT_GT(bright[0], 255L * 100) << which << ": drawn at full colour first";
+        const long dark = bright[0] / 10;
+        if (which == 1190005) {
+            EXPECT_LT(bright[5], dark) << "faded out after 0.5 s";
+            EXPECT_GT(bright[10], bright[0] * 8 / 10) << "back after 1 s";
+            EXPECT_LT(bright[15], dark) << "faded again after 1.5 s";
+            EXPECT_GT(bright[18], bright[15]) << "and rising once more";
+            for (int i = 1; i <= 5; ++i)
+                EXPECT_LE(bright[i], bright[i - 1]) << "falling at " << i;
+            for (int i = 6; i <= 10; ++i)
+                EXPECT_GE(bright[i], bright[i - 1]) << "rising at " << i;
+        } else {
+            for (int i = 6; i <= 18; ++i)
+                EXPECT_LT(bright[i], dark) << "the fade that keeps its alpha stays dark at " << i;
+        }
+        EXPECT_EQ(flame->alive, 1) << which << ": an endless pulse never ends its object";
+        flame->alive = 0;
+        root.Tick();
+    }
+}
+
+// Effect meshes are lit by light 2: the scene's third light with the camera's view
+// direction in place of its own. A red-only scene light pointing sideways still lights the
+// shell's face (the direction is the camera's) and leaves only its red frame visible; a
+// scene light not set up yet (zeroed) gives way to the white light, showing all three.
+TEST_F(EffectCapture, EffectMeshesAreLitByTheScenesThirdLightFromTheCamera)
+{
+    D3DLIGHT9 red = {};
+    red.Type = D3DLIGHT_DIRECTIONAL;
+    red.Diffuse.r = red.Diffuse.a = 1.0f;
+    red.Direction.x = 1.0f;
+    D3DLIGHT9 unset = {};
+    auto* d3d = static_cast<CD3DEffectDevice*>(manager.device);
+    for (const D3DLIGHT9* light : {&red, &unset}) {
+        d3d->sceneThirdLight = light;
+        CEffectObject* shell = new CEffectObject(1190002, 0.0f, 0.0f, 10.0f);
+        root.AddChild(shell);
+        Frame();
+        const int shifts[3] = {16, 8, 0};
+        int seen[3] = {0, 0, 0};
+        for (int i = 0; i < 6; ++i) {
+            Tick(0.11f);
+            const auto pixels = Frame();
+            for (int c = 0; c < 3; ++c)
+                if (Find(pixels, shifts[c]).count > 200)
+                    ++seen[c];
+        }
+        if (light == &red) {
+            EXPECT_GE(seen[0], 1) << "the red frame lit by the red light";
+            EXPECT_EQ(seen[1], 0) << "green frame dark under a red light";
+            EXPECT_EQ(seen[2], 0) << "blue frame dark under a red light";
+        } else {
+            for (int c = 0; c < 3; ++c)
+                EXPECT_GE(seen[c], 1) << "colour " << c << " under the white light";
+        }
+        shell->alive = 0;
+        root.Tick();
+    }
+    d3d->sceneThirdLight = nullptr;
+}
+
+// A mesh with blending off is drawn at once in the first pass; a depth-tested sprite waits
+// for the deferred pass and so draws over it: where both lie, the sprite's blue adds to the
+// shell's colour instead of being covered by it.
+TEST_F(EffectCapture, ADeferredSpriteDrawsOverAMeshWithBlendingOff)
+{
+    root.AddChild(new CEffectObject(1190002, 0.0f, 0.0f, 10.0f));
+    root.AddChild(new CEffectObject(1190007, 0.0f, 0.0f, 8.0f));
+    Frame();  // the shell's mesh loads with the next update
+    int both = 0, blue = 0;
+    for (int i = 0; i < 6; ++i) {
+        Tick(0.11f);
+        const auto pixels = Frame();
+        const uint32_t centre = pixels[(TestDevice::kHeight / 2) * TestDevice::kWidth + TestDevice::kWidth / 2];
+        const int r = int((centre >> 16) & 0xFF), g = int((centre >> 8) & 0xFF), b = int(centre & 0xFF);
+        EXPECT_GT(b, 200) << "the sprite's blue is on top in frame " << i;
+        if (b > 200)
+            ++blue;
+        if (b > 200 && (r > 200 || g > 200))
+            ++both;
+        // Beside the sprite, inside the shell, only the shell's colour.
+        const float edge = 1.35f;  // inside the shell's 1.5 half size
+        float px, py;
+        Project(Vec3(edge, 0.0f, 10.0f - 1.5f), &px, &py);
+        const uint32_t side = pixels[int(py) * TestDevice::kWidth + int(px)];
+        EXPECT_GT(std::max({int((side >> 16) & 0xFF), int((side >> 8) & 0xFF), int(side & 0xFF)}), 150)
+            << "the shell drawn beside the sprite in frame " << i;
+    }
+    EXPECT_EQ(blue, 6);
+    EXPECT_GE(both, 3) << "the shell's red and green frames show under the sprite";
+}
+
+// The deferred pass draws only in the world's states: in state 6 (a map loading) the
+// depth-tested square is collected and dropped unseen; in state 7 it shows. A record whose
+// unit alpha is 0 (a translucent unit's pair handed over with alpha 0) stays out of the
+// deferred pass; the same pair at alpha 128 is drawn.
+TEST_F(EffectCapture, StateSixDropsTheDeferredListAndAlphaZeroHidesARecord)
+{
+    CEffectObject* square = new CEffectObject(1190007, 0.0f, 0.0f, 8.0f);
+    root.AddChild(square);
+    ASSERT_NE(square->effectSet, nullptr);
+    auto blueAtCentre = [](const std::vector<uint32_t>& pixels) {
+        return int(pixels[(TestDevice::kHeight / 2) * TestDevice::kWidth + TestDevice::kWidth / 2] & 0xFF);
+    };
+    g_effectContext.gameState = 6;
+    EXPECT_LT(blueAtCentre(Frame()), 30) << "nothing drawn while a map loads";
+    EXPECT_TRUE(manager.deferred.empty()) << "the list is emptied all the same";
+    g_effectContext.gameState = 7;
+    EXPECT_GT(blueAtCentre(Frame()), 200);
+
+    // The translucent pass of a unit's set: alpha 0 hides, alpha 128 draws.
+    for (int32_t alpha : {0, 128}) {
+        const auto pixels = device.Frame(0x000000, [&] {
+            manager.deferred.clear();
+            manager.RenderEffectSet(square->effectSet, 1, alpha);
+            manager.RenderDeferredEffects();
+        });
+        if (alpha == 0)
+            EXPECT_LT(blueAtCentre(pixels), 30) << "alpha 0 hides the record";
+        else
+            EXPECT_GT(blueAtCentre(pixels), 200) << "a translucent unit's record is drawn";
+        EXPECT_TRUE(manager.deferred.empty());
+    }
+}

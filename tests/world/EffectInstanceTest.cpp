@@ -472,6 +472,37 @@ TEST(EffectRecord, AnEndedInstanceLeavesTheDeferredListAndTheRecord)
 
 namespace {
 
+// The occlusion ray looks from the eye straight at the effect: the effect lands on the
+// pick matrix's +z axis at its distance, whatever the camera's up (also looking straight
+// up or down); an effect at the eye, or a broken position, asks nothing.
+TEST(EffectPlacement, OcclusionRayLooksFromTheEyeAtTheEffect)
+{
+    EffectCamera cam;
+    cam.eye = Vec3(10, 20, 30);
+    const Vec3 targets[] = {Vec3(10, 20, 130), Vec3(-50, 80, 0), Vec3(10, 300, 30), Vec3(10, -300, 30)};
+    for (const Vec3& at : targets) {
+        Mat4 pick;
+        float d = 0.0f;
+        ASSERT_TRUE(OcclusionRay(cam, at, &pick, &d));
+        EXPECT_NEAR(d, Vec3Length(at - cam.eye), 1e-3f);
+        // Row vectors: the effect in the ray's space.
+        const float x = at.x * pick.m[0][0] + at.y * pick.m[1][0] + at.z * pick.m[2][0] + pick.m[3][0];
+        const float y = at.x * pick.m[0][1] + at.y * pick.m[1][1] + at.z * pick.m[2][1] + pick.m[3][1];
+        const float z = at.x * pick.m[0][2] + at.y * pick.m[1][2] + at.z * pick.m[2][2] + pick.m[3][2];
+        EXPECT_NEAR(x, 0.0f, 1e-2f);
+        EXPECT_NEAR(y, 0.0f, 1e-2f);
+        EXPECT_NEAR(z, d, 1e-2f);
+        for (int r = 0; r < 4; ++r)
+            for (int c = 0; c < 4; ++c)
+                EXPECT_TRUE(std::isfinite(pick.m[r][c]));
+    }
+    Mat4 pick;
+    float d = -1.0f;
+    EXPECT_FALSE(OcclusionRay(cam, cam.eye, &pick, &d)) << "an effect at the eye skips the test";
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    EXPECT_FALSE(OcclusionRay(cam, Vec3(nan, 0, 0), &pick, &d));
+}
+
 TEST(EffectPlacement, AxisModeFacesTheEyeHorizontallyAndNeverNaN)
 {
     const struct {

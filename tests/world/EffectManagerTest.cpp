@@ -3,10 +3,12 @@
 // three passes, over archives written here and a fake device.
 #include "EffectTestSupport.h"
 
+#include "core/ArchiveWriter.h"
 #include "world/BodyConditionEffectSet.h"
 #include "world/EffectContext.h"
 #include "world/EffectObject.h"
 #include "world/MeshEffect.h"
+#include "world/Object3D.h"
 #include "world/Particle.h"
 #include "world/ParticleSystem.h"
 #include "world/SheetQuadLayout.h"
@@ -14,6 +16,8 @@
 #include "world/TrailEffect.h"
 
 #include <gtest/gtest.h>
+
+#include <filesystem>
 
 #include <cstring>
 #include <string>
@@ -121,6 +125,29 @@ TEST(EffectManager, MeshesLoadInTheNextFrameOnceAndOnlyFromTheEffectFolder)
     f.manager->DeleteDeviceObjects();
     EXPECT_EQ(f.manager->MeshCount(), 0u);
     EXPECT_EQ(f.device.liveMeshes, 0);
+}
+
+// The effect folder comes from the application's resource text when it gives one.
+TEST(EffectManager, MeshesLoadFromTheFolderTheApplicationNames)
+{
+    EffectFixture f;
+    f.AddMeshFile("06600002.obj");
+    {
+        CArchiveWriter w;
+        w.AddEntry("mesh", std::string("xof 0303txt 0032"));
+        std::filesystem::create_directories(f.folder + "Effects");
+        ASSERT_TRUE(w.WriteFile(f.folder + "Effects/06600005.obj"));
+    }
+    f.Open();
+    f.manager->effectFolder = ".\\Effects\\";
+    f.manager->LoadMesh("06600002.obj");
+    f.manager->LoadMesh("06600005.obj");
+    EXPECT_EQ(f.device.meshLoads, 1);
+    EXPECT_EQ(f.manager->MeshCount(), 1u);
+    f.manager->effectFolder.clear();
+    f.manager->LoadMesh("06600002.obj");
+    EXPECT_EQ(f.device.meshLoads, 2) << "an empty folder text is the usual effect folder";
+    f.manager->DeleteDeviceObjects();
 }
 
 TEST(EffectManager, SheetQuadsComeAndGoWithTheDevice)
@@ -286,4 +313,98 @@ TEST(EffectPasses, OpenFieldCullsBySphereElsewhereNot)
     f.manager->effectRoot = nullptr;
 }
 
+// What the item-effect hooks answer in the table below.
+struct ItemOwnerState {
+    bool shown = true;
+    int32_t alpha = 255;
+    bool characterMode = false;
+    bool influenceAllows = true;
+};
+ItemOwnerState g_itemOwner;
+
+// An item effect worn by another character goes by the owner's state: on foot only mounts
+// 6, 8 and 9 show (handed to the first pass in both walks); a translucent owner's mount
+// goes to the late list in both walks; a hidden owner, or one without a body set (except
+// for the 78xxxxx group), shows nothing; the late walk honours the influence rule.
+TEST(EffectPasses, ItemEffectsOfCharactersFollowTheirOwnersState)
+{
+    struct Case {
+        const char* what;
+        int32_t number;
+        int slot;
+        bool bodySet;
+        ItemOwnerState state;
+        int depthTest;
+        size_t firstDeferred, lateDeferred, firstPairs, latePairs, lateDraws;
+    };
+    const ItemOwnerState plain;
+    ItemOwnerState hidden, translucent, onFoot, onFootHidden, foreign;
+    hidden.shown = false;
+    translucent.alpha = 100;
+    onFoot.characterMode = true;
+    onFootHidden.characterMode = true;
+    onFootHidden.shown = false;
+    foreign.influenceAllows = false;
+    const Case cases[] = {
+        {"worn weapon", 7100010, kMountPrimary0, true, plain, 1, 1, 0, 0, 0, 0},
+        {"no body set", 7100010, kMountPrimary0, false, plain, 1, 0, 0, 0, 0, 0},
+        {"no body set, 78xxxxx", 7810010, kMountPrimary0, false, plain, 1, 1, 0, 0, 0, 0},
+        {"owner hidden", 7100010, kMountPrimary0, true, hidden, 1, 0, 0, 0, 0, 0},
+        {"translucent owner's mount", 7100010, kMountPrimary0, true, translucent, 1, 0, 0, 1, 1, 0},
+        {"on foot, mount 6", 7100010, kMountType6, true, onFoot, 1, 1, 1, 0, 0, 0},
+        {"on foot, mount 9", 7100010, kMountType9, true, onFoot, 1, 1, 1, 0, 0, 0},
+        {"on foot, weapon mount", 7100010, kMountPrimary0, true, onFoot, 1, 0, 0, 0, 0, 0},
+        {"on foot, hidden", 7100010, kMountType8, true, onFootHidden, 1, 0, 0, 0, 0, 0},
+        {"late effect, influence matches", 7100020, kMountPrimary0, true, plain, 0, 0, 0, 0, 0, 1},
+        {"late effect, other influence", 7100020, kMountPrimary0, true, foreign, 0, 0, 0, 0, 0, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        EffectFixture f;
+        f.AddDefinition("06500001", EffectEntry(1, SpriteBlock(0, 1, "06700001")));
+        f.AddDefinition("06500002", EffectEntry(1, SpriteBlock(0, 0, "06700001")));
+        for (const char* entry : {"07100010", "07810010", "07100020"}) {
+            CObjectInfoEntryWriter w;
+            w.AddCondition(2);
+            w.AddEffect(1, std::strcmp(entry, "07100020") == 0 ? "06500002.eff" : "06500001.eff", kZero, kZero);
+            f.AddObjectInfo(entry, w.Build());
+        }
+        f.Open();
+        g_effectContext = EffectContext();
+        g_itemOwner = c.state;
+        g_effectContext.hooks.unitShown = [](const CObject3D*) { return g_itemOwner.shown; };
+        g_effectContext.hooks.unitAlpha = [](const CObject3D*) { return g_itemOwner.alpha; };
+        g_effectContext.hooks.inCharacterMode = [](const CObject3D*) { return g_itemOwner.characterMode; };
+        g_effectContext.hooks.influenceAllows = [](const CObject3D*) { return g_itemOwner.influenceAllows; };
+        CObject3D owner;
+        owner.objectType = 2;
+        CBodyConditionEffectSet body;
+        owner.effectSet = c.bodySet ? &body : nullptr;
+        CNodeBase root;
+        f.manager->effectRoot = &root;
+        CEffectObject* item = new CEffectObject(&owner, c.number, 0.0f, 0.0f, 0.0f);
+        root.AddChild(item);
+        ASSERT_NE(item->effectSet, nullptr);
+        owner.mountObjects[c.slot] = item;
+
+        f.manager->effectSetList->clear();
+        f.manager->WalkEffectObjects(0);
+        EXPECT_EQ(f.manager->deferred.size(), c.firstDeferred);
+        EXPECT_EQ(f.manager->effectSetList->size(), c.firstPairs);
+        f.manager->deferred.clear();
+        f.manager->effectSetList->clear();
+        f.device.calls.clear();
+        f.manager->WalkEffectObjects(1);
+        EXPECT_EQ(f.manager->deferred.size(), c.lateDeferred);
+        EXPECT_EQ(f.manager->effectSetList->size(), c.latePairs);
+        EXPECT_EQ(f.device.calls.size(), c.lateDraws);
+        f.manager->deferred.clear();
+        owner.mountObjects[c.slot] = nullptr;
+        owner.effectSet = nullptr;
+        f.manager->effectRoot = nullptr;
+        g_effectContext = EffectContext();
+    }
+}
+
 }  // namespace
+

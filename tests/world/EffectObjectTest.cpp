@@ -9,10 +9,13 @@
 #include "world/Object3D.h"
 #include "world/PoseMatrix.h"
 #include "world/SkillEffectList.h"
+#include "world/SkillRecordAnswers.h"
+#include "gamedata/InfoRecords.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <vector>
 
 namespace {
 
@@ -116,6 +119,53 @@ TEST_F(EffectObjects, AnOwnedEffectFollowsItsOwnerWithItsOffset)
     owner.position = Vec3(500, 50, 500);  // off the map
     dust.Tick();
     EXPECT_FLOAT_EQ(dust.position.y, 50.0f) << "outside the map it keeps the owner's height";
+}
+
+// A craft's ground contact: water gives one spray at the contact height, ground three dust
+// objects on the ground under it; each change ends the owner's earlier spray and dust (not
+// another owner's, not other effects), and objects already ending stay as they are.
+TEST_F(EffectObjects, GroundContactSwapsTheOwnersSprayAndDust)
+{
+    g_effectContext.hooks.groundBelow = GroundAtZero;
+    CObject3D craft, other;
+    craft.position = Vec3(10, 12, 20);
+    craft.direction = Vec3(0, 0, 1);
+    craft.side = Vec3(1, 0, 0);
+    other.position = Vec3(-10, 12, -20);
+    CNodeBase root;
+    root.AddChild(new CEffectObject(&other, kGroundDustEffect, 0.0f, -20.0f, 0.0f));
+    root.AddChild(new CEffectObject(&craft, 1100001, 0.0f, 0.0f, 0.0f));
+    auto live = [&](const CNodeBase* owner, int32_t number) {
+        std::vector<CEffectObject*> out;
+        for (CNodeBase* n = root.firstChild; n != nullptr; n = n->next)
+            if (n->alive && n->parent == owner && static_cast<CEffectObject*>(n)->effectNumber == number)
+                out.push_back(static_cast<CEffectObject*>(n));
+        return out;
+    };
+
+    EXPECT_EQ(ChangeGroundContactEffects(&root, &craft, 1, 3.0f), 1);
+    ASSERT_EQ(live(&craft, kWaterSprayEffect).size(), 1u);
+    CEffectObject* spray = live(&craft, kWaterSprayEffect)[0];
+    ASSERT_NE(spray->effectSet, nullptr) << "1100002 has its entry";
+    EXPECT_FLOAT_EQ(spray->position.y, 3.0f) << "the spray sits at the water's height";
+
+    EXPECT_EQ(ChangeGroundContactEffects(&root, &craft, 2, 0.0f), 3);
+    EXPECT_EQ(spray->alive, 0) << "the spray ends when the craft leaves the water";
+    const std::vector<CEffectObject*> dust = live(&craft, kGroundDustEffect);
+    ASSERT_EQ(dust.size(), 3u);
+    for (CEffectObject* d : dust)
+        EXPECT_FLOAT_EQ(d->position.y, 1.0f) << "dust lies one unit above the ground";
+    EXPECT_EQ(live(&other, kGroundDustEffect).size(), 1u) << "another owner's dust stays";
+    EXPECT_EQ(live(&craft, 1100001).size(), 1u) << "other effects of the craft stay";
+
+    EXPECT_EQ(ChangeGroundContactEffects(&root, &craft, 0, 0.0f), 0);
+    EXPECT_TRUE(live(&craft, kGroundDustEffect).empty());
+    EXPECT_EQ(EndOwnerEffectObjects(&root, &craft, kGroundDustEffect), 0) << "ending ones are not counted again";
+    EXPECT_EQ(EndOwnerEffectObjects(&root, &other, kGroundDustEffect), 1);
+    EXPECT_EQ(ChangeGroundContactEffects(nullptr, &craft, 1, 0.0f), 0);
+    EXPECT_EQ(ChangeGroundContactEffects(&root, nullptr, 1, 0.0f), 0);
+    root.Tick();  // the holder deletes the ended objects
+    EXPECT_EQ(live(&craft, 1100001).size(), 1u);
 }
 
 TEST_F(EffectObjects, AFallingObjectBurstsOnTheGroundOrSwitchesOffTheMap)
@@ -398,3 +448,63 @@ TEST_F(EffectObjects, SkillRemovalRuleKeepsBit19AndBit18)
 }
 
 }  // namespace
+
+namespace {
+
+// Item records of two skills: 7800011 (effect number 1100013, skill kind 4, timed, desired
+// parameter 144 in its third option) and 7800021 (effect 1100001, nothing else).
+const ItemInfo* TwoSkillRecords(int32_t number)
+{
+    static ItemInfo first, second;
+    first = ItemInfo();
+    first.itemNumber = 7800011;
+    first.modelNumber = 1100013;
+    first.skillKind = 4;
+    first.activityTime = 3000;
+    first.options[2].code = 144;
+    second = ItemInfo();
+    second.itemNumber = 7800021;
+    second.modelNumber = 1100001;
+    if (number == 7800011)
+        return &first;
+    if (number == 7800021)
+        return &second;
+    return nullptr;
+}
+
+}  // namespace
+
+// The skill list's questions read the item records: the effect number names the set
+// (rounded down to a multiple of 10), skill kind 4 and a timed record end their entries,
+// desired parameter 144 is found in any of the four options; no record answers nothing.
+TEST_F(EffectObjects, SkillRecordsAnswerFromTheItemRecords)
+{
+    AnswerSkillRecordsFrom(TwoSkillRecords);
+    int32_t effect = 0;
+    ASSERT_NE(CSkillEffectList::answers.effectNumber, nullptr);
+    EXPECT_TRUE(CSkillEffectList::answers.effectNumber(7800011, &effect));
+    EXPECT_EQ(effect, 1100013);
+    EXPECT_FALSE(CSkillEffectList::answers.effectNumber(7800031, &effect));
+    EXPECT_EQ(CSkillEffectList::answers.skillKind(7800011), 4);
+    EXPECT_EQ(CSkillEffectList::answers.skillKind(7800021), 0);
+    EXPECT_EQ(CSkillEffectList::answers.skillKind(7800031), -1);
+    EXPECT_EQ(CSkillEffectList::answers.timedWord(7800011), 3000);
+    EXPECT_EQ(CSkillEffectList::answers.timedWord(7800031), 0);
+    EXPECT_TRUE(SkillHasDesiredParam144(7800011));
+    EXPECT_FALSE(SkillHasDesiredParam144(7800021));
+    EXPECT_FALSE(SkillHasDesiredParam144(7800031));
+
+    CObject3D unit;
+    CSkillEffectList list(&unit);
+    list.AddSkillEffect(7800011, 2, 0);  // 1100013 -> entry 01100010
+    list.AddSkillEffect(7800021, 2, 0);  // 1100001 -> entry 01100000: none in the fixture
+    list.AddSkillEffect(7800031, 2, 0);  // no record
+    ASSERT_EQ(list.entries.size(), 3u);
+    EXPECT_NE(list.entries[0].set, nullptr);
+    EXPECT_EQ(list.entries[1].set, nullptr);
+    EXPECT_EQ(list.entries[2].set, nullptr);
+    list.DeleteDeviceObjects();
+    AnswerSkillRecordsFrom(nullptr);
+    EXPECT_FALSE(CSkillEffectList::answers.effectNumber(7800011, &effect)) << "no lookup, no record";
+    CSkillEffectList::answers = SkillRecordAnswers();
+}

@@ -3,7 +3,8 @@
 // 2, bare and with each sample armour) and the monsters' models — each with the
 // conditions of data/sample/objinfo.csv — plus the effects of
 // data/sample/effects/objinfo-effects.csv (the monsters' burst, the engines' flames and
-// exhaust ribbons, whose entries hold only those).
+// exhaust ribbons, the free effect objects and the mounted weapons, whose entries hold only
+// those).
 #include "tools/databuilder/SampleRegistry.h"
 
 #include "core/GameRules.h"
@@ -25,14 +26,17 @@ struct ExtraEffect {
     int32_t kind = 0;
     std::string name;
     float position[3] = {};
+    int32_t follow = 0;
 };
 
 void AddExtras(CObjectInfoEntryWriter& writer, const std::vector<ExtraEffect>& extras, uint64_t key)
 {
     const float ahead[3] = {0.0f, 0.0f, 0.0f};
     for (const ExtraEffect& e : extras)
-        if (e.key == key)
+        if (e.key == key) {
             writer.AddEffect(e.kind, e.name.c_str(), e.position, ahead);
+            writer.SetLastEffectFollow(e.follow);
+        }
 }
 
 bool BuildEntry(const SampleContext& ctx, const std::vector<Row>& conditions, const std::vector<ExtraEffect>& extras,
@@ -83,6 +87,8 @@ bool ReadExtras(const SampleContext& ctx, std::map<std::string, std::vector<Extr
         e.name = r[3];
         for (int i = 0; i < 3; ++i)
             e.position[i] = std::strtof(r[4 + i].c_str(), nullptr);
+        if (r.size() > 7)
+            e.follow = std::atoi(r[7].c_str());
         if (e.key == 0 || e.kind < 0 || e.kind > 3 || e.name.empty() || e.name.size() >= 20)
             return ctx.Fail("objinfo-effects.csv: bad row for " + r[0]);
         (*out)[r[0]].push_back(e);
