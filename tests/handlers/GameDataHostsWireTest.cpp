@@ -14,12 +14,14 @@
 #include "core/AppQuestCompletionHost.h"
 #include "core/AppQuestManagerHost.h"
 #include "core/GameAppSelectScreen.h"
+#include "core/KeySettings.h"
 #include "frontend/SystemMenu.h"
 #include "gamedata/CriticalSectionInfoLock.h"
 #include "gamedata/FormationManager.h"
 #include "gamedata/InfoCache.h"
 #include "gamedata/ItemStore.h"
 #include "gamedata/ItemStoreHost.h"
+#include "gamedata/QuestManager.h"
 #include "gamedata/SocketInfoCacheHost.h"
 #include "interface/InterfaceRoot.h"
 #include "interface/MainInterface.h"
@@ -33,6 +35,7 @@
 #include "tests/frontend/SelectScreenTestSupport.h"
 #include "tests/handlers/StandinScenario.h"
 #include "tests/handlers/StoreEntrySupport.h"
+#include "tests/support/NativeTools.h"
 #include "units/OtherCharacter.h"
 #include "units/PlayerShip.h"
 #include "windows/community/ChatWindow.h"
@@ -156,6 +159,27 @@ TEST(GameDataHostsWire, TheHostsAnswerFromTheLiveClient)
         EXPECT_EQ(questHost.MissionTimerSecondsLeft(), 600);
         EXPECT_STRNE(questHost.MapName(app.ship->character.mapIndex), "");
 
+        // The success request of the sample's 10-minute quest while the mission timer shows
+        // 475 seconds: 125 seconds used, the craft's position, on the wire.
+        ASSERT_TRUE(CKeySettings::Global().LoadFile(TestEnv("YVEX_SOURCE_DIR") + "/data/keys.ini"));
+        std::string password;
+        ASSERT_TRUE(CKeySettings::Global().GetText("QuestPassword", &password));
+        CQuestManager quests(&questHost, standin.work + "/Res-Tex/quest.tex", password);
+        ASSERT_NE(quests.FindQuest(1000020), nullptr);
+        main->missionSeconds = 475;
+        quests.RequestSuccess(1000020, 7);
+        const int16_t x = int16_t(app.ship->position[0]), y = int16_t(app.ship->position[1]),
+                      z = int16_t(app.ship->position[2]);
+        std::vector<uint8_t> success(20, 0);
+        const uint32_t questNumber = 1000020, value = 7;
+        const int32_t used = 125;
+        std::memcpy(success.data(), &questNumber, 4);
+        std::memcpy(success.data() + 4, &value, 4);
+        std::memcpy(success.data() + 8, &used, 4);
+        std::memcpy(success.data() + 12, &x, 2);
+        std::memcpy(success.data() + 14, &y, 2);
+        std::memcpy(success.data() + 16, &z, 2);
+
         // ---- The formation: two other characters in the scene, one on the own map and
         // channel, one a member elsewhere.
         app.scene = new CScene;
@@ -260,6 +284,7 @@ TEST(GameDataHostsWire, TheHostsAnswerFromTheLiveClient)
         // What reached the stand-in: the range notice's one byte, the rejected and the
         // accepted invitation, the present member's question.
         PumpFor(300);
+        EXPECT_EQ(standin.Bodies("(0x3D04)"), std::vector<std::vector<uint8_t>>{success});
         EXPECT_EQ(standin.Bodies("(0x323A)"), std::vector<std::vector<uint8_t>>{Bytes({4})}) << standin.Log();
         EXPECT_EQ(standin.Bodies("(0x3C04)"),
                   std::vector<std::vector<uint8_t>>{Bytes({0x44, 0, 0, 0, 1, 0, 0, 0})});
