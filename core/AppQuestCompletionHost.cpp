@@ -1,5 +1,7 @@
 #include "core/AppQuestCompletionHost.h"
 
+#include "core/ParamFactorRules.h"
+#include "gamedata/FormationManager.h"
 #include "gamedata/InfoRecords.h"
 #include "gamedata/ItemStore.h"
 #include "gamedata/QuestManager.h"
@@ -56,10 +58,17 @@ bool CAppQuestCompletionHost::FindOwnedItem(uint32_t itemNumber, OwnedItemView& 
     return true;
 }
 
-// The own character's record is not kept yet.
+// The carry capacity of the own character record's stat parts with the gear's share.
 uint16_t CAppQuestCompletionHost::CarryCapacity()
 {
-    return 0;
+    if (ship == nullptr)
+        return 0;
+    const StatBlock& parts = ship->character.totalStats;
+    const CharacterStatParts stats = {int16_t(parts.values[0]), int16_t(parts.values[1]),
+                                      int16_t(parts.values[2]), int16_t(parts.values[3]),
+                                      int16_t(parts.values[4]), int16_t(parts.values[5])};
+    const int32_t capacity = ::CarryCapacity(stats);
+    return capacity < 0 ? 0 : capacity > 0xFFFF ? 0xFFFF : uint16_t(capacity);
 }
 
 uint16_t CAppQuestCompletionHost::CurrentMap()
@@ -90,10 +99,10 @@ const std::vector<FinishedQuestEntry>& CAppQuestCompletionHost::FinishedQuests()
     return monsterCounts;
 }
 
-// The own craft keeps no formation record yet.
+// The member word of the own craft's formation: set once a member has been added.
 bool CAppQuestCompletionHost::InFormation()
 {
-    return false;
+    return ship != nullptr && ship->formation != nullptr && ship->formation->inFormation != 0;
 }
 
 void CAppQuestCompletionHost::RequestSuccess(int32_t questIndex, int32_t value)

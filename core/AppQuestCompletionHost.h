@@ -1,8 +1,8 @@
 #pragma once
 // The quest-completion check's view of the running client: the quest manager (the quest
-// in progress, its monster counts, the success request), the own craft and its item
-// store. The main interface's pending kills, the own character record and the
-// formation record are not kept yet, so those read as "none".
+// in progress, its monster counts, the success request), the own craft with its
+// character record, item store and formation. The main interface keeps no pending-kill
+// count yet, so that reads as none.
 #include "core/QuestCompletion.h"
 
 #include <vector>

@@ -2,20 +2,33 @@
 
 #include "core/DebugTrace.h"
 #include "core/GameApp.h"
+#include "gamedata/InfoCache.h"
 #include "gamedata/ItemStore.h"
+#include "interface/MainInterface.h"
 #include "interface/SystemMessageSink.h"
 #include "net/FieldWinSocket.h"
 #include "units/PlayerShip.h"
 
+#include <cstring>
+
 CAppQuestManagerHost::CAppQuestManagerHost(CGameApp& app) : app_(app) {}
 
-// The own character record is not kept yet: unit kind, level and stats read as none.
-uint16_t CAppQuestManagerHost::OwnUnitKind() { return 0; }
-int32_t CAppQuestManagerHost::OwnLevel() { return 0; }
+// The own character record the craft keeps: its gear mask, level and the six stat parts
+// with the gear's share (the parts the craft's own rules read).
+uint16_t CAppQuestManagerHost::OwnUnitKind()
+{
+    return app_.ship != nullptr ? app_.ship->character.unitKind : 0;
+}
+
+int32_t CAppQuestManagerHost::OwnLevel()
+{
+    return app_.ship != nullptr ? app_.ship->character.level : 0;
+}
+
 void CAppQuestManagerHost::OwnStats(int32_t (&stats)[6])
 {
-    for (int32_t& stat : stats)
-        stat = 0;
+    for (int i = 0; i < 6; ++i)
+        stats[i] = app_.ship != nullptr ? int32_t(app_.ship->character.totalStats.values[i]) : 0;
 }
 
 void CAppQuestManagerHost::OwnPosition(float& x, float& y, float& z)
@@ -46,6 +59,30 @@ void CAppQuestManagerHost::AddSystemMessage(const char* text, uint32_t colour, i
 {
     if (app_.messageSink != nullptr)
         app_.messageSink->AddMessage(text, colour, lineKind, nullptr, 0);
+}
+
+// The seconds the main interface's mission timer still shows; none while it is stopped
+// or no main interface exists.
+int32_t CAppQuestManagerHost::MissionTimerSecondsLeft()
+{
+    const CMainInterface* main = g_pMainInterface;
+    if (main == nullptr || main->missionTimerRunning == 0)
+        return 0;
+    return main->missionSeconds;
+}
+
+const BuildingNpcInfo* CAppQuestManagerHost::FindBuildingNpcByNpcIndex(uint32_t npcIndex)
+{
+    return g_pInfoCache != nullptr ? g_pInfoCache->FindBuildingNpcByNpcIndex(npcIndex) : nullptr;
+}
+
+const char* CAppQuestManagerHost::MapName(uint16_t mapIndex)
+{
+    mapName_.clear();
+    const MapInfo* info = g_pInfoCache != nullptr ? g_pInfoCache->GetMapInfo(mapIndex) : nullptr;
+    if (info != nullptr)
+        mapName_.assign(info->name, strnlen(info->name, sizeof info->name));
+    return mapName_.c_str();
 }
 
 void CAppQuestManagerHost::FatalClose(const char* text) { app_.FatalClose(text); }

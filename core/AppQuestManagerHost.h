@@ -1,7 +1,9 @@
 #pragma once
-// The quest manager's view of the running client: the own craft, the item store, the
-// field socket, the system-message sink and the debug trace. The city frame, the main
-// interface and the mission timer do not exist yet, so their parts answer "none".
+// The quest manager's view of the running client: the own craft and its character
+// record, the item store, the field socket, the system-message sink, the game-info cache
+// (building NPCs, map names), the main interface's mission timer and the debug trace.
+// The city frame, the new-mission notice's list and the help window's tips are not built
+// yet, so their parts answer "none".
 #include "gamedata/QuestManager.h"
 
 class CGameApp;
@@ -17,13 +19,13 @@ public:
     uint32_t CountOfItemNumber(uint32_t itemNumber) override;
     void WriteFieldMessage(uint16_t type, const void* body, size_t length) override;
     void AddSystemMessage(const char* text, uint32_t colour, int lineKind) override;
-    int32_t MissionTimerSecondsLeft() override { return 0; }
+    int32_t MissionTimerSecondsLeft() override;
     bool HasCityFrame() override { return false; }
     void ClearMissionBoard() override {}
     void AddMissionBoardEntry(const CQuestRecord&) override {}
     void SetNpcText(const char*, int) override {}
-    const BuildingNpcInfo* FindBuildingNpcByNpcIndex(uint32_t) override { return nullptr; }
-    const char* MapName(uint16_t) override { return ""; }
+    const BuildingNpcInfo* FindBuildingNpcByNpcIndex(uint32_t npcIndex) override;
+    const char* MapName(uint16_t mapIndex) override;
     bool ShowNextNewMission() override { return false; }
     void OfferHelpTip(int) override {}
     void FatalClose(const char* text) override;
@@ -31,4 +33,5 @@ public:
 
 private:
     CGameApp& app_;
+    std::string mapName_;   // the last MapName answer
 };

@@ -627,6 +627,7 @@ HRESULT CGameApp::InitDeviceObjects()
         avatarMeshes->InitDeviceObjects();
     if (ship != nullptr)
         ship->InitDeviceObjects();
+    AttachFormationHost();
     if (avatar != nullptr)
         avatar->InitDeviceObjects();
     if (interfaceRoot != nullptr)

@@ -179,6 +179,8 @@ public:
     void OnStorePutItemDone(const uint8_t* body, int length);
     // Gives the own craft the item store's host over this application.
     void AttachItemStoreHost();
+    // The application answers for the craft's formation (other units, boxes, item names).
+    void AttachFormationHost();
     // Gives the own craft its host over this application (the game entry does): from then
     // on the craft flies in the frame step (GameAppOwnCraftHandlers.cpp).
     void AttachOwnCraftHost();
@@ -668,6 +670,7 @@ public:
     float waitMarkPhase = -4.0f;
     float waitMarkSeconds = 0.0f;       // how long the current request has waited
     static constexpr float kWaitMarkTimeout = 30.0f;
+    int32_t equipmentChanged = 0;       // set when an item changes its window position
     // Client indexes waiting to be asked about (16-bit keys).
     std::vector<uint16_t> otherInfoRequests;
     std::vector<uint16_t> otherMoveRequests;

@@ -10,7 +10,9 @@
 #include "core/GameRules.h"
 #include "frontend/CharacterSelectScene.h"
 #include "frontend/CharacterSelectScreen.h"
+#include "frontend/SystemMenu.h"
 #include "interface/InterfaceRoot.h"
+#include "interface/MainInterface.h"
 #include "interface/MessageBoxManager.h"
 #include "interface/SplashImage.h"
 #include "interface/SystemMessageSink.h"
@@ -374,6 +376,13 @@ void CGameAppHandlerHost::DeleteInGameInterface()
 CharacterRecord* CGameAppHandlerHost::OwnRecord()
 {
     return m_app.ship != nullptr ? &m_app.ship->character : nullptr;
+}
+
+// The main interface's system menu runs the log-off.
+void CGameAppHandlerHost::ForceLogOff()
+{
+    if (g_pMainInterface != nullptr && g_pMainInterface->systemMenu)
+        g_pMainInterface->systemMenu->ForceLogOff();
 }
 
 // The handlers move the speed with the other values; SyncOwnCraft hands it back.

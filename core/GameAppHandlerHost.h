@@ -89,6 +89,7 @@ public:
     void SetVoiceState(int state) override;
 
     CharacterRecord* OwnRecord() override;
+    void ForceLogOff() override;
     OwnCraftValues* OwnCraft() override;
     void GetBodyCondition(uint32_t* low, uint32_t* high) const override;
     void SetModelBodyBits(uint32_t low, uint32_t high, int set) override;

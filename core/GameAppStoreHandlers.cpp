@@ -1,15 +1,21 @@
 // The store-list handlers of the application and the item store's host over the live
-// client: the own craft's equipment operations, the field socket and the system-message
-// sink. The inventory, warehouse, character and quick-slot windows and the skill
-// manager do not exist yet, so their refreshes have nothing to reach; what the store
-// hands them is dropped here until they come.
+// client: the own craft's equipment operations and character record, the sound
+// system, the field socket, the system-message sink, the server wait, the tutorial and
+// the notice images. The craft's weapons and mount objects, the inventory, warehouse, character and
+// quick-slot windows and the skill manager do not exist yet, so their refreshes have
+// nothing to reach; what the store hands them is dropped here until they come.
 #include "core/GameApp.h"
 
 #include "core/AppQuestCompletionHost.h"
 
+#include "core/ParamFactorRules.h"
+#include "core/SoundSystem.h"
+#include "frontend/TutorialManager.h"
 #include "gamedata/ItemStore.h"
 #include "gamedata/ItemStoreHost.h"
 #include "gamedata/StoreListReceiver.h"
+#include "interface/InterfaceRoot.h"
+#include "interface/NoticeImages.h"
 #include "interface/SystemMessageSink.h"
 #include "net/FieldWinSocket.h"
 #include "units/PlayerShip.h"
@@ -85,6 +91,7 @@ public:
         if (CPlayerShip* ship = app_.ship)
             ship->modelNumber = modelNumber;
     }
+    // The own craft keeps no mount objects yet (they come with its unit base).
     void CreateMountEffects(int, uint32_t) override {}
     void RemoveMountEffects(int) override {}
     void SetRadar(CItemInstance* radar) override
@@ -95,11 +102,24 @@ public:
     const ParamFactor& CraftParamFactor() override { return craftBlock_; }
 
     // The application.
-    void SendParamFactorInRange(int) override {}
-    void PlayCraftSound(int) override {}
-    void SetEquipmentChanged() override {}
+    // Tells the server to pass the range values of the slot's option group on to the
+    // other units: a body of exactly the one selector byte.
+    void SendParamFactorInRange(int slot) override
+    {
+        const uint8_t selector = uint8_t(slot);
+        if (app_.fieldSocket != nullptr)
+            app_.fieldSocket->WriteMessage(T_FC_CHARACTER_SEND_PARAMFACTOR_IN_RANGE, &selector, 1);
+    }
+    // At the craft's position, not positional.
+    void PlayCraftSound(int sound) override
+    {
+        if (app_.sound == nullptr || app_.ship == nullptr)
+            return;
+        app_.sound->PlaySound(sound, app_.ship->position[0], app_.ship->position[1], app_.ship->position[2], 0);
+    }
+    void SetEquipmentChanged() override { app_.equipmentChanged = 1; }
     int GameState() override { return app_.gameState; }
-    bool TutorialRunning() override { return false; }
+    bool TutorialRunning() override { return app_.tutorial != nullptr && app_.tutorial->IsActive(); }
     void AddSystemMessage(const char* text, uint32_t colour, int lineKind) override
     {
         if (app_.messageSink != nullptr)
@@ -116,11 +136,19 @@ public:
         CAppQuestCompletionHost host(app_.quests, app_.ship);
         return ::CheckQuestCompletion(host, 0);
     }
-    // The notice images come with the main interface.
-    void ShowQuestCompleteNotice() override {}
+    // Notice image 0; when it has faded, it asks for the completion of the quest the
+    // check then finds.
+    void ShowQuestCompleteNotice() override
+    {
+        if (g_pNoticeImages != nullptr)
+            g_pNoticeImages->Show(0, 1, 0, 0, 0, 1, 8.0f, 2.0f);
+    }
 
     // The main interface and its windows.
-    bool HasMainInterface() override { return false; }
+    bool HasMainInterface() override
+    {
+        return app_.interfaceRoot != nullptr && app_.interfaceRoot->HasMainInterface();
+    }
     bool HasInventoryWindow() override { return false; }
     void SetMoney(int64_t, uint64_t) override {}
     void AddMoney(int64_t, uint64_t) override {}
@@ -135,7 +163,11 @@ public:
     size_t AddWarehouseItem(const uint8_t*) override { return 0; }
     bool WarehouseOpen() override { return false; }
     void RefreshWarehouseList() override {}
-    void EndServerWait() override {}
+    void EndServerWait() override
+    {
+        app_.waitMarkHidden = 1;
+        app_.waitMarkPhase = -4.0f;
+    }
     void RecalcParameter(int kind) override
     {
         if (CPlayerShip* ship = app_.ship)
@@ -144,7 +176,15 @@ public:
     void RefreshInventoryGrid() override {}
     void RefreshSkillList() override {}
     void LoadQuickSlots() override {}
-    CharacterStatParts OwnStats() override { return CharacterStatParts{0, 0, 0, 0, 0, 0}; }
+    // The own character record's stat parts with the gear's share.
+    CharacterStatParts OwnStats() override
+    {
+        if (app_.ship == nullptr)
+            return CharacterStatParts{0, 0, 0, 0, 0, 0};
+        const StatBlock& parts = app_.ship->character.totalStats;
+        return CharacterStatParts{int16_t(parts.values[0]), int16_t(parts.values[1]), int16_t(parts.values[2]),
+                                  int16_t(parts.values[3]), int16_t(parts.values[4]), int16_t(parts.values[5])};
+    }
 
 private:
     CGameApp& app_;

@@ -44,10 +44,10 @@ bool FormationSlotPoint(const FlightReference& r, int shape, int slot, Formation
 void CFormationManager::UpdateFlightReference()
 {
     if (role == 1) {
-        FormationOwnPose* own = host.OwnPose();
+        FormationOwnPose* own = host->OwnPose();
         if (own == nullptr)
             return;
-        flightReference.characterNumber = host.OwnNumber();
+        flightReference.characterNumber = host->OwnNumber();
         flightReference.position = own->position;
         flightReference.forward = own->forward;
         flightReference.side = own->side;
@@ -68,7 +68,7 @@ void CFormationManager::UpdateFlightReference()
 
 void CFormationManager::ComputeOwnFlightTarget()
 {
-    FormationOwnPose* own = host.OwnPose();
+    FormationOwnPose* own = host->OwnPose();
     if (own == nullptr || shape < 1 || shape > 8)
         return;
     // Each frame the heading turns halfway towards the leader's. When the two are

@@ -43,13 +43,13 @@ void Put(std::vector<uint8_t>& out, T value)
 
 }  // namespace
 
-CFormationManager::CFormationManager(CFormationHost& formationHost) : host(formationHost) {}
+CFormationManager::CFormationManager(CFormationHost& formationHost) : host(&formationHost) {}
 
 CFormationManager::~CFormationManager() { Clear(); }
 
 void CFormationManager::Say(const std::string& text, uint32_t colour, int lineKind)
 {
-    host.AddSystemMessage(text.c_str(), colour, lineKind);
+    host->AddSystemMessage(text.c_str(), colour, lineKind);
 }
 
 FormationMember* CFormationManager::FindMember(uint32_t number, uint32_t high)
@@ -118,26 +118,26 @@ void CFormationManager::ClearMemberTalking(const char* name)
 void CFormationManager::TickWindowTimer(float seconds)
 {
     if (inFormation)
-        host.TickFormationWindow(seconds);
+        host->TickFormationWindow(seconds);
 }
 
 // ---- Requests ---------------------------------------------------------------------
 
 void CFormationManager::AcceptInvite(uint64_t id)
 {
-    host.WriteFieldMessage(T_FC_PARTY_ACCEPT_INVITE, &id, sizeof id);
+    host->WriteFieldMessage(T_FC_PARTY_ACCEPT_INVITE, &id, sizeof id);
     formationId = id;
 }
 
 void CFormationManager::RejectInvite(uint64_t id)
 {
-    host.WriteFieldMessage(T_FC_PARTY_REJECT_INVITE, &id, sizeof id);
+    host->WriteFieldMessage(T_FC_PARTY_REJECT_INVITE, &id, sizeof id);
     formationId = 0;
 }
 
 void CFormationManager::Leave()
 {
-    host.WriteImMessage(T_IC_PARTY_LEAVE, &formationId, sizeof formationId);
+    host->WriteImMessage(T_IC_PARTY_LEAVE, &formationId, sizeof formationId);
 }
 
 void CFormationManager::BanMember(uint32_t number)
@@ -145,16 +145,16 @@ void CFormationManager::BanMember(uint32_t number)
     std::vector<uint8_t> body;
     Put(body, formationId);
     Put(body, uint64_t(number));
-    host.WriteImMessage(T_IC_PARTY_BAN_MEMBER, body.data(), body.size());
+    host->WriteImMessage(T_IC_PARTY_BAN_MEMBER, body.data(), body.size());
 }
 
 void CFormationManager::TransferMaster(uint32_t number)
 {
     std::vector<uint8_t> body;
     Put(body, formationId);
-    Put(body, host.OwnNumber());
+    Put(body, host->OwnNumber());
     Put(body, number);
-    host.WriteImMessage(T_IC_PARTY_TRANSFER_MASTER, body.data(), body.size());
+    host->WriteImMessage(T_IC_PARTY_TRANSFER_MASTER, body.data(), body.size());
 }
 
 void CFormationManager::SendShape()
@@ -165,7 +165,7 @@ void CFormationManager::SendShape()
     Put(body, uint8_t(0));
     Put(body, uint16_t(0));
     Put(body, uint32_t(0));
-    host.WriteImMessage(T_IC_PARTY_CHANGE_FLIGHT_FORMATION, body.data(), body.size());
+    host->WriteImMessage(T_IC_PARTY_CHANGE_FLIGHT_FORMATION, body.data(), body.size());
 }
 
 void CFormationManager::ChangeFlightFormation(uint8_t newShape)
@@ -177,8 +177,8 @@ void CFormationManager::ChangeFlightFormation(uint8_t newShape)
 
 void CFormationManager::RequestFlightPosition()
 {
-    const uint32_t number = host.OwnNumber();
-    host.WriteImMessage(T_IC_PARTY_GET_FLIGHT_POSITION, &number, sizeof number);
+    const uint32_t number = host->OwnNumber();
+    host->WriteImMessage(T_IC_PARTY_GET_FLIGHT_POSITION, &number, sizeof number);
     ownSlot = 5;
     ownInFlight = 1;
 }
@@ -210,7 +210,7 @@ void CFormationManager::SendAllFlightPosition()
         if (m->inFlight)
             numbers[i++] = m->number;
     }
-    host.WriteImMessage(T_IC_PARTY_ALL_FLIGHT_POSITION, numbers, sizeof numbers);
+    host->WriteImMessage(T_IC_PARTY_ALL_FLIGHT_POSITION, numbers, sizeof numbers);
 }
 
 // Party requests to the field server end with the count and numbers of the members
@@ -221,7 +221,7 @@ void CFormationManager::SendWithFlyingMembers(uint16_t type, std::vector<uint8_t
     Put(body, uint32_t(numbers.size()));
     for (uint32_t n : numbers)
         Put(body, n);
-    host.WriteFieldMessage(type, body.data(), body.size());
+    host->WriteFieldMessage(type, body.data(), body.size());
 }
 
 void CFormationManager::RequestPartyWarp()
@@ -299,7 +299,7 @@ void CFormationManager::LeaveFormationFlight()
 
 bool CFormationManager::Present(const FormationMember& m) const
 {
-    return m.unit != nullptr && m.info.mapIndex == host.OwnMapIndex() && m.info.channel == host.OwnChannel();
+    return m.unit != nullptr && m.info.mapIndex == host->OwnMapIndex() && m.info.channel == host->OwnChannel();
 }
 
 void CFormationManager::LinkUnit(FormationMember& m, FormationUnit* unit)
@@ -308,12 +308,13 @@ void CFormationManager::LinkUnit(FormationMember& m, FormationUnit* unit)
     if (unit != nullptr) {
         unit->formationId[0] = uint32_t(formationId);
         unit->formationId[1] = uint32_t(formationId >> 32);
+        host->UnitChanged(*unit);
     }
 }
 
 void CFormationManager::AddMember(const FormationMemberInfo& info)
 {
-    FormationUnit* unit = host.FindUnit(info.characterNumber);
+    FormationUnit* unit = host->FindUnit(info.characterNumber);
     FormationMember* member = FindMember(info.characterNumber, 0);
     std::unique_ptr<FormationMember> created;
     if (member == nullptr) {
@@ -331,7 +332,7 @@ void CFormationManager::AddMember(const FormationMemberInfo& info)
     const bool leader = member->number == leaderNumber;
     if (Present(*member)) {
         member->state = leader ? 1 : 2;
-        host.WriteFieldMessage(T_FC_PARTY_GET_MEMBER, &member->number, sizeof member->number);
+        host->WriteFieldMessage(T_FC_PARTY_GET_MEMBER, &member->number, sizeof member->number);
     } else {
         member->state = leader ? 3 : 4;
     }
@@ -348,8 +349,10 @@ void CFormationManager::RemoveMember(uint32_t number, uint32_t high, char (&name
         if ((*it)->number != number || (*it)->numberHigh != high)
             continue;
         std::memcpy(nameOut, (*it)->info.name, sizeof nameOut);
-        if ((*it)->unit != nullptr)
+        if ((*it)->unit != nullptr) {
             (*it)->unit->formationId[0] = (*it)->unit->formationId[1] = 0;
+            host->UnitChanged(*(*it)->unit);
+        }
         members.erase(it);
         break;
     }
@@ -359,10 +362,10 @@ void CFormationManager::RemoveMember(uint32_t number, uint32_t high, char (&name
 
 void CFormationManager::SetMaster(uint32_t newLeader, uint32_t high, char (&nameOut)[20])
 {
-    const bool own = newLeader == host.OwnNumber() && high == 0;
+    const bool own = newLeader == host->OwnNumber() && high == 0;
     role = own ? 1 : 2;
     if (own)
-        std::strncpy(nameOut, host.OwnName(), sizeof nameOut);
+        std::strncpy(nameOut, host->OwnName(), sizeof nameOut);
     for (auto& m : members) {
         const bool isLeader = m->number == newLeader && m->numberHigh == high;
         if (isLeader)
@@ -382,14 +385,16 @@ void CFormationManager::Clear()
 {
     LeaveFormationFlight();
     for (auto& m : members) {
-        if (m->unit != nullptr)
+        if (m->unit != nullptr) {
             m->unit->formationId[0] = m->unit->formationId[1] = 0;
+            host->UnitChanged(*m->unit);
+        }
     }
     members.clear();
     role = 0;
     inFormation = 0;
     if (formationVoiceOpen) {
-        host.CloseFormationVoiceChat();
+        host->CloseFormationVoiceChat();
         Say("Closing formation voice chat.", 0x0000FF, 6);
         formationVoiceOpen = 0;
     }
@@ -400,7 +405,7 @@ void CFormationManager::SendVoiceAddMember(uint32_t number)
     uint8_t body[8] = {};
     std::memcpy(body, &number, 4);
     body[4] = 1;
-    host.WriteImMessage(kVoiceAddMember, body, sizeof body);
+    host->WriteImMessage(kVoiceAddMember, body, sizeof body);
 }
 
 // ---- Handlers --------------------------------------------------------------------------
@@ -411,7 +416,7 @@ void CFormationManager::OnCreateOk(const uint8_t* body, size_t length)
     if (!Read(body, length, 0, id))
         return;
     formationId = id;
-    leaderNumber = host.OwnNumber();
+    leaderNumber = host->OwnNumber();
     role = 1;
     shape = 5;
     Say("Created a formation group");
@@ -424,12 +429,12 @@ void CFormationManager::OnRequestInviteQuestion(const uint8_t* body, size_t leng
     if (!Read(body, length, 0, id) || !Read(body, length, 8, name))
         return;
     const std::string inviter = Name20(name);
-    if (host.IsOnRejectList(inviter.c_str())) {
+    if (host->IsOnRejectList(inviter.c_str())) {
         RejectInvite(id);
         return;
     }
     if (role == 0)
-        host.AskJoinFormation(inviter.c_str(), uint32_t(id), uint32_t(id >> 32));
+        host->AskJoinFormation(inviter.c_str(), uint32_t(id), uint32_t(id >> 32));
 }
 
 void CFormationManager::OnRejectInviteOk(const uint8_t* body, size_t length)
@@ -446,12 +451,12 @@ void CFormationManager::OnAcceptInviteOk(const uint8_t* body, size_t length)
     FormationMemberInfo info;
     if (!Read(body, length, 0, id) || !Read(body, length, 8, info) || id != formationId)
         return;
-    if (info.characterNumber == host.OwnNumber()) {
+    if (info.characterNumber == host->OwnNumber()) {
         Say("You joined the formation.", 0x82FF85, 1);
         ownInFlight = 0;
         role = 2;
-        host.WriteImMessage(T_IC_PARTY_GET_ALL_MEMBER, &formationId, sizeof formationId);
-        host.OpenFormationPage();
+        host->WriteImMessage(T_IC_PARTY_GET_ALL_MEMBER, &formationId, sizeof formationId);
+        host->OpenFormationPage();
         return;
     }
     if (role == 1) {
@@ -497,7 +502,7 @@ void CFormationManager::OnPutLastPartyInfo(const uint8_t* body, size_t length)
     formationId = id;
     role = 2;
     Say("Joined the former formation.");
-    host.WriteImMessage(T_IC_PARTY_GET_ALL_MEMBER, &formationId, sizeof formationId);
+    host->WriteImMessage(T_IC_PARTY_GET_ALL_MEMBER, &formationId, sizeof formationId);
 }
 
 void CFormationManager::OnBanMemberOk(const uint8_t* body, size_t length)
@@ -506,7 +511,7 @@ void CFormationManager::OnBanMemberOk(const uint8_t* body, size_t length)
     uint32_t number = 0;
     if (!Read(body, length, 0, id) || !Read(body, length, 8, number) || id != formationId)
         return;
-    if (number == host.OwnNumber()) {
+    if (number == host->OwnNumber()) {
         Clear();
         Say("You have been removed from the formation.");
         return;
@@ -522,7 +527,7 @@ void CFormationManager::OnLeaveOk(const uint8_t* body, size_t length)
     uint32_t number = 0;
     if (!Read(body, length, 0, id) || !Read(body, length, 8, number) || id != formationId)
         return;
-    if (number != host.OwnNumber()) {
+    if (number != host->OwnNumber()) {
         char name[20] = {};
         RemoveMember(number, 0, name);
         Say("[ " + Name20(name) + " ] has withdrawn from the formation.");
@@ -530,9 +535,9 @@ void CFormationManager::OnLeaveOk(const uint8_t* body, size_t length)
     }
     Clear();
     Say("Withdrawn from the formation.");
-    if (host.OwnEnemyFlag() == 2) {
+    if (host->OwnEnemyFlag() == 2) {
         Say("The battle is over.");
-        host.ClearFightFlags();
+        host->ClearFightFlags();
         opponents.clear();
     }
 }
@@ -552,7 +557,7 @@ void CFormationManager::OnTransferMasterOk(const uint8_t* body, size_t length)
     if (!Read(body, length, 12, newLeader))
         return;
     char name[20] = {};
-    if (host.OwnPose() != nullptr)
+    if (host->OwnPose() != nullptr)
         SetMaster(newLeader, 0, name);
     Say(Name20(name) + " has been promoted to formation leader.");
 }
@@ -568,7 +573,7 @@ void CFormationManager::OnMemberRejoined(const uint8_t* body, size_t length)
         m->inFlight = 0;
         m->slot = 0;
         m->shape = 0;
-        const bool here = m->unit != nullptr && map == host.OwnMapIndex() && channel == host.OwnChannel();
+        const bool here = m->unit != nullptr && map == host->OwnMapIndex() && channel == host->OwnChannel();
         m->state = here ? 2 : 4;
     }
     Say((m != nullptr ? Name20(m->info.name) : std::string()) + " has logged in.", kNoticeColour);
@@ -600,7 +605,7 @@ void CFormationManager::OnUpdateItemPos(const uint8_t* body, size_t length)
         return;
     FormationMember* m = FindMember(number, 0);
     if (m != nullptr && m->unit != nullptr)
-        host.ChangeEquipment(m->unit, position, a, b);
+        host->ChangeEquipment(m->unit, position, a, b);
 }
 
 void CFormationManager::OnAllFlightPosition(const uint8_t* body, size_t length)
@@ -609,7 +614,7 @@ void CFormationManager::OnAllFlightPosition(const uint8_t* body, size_t length)
     if (!ownInFlight || !Read(body, length, 0, numbers))
         return;
     LeaveFormationFlight();
-    const uint32_t own = host.OwnNumber();
+    const uint32_t own = host->OwnNumber();
     for (int i = 0; i < 5; ++i) {
         if (numbers[i] == 0)
             continue;
@@ -749,6 +754,7 @@ void CFormationManager::OnMemberStatus(uint16_t type, const uint8_t* b, size_t n
     default:
         break;
     }
+    host->UnitChanged(u);
 }
 
 void CFormationManager::OnPutItemOther(const uint8_t* body, size_t length)
@@ -761,7 +767,7 @@ void CFormationManager::OnPutItemOther(const uint8_t* body, size_t length)
         return;
     FormationMember* m = FindMemberByClientIndex(clientIndex);
     uint8_t kind = 0;
-    const char* item = host.ItemName(itemNumber, kind);
+    const char* item = host->ItemName(itemNumber, kind);
     if (m == nullptr || item == nullptr)
         return;
     char line[160];
@@ -779,15 +785,17 @@ void CFormationManager::OnBattleStart(const uint8_t* body, size_t length)
     int16_t count = 0;
     if (!Read(body, length, 10, count) || count < 0 || size_t(16) + size_t(8) * size_t(count) > length)
         return;
-    host.SetFormationWindowShown(0);
+    host->SetFormationWindowShown(0);
     for (int16_t i = 0; i < count; ++i) {
         FormationOpponent opponent;
         std::memcpy(&opponent, body + 16 + 8 * size_t(i), sizeof opponent);
         opponents.push_back(opponent);
-        if (FormationUnit* unit = host.FindUnitByClientIndex(opponent.clientIndex))
+        if (FormationUnit* unit = host->FindUnitByClientIndex(opponent.clientIndex)) {
             unit->enemyFlag = 2;
+            host->UnitChanged(*unit);
+        }
     }
-    host.SetOwnEnemyFlag(2);
+    host->SetOwnEnemyFlag(2);
     Say("The formation fight has begun!");
 }
 
@@ -802,6 +810,6 @@ void CFormationManager::OnBattleEnd(const uint8_t* body, size_t length)
     if (result < 4)
         Say(kResults[result]);
     opponents.clear();
-    host.ClearFightFlags();
-    host.SetFormationWindowShown(1);
+    host->ClearFightFlags();
+    host->SetFormationWindowShown(1);
 }

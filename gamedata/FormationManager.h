@@ -106,6 +106,8 @@ public:
     virtual void ChangeEquipment(FormationUnit* unit, uint8_t position, uint32_t a, uint32_t b) = 0;
     // The item's name and kind; null when the record is unknown.
     virtual const char* ItemName(uint32_t itemNumber, uint8_t& kind) = 0;
+    // The manager changed the unit's formation id, status values or fight flag.
+    virtual void UnitChanged(FormationUnit&) {}
 };
 
 class CFormationManager {
@@ -114,6 +116,10 @@ public:
     virtual ~CFormationManager();
     CFormationManager(const CFormationManager&) = delete;
     CFormationManager& operator=(const CFormationManager&) = delete;
+
+    // Who answers from now on (the application takes over from the craft's own host).
+    void SetHost(CFormationHost& formationHost) { host = &formationHost; }
+    CFormationHost& Host() const { return *host; }
 
     // Lookups.
     FormationMember* FindMember(uint32_t number, uint32_t high = 0);
@@ -207,7 +213,7 @@ private:
     bool Present(const FormationMember& member) const;
     void LinkUnit(FormationMember& member, FormationUnit* unit);
 
-    CFormationHost& host;
+    CFormationHost* host;
     std::vector<std::unique_ptr<FormationMember>> members;
     std::vector<FormationOpponent> opponents;
 };

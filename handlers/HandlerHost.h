@@ -174,6 +174,8 @@ public:
 
     // ---- Own craft and avatar ----
     virtual CharacterRecord* OwnRecord() { return nullptr; }   // null: no own craft
+    // The system menu's log-off runs out at once (the player is logged off next tick).
+    virtual void ForceLogOff() {}
     virtual OwnCraftValues* OwnCraft() { return nullptr; }
     virtual void GetBodyCondition(uint32_t* low, uint32_t* high) const { *low = *high = 0; }
     virtual void SetModelBodyBits(uint32_t, uint32_t, int) {}

@@ -738,11 +738,6 @@ void OnItemUpdateItemPos(IHandlerHost&, const uint8_t* body, int length)
     Decode<MsgFcItemUpdateItemPos>(body, length);   // 0x3918
 }
 
-void OnItemUseCardItemChangeCharacterNameNotify(IHandlerHost&, const uint8_t* body, int length)
-{
-    Decode<MsgFcItemUseCarditemChangecharacternameNotify>(body, length);   // 0x392B
-}
-
 void OnItemUseCardItemRestoreNotify(IHandlerHost&, const uint8_t* body, int length)
 {
     Decode<MsgFcItemUseCarditemRestoreNotify>(body, length);   // 0x3925

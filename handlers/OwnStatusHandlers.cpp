@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "handlers/BodyReader.h"
+#include "handlers/FieldChatBodies.h"
 #include "handlers/ServerHandlers.h"
 #include "net/MessageTypes.h"
 
@@ -445,5 +446,19 @@ void OnCharacterChangeInfluenceType(IHandlerHost& host, const uint8_t* body, int
         if (host.LockOnTarget() == change.clientIndex)
             host.ClearLockOnTarget();
     }
+}
+
+// A character's new name after a rename card: the own character takes it (its name tag
+// shows the record's name) and is logged off at once; another character's rename shows in
+// the brigade page's member list, which comes with the brigade window.
+void OnItemUseCardItemChangeCharacterNameNotify(IHandlerHost& host, const uint8_t* body, int length)
+{
+    CBodyReader reader(body, length);
+    MsgFcItemUseCarditemChangecharacternameNotify notice;
+    if (!reader.Read(&notice) || !IsOwn(host, notice.clientIndex))
+        return;
+    CharacterRecord* record = host.OwnRecord();
+    CopyFieldText(record->name, notice.newName);
+    host.ForceLogOff();
 }
 }  // namespace Handlers

@@ -81,6 +81,13 @@ public:
         kind = number == 7000022 ? 18 : 0;
         return number == 7000022 ? "SPI" : number == 7000010 ? "Vulcan" : nullptr;
     }
+    // What the unit holds each time the manager reports a change: number, id, flag, HP.
+    void UnitChanged(FormationUnit& unit) override
+    {
+        changes.push_back(std::to_string(unit.characterNumber) + " id " + std::to_string(unit.formationId[0]) +
+                          " flag " + std::to_string(unit.enemyFlag) + " hp " + std::to_string(unit.hp));
+    }
+    std::vector<std::string> changes;
 
 private:
     void Record(char socket, uint16_t type, const void* body, size_t length)
@@ -422,3 +429,39 @@ TEST_F(Formation, GeometryPlacesCraftOnTheirSlots)
 }
 
 }  // namespace
+
+// The host hears of every change the manager writes into a unit, so the application can
+// pass it on to its own unit; a host handed over answers from then on.
+TEST_F(Formation, UnitChangesAreReportedToTheHost)
+{
+    Lead();  // formation id low word 1
+    host.units[960].characterNumber = 960;
+    host.units[960].clientIndex = 130;
+    manager.AddMember(Info(960, "U"));
+    std::vector<uint8_t> hp = {0xC0, 3, 0, 0, 77, 0, 0, 0};
+    const float current = 10.0f;
+    const std::vector<uint8_t> c = Raw(current);
+    hp.insert(hp.end(), c.begin(), c.end());
+    manager.OnMemberStatus(T_FC_PARTY_UPDATE_MEMBER_INFO_HP, hp.data(), hp.size());
+    std::vector<uint8_t> start(16, 0);
+    start[10] = 1;
+    const FormationOpponent opponent{130, {0, 0}, 960};
+    const std::vector<uint8_t> o = Raw(opponent);
+    start.insert(start.end(), o.begin(), o.end());
+    manager.OnBattleStart(start.data(), start.size());
+    char name[20];
+    manager.RemoveMember(960, 0, name);
+    EXPECT_EQ(host.changes, (std::vector<std::string>{"960 id 1 flag 0 hp 0", "960 id 1 flag 0 hp 77",
+                                                      "960 id 1 flag 2 hp 77", "960 id 0 flag 2 hp 77"}));
+
+    CFakeFormationHost other;
+    other.own = 600;
+    other.units[961].characterNumber = 961;
+    manager.SetHost(other);
+    EXPECT_EQ(&manager.Host(), &other);
+    manager.AddMember(Info(961, "V"));
+    manager.Clear();
+    EXPECT_EQ(other.changes, (std::vector<std::string>{"961 id 1 flag 0 hp 0", "961 id 0 flag 0 hp 0"}));
+    EXPECT_EQ(host.changes.size(), 4u);
+    EXPECT_EQ(other.sent.size(), 2u);  // the member question, then the shape (leader)
+}

@@ -175,6 +175,7 @@ public:
     void RequestBuildingList(uint16_t map, uint16_t channel) override;
 
     CharacterRecord* OwnRecord() override { return hasCraft ? &record : nullptr; }
+    void ForceLogOff() override { Log("ForceLogOff"); }
     OwnCraftValues* OwnCraft() override { return hasCraft ? &craft : nullptr; }
     void GetBodyCondition(uint32_t* low, uint32_t* high) const override;
     void SetModelBodyBits(uint32_t low, uint32_t high, int set) override;

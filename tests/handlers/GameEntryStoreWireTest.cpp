@@ -6,8 +6,6 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
-#include <fstream>
-#include <iterator>
 #include <vector>
 
 #include "core/GameAppHandlerHost.h"
@@ -24,34 +22,8 @@
 #include "tests/core/FrameStepTestSupport.h"
 #include "tests/frontend/SelectScreenTestSupport.h"
 #include "tests/handlers/StandinScenario.h"
-#include "tools/standin/StandinInventoryFile.h"
+#include "tests/handlers/StoreEntrySupport.h"
 #include "units/PlayerShip.h"
-
-namespace
-{
-// The sample store lists name their characters 1 and 2 where the sample accounts have
-// 2001 and 2002: give the lists to the accounts' characters (entries already numbered
-// so stay). The stand-in reads the file at the first game start.
-bool GiveStoreListsToTheAccounts(const std::string& work)
-{
-    const std::string path = work + "/standin/inventory.tex";
-    std::ifstream in(path, std::ios::binary);
-    std::vector<char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    in.close();
-    if (bytes.empty() || bytes.size() % sizeof(StandinInventoryEntry) != 0)
-        return false;
-    for (size_t at = 0; at < bytes.size(); at += sizeof(StandinInventoryEntry)) {
-        uint32_t character;
-        std::memcpy(&character, bytes.data() + at, sizeof character);
-        if (character == 1 || character == 2)
-            character += 2000;
-        std::memcpy(bytes.data() + at, &character, sizeof character);
-    }
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out.write(bytes.data(), std::streamsize(bytes.size()));
-    return bool(out);
-}
-}  // namespace
 
 TEST(GameEntryStoreWire, TheStoreListEquipsTheCraftBeforeItEntersTheField)
 {

@@ -22,6 +22,8 @@ yvex_test(handlers_wire_tests WINDOWS_ONLY
   SOURCES
     ${_handler_tests}/ServerLoginWireTest.cpp
     ${_handler_tests}/GameEntryStoreWireTest.cpp
+    ${_handler_tests}/GameDataHostsWireTest.cpp
+    ${_handler_tests}/StoreEntrySupport.cpp
     ${_handler_tests}/ClientHandlerTablesTest.cpp
     ${_handler_tests}/StandinScenario.cpp
     ${YVEX_ROOT}/tests/core/FrameStepTestSupport.cpp

@@ -4,6 +4,7 @@
 
 #include <cstring>
 
+#include "handlers/FieldChatBodies.h"
 #include "handlers/OwnStatusHandlers.h"
 #include "tests/handlers/FakeHandlerHost.h"
 
@@ -314,4 +315,31 @@ TEST(OwnStatus, InfluenceChangeUpdatesRelations)
     DispatchField(host, MakeMessage(0x321C, MsgFcCharacterChangeInfluenceType{20, 4, 0}));
     EXPECT_EQ(host.log, (std::vector<std::string>{"OtherInfluence 20 4", "EnemyFlag 20 0", "UpdateRelation 20",
                                                   "ClearLockOnTarget"}));
+}
+
+// A rename card: the own character takes the new name (bounded, terminated) and is logged
+// off at once; another character's or a short notice changes nothing here.
+TEST(RenameNotice, OwnCharacterTakesTheNameAndLogsOff)
+{
+    CFakeHandlerHost host;
+    host.record.clientIndex = 77;
+    std::strcpy(host.record.name, "OldName");
+    MsgFcItemUseCarditemChangecharacternameNotify notice = {};
+    notice.clientIndex = 78;
+    std::memcpy(notice.newName, "Other", 5);
+    std::memcpy(notice.oldName, "Someone", 7);
+    DispatchField(host, MakeMessage(0x392B, notice));
+    EXPECT_STREQ(host.record.name, "OldName");
+    EXPECT_FALSE(host.Logged("ForceLogOff"));
+
+    notice.clientIndex = 77;
+    std::memset(notice.newName, 'N', sizeof notice.newName);   // no terminator in the field
+    DispatchField(host, MakeMessage(0x392B, notice));
+    EXPECT_EQ(std::string(host.record.name), std::string(19, 'N'));
+    EXPECT_EQ(host.LogStartingWith("ForceLogOff").size(), 1u);
+
+    CFakeHandlerHost noCraft;
+    noCraft.hasCraft = false;
+    DispatchField(noCraft, MakeMessage(0x392B, notice));
+    EXPECT_FALSE(noCraft.Logged("ForceLogOff"));
 }
