@@ -10,6 +10,7 @@
 #include "interface/InterfaceRoot.h"
 #include "interface/MainInterface.h"
 #include "interface/MessageBoxAnswer.h"
+#include "interface/NameTagOverlay.h"
 #include "interface/StatusBar.h"
 #include "units/OtherCharacter.h"
 #include "units/PlayerShip.h"
@@ -78,6 +79,13 @@ void CGameApp::BindInterfaceHooks()
     g_bindMainInterface = [this, bindMainInterface](CMainInterface* hud) {
         if (bindMainInterface)
             bindMainInterface(hud);
+        // Child 10: the name tags and balloon frames, drawn with Direct3D from the
+        // interface archive.
+        hud->host.makeNameTags = [](CMainInterface* parent, CGameData* archive) -> CUiWindow* {
+            CNameTagOverlay* overlay = new CNameTagOverlay(parent);
+            overlay->SetArchive(archive);
+            return overlay;
+        };
         hud->host.layoutOffsetX = [this] {
             return GetLayoutOffsetX(int(backBufferDesc.Width), int(backBufferDesc.Height));
         };

@@ -42,6 +42,7 @@ class CMessageBoxManager;
 class CNoticeImages;
 class CHudCanvas;
 class CGameData;
+class CUiWindow;
 
 // What the main interface needs to know of a character found under the mouse (Alt-click).
 struct TargetCandidate {
@@ -172,6 +173,9 @@ public:
         std::function<bool(int x, int y, TargetCandidate& out)> characterAt;
         std::function<int()> characterMode;
         std::function<int(uint32_t influence)> influenceMatches;
+        // Child 10: the name-tag and balloon overlay, a Direct3D window the application
+        // makes (with this interface as parent, on its archive); unset: no overlay.
+        std::function<CUiWindow*(CMainInterface* parent, CGameData* archive)> makeNameTags;
     } host;
 
     std::string textureFolder = ".\\Res-Tex\\";
@@ -180,6 +184,7 @@ public:
     std::unique_ptr<CStatusBar> statusBar;
     std::unique_ptr<CChatWindow> chatWindow;
     std::unique_ptr<CQuickSlotBar> quickSlotBar;
+    std::unique_ptr<CUiWindow> nameTags;   // child 10 (framed balloons draw through it)
     // The other child windows, made by InitDeviceObjects in the order of creation.
     std::unique_ptr<CMessageBoxManager> messageBoxes;
     // The notice pictures take their pictures from this archive, so they are made here and

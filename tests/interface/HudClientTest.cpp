@@ -22,6 +22,7 @@
 #include "interface/MainInterface.h"
 #include "interface/MessageBox.h"
 #include "interface/MessageBoxManager.h"
+#include "interface/NameTagOverlay.h"
 #include "interface/UiContext.h"
 #include "interface/WindowImageCache.h"
 #include "units/PlayerShip.h"
@@ -327,6 +328,11 @@ TEST(HudClient, TheEnteredGameShowsTheHudShellAndRealInputReachesIt)
     ASSERT_NE(nullptr, app.interfaceRoot->mainInterface->canvas)
         << "the interface archive opened from " << app.interfaceRoot->mainInterface->textureFolder;
     EXPECT_EQ(1, app.interfaceRoot->interfaceShown);
+    // Child 10, the name-tag overlay, exists with its balloon frame pictures from the archive.
+    ASSERT_NE(nullptr, g_pNameTagOverlay);
+    EXPECT_EQ(g_pNameTagOverlay, app.interfaceRoot->windows.nameTags);
+    for (CUiImage* piece : g_pNameTagOverlay->pieces)
+        EXPECT_NE(nullptr, piece);
     EXPECT_EQ(1u, Count(client.Log(), "(0x4212) 0 bytes"))
         << "one settings request at the game entry:\n" << client.Log();
     Pictures pictures;
