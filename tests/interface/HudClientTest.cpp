@@ -25,6 +25,8 @@
 #include "interface/NameTagOverlay.h"
 #include "interface/UiContext.h"
 #include "interface/WindowImageCache.h"
+#include "gamedata/ItemInstance.h"
+#include "gamedata/ItemStore.h"
 #include "units/PlayerShip.h"
 #include "world/MapLoadThread.h"
 #include "world/Scene.h"
@@ -471,6 +473,21 @@ TEST(HudClient, TheEnteredGameShowsTheHudShellAndRealInputReachesIt)
     for (int i = 0; i < 10; ++i)
         client.Step();
     EXPECT_EQ(1u, Count(client.Log(), "(0x4802)"));
+
+    // A shop's preview put back: the worn armour's colour returns at the next tick.
+    {
+        ASSERT_NE(nullptr, app.ship->itemStore);
+        const CItemInstance* armour = app.ship->itemStore->ItemAtPosition(5);
+        ASSERT_NE(nullptr, armour) << "the stand-in's character wears an armour";
+        const uint32_t value = armour->colourItemNumber % 100;
+        hud.CapturePreviewEquipment();
+        EXPECT_EQ(armour->uniqueNumber, hud.previewSaved[5]);
+        app.ship->colour[0] = 77;
+        client.Step();
+        EXPECT_EQ(value == 0 ? 1u : value, app.ship->colour[0]);
+        EXPECT_EQ(0, hud.previewRestore);
+        EXPECT_EQ(0u, hud.previewSaved[5]);
+    }
 
     // Leaving the game saves the settings: the quick-slot rows reach the stand-in.
     client.beforeRender = nullptr;
