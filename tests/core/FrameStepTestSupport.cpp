@@ -14,8 +14,6 @@
 
 namespace
 {
-bool Exists(const std::string& path) { return GetFileAttributesA(path.c_str()) != INVALID_FILE_ATTRIBUTES; }
-
 CGameApp* g_harnessApp = nullptr;
 
 LRESULT CALLBACK HarnessWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
@@ -28,46 +26,26 @@ LRESULT CALLBACK HarnessWindowProc(HWND window, UINT message, WPARAM wParam, LPA
 
 bool StandinRun::Start(const std::string& name, std::string* why)
 {
-    const std::string binary = TestEnv("YVEX_BINARY_DIR");
-    const std::string standin = NativeTool("tools/standin/yvex-standin");
-    if (!Exists(standin))
-    {
-        *why = "the native stand-in is not built: " + standin;
-        return false;
-    }
     CKeySettings keys;
     if (!keys.LoadFile(TestEnv("YVEX_SOURCE_DIR") + "/data/keys.ini") || !LoadPacketKeyTable(keys))
     {
         *why = "keys.ini of the repository could not be loaded";
         return false;
     }
-    work = binary + "/core/" + name;
-    log_ = work + "/standin.log";
-    CreateDirectoryA(work.c_str(), nullptr);
-    DeleteFileA(log_.c_str());
-    DeleteFileA((work + "/ready.txt").c_str());
+    StandinSetup setup;
+    setup.folder = StandinFolder::Kept;
     // The lifetime ends a server that a crashed test left behind.
-    started_ = StartStandin(standin, work, "--lifetime-ms 240000");
-    if (!started_)
-    {
-        *why = "the stand-in could not be started";
+    setup.arguments = "--lifetime-ms 240000";
+    if (!launcher_.Start(TestEnv("YVEX_BINARY_DIR") + "/core/" + name, setup, why))
         return false;
-    }
-    WaitForStandinPorts(work + "/ready.txt", 10000, &fieldPort, &imPort);
-    if (fieldPort <= 0 || imPort <= 0)
-    {
-        *why = "the stand-in did not report its ports";
-        return false;
-    }
+    work = launcher_.work;
+    log_ = work + "/standin.log";
+    fieldPort = launcher_.fieldPort;
+    imPort = launcher_.imPort;
     return true;
 }
 
-void StandinRun::Stop()
-{
-    if (started_)
-        StartUnix("kill $(cat '" + work + "/standin.pid')");
-    started_ = false;
-}
+void StandinRun::Stop() { launcher_.Stop(); }
 
 size_t StandinRun::Mark() const
 {

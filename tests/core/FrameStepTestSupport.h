@@ -4,12 +4,14 @@
 #pragma once
 
 #include "core/GameApp.h"
+#include "tests/support/StandinLauncher.h"
 #include "tests/support/UnixShell.h"
 
 #include <string>
 #include <vector>
 
-// The stand-in servers of the sibling native build, one run per test program.
+// The stand-in servers of the sibling native build, one run per test program, in
+// <binary dir>/core/<name>; the repository's packet keys loaded for the client's sockets.
 class StandinRun
 {
 public:
@@ -27,8 +29,7 @@ public:
 
 private:
     std::string log_;
-    std::string status_;
-    bool started_ = false;
+    StandinLauncher launcher_;
 };
 
 // Pumps the thread's messages for the given time.

@@ -81,17 +81,6 @@ bool WriteFileBytes(const std::string& path, const std::string& bytes)
     return ok;
 }
 
-std::string WindowsPathOf(const std::string& unixPath)
-{
-    if (unixPath.size() > 1 && unixPath[1] == ':')
-        return unixPath;
-    std::string out = "Z:" + unixPath;
-    for (char& c : out)
-        if (c == '/')
-            c = '\\';
-    return out;
-}
-
 HWND WaitForWindow(const char* windowClass, const char* title, DWORD timeoutMs)
 {
     const DWORD start = GetTickCount();

@@ -3,6 +3,8 @@
 // the message boxes a test provokes, folders and processes under Wine.
 #include <windows.h>
 
+#include "tests/support/NativeTools.h"
+
 #include <atomic>
 #include <mutex>
 #include <string>
@@ -46,8 +48,7 @@ private:
 
 bool WriteFileBytes(const std::string& path, const std::string& bytes);
 
-// A unix path from the test environment as a Windows path (drive Z:).
-std::string WindowsPathOf(const std::string& unixPath);
+// WindowsPathOf: tests/support/NativeTools.h.
 
 // Finds a top-level window by class and title, waiting up to `timeoutMs`.
 HWND WaitForWindow(const char* windowClass, const char* title, DWORD timeoutMs);

@@ -9,22 +9,6 @@
 #include "tests/support/NativeTools.h"
 #include "tests/support/UnixShell.h"
 
-namespace
-{
-std::string ReadFile(const std::string& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
-bool Exists(const std::string& path)
-{
-    return GetFileAttributesA(path.c_str()) != INVALID_FILE_ATTRIBUTES;
-}
-}  // namespace
-
 std::string HexOf(const void* bytes, size_t length)
 {
     std::string out;
@@ -36,63 +20,30 @@ std::string HexOf(const void* bytes, size_t length)
     return out;
 }
 
-CStandinScenario::~CStandinScenario()
-{
-    Stop();
-}
-
 bool CStandinScenario::Start(const std::string& name, const std::string& script, std::string* why,
                              bool sampleData)
 {
-    const std::string standin = NativeTool("tools/standin/yvex-standin");
-    if (!Exists(standin)) {
-        *why = "the native stand-in is not built: " + standin;
-        return false;
-    }
     // The sockets of an in-process client need the packet key table of the repository.
     CKeySettings keys;
     if (!keys.LoadFile(TestEnv("YVEX_SOURCE_DIR") + "/data/keys.ini") || !LoadPacketKeyTable(keys)) {
         *why = "keys.ini of the repository could not be loaded";
         return false;
     }
-    work = TestEnv("YVEX_BINARY_DIR") + "/handlers/" + name;
-    // The folder is made afresh (the shell finishes before the script is written).
-    const std::string builder = NativeTool("tools/databuilder/yvex-databuilder");
-    const std::string fill = sampleData
-        ? "'" + builder + "' sample '" + work + "' > /dev/null"
-        : "mkdir -p '" + work + "/standin' && cp '" + TestEnv("YVEX_SOURCE_DIR") +
-              "/data/sample/standin/accounts.csv' '" + work + "/standin/accounts.csv'";
-    if (RunUnix("rm -rf '" + work + "' && " + fill, work + ".status") != 0) {
-        *why = "the scenario folder could not be made";
+    StandinSetup setup;
+    setup.folder = sampleData ? StandinFolder::SampleSet : StandinFolder::Accounts;
+    setup.arguments = "--lifetime-ms 120000";
+    setup.script = script;
+    if (!launcher_.Start(TestEnv("YVEX_BINARY_DIR") + "/handlers/" + name, setup, why))
         return false;
-    }
-    {
-        std::ofstream out(work + "/script.txt", std::ios::binary);
-        out << script;
-    }
-    started_ = StartStandin(standin, work, "--script " + work + "/script.txt --lifetime-ms 120000");
-    if (!started_) {
-        *why = "the stand-in could not be started";
-        return false;
-    }
-    if (!WaitForStandinPorts(work + "/ready.txt", 10000, &fieldPort, &imPort)) {
-        *why = "the stand-in did not report its ports: " + Log();
-        return false;
-    }
+    work = launcher_.work;
+    fieldPort = launcher_.fieldPort;
+    imPort = launcher_.imPort;
     return true;
 }
 
-void CStandinScenario::Stop()
-{
-    if (started_)
-        StartUnix("kill $(cat '" + work + "/standin.pid') 2>/dev/null");
-    started_ = false;
-}
+void CStandinScenario::Stop() { launcher_.Stop(); }
 
-std::string CStandinScenario::Log() const
-{
-    return ReadFile(work + "/standin.log");
-}
+std::string CStandinScenario::Log() const { return launcher_.Log(); }
 
 std::vector<std::string> CStandinScenario::Lines(const std::string& needle) const
 {

@@ -4,6 +4,8 @@
 // the logged hex.
 #include <windows.h>
 
+#include "tests/support/StandinLauncher.h"
+
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -11,7 +13,6 @@
 class CStandinScenario
 {
 public:
-    ~CStandinScenario();
     // Starts the stand-in in <binary dir>/handlers/<name> with the given script text; the
     // folder holds the sample accounts, or with sampleData the data builder's whole sample
     // set (store lists, Res-Tex). False with a reason when it cannot start (the caller
@@ -30,7 +31,7 @@ public:
     std::string work;        // the folder (Unix form)
 
 private:
-    bool started_ = false;
+    StandinLauncher launcher_;
 };
 
 // A little-endian body as hex for a script line.

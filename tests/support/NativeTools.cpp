@@ -25,6 +25,17 @@ std::string NativeTool(const std::string& relativePath)
     return NativeBinaryDir() + "/" + relativePath;
 }
 
+std::string WindowsPathOf(const std::string& unixPath)
+{
+    if (unixPath.size() > 1 && unixPath[1] == ':')
+        return unixPath;
+    std::string out = "Z:" + unixPath;
+    for (char& c : out)
+        if (c == '/')
+            c = '\\';
+    return out;
+}
+
 bool StartStandin(const std::string& standin, const std::string& folder, const std::string& extraArguments)
 {
     return StartUnix("cd '" + folder + "' && echo $$ > standin.pid && exec '" + standin +

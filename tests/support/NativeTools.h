@@ -14,6 +14,9 @@ std::string NativeBinaryDir();
 // "tools/standin/yvex-standin".
 std::string NativeTool(const std::string& relativePath);
 
+// A unix path from the test environment as a Windows path (drive Z:).
+std::string WindowsPathOf(const std::string& unixPath);
+
 // Starts yvex-standin in `folder` on free field and IM ports with the repository's keys
 // file. It writes its pid to "standin.pid", its log to "standin.log" and its ready line
 // to "ready.txt" there. `extraArguments` (shell words without double quotes) go before

@@ -9,6 +9,21 @@
 #include <string>
 #include <vector>
 
+// A flat grid of `cells` x `cells` tiles, 40 units each, at the given height; no tile
+// carries a flag.
+inline TerrainData FlatTerrain(int cells, float height)
+{
+    TerrainData t;
+    t.tileCountX = t.tileCountZ = cells;
+    for (int i = 0; i <= cells; ++i)
+        for (int k = 0; k <= cells; ++k)
+            t.vertices.push_back({i * 40.0f, height, k * 40.0f, {0, 1, 0}});
+    t.tiles.resize(static_cast<size_t>(cells) * cells);
+    for (TerrainTile& tile : t.tiles)
+        std::memset(&tile, 0, sizeof tile);
+    return t;
+}
+
 struct SentMessage {
     uint16_t type;
     std::vector<uint8_t> body;

@@ -10,22 +10,9 @@
 
 namespace {
 
-TerrainData Flat(int cells, float height)
-{
-    TerrainData t;
-    t.tileCountX = t.tileCountZ = cells;
-    for (int i = 0; i <= cells; ++i)
-        for (int k = 0; k <= cells; ++k)
-            t.vertices.push_back({i * 40.0f, height, k * 40.0f, {0, 1, 0}});
-    t.tiles.resize(static_cast<size_t>(cells) * cells);
-    for (TerrainTile& tile : t.tiles)
-        std::memset(&tile, 0, sizeof tile);
-    return t;
-}
-
 class DrawingHost : public RecordingCraftHost {
 public:
-    TerrainData terrain = Flat(10, 100.0f);
+    TerrainData terrain = FlatTerrain(10, 100.0f);
     bool terrainOn = true;
     bool firstPerson = false;
     int state = 7;
@@ -254,7 +241,7 @@ TEST_F(ShipDrawing, ShadowOverWaterAndWithoutTerrain)
 {
     // A water tile under the craft with the ground below the water level: the corners rise
     // to the water.
-    host.terrain = Flat(10, 30.0f);
+    host.terrain = FlatTerrain(10, 30.0f);
     for (TerrainTile& tile : host.terrain.tiles)
         tile.type = 1;
     ship.ProbeTerrainAround();

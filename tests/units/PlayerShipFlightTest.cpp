@@ -11,20 +11,6 @@
 
 namespace {
 
-// A flat grid of `cells` x `cells` at the given height, optionally with water tiles.
-TerrainData FlatTerrain(int cells, float height)
-{
-    TerrainData t;
-    t.tileCountX = t.tileCountZ = cells;
-    for (int i = 0; i <= cells; ++i)
-        for (int k = 0; k <= cells; ++k)
-            t.vertices.push_back({i * 40.0f, height, k * 40.0f, {0, 1, 0}});
-    t.tiles.resize(static_cast<size_t>(cells) * cells);
-    for (TerrainTile& tile : t.tiles)
-        std::memset(&tile, 0, sizeof tile);
-    return t;
-}
-
 class TerrainHost : public RecordingCraftHost {
 public:
     TerrainData terrain = FlatTerrain(10, 100.0f);

@@ -1,0 +1,94 @@
+#include "tests/support/StandinLauncher.h"
+
+#include "tests/support/NativeTools.h"
+#include "tests/support/UnixShell.h"
+
+#include <fstream>
+#include <sstream>
+
+namespace {
+
+// The work folder as the setup asks for it; false when the shell could not make it.
+bool MakeFolder(const std::string& work, StandinFolder kind)
+{
+    switch (kind) {
+    case StandinFolder::SampleSet:
+        return MakeSampleFolder(work);
+    case StandinFolder::Accounts:
+        return RunUnix("rm -rf '" + work + "' && mkdir -p '" + work + "/standin' && cp '" +
+                           TestEnv("YVEX_SOURCE_DIR") + "/data/sample/standin/accounts.csv' '" + work +
+                           "/standin/accounts.csv'",
+                       work + ".status") == 0;
+    case StandinFolder::Kept:
+        break;
+    }
+    const std::string windows = WindowsPathOf(work);
+    CreateDirectoryA(windows.c_str(), nullptr);
+    DeleteFileA((windows + "\\standin.log").c_str());
+    DeleteFileA((windows + "\\ready.txt").c_str());
+    return true;
+}
+
+}  // namespace
+
+std::string ReadTextFile(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+bool MakeSampleFolder(const std::string& work)
+{
+    const std::string builder = NativeTool("tools/databuilder/yvex-databuilder");
+    return RunUnix("rm -rf '" + work + "' && mkdir -p '" + work + "' && '" + builder + "' sample '" + work +
+                       "' > /dev/null && cp '" + TestEnv("YVEX_SOURCE_DIR") + "/data/keys.ini' '" + work + "/'",
+                   work + ".status") == 0;
+}
+
+bool StandinLauncher::Start(const std::string& workFolder, const StandinSetup& setup, std::string* why)
+{
+    work = workFolder;
+    folder = WindowsPathOf(work);
+    const std::string standin = NativeTool("tools/standin/yvex-standin");
+    if (GetFileAttributesA(standin.c_str()) == INVALID_FILE_ATTRIBUTES) {
+        *why = "the native stand-in is not built: " + standin;
+        return false;
+    }
+    if (!MakeFolder(work, setup.folder)) {
+        *why = setup.folder == StandinFolder::SampleSet ? "the data builder could not write the sample set"
+                                                        : "the stand-in's folder could not be made";
+        return false;
+    }
+    if (setup.prepare && !setup.prepare(work, folder, why))
+        return false;
+    if (!setup.script.empty())
+        std::ofstream(work + "/script.txt", std::ios::binary) << setup.script;
+    std::string arguments = setup.arguments;
+    if (!setup.script.empty())
+        arguments += (arguments.empty() ? "" : " ") + std::string("--script script.txt");
+    for (const auto& variable : setup.environment)
+        SetEnvironmentVariableA(variable.first.c_str(), variable.second.c_str());
+    started_ = StartStandin(standin, work, arguments);
+    for (const auto& variable : setup.environment)
+        SetEnvironmentVariableA(variable.first.c_str(), nullptr);
+    if (!started_) {
+        *why = "the stand-in could not start";
+        return false;
+    }
+    if (!WaitForStandinPorts(work + "/ready.txt", setup.readyTimeoutMs, &fieldPort, &imPort)) {
+        *why = "the stand-in did not report its ports: " + Log();
+        return false;
+    }
+    return true;
+}
+
+void StandinLauncher::Stop()
+{
+    if (started_)
+        RunUnix("kill $(cat '" + work + "/standin.pid') 2>/dev/null; true", work + ".kill");
+    started_ = false;
+}
+
+std::string StandinLauncher::Log() const { return ReadTextFile(work + "/standin.log"); }

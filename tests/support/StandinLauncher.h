@@ -1,0 +1,64 @@
+#pragma once
+// The one way the Windows tests start the native stand-in: a work folder made for it (by
+// default afresh with the data builder's sample set and the repository's keys file), an
+// optional script, the stand-in started there on free loopback ports, its ports read from
+// its ready line. The stand-in is stopped by Stop or when the object goes.
+#include <windows.h>
+
+#include <functional>
+#include <string>
+#include <utility>
+#include <vector>
+
+// What the work folder holds before the stand-in starts.
+enum class StandinFolder {
+    SampleSet,   // made afresh: the data builder's sample set and the keys file
+    Accounts,    // made afresh: only the sample accounts (standin/accounts.csv)
+    Kept,        // kept as it is (made when missing); only the old log and ready line go
+};
+
+struct StandinSetup {
+    StandinFolder folder = StandinFolder::SampleSet;
+    // The stand-in's own arguments (its ports, keys and log are the launcher's).
+    std::string arguments = "--lifetime-ms 150000";
+    // When not empty: written to "script.txt" in the work folder, which the stand-in
+    // then plays ("--script script.txt" follows the arguments).
+    std::string script;
+    // Variables the stand-in is started with (set for its start only).
+    std::vector<std::pair<std::string, std::string>> environment;
+    // Changes to the folder before the stand-in reads it: gets the Unix work folder and
+    // its Windows path, says why on failure.
+    std::function<bool(const std::string& work, const std::string& folder, std::string* why)> prepare;
+    DWORD readyTimeoutMs = 10000;
+};
+
+class StandinLauncher {
+public:
+    StandinLauncher() = default;
+    StandinLauncher(const StandinLauncher&) = delete;
+    StandinLauncher& operator=(const StandinLauncher&) = delete;
+    ~StandinLauncher() { Stop(); }
+
+    // Makes `workFolder` (a Unix path) as the setup says and starts the stand-in there;
+    // false with the reason when any step fails (the caller fails its test).
+    bool Start(const std::string& workFolder, const StandinSetup& setup, std::string* why);
+    // Stops the stand-in if this object started it.
+    void Stop();
+
+    // Everything the stand-in logged so far ("standin.log").
+    std::string Log() const;
+
+    std::string work;     // the work folder, Unix path
+    std::string folder;   // the same as a Windows path
+    int fieldPort = 0, imPort = 0;
+
+private:
+    bool started_ = false;
+};
+
+// Makes the Unix folder afresh with the data builder's sample set and the repository's
+// keys file (for tests that need the set without a stand-in). False when that failed.
+bool MakeSampleFolder(const std::string& work);
+
+// A whole file as bytes; empty when it cannot be read.
+std::string ReadTextFile(const std::string& path);
