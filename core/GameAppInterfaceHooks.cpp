@@ -6,10 +6,13 @@
 
 #include "core/GameRules.h"
 #include "gamedata/FormationManager.h"
+#include "gamedata/ItemInstance.h"
+#include "gamedata/ItemStore.h"
 #include "gamedata/QuestManager.h"
 #include "interface/InterfaceRoot.h"
 #include "interface/MainInterface.h"
 #include "interface/MessageBoxAnswer.h"
+#include "interface/NameTagOverlay.h"
 #include "interface/StatusBar.h"
 #include "units/OtherCharacter.h"
 #include "units/PlayerShip.h"
@@ -67,6 +70,35 @@ void CGameApp::BindInterfaceHooks()
         }
     };
 
+    // The shops' equipment preview: the main interface holds the saved numbers; the root
+    // puts the owned items back through the own craft's item store.
+    interfaceRoot->previewRestorePending = [] { return g_pMainInterface != nullptr ? g_pMainInterface->previewRestore : 0; };
+    interfaceRoot->previewSavedUnique = [](int position) {
+        return g_pMainInterface != nullptr && position >= 0 && position < CMainInterface::kPreviewPositions
+                   ? g_pMainInterface->previewSaved[position]
+                   : uint64_t(0);
+    };
+    interfaceRoot->reapplyEquipment = [this](int, uint64_t unique) {
+        CItemStore* store = ship != nullptr ? ship->itemStore.get() : nullptr;
+        if (CItemInstance* item = store != nullptr ? store->FindByUniqueNumber(unique) : nullptr)
+            store->UpdateEquippedModels(item, 1);
+    };
+    interfaceRoot->itemColourValue = [this](uint64_t unique) {
+        CItemStore* store = ship != nullptr ? ship->itemStore.get() : nullptr;
+        const CItemInstance* item = store != nullptr ? store->FindByUniqueNumber(unique) : nullptr;
+        return item != nullptr ? item->colourItemNumber : 0u;
+    };
+    interfaceRoot->setArmourColour = [this](uint32_t colour) {
+        if (ship != nullptr)
+            ship->colour[0] = colour;
+    };
+    interfaceRoot->clearPreview = [] {
+        if (g_pMainInterface == nullptr)
+            return;
+        g_pMainInterface->previewRestore = 0;
+        g_pMainInterface->ClearPreviewItem(-1);
+    };
+
     auto bindStatusBar = std::move(g_bindStatusBar);
     g_bindStatusBar = [this, bindStatusBar](CStatusBar* bar) {
         if (bindStatusBar)
@@ -78,6 +110,19 @@ void CGameApp::BindInterfaceHooks()
     g_bindMainInterface = [this, bindMainInterface](CMainInterface* hud) {
         if (bindMainInterface)
             bindMainInterface(hud);
+        // Child 10: the name tags and balloon frames, drawn with Direct3D from the
+        // interface archive.
+        hud->host.makeNameTags = [](CMainInterface* parent, CGameData* archive) -> CUiWindow* {
+            CNameTagOverlay* overlay = new CNameTagOverlay(parent);
+            overlay->SetArchive(archive);
+            return overlay;
+        };
+        hud->host.equippedUnique = [this](int position) {
+            CItemStore* store = ship != nullptr ? ship->itemStore.get() : nullptr;
+            const CItemInstance* item = store != nullptr ? store->ItemAtPosition(position) : nullptr;
+            return item != nullptr ? item->uniqueNumber : uint64_t(0);
+        };
+        hud->host.armourColour = [this] { return ship != nullptr ? ship->colour[0] : 0u; };
         hud->host.layoutOffsetX = [this] {
             return GetLayoutOffsetX(int(backBufferDesc.Width), int(backBufferDesc.Height));
         };

@@ -301,6 +301,9 @@ public:
     std::function<uint64_t(int position)> previewSavedUnique;
     std::function<void(int position, uint64_t unique)> reapplyEquipment;
     std::function<void()> clearPreview;
+    // The owned item's colour value and the own craft's armour colour (position 5).
+    std::function<uint32_t(uint64_t unique)> itemColourValue;
+    std::function<void(uint32_t colour)> setArmourColour;
     // Frame animations: the animation object (made by the application; Direct3D).
     struct FrameAnimationHooks {
         std::function<int(const char* archiveName)> load;          // 0 on success

@@ -17,6 +17,7 @@ namespace {
 
 constexpr uint32_t kRenderStateLighting = 137;
 constexpr uint32_t kRenderStateAmbient = 139;
+constexpr int kArmourPosition = 5;        // the equipment position of the armour
 
 void TickIf(CNodeBase* node)
 {
@@ -140,8 +141,16 @@ void CInterfaceRoot::RestorePreviewedEquipment()
         return;
     for (int position = 0; position < 9; ++position) {
         const uint64_t unique = previewSavedUnique ? previewSavedUnique(position) : 0;
-        if (unique != 0 && reapplyEquipment)
+        if (unique == 0)
+            continue;
+        if (reapplyEquipment)
             reapplyEquipment(position, unique);
+        // The armour's colour comes back with it: the colour value's last two digits, 1
+        // for a value ending in 00.
+        if (position == kArmourPosition && setArmourColour) {
+            const uint32_t value = itemColourValue ? itemColourValue(unique) % 100 : 0;
+            setArmourColour(value == 0 ? 1 : value);
+        }
     }
     Run(clearPreview);
 }

@@ -153,6 +153,11 @@ int32_t CMainInterface::InitDeviceObjects()
     MakeChild(systemMenu, this, a);
     MakeChild(characterInfoWindow, this, a);
     MakeChild(questHelpWindow, this, a);
+    if (host.makeNameTags) {
+        nameTags.reset(host.makeNameTags(this, a));
+        if (nameTags)
+            nameTags->InitDeviceObjects();
+    }
     // The chat window holds no device objects; the quick-slot bar was made with the
     // main interface (the character settings reach it before the device does).
     quickSlotBar->SetArchive(a);
@@ -262,6 +267,7 @@ void CMainInterface::PublishToRoot()
     w.battleCountdown = battleCountdown.get();
     w.itemInfo = itemInfoWindow.get();
     w.hitArrows = hitDirectionArrows.get();
+    w.nameTags = nameTags.get();
     w.shown = [this](int type) {
         switch (type) {
         case 7: return musicPlayerShown;
@@ -317,6 +323,8 @@ int32_t CMainInterface::RestoreDeviceObjects()
         messageBoxes->RestoreDeviceObjects();
     if (noticeImages)
         noticeImages->RestoreDeviceObjects();
+    if (nameTags)
+        nameTags->RestoreDeviceObjects();
     // Panel windows restore on their first use (RenderPanels); the rest now.
     Each([this](CTracedWindow* w) {
         if (PanelWindow(true, 1) != w && PanelWindow(true, 2) != w && PanelWindow(true, 3) != w &&
@@ -338,6 +346,8 @@ int32_t CMainInterface::InvalidateDeviceObjects()
         messageBoxes->InvalidateDeviceObjects();
     if (noticeImages)
         noticeImages->InvalidateDeviceObjects();
+    if (nameTags)
+        nameTags->InvalidateDeviceObjects();
     panelRestored = 0;
     if (canvas)
         canvas->InvalidateDeviceObjects();
@@ -360,12 +370,15 @@ int32_t CMainInterface::DeleteDeviceObjects()
         messageBoxes->DeleteDeviceObjects();
     if (noticeImages)
         noticeImages->DeleteDeviceObjects();
+    if (nameTags)
+        nameTags->DeleteDeviceObjects();
     if (g_pInterfaceRoot != nullptr && g_pInterfaceRoot->mainInterface == this)
         g_pInterfaceRoot->windows = CInterfaceRoot::InGameWindows{};
     canvas.reset();
     statusBar.reset();
     messageBoxes.reset();
     noticeImages.reset();
+    nameTags.reset();
     weaponGauge.reset();
     communityWindow.reset();
     tradeWindow.reset();

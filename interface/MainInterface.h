@@ -42,6 +42,7 @@ class CMessageBoxManager;
 class CNoticeImages;
 class CHudCanvas;
 class CGameData;
+class CUiWindow;
 
 // What the main interface needs to know of a character found under the mouse (Alt-click).
 struct TargetCandidate {
@@ -116,6 +117,11 @@ public:
     void DrawPulsingMark(float phase);
     void RenderAltitudeGauge(float terrainValue, float sceneValue, float ownHeight);
     void RenderMenuHighlights();
+    // The equipment preview of the shops: the worn items of positions 0..8 and the armour
+    // colour are saved and the root puts them back at its next tick; ClearPreviewItem(-1)
+    // forgets the saved numbers.
+    void CapturePreviewEquipment();
+    void ClearPreviewItem(int position);
     // 1 when the character may be chosen as a target; else prints why and gives 0.
     int CanSelectTarget(const TargetCandidate& character);
     // The target-menu step of a main-menu button release (x, y mirrored).
@@ -172,6 +178,13 @@ public:
         std::function<bool(int x, int y, TargetCandidate& out)> characterAt;
         std::function<int()> characterMode;
         std::function<int(uint32_t influence)> influenceMatches;
+        // Child 10: the name-tag and balloon overlay, a Direct3D window the application
+        // makes (with this interface as parent, on its archive); unset: no overlay.
+        std::function<CUiWindow*(CMainInterface* parent, CGameData* archive)> makeNameTags;
+        // The equipment preview: the unique number of the item worn at a position (0 none)
+        // and the own craft's armour colour word.
+        std::function<uint64_t(int position)> equippedUnique;
+        std::function<uint32_t()> armourColour;
     } host;
 
     std::string textureFolder = ".\\Res-Tex\\";
@@ -180,6 +193,7 @@ public:
     std::unique_ptr<CStatusBar> statusBar;
     std::unique_ptr<CChatWindow> chatWindow;
     std::unique_ptr<CQuickSlotBar> quickSlotBar;
+    std::unique_ptr<CUiWindow> nameTags;   // child 10 (framed balloons draw through it)
     // The other child windows, made by InitDeviceObjects in the order of creation.
     std::unique_ptr<CMessageBoxManager> messageBoxes;
     // The notice pictures take their pictures from this archive, so they are made here and
@@ -247,6 +261,11 @@ public:
     int dragValue = 0, dragSlot = 0, dragKind = 0, dragOffsetX = 14, dragOffsetY = 14;
 
     int newMissionNoticeShown = 0;
+
+    static constexpr int kPreviewPositions = 9;
+    uint64_t previewSaved[kPreviewPositions] = {};
+    uint32_t previewSavedColour = 0;
+    int previewRestore = 0;     // the root puts the saved equipment back
     int targetEntryMode = 0;
 
     int missionSeconds = 0, missionStart = 0, missionTimerRunning = 0;

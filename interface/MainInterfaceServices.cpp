@@ -303,3 +303,21 @@ void CMainInterface::CallAdministrator()
     body.insert(body.end(), kLine, kLine + sizeof kLine);
     g_pInterfaceRoot->writeImMessage(0x8102, body.data(), body.size());
 }
+
+void CMainInterface::CapturePreviewEquipment()
+{
+    for (int position = 0; position < kPreviewPositions; ++position)
+        previewSaved[position] = host.equippedUnique ? host.equippedUnique(position) : 0;
+    const uint32_t colour = host.armourColour ? host.armourColour() % 100 : 0;
+    previewSavedColour = colour == 0 ? 1 : colour;
+    previewRestore = 1;
+}
+
+// The previewed items themselves are mounted by PreviewItem, which comes with the shop
+// windows; what is held here are the saved numbers.
+void CMainInterface::ClearPreviewItem(int position)
+{
+    if (position == -1)
+        for (uint64_t& saved : previewSaved)
+            saved = 0;
+}

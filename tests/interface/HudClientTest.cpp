@@ -6,156 +6,64 @@
 // own window and message loop) hover a button, slide the left panel out with its frame and
 // answer message boxes; the stand-in logs the settings request at the game entry, the
 // box's answer and the settings save on leaving.
-#include "tests/core/BackBufferCapture.h"
-#include "tests/core/FrameworkTestSupport.h"
-#include "tests/core/GameAppTestSupport.h"
-#include "tests/frontend/SelectScreenTestSupport.h"
 #include "tests/interface/UiTestSupport.h"
-#include "tests/support/NativeTools.h"
-#include "tests/support/UnixShell.h"
+#include "tests/support/ClientTestHarness.h"
+#include "tests/support/Xdotool.h"
 
 #include "core/GameApp.h"
 #include "core/GameData.h"
-#include "core/KeySettings.h"
 #include "frontend/LoadingScreen.h"
+#include "gamedata/ItemInstance.h"
+#include "gamedata/ItemStore.h"
 #include "interface/InterfaceRoot.h"
 #include "interface/MainInterface.h"
 #include "interface/MessageBox.h"
 #include "interface/MessageBoxManager.h"
+#include "interface/NameTagOverlay.h"
 #include "interface/UiContext.h"
 #include "interface/WindowImageCache.h"
 #include "units/PlayerShip.h"
-#include "world/MapLoadThread.h"
 #include "world/Scene.h"
-#include "world/WorldMaps.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdio>
 #include <cstring>
-#include <fstream>
 #include <functional>
-#include <sstream>
 #include <string>
 #include <vector>
 
 namespace {
 
-constexpr int W = 800, H = 600;
-constexpr float kStep = 0.05f;
+constexpr int W = ClientTestHarness::kWidth, H = ClientTestHarness::kHeight;
 // Keys go to the application's window (found by its title) once it has the X focus.
 const std::string kFocus = "search --name Quorvan_R windowfocus --sync ";
 
-std::string Unix(const std::string& relative) { return TestEnv("YVEX_BINARY_DIR") + "/interface/" + relative; }
-
-std::string SampleSet(const std::string& name)
-{
-    const std::string folder = Unix(name);
-    const std::string builder = NativeTool("tools/databuilder/yvex-databuilder");
-    const int status = RunUnix("rm -rf '" + folder + "' && mkdir -p '" + folder + "' && '" + builder + "' sample '" +
-                                   folder + "' > /dev/null && cp '" + TestEnv("YVEX_SOURCE_DIR") + "/data/keys.ini' '" +
-                                   folder + "/'",
-                               Unix(name + ".status"));
-    return status == 0 ? WindowsPathOf(folder) : std::string();
-}
-
-bool Xdotool(const std::string& args)
-{
-    std::string line = "/usr/bin/xdotool " + args;
-    STARTUPINFOA si{};
-    si.cb = sizeof si;
-    PROCESS_INFORMATION pi{};
-    if (!CreateProcessA(nullptr, &line[0], nullptr, nullptr, FALSE, 0, nullptr, nullptr, &si, &pi))
-        return false;
-    WaitForSingleObject(pi.hProcess, 10000);
-    CloseHandle(pi.hThread);
-    CloseHandle(pi.hProcess);
-    return true;
-}
-
-std::string ReadText(const std::string& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
-// The running application with the stand-in of its folder.
-class Client {
+// The running application held where it entered the game; `beforeRender` sets what a
+// frame shows after its frame step moved the craft.
+class Client : public ClientTestHarness {
 public:
-    ~Client()
-    {
-        Close();
-        if (strings != nullptr)
-            FreeLibrary(strings);
-        if (!work.empty())
-            RunUnix("kill $(cat '" + work + "/standin.pid') 2>/dev/null; true", work + ".kill");
-    }
-
-    void Close()
-    {
-        if (app.mainWindow != nullptr && IsWindow(app.mainWindow))
-            SendMessageA(app.mainWindow, WM_CLOSE, 0, 0);
-        Pump();
-    }
+    Client() : ClientTestHarness("interface") {}
 
     bool Start(const std::string& name, std::string* why)
     {
-        const std::string folder = SampleSet(name);
-        if (folder.empty()) {
-            *why = "the sample folder could not be made";
+        if (!ClientTestHarness::Start(name, ClientRunSetup{}, why))
             return false;
-        }
-        work = Unix(name);
-        int field = 0, im = 0;
-        if (!StartStandin(NativeTool("tools/standin/yvex-standin"), work, "--lifetime-ms 150000") ||
-            !WaitForStandinPorts(work + "/ready.txt", 10000, &field, &im)) {
-            *why = "the stand-in could not start";
-            return false;
-        }
-        if (!SetCurrentDirectoryA(folder.c_str()))
-            return false;
-        CKeySettings::Global().LoadFile(folder + "\\keys.ini");
-        std::strcpy(app.loginTexts[0], "pilot");
-        std::strcpy(app.loginTexts[1], "sample");
-        std::strcpy(app.fieldServerAddress, "127.0.0.1");
-        app.fieldServerPort = field;
-        std::strcpy(app.imServerAddress, "127.0.0.1");
-        app.imServerPort = im;
-        if (FAILED(app.Create(GetModuleHandleA(nullptr)))) {
-            *why = "the application did not start";
-            return false;
-        }
-        strings = LoadLibraryExA(WindowsPathOf(TestEnv("YVEX_CLIENT_EXE")).c_str(), nullptr, LOAD_LIBRARY_AS_DATAFILE);
-        if (strings == nullptr)
-            return false;
-        // The resource strings are the client program's: the test program borrows them, and
-        // the interface's picture folder is read from them as the client reads it.
-        app.instance = strings;
+        // The interface's picture folder is read from the client's strings, as the client
+        // reads it; the map-name plates were opened by the start-up before the strings were
+        // there.
         char textures[256] = {};
         app.LoadResourcePath(textures, sizeof textures, 4, "");
         g_uiContext.textureFolder = textures;
-        // The map-name plates were opened by the start-up before the strings were there.
         if (auto* plates = dynamic_cast<CWindowImageCache*>(app.interfaceRoot->mapNameCache)) {
             plates->Open("mapname.tex");
             plates->RestoreDeviceObjects();
         }
-        return app.device != nullptr && app.ship != nullptr && strings != nullptr;
+        return true;
     }
 
-    static void Pump()
-    {
-        MSG msg;
-        while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
-            TranslateMessage(&msg);
-            DispatchMessageA(&msg);
-        }
-    }
-
-    // One frame; the craft is held where it entered, and `beforeRender` sets what the
-    // frame shows after the frame step moved the craft.
-    void Step()
+    // One frame with the craft held and `beforeRender` between the frame step and the draw.
+    void Frame()
     {
         if (held)
             std::memcpy(app.ship->position, holdAt, sizeof holdAt);
@@ -169,58 +77,39 @@ public:
     }
 
     template <class Pred>
-    bool StepUntil(Pred pred, DWORD timeoutMs)
+    bool FrameUntil(Pred pred, DWORD timeoutMs)
     {
         const DWORD start = GetTickCount();
         while (!pred()) {
             if (GetTickCount() - start > timeoutMs || app.fatalPending)
                 return false;
-            Step();
+            Frame();
             Sleep(5);
         }
         return true;
     }
 
-    bool EnterGame(std::string* why)
+    bool EnterHeld(std::string* why)
     {
-        if (!StepUntil([&] { return TakeFirstSlotRecord(app); }, 20000)) {
-            *why = "no character record arrived: " + Log();
+        if (!EnterGame(why))
             return false;
-        }
-        app.ship->mapIndex = app.ship->character.mapIndex;
-        app.interfaceRoot->InitLoadingScreen();
-        app.interfaceRoot->RestoreLoadingScreen();
-        if (!app.StartMapLoader(new CMapLoadThread)) {
-            *why = "the map loader did not start";
-            return false;
-        }
-        app.SetGameState(GAMESTATE_LOADING);
-        if (!StepUntil([&] { return app.gameState == GAMESTATE_FIELD && app.ship->host != nullptr; }, 60000)) {
-            *why = "the game did not start: " + Log();
-            return false;
-        }
         std::memcpy(holdAt, app.ship->position, sizeof holdAt);
         holdAt[1] = app.ship->GroundHeightAt(Vec3(holdAt[0], holdAt[1], holdAt[2])) + 60.0f;
         held = true;
-        app.scene->tickSource = [] { return 1000u; };
-        app.scene->clockBaseTick = 1000;
-        app.scene->clockBaseSeconds = 5000;
-        ApplyMapFog(app.ship->character.mapIndex, 1, GameMaps(), *app.scene);
-        app.scene->SetupLights();
         // The game entry fades in from black: the HUD is judged once the fade is over.
         uint32_t cover = 0;
-        if (!StepUntil([&] { return !app.interfaceRoot->fade.CoverColour(&cover); }, 20000)) {
+        if (!FrameUntil([&] { return !app.interfaceRoot->fade.CoverColour(&cover); }, 20000)) {
             *why = "the entry fade did not end";
             return false;
         }
         return true;
     }
 
-    std::string Log() const { return ReadText(work + "/standin.log"); }
-
-    std::vector<uint32_t> Capture(const char* name)
+    void Close()
     {
-        return CaptureBackBuffer(app.device, WindowsPathOf(Unix(std::string(name) + ".bmp")), W, H);
+        if (app.mainWindow != nullptr && IsWindow(app.mainWindow))
+            SendMessageA(app.mainWindow, WM_CLOSE, 0, 0);
+        Pump();
     }
 
     // Puts the X pointer on a client point and waits until the program sees it there.
@@ -233,7 +122,7 @@ public:
         const DWORD start = GetTickCount();
         POINT seen{};
         while (GetTickCount() - start < 3000) {
-            Step();
+            Frame();
             if (GetCursorPos(&seen) && seen.x == point.x && seen.y == point.y)
                 return true;
             Sleep(5);
@@ -241,9 +130,6 @@ public:
         return false;
     }
 
-    CGameApp app;
-    HMODULE strings = nullptr;
-    std::string work;
     bool held = false;
     float holdAt[3] = {};
     std::function<void()> beforeRender;
@@ -320,13 +206,18 @@ TEST(HudClient, TheEnteredGameShowsTheHudShellAndRealInputReachesIt)
     Client client;
     std::string why;
     ASSERT_TRUE(client.Start("hud-client", &why)) << why;
-    ASSERT_TRUE(client.EnterGame(&why)) << why;
+    ASSERT_TRUE(client.EnterHeld(&why)) << why;
     CGameApp& app = client.app;
     ASSERT_NE(nullptr, app.interfaceRoot->mainInterface) << "the game entry made the main interface";
     ASSERT_NE(nullptr, g_pMessageBoxManager);
     ASSERT_NE(nullptr, app.interfaceRoot->mainInterface->canvas)
         << "the interface archive opened from " << app.interfaceRoot->mainInterface->textureFolder;
     EXPECT_EQ(1, app.interfaceRoot->interfaceShown);
+    // Child 10, the name-tag overlay, exists with its balloon frame pictures from the archive.
+    ASSERT_NE(nullptr, g_pNameTagOverlay);
+    EXPECT_EQ(g_pNameTagOverlay, app.interfaceRoot->windows.nameTags);
+    for (CUiImage* piece : g_pNameTagOverlay->pieces)
+        EXPECT_NE(nullptr, piece);
     EXPECT_EQ(1u, Count(client.Log(), "(0x4212) 0 bytes"))
         << "one settings request at the game entry:\n" << client.Log();
     Pictures pictures;
@@ -350,10 +241,10 @@ TEST(HudClient, TheEnteredGameShowsTheHudShellAndRealInputReachesIt)
     ASSERT_NE(nullptr, app.interfaceRoot->loadingScreen);
     app.interfaceRoot->loadingScreen->bannerShown = 1;
     app.interfaceRoot->loadingScreen->bannerTime = 4.0f;
-    client.Step();
-    client.Step();
+    client.Frame();
+    client.Frame();
     app.interfaceRoot->loadingScreen->bannerTime = 4.0f;
-    client.Step();
+    client.Frame();
     const std::vector<uint32_t> full = client.Capture("hud-client-full");
     ASSERT_EQ(size_t(W) * H, full.size());
 
@@ -399,8 +290,8 @@ TEST(HudClient, TheEnteredGameShowsTheHudShellAndRealInputReachesIt)
     // The craft's values change: the next frame shows them.
     level = 0.0f;
     speed = 7.0f;
-    client.Step();   // the bar reads the gauges in the frame step, the speed when drawing
-    client.Step();
+    client.Frame();   // the bar reads the gauges in the frame step, the speed when drawing
+    client.Frame();
     const std::vector<uint32_t> empty = client.Capture("hud-client-empty");
     for (const auto& g : gauges)
         EXPECT_LT(pictures.Shown(empty, g.full, g.x, g.y), 0.2) << g.full;
@@ -409,7 +300,7 @@ TEST(HudClient, TheEnteredGameShowsTheHudShellAndRealInputReachesIt)
 
     // A real mouse move over button 1 hovers it.
     ASSERT_TRUE(client.MoveCursor(W - 251 + 50 + 10, H - 12));
-    client.Step();
+    client.Frame();
     const std::vector<uint32_t> hover = client.Capture("hud-client-hover");
     EXPECT_EQ(pictures.Texel("mnbtn10", 3, 3), PixelAt(hover, W - 251 + 50 + 3, H - 22 + 3));
     EXPECT_EQ(pictures.Texel("mnbtn03", 3, 3), PixelAt(hover, W - 251 + 3, H - 22 + 3));
@@ -419,12 +310,12 @@ TEST(HudClient, TheEnteredGameShowsTheHudShellAndRealInputReachesIt)
     // panels open only on a landed or stopped craft: the craft stops where it is held.)
     CMainInterface& hud = *app.interfaceRoot->mainInterface;
     app.ship->manualStop = 1;
-    client.Step();
+    client.Frame();
     ASSERT_TRUE(Xdotool(kFocus + "key F5"));
-    ASSERT_TRUE(client.StepUntil([&] { return hud.left.type == 1 && hud.left.sliding == 0 && hud.left.height == 275; },
+    ASSERT_TRUE(client.FrameUntil([&] { return hud.left.type == 1 && hud.left.sliding == 0 && hud.left.height == 275; },
                                  8000))
         << "type " << hud.left.type << " height " << hud.left.height;
-    client.Step();
+    client.Frame();
     const std::vector<uint32_t> panel = client.Capture("hud-client-panel");
     int tx = 0, ty = 0;
     uint32_t texel = 0;
@@ -433,7 +324,7 @@ TEST(HudClient, TheEnteredGameShowsTheHudShellAndRealInputReachesIt)
     EXPECT_EQ(pictures.Texel("roll00", 5, 5), PixelAt(panel, 5, hud.left.y - 36 + 5)) << "top cap";
     EXPECT_EQ(pictures.Texel("roll01", 5, 5), PixelAt(panel, 5, hud.left.y + hud.left.height + 5)) << "bottom cap";
     ASSERT_TRUE(Xdotool(kFocus + "key F5"));
-    ASSERT_TRUE(client.StepUntil([&] { return hud.left.type == 0 && hud.left.sliding == 0; }, 8000));
+    ASSERT_TRUE(client.FrameUntil([&] { return hud.left.type == 0 && hud.left.sliding == 0; }, 8000));
 
     // A box on screen; a real click on its OK button answers it: the stand-in receives the
     // cancel of registration 0x01020304.
@@ -442,7 +333,7 @@ TEST(HudClient, TheEnteredGameShowsTheHudShellAndRealInputReachesIt)
     const CMessageBox* box = g_pMessageBoxManager->boxes.back();
     const int bx = box->x, by = box->y, bw = box->width, bh = box->height;
     const int cx = bx + bw / 2, row = by + bh - 35;
-    client.Step();
+    client.Frame();
     const std::vector<uint32_t> shown = client.Capture("hud-client-box");
     ASSERT_TRUE(pictures.Opaque("box00", &tx, &ty, &texel));
     EXPECT_EQ(texel, PixelAt(shown, bx + tx, by + ty)) << "box corner";
@@ -450,8 +341,8 @@ TEST(HudClient, TheEnteredGameShowsTheHudShellAndRealInputReachesIt)
     EXPECT_EQ(pictures.Texel("glcan03", 3, 3), PixelAt(shown, cx + 5 + 3, row + 3)) << "Cancel";
     EXPECT_GT(CountNear(shown, bx + 20, by + 24, bx + bw - 20, by + 38, 0xDEDEDE, 40), 10) << "the question";
     ASSERT_TRUE(client.MoveCursor(cx - 41 + 18, row + 8, " click 1"));
-    ASSERT_TRUE(client.StepUntil([&] { return g_pMessageBoxManager->boxes.empty(); }, 5000)) << "the click answered";
-    ASSERT_TRUE(client.StepUntil(
+    ASSERT_TRUE(client.FrameUntil([&] { return g_pMessageBoxManager->boxes.empty(); }, 5000)) << "the click answered";
+    ASSERT_TRUE(client.FrameUntil(
         [&] { return client.Log().find("<- T_FC_AUCTION_CANCEL_REGISTER (0x4802) 4 bytes (rest of packet): 024804030201") != std::string::npos; },
         5000))
         << client.Log();
@@ -459,12 +350,27 @@ TEST(HudClient, TheEnteredGameShowsTheHudShellAndRealInputReachesIt)
     // Escape on a box of the same kind is its Cancel: the box goes, nothing is sent.
     ASSERT_TRUE(client.MoveCursor(W / 2, H / 3));
     g_pMessageBoxManager->AddBox("Do you want to cancel the registration?", 25, 0x0A0B0C0D, 0, 0, 0, 0, "");
-    client.Step();
+    client.Frame();
     ASSERT_TRUE(Xdotool(kFocus + "key Escape"));
-    ASSERT_TRUE(client.StepUntil([&] { return g_pMessageBoxManager->boxes.empty(); }, 5000)) << "Escape answered";
+    ASSERT_TRUE(client.FrameUntil([&] { return g_pMessageBoxManager->boxes.empty(); }, 5000)) << "Escape answered";
     for (int i = 0; i < 10; ++i)
-        client.Step();
+        client.Frame();
     EXPECT_EQ(1u, Count(client.Log(), "(0x4802)"));
+
+    // A shop's preview put back: the worn armour's colour returns at the next tick.
+    {
+        ASSERT_NE(nullptr, app.ship->itemStore);
+        const CItemInstance* armour = app.ship->itemStore->ItemAtPosition(5);
+        ASSERT_NE(nullptr, armour) << "the stand-in's character wears an armour";
+        const uint32_t value = armour->colourItemNumber % 100;
+        hud.CapturePreviewEquipment();
+        EXPECT_EQ(armour->uniqueNumber, hud.previewSaved[5]);
+        app.ship->colour[0] = 77;
+        client.Frame();
+        EXPECT_EQ(value == 0 ? 1u : value, app.ship->colour[0]);
+        EXPECT_EQ(0, hud.previewRestore);
+        EXPECT_EQ(0u, hud.previewSaved[5]);
+    }
 
     // Leaving the game saves the settings: the quick-slot rows reach the stand-in.
     client.beforeRender = nullptr;
