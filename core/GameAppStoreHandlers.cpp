@@ -15,6 +15,7 @@
 #include "gamedata/ItemStoreHost.h"
 #include "gamedata/StoreListReceiver.h"
 #include "interface/InterfaceRoot.h"
+#include "interface/MainInterface.h"
 #include "interface/NoticeImages.h"
 #include "interface/SystemMessageSink.h"
 #include "net/FieldWinSocket.h"
@@ -156,8 +157,17 @@ public:
     void ClampScroll() override {}
     void ScrollToLastRow() override {}
     void CloseItemTooltip() override {}
-    void ClearPreviewItem(int) override {}
-    void CaptureEquipmentPreview() override {}
+    // The shops' equipment preview lives in the main interface.
+    void ClearPreviewItem(int position) override
+    {
+        if (g_pMainInterface != nullptr)
+            g_pMainInterface->ClearPreviewItem(position);
+    }
+    void CaptureEquipmentPreview() override
+    {
+        if (g_pMainInterface != nullptr)
+            g_pMainInterface->CapturePreviewEquipment();
+    }
 
     // The store list.
     size_t AddWarehouseItem(const uint8_t*) override { return 0; }

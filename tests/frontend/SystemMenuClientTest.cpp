@@ -217,6 +217,17 @@ public:
 
     CSystemMenu* Menu() const { return g_pMainInterface != nullptr ? g_pMainInterface->systemMenu.get() : nullptr; }
 
+    // The countdown reads the menu's millisecond timer. On a loaded machine one frame can
+    // take longer than a second of the machine's clock, and a second's text is then never
+    // shown; the menu is given a clock that moves 250 ms per counted frame instead, so the
+    // test sees every second's text whatever the machine's speed.
+    uint32_t frameClockMs = 0;
+    void UseFrameClock()
+    {
+        frameClockMs = uint32_t(GetTickCount());
+        Menu()->host.timeMs = [this] { return frameClockMs; };
+    }
+
     // The box-81 texts seen while stepping until the game state is 11.
     std::vector<std::string> CountDown()
     {
@@ -227,6 +238,7 @@ public:
                     for (const CMessageBox* box : g_pMessageBoxManager->boxes)
                         if (box->kind == 81 && (texts.empty() || texts.back() != box->text))
                             texts.push_back(box->text);
+                frameClockMs += 250;
                 // The answer can come within the frame that sent the game end.
                 return app.gameState == 11 || app.gameState == 3;
             },
@@ -351,6 +363,7 @@ TEST(SystemMenuClient, OptionsSaveAtOnceAndLogOffReturnsToSelection)
     ASSERT_TRUE(client.Click(620, 385));
     ASSERT_EQ(menu->currentPage, 0);
     const uint16_t own = client.app.ship->character.clientIndex;
+    client.UseFrameClock();
     ASSERT_TRUE(client.Click(690, 475));
     ASSERT_NE(g_pMessageBoxManager, nullptr);
     EXPECT_TRUE(g_pMessageBoxManager->IsBoxOpen(81));
@@ -384,6 +397,7 @@ TEST(SystemMenuClient, ExitEndsTheProgramWithCodeZeroAfterTheEndingSplash)
     ASSERT_TRUE(client.EnterGame(&why)) << why;
     ASSERT_TRUE(client.OpenMenu()) << "Escape did not open the system menu";
     const uint16_t own = client.app.ship->character.clientIndex;
+    client.UseFrameClock();
     ASSERT_TRUE(client.Click(690, 503));
     ASSERT_TRUE(g_pMessageBoxManager != nullptr && g_pMessageBoxManager->IsBoxOpen(81));
     const std::vector<std::string> texts = client.CountDown();
