@@ -17,8 +17,10 @@
 #include "units/PlayerShip.h"
 #include "world/GameCamera.h"
 #include "world/MapLoadThread.h"
+#include "world/MapObject.h"
 #include "world/Scene.h"
 #include "world/TerrainMap.h"
+#include "world/WeatherParticle.h"
 #include "world/WorldMaps.h"
 
 #include <gtest/gtest.h>
@@ -254,6 +256,41 @@ int DarkPixels(const std::vector<uint32_t>& p, int x0, int y0, int x1, int y1)
     return n;
 }
 
+// The map object of a number placed nearest to (x, z) in the terrain's object list.
+CMapObject* PlacedObject(CGameApp& app, int32_t number, float x, float z)
+{
+    CMapObject* best = nullptr;
+    float bestDistance = 1e9f;
+    for (CNodeBase* n = app.scene->terrain->objectList->firstChild; n != nullptr; n = n->next) {
+        CMapObject* o = static_cast<CMapObject*>(n);
+        const float d = std::hypot(o->position.x - x, o->position.z - z);
+        if (o->objectNumber == number && d < bestDistance) {
+            best = o;
+            bestDistance = d;
+        }
+    }
+    return best;
+}
+
+bool Near(uint32_t actual, uint32_t expected, int tolerance)
+{
+    const Rgb a = Split(actual), e = Split(expected);
+    return std::abs(a.r - e.r) <= tolerance && std::abs(a.g - e.g) <= tolerance && std::abs(a.b - e.b) <= tolerance;
+}
+
+uint32_t MeanOf(uint32_t a, uint32_t b)
+{
+    const Rgb x = Split(a), y = Split(b);
+    return uint32_t((x.r + y.r) / 2) << 16 | uint32_t((x.g + y.g) / 2) << 8 | uint32_t((x.b + y.b) / 2);
+}
+
+std::string Hex(uint32_t c)
+{
+    char text[16];
+    std::snprintf(text, sizeof text, "%06X", c);
+    return text;
+}
+
 }  // namespace
 
 // The lake seen from the plateau in the running client. The game start's weather decides the
@@ -291,4 +328,113 @@ TEST(SampleWorldClient, TheGameStartKeepsTheMapsViewRangeAndTheLakeIsBlue)
     ASSERT_EQ(frame.size(), size_t(kWidth) * kHeight);
     EXPECT_GT(BluePixels(frame, 0, 150, kWidth, kHeight), 3000) << "the lake's water";
     EXPECT_LT(DarkPixels(frame, 0, 150, kWidth, kHeight), 200) << "no black water";
+}
+
+// The sample map's own sights in the running client: the sky dome blending its day and night
+// layers with the day clock, a lit tower, an object of info kind 4 left undrawn, and the
+// weather's drops made under the particle root by the client's hook.
+TEST(SampleWorldClient, SkyObjectsAndWeatherStreaksOfTheSampleMap)
+{
+    Client client;
+    std::string why;
+    ASSERT_TRUE(client.Start("world-client-shots", &why)) << why;
+    ASSERT_TRUE(client.EnterGame(&why)) << why;
+    CGameApp& app = client.app;
+    ASSERT_EQ(app.ship->mapIndex, 3001);
+    ASSERT_TRUE(client.MoveCursor(400, 300));
+    for (int i = 0; i < 110; ++i)
+        client.Step(0.05f);
+    // South of the objects around the relay tower, looking north at them.
+    client.PlaceCraft(2470.0f, 330.0f, 1900.0f);
+    for (int i = 0; i < 4; ++i)
+        client.Step();
+
+    // Frames of no elapsed time: the craft and the camera stay, only the clock changes.
+    auto frameAt = [&](uint32_t seconds, const char* name) {
+        app.scene->clockBaseSeconds = seconds;
+        client.Step(0.0f);
+        return client.Capture(name);
+    };
+    const std::vector<uint32_t> day = frameAt(5000, "world-shots-day");
+    const float dayBlend = app.scene->dayBlend;
+    const std::vector<uint32_t> night = frameAt(2000, "world-shots-night");
+    const float nightBlend = app.scene->dayBlend;
+    const std::vector<uint32_t> dusk = frameAt(300, "world-shots-dusk");
+    const float duskBlend = app.scene->dayBlend;
+    ASSERT_EQ(day.size(), size_t(kWidth) * kHeight);
+    ASSERT_EQ(night.size(), day.size());
+    ASSERT_EQ(dusk.size(), day.size());
+    EXPECT_FLOAT_EQ(dayBlend, 1.0f);
+    EXPECT_FLOAT_EQ(nightBlend, 0.0f);
+    EXPECT_NEAR(duskBlend, 0.5f, 0.01f);
+
+    // The top band: the day layer by day, the night layer by night, their mean at dusk
+    // (cloud patches aside: most of the band).
+    int band = 0, blended = 0, darker = 0;
+    for (int y = 4; y < 40; y += 4)
+        for (int x = 10; x < kWidth; x += 20) {
+            const size_t at = size_t(y) * kWidth + x;
+            ++band;
+            const Rgb d = Split(day[at]), n = Split(night[at]);
+            if (d.r + d.g + d.b > n.r + n.g + n.b + 150)
+                ++darker;
+            if (Near(dusk[at], MeanOf(day[at], night[at]), 8))
+                ++blended;
+        }
+    EXPECT_GT(darker, band * 9 / 10) << "the night sky is darker than the day sky";
+    EXPECT_GT(blended, band * 7 / 10) << "dusk is the mean of day and night";
+    // The band is the dome, not the clear colour.
+    EXPECT_NE(day[size_t(8) * kWidth + kWidth / 2], app.scene->clearColor);
+
+    // The relay tower, lit by the day sun and unfogged this near: the face turned to the
+    // camera (normal -z) at its WorldToScreen point.
+    CMapObject* tower = PlacedObject(app, 3001000, 2520.0f, 2380.0f);
+    ASSERT_NE(tower, nullptr);
+    EXPECT_STREQ(tower->name, "Relay Tower");
+    std::vector<MapRecipe> recipes;
+    std::vector<HeightBand> bands;
+    std::string error;
+    ASSERT_TRUE(mapwriter::ReadRecipes(WindowsPathOf(TestEnv("YVEX_SOURCE_DIR") + "/data/sample/maps"), &recipes,
+                                       &bands, &error))
+        << error;
+    const MapRecipe* recipe = mapwriter::FindRecipe(recipes, 3001);
+    ASSERT_NE(recipe, nullptr);
+    const float face[3] = {tower->position.x, tower->position.y + 60.0f, tower->position.z - 15.0f};
+    int sx = 0, sy = 0, depth = 0;
+    app.WorldToScreen(face, kWidth, kHeight, &sx, &sy, &depth);
+    ASSERT_TRUE(sx > 5 && sx < kWidth - 5 && sy > 5 && sy < kHeight - 5) << sx << "," << sy;
+    D3DXVECTOR3 sun(0.0f, -1000.0f, 300.0f);
+    D3DXVec3Normalize(&sun, &sun);
+    const float diffuse[3] = {recipe->dayLight[0], recipe->dayLight[1], recipe->dayLight[2]};
+    const float ambient[3] = {recipe->dayLight[3], recipe->dayLight[4], recipe->dayLight[5]};
+    const uint32_t lit = mapwriter::LitColour(0xC0C0C8, diffuse, ambient, sun.z);
+    const uint32_t seen = day[size_t(sy) * kWidth + sx];
+    EXPECT_TRUE(Near(seen, lit, 8)) << Hex(seen) << " is not the lit tower " << Hex(lit);
+
+    // The magenta block is of info kind 4: in view but never drawn.
+    CMapObject* hidden = PlacedObject(app, 3001400, 2440.0f, 2300.0f);
+    ASSERT_NE(hidden, nullptr);
+    const float hiddenAt[3] = {hidden->position.x, hidden->position.y + 6.0f, hidden->position.z};
+    app.WorldToScreen(hiddenAt, kWidth, kHeight, &sx, &sy, &depth);
+    EXPECT_TRUE(sx > 0 && sx < kWidth && sy > 0 && sy < kHeight) << "in view: " << sx << "," << sy;
+    int magenta = 0;
+    for (uint32_t c : day) {
+        const Rgb p = Split(c);
+        if (p.r > 200 && p.b > 200 && p.g < 60)
+            ++magenta;
+    }
+    EXPECT_EQ(magenta, 0);
+
+    // Rain: the scene's weather step makes drops under the particle root through the
+    // client's hook.
+    app.scene->weather = 2;
+    app.scene->weatherActive = 1;
+    for (int i = 0; i < 6; ++i)
+        client.Step();
+    int drops = 0;
+    for (CNodeBase* n = app.scene->particleRoot->firstChild; n != nullptr; n = n->next)
+        if (dynamic_cast<CWeatherParticle*>(n) != nullptr)
+            ++drops;
+    EXPECT_GE(drops, 10);
+    client.Capture("world-shots-rain");
 }
