@@ -18,7 +18,10 @@
 #include "world/GameCamera.h"
 #include "world/MapLoadThread.h"
 #include "world/MapObject.h"
+#include "world/MapObjectMeshCache.h"
+#include "world/MeshObject.h"
 #include "world/Scene.h"
+#include "world/SkyDome.h"
 #include "world/TerrainMap.h"
 #include "world/WeatherParticle.h"
 #include "world/WorldMaps.h"
@@ -261,14 +264,20 @@ CMapObject* PlacedObject(CGameApp& app, int32_t number, float x, float z)
 {
     CMapObject* best = nullptr;
     float bestDistance = 1e9f;
-    for (CNodeBase* n = app.scene->terrain->objectList->firstChild; n != nullptr; n = n->next) {
-        CMapObject* o = static_cast<CMapObject*>(n);
-        const float d = std::hypot(o->position.x - x, o->position.z - z);
-        if (o->objectNumber == number && d < bestDistance) {
-            best = o;
-            bestDistance = d;
+    CTerrainMap* terrain = app.scene->terrain;
+    // The object list and the 640-unit blocks that file the rest.
+    std::vector<CNodeBase*> roots{terrain->objectList};
+    for (int i = 0; terrain->blocks != nullptr && i < terrain->blockCountX * terrain->blockCountZ; ++i)
+        roots.push_back(&terrain->blocks[i]);
+    for (CNodeBase* root : roots)
+        for (CNodeBase* n = root != nullptr ? root->firstChild : nullptr; n != nullptr; n = n->next) {
+            CMapObject* o = static_cast<CMapObject*>(n);
+            const float d = std::hypot(o->position.x - x, o->position.z - z);
+            if (o->objectNumber == number && d < bestDistance) {
+                best = o;
+                bestDistance = d;
+            }
         }
-    }
     return best;
 }
 
@@ -355,11 +364,25 @@ TEST(SampleWorldClient, SkyObjectsAndWeatherStreaksOfTheSampleMap)
         client.Step(0.0f);
         return client.Capture(name);
     };
+    // The sky layers' blend is read with the cloud layers set aside (they turn with the frame
+    // time and would cover parts of the band differently in each frame).
+    CSkyDome* dome = app.scene->skyDome;
+    ASSERT_NE(dome, nullptr);
+    CMeshObject* clouds[2] = {dome->dayClouds, dome->nightClouds};
+    ASSERT_NE(clouds[0], nullptr);
+    ASSERT_NE(clouds[1], nullptr);
+    dome->dayClouds = dome->nightClouds = nullptr;
+    const std::vector<uint32_t> clearDay = frameAt(5000, "world-shots-sky-day");
+    const std::vector<uint32_t> clearNight = frameAt(2000, "world-shots-sky-night");
+    const std::vector<uint32_t> clearDusk = frameAt(300, "world-shots-sky-dusk");
+    dome->dayClouds = clouds[0];
+    dome->nightClouds = clouds[1];
     const std::vector<uint32_t> day = frameAt(5000, "world-shots-day");
     const float dayBlend = app.scene->dayBlend;
     const std::vector<uint32_t> night = frameAt(2000, "world-shots-night");
     const float nightBlend = app.scene->dayBlend;
     const std::vector<uint32_t> dusk = frameAt(300, "world-shots-dusk");
+    (void)dusk;
     const float duskBlend = app.scene->dayBlend;
     ASSERT_EQ(day.size(), size_t(kWidth) * kHeight);
     ASSERT_EQ(night.size(), day.size());
@@ -375,14 +398,22 @@ TEST(SampleWorldClient, SkyObjectsAndWeatherStreaksOfTheSampleMap)
         for (int x = 10; x < kWidth; x += 20) {
             const size_t at = size_t(y) * kWidth + x;
             ++band;
-            const Rgb d = Split(day[at]), n = Split(night[at]);
+            const Rgb d = Split(clearDay[at]), n = Split(clearNight[at]);
             if (d.r + d.g + d.b > n.r + n.g + n.b + 150)
                 ++darker;
-            if (Near(dusk[at], MeanOf(day[at], night[at]), 8))
+            if (Near(clearDusk[at], MeanOf(clearDay[at], clearNight[at]), 8))
                 ++blended;
         }
     EXPECT_GT(darker, band * 9 / 10) << "the night sky is darker than the day sky";
-    EXPECT_GT(blended, band * 7 / 10) << "dusk is the mean of day and night";
+    EXPECT_GT(blended, band * 9 / 10) << "dusk is the mean of day and night";
+    // With the clouds the day and night frames still differ in the band.
+    int cloudyDarker = 0;
+    for (int y = 4; y < 40; y += 4)
+        for (int x = 10; x < kWidth; x += 20) {
+            const Rgb d = Split(day[size_t(y) * kWidth + x]), n = Split(night[size_t(y) * kWidth + x]);
+            cloudyDarker += d.r + d.g + d.b > n.r + n.g + n.b + 150 ? 1 : 0;
+        }
+    EXPECT_GT(cloudyDarker, band * 3 / 4);
     // The band is the dome, not the clear colour.
     EXPECT_NE(day[size_t(8) * kWidth + kWidth / 2], app.scene->clearColor);
 
@@ -424,6 +455,38 @@ TEST(SampleWorldClient, SkyObjectsAndWeatherStreaksOfTheSampleMap)
             ++magenta;
     }
     EXPECT_EQ(magenta, 0);
+
+    // The antenna's alpha-cut bars show what is behind it: against a frame drawn with the
+    // antenna left out, within each of its rows some pixels change (the antenna) and, between
+    // the outermost changed ones, others stay as they were (the cut-out).
+    CMapObject* antenna = PlacedObject(app, 3001100, 2460.0f, 2520.0f);
+    ASSERT_NE(antenna, nullptr);
+    const std::vector<uint32_t> withAntenna = frameAt(5000, "world-shots-antenna");
+    CMapObjectMeshCache* antennaCache = antenna->meshCache;
+    antenna->meshCache = nullptr;
+    const std::vector<uint32_t> withoutAntenna = frameAt(5000, "world-shots-no-antenna");
+    antenna->meshCache = antennaCache;
+    ASSERT_EQ(withAntenna.size(), day.size());
+    ASSERT_EQ(withoutAntenna.size(), day.size());
+    int changed = 0, gaps = 0, rows = 0;
+    for (int y = 0; y < kHeight; ++y) {
+        int first = -1, last = -1, inRow = 0;
+        for (int x = 0; x < kWidth; ++x)
+            if (withAntenna[size_t(y) * kWidth + x] != withoutAntenna[size_t(y) * kWidth + x]) {
+                if (first < 0)
+                    first = x;
+                last = x;
+                ++inRow;
+            }
+        if (inRow < 4)
+            continue;
+        ++rows;
+        changed += inRow;
+        gaps += (last - first + 1) - inRow;
+    }
+    EXPECT_GT(rows, 20) << "the antenna is in view";
+    EXPECT_GT(changed, 100);
+    EXPECT_GT(gaps, changed / 8) << "the bars let the background through: " << gaps << " of " << changed + gaps;
 
     // Rain: the scene's weather step makes drops under the particle root through the
     // client's hook.
