@@ -4,6 +4,7 @@
 #include "core/ShaderEffects.h"
 #include "world/EffectObject.h"
 #include "world/GameCamera.h"
+#include "world/MarkerLines.h"
 #include "world/Scene.h"
 #include "world/SceneRules.h"
 #include "world/TerrainMap.h"
@@ -74,6 +75,15 @@ void SplashEffect(int32_t effectNumber, const Vec3& at)
     AddToEffectRoot(new CEffectObject(effectNumber, at.x, at.y, at.z));
 }
 
+// The streak of a weather drop stands on the drop's own pose (its matrix keeps the sixteen
+// floats row by row, as D3DX does).
+const D3DXMATRIX* StreakMatrix(CNodeBase* child)
+{
+    static_assert(sizeof(Mat4) == sizeof(D3DXMATRIX), "both matrices are sixteen floats");
+    auto* drop = dynamic_cast<CWeatherParticle*>(child);
+    return drop != nullptr ? reinterpret_cast<const D3DXMATRIX*>(&drop->worldMatrix) : nullptr;
+}
+
 }  // namespace
 
 namespace gameapp {
@@ -89,6 +99,7 @@ void BindSceneWorldHooks(CScene* scene)
     CWeatherParticle::world.camera = &CameraOfDrops;
     CWeatherParticle::world.terrain = &TerrainOfDrops;
     CWeatherParticle::world.addEffect = &SplashEffect;
+    CMarkerLines::worldMatrixOf = &StreakMatrix;
 }
 
 }  // namespace gameapp

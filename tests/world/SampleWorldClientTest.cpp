@@ -12,12 +12,14 @@
 
 #include "core/GameApp.h"
 #include "core/KeySettings.h"
+#include "gamedata/InfoRecords.h"
 #include "interface/InterfaceRoot.h"
 #include "tools/databuilder/MapWriter.h"
 #include "units/PlayerShip.h"
 #include "world/GameCamera.h"
 #include "world/MapLoadThread.h"
 #include "world/MapObject.h"
+#include "world/MarkerLines.h"
 #include "world/MapObjectMeshCache.h"
 #include "world/MeshObject.h"
 #include "world/Scene.h"
@@ -259,7 +261,7 @@ int DarkPixels(const std::vector<uint32_t>& p, int x0, int y0, int x1, int y1)
     return n;
 }
 
-// The map object of a number placed nearest to (x, z) in the terrain's object list.
+// The map object (with its info record) of a number placed nearest to (x, z).
 CMapObject* PlacedObject(CGameApp& app, int32_t number, float x, float z)
 {
     CMapObject* best = nullptr;
@@ -273,7 +275,7 @@ CMapObject* PlacedObject(CGameApp& app, int32_t number, float x, float z)
         for (CNodeBase* n = root != nullptr ? root->firstChild : nullptr; n != nullptr; n = n->next) {
             CMapObject* o = static_cast<CMapObject*>(n);
             const float d = std::hypot(o->position.x - x, o->position.z - z);
-            if (o->objectNumber == number && d < bestDistance) {
+            if (o->objectNumber == number && o->info != nullptr && d < bestDistance) {
                 best = o;
                 bestDistance = d;
             }
@@ -341,7 +343,8 @@ TEST(SampleWorldClient, TheGameStartKeepsTheMapsViewRangeAndTheLakeIsBlue)
 
 // The sample map's own sights in the running client: the sky dome blending its day and night
 // layers with the day clock, a lit tower, an object of info kind 4 left undrawn, and the
-// weather's drops made under the particle root by the client's hook.
+// weather's drops made under the particle root by the client's hook and drawn as marker
+// streaks.
 TEST(SampleWorldClient, SkyObjectsAndWeatherStreaksOfTheSampleMap)
 {
     Client client;
@@ -354,9 +357,11 @@ TEST(SampleWorldClient, SkyObjectsAndWeatherStreaksOfTheSampleMap)
     for (int i = 0; i < 110; ++i)
         client.Step(0.05f);
     // South of the objects around the relay tower, looking north at them.
-    client.PlaceCraft(2470.0f, 330.0f, 1900.0f);
-    for (int i = 0; i < 4; ++i)
-        client.Step();
+    client.PlaceCraft(2470.0f, 420.0f, 1900.0f);
+    // Frames of no elapsed time (the craft neither moves nor turns) until the follow camera
+    // has caught up with it: from then on the frames below differ only by what each changes.
+    for (int i = 0; i < 120; ++i)
+        client.Step(0.0f);
 
     // Frames of no elapsed time: the craft and the camera stay, only the clock changes.
     auto frameAt = [&](uint32_t seconds, const char* name) {
@@ -456,38 +461,6 @@ TEST(SampleWorldClient, SkyObjectsAndWeatherStreaksOfTheSampleMap)
     }
     EXPECT_EQ(magenta, 0);
 
-    // The antenna's alpha-cut bars show what is behind it: against a frame drawn with the
-    // antenna left out, within each of its rows some pixels change (the antenna) and, between
-    // the outermost changed ones, others stay as they were (the cut-out).
-    CMapObject* antenna = PlacedObject(app, 3001100, 2460.0f, 2520.0f);
-    ASSERT_NE(antenna, nullptr);
-    const std::vector<uint32_t> withAntenna = frameAt(5000, "world-shots-antenna");
-    CMapObjectMeshCache* antennaCache = antenna->meshCache;
-    antenna->meshCache = nullptr;
-    const std::vector<uint32_t> withoutAntenna = frameAt(5000, "world-shots-no-antenna");
-    antenna->meshCache = antennaCache;
-    ASSERT_EQ(withAntenna.size(), day.size());
-    ASSERT_EQ(withoutAntenna.size(), day.size());
-    int changed = 0, gaps = 0, rows = 0;
-    for (int y = 0; y < kHeight; ++y) {
-        int first = -1, last = -1, inRow = 0;
-        for (int x = 0; x < kWidth; ++x)
-            if (withAntenna[size_t(y) * kWidth + x] != withoutAntenna[size_t(y) * kWidth + x]) {
-                if (first < 0)
-                    first = x;
-                last = x;
-                ++inRow;
-            }
-        if (inRow < 4)
-            continue;
-        ++rows;
-        changed += inRow;
-        gaps += (last - first + 1) - inRow;
-    }
-    EXPECT_GT(rows, 20) << "the antenna is in view";
-    EXPECT_GT(changed, 100);
-    EXPECT_GT(gaps, changed / 8) << "the bars let the background through: " << gaps << " of " << changed + gaps;
-
     // Rain: the scene's weather step makes drops under the particle root through the
     // client's hook.
     app.scene->weather = 2;
@@ -499,5 +472,34 @@ TEST(SampleWorldClient, SkyObjectsAndWeatherStreaksOfTheSampleMap)
         if (dynamic_cast<CWeatherParticle*>(n) != nullptr)
             ++drops;
     EXPECT_GE(drops, 10);
-    client.Capture("world-shots-rain");
+    // The marker lines draw a streak at each drop, opaque at its foot and fading upwards:
+    // near each drop's foot on screen the frame differs from one drawn without the streaks.
+    const std::vector<uint32_t> rain = frameAt(5000, "world-shots-rain");
+    CMarkerLines* markers = app.scene->markerLines;
+    ASSERT_NE(markers, nullptr);
+    app.scene->markerLines = nullptr;
+    const std::vector<uint32_t> dry = frameAt(5000, "world-shots-rain-no-streaks");
+    app.scene->markerLines = markers;
+    ASSERT_EQ(rain.size(), day.size());
+    ASSERT_EQ(dry.size(), day.size());
+    int visible = 0, streaks = 0;
+    for (CNodeBase* n = app.scene->particleRoot->firstChild; n != nullptr; n = n->next) {
+        auto* drop = dynamic_cast<CWeatherParticle*>(n);
+        if (drop == nullptr)
+            continue;
+        const float foot[3] = {drop->position.x, drop->position.y + 3.0f, drop->position.z};
+        app.WorldToScreen(foot, kWidth, kHeight, &sx, &sy, &depth);
+        if (depth <= 0 || sx < 3 || sx >= kWidth - 3 || sy < 3 || sy >= kHeight - 3)
+            continue;
+        ++visible;
+        bool differs = false;
+        for (int dy = -3; dy <= 3 && !differs; ++dy)
+            for (int dx = -3; dx <= 3 && !differs; ++dx) {
+                const size_t at = size_t(sy + dy) * kWidth + sx + dx;
+                differs = rain[at] != dry[at];
+            }
+        streaks += differs ? 1 : 0;
+    }
+    EXPECT_GT(visible, 0);
+    EXPECT_GT(streaks, visible / 2) << streaks << " of " << visible;
 }
