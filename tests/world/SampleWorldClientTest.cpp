@@ -461,6 +461,42 @@ TEST(SampleWorldClient, SkyObjectsAndWeatherStreaksOfTheSampleMap)
     }
     EXPECT_EQ(magenta, 0);
 
+    // An alpha-cut object (the lattice mast 3001200: 32-pixel texture with 12-pixel clear
+    // bars) shows what is behind it: against a frame drawn with the mast left out, within
+    // each of its rows some pixels change (the mast) and, between the outermost changed ones,
+    // others stay as they were (the cut-out).
+    CMapObject* mast = PlacedObject(app, 3001200, 2330.0f, 2460.0f);
+    ASSERT_NE(mast, nullptr);
+    const std::vector<uint32_t> withMast = frameAt(5000, "world-shots-mast");
+    // Left out through its info: a copy of its info record of kind 4 (never drawn).
+    const MapObjectInfo* mastInfo = mast->info;
+    MapObjectInfo undrawn = *mastInfo;
+    undrawn.kind = 4;
+    mast->info = &undrawn;
+    const std::vector<uint32_t> withoutMast = frameAt(5000, "world-shots-no-mast");
+    mast->info = mastInfo;
+    ASSERT_EQ(withMast.size(), day.size());
+    ASSERT_EQ(withoutMast.size(), day.size());
+    int changed = 0, gaps = 0, rows = 0;
+    for (int y = 0; y < kHeight; ++y) {
+        int first = -1, last = -1, inRow = 0;
+        for (int x = 0; x < kWidth; ++x)
+            if (withMast[size_t(y) * kWidth + x] != withoutMast[size_t(y) * kWidth + x]) {
+                if (first < 0)
+                    first = x;
+                last = x;
+                ++inRow;
+            }
+        if (inRow < 4)
+            continue;
+        ++rows;
+        changed += inRow;
+        gaps += (last - first + 1) - inRow;
+    }
+    EXPECT_GT(rows, 20) << "the mast is in view";
+    EXPECT_GT(changed, 100);
+    EXPECT_GT(gaps, changed / 8) << "the bars let the background through: " << gaps << " of " << changed + gaps;
+
     // Rain: the scene's weather step makes drops under the particle root through the
     // client's hook.
     app.scene->weather = 2;
