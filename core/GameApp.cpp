@@ -5,6 +5,7 @@
 #include "core/GameAppHandlerHost.h"
 #include "core/GameAppSelectScreen.h"
 #include "core/GameAppOwnCraftHost.h"
+#include "core/GameAppSceneHooks.h"
 #include "core/GameAppUnitWorld.h"
 #include "core/AppQuestManagerHost.h"
 #include "core/BannedWordFilter.h"
@@ -579,6 +580,7 @@ HRESULT CGameApp::OneTimeSceneInit()
     scene = new CScene;
     CGameAppUnitWorld::BindSceneDraws(scene);
     CGameAppUnitWorld::BindClient(scene);
+    gameapp::BindSceneWorldHooks(scene);
     scene->InitDeviceObjects();
     return S_OK;
 }

@@ -1,5 +1,7 @@
 #include "frontend/TutorialManager.h"
 
+#include "units/PlayerShip.h"
+
 CTutorialManager* g_pTutorialManager = nullptr;
 
 CTutorialManager::CTutorialManager() : CLifecycleNode("CTutorialManager")
@@ -18,12 +20,31 @@ void CTutorialManager::FrameMove(float)
     Tick();
 }
 
+void CTutorialManager::ResetLessonState()
+{
+    lesson = 0;
+    step = 0;
+    lessonMode = 0;
+    blocking = 0;
+    stepTimer = countdown = stopHoldTime = 0.0f;
+    overlayMode = 0;
+    killCount = 0;
+    targetSeen = restartDone = rollLeftDone = rollRightDone = firstWeaponFired = secondWeaponFired = 0;
+    hudVisible = 1;
+    helpPending = 1;
+    if (g_pPlayerShip != nullptr) {
+        g_pPlayerShip->ResetForMap();
+        // The craft starts the lessons free of a held stop.
+        g_pPlayerShip->manualStop = 0;
+    }
+    if (clearShipEffects != nullptr)
+        clearShipEffects();
+}
+
 void CTutorialManager::Start()
 {
     running = 1;
-    lessonMode = 0;
-    blocking = 0;
-    step = 0;
+    ResetLessonState();
     InitDeviceObjects();
     RestoreDeviceObjects();
     checkpoints.clear();

@@ -35,13 +35,37 @@ public:
     };
     std::vector<Checkpoint> checkpoints;
 
+    // Puts the lessons back to their start: lesson, step, timers, overlay mode, counters and
+    // event words 0, the HUD shown and the help window due, the own craft reset for the map
+    // with its stop word cleared and its effect objects released. Part of Start.
+    void ResetLessonState();
+
+    // Releases the own craft's effect objects; the own craft binds it (null: nothing).
+    void (*clearShipEffects)() = nullptr;
+
     int32_t running = 0;        // the active word: 1 while a tutorial runs
     // 1 once the tutorial was skipped or finished: the game start opens the mission
     // window then and clears it.
     uint32_t showMissionAfterTutorial = 0;
     int32_t lessonMode = 0;     // the current lesson's free word: 1 lets the world run
     int32_t blocking = 0;
-    int32_t step = 0;
+    int32_t step = 0;           // -1: the failure page
+
+    uint32_t lesson = 0;        // 0, then 3 to 10
+    float stepTimer = 0.0f;     // seconds in the step; 0 marks its first frame
+    float countdown = 0.0f;     // seconds left in a timed exercise
+    float stopHoldTime = 0.0f;  // lesson 4: how long the stop key has been held
+    uint32_t overlayMode = 0;   // 0 none, 1 title, 2 picture with next button, 3 picture
+    int32_t killCount = 0;      // training monsters killed
+    // Event words the own craft and the weapons set while a lesson watches for them.
+    uint32_t targetSeen = 0;
+    uint32_t restartDone = 0;
+    uint32_t rollLeftDone = 0, rollRightDone = 0;
+    uint32_t firstWeaponFired = 0, secondWeaponFired = 0;
+    // 1 at the start of every frame, 0 during a lesson's closing flight.
+    uint32_t hudVisible = 1;
+    // 1 after each reset: the main interface opens the help window once and clears it.
+    uint32_t helpPending = 0;
 };
 
 extern CTutorialManager* g_pTutorialManager;

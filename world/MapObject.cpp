@@ -7,6 +7,7 @@
 #include "world/BodyConditionEffectSet.h"
 #include "world/GameCamera.h"
 #include "world/MapObjectMeshCache.h"
+#include "world/MatrixConvert.h"
 #include "world/Scene.h"
 
 #include <cstdio>
@@ -16,13 +17,6 @@ namespace {
 constexpr int32_t kCompanionBase = 90000000;
 constexpr const char* kResourceErrorText = "Resource file error. Please close the program and reinstall.";
 constexpr uint32_t kNameColour = 0x0000FF00;
-
-Mat4 ToMat4(const D3DXMATRIX& m)
-{
-    Mat4 out;
-    std::memcpy(out.m, &m, sizeof out.m);
-    return out;
-}
 
 // Map objects carry effects only while the application runs its effect manager.
 bool EffectsOn()

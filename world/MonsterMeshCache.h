@@ -1,6 +1,7 @@
 #pragma once
 // The monster mesh cache, owned by the scene: the models of the current map's monsters,
 // preloaded from the map model list when the map loads.
+#include "world/MeshObject.h"
 #include "world/NumberedMeshCache.h"
 #include "world/UnitShadowQuads.h"
 
@@ -39,4 +40,17 @@ public:
     // The monster's ground quad with the last texture of its model (a record's model number
     // above 0), as the unit quad: ground flag set, not in state 7 or 8; never queues.
     void DrawMonsterQuad(const UnitQuadRecord& monster);
+
+    // The own craft's six rays (look-at pick matrices from its position) against the models
+    // of the scene's monsters in states 0, 4, 5 and 6 that lie closer than their model
+    // radius + lengths[0]. The first ray of a monster that hits within its own length ends
+    // the search: the result is that hit with `index` = the ray number, `radius` gets the
+    // monster's model radius and `clientIndex` its client index, and the monster's position
+    // becomes the last collided one. Without such a hit `index` is -1 and `clientIndex` 0.
+    RayHit IntersectMonstersAroundShip(const D3DXMATRIX pickMatrices[6], const float lengths[6], float* radius,
+                                       int32_t* clientIndex);
+
+    // The position of the monster the own craft last flew into (kept here until the own craft
+    // keeps it).
+    D3DXVECTOR3 lastCollidedMonster{0.0f, 0.0f, 0.0f};
 };

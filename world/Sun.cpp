@@ -6,6 +6,7 @@
 #include "world/GameCamera.h"
 #include "world/LensFlare.h"
 #include "world/MapObject.h"
+#include "world/MatrixConvert.h"
 #include "world/MeshObject.h"
 #include "world/Scene.h"
 #include "world/TerrainMap.h"
@@ -15,13 +16,6 @@
 #include <cstring>
 
 namespace {
-
-Mat4 ToMat4(const D3DXMATRIX& m)
-{
-    Mat4 out;
-    std::memcpy(out.m, &m, sizeof out.m);
-    return out;
-}
 
 D3DXVECTOR3 Normalised(const D3DXVECTOR3& v)
 {

@@ -16,6 +16,8 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
+
 #include <climits>
 #include <cmath>
 #include <cstring>
@@ -511,6 +513,70 @@ TEST_F(SceneTest, TutorialCheckpointsMatchExactPositions)
     tutorial.Stop();
     EXPECT_EQ(tutorial.running, 0);
     EXPECT_EQ(tutorial.IsCheckpointActive(1.0f, 2.0f, 3.0f), 0);
+}
+
+int g_shipEffectsCleared = 0;
+
+TEST_F(SceneTest, TutorialStartPutsTheLessonsAndTheCraftBackToTheirStart)
+{
+    auto ship = std::make_unique<CPlayerShip>();
+    CPlayerShip* previousShip = g_pPlayerShip;
+    g_pPlayerShip = ship.get();
+    ship->position[0] = 500.0f;
+    ship->position[1] = 300.0f;
+    ship->position[2] = 700.0f;
+    ship->speed = 80.0f;
+    ship->SetState(3);
+    ship->manualStop = 1;
+
+    CTutorialManager tutorial;
+    tutorial.clearShipEffects = [] { ++g_shipEffectsCleared; };
+    g_shipEffectsCleared = 0;
+    // A tutorial left in the middle of lesson 7.
+    tutorial.lesson = 7;
+    tutorial.step = -1;
+    tutorial.lessonMode = 1;
+    tutorial.stepTimer = 4.0f;
+    tutorial.countdown = 12.0f;
+    tutorial.stopHoldTime = 2.5f;
+    tutorial.overlayMode = 2;
+    tutorial.killCount = 3;
+    tutorial.targetSeen = tutorial.restartDone = tutorial.rollLeftDone = tutorial.rollRightDone = 1;
+    tutorial.firstWeaponFired = tutorial.secondWeaponFired = 1;
+    tutorial.hudVisible = 0;
+    tutorial.helpPending = 0;
+    tutorial.Start();
+
+    EXPECT_EQ(tutorial.running, 1);
+    const struct {
+        const char* name;
+        double value;
+    } zeroes[] = {
+        {"lesson", double(tutorial.lesson)},          {"step", double(tutorial.step)},
+        {"lessonMode", double(tutorial.lessonMode)},  {"stepTimer", double(tutorial.stepTimer)},
+        {"countdown", double(tutorial.countdown)},    {"stopHoldTime", double(tutorial.stopHoldTime)},
+        {"overlayMode", double(tutorial.overlayMode)}, {"killCount", double(tutorial.killCount)},
+        {"targetSeen", double(tutorial.targetSeen)},  {"restartDone", double(tutorial.restartDone)},
+        {"rollLeftDone", double(tutorial.rollLeftDone)}, {"rollRightDone", double(tutorial.rollRightDone)},
+        {"firstWeaponFired", double(tutorial.firstWeaponFired)}, {"secondWeaponFired", double(tutorial.secondWeaponFired)},
+    };
+    for (const auto& z : zeroes)
+        EXPECT_EQ(z.value, 0.0) << z.name;
+    EXPECT_EQ(tutorial.hudVisible, 1u);
+    EXPECT_EQ(tutorial.helpPending, 1u);
+    // The craft: reset for the map (state 0, standing still) with its stop word cleared, and
+    // its effect objects released once.
+    EXPECT_EQ(ship->moveState, 0);
+    EXPECT_EQ(ship->speed, 0.0f);
+    EXPECT_EQ(ship->manualStop, 0);
+    EXPECT_EQ(g_shipEffectsCleared, 1);
+    // Without a craft the lesson state is still reset.
+    g_pPlayerShip = nullptr;
+    tutorial.lesson = 5;
+    tutorial.Start();
+    EXPECT_EQ(tutorial.lesson, 0u);
+    EXPECT_EQ(g_shipEffectsCleared, 2);
+    g_pPlayerShip = previousShip;
 }
 
 }  // namespace

@@ -7,11 +7,14 @@
 #include "interface/TextBalloon.h"
 #include "tools/databuilder/ModelWriter.h"
 #include "tools/databuilder/Painter.h"
+#include "units/MonsterUnit.h"
 #include "units/PlayerShip.h"
 #include "world/BodyConditionEffectSet.h"
 #include "world/MapObject.h"
 #include "world/MapObjectMeshCache.h"
+#include "world/MatrixConvert.h"
 #include "world/MeshObject.h"
+#include "world/MonsterMeshCache.h"
 #include "world/Scene.h"
 
 #include <gtest/gtest.h>
@@ -394,3 +397,97 @@ TEST_F(MapObjectCache, NamesGetBalloonsAndMasksFollowTheirRecords)
 }
 
 }  // namespace
+
+// The own craft's rays against the monsters around it: the monster cache's models placed by
+// each monster's own matrix, the state filter, the sphere test from the craft and the rule
+// that the first qualifying hit ends the walk.
+TEST_F(MapObjectCache, MonsterRaysStopAtTheFirstMonsterHitWithinItsRay)
+{
+    auto ship = std::make_unique<CPlayerShip>();
+    g_pPlayerShip = ship.get();
+    ship->position[0] = 0;
+    ship->position[1] = 70;
+    ship->position[2] = 0;
+    CMonsterMeshCache monsters;
+    CMeshObject* mesh = monsters.GetMesh(kTower);
+    ASSERT_NE(mesh, nullptr);
+    MonsterInfo record{};
+    record.modelNumber = uint32_t(kTower);
+    auto place = [&](uint16_t clientIndex, float x, float y, float z, int32_t state) {
+        auto* monster = new CMonsterUnit;   // the scene deletes its monsters
+        monster->clientIndex = clientIndex;
+        monster->record = &record;
+        monster->state = state;
+        monster->position = Vec3{x, y, z};
+        monster->worldMatrix = MatIdentity();
+        monster->worldMatrix.m[3][0] = x;
+        monster->worldMatrix.m[3][1] = y;
+        monster->worldMatrix.m[3][2] = z;
+        scene_->monsters[clientIndex] = monster;
+        return monster;
+    };
+    CMonsterUnit* first = place(5, 0, 0, 0, 0);
+    // The rays reuse the frame matrices of an earlier pick with a frame update.
+    mesh->worldMatrix = ToD3DMatrix(first->worldMatrix);
+    ASSERT_LT(mesh->IntersectRay(Down({0, 42, 0}), 0, 42, 0, 10000.0f, 1, 0).distance, 10000.0f);
+
+    const D3DXVECTOR3 up(0, 1, 0);
+    D3DXMATRIX rays[6];
+    for (D3DXMATRIX& m : rays)
+        m = CMapObjectMeshCache::RayMatrix({0, 70, 0}, up, D3DXVECTOR3(0, 0, 1));   // away from the tower
+    const float lengths[6] = {50, 50, 50, 50, 50, 50};
+    float radius = -1.0f;
+    int32_t clientIndex = 77;
+    EXPECT_EQ(monsters.IntersectMonstersAroundShip(rays, lengths, &radius, &clientIndex).index, -1);
+    EXPECT_EQ(clientIndex, 0);
+    EXPECT_EQ(radius, -1.0f);
+    rays[2] = Down({0, 100, 0});   // hits at 60: longer than its ray
+    EXPECT_EQ(monsters.IntersectMonstersAroundShip(rays, lengths, &radius, &clientIndex).index, -1);
+    rays[3] = Down({0, 80, 0});    // hits at 40
+    RayHit hit = monsters.IntersectMonstersAroundShip(rays, lengths, &radius, &clientIndex);
+    EXPECT_EQ(hit.index, 3);
+    EXPECT_NEAR(hit.distance, 40.0f, 1e-3f);
+    EXPECT_NEAR(hit.normal.y, 1.0f, 1e-4f);
+    EXPECT_EQ(clientIndex, 5);
+    EXPECT_FLOAT_EQ(radius, mesh->modelRadius);
+    EXPECT_GT(radius, 20.0f);
+
+    // Only states 0, 4, 5 and 6 can be flown into.
+    const struct {
+        int32_t state;
+        int32_t index;
+    } states[] = {{1, -1}, {2, -1}, {3, -1}, {4, 3}, {5, 3}, {6, 3}, {7, -1}, {8, -1}};
+    for (const auto& c : states) {
+        first->state = c.state;
+        EXPECT_EQ(monsters.IntersectMonstersAroundShip(rays, lengths, &radius, &clientIndex).index, c.index)
+            << "state " << c.state;
+    }
+    first->state = 0;
+
+    // The sphere test is measured from the craft: model radius + the first length.
+    ship->position[1] = 200;
+    EXPECT_EQ(monsters.IntersectMonstersAroundShip(rays, lengths, &radius, &clientIndex).index, -1);
+    ship->position[1] = 70;
+
+    // Walked by client index: a hit on the first monster ends the search although a later
+    // one stands nearer along the same ray; its position is the last collided one.
+    first->clientIndex = 2;
+    scene_->monsters.erase(5);
+    scene_->monsters[2] = first;
+    place(3, 0, 20, 0, 0);
+    monsters.lastCollidedMonster = D3DXVECTOR3(9, 9, 9);
+    hit = monsters.IntersectMonstersAroundShip(rays, lengths, &radius, &clientIndex);
+    EXPECT_EQ(hit.index, 3);
+    EXPECT_EQ(clientIndex, 2);
+    EXPECT_NEAR(hit.distance, 40.0f, 1e-3f);
+    EXPECT_EQ(monsters.lastCollidedMonster, D3DXVECTOR3(0, 0, 0));
+    // Without the first, the nearer one answers.
+    first->state = 1;
+    hit = monsters.IntersectMonstersAroundShip(rays, lengths, &radius, &clientIndex);
+    EXPECT_EQ(clientIndex, 3);
+    EXPECT_EQ(monsters.lastCollidedMonster, D3DXVECTOR3(0, 20, 0));
+    // A monster without a record has no model.
+    scene_->monsters[3]->record = nullptr;
+    EXPECT_EQ(monsters.IntersectMonstersAroundShip(rays, lengths, &radius, &clientIndex).index, -1);
+    g_pPlayerShip = nullptr;
+}

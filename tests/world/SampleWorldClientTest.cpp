@@ -12,13 +12,20 @@
 
 #include "core/GameApp.h"
 #include "core/KeySettings.h"
+#include "gamedata/InfoRecords.h"
 #include "interface/InterfaceRoot.h"
 #include "tools/databuilder/MapWriter.h"
 #include "units/PlayerShip.h"
 #include "world/GameCamera.h"
 #include "world/MapLoadThread.h"
+#include "world/MapObject.h"
+#include "world/MarkerLines.h"
+#include "world/MapObjectMeshCache.h"
+#include "world/MeshObject.h"
 #include "world/Scene.h"
+#include "world/SkyDome.h"
 #include "world/TerrainMap.h"
+#include "world/WeatherParticle.h"
 #include "world/WorldMaps.h"
 
 #include <gtest/gtest.h>
@@ -254,6 +261,47 @@ int DarkPixels(const std::vector<uint32_t>& p, int x0, int y0, int x1, int y1)
     return n;
 }
 
+// The map object (with its info record) of a number placed nearest to (x, z).
+CMapObject* PlacedObject(CGameApp& app, int32_t number, float x, float z)
+{
+    CMapObject* best = nullptr;
+    float bestDistance = 1e9f;
+    CTerrainMap* terrain = app.scene->terrain;
+    // The object list and the 640-unit blocks that file the rest.
+    std::vector<CNodeBase*> roots{terrain->objectList};
+    for (int i = 0; terrain->blocks != nullptr && i < terrain->blockCountX * terrain->blockCountZ; ++i)
+        roots.push_back(&terrain->blocks[i]);
+    for (CNodeBase* root : roots)
+        for (CNodeBase* n = root != nullptr ? root->firstChild : nullptr; n != nullptr; n = n->next) {
+            CMapObject* o = static_cast<CMapObject*>(n);
+            const float d = std::hypot(o->position.x - x, o->position.z - z);
+            if (o->objectNumber == number && o->info != nullptr && d < bestDistance) {
+                best = o;
+                bestDistance = d;
+            }
+        }
+    return best;
+}
+
+bool Near(uint32_t actual, uint32_t expected, int tolerance)
+{
+    const Rgb a = Split(actual), e = Split(expected);
+    return std::abs(a.r - e.r) <= tolerance && std::abs(a.g - e.g) <= tolerance && std::abs(a.b - e.b) <= tolerance;
+}
+
+uint32_t MeanOf(uint32_t a, uint32_t b)
+{
+    const Rgb x = Split(a), y = Split(b);
+    return uint32_t((x.r + y.r) / 2) << 16 | uint32_t((x.g + y.g) / 2) << 8 | uint32_t((x.b + y.b) / 2);
+}
+
+std::string Hex(uint32_t c)
+{
+    char text[16];
+    std::snprintf(text, sizeof text, "%06X", c);
+    return text;
+}
+
 }  // namespace
 
 // The lake seen from the plateau in the running client. The game start's weather decides the
@@ -291,4 +339,203 @@ TEST(SampleWorldClient, TheGameStartKeepsTheMapsViewRangeAndTheLakeIsBlue)
     ASSERT_EQ(frame.size(), size_t(kWidth) * kHeight);
     EXPECT_GT(BluePixels(frame, 0, 150, kWidth, kHeight), 3000) << "the lake's water";
     EXPECT_LT(DarkPixels(frame, 0, 150, kWidth, kHeight), 200) << "no black water";
+}
+
+// The sample map's own sights in the running client: the sky dome blending its day and night
+// layers with the day clock, a lit tower, an object of info kind 4 left undrawn, and the
+// weather's drops made under the particle root by the client's hook and drawn as marker
+// streaks.
+TEST(SampleWorldClient, SkyObjectsAndWeatherStreaksOfTheSampleMap)
+{
+    Client client;
+    std::string why;
+    ASSERT_TRUE(client.Start("world-client-shots", &why)) << why;
+    ASSERT_TRUE(client.EnterGame(&why)) << why;
+    CGameApp& app = client.app;
+    ASSERT_EQ(app.ship->mapIndex, 3001);
+    ASSERT_TRUE(client.MoveCursor(400, 300));
+    for (int i = 0; i < 110; ++i)
+        client.Step(0.05f);
+    // South of the objects around the relay tower, looking north at them.
+    client.PlaceCraft(2470.0f, 420.0f, 1900.0f);
+    // Frames of no elapsed time (the craft neither moves nor turns) until the follow camera
+    // has caught up with it: from then on the frames below differ only by what each changes.
+    for (int i = 0; i < 120; ++i)
+        client.Step(0.0f);
+
+    // Frames of no elapsed time: the craft and the camera stay, only the clock changes.
+    auto frameAt = [&](uint32_t seconds, const char* name) {
+        app.scene->clockBaseSeconds = seconds;
+        client.Step(0.0f);
+        return client.Capture(name);
+    };
+    // The sky layers' blend is read with the cloud layers set aside (they turn with the frame
+    // time and would cover parts of the band differently in each frame).
+    CSkyDome* dome = app.scene->skyDome;
+    ASSERT_NE(dome, nullptr);
+    CMeshObject* clouds[2] = {dome->dayClouds, dome->nightClouds};
+    ASSERT_NE(clouds[0], nullptr);
+    ASSERT_NE(clouds[1], nullptr);
+    dome->dayClouds = dome->nightClouds = nullptr;
+    const std::vector<uint32_t> clearDay = frameAt(5000, "world-shots-sky-day");
+    const std::vector<uint32_t> clearNight = frameAt(2000, "world-shots-sky-night");
+    const std::vector<uint32_t> clearDusk = frameAt(300, "world-shots-sky-dusk");
+    dome->dayClouds = clouds[0];
+    dome->nightClouds = clouds[1];
+    const std::vector<uint32_t> day = frameAt(5000, "world-shots-day");
+    const float dayBlend = app.scene->dayBlend;
+    const std::vector<uint32_t> night = frameAt(2000, "world-shots-night");
+    const float nightBlend = app.scene->dayBlend;
+    const std::vector<uint32_t> dusk = frameAt(300, "world-shots-dusk");
+    (void)dusk;
+    const float duskBlend = app.scene->dayBlend;
+    ASSERT_EQ(day.size(), size_t(kWidth) * kHeight);
+    ASSERT_EQ(night.size(), day.size());
+    ASSERT_EQ(dusk.size(), day.size());
+    EXPECT_FLOAT_EQ(dayBlend, 1.0f);
+    EXPECT_FLOAT_EQ(nightBlend, 0.0f);
+    EXPECT_NEAR(duskBlend, 0.5f, 0.01f);
+
+    // The top band: the day layer by day, the night layer by night, their mean at dusk
+    // (cloud patches aside: most of the band).
+    int band = 0, blended = 0, darker = 0;
+    for (int y = 4; y < 40; y += 4)
+        for (int x = 10; x < kWidth; x += 20) {
+            const size_t at = size_t(y) * kWidth + x;
+            ++band;
+            const Rgb d = Split(clearDay[at]), n = Split(clearNight[at]);
+            if (d.r + d.g + d.b > n.r + n.g + n.b + 150)
+                ++darker;
+            if (Near(clearDusk[at], MeanOf(clearDay[at], clearNight[at]), 8))
+                ++blended;
+        }
+    EXPECT_GT(darker, band * 9 / 10) << "the night sky is darker than the day sky";
+    EXPECT_GT(blended, band * 9 / 10) << "dusk is the mean of day and night";
+    // With the clouds the day and night frames still differ in the band.
+    int cloudyDarker = 0;
+    for (int y = 4; y < 40; y += 4)
+        for (int x = 10; x < kWidth; x += 20) {
+            const Rgb d = Split(day[size_t(y) * kWidth + x]), n = Split(night[size_t(y) * kWidth + x]);
+            cloudyDarker += d.r + d.g + d.b > n.r + n.g + n.b + 150 ? 1 : 0;
+        }
+    EXPECT_GT(cloudyDarker, band * 3 / 4);
+    // The band is the dome, not the clear colour.
+    EXPECT_NE(day[size_t(8) * kWidth + kWidth / 2], app.scene->clearColor);
+
+    // The relay tower, lit by the day sun and unfogged this near: the face turned to the
+    // camera (normal -z) at its WorldToScreen point.
+    CMapObject* tower = PlacedObject(app, 3001000, 2520.0f, 2380.0f);
+    ASSERT_NE(tower, nullptr);
+    EXPECT_STREQ(tower->name, "Relay Tower");
+    std::vector<MapRecipe> recipes;
+    std::vector<HeightBand> bands;
+    std::string error;
+    ASSERT_TRUE(mapwriter::ReadRecipes(WindowsPathOf(TestEnv("YVEX_SOURCE_DIR") + "/data/sample/maps"), &recipes,
+                                       &bands, &error))
+        << error;
+    const MapRecipe* recipe = mapwriter::FindRecipe(recipes, 3001);
+    ASSERT_NE(recipe, nullptr);
+    const float face[3] = {tower->position.x, tower->position.y + 60.0f, tower->position.z - 15.0f};
+    int sx = 0, sy = 0, depth = 0;
+    app.WorldToScreen(face, kWidth, kHeight, &sx, &sy, &depth);
+    ASSERT_TRUE(sx > 5 && sx < kWidth - 5 && sy > 5 && sy < kHeight - 5) << sx << "," << sy;
+    D3DXVECTOR3 sun(0.0f, -1000.0f, 300.0f);
+    D3DXVec3Normalize(&sun, &sun);
+    const float diffuse[3] = {recipe->dayLight[0], recipe->dayLight[1], recipe->dayLight[2]};
+    const float ambient[3] = {recipe->dayLight[3], recipe->dayLight[4], recipe->dayLight[5]};
+    const uint32_t lit = mapwriter::LitColour(0xC0C0C8, diffuse, ambient, sun.z);
+    const uint32_t seen = day[size_t(sy) * kWidth + sx];
+    EXPECT_TRUE(Near(seen, lit, 8)) << Hex(seen) << " is not the lit tower " << Hex(lit);
+
+    // The magenta block is of info kind 4: in view but never drawn.
+    CMapObject* hidden = PlacedObject(app, 3001400, 2440.0f, 2300.0f);
+    ASSERT_NE(hidden, nullptr);
+    const float hiddenAt[3] = {hidden->position.x, hidden->position.y + 6.0f, hidden->position.z};
+    app.WorldToScreen(hiddenAt, kWidth, kHeight, &sx, &sy, &depth);
+    EXPECT_TRUE(sx > 0 && sx < kWidth && sy > 0 && sy < kHeight) << "in view: " << sx << "," << sy;
+    int magenta = 0;
+    for (uint32_t c : day) {
+        const Rgb p = Split(c);
+        if (p.r > 200 && p.b > 200 && p.g < 60)
+            ++magenta;
+    }
+    EXPECT_EQ(magenta, 0);
+
+    // An alpha-cut object (the lattice mast 3001200: 32-pixel texture with 12-pixel clear
+    // bars) shows what is behind it: against a frame drawn with the mast left out, within
+    // each of its rows some pixels change (the mast) and, between the outermost changed ones,
+    // others stay as they were (the cut-out).
+    CMapObject* mast = PlacedObject(app, 3001200, 2330.0f, 2460.0f);
+    ASSERT_NE(mast, nullptr);
+    const std::vector<uint32_t> withMast = frameAt(5000, "world-shots-mast");
+    // Left out through its info: a copy of its info record of kind 4 (never drawn).
+    const MapObjectInfo* mastInfo = mast->info;
+    MapObjectInfo undrawn = *mastInfo;
+    undrawn.kind = 4;
+    mast->info = &undrawn;
+    const std::vector<uint32_t> withoutMast = frameAt(5000, "world-shots-no-mast");
+    mast->info = mastInfo;
+    ASSERT_EQ(withMast.size(), day.size());
+    ASSERT_EQ(withoutMast.size(), day.size());
+    int changed = 0, gaps = 0, rows = 0;
+    for (int y = 0; y < kHeight; ++y) {
+        int first = -1, last = -1, inRow = 0;
+        for (int x = 0; x < kWidth; ++x)
+            if (withMast[size_t(y) * kWidth + x] != withoutMast[size_t(y) * kWidth + x]) {
+                if (first < 0)
+                    first = x;
+                last = x;
+                ++inRow;
+            }
+        if (inRow < 4)
+            continue;
+        ++rows;
+        changed += inRow;
+        gaps += (last - first + 1) - inRow;
+    }
+    EXPECT_GT(rows, 20) << "the mast is in view";
+    EXPECT_GT(changed, 100);
+    EXPECT_GT(gaps, changed / 8) << "the bars let the background through: " << gaps << " of " << changed + gaps;
+
+    // Rain: the scene's weather step makes drops under the particle root through the
+    // client's hook.
+    app.scene->weather = 2;
+    app.scene->weatherActive = 1;
+    for (int i = 0; i < 6; ++i)
+        client.Step();
+    int drops = 0;
+    for (CNodeBase* n = app.scene->particleRoot->firstChild; n != nullptr; n = n->next)
+        if (dynamic_cast<CWeatherParticle*>(n) != nullptr)
+            ++drops;
+    EXPECT_GE(drops, 10);
+    // The marker lines draw a streak at each drop, opaque at its foot and fading upwards:
+    // near each drop's foot on screen the frame differs from one drawn without the streaks.
+    const std::vector<uint32_t> rain = frameAt(5000, "world-shots-rain");
+    CMarkerLines* markers = app.scene->markerLines;
+    ASSERT_NE(markers, nullptr);
+    app.scene->markerLines = nullptr;
+    const std::vector<uint32_t> dry = frameAt(5000, "world-shots-rain-no-streaks");
+    app.scene->markerLines = markers;
+    ASSERT_EQ(rain.size(), day.size());
+    ASSERT_EQ(dry.size(), day.size());
+    int visible = 0, streaks = 0;
+    for (CNodeBase* n = app.scene->particleRoot->firstChild; n != nullptr; n = n->next) {
+        auto* drop = dynamic_cast<CWeatherParticle*>(n);
+        if (drop == nullptr)
+            continue;
+        const float foot[3] = {drop->position.x, drop->position.y + 3.0f, drop->position.z};
+        app.WorldToScreen(foot, kWidth, kHeight, &sx, &sy, &depth);
+        if (depth <= 0 || sx < 3 || sx >= kWidth - 3 || sy < 3 || sy >= kHeight - 3)
+            continue;
+        ++visible;
+        bool differs = false;
+        for (int dy = -3; dy <= 3 && !differs; ++dy)
+            for (int dx = -3; dx <= 3 && !differs; ++dx) {
+                const size_t at = size_t(sy + dy) * kWidth + sx + dx;
+                differs = rain[at] != dry[at];
+            }
+        streaks += differs ? 1 : 0;
+    }
+    EXPECT_GT(visible, 0);
+    EXPECT_GT(streaks, visible / 2) << streaks << " of " << visible;
 }
