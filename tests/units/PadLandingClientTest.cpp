@@ -1,7 +1,8 @@
 // The sample pilot's B-Gear lands on the landing pad of map 3001 in the running
 // application against the stand-in under Wine: C over the pad asks for the landing, the
 // answer brings the craft down onto the pad's top (not the ground below it), and the
-// landing's end is reported once. Checks read the bytes the stand-in logged.
+// landing's end is reported once. Checks read the bytes the stand-in logged. The select
+// screen's start has put the pilot's name into the own name tag.
 #include "tests/core/FrameworkTestSupport.h"
 #include "tests/core/BackBufferCapture.h"
 #include "tests/core/GameAppTestSupport.h"
@@ -14,6 +15,7 @@
 #include "core/GameRules.h"
 #include "core/KeySettings.h"
 #include "interface/InterfaceRoot.h"
+#include "interface/TextBalloon.h"
 #include "net/FieldWinSocket.h"
 #include "units/PlayerShip.h"
 #include "world/MapLoadThread.h"
@@ -205,6 +207,12 @@ public:
             *why = "no character record arrived: " + Log();
             return false;
         }
+        // The select screen's own hook makes the record the own character's, name text too.
+        if (!g_pCharacterSelectScreen->host.becomeOwnCharacter) {
+            *why = "the select screen's hook is not bound";
+            return false;
+        }
+        g_pCharacterSelectScreen->host.becomeOwnCharacter(g_pCharacterSelectScreen->records[0]);
         app.ship->mapIndex = app.ship->character.mapIndex;
         app.interfaceRoot->InitLoadingScreen();
         app.interfaceRoot->RestoreLoadingScreen();
@@ -251,6 +259,15 @@ TEST(PadLandingClient, TheBGearLandsOnThePadAndTakesOffAgain)
     ASSERT_TRUE(client.EnterGame(&why)) << why;
     CPlayerShip& ship = *client.app.ship;
     ASSERT_FALSE(ship.IsAGear()) << "the sample pilot flies a B-Gear";
+    // The select screen's start put the name into the own name tag.
+    const CTextBalloon* tag = dynamic_cast<const CTextBalloon*>(ship.NameTag());
+    ASSERT_NE(tag, nullptr);
+    EXPECT_STREQ(tag->text, "Lyra");
+    EXPECT_EQ(tag->colour, 0xFFFFFFu);
+    EXPECT_EQ(tag->fontSize, 9);
+    EXPECT_EQ(tag->textureWidth, 256);
+    EXPECT_EQ(tag->textureHeight, 32);
+    EXPECT_GT(tag->textWidth, 0) << "laid out with the interface font";
     // The sample pilot's record point lies under the ground (the collision response lifts
     // the craft out somewhere else): the craft is put 40 over the pad's middle instead.
     // (One frame there first: the scene gathers the map objects around the craft.)
