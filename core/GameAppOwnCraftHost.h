@@ -5,6 +5,16 @@
 #include "units/OwnCraftHost.h"
 
 class CGameApp;
+class CLoadingScreen;
+class CSystemMenu;
+
+// The front end's own-craft hooks: the loading screen's arrival steps and the system
+// menu's leave track and flight.
+void BindOwnCraftLoadingHooks(CGameApp& app, CLoadingScreen& screen);
+void BindOwnCraftMenuHooks(CGameApp& app, CSystemMenu& menu);
+// The own name tag's maker for the craft, and the name copied into the own name text.
+void BindOwnNameTagMaker();
+void SetOwnNameText(CGameApp& app, const char* name);
 
 class CEffectObject;
 struct IDirect3DDevice9;
@@ -61,6 +71,8 @@ public:
     void DrawCraftModel(int model, const Mat4& world) override;
     bool DrawPreviewModel(int model, const Mat4& world) override;
     void WriteShadowQuad(const Vec3 corners[4]) override;
+    void SendGameEnd() override;
+    void AddEffectAt(int number, const Vec3& at) override;
 
     // The craft's ground shadow from its quad buffer through the unit mesh cache (the
     // scene's own-craft step): while the craft's probe found ground.

@@ -55,6 +55,12 @@ public:
     virtual void SetBoosterGauge(float remaining, float capacity) {}
     virtual void SetSpeedGauge(float speed, float minimum, float boostBase) {}
     virtual void SetSelectSlotSummary(const CharacterSummary& summary) {}
+    // The game end of the system menu (the leave flight's end).
+    virtual void SendGameEnd() {}
+    // An effect object of a number at a world point, into the application's effect root.
+    virtual void AddEffectAt(int number, const Vec3& at) {}
+    // The object event of an event object by number (a path's end object).
+    virtual void RequestObjectEvent(int objectNumber) {}
 
     // The move-send countdown of the application: raised to at least `seconds`.
     virtual void RaiseMoveSendCountdown(float seconds) {}
