@@ -567,6 +567,12 @@ bool CGameAppUnitWorld::WorldToScreen(const Vec3& point, float* x, float* y, flo
     return sd > 0;
 }
 
+void CGameAppUnitWorld::BackBufferSize(int* width, int* height)
+{
+    *width = static_cast<int>(m_app.backBufferDesc.Width);
+    *height = static_cast<int>(m_app.backBufferDesc.Height);
+}
+
 bool CGameAppUnitWorld::IsPositionBlocked(const Vec3& point)
 {
     if (m_app.scene == nullptr || m_app.scene->terrain == nullptr)

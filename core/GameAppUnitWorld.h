@@ -64,6 +64,7 @@ public:
     CNodeBase* MakeTextBalloon(CNodeBase* owner, const char* text, uint32_t colour, int fontSize, int width,
                                int height, int wrapWidth, int framed, int fontFlags) override;
     bool WorldToScreen(const Vec3& point, float* x, float* y, float* depth) override;
+    void BackBufferSize(int* width, int* height) override;
     bool IsPositionBlocked(const Vec3& point) override;
     float WaterLevel() override;
     float CameraGroundHeight(const Vec3& point) override;

@@ -348,8 +348,16 @@ void CFieldDropObject::Tick()
     if (!alive)
         return;
     worldMatrix = MatObjectWorld(position, direction, up);
-    if (World() != nullptr)
-        onScreen = Vec3Length(position - World()->OwnPosition()) < 250.0f ? 1 : 0;
+    if (IUnitWorld* w = World()) {
+        // On the screen (within the margin) and near the own craft.
+        w->WorldToScreen(position, &screenX, &screenY, &screenDepth);
+        int width = 0, height = 0;
+        w->BackBufferSize(&width, &height);
+        const float m = screenMargin;
+        const bool inside = screenX > -m && screenX < float(width) + m && screenY > -m && screenY < float(height) + m &&
+                            screenDepth > -m;
+        onScreen = inside && Vec3Length(position - w->OwnPosition()) < 250.0f ? 1 : 0;
+    }
     if (effectSet != nullptr) {
         effectSet->SetWorldMatrix(worldMatrix);
         effectSet->Tick(dt);

@@ -53,6 +53,7 @@ public:
     float flightDistance = 0.0f;
     uint32_t uniqueNumber = 0;        // 0xFFFFFFFF once reported deleted
     int32_t onScreen = 0;
+    float screenX = 0.0f, screenY = 0.0f, screenDepth = 0.0f;   // the label point
     float screenMargin = 5.0f;
     int32_t cellX = 0, cellZ = 0;
     float triggerCooldown = 0.0f;

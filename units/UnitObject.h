@@ -104,6 +104,12 @@ public:
     }
     // Projects a world point to the back buffer; false when nothing projects.
     virtual bool WorldToScreen(const Vec3&, float*, float*, float*) { return false; }
+    // The back buffer's size in pixels.
+    virtual void BackBufferSize(int* width, int* height)
+    {
+        *width = 0;
+        *height = 0;
+    }
     // The walking avatar's eye height above its position.
     virtual float AvatarModelHeight(int32_t) { return 0.0f; }
     // Whether the terrain marks the point as blocked (water), and the water level.

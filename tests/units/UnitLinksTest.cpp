@@ -67,6 +67,7 @@ public:
     float FrameTime() override { return dt; }
     uint16_t OwnClientIndex() override { return kOwnIndex; }
     uint8_t OwnInfluence() override { return 2; }
+    Vec3 OwnPosition() override { return ownPosition; }
     int OwnLevel() override { return 10; }
     uint32_t OwnEnemyFlags() override { return ownEnemyFlags; }
     void ForgetLockOn(CNodeBase* unit) override
@@ -95,6 +96,11 @@ public:
         *y = p.y * 3.0f;
         *depth = 10.0f;
         return true;
+    }
+    void BackBufferSize(int* width, int* height) override
+    {
+        *width = 800;
+        *height = 600;
     }
     float AvatarModelHeight(int32_t) override { return eyeHeight; }
     bool IsPositionBlocked(const Vec3&) override { return water; }
@@ -133,6 +139,7 @@ public:
 
     CNodeBase root;
     float dt = 0.1f;
+    Vec3 ownPosition;
     uint32_t ownEnemyFlags = 0;
     CNodeBase* lockOn = nullptr;
     MonsterInfo monster = {};
@@ -679,6 +686,40 @@ TEST_F(OwnCraftAttacks, AMineDroppedOnTheOwnCraftLocksOnItsOwner)
     body.targetIndex = 60;
     CFieldDropObject other(body, maps_);
     EXPECT_EQ(own_.lockOn, nullptr);
+}
+
+TEST_F(UnitLinks, AMineIsOnTheScreenWhenItsLabelProjectsInsideTheMarginAndItIsNear)
+{
+    CMonsterUnit* drone = new CMonsterUnit(Monster(10001));
+    monsters_[10001] = drone;
+    struct Case {
+        int16_t x, y, z;
+        float ownX;
+        int onScreen;
+    } cases[] = {
+        {100, 50, 100, 0, 1},     // (200, 150) on the screen, 150 from the own craft
+        {402, 50, 100, 400, 1},   // x 804: inside the 5-pixel margin
+        {403, 50, 100, 400, 0},   // x 806: beyond it
+        {100, -1, 100, 100, 1},   // y -3
+        {100, -2, 100, 100, 0},   // y -6
+        {100, 50, 100, 340, 1},   // 240 away
+        {100, 50, 100, 360, 0},   // on the screen but 260 away
+    };
+    for (const Case& c : cases) {
+        MineDropBody body = {};
+        body.ownerIndex = 10001;
+        body.uniqueNumber = 9;
+        body.landing[0] = c.x;
+        body.landing[1] = c.y;
+        body.landing[2] = c.z;
+        world_.ownPosition = Vec3(c.ownX, c.y, c.z);
+        CFieldDropObject mine(body, maps_);
+        mine.position = Vec3(c.x, c.y, c.z);
+        world_.dt = 0.0f;
+        mine.Tick();
+        EXPECT_EQ(mine.onScreen, c.onScreen) << c.x << "," << c.y << "," << c.z;
+        EXPECT_FLOAT_EQ(mine.screenX, float(c.x) * 2.0f);
+    }
 }
 
 TEST_F(UnitLinks, EveryUnitKeepsASkillListThatShotsReachThroughTheirOwner)

@@ -21,7 +21,10 @@
 #include "units/MonsterUnit.h"
 #include "units/OtherCharacter.h"
 #include "units/PlayerShip.h"
+#include "world/EffectObject.h"
+#include "world/GameCamera.h"
 #include "world/MapLoadThread.h"
+#include "world/WeatherParticle.h"
 #include "world/Scene.h"
 #include "world/WorldMaps.h"
 
@@ -345,4 +348,57 @@ TEST(UnitNameTagsClient, NamesStandAboveTheirUnitsInTheirColours)
     // Neither tag's colour stands over the other unit.
     EXPECT_EQ(Above(tagged, mx, my, IsWhiteText).count, Above(bare, mx, my, IsWhiteText).count);
     EXPECT_EQ(Above(tagged, px, py, IsLowLevelBlue).count, Above(bare, px, py, IsLowLevelBlue).count);
+}
+
+// The stand-in turns the weather to rain: the scene takes the weather byte and its rain
+// drops are the units' weather particles, which face the game camera and end once they
+// have sunk into the ground.
+TEST(UnitNameTagsClient, RainFromTheServerFallsAsDropsThatEndInTheGround)
+{
+    const std::string units = Unix("units-rain.csv");
+    std::ofstream(units) << "map,3001,1\n"
+                            "monster,10001,2000100,,,,,,,,,45,0,220,0,20,weather@1=2\n";
+    Client client;
+    std::string why;
+    ASSERT_TRUE(client.Start("units-rain", units, &why)) << why;
+    ASSERT_TRUE(client.EnterGame(&why)) << why;
+    CScene& scene = *client.app.scene;
+    ASSERT_NE(scene.particleRoot, nullptr);
+    ASSERT_NE(g_pGameCamera, nullptr);
+    ASSERT_TRUE(client.StepUntil([&] { return scene.weather == 2; }, 20000)) << client.Log();
+    auto firstDrop = [&]() -> CWeatherParticle* {
+        for (CNodeBase* node = scene.particleRoot->firstChild; node != nullptr; node = node->next)
+            if (CWeatherParticle* drop = dynamic_cast<CWeatherParticle*>(node))
+                return drop;
+        return nullptr;
+    };
+    auto present = [&](const CNodeBase* drop) {
+        for (CNodeBase* node = scene.particleRoot->firstChild; node != nullptr; node = node->next)
+            if (node == drop)
+                return true;
+        return false;
+    };
+    ASSERT_TRUE(client.StepUntil([&] { return firstDrop() != nullptr; }, 10000)) << "no drops";
+    CWeatherParticle* drop = firstDrop();
+    // It faces the camera: its z axis points from the eye to the drop.
+    client.Step();
+    ASSERT_TRUE(present(drop));
+    const D3DXVECTOR3& eye = g_pGameCamera->view.eye;
+    const Vec3 away = Vec3Normalize(drop->position - Vec3(eye.x, eye.y, eye.z), Vec3());
+    const Vec3 zAxis(drop->worldMatrix.m[2][0], drop->worldMatrix.m[2][1], drop->worldMatrix.m[2][2]);
+    EXPECT_GT(Vec3Dot(away, zAxis), 0.99f);
+    // Followed to its end: it ends just below the ground under it, not in the air.
+    Vec3 last = drop->position;
+    float startY = last.y;
+    int frames = 0;
+    while (present(drop) && frames < 400) {
+        last = drop->position;
+        client.Step();
+        ++frames;
+    }
+    ASSERT_FALSE(present(drop)) << "still falling at " << last.y;
+    const float ground = GetCameraGroundHeight(D3DXVECTOR3(last.x, last.y, last.z));
+    EXPECT_GT(startY, ground + 50.0f);
+    EXPECT_GT(last.y, ground - 10.0f) << "the drop ended where it had sunk 10 units in";
+    EXPECT_LT(last.y, ground + 40.0f);
 }

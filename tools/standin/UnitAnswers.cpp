@@ -1,8 +1,8 @@
 // Plays the other pilots and monsters of standin/units.csv around the client's own
 // craft: at the first position report (T_FC_MOVE) the monsters are created
 // (T_FC_MONSTER_CREATED) and every unit flies its circle, reported every 0.5 s
-// (T_FC_MOVE_OK, T_FC_MONSTER_MOVE_OK); scripted HP changes, kills, hide/show, deletes and
-// silence follow the clock. The client's requests about units are answered: information
+// (T_FC_MOVE_OK, T_FC_MONSTER_MOVE_OK); scripted HP changes, kills, hide/show, deletes,
+// silence and weather changes (T_FC_EVENT_CHANGE_WEATHER) follow the clock. The client's requests about units are answered: information
 // (T_FC_CHARACTER_GET_OTHER_INFO, a character's 176 bytes or a monster's 40), render
 // information (48 bytes), parameters (12 + 8n) and moves; move-target requests are only
 // taken. The units file is named by YVEX_STANDIN_UNITS (the run command names the
@@ -285,6 +285,9 @@ void RunEvent(CStandinSession& session, UnitPlay& play, const UnitRow& row, cons
         play.gone[row.index] = true;
     } else if (e.action == "silence") {
         play.silent[row.index] = true;
+    } else if (e.action == "weather") {
+        const uint8_t body[2] = {uint8_t(e.value), 0};
+        session.SendMessage(T_FC_EVENT_CHANGE_WEATHER, body, sizeof body);
     }
 }
 
