@@ -61,6 +61,8 @@ int32_t CSelectCharacterPanel::InitDeviceObjects()
 {
     if (!canvas && archive_ && g_hudCanvasFactory)
         canvas = g_hudCanvasFactory(archive_);
+    if (canvas)
+        SetFonts(*canvas);
     for (int b = 0; b < kButtons; ++b)
         for (int p = 0; p < 2; ++p) {
             char name[16];
@@ -94,6 +96,18 @@ int32_t CSelectCharacterPanel::DeleteDeviceObjects()
         canvas->DeleteDeviceObjects();
     canvas.reset();
     return 0;
+}
+
+void CSelectCharacterPanel::SetFonts(CHudCanvas& target)
+{
+    // Level and name stand out at 11 points; the lines are 9 points; the gauge values are
+    // 8 points with a rim so they read over the gauge pictures.
+    target.SetTextFont(kLevelSlot, 11, 5, 0, 128, 32);
+    target.SetTextFont(kNameSlot, 11, 5, 0, 256, 32);
+    for (int i = 0; i < kLineTexts; ++i)
+        target.SetTextFont(kLineSlot0 + i, 9, 4, 0, 128, 32);
+    for (int k = 0; k < kGauges; ++k)
+        target.SetTextFont(kGaugeSlot0 + k, 8, 4, 1, 128, 32);
 }
 
 void CSelectCharacterPanel::LayOut(uint32_t w, uint32_t h)

@@ -49,12 +49,32 @@ CTextTexture* CHudImageCanvas::Text(int slot)
     auto found = texts_.find(slot);
     if (found != texts_.end())
         return found->second;
-    CTextTexture* text = new CTextTexture(UiFontFace(), 9, 4, 0, 512, 32, 0, 0);
+    auto font = fonts_.find(slot);
+    const TextFont f = font != fonts_.end() ? font->second : TextFont{};
+    CTextTexture* text = new CTextTexture(UiFontFace(), f.pointSize, f.fontFlags, f.outline, f.width, f.height, 0, 0);
     text->InitDeviceObjects(UiDevice());
     if (restored_)
         text->RestoreDeviceObjects();
     texts_.emplace(slot, text);
     return text;
+}
+
+void CHudImageCanvas::SetTextFont(int slot, int pointSize, int fontFlags, int outline, int width, int height)
+{
+    const TextFont font{pointSize, fontFlags, outline, width, height};
+    auto known = fonts_.find(slot);
+    if (known != fonts_.end() && known->second == font)
+        return;
+    fonts_[slot] = font;
+    // The text object is made now in its font (a slot made in another font is made anew),
+    // so that a window setting its fonts in InitDeviceObjects has its texts from then on.
+    auto made = texts_.find(slot);
+    if (made != texts_.end()) {
+        made->second->Destroy();
+        delete made->second;
+        texts_.erase(made);
+    }
+    Text(slot);
 }
 
 bool CHudImageCanvas::ImageSize(const char* name, int* width, int* height)
@@ -125,10 +145,14 @@ int32_t CHudImageCanvas::InvalidateDeviceObjects()
 
 int32_t CHudImageCanvas::DeleteDeviceObjects()
 {
-    InvalidateDeviceObjects();
-    for (auto& [name, image] : images_)
+    restored_ = false;
+    for (auto& [name, image] : images_) {
+        if (image != nullptr)
+            image->InvalidateDeviceObjects();
         delete image;
+    }
     images_.clear();
+    // Destroy releases a text object's texture and buffer itself.
     for (auto& [slot, text] : texts_) {
         text->Destroy();
         delete text;
