@@ -3,6 +3,7 @@
 // procedure fills the creation window's name. The limits are kept without key presses
 // of the client's own, so every key message the window sees is one that was typed.
 #include "FrameStepTestSupport.h"
+#include "tests/support/Xdotool.h"
 
 #include "core/ImeState.h"
 #include "frontend/CharacterCreateWindow.h"
@@ -49,22 +50,6 @@ void PumpLogging(KeyLog* log, DWORD milliseconds)
         }
         Sleep(10);
     } while (GetTickCount() - start < milliseconds);
-}
-
-// Starts xdotool (a Unix program: Wine starts it from its Unix path). Wine hands back
-// no handle that waits for a Unix program, so the callers pump until its keys arrived.
-bool Xdotool(const std::string& args)
-{
-    std::string line = "/usr/bin/xdotool " + args;
-    STARTUPINFOA si{};
-    si.cb = sizeof si;
-    PROCESS_INFORMATION pi{};
-    if (!CreateProcessA(nullptr, &line[0], nullptr, nullptr, FALSE, 0, nullptr, nullptr, &si, &pi))
-        return false;
-    WaitForSingleObject(pi.hProcess, 10000);
-    CloseHandle(pi.hThread);
-    CloseHandle(pi.hProcess);
-    return true;
 }
 
 class CreationNameKeys : public ::testing::Test {

@@ -1,6 +1,7 @@
 // The keyboard reader with real key events: xdotool presses keys on the X display
 // that Wine's window lives on, and DirectInput reports them.
 #include "core/KeyboardInput.h"
+#include "tests/support/Xdotool.h"
 
 #include <gtest/gtest.h>
 
@@ -17,21 +18,6 @@ void Pump() {
     TranslateMessage(&msg);
     DispatchMessageA(&msg);
   }
-}
-
-// Runs xdotool (a Unix program: Wine starts it from its Unix path) and waits.
-bool Xdotool(const std::string& args) {
-  std::string command = "/usr/bin/xdotool " + args;
-  STARTUPINFOA si{};
-  si.cb = sizeof(si);
-  PROCESS_INFORMATION pi{};
-  std::string line = command;
-  if (!CreateProcessA(nullptr, &line[0], nullptr, nullptr, FALSE, 0, nullptr, nullptr, &si, &pi))
-    return false;
-  WaitForSingleObject(pi.hProcess, 10000);
-  CloseHandle(pi.hThread);
-  CloseHandle(pi.hProcess);
-  return true;
 }
 
 // Reads frame after frame (as the game does) until the predicate holds or time is up.

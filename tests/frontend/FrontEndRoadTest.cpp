@@ -7,7 +7,8 @@
 #include "tests/core/GameAppTestSupport.h"
 #include "tests/support/ChildProcess.h"
 #include "tests/support/NativeTools.h"
-#include "tests/support/UnixShell.h"
+#include "tests/support/StandinLauncher.h"
+#include "tests/support/Xdotool.h"
 
 #include <gtest/gtest.h>
 
@@ -57,20 +58,11 @@ uint32_t SampleColour(const char* list, const char* entry, const char* number = 
     return 0xFFFFFFFF;
 }
 
-// Runs xdotool on the test display and waits for it.
-void Xdotool(const std::string& args)
+// Runs xdotool on the test display and waits for it; a failure to start it fails the test.
+void Press(const std::string& args)
 {
-    std::string line = "/usr/bin/xdotool " + args;
-    STARTUPINFOA si{};
-    si.cb = sizeof si;
-    PROCESS_INFORMATION pi{};
-    if (!CreateProcessA(nullptr, &line[0], nullptr, nullptr, FALSE, 0, nullptr, nullptr, &si, &pi)) {
+    if (!Xdotool(args, 15000))
         ADD_FAILURE() << "xdotool did not start: " << args;
-        return;
-    }
-    WaitForSingleObject(pi.hProcess, 15000);
-    CloseHandle(pi.hThread);
-    CloseHandle(pi.hProcess);
 }
 
 // A screenshot: 0xRRGGBB pixels, top row first.
@@ -177,39 +169,19 @@ std::string Text(const std::vector<uint8_t>& b, size_t at, size_t size)
 // The client of one account with its stand-in, in a fresh sample folder.
 class Road {
 public:
-    ~Road()
-    {
-        if (!work.empty())
-            RunUnix("kill $(cat '" + work + "/standin.pid') 2>/dev/null; true", work + ".kill");
-    }
-
     bool Start(const std::string& name, const char* account, std::string* why, const std::string& script = "")
     {
-        work = TestEnv("YVEX_BINARY_DIR") + "/frontend/" + name;
-        const std::string builder = NativeTool("tools/databuilder/yvex-databuilder");
-        if (RunUnix("rm -rf '" + work + "' && mkdir -p '" + work + "' && '" + builder + "' sample '" + work +
-                        "' > /dev/null && cp '" + TestEnv("YVEX_SOURCE_DIR") + "/data/keys.ini' '" + work + "/'",
-                    work + ".status") != 0) {
-            *why = "the data builder could not write the sample set";
+        StandinSetup setup;
+        setup.script = script;
+        setup.arguments = "--lifetime-ms 240000";
+        setup.readyTimeoutMs = 15000;
+        if (!standin.Start(TestEnv("YVEX_BINARY_DIR") + "/frontend/" + name, setup, why))
             return false;
-        }
-        folder = WindowsPathOf(work);
-        if (!script.empty()) {
-            std::ofstream(work + "/script.txt") << script;
-        }
-        const std::string extra = std::string("--lifetime-ms 240000") + (script.empty() ? "" : " --script script.txt");
-        if (!StartStandin(NativeTool("tools/standin/yvex-standin"), work, extra)) {
-            *why = "the stand-in could not start";
-            return false;
-        }
-        int field = 0, im = 0;
-        if (!WaitForStandinPorts(work + "/ready.txt", 15000, &field, &im)) {
-            *why = "the stand-in did not report its ports";
-            return false;
-        }
+        work = standin.work;
+        folder = standin.folder;
         const std::string line = "\"" + WindowsPathOf(TestEnv("YVEX_CLIENT_EXE")) + "\" 127.0.0.1 " +
-                                 std::to_string(field) + " 127.0.0.1 " + std::to_string(im) + " " + account +
-                                 " sample 0 800 600 1";
+                                 std::to_string(standin.fieldPort) + " 127.0.0.1 " + std::to_string(standin.imPort) +
+                                 " " + account + " sample 0 800 600 1";
         if (!client.Start(line, folder)) {
             *why = "the client did not start";
             return false;
@@ -217,7 +189,7 @@ public:
         return true;
     }
 
-    std::string Log() const { return ReadText(work + "/standin.log"); }
+    std::string Log() const { return standin.Log(); }
 
     // Waits until the log holds at least `count` lines with the needle.
     bool WaitFor(const std::string& needle, size_t count = 1, DWORD timeoutMs = 30000)
@@ -248,13 +220,13 @@ public:
         std::snprintf(name, sizeof name, "/YVX%05d.bmp", shots);
         const std::string path = work + name;
         const std::string windowsPath = folder + "\\" + (name + 1);
-        Xdotool("keydown F12");
+        Press("keydown F12");
         for (int i = 0; i < 30; ++i) {
             Sleep(100);
             if (GetFileAttributesA(windowsPath.c_str()) != INVALID_FILE_ATTRIBUTES)
                 break;
         }
-        Xdotool("keyup F12");
+        Press("keyup F12");
         if (GetFileAttributesA(windowsPath.c_str()) == INVALID_FILE_ATTRIBUTES)
             return shot;
         for (int i = 0; i < 50 && !ReadBmp(path, &shot); ++i)
@@ -279,16 +251,17 @@ public:
 
     void Click(int x, int y)
     {
-        Xdotool("mousemove " + std::to_string(x) + " " + std::to_string(y));
+        Press("mousemove " + std::to_string(x) + " " + std::to_string(y));
         Sleep(150);
-        Xdotool("mousedown 1");
+        Press("mousedown 1");
         Sleep(150);
-        Xdotool("mouseup 1");
+        Press("mouseup 1");
         Sleep(150);
     }
 
     std::string work, folder;
     ChildProcess client;
+    StandinLauncher standin;   // stopped first, as the client's servers go before the client
     int shots = 0;
 };
 
@@ -306,9 +279,9 @@ TEST(FrontEndRoad, SelectTurnDeleteAndEnter)
     ASSERT_TRUE(road.WaitFor("<- T_FC_CHARACTER_GET_CHARACTER (0x3204)")) << road.Log();
     ASSERT_TRUE(road.WaitForSelectScreen()) << "no select screen";
 
-    Xdotool("mousemove 690 90");
+    Press("mousemove 690 90");
     Sleep(100);
-    Xdotool("mousemove 700 100");
+    Press("mousemove 700 100");
     Sleep(300);
     const Shot select = road.Screenshot();
     ASSERT_EQ(select.width, kWidth) << "no screenshot";
@@ -324,13 +297,13 @@ TEST(FrontEndRoad, SelectTurnDeleteAndEnter)
         << "the cursor picture only at the mouse";
 
     // Over the central circle the cursor is the second picture.
-    Xdotool("mousemove 400 300");
+    Press("mousemove 400 300");
     Sleep(300);
     const Shot centre = road.Screenshot();
     EXPECT_GT(centre.CountNear(400, 300, 412, 312, SampleColour("frontend/select.txt", "arrow2")), 100);
 
     // The left arrow turns to the second character, whose record is asked for.
-    Xdotool("key Left");
+    Press("key Left");
     ASSERT_TRUE(road.WaitFor("<- T_FC_CHARACTER_GET_CHARACTER (0x3204)", 2)) << road.Log();
     const auto requests = Bodies(road.Log(), "T_FC_CHARACTER_GET_CHARACTER");
     ASSERT_EQ(requests.size(), 2u);
@@ -355,7 +328,7 @@ TEST(FrontEndRoad, SelectTurnDeleteAndEnter)
     const Shot empty = road.Screenshot();
     EXPECT_GT(empty.CountNear(287, 442, 287 + 226, 458, SampleColour("frontend/select-create.txt", "selfocn")), 3000);
     // A banned word: the other tip, nothing sent.
-    Xdotool("type --delay 120 darn");
+    Press("type --delay 120 darn");
     Sleep(300);
     road.Click(566, 537);
     Sleep(500);
@@ -363,7 +336,7 @@ TEST(FrontEndRoad, SelectTurnDeleteAndEnter)
     EXPECT_GT(banned.CountNear(287, 442, 287 + 226, 458, SampleColour("frontend/select-create.txt", "selfoc1")), 3000);
     EXPECT_EQ(road.Count("<- T_FC_CHARACTER_CREATE (0x3200)"), 0u);
     // A taken name: the server refuses it and the third tip shows.
-    Xdotool("type --delay 120 Lyra");
+    Press("type --delay 120 Lyra");
     Sleep(300);
     road.Click(566, 537);
     ASSERT_TRUE(road.WaitFor("<- T_FC_CHARACTER_CREATE (0x3200)")) << road.Log();
@@ -373,7 +346,7 @@ TEST(FrontEndRoad, SelectTurnDeleteAndEnter)
 
     // "Nova_7" goes out exactly: account, name, B-Gear, race 2, two zero bytes, its six
     // start stats, face group 1, face 101, four zero bytes.
-    Xdotool("type --delay 120 Nova_7");
+    Press("type --delay 120 Nova_7");
     Sleep(300);
     road.Click(566, 537);
     ASSERT_TRUE(road.WaitFor("<- T_FC_CHARACTER_CREATE (0x3200)", 2)) << road.Log();
@@ -396,13 +369,13 @@ TEST(FrontEndRoad, SelectTurnDeleteAndEnter)
     EXPECT_GT(back.CountNear(25, 452, 53, 478, SampleColour("frontend/select-panels.txt", "selback")), 700);
 
     // The carousel stands on the first character again; turn to the second.
-    Xdotool("key Left");
+    Press("key Left");
     Sleep(2500);
 
     // Delete (button 4): the question, the name in another case, OK.
     road.Click(718, 521);
     Sleep(500);
-    Xdotool("type --delay 120 oRRIN");
+    Press("type --delay 120 oRRIN");
     Sleep(500);
     // OK of the centred box (95 pixels high): x in (359, 395), y in (313, 329).
     road.Click(377, 321);
@@ -417,9 +390,9 @@ TEST(FrontEndRoad, SelectTurnDeleteAndEnter)
 
     // A double click in the centre enters the game. Once the map has loaded, the IM
     // login, the game start and the date-and-time request go out.
-    Xdotool("mousemove 400 300");
+    Press("mousemove 400 300");
     Sleep(200);
-    Xdotool("click --repeat 2 --delay 100 1");
+    Press("click --repeat 2 --delay 100 1");
     ASSERT_TRUE(road.WaitFor("<- T_FC_INFO_GET_SERVER_DATE_TIME (0x3814)", 1, 90000)) << road.Log();
     const std::string log = road.Log();
     const auto logins = Bodies(log, "T_IC_CONNECT_LOGIN");
@@ -471,11 +444,11 @@ TEST(FrontEndRoad, TutorialPromptAndSkip)
     ASSERT_TRUE(road.WaitFor("-> T_FC_CHARACTER_GET_CHARACTER_OK")) << road.Log();
     ASSERT_TRUE(road.WaitForSelectScreen()) << "no select screen";
 
-    Xdotool("mousemove 400 300");
+    Press("mousemove 400 300");
     Sleep(200);
-    Xdotool("click --repeat 2 --delay 100 1");
+    Press("click --repeat 2 --delay 100 1");
     Sleep(800);
-    Xdotool("mousemove 100 500");
+    Press("mousemove 100 500");
     Sleep(300);
     const Shot prompt = road.Screenshot();
     ASSERT_EQ(prompt.width, kWidth) << "no screenshot";
@@ -486,7 +459,7 @@ TEST(FrontEndRoad, TutorialPromptAndSkip)
     EXPECT_EQ(road.Count("<- T_FC_CHARACTER_GAMESTART"), 0u);
 
     // Hovering the skip button lights it.
-    Xdotool("mousemove 449 278");
+    Press("mousemove 449 278");
     Sleep(300);
     const Shot hover = road.Screenshot();
     EXPECT_GT(hover.CountNear(425, 262, 445, 294, SampleColour("frontend/select.txt", "skip_ov")), 500);

@@ -6,8 +6,8 @@
 #include "tests/core/BackBufferCapture.h"
 #include "tests/core/GameAppTestSupport.h"
 #include "tests/frontend/SelectScreenTestSupport.h"
+#include "tests/support/ClientTestHarness.h"
 #include "tests/support/NativeTools.h"
-#include "tests/support/UnixShell.h"
 
 #include "core/GameApp.h"
 #include "core/KeySettings.h"
@@ -33,20 +33,9 @@
 namespace {
 
 constexpr int kWidth = 800, kHeight = 600;
-constexpr float kStep = 0.05f;
 // The sample load.tex's colours (data/sample/frontend/load.txt).
 const uint32_t kBackgrounds[] = {0x203060, 0x206030, 0x602030};
 constexpr uint32_t kBarFrame = 0x303090, kBarFill = 0x30D0F0;
-
-std::string Unix(const std::string& relative) { return TestEnv("YVEX_BINARY_DIR") + "/frontend/" + relative; }
-
-std::string ReadText(const std::string& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
 
 std::string Upper(std::string text)
 {
@@ -91,117 +80,23 @@ size_t IndexOf(const std::vector<std::string>& requests, const std::string& pref
     return requests.size();
 }
 
-class Client {
+class Client : public ClientTestHarness {
 public:
-    ~Client()
-    {
-        if (app.mainWindow != nullptr)
-            SendMessageA(app.mainWindow, WM_CLOSE, 0, 0);
-        Pump();
-        if (strings != nullptr)
-            FreeLibrary(strings);
-        if (!work.empty())
-            RunUnix("kill $(cat '" + work + "/standin.pid') 2>/dev/null; true", work + ".kill");
-    }
+    Client() : ClientTestHarness("frontend") {}
 
     // The sample folder, the stand-in with the script, the application connected to it.
     bool Start(const std::string& name, const std::string& script, std::string* why)
     {
-        work = Unix(name);
-        const std::string builder = NativeTool("tools/databuilder/yvex-databuilder");
-        if (RunUnix("rm -rf '" + work + "' && mkdir -p '" + work + "' && '" + builder + "' sample '" + work +
-                        "' > /dev/null && cp '" + TestEnv("YVEX_SOURCE_DIR") + "/data/keys.ini' '" + work + "/'",
-                    Unix(name + ".status")) != 0) {
-            *why = "the sample folder could not be made";
-            return false;
-        }
-        std::ofstream(work + "/script.txt") << script;
-        if (!StartStandin(NativeTool("tools/standin/yvex-standin"), work,
-                          "--script script.txt --lifetime-ms 150000")) {
-            *why = "the stand-in could not start";
-            return false;
-        }
-        int field = 0, im = 0;
-        if (!WaitForStandinPorts(work + "/ready.txt", 10000, &field, &im)) {
-            *why = "the stand-in did not report its ports";
-            return false;
-        }
-        const std::string folder = WindowsPathOf(work);
-        if (!SetCurrentDirectoryA(folder.c_str())) {
-            *why = "no sample folder";
-            return false;
-        }
-        CKeySettings::Global().LoadFile(folder + "\\keys.ini");
-        std::strcpy(app.loginTexts[0], "pilot");
-        std::strcpy(app.loginTexts[1], "sample");
-        std::strcpy(app.fieldServerAddress, "127.0.0.1");
-        app.fieldServerPort = field;
-        std::strcpy(app.imServerAddress, "127.0.0.1");
-        app.imServerPort = im;
-        if (FAILED(app.Create(GetModuleHandleA(nullptr)))) {
-            *why = "the application did not start";
-            return false;
-        }
-        strings = LoadLibraryExA(WindowsPathOf(TestEnv("YVEX_CLIENT_EXE")).c_str(), nullptr, LOAD_LIBRARY_AS_DATAFILE);
-        if (strings != nullptr)
-            app.instance = strings;
+        ClientRunSetup setup;
+        setup.standin.script = script;
+        const bool started = ClientTestHarness::Start(name, setup, why);
         // The client's string table (resource folder 4) is not in this test program.
         g_uiContext.textureFolder = ".\\Res-Tex\\";
-        return app.device != nullptr && app.ship != nullptr && app.interfaceRoot != nullptr && strings != nullptr;
+        return started && app.interfaceRoot != nullptr;
     }
 
-    static void Pump()
-    {
-        MSG msg;
-        while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
-            TranslateMessage(&msg);
-            DispatchMessageA(&msg);
-        }
-    }
-
-    void Step()
-    {
-        app.elapsedTime = kStep;
-        app.previousElapsed = kStep;
-        app.FrameMove();
-        app.Render();
-        Pump();
-    }
-
-    template <class Pred>
-    bool StepUntil(Pred pred, DWORD timeoutMs)
-    {
-        const DWORD start = GetTickCount();
-        while (!pred()) {
-            if (GetTickCount() - start > timeoutMs || app.fatalPending)
-                return false;
-            Step();
-            Sleep(5);
-        }
-        return true;
-    }
-
-    // What the select screen's start does with the selected character's record: the
-    // loading screen made afresh, a new map loader, state 6.
-    void StartGame()
-    {
-        app.ship->mapIndex = app.ship->character.mapIndex;
-        app.interfaceRoot->InitLoadingScreen();
-        app.interfaceRoot->RestoreLoadingScreen();
-        app.StartMapLoader(new CMapLoadThread);
-        app.SetGameState(GAMESTATE_LOADING);
-    }
-
-    std::string Log() const { return ReadText(work + "/standin.log"); }
-
-    std::vector<uint32_t> Capture(const char* name)
-    {
-        return CaptureBackBuffer(app.device, WindowsPathOf(Unix(std::string(name) + ".bmp")), kWidth, kHeight);
-    }
-
-    CGameApp app;
-    HMODULE strings = nullptr;
-    std::string work;
+    // What the select screen's start does with the selected character's record.
+    void StartGame() { StartGameFromSelectScreen(); }
 };
 
 uint32_t At(const std::vector<uint32_t>& p, int x, int y) { return p[size_t(y) * kWidth + x]; }

@@ -7,8 +7,9 @@
 #include "tests/core/BackBufferCapture.h"
 #include "tests/core/GameAppTestSupport.h"
 #include "tests/frontend/SelectScreenTestSupport.h"
+#include "tests/support/ClientTestHarness.h"
 #include "tests/support/NativeTools.h"
-#include "tests/support/UnixShell.h"
+#include "tests/support/Xdotool.h"
 
 #include "core/GameApp.h"
 #include "core/GameRules.h"
@@ -43,31 +44,6 @@
 namespace {
 
 constexpr int kWidth = 800, kHeight = 600;
-constexpr float kStep = 0.05f;
-
-std::string Unix(const std::string& relative) { return TestEnv("YVEX_BINARY_DIR") + "/frontend/" + relative; }
-
-std::string ReadText(const std::string& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
-bool Xdotool(const std::string& args)
-{
-    std::string line = "/usr/bin/xdotool " + args;
-    STARTUPINFOA si{};
-    si.cb = sizeof si;
-    PROCESS_INFORMATION pi{};
-    if (!CreateProcessA(nullptr, &line[0], nullptr, nullptr, FALSE, 0, nullptr, nullptr, &si, &pi))
-        return false;
-    WaitForSingleObject(pi.hProcess, 10000);
-    CloseHandle(pi.hThread);
-    CloseHandle(pi.hProcess);
-    return true;
-}
 
 // The menu opens only while the craft is landed, so the road is played by the member's
 // A-Gear, which lands on the ground by itself. The sample store lists give nothing to
@@ -114,96 +90,27 @@ std::vector<uint8_t> HexBody(const std::string& line)
     return body;
 }
 
-class Client {
+class Client : public ClientTestHarness {
 public:
-    ~Client()
-    {
-        if (app.mainWindow != nullptr)
-            SendMessageA(app.mainWindow, WM_CLOSE, 0, 0);
-        Pump();
-        if (strings != nullptr)
-            FreeLibrary(strings);
-        if (!work.empty())
-            RunUnix("kill $(cat '" + work + "/standin.pid') 2>/dev/null; true", work + ".kill");
-    }
+    Client() : ClientTestHarness("frontend") {}
 
     bool Start(const std::string& name, std::string* why)
     {
-        work = Unix(name);
-        const std::string builder = NativeTool("tools/databuilder/yvex-databuilder");
-        if (RunUnix("rm -rf '" + work + "' && mkdir -p '" + work + "' && '" + builder + "' sample '" + work +
-                        "' > /dev/null && cp '" + TestEnv("YVEX_SOURCE_DIR") + "/data/keys.ini' '" + work + "/'",
-                    Unix(name + ".status")) != 0) {
-            *why = "the sample folder could not be made";
-            return false;
-        }
-        if (!GiveStoreListsToTheAccounts(work)) {
+        ClientRunSetup setup;
+        setup.account = "member";
+        setup.standin.prepare = [](const std::string& work, const std::string&, std::string* why) {
+            if (GiveStoreListsToTheAccounts(work))
+                return true;
             *why = "the sample store lists could not be given to the accounts";
             return false;
-        }
-        folder = WindowsPathOf(work);
-        if (!StartStandin(NativeTool("tools/standin/yvex-standin"), work, "--lifetime-ms 150000")) {
-            *why = "the stand-in could not start";
-            return false;
-        }
-        int field = 0, im = 0;
-        if (!WaitForStandinPorts(work + "/ready.txt", 10000, &field, &im)) {
-            *why = "the stand-in did not report its ports";
-            return false;
-        }
-        if (!SetCurrentDirectoryA(folder.c_str()))
-            return false;
-        CKeySettings::Global().LoadFile(folder + "\\keys.ini");
-        std::strcpy(app.loginTexts[0], "member");
-        std::strcpy(app.loginTexts[1], "sample");
-        std::strcpy(app.fieldServerAddress, "127.0.0.1");
-        app.fieldServerPort = field;
-        std::strcpy(app.imServerAddress, "127.0.0.1");
-        app.imServerPort = im;
-        if (FAILED(app.Create(GetModuleHandleA(nullptr)))) {
-            *why = "the application did not start";
-            return false;
-        }
-        strings = LoadLibraryExA(WindowsPathOf(TestEnv("YVEX_CLIENT_EXE")).c_str(), nullptr, LOAD_LIBRARY_AS_DATAFILE);
-        if (strings != nullptr)
-            app.instance = strings;
+        };
+        const bool started = ClientTestHarness::Start(name, setup, why);
         // The picture folder is a string of the client's resources, which reached the
         // application only after its start-up read it.
         char textures[256] = {};
         if (strings != nullptr && LoadStringA(strings, 4, textures, sizeof textures) > 0)
             g_uiContext.textureFolder = textures;
-        return app.device != nullptr && app.ship != nullptr && strings != nullptr;
-    }
-
-    static void Pump()
-    {
-        MSG msg;
-        while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
-            TranslateMessage(&msg);
-            DispatchMessageA(&msg);
-        }
-    }
-
-    void Step()
-    {
-        app.elapsedTime = kStep;
-        app.previousElapsed = kStep;
-        app.FrameMove();
-        app.Render();
-        Pump();
-    }
-
-    template <class Pred>
-    bool StepUntil(Pred pred, DWORD timeoutMs)
-    {
-        const DWORD start = GetTickCount();
-        while (!pred()) {
-            if (GetTickCount() - start > timeoutMs || app.fatalPending)
-                return false;
-            Step();
-            Sleep(5);
-        }
-        return true;
+        return started;
     }
 
     // Login, the record, the map load and the game start, as the character screens lead
@@ -237,12 +144,7 @@ public:
             *why = "the game did not start: " + Log();
             return false;
         }
-        // The day clock runs from the machine's tick count, so a test at night would see a
-        // darker world: the clock stands at full day.
-        app.scene->tickSource = [] { return 1000u; };
-        app.scene->clockBaseTick = 1000;
-        app.scene->clockBaseSeconds = 5000;
-        ApplyMapFog(app.ship->character.mapIndex, 1, GameMaps(), *app.scene);
+        StandAtFullDay();
         // The character requests of the login hold the input until the select screen has
         // its answers; that screen is not part of this road.
         app.waitMarkHidden = 1;
@@ -315,13 +217,6 @@ public:
 
     CSystemMenu* Menu() const { return g_pMainInterface != nullptr ? g_pMainInterface->systemMenu.get() : nullptr; }
 
-    std::string Log() const { return ReadText(work + "/standin.log"); }
-
-    std::vector<uint32_t> Capture(const char* name)
-    {
-        return CaptureBackBuffer(app.device, WindowsPathOf(Unix(std::string(name) + ".bmp")), kWidth, kHeight);
-    }
-
     // The box-81 texts seen while stepping until the game state is 11.
     std::vector<std::string> CountDown()
     {
@@ -338,10 +233,6 @@ public:
             15000);
         return texts;
     }
-
-    CGameApp app;
-    HMODULE strings = nullptr;
-    std::string work, folder;
 };
 
 int CountColour(const std::vector<uint32_t>& p, uint32_t colour, int x0, int y0, int x1, int y1)
@@ -418,7 +309,7 @@ TEST(SystemMenuClient, OptionsSaveAtOnceAndLogOffReturnsToSelection)
     shot = client.Capture("menu-option-list");
     EXPECT_GT(CountColour(shot, 0x184060, 702, 451, 753, 580), 3000) << "ten \"s_combo\" entries";
     ASSERT_TRUE(client.Click(720, 451 + 13 * 5 + 6));
-    const std::string options = ReadText(client.work + "/option.sys");
+    const std::string options = ReadTextFile(client.work + "/option.sys");
     ASSERT_EQ(options.size(), 112u);
     int32_t word1 = 0;
     std::memcpy(&word1, options.data() + 4, 4);
@@ -450,7 +341,7 @@ TEST(SystemMenuClient, OptionsSaveAtOnceAndLogOffReturnsToSelection)
         std::printf("platform limit: the device reads back no gamma ramp\n");
         RecordProperty("platform_limit", "GetGammaRamp returns zeros");
     }
-    const std::string saved = ReadText(client.work + "/option.sys");
+    const std::string saved = ReadTextFile(client.work + "/option.sys");
     ASSERT_EQ(saved.size(), 112u);
     int32_t word0 = 0;
     std::memcpy(&word0, saved.data(), 4);

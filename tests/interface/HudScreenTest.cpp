@@ -15,6 +15,7 @@
 #include "interface/UiImage.h"
 #include "interface/WindowImageCache.h"
 #include "tests/interface/UiTestSupport.h"
+#include "tests/support/Xdotool.h"
 
 #include <gtest/gtest.h>
 
@@ -47,24 +48,6 @@ void Pump()
         TranslateMessage(&msg);
         DispatchMessageA(&msg);
     }
-}
-
-// Runs xdotool (a Unix program that Wine starts from its Unix path) and waits for it.
-bool Xdotool(const std::string& args)
-{
-    std::string line = "/usr/bin/xdotool " + args;
-    STARTUPINFOA si{};
-    si.cb = sizeof si;
-    PROCESS_INFORMATION pi{};
-    if (!CreateProcessA(nullptr, &line[0], nullptr, nullptr, FALSE, 0, nullptr, nullptr, &si, &pi))
-        return false;
-    WaitForSingleObject(pi.hProcess, 10000);
-    DWORD code = 1;
-    GetExitCodeProcess(pi.hProcess, &code);
-    CloseHandle(pi.hThread);
-    CloseHandle(pi.hProcess);
-    (void)code;   // Wine reports no useful exit code of a Unix program: the tests check the effect
-    return true;
 }
 
 template <class Pred>

@@ -6,8 +6,9 @@
 #include "tests/core/BackBufferCapture.h"
 #include "tests/core/GameAppTestSupport.h"
 #include "tests/frontend/SelectScreenTestSupport.h"
+#include "tests/support/ClientTestHarness.h"
 #include "tests/support/NativeTools.h"
-#include "tests/support/UnixShell.h"
+#include "tests/support/Xdotool.h"
 
 #include "core/GameApp.h"
 #include "core/GameAppHandlerHost.h"
@@ -45,7 +46,6 @@ namespace {
 
 constexpr int kWidth = 800, kHeight = 600;
 constexpr int32_t kArmourModel = 7010010;   // the sample pilot's armour: its craft model
-constexpr float kStep = 0.05f;
 
 std::string Unix(const std::string& relative) { return TestEnv("YVEX_BINARY_DIR") + "/units/" + relative; }
 
@@ -69,41 +69,14 @@ bool WriteCraftModel(const std::string& folderWindows)
     return archive.WriteFile(folderWindows + name);
 }
 
-// The data builder's sample set, the keys file and the craft model; the Windows path.
+// The sample set with the craft model, without a stand-in; the Windows path.
 std::string SampleFolder(const std::string& name)
 {
     const std::string folder = Unix(name);
-    const std::string builder = NativeTool("tools/databuilder/yvex-databuilder");
-    const int status = RunUnix("rm -rf '" + folder + "' && mkdir -p '" + folder + "' && '" + builder + "' sample '" +
-                                   folder + "' > /dev/null && cp '" + TestEnv("YVEX_SOURCE_DIR") + "/data/keys.ini' '" +
-                                   folder + "/'",
-                               Unix(name + ".status"));
-    if (status != 0)
+    if (!MakeSampleFolder(folder))
         return std::string();
     const std::string windows = WindowsPathOf(folder);
     return WriteCraftModel(windows) ? windows : std::string();
-}
-
-bool Xdotool(const std::string& args)
-{
-    std::string line = "/usr/bin/xdotool " + args;
-    STARTUPINFOA si{};
-    si.cb = sizeof si;
-    PROCESS_INFORMATION pi{};
-    if (!CreateProcessA(nullptr, &line[0], nullptr, nullptr, FALSE, 0, nullptr, nullptr, &si, &pi))
-        return false;
-    WaitForSingleObject(pi.hProcess, 10000);
-    CloseHandle(pi.hThread);
-    CloseHandle(pi.hProcess);
-    return true;
-}
-
-std::string ReadText(const std::string& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
 }
 
 // The bodies of one logged type, in order: the hex after ": " on "<- NAME (" lines.
@@ -147,72 +120,23 @@ std::vector<Report> MoveReports(const std::string& log)
     return out;
 }
 
-// The running application with the stand-in of its folder.
-class Client {
+// The running application with the stand-in of its folder (the craft model written into
+// the sample set).
+class Client : public ClientTestHarness {
 public:
-    ~Client()
-    {
-        if (app.mainWindow != nullptr)
-            SendMessageA(app.mainWindow, WM_CLOSE, 0, 0);
-        Pump();
-        if (strings != nullptr)
-            FreeLibrary(strings);
-        if (!work.empty())
-            RunUnix("kill $(cat '" + work + "/standin.pid') 2>/dev/null; true", work + ".kill");
-    }
+    Client() : ClientTestHarness("units") {}
 
     bool Start(const std::string& name, std::string* why, const char* account = "pilot")
     {
-        const std::string folder = SampleFolder(name);
-        if (folder.empty()) {
+        ClientRunSetup setup;
+        setup.account = account;
+        setup.standin.prepare = [](const std::string&, const std::string& folder, std::string* why) {
+            if (WriteCraftModel(folder))
+                return true;
             *why = "the sample folder could not be made";
             return false;
-        }
-        work = Unix(name);
-        if (!StartStandin(NativeTool("tools/standin/yvex-standin"), work, "--lifetime-ms 150000")) {
-            *why = "the stand-in could not start";
-            return false;
-        }
-        int field = 0, im = 0;
-        if (!WaitForStandinPorts(work + "/ready.txt", 10000, &field, &im)) {
-            *why = "the stand-in did not report its ports";
-            return false;
-        }
-        if (!SetCurrentDirectoryA(folder.c_str()))
-            return false;
-        CKeySettings::Global().LoadFile(folder + "\\keys.ini");
-        std::strcpy(app.loginTexts[0], account);
-        std::strcpy(app.loginTexts[1], "sample");
-        std::strcpy(app.fieldServerAddress, "127.0.0.1");
-        app.fieldServerPort = field;
-        std::strcpy(app.imServerAddress, "127.0.0.1");
-        app.imServerPort = im;
-        if (FAILED(app.Create(GetModuleHandleA(nullptr)))) {
-            *why = "the application did not start";
-            return false;
-        }
-        strings = LoadLibraryExA(WindowsPathOf(TestEnv("YVEX_CLIENT_EXE")).c_str(), nullptr, LOAD_LIBRARY_AS_DATAFILE);
-        if (strings != nullptr)
-            app.instance = strings;
-        return app.device != nullptr && app.ship != nullptr && strings != nullptr;
-    }
-
-    static void Pump()
-    {
-        MSG msg;
-        while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
-            TranslateMessage(&msg);
-            DispatchMessageA(&msg);
-        }
-    }
-
-    void Step(float dt = kStep)
-    {
-        app.elapsedTime = dt;
-        app.previousElapsed = dt;
-        app.FrameMove();
-        app.Render();
-        Pump();
+        };
+        return ClientTestHarness::Start(name, setup, why);
     }
 
     // Puts the X pointer on a point of the client area (the window need not sit at the
@@ -233,63 +157,6 @@ public:
         }
         return false;
     }
-
-    template <class Pred>
-    bool StepUntil(Pred pred, DWORD timeoutMs)
-    {
-        const DWORD start = GetTickCount();
-        while (!pred()) {
-            if (GetTickCount() - start > timeoutMs || app.fatalPending)
-                return false;
-            Step();
-            Sleep(5);
-        }
-        return true;
-    }
-
-    // Login, the record, the map load and the game start: the select screen's start (the
-    // loading screen made afresh, a new map loader, state 6), then the loading screen logs
-    // into the IM server and asks for the game start itself once the map has loaded.
-    bool EnterGame(std::string* why)
-    {
-        if (!StepUntil([&] { return TakeFirstSlotRecord(app); }, 20000)) {
-            *why = "no character record arrived: " + Log();
-            return false;
-        }
-        app.ship->mapIndex = app.ship->character.mapIndex;
-        app.interfaceRoot->InitLoadingScreen();
-        app.interfaceRoot->RestoreLoadingScreen();
-        if (!app.StartMapLoader(new CMapLoadThread)) {
-            *why = "the map loader did not start";
-            return false;
-        }
-        app.SetGameState(GAMESTATE_LOADING);
-        if (!StepUntil([&] { return app.gameState == GAMESTATE_FIELD && app.ship->host != nullptr; }, 60000)) {
-            *why = "the game did not start: " + Log();
-            return false;
-        }
-        // The map's fog and lights as the world test enters them (the craft's reset put the
-        // camera behind it).
-        // The day clock runs from the machine's tick count, so a test at night would see a
-        // darker world: the clock stands at full day.
-        app.scene->tickSource = [] { return 1000u; };
-        app.scene->clockBaseTick = 1000;
-        app.scene->clockBaseSeconds = 5000;
-        ApplyMapFog(app.ship->character.mapIndex, 1, GameMaps(), *app.scene);
-        app.scene->SetupLights();
-        return true;
-    }
-
-    std::string Log() const { return ReadText(work + "/standin.log"); }
-
-    std::vector<uint32_t> Capture(const char* name)
-    {
-        return CaptureBackBuffer(app.device, WindowsPathOf(Unix(std::string(name) + ".bmp")), kWidth, kHeight);
-    }
-
-    CGameApp app;
-    HMODULE strings = nullptr;
-    std::string work;
 };
 
 // Pixels of the craft's colour in a rectangle: red and blue well above green.

@@ -1,0 +1,125 @@
+#include "tests/support/ClientTestHarness.h"
+
+#include "tests/core/BackBufferCapture.h"
+#include "tests/core/FrameworkTestSupport.h"
+#include "tests/frontend/SelectScreenTestSupport.h"
+#include "tests/support/NativeTools.h"
+
+#include "core/KeySettings.h"
+#include "interface/InterfaceRoot.h"
+#include "units/PlayerShip.h"
+#include "world/MapLoadThread.h"
+#include "world/Scene.h"
+#include "world/WorldMaps.h"
+
+#include <cstring>
+#include <utility>
+
+ClientTestHarness::ClientTestHarness(std::string group) : group_(std::move(group)) {}
+
+ClientTestHarness::~ClientTestHarness()
+{
+    if (app.mainWindow != nullptr)
+        SendMessageA(app.mainWindow, WM_CLOSE, 0, 0);
+    Pump();
+    if (strings != nullptr)
+        FreeLibrary(strings);
+    // The stand-in stops with its member, before the application object goes.
+}
+
+std::string ClientTestHarness::Unix(const std::string& relative) const
+{
+    return TestEnv("YVEX_BINARY_DIR") + "/" + group_ + "/" + relative;
+}
+
+bool ClientTestHarness::Start(const std::string& name, const ClientRunSetup& setup, std::string* why)
+{
+    work = Unix(name);
+    if (!standin.Start(work, setup.standin, why))
+        return false;
+    const std::string& folder = standin.folder;
+    if (!SetCurrentDirectoryA(folder.c_str())) {
+        *why = "no sample folder";
+        return false;
+    }
+    CKeySettings::Global().LoadFile(folder + "\\keys.ini");
+    std::strcpy(app.loginTexts[0], setup.account.c_str());
+    std::strcpy(app.loginTexts[1], "sample");
+    std::strcpy(app.fieldServerAddress, "127.0.0.1");
+    app.fieldServerPort = standin.fieldPort;
+    std::strcpy(app.imServerAddress, "127.0.0.1");
+    app.imServerPort = standin.imPort;
+    if (FAILED(app.Create(GetModuleHandleA(nullptr)))) {
+        *why = "the application did not start";
+        return false;
+    }
+    strings = LoadLibraryExA(WindowsPathOf(TestEnv("YVEX_CLIENT_EXE")).c_str(), nullptr, LOAD_LIBRARY_AS_DATAFILE);
+    if (strings != nullptr)
+        app.instance = strings;
+    if (app.device == nullptr || app.ship == nullptr || strings == nullptr) {
+        *why = "the application has no device, craft or client strings";
+        return false;
+    }
+    return true;
+}
+
+void ClientTestHarness::Pump()
+{
+    MSG msg;
+    while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
+        TranslateMessage(&msg);
+        DispatchMessageA(&msg);
+    }
+}
+
+void ClientTestHarness::Step(float dt)
+{
+    BeforeFrame();
+    app.elapsedTime = dt;
+    app.previousElapsed = dt;
+    app.FrameMove();
+    app.Render();
+    Pump();
+}
+
+bool ClientTestHarness::StartGameFromSelectScreen()
+{
+    app.ship->mapIndex = app.ship->character.mapIndex;
+    app.interfaceRoot->InitLoadingScreen();
+    app.interfaceRoot->RestoreLoadingScreen();
+    const bool loading = app.StartMapLoader(new CMapLoadThread);
+    app.SetGameState(GAMESTATE_LOADING);
+    return loading;
+}
+
+bool ClientTestHarness::EnterGame(std::string* why)
+{
+    if (!StepUntil([&] { return TakeFirstSlotRecord(app); }, 20000)) {
+        *why = "no character record arrived: " + Log();
+        return false;
+    }
+    if (!StartGameFromSelectScreen()) {
+        *why = "the map loader did not start";
+        return false;
+    }
+    if (!StepUntil([&] { return app.gameState == GAMESTATE_FIELD && app.ship->host != nullptr; }, 60000)) {
+        *why = "the game did not start: " + Log();
+        return false;
+    }
+    StandAtFullDay();
+    app.scene->SetupLights();
+    return true;
+}
+
+void ClientTestHarness::StandAtFullDay()
+{
+    app.scene->tickSource = [] { return 1000u; };
+    app.scene->clockBaseTick = 1000;
+    app.scene->clockBaseSeconds = 5000;
+    ApplyMapFog(app.ship->character.mapIndex, 1, GameMaps(), *app.scene);
+}
+
+std::vector<uint32_t> ClientTestHarness::Capture(const char* name)
+{
+    return CaptureBackBuffer(app.device, WindowsPathOf(Unix(std::string(name) + ".bmp")), kWidth, kHeight);
+}

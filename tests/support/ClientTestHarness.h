@@ -1,0 +1,102 @@
+#pragma once
+// The client tests' shared harness: the application object of this test program runs
+// against the native stand-in under Wine, on the test display. Start makes the sample
+// folder, starts the stand-in on loopback, makes the folder current, logs the account in
+// and creates the application with the client's string resources; Step runs frames;
+// Capture saves and returns the back buffer; Log reads what the stand-in logged. The
+// window, the resources and the stand-in go with the object.
+//
+// A test derives its own client when it needs more (a hold on the craft, the road into
+// the game of its own screen):
+//
+//     ClientTestHarness client("units");   // work folders below <binary dir>/units/
+//     ClientRunSetup setup;
+//     setup.standin.script = "field hold T_FC_CHARACTER_GAMESTART_OK 6000\n";
+//     std::string why;
+//     ASSERT_TRUE(client.Start("my-run", setup, &why)) << why;
+//     ASSERT_TRUE(client.EnterGame(&why)) << why;
+//     const std::vector<uint32_t> frame = client.Capture("my-run-field");   // my-run-field.bmp
+//     EXPECT_NE(client.Log().find("<- T_FC_MOVE"), std::string::npos);
+#include "core/GameApp.h"
+#include "tests/support/StandinLauncher.h"
+
+#include <windows.h>
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+struct ClientRunSetup {
+    StandinSetup standin;
+    // The login; the sample accounts' password is "sample".
+    std::string account = "pilot";
+};
+
+class ClientTestHarness {
+public:
+    static constexpr int kWidth = 800, kHeight = 600;
+    static constexpr float kStep = 0.05f;   // the frame time of Step
+
+    // `group`: the folder below YVEX_BINARY_DIR that holds the runs' work folders and captures.
+    explicit ClientTestHarness(std::string group);
+    ClientTestHarness(const ClientTestHarness&) = delete;
+    ClientTestHarness& operator=(const ClientTestHarness&) = delete;
+    virtual ~ClientTestHarness();
+
+    // A Unix path below the group's folder.
+    std::string Unix(const std::string& relative) const;
+
+    // The work folder `name` with the stand-in, the folder current, the keys loaded, the
+    // application created against the stand-in's ports and given the client's strings.
+    bool Start(const std::string& name, const ClientRunSetup& setup, std::string* why);
+
+    static void Pump();
+
+    // One frame of `dt` seconds: frame move, render, the window's messages.
+    void Step(float dt = kStep);
+
+    // Steps until the predicate holds; false on time-out or a fatal close.
+    template <class Pred>
+    bool StepUntil(Pred pred, DWORD timeoutMs)
+    {
+        const DWORD start = GetTickCount();
+        while (!pred()) {
+            if (GetTickCount() - start > timeoutMs || app.fatalPending)
+                return false;
+            Step();
+            Sleep(5);
+        }
+        return true;
+    }
+
+    // What the select screen's start does with the selected record: the loading screen
+    // made afresh, a new map loader, state 6. False when the loader did not start.
+    bool StartGameFromSelectScreen();
+
+    // Login, the record, the map load and the game start, as the character screens lead
+    // through them (the loading screen logs into the IM server and asks for the game start
+    // itself once the map has loaded); then the world at full day in the map's fog and
+    // lights.
+    bool EnterGame(std::string* why);
+
+    // The day clock runs from the machine's tick count, so a test at night would see a
+    // darker world: the clock stands at full day, with the map's fog.
+    void StandAtFullDay();
+
+    std::string Log() const { return standin.Log(); }
+
+    // The back buffer, also saved as "<name>.bmp" beside the work folders.
+    std::vector<uint32_t> Capture(const char* name);
+
+    CGameApp app;
+    HMODULE strings = nullptr;
+    std::string work;   // the run's work folder (Unix path)
+    StandinLauncher standin;
+
+protected:
+    // Called at the start of every frame, before the frame move.
+    virtual void BeforeFrame() {}
+
+private:
+    std::string group_;
+};

@@ -1,0 +1,13 @@
+#pragma once
+// Real input for the tests that own the display: xdotool moves the X pointer, clicks and
+// presses keys on the test's X display, so the windows under test get the messages a
+// player's hands would make.
+#include <windows.h>
+
+#include <string>
+
+// Runs xdotool with the arguments (a Unix program: Wine starts it from its Unix path) and
+// waits up to `waitMs` for it. False when it could not be started. Wine reports no useful
+// exit code of a Unix program, and for some it hands back no handle that waits for it, so
+// the callers check the effect (pumping until the keys arrived where that matters).
+bool Xdotool(const std::string& args, DWORD waitMs = 10000);
