@@ -144,6 +144,8 @@ void CSelectCharacterPanel::Render()
     if (!owner || !canvas)
         return;
     const uint32_t w = owner->ScreenWidth(), h = owner->ScreenHeight();
+    // Title, background and buttons share one picture pass, the three gauges another.
+    canvas->BeginBatch();
     canvas->DrawImage("seltitle", static_cast<float>(static_cast<int32_t>(w / 2) - 147), 0.0f);
     canvas->DrawImage("selback", static_cast<float>(static_cast<int32_t>(w / 2) - 375),
                       static_cast<float>(static_cast<int32_t>(h) - 148));
@@ -159,12 +161,14 @@ void CSelectCharacterPanel::Render()
     const CharacterRecord* record = owner->SlotRecord(scene ? scene->selectedIndex : 0);
     if (record && record->characterUniqueNumber != 0)
         DrawRecord(*record, w, h);
+    canvas->EndBatch();
 }
 
 void CSelectCharacterPanel::DrawRecord(const CharacterRecord& r, uint32_t w, uint32_t h)
 {
     const int32_t cx = static_cast<int32_t>(w / 2), hh = static_cast<int32_t>(h);
     char text[64];
+    canvas->Flush();   // the face cache draws with the sprite itself
     owner->DrawFace(RecordField<uint8_t>(r, 53), static_cast<float>(cx - 347), static_cast<float>(hh - 122));
     std::snprintf(text, sizeof(text), "%d", RecordField<uint8_t>(r, 124));
     canvas->DrawTextLine(kLevelSlot, float(levelText.x), float(levelText.y), text, kTextColour);

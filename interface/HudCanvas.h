@@ -38,6 +38,14 @@ public:
         (void)slot, (void)pointSize, (void)fontFlags, (void)outline, (void)width, (void)height;
     }
 
+    // A window drawing several pictures in a row may bracket its Render with BeginBatch
+    // and EndBatch: pictures between two text lines then share one sprite pass (drawn in
+    // the order given, before the next text line). Flush ends the pass, before something
+    // else draws with the sprite. Outside a batch every picture is its own pass.
+    virtual void BeginBatch() {}
+    virtual void Flush() {}
+    virtual void EndBatch() {}
+
     virtual int32_t RestoreDeviceObjects() { return 0; }
     virtual int32_t InvalidateDeviceObjects() { return 0; }
     virtual int32_t DeleteDeviceObjects() { return 0; }

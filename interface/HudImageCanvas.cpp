@@ -102,13 +102,66 @@ void CHudImageCanvas::DrawImage(const char* name, float x, float y, uint32_t col
         image->SetSourceRect(source->left, source->top, source->right, source->bottom);
     else
         image->SetSourceRect(0, 0, image->width, image->height);
-    image->Render();
+    if (batching_)
+        DrawInPass(*image);
+    else
+        image->Render();
+}
+
+// The sprite's Begin and End save and restore the whole device state, which costs far
+// more than a picture's draw: a batch keeps one pass open over consecutive pictures.
+// Unrotated pictures are sampled by point, as a picture's own pass does.
+void CHudImageCanvas::DrawInPass(CUiImage& image)
+{
+    if (image.sprite == nullptr)
+        return;
+    if (openSprite_ != image.sprite) {
+        Flush();
+        if (FAILED(image.sprite->Begin(D3DXSPRITE_ALPHABLEND)))
+            return;
+        openSprite_ = image.sprite;
+        if (IDirect3DDevice9* device = UiDevice()) {
+            device->SetSamplerState(0, D3DSAMP_MINFILTER, D3DTEXF_POINT);
+            device->SetSamplerState(0, D3DSAMP_MAGFILTER, D3DTEXF_POINT);
+            device->SetSamplerState(0, D3DSAMP_MIPFILTER, D3DTEXF_NONE);
+        }
+    }
+    const D3DXVECTOR2 scale(image.scaleX, image.scaleY);
+    const D3DXVECTOR2 position(image.x, image.y);
+    D3DXMATRIX transform;
+    D3DXMatrixTransformation2D(&transform, nullptr, 0.0f, &scale, nullptr, 0.0f, &position);
+    openSprite_->SetTransform(&transform);
+    const int32_t* part = image.GetSourceRect();
+    RECT source{};
+    if (part != nullptr)
+        source = {part[0], part[1], part[2], part[3]};
+    openSprite_->Draw(image.texture, part != nullptr ? &source : nullptr, nullptr, nullptr, image.colour);
+}
+
+void CHudImageCanvas::BeginBatch()
+{
+    batching_ = true;
+}
+
+void CHudImageCanvas::Flush()
+{
+    if (openSprite_ != nullptr) {
+        openSprite_->End();
+        openSprite_ = nullptr;
+    }
+}
+
+void CHudImageCanvas::EndBatch()
+{
+    Flush();
+    batching_ = false;
 }
 
 void CHudImageCanvas::DrawTextLine(int slot, float x, float y, const char* text, uint32_t colour)
 {
     if (text == nullptr || text[0] == '\0')
         return;
+    Flush();   // the pictures before the line lie under it
     // The text objects take GDI colours (0x00BBGGRR).
     const COLORREF gdi = RGB((colour >> 16) & 0xFF, (colour >> 8) & 0xFF, colour & 0xFF);
     Text(slot)->DrawText(x, y, gdi, text, CTextTexture::kPointSampling);
@@ -134,6 +187,7 @@ int32_t CHudImageCanvas::RestoreDeviceObjects()
 
 int32_t CHudImageCanvas::InvalidateDeviceObjects()
 {
+    EndBatch();
     restored_ = false;
     for (auto& [name, image] : images_)
         if (image != nullptr)
@@ -145,6 +199,7 @@ int32_t CHudImageCanvas::InvalidateDeviceObjects()
 
 int32_t CHudImageCanvas::DeleteDeviceObjects()
 {
+    EndBatch();
     restored_ = false;
     for (auto& [name, image] : images_) {
         if (image != nullptr)

@@ -24,6 +24,9 @@ public:
     void DrawTextLine(int slot, float x, float y, const char* text, uint32_t colour) override;
     int TextWidth(const char* text) override;
     void SetTextFont(int slot, int pointSize, int fontFlags, int outline, int width, int height) override;
+    void BeginBatch() override;
+    void Flush() override;
+    void EndBatch() override;
 
     int32_t RestoreDeviceObjects() override;
     int32_t InvalidateDeviceObjects() override;
@@ -34,6 +37,7 @@ public:
 
 private:
     CUiImage* Image(const char* name);
+    void DrawInPass(CUiImage& image);
     CTextTexture* Text(int slot);
 
     CGameData* archive_;
@@ -49,4 +53,6 @@ private:
     std::map<int, CTextTexture*> texts_;
     std::map<int, TextFont> fonts_;   // slots given their own font
     bool restored_ = false;
+    bool batching_ = false;
+    struct ID3DXSprite* openSprite_ = nullptr;   // the sprite of the pass now open
 };
