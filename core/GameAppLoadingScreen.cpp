@@ -2,6 +2,7 @@
 
 #include "core/GameApp.h"
 #include "core/GameAppHandlerHost.h"
+#include "core/GameAppOwnCraftHost.h"
 #include "frontend/LoadingScreen.h"
 #include "frontend/TutorialManager.h"
 #include "interface/InterfaceRoot.h"
@@ -103,6 +104,7 @@ void BindHost(CGameApp& app, CLoadingScreen& screen)
         a->ship->position[2] = z;
     };
     host.tutorialRunning = [a] { return a->tutorial != nullptr && a->tutorial->running != 0; };
+    BindOwnCraftLoadingHooks(app, screen);
 }
 
 }  // namespace

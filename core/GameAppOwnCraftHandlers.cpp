@@ -27,6 +27,7 @@ void CGameApp::AttachOwnCraftHost()
 {
     if (ownCraftHost == nullptr)
         ownCraftHost = new CGameAppOwnCraftHost(*this);
+    BindOwnNameTagMaker();
     if (ship != nullptr)
         ship->host = ownCraftHost;
 }

@@ -317,6 +317,7 @@ CGameAppOwnCraftHost::~CGameAppOwnCraftHost()
         m_engineEffect->poseMatrix = nullptr;
         m_engineEffect->alive = 0;
     }
+    ReleaseShadowQuad();
 }
 
 // The craft's ray questions against the scene's map objects; the wider pre-test takes

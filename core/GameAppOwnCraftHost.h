@@ -5,8 +5,20 @@
 #include "units/OwnCraftHost.h"
 
 class CGameApp;
+class CLoadingScreen;
+class CSystemMenu;
+
+// The front end's own-craft hooks: the loading screen's arrival steps and the system
+// menu's leave track and flight.
+void BindOwnCraftLoadingHooks(CGameApp& app, CLoadingScreen& screen);
+void BindOwnCraftMenuHooks(CGameApp& app, CSystemMenu& menu);
+// The own name tag's maker for the craft, and the name copied into the own name text.
+void BindOwnNameTagMaker();
+void SetOwnNameText(CGameApp& app, const char* name);
 
 class CEffectObject;
+struct IDirect3DDevice9;
+struct IDirect3DVertexBuffer9;
 
 class CGameAppOwnCraftHost : public IOwnCraftHost
 {
@@ -58,6 +70,14 @@ public:
 
     void DrawCraftModel(int model, const Mat4& world) override;
     bool DrawPreviewModel(int model, const Mat4& world) override;
+    void WriteShadowQuad(const Vec3 corners[4]) override;
+    void SendGameEnd() override;
+    void AddEffectAt(int number, const Vec3& at) override;
+
+    // The craft's ground shadow from its quad buffer through the unit mesh cache (the
+    // scene's own-craft step): while the craft's probe found ground.
+    void DrawShadowQuad();
+    void ReleaseShadowQuad();
 
     // The engine's flame and exhaust ribbon: an effect object of the worn engine's model
     // number on the craft's pose, whose conditions follow the craft's throttle bits (0x80,
@@ -69,4 +89,7 @@ private:
     CEffectObject* m_engineEffect = nullptr;   // a child of the effect root while alive
     int32_t m_engineNumber = 0;
     Mat4 m_enginePose = MatIdentity();
+    // The shadow's four-vertex buffer, made on the device it was first written on.
+    IDirect3DVertexBuffer9* m_shadowQuad = nullptr;
+    IDirect3DDevice9* m_shadowDevice = nullptr;
 };

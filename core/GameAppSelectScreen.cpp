@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "core/GameApp.h"
+#include "core/GameAppOwnCraftHost.h"
 #include "core/GameAppHandlerHost.h"
 #include "core/GameRules.h"
 #include "core/SoundSystem.h"
@@ -60,6 +61,7 @@ void BindSelectScreen(CGameApp& app)
         host.becomeOwnCharacter = [a](const CharacterRecord& record) {
             if (a->ship != nullptr)
                 a->ship->character = record;
+            SetOwnNameText(*a, record.name);
             if (a->imSocket != nullptr) {
                 static_assert(sizeof(CharacterRecord) == kCharacterRecordSize, "the IM socket's copy");
                 std::memcpy(a->imSocket->CharacterRecord(), &record, sizeof record);

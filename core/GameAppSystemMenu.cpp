@@ -2,6 +2,7 @@
 // device's gamma ramp, the own craft, the message boxes, the sounds and the field socket
 // for the game end.
 #include "core/GameApp.h"
+#include "core/GameAppOwnCraftHost.h"
 
 #include "core/GameRules.h"
 #include "core/ShaderEffects.h"
@@ -96,8 +97,8 @@ void CGameApp::BindSystemMenu()
                        ? 1
                        : 0;
         };
-        // The leave track (effect 8000008 placed ahead of the craft) is the own craft's; until
-        // it can be placed the countdown's end sends the game end at once.
+        // The leave track and flight are bound with the own craft's hooks; while the track
+        // cannot be placed the countdown's end sends the game end at once.
         h.saveCharacterEnv = [this] {
             if (interfaceRoot != nullptr)
                 interfaceRoot->SaveCharacterEnv(nullptr);
@@ -157,5 +158,6 @@ void CGameApp::BindSystemMenu()
             if (g_pMainInterface != nullptr)
                 g_pMainInterface->musicPlayerShown = value;
         };
+        BindOwnCraftMenuHooks(*this, *menu);
     };
 }

@@ -1,6 +1,7 @@
 #include "core/GameAppUnitWorld.h"
 
 #include "core/GameApp.h"
+#include "core/GameAppOwnCraftHost.h"
 #include "core/ViewFrustum.h"
 #include "gamedata/InfoCache.h"
 #include "gamedata/ItemStore.h"
@@ -414,6 +415,8 @@ void CGameAppUnitWorld::WalkUnitEffects(CEffectManager* manager, int lateWalk)
 void CGameAppUnitWorld::DrawOwnCraft()
 {
     CPlayerShip* ship = g_pPlayerShip;
+    if (g_pGameApp != nullptr && g_pGameApp->ownCraftHost != nullptr)
+        g_pGameApp->ownCraftHost->DrawShadowQuad();   // the ground shadow first, also in first person
     if (ship == nullptr || ship->host == nullptr || g_pGameApp == nullptr || g_pGameApp->unitMeshes == nullptr ||
         ship->host->CameraFirstPerson())
         return;

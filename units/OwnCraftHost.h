@@ -55,6 +55,12 @@ public:
     virtual void SetBoosterGauge(float remaining, float capacity) {}
     virtual void SetSpeedGauge(float speed, float minimum, float boostBase) {}
     virtual void SetSelectSlotSummary(const CharacterSummary& summary) {}
+    // The game end of the system menu (the leave flight's end).
+    virtual void SendGameEnd() {}
+    // An effect object of a number at a world point, into the application's effect root.
+    virtual void AddEffectAt(int number, const Vec3& at) {}
+    // The object event of an event object by number (a path's end object).
+    virtual void RequestObjectEvent(int objectNumber) {}
 
     // The move-send countdown of the application: raised to at least `seconds`.
     virtual void RaiseMoveSendCountdown(float seconds) {}
@@ -124,6 +130,8 @@ public:
     // draw, restored afterwards, lighting on again); false when the model is not loaded
     // yet (it is asked for).
     virtual bool DrawPreviewModel(int model, const Mat4& world) { return false; }
+    // The four shadow corners in the quad's vertex order, into the craft's quad buffer.
+    virtual void WriteShadowQuad(const Vec3 corners[4]) {}
     // The main interface's inventory window is shown.
     virtual bool InventoryWindowShown() { return false; }
 

@@ -55,8 +55,49 @@ CPlayerShip::~CPlayerShip()
         g_pPlayerShip = nullptr;
 }
 
+CNodeBase* (*CPlayerShip::makeNameTag)(const char* text) = nullptr;
+
+void CPlayerShip::SetNameText(const char* name)
+{
+    if (makeNameTag == nullptr)
+        return;
+    while (nameTagRoot.firstChild != nullptr)
+        nameTagRoot.RemoveChild(nameTagRoot.firstChild);
+    char bounded[sizeof character.name + 1] = {};
+    if (name != nullptr)
+        std::memcpy(bounded, name, strnlen(name, sizeof character.name));
+    if (CNodeBase* tag = makeNameTag(bounded))
+        nameTagRoot.AddChild(tag);
+}
+
+int32_t CPlayerShip::RestoreDeviceObjects()
+{
+    balloonRoot.RestoreDeviceObjects();
+    nameTagRoot.RestoreDeviceObjects();
+    return CLifecycleNode::RestoreDeviceObjects();
+}
+
+int32_t CPlayerShip::InvalidateDeviceObjects()
+{
+    balloonRoot.InvalidateDeviceObjects();
+    nameTagRoot.InvalidateDeviceObjects();
+    return CLifecycleNode::InvalidateDeviceObjects();
+}
+
+int32_t CPlayerShip::DeleteDeviceObjects()
+{
+    for (CNodeBase* root : {&balloonRoot, &nameTagRoot}) {
+        root->DeleteDeviceObjects();
+        while (root->firstChild != nullptr)
+            root->RemoveChild(root->firstChild);
+    }
+    return CLifecycleNode::DeleteDeviceObjects();
+}
+
 int32_t CPlayerShip::InitDeviceObjects()
 {
+    if (nameTagRoot.firstChild == nullptr)
+        SetNameText(character.name);
     if (!itemStore && itemStoreHost != nullptr)
         itemStore.reset(new CItemStore(*itemStoreHost));
     CreateFormation();

@@ -77,9 +77,24 @@ public:
     CPlayerShip();
     ~CPlayerShip() override;
 
-    // Creates the item store (once: a device re-creation keeps it) when the application
-    // has given its host, and the formation manager (once).
+    // Creates the name tag when there is none, the item store (once: a device re-creation
+    // keeps it) when the application has given its host, and the formation manager (once).
     int32_t InitDeviceObjects() override;
+    // The two child lists follow the device; the delete step also ends their nodes (the
+    // name tag is made again by the next InitDeviceObjects).
+    int32_t RestoreDeviceObjects() override;
+    int32_t InvalidateDeviceObjects() override;
+    int32_t DeleteDeviceObjects() override;
+
+    // The own name tag: white, font size 9 on a 256 x 32 text, made by the application's
+    // maker (unset: no tag). SetNameText replaces the tag by one of the given name.
+    static CNodeBase* (*makeNameTag)(const char* text);
+    void SetNameText(const char* name);
+    // The name tag, or null.
+    CNodeBase* NameTag() const { return nameTagRoot.firstChild; }
+    // The 3-D base's two child lists: balloons over the craft, and the name tag.
+    CNodeBase balloonRoot;
+    CNodeBase nameTagRoot;
 
     // --- fields the application already reads ---
     uint16_t clientIndex = 0;
@@ -202,6 +217,7 @@ public:
     CCinemaTrack* pathTrack = nullptr;
     CCinemaTrack* cameraTrack = nullptr;
     int32_t pathEndAction = 0;
+    int32_t pathEndObject = 0;          // event object whose event a path's end asks for
     float warpPathDistance = 0;
     Vec3 warpPathStart;
     void* touchedEventObject = nullptr;
@@ -399,8 +415,35 @@ public:
     int IsHelplessState() const;
     int GetPartShift() const;
 
+    // --- effect objects: the attached path track, the track placed ahead, the arrival
+    //     and leave flights the front end starts ---
+    // The track "%08d" of the number placed ahead of the craft (its camera track); 1 when
+    // placed, 0 when the track cannot be made (the craft then goes on as without it).
+    int PlaceEffectAhead(int number);
+    // The track of the number attached as the craft's path, replacing the previous one, and
+    // followed (`specialMoveActive` 1); 1 on success, 0 when the track is missing.
+    int AttachEffectObject(int number, int useUp);
+    // The object placed by PlaceEffectAhead goes (camera track off).
+    void DropPlacedEffect();
+    // Both tracks end and the effect state with them (EndTracks), except during a fall
+    // with its camera running.
+    void ClearEffectObjects();
+    void EndTracks();
+    // The city arrival: the landing path 1000005 attached (1) or not (0); the approach
+    // it starts (effect state, sound 68, state 4, landing bit, effect 1100014 at the
+    // city's landing point); or, without it, landed at once (state 5, landed bit).
+    int AttachLandingEffect();
+    void StartLandingApproach();
+    void LandAtOnce();
+    // The leave flight of the game's end, once the leave track 8000008 is placed ahead:
+    // path end action 5 and state 1. Its end ends the game.
+    void FollowLeaveTrack();
+    // What the end of a path track does, by `pathEndAction` (0 object event, 1 and 4 back
+    // to flight, 2 and 3 stay, 5 the game end).
+    void RunPathEndAction();
+
     // --- later work: placeholders in their final names (nothing attached yet) ---
-    bool BeginPathTrack(int effectNumber);
+    bool BeginPathTrack(int effectNumber, int useUp = 1);
     bool BeginCameraTrack(int trackNumber);
     void StepGridManoeuvre(float dt);
     void SendRollRequest();

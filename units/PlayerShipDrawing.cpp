@@ -131,6 +131,8 @@ void CPlayerShip::ProbeTerrainAround()
     shadowQuad[1] = c[0];
     shadowQuad[2] = c[2];
     shadowQuad[3] = c[1];
+    if (host != nullptr)
+        host->WriteShadowQuad(shadowQuad);
 }
 
 void CPlayerShip::UpdateModelAndCamera(float dt)

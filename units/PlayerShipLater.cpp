@@ -4,7 +4,7 @@
 #include "units/PlayerShip.h"
 
 // No path track can be attached yet: the caller goes on as without one.
-bool CPlayerShip::BeginPathTrack(int)
+bool CPlayerShip::BeginPathTrack(int, int)
 {
     return false;
 }

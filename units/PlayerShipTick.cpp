@@ -81,7 +81,9 @@ void CPlayerShip::Tick(float dt)
     UpdateModelAndCamera(dt);
     nearMonsterCount = 0;
     ProbeObjectBelow();
-    CNodeBase::Tick();   // the child nodes (balloons, name tag)
+    CNodeBase::Tick();   // the craft's own child nodes
+    balloonRoot.Tick();  // the two child lists: balloons over the craft, the name tag
+    nameTagRoot.Tick();
     cellX = TileIndexOf(position[0]);
     cellZ = TileIndexOf(position[2]);
     CheckRequiredEquipment(dt);

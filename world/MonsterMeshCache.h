@@ -2,6 +2,7 @@
 // The monster mesh cache, owned by the scene: the models of the current map's monsters,
 // preloaded from the map model list when the map loads.
 #include "world/NumberedMeshCache.h"
+#include "world/UnitShadowQuads.h"
 
 #include <d3dx9.h>
 
@@ -35,4 +36,7 @@ public:
     int32_t PreloadMapMonsters();
     // Draws a monster's model with its blend look; a model not loaded yet is queued.
     void RenderMonster(const MonsterDrawRecord& monster);
+    // The monster's ground quad with the last texture of its model (a record's model number
+    // above 0), as the unit quad: ground flag set, not in state 7 or 8; never queues.
+    void DrawMonsterQuad(const UnitQuadRecord& monster);
 };

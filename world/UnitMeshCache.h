@@ -2,6 +2,7 @@
 // Cache of the craft and unit models by number, owned by the application object: models
 // load on first use (queued by FindMesh, loaded between frames) and follow the device.
 #include "world/NumberedMeshCache.h"
+#include "world/UnitShadowQuads.h"
 
 #include <d3dx9.h>
 
@@ -31,6 +32,9 @@ public:
     void RenderUnit(const UnitDrawRecord& unit, int32_t variant);
     // A model at a matrix in the current colour variant (the character screens).
     void RenderAt(const D3DXMATRIX& world, int32_t modelNumber);
+    // The unit's ground quad with the last texture of its craft model, only while its
+    // ground flag is set and it is in neither hold state (7, 8); never queues the model.
+    void DrawUnitQuad(const UnitQuadRecord& unit);
 
     // The colour variant chosen on the character screens, used by the variant draws.
     int32_t currentVariant = 0;

@@ -155,6 +155,12 @@ std::vector<uint8_t> BuildTerrainEntry(const MapRecipe& r, const std::vector<Map
             const float* h1 = &heights[size_t(i + 1) * cz + k];
             if (h[0] < r.waterLevel || h[1] < r.waterLevel || h1[0] < r.waterLevel || h1[1] < r.waterLevel)
                 tile.type = 1;
+            for (const LandingArea& area : r.landingAreas)
+                if (kTile * i >= area.x0 && kTile * (i + 1) <= area.x1 && kTile * k >= area.z0 &&
+                    kTile * (k + 1) <= area.z1) {
+                    tile.word16 = 1;   // landing allowed
+                    tile.byte14 = 1;   // landing kind
+                }
             Append(out, &tile, sizeof tile);
         }
     }

@@ -13,6 +13,12 @@
 // How one map's ground is made: deterministic value noise of the given seed and
 // amplitude over a base height, a flat round plateau (where the craft starts) and a round
 // lake basin that reaches below the water level.
+// A rectangle of the ground (world x and z) whose whole tiles may be landed on: their
+// landing word is 1 and their kind byte 1 (under a landing pad object).
+struct LandingArea {
+    float x0 = 0.0f, z0 = 0.0f, x1 = 0.0f, z1 = 0.0f;
+};
+
 struct MapRecipe {
     int mapNumber = 0;
     int tilesX = 256;
@@ -29,6 +35,8 @@ struct MapRecipe {
     // When not empty: 16 flat colours for the ground images "map00".."map15" instead of
     // the height bands (orientation fixtures).
     std::vector<uint32_t> squareColours;
+    // Tiles lying wholly inside one of these are landing cells.
+    std::vector<LandingArea> landingAreas;
 };
 
 // Ground colour of every height below `upTo` (the first band that fits; the last band

@@ -1,7 +1,8 @@
 // The sample maps: Res-Map/ms.wok with one record per map of gamedata/maps.csv, and for
 // each map its "%04d.dat", "%04d.map" and "%d.tex", plus the water frames "water.tex".
 // Sources: data/sample/maps/maplist.csv (recipes), bands.csv (ground colours) and the
-// per-map "NNNN-lights.csv", "NNNN-effects.csv" and "NNNN-objects.csv" (optional).
+// per-map "NNNN-lights.csv", "NNNN-effects.csv", "NNNN-objects.csv" and "NNNN-landing.csv"
+// (optional).
 #include "tools/databuilder/MapWriter.h"
 #include "tools/databuilder/SampleRegistry.h"
 
@@ -97,6 +98,20 @@ bool ReadExtras(const SampleContext& ctx, int map, MapExtras* extras)
     return true;
 }
 
+// The landing cells of a map: rectangles under its landing pads ("NNNN-landing.csv",
+// optional: x0, z0, x1, z1).
+bool ReadLandingAreas(const SampleContext& ctx, MapRecipe* recipe)
+{
+    char name[64];
+    std::snprintf(name, sizeof name, "data/sample/maps/%04d-landing.csv", recipe->mapNumber);
+    std::vector<Row> rows;
+    if (!ReadRows(ctx, name, 4, &rows, true))
+        return false;
+    for (const Row& r : rows)
+        recipe->landingAreas.push_back(LandingArea{F(r[0]), F(r[1]), F(r[2]), F(r[3])});
+    return true;
+}
+
 bool WriteMaps(const SampleContext& ctx)
 {
     std::vector<Row> gameMaps;
@@ -115,6 +130,8 @@ bool WriteMaps(const SampleContext& ctx)
         if (recipe == nullptr)
             return ctx.Fail("maplist.csv has no recipe for map " + std::to_string(map));
         ordered.push_back(*recipe);
+        if (!ReadLandingAreas(ctx, &ordered.back()))
+            return false;
         extras.emplace_back();
         if (!ReadExtras(ctx, map, &extras.back()) || !ReadObjects(ctx, *recipe, &extras.back()))
             return false;

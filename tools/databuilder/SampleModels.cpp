@@ -95,11 +95,19 @@ std::vector<uint8_t> CloudTexture(uint32_t rgb)
     return WriteBmp32(canvas);
 }
 
-// The unit's quad image: its colour in a light frame.
+// The unit's quad image, its ground shadow: a dark round spot of the unit's colour at a
+// fifth of its brightness, alpha 176 inside, fading to clear at the rim.
 std::vector<uint8_t> QuadTexture(uint32_t rgb)
 {
-    CPainter canvas(32, 32, 0xFF000000u | rgb);
-    canvas.Bevel(0, 0, 32, 32, 0xFFFFFFFFu, 0xFF404040u);
+    const uint32_t dark = ((rgb >> 16 & 0xFF) / 5) << 16 | ((rgb >> 8 & 0xFF) / 5) << 8 | (rgb & 0xFF) / 5;
+    CPainter canvas(32, 32, dark);
+    for (int y = 0; y < 32; ++y)
+        for (int x = 0; x < 32; ++x) {
+            const float dx = (x + 0.5f - 16.0f) / 16.0f, dy = (y + 0.5f - 16.0f) / 16.0f;
+            const float d = std::sqrt(dx * dx + dy * dy);
+            const float k = d <= 0.75f ? 1.0f : d >= 1.0f ? 0.0f : (1.0f - d) / 0.25f;
+            canvas.Put(x, y, uint32_t(176.0f * k) << 24 | dark);
+        }
     return WriteBmp32(canvas);
 }
 

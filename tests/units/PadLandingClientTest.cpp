@@ -1,0 +1,343 @@
+// The sample pilot's B-Gear lands on the landing pad of map 3001 in the running
+// application against the stand-in under Wine: C over the pad asks for the landing, the
+// answer brings the craft down onto the pad's top (not the ground below it), and the
+// landing's end is reported once. Checks read the bytes the stand-in logged. The select
+// screen's start has put the pilot's name into the own name tag.
+#include "tests/core/FrameworkTestSupport.h"
+#include "tests/core/BackBufferCapture.h"
+#include "tests/core/GameAppTestSupport.h"
+#include "tests/frontend/SelectScreenTestSupport.h"
+#include "tests/support/NativeTools.h"
+#include "tests/support/UnixShell.h"
+
+#include "core/GameApp.h"
+#include "core/GameAppHandlerHost.h"
+#include "core/GameRules.h"
+#include "core/KeySettings.h"
+#include "interface/InterfaceRoot.h"
+#include "interface/TextBalloon.h"
+#include "net/FieldWinSocket.h"
+#include "units/PlayerShip.h"
+#include "world/MapLoadThread.h"
+#include "world/MapObject.h"
+#include "world/Scene.h"
+#include "world/TerrainMap.h"
+#include "world/WorldMaps.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr int kWidth = 800, kHeight = 600;
+constexpr float kStep = 0.05f;
+
+std::string Unix(const std::string& relative) { return TestEnv("YVEX_BINARY_DIR") + "/units/" + relative; }
+
+// The data builder's sample set, the keys file and the craft model; the Windows path.
+std::string SampleFolder(const std::string& name)
+{
+    const std::string folder = Unix(name);
+    const std::string builder = NativeTool("tools/databuilder/yvex-databuilder");
+    const int status = RunUnix("rm -rf '" + folder + "' && mkdir -p '" + folder + "' && '" + builder + "' sample '" +
+                                   folder + "' > /dev/null && cp '" + TestEnv("YVEX_SOURCE_DIR") + "/data/keys.ini' '" +
+                                   folder + "/'",
+                               Unix(name + ".status"));
+    if (status != 0)
+        return std::string();
+    return WindowsPathOf(folder);
+}
+
+bool Xdotool(const std::string& args)
+{
+    std::string line = "/usr/bin/xdotool " + args;
+    STARTUPINFOA si{};
+    si.cb = sizeof si;
+    PROCESS_INFORMATION pi{};
+    if (!CreateProcessA(nullptr, &line[0], nullptr, nullptr, FALSE, 0, nullptr, nullptr, &si, &pi))
+        return false;
+    WaitForSingleObject(pi.hProcess, 10000);
+    CloseHandle(pi.hThread);
+    CloseHandle(pi.hProcess);
+    return true;
+}
+
+std::string ReadText(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+// The bodies of one logged type, in order: the hex after ": " on "<- NAME (" lines.
+std::vector<std::vector<uint8_t>> LoggedBodies(const std::string& log, const std::string& name)
+{
+    std::vector<std::vector<uint8_t>> bodies;
+    std::istringstream lines(log);
+    std::string line;
+    const std::string needle = "<- " + name + " (";
+    while (std::getline(lines, line)) {
+        if (line.find(needle) == std::string::npos)
+            continue;
+        const size_t colon = line.find(": ");
+        std::vector<uint8_t> body;
+        for (size_t i = colon == std::string::npos ? line.size() : colon + 2; i + 1 < line.size(); i += 2)
+            body.push_back(uint8_t(std::stoi(line.substr(i, 2), nullptr, 16)));
+        bodies.push_back(body);
+    }
+    return bodies;
+}
+
+int16_t I16(const std::vector<uint8_t>& b, size_t at) { return int16_t(uint16_t(b[at] | (b[at + 1] << 8))); }
+
+// The running application with the stand-in of its folder.
+class Client {
+public:
+    ~Client()
+    {
+        if (app.mainWindow != nullptr)
+            SendMessageA(app.mainWindow, WM_CLOSE, 0, 0);
+        Pump();
+        if (strings != nullptr)
+            FreeLibrary(strings);
+        if (!work.empty())
+            RunUnix("kill $(cat '" + work + "/standin.pid') 2>/dev/null; true", work + ".kill");
+    }
+
+    bool Start(const std::string& name, std::string* why, const char* account = "pilot")
+    {
+        const std::string folder = SampleFolder(name);
+        if (folder.empty()) {
+            *why = "the sample folder could not be made";
+            return false;
+        }
+        work = Unix(name);
+        if (!StartStandin(NativeTool("tools/standin/yvex-standin"), work, "--lifetime-ms 150000")) {
+            *why = "the stand-in could not start";
+            return false;
+        }
+        int field = 0, im = 0;
+        if (!WaitForStandinPorts(work + "/ready.txt", 10000, &field, &im)) {
+            *why = "the stand-in did not report its ports";
+            return false;
+        }
+        if (!SetCurrentDirectoryA(folder.c_str()))
+            return false;
+        CKeySettings::Global().LoadFile(folder + "\\keys.ini");
+        std::strcpy(app.loginTexts[0], account);
+        std::strcpy(app.loginTexts[1], "sample");
+        std::strcpy(app.fieldServerAddress, "127.0.0.1");
+        app.fieldServerPort = field;
+        std::strcpy(app.imServerAddress, "127.0.0.1");
+        app.imServerPort = im;
+        if (FAILED(app.Create(GetModuleHandleA(nullptr)))) {
+            *why = "the application did not start";
+            return false;
+        }
+        strings = LoadLibraryExA(WindowsPathOf(TestEnv("YVEX_CLIENT_EXE")).c_str(), nullptr, LOAD_LIBRARY_AS_DATAFILE);
+        if (strings != nullptr)
+            app.instance = strings;
+        return app.device != nullptr && app.ship != nullptr && strings != nullptr;
+    }
+
+    static void Pump()
+    {
+        MSG msg;
+        while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
+            TranslateMessage(&msg);
+            DispatchMessageA(&msg);
+        }
+    }
+
+    void Step(float dt = kStep)
+    {
+        app.elapsedTime = dt;
+        app.previousElapsed = dt;
+        app.FrameMove();
+        app.Render();
+        Pump();
+    }
+
+    // Puts the X pointer on a point of the client area (the window need not sit at the
+    // screen's corner) and waits until the program sees it there.
+    bool MoveCursor(int x, int y)
+    {
+        POINT point{x, y};
+        if (app.mainWindow == nullptr || !ClientToScreen(app.mainWindow, &point) ||
+            !Xdotool("mousemove " + std::to_string(point.x) + " " + std::to_string(point.y)))
+            return false;
+        const DWORD start = GetTickCount();
+        POINT seen{};
+        while (GetTickCount() - start < 3000) {
+            Pump();
+            if (GetCursorPos(&seen) && seen.x == point.x && seen.y == point.y)
+                return true;
+            Sleep(5);
+        }
+        return false;
+    }
+
+    template <class Pred>
+    bool StepUntil(Pred pred, DWORD timeoutMs)
+    {
+        const DWORD start = GetTickCount();
+        while (!pred()) {
+            if (GetTickCount() - start > timeoutMs || app.fatalPending)
+                return false;
+            Step();
+            Sleep(5);
+        }
+        return true;
+    }
+
+    // Login, the record, the map load and the game start: the select screen's start (the
+    // loading screen made afresh, a new map loader, state 6), then the loading screen logs
+    // into the IM server and asks for the game start itself once the map has loaded.
+    bool EnterGame(std::string* why)
+    {
+        if (!StepUntil([&] { return TakeFirstSlotRecord(app); }, 20000)) {
+            *why = "no character record arrived: " + Log();
+            return false;
+        }
+        // The select screen's own hook makes the record the own character's, name text too.
+        if (!g_pCharacterSelectScreen->host.becomeOwnCharacter) {
+            *why = "the select screen's hook is not bound";
+            return false;
+        }
+        g_pCharacterSelectScreen->host.becomeOwnCharacter(g_pCharacterSelectScreen->records[0]);
+        app.ship->mapIndex = app.ship->character.mapIndex;
+        app.interfaceRoot->InitLoadingScreen();
+        app.interfaceRoot->RestoreLoadingScreen();
+        if (!app.StartMapLoader(new CMapLoadThread)) {
+            *why = "the map loader did not start";
+            return false;
+        }
+        app.SetGameState(GAMESTATE_LOADING);
+        if (!StepUntil([&] { return app.gameState == GAMESTATE_FIELD && app.ship->host != nullptr; }, 60000)) {
+            *why = "the game did not start: " + Log();
+            return false;
+        }
+        // The map's fog and lights as the world test enters them (the craft's reset put the
+        // camera behind it).
+        // The day clock runs from the machine's tick count, so a test at night would see a
+        // darker world: the clock stands at full day.
+        app.scene->tickSource = [] { return 1000u; };
+        app.scene->clockBaseTick = 1000;
+        app.scene->clockBaseSeconds = 5000;
+        ApplyMapFog(app.ship->character.mapIndex, 1, GameMaps(), *app.scene);
+        app.scene->SetupLights();
+        return true;
+    }
+
+    std::string Log() const { return ReadText(work + "/standin.log"); }
+
+    std::vector<uint32_t> Capture(const char* name)
+    {
+        return CaptureBackBuffer(app.device, WindowsPathOf(Unix(std::string(name) + ".bmp")), kWidth, kHeight);
+    }
+
+    CGameApp app;
+    HMODULE strings = nullptr;
+    std::string work;
+};
+
+}  // namespace
+
+TEST(PadLandingClient, TheBGearLandsOnThePadAndTakesOffAgain)
+{
+    Client client;
+    std::string why;
+    ASSERT_TRUE(client.Start("craft-pad", &why)) << why;
+    ASSERT_TRUE(client.EnterGame(&why)) << why;
+    CPlayerShip& ship = *client.app.ship;
+    ASSERT_FALSE(ship.IsAGear()) << "the sample pilot flies a B-Gear";
+    // The select screen's start put the name into the own name tag.
+    const CTextBalloon* tag = dynamic_cast<const CTextBalloon*>(ship.NameTag());
+    ASSERT_NE(tag, nullptr);
+    EXPECT_STREQ(tag->text, "Lyra");
+    EXPECT_EQ(tag->colour, 0xFFFFFFu);
+    EXPECT_EQ(tag->fontSize, 9);
+    EXPECT_EQ(tag->textureWidth, 256);
+    EXPECT_EQ(tag->textureHeight, 32);
+    EXPECT_GT(tag->textWidth, 0) << "laid out with the interface font";
+    // The sample pilot's record point lies under the ground (the collision response lifts
+    // the craft out somewhere else): the craft is put 40 over the pad's middle instead.
+    // (One frame there first: the scene gathers the map objects around the craft.)
+    ship.SetPos(Vec3(2400.0f, 400.0f, 2400.0f));
+    ship.previousPosition = ship.Pos();
+    ship.speed = 0.0f;
+    client.Step();
+    client.Step();
+    Vec3 normal;
+    const Vec3 high(2400.0f, 400.0f, 2400.0f);
+    const float padHit = ship.host->RayMapObjects(MapObjectRay::NonBuilding, high, Vec3(0, -1, 0), &normal);
+    ASSERT_LT(padHit, 1000.0f) << "a pad at the middle of the landing cells; " << [&] {
+        std::string out;
+        for (CMapObject* object : client.app.scene->collisionObjects)
+            out += std::to_string(object->objectNumber) + "@" + std::to_string(int(object->position.x)) + "," +
+                   std::to_string(int(object->position.y)) + "," + std::to_string(int(object->position.z)) +
+                   (object->info != nullptr ? "i " : "- ");
+        return out + " craft " + std::to_string(ship.position[0]) + "," + std::to_string(ship.position[2]);
+    }();
+    ship.SetPos(Vec3(2400.0f, high.y - padHit + 40.0f, 2400.0f));
+    ship.previousPosition = ship.Pos();
+    ship.speed = 0.0f;
+    const TerrainTile* cell = ship.CellAt(ship.position[0], ship.position[2]);
+    ASSERT_NE(cell, nullptr);
+    EXPECT_NE(cell->word16, 0) << "a landing cell under the start";
+    EXPECT_EQ(cell->byte14, 1);
+    // Away from the pad the cells are not for landing.
+    const TerrainTile* away = ship.CellAt(ship.position[0] + 400.0f, ship.position[2]);
+    ASSERT_NE(away, nullptr);
+    EXPECT_EQ(away->word16, 0);
+
+    // The lock after the game's start is waited out at once, so the craft is still over
+    // the pad when C is seen.
+    ASSERT_TRUE(client.MoveCursor(400, 300));
+    ship.takeoffLock = 0.0f;
+    ASSERT_TRUE(Xdotool("keydown c"));
+    const bool asked = client.StepUntil(
+        [&] { return client.Log().find("<- T_FC_MOVE_LANDING (") != std::string::npos; }, 5000);
+    ASSERT_TRUE(Xdotool("keyup c"));
+    ASSERT_TRUE(asked) << "at " << ship.position[0] << ", " << ship.position[1] << ", " << ship.position[2] << "\n"
+                       << client.Log();
+    ASSERT_TRUE(client.StepUntil(
+        [&] { return client.Log().find("<- T_FC_MOVE_LANDING_DONE (") != std::string::npos; }, 20000))
+        << client.Log();
+    const std::string log = client.Log();
+    EXPECT_LT(log.find("<- T_FC_MOVE_LANDING ("), log.find("-> T_FC_MOVE_LANDING_OK"));
+    EXPECT_LT(log.find("-> T_FC_MOVE_LANDING_OK"), log.find("<- T_FC_MOVE_LANDING_DONE ("));
+    const auto done = LoggedBodies(log, "T_FC_MOVE_LANDING_DONE");
+    ASSERT_EQ(done.size(), 1u);
+    ASSERT_EQ(done[0].size(), 8u);
+    // On the pad's top: a ray down from above the craft meets the pad 7.087 under the
+    // reported height.
+    const Vec3 above(ship.position[0], ship.position[1] + 50.0f, ship.position[2]);
+    const float hit = ship.host->RayMapObjects(MapObjectRay::NonBuilding, above, Vec3(0, -1, 0), &normal);
+    ASSERT_LT(hit, 1000.0f) << "the pad lies under the landed craft";
+    const float padTop = above.y - hit;
+    EXPECT_NEAR(I16(done[0], 4), padTop + 7.087f, 1.5f) << "pad top " << padTop;
+    EXPECT_GE(padTop + 0.5f, ship.GroundHeightAt(ship.Pos())) << "the pad, not the ground below it";
+    EXPECT_EQ(ship.moveState, 5);
+    EXPECT_NEAR(ship.position[0], 2400.0f, 80.0f);
+    EXPECT_NEAR(ship.position[2], 2400.0f, 80.0f);
+
+    // Space takes it off again.
+    for (int i = 0; i < 50; ++i)
+        client.Step();
+    ASSERT_TRUE(Xdotool("keydown space"));
+    const bool tookOff = client.StepUntil(
+        [&] { return client.Log().find("<- T_FC_MOVE_TAKEOFF (") != std::string::npos; }, 5000);
+    ASSERT_TRUE(Xdotool("keyup space"));
+    ASSERT_TRUE(tookOff) << client.Log();
+    EXPECT_TRUE(client.StepUntil([&] { return client.Log().find("-> T_FC_MOVE_TAKEOFF_OK") != std::string::npos; },
+                                 5000));
+}
