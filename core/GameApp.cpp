@@ -18,7 +18,6 @@
 #include "core/SoundPlacement.h"
 #include "core/SoundSystem.h"
 #include "core/TextTexture.h"
-#include "frontend/CharacterCreateImageCanvas.h"
 #include "frontend/CharacterCreateWindow.h"
 #include "frontend/TutorialManager.h"
 #include "gamedata/CriticalSectionInfoLock.h"
@@ -479,13 +478,15 @@ void CGameApp::BindCharacterCreate()
             sound->PlaySound(number, 0.0f, 0.0f, 0.0f, 0);
     };
     create.frameSeconds = [this] { return elapsedTime; };
+    create.imeOwner = [] { return g_imeOwner; };
+    create.drawImeCandidates = [this](float x, float y) { DrawImeCandidates(x, y); };
     create.mirrorPoint = [this](int* x, int* y) {
         int32_t mx = *x, my = *y;
         MirrorMousePoint(mx, my, MouseMirror());
         *x = mx;
         *y = my;
     };
-    g_characterCreateCanvasFactory = CCharacterCreateImageCanvas::Make;
+    g_characterCreateCanvasFactory = CHudImageCanvas::Make;
 }
 
 CGameApp::~CGameApp()

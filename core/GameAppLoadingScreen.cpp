@@ -154,10 +154,7 @@ void CGameAppHandlerHost::InitLoadingScreen()
 void CGameAppHandlerHost::MissionWindowOnGameStart()
 {
     CTutorialManager* tutorial = m_app.tutorial;
-    if (tutorial == nullptr || tutorial->showMissionAfterTutorial == 0)
+    if (tutorial == nullptr || g_pMainInterface == nullptr)
         return;
-    if (g_pMainInterface == nullptr || !g_pMainInterface->host.showMissionWindow)
-        return;
-    g_pMainInterface->host.showMissionWindow(1);
-    tutorial->showMissionAfterTutorial = 0;
+    tutorial->OpenMissionWindowOnGameStart(g_pMainInterface->host.showMissionWindow);
 }

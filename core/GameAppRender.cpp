@@ -124,16 +124,13 @@ void CGameApp::RenderInterfaceRoot()
 }
 
 // The candidate page belongs to the interface window whose text field owns the input
-// method, drawn with it: the creation screen's name (owner 4) and the select screen's
-// delete question (owner 5) just above the name text, the chat line of the in-game
-// interface (owner 0) above the screen's bottom edge.
+// method and is drawn with it: the creation screen's name (owner 4) and the select
+// screen's delete question (owner 5) draw theirs in their own Render; the chat line of the
+// in-game interface (owner 0) has it above the screen's bottom edge.
 void CGameApp::RenderImeCandidates()
 {
-    const int width = static_cast<int>(backBufferDesc.Width);
     const int height = static_cast<int>(backBufferDesc.Height);
-    if ((g_imeOwner == 4 && gameState == 4) || (g_imeOwner == 5 && gameState == 3))
-        DrawImeCandidates(CCharacterCreateWindow::NameX(width), CCharacterCreateWindow::NameY(height) - 15.0f);
-    else if (g_imeOwner == 0 && gameState >= 7 && gameState <= 9)
+    if (g_imeOwner == 0 && gameState >= 7 && gameState <= 9)
         DrawImeCandidates(3.0f, static_cast<float>(height - 35));
 }
 

@@ -80,11 +80,11 @@ void BindSelectScreen(CGameApp& app)
                 a->interfaceRoot->PlayFrameAnimation(0, archiveName, nullptr, 1, 1);
         };
         host.tutorialSkipped = [] {
-            if (g_pTutorialManager != nullptr) {
-                g_pTutorialManager->running = 0;
-                g_pTutorialManager->showMissionAfterTutorial = 1;
-            }
+            if (g_pTutorialManager != nullptr)
+                g_pTutorialManager->MarkSkipped();
         };
+        host.imeOwner = [] { return g_imeOwner; };
+        host.drawImeCandidates = [a](float x, float y) { a->DrawImeCandidates(x, y); };
         host.setSpecular = [a](int on) {
             if (a->device != nullptr)
                 a->device->SetRenderState(D3DRS_SPECULARENABLE, on != 0 ? TRUE : FALSE);

@@ -114,6 +114,12 @@ void CGameApp::BindSystemMenu()
             if (camera != nullptr)
                 camera->SetPersonView(firstPerson);
         };
+        h.bindViewModeLabel = [this](char* label, size_t size) {
+            if (camera != nullptr) {
+                camera->viewModeLabel = label;
+                camera->viewModeLabelSize = label != nullptr ? size : 0;
+            }
+        };
         h.fullScreen = [this] { return windowed ? 0 : 1; };
         h.setCursorPos = [](int x, int y) { SetCursorPos(x, y); };
         h.mirrorPoint = [this](int* x, int* y) {

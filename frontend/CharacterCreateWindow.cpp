@@ -7,7 +7,7 @@
 
 CCharacterCreateWindow* g_pCharacterCreateWindow = nullptr;
 CharacterCreateServices g_characterCreateServices;
-CharacterCreateCanvasFactory g_characterCreateCanvasFactory;
+HudCanvasFactory g_characterCreateCanvasFactory;
 
 namespace {
 
@@ -49,24 +49,17 @@ int32_t CCharacterCreateWindow::InitDeviceObjects()
         canvas = g_characterCreateCanvasFactory(GetArchive());
     if (!canvas)
         return 0;
-    canvas->CreateText(kNameTextSlot, 10, 4, 1, 512, 32);
+    canvas->SetTextFont(kNameTextSlot, 10, 4, 1, 512, 32);
     for (int i = 0; i < 8; ++i)
-        canvas->CreateText(kLineTextSlot + i, 9, 4, 0, 128, 32);
-    canvas->CreateImage("creback", false);
-    canvas->CreateImage("selfocn", false);
-    canvas->CreateImage("selfoc1", false);
-    canvas->CreateImage("selfoc2", false);
-    canvas->CreateImage("cretitle", false);
-    for (int button = 0; button < 4; ++button) {
-        for (uint32_t picture = 0; picture < 2; ++picture) {
-            char pictureName[16];
-            ButtonPictureName(pictureName, sizeof pictureName, button, picture);
-            canvas->CreateImage(pictureName, true);
-        }
+        canvas->SetTextFont(kLineTextSlot + i, 9, 4, 0, 128, 32);
+    // The pictures are made now, in this order; a missing entry draws nothing.
+    static const char* const kPictures[] = {"creback", "selfocn", "selfoc1", "selfoc2", "cretitle",
+                                            "crebtn00", "crebtn01", "crebtn10", "crebtn11", "crebtn20",
+                                            "crebtn21", "crebtn30", "crebtn31", "boxtip0", "boxtip1", "boxtip2"};
+    for (const char* picture : kPictures) {
+        int width = 0, height = 0;
+        canvas->ImageSize(picture, &width, &height);
     }
-    canvas->CreateImage("boxtip0", false);
-    canvas->CreateImage("boxtip1", false);
-    canvas->CreateImage("boxtip2", false);
     return 0;
 }
 
@@ -139,6 +132,11 @@ void CCharacterCreateWindow::Render()
 
     if (tipState >= 0 && tipState < 4 && kTipPictures[tipState] != nullptr)
         canvas->DrawImage(kTipPictures[tipState], static_cast<float>(halfWidth - 113), static_cast<float>(height - 158));
+
+    // While the name takes the typing, the input method's candidates stand above it.
+    const CharacterCreateServices& app = g_characterCreateServices;
+    if (app.imeOwner && app.drawImeCandidates && app.imeOwner() == kImeOwnerName)
+        app.drawImeCandidates(NameX(canvas->ScreenWidth()), NameY(canvas->ScreenHeight()) - 15.0f);
 }
 
 void CCharacterCreateWindow::Tick()
@@ -309,6 +307,6 @@ void CCharacterCreateWindow::DrawStatBar(float x, float y, float width)
     if (!canvas)
         return;
     canvas->DrawImage("boxtip0", x - 7.0f, y - 2.0f);
-    canvas->DrawImage("boxtip1", x, y - 2.0f, width);
+    canvas->DrawImage("boxtip1", x, y - 2.0f, 0xFFFFFFFF, nullptr, width);
     canvas->DrawImage("boxtip2", x + width, y - 2.0f);
 }

@@ -6,8 +6,8 @@
 // 48-byte create request; cancel returns to the select screen (state 3).
 // The select screen owns it: it sets the archive ("select.tex"), drives its device
 // lifecycle, ticks, draws it and feeds it input in state 4. Portable.
-#include "frontend/CharacterCreateCanvas.h"
 #include "frontend/CharacterCreateRules.h"
+#include "interface/HudCanvas.h"
 #include "interface/UiWindow.h"
 
 #include <cstdint>
@@ -16,6 +16,10 @@
 #include <string>
 
 class CCharacterSelectScreen;
+
+// Makes the window's canvas over its archive (the application sets the HUD's Direct3D
+// canvas; tests record the calls). Without it the window keeps its state but draws nothing.
+extern HudCanvasFactory g_characterCreateCanvasFactory;
 
 // What the window needs of the application, bound once by it (tests bind their own).
 // Unset members do nothing (or give 0).
@@ -35,6 +39,10 @@ struct CharacterCreateServices
     std::function<void(int sound)> playSound;         // no position
     std::function<float()> frameSeconds;
     std::function<void(int* x, int* y)> mirrorPoint;  // the mouse-mirror rule
+    // The text-input owner (4: this window's name) and the input method's candidate list
+    // drawn with its top-left corner at (x, y).
+    std::function<int()> imeOwner;
+    std::function<void(float x, float y)> drawImeCandidates;
 };
 extern CharacterCreateServices g_characterCreateServices;
 
@@ -45,6 +53,7 @@ public:
     static constexpr uint32_t kTextColour = 0xDEDEDE;
     static constexpr float kBlinkSeconds = 0.7f;
     static constexpr int kButtonSound = 55;
+    static constexpr int kImeOwnerName = 4;   // the text-input owner of the name box
 
     // Tip states.
     static constexpr int32_t kTipNone = -1;
@@ -116,7 +125,7 @@ public:
     int32_t faceTable[CharacterCreate::kFaceCount] = {};
     int32_t faceIndex = CharacterCreate::kStartFaceIndex;
     CharacterCreate::Layout layout;
-    std::unique_ptr<CCharacterCreateCanvas> canvas;
+    std::unique_ptr<CHudCanvas> canvas;
 
 private:
     void Send();

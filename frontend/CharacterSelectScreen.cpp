@@ -659,8 +659,10 @@ void CCharacterSelectScreen::Render()
             characterPanel->Render();
         if (boxManager != nullptr)
             boxManager->RenderBoxes();
-        // The input-method candidates of the delete question's name are drawn by the
-        // application right after the interface, at the creation window's name position.
+        // While the delete question's name takes the typing, the input method's candidates
+        // stand just above the creation window's name position.
+        if (host.imeOwner && host.drawImeCandidates && host.imeOwner() == kImeOwnerDeleteName)
+            host.drawImeCandidates(float(int(ScreenWidth() / 2) - 105), float(int(ScreenHeight()) - 120 - 15));
         if (promptShown)
             RenderPrompt();
     }

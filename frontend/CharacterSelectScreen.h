@@ -33,6 +33,7 @@ public:
     static constexpr int kSlotCount = 3;
     static constexpr uint16_t kTutorialMap = 8001;
     static constexpr int kDeleteBoxKind = 38;
+    static constexpr int kImeOwnerDeleteName = 5;   // the text-input owner of box 38's name
     static constexpr const char* kDeleteQuestion = "Please reenter the \\eunit name\\e to delete it.";
     static constexpr const char* kArchiveName = "select.tex";
     static constexpr const char* kFaceArchiveName = "face.tex";
@@ -69,6 +70,10 @@ public:
         // The tutorial skipped: running 0, mission window after the tutorial 1.
         std::function<void()> tutorialSkipped;
         std::function<void(int on)> setSpecular;
+        // The text-input owner (5: the delete question's name) and the input method's
+        // candidate list drawn with its top-left corner at (x, y).
+        std::function<int()> imeOwner;
+        std::function<void(float x, float y)> drawImeCandidates;
         // The face cache ("face.tex"): made, its device steps, a picture by number (1 when
         // drawn).
         std::function<CUiWindow*(const char* archiveName)> makeImageCache;

@@ -61,6 +61,8 @@ int32_t CSelectCharacterPanel::InitDeviceObjects()
 {
     if (!canvas && archive_ && g_hudCanvasFactory)
         canvas = g_hudCanvasFactory(archive_);
+    if (canvas)
+        SetFonts(*canvas);
     for (int b = 0; b < kButtons; ++b)
         for (int p = 0; p < 2; ++p) {
             char name[16];
@@ -94,6 +96,18 @@ int32_t CSelectCharacterPanel::DeleteDeviceObjects()
         canvas->DeleteDeviceObjects();
     canvas.reset();
     return 0;
+}
+
+void CSelectCharacterPanel::SetFonts(CHudCanvas& target)
+{
+    // Level and name stand out at 11 points; the lines are 9 points; the gauge values are
+    // 8 points with a rim so they read over the gauge pictures.
+    target.SetTextFont(kLevelSlot, 11, 5, 0, 128, 32);
+    target.SetTextFont(kNameSlot, 11, 5, 0, 256, 32);
+    for (int i = 0; i < kLineTexts; ++i)
+        target.SetTextFont(kLineSlot0 + i, 9, 4, 0, 128, 32);
+    for (int k = 0; k < kGauges; ++k)
+        target.SetTextFont(kGaugeSlot0 + k, 8, 4, 1, 128, 32);
 }
 
 void CSelectCharacterPanel::LayOut(uint32_t w, uint32_t h)
@@ -130,6 +144,8 @@ void CSelectCharacterPanel::Render()
     if (!owner || !canvas)
         return;
     const uint32_t w = owner->ScreenWidth(), h = owner->ScreenHeight();
+    // Title, background and buttons share one picture pass, the three gauges another.
+    canvas->BeginBatch();
     canvas->DrawImage("seltitle", static_cast<float>(static_cast<int32_t>(w / 2) - 147), 0.0f);
     canvas->DrawImage("selback", static_cast<float>(static_cast<int32_t>(w / 2) - 375),
                       static_cast<float>(static_cast<int32_t>(h) - 148));
@@ -145,12 +161,14 @@ void CSelectCharacterPanel::Render()
     const CharacterRecord* record = owner->SlotRecord(scene ? scene->selectedIndex : 0);
     if (record && record->characterUniqueNumber != 0)
         DrawRecord(*record, w, h);
+    canvas->EndBatch();
 }
 
 void CSelectCharacterPanel::DrawRecord(const CharacterRecord& r, uint32_t w, uint32_t h)
 {
     const int32_t cx = static_cast<int32_t>(w / 2), hh = static_cast<int32_t>(h);
     char text[64];
+    canvas->Flush();   // the face cache draws with the sprite itself
     owner->DrawFace(RecordField<uint8_t>(r, 53), static_cast<float>(cx - 347), static_cast<float>(hh - 122));
     std::snprintf(text, sizeof(text), "%d", RecordField<uint8_t>(r, 124));
     canvas->DrawTextLine(kLevelSlot, float(levelText.x), float(levelText.y), text, kTextColour);

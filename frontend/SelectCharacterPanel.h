@@ -40,6 +40,8 @@ public:
     int OnButton(int button);
     // Lays the texts and buttons out for a screen of that size.
     void LayOut(uint32_t width, uint32_t height);
+    // Gives the canvas the fonts of the level, name, line and gauge texts.
+    static void SetFonts(CHudCanvas& canvas);
     // True when (x, y) lies strictly inside button b.
     bool InsideButton(int b, int32_t x, int32_t y) const;
 

@@ -69,9 +69,16 @@ CSystemMenu::CSystemMenu(CNodeBase* parent) : CTracedWindow("CSystemMenu", paren
         g_bindSystemMenu(this);
     if (GameOptions* options = host.options ? host.options() : nullptr)
         savedOptions = *options;
+    if (host.bindViewModeLabel)
+        host.bindViewModeLabel(modeValue[0], sizeof modeValue[0]);
 }
 
-CSystemMenu::~CSystemMenu() = default;
+CSystemMenu::~CSystemMenu()
+{
+    // The camera outlives the menu: it must not keep writing into a freed row.
+    if (host.bindViewModeLabel)
+        host.bindViewModeLabel(nullptr, 0);
+}
 
 int32_t* CSystemMenu::Words() const
 {

@@ -109,6 +109,9 @@ public:
         std::function<void(int x, int y, int width)> drawTooltipFrame;
         // The main interface's copy of word 22.
         std::function<void(int32_t value)> setMusicPlayerShown;
+        // Hands the camera the "mode" page's row-0 string, into which its first/third
+        // person toggle writes "1_ST" or "3_RD"; (null, 0) takes it back.
+        std::function<void(char* label, size_t size)> bindViewModeLabel;
     } host;
 
     SystemMenuLayout layout;

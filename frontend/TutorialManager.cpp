@@ -71,3 +71,18 @@ int CTutorialManager::IsCheckpointActive(float x, float y, float z) const
             return c.active;
     return 0;
 }
+
+void CTutorialManager::MarkSkipped()
+{
+    running = 0;
+    showMissionAfterTutorial = 1;
+}
+
+bool CTutorialManager::OpenMissionWindowOnGameStart(const std::function<void(int on)>& showMissionWindow)
+{
+    if (showMissionAfterTutorial == 0 || !showMissionWindow)
+        return false;
+    showMissionWindow(1);
+    showMissionAfterTutorial = 0;
+    return true;
+}

@@ -5,6 +5,7 @@
 #include "world/LifecycleNode.h"
 
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 class CTutorialManager : public CLifecycleNode {
@@ -28,6 +29,14 @@ public:
     void AddCheckpoint(float x, float y, float z);
     // The active flag of the checkpoint at exactly that position; 0 when there is none.
     int IsCheckpointActive(float x, float y, float z) const;
+
+    // The tutorial was skipped: it stops running and the next game start opens the
+    // mission window.
+    void MarkSkipped();
+    // At a game start: when the mission window is asked for and `showMissionWindow` is
+    // bound, opens it (1) and clears the request; an unbound window keeps the request for
+    // the next game start. true when it opened the window.
+    bool OpenMissionWindowOnGameStart(const std::function<void(int on)>& showMissionWindow);
 
     struct Checkpoint {
         float position[3];

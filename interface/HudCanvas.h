@@ -29,6 +29,22 @@ public:
     virtual void DrawTextLine(int slot, float x, float y, const char* text, uint32_t colour) = 0;
     // Width in pixels of a text line as a slot would draw it.
     virtual int TextWidth(const char* text) = 0;
+    // The font of a text slot: point size, font flags, outline (0 none, 1 a dark rim) and
+    // the texture the line is drawn into. A slot left unset gets the interface font at 9
+    // points, flags 4, no outline, 512 x 32. Setting the same font again keeps the slot;
+    // the Direct3D canvas makes the slot's text object at once.
+    virtual void SetTextFont(int slot, int pointSize, int fontFlags, int outline, int width, int height)
+    {
+        (void)slot, (void)pointSize, (void)fontFlags, (void)outline, (void)width, (void)height;
+    }
+
+    // A window drawing several pictures in a row may bracket its Render with BeginBatch
+    // and EndBatch: pictures between two text lines then share one sprite pass (drawn in
+    // the order given, before the next text line). Flush ends the pass, before something
+    // else draws with the sprite. Outside a batch every picture is its own pass.
+    virtual void BeginBatch() {}
+    virtual void Flush() {}
+    virtual void EndBatch() {}
 
     virtual int32_t RestoreDeviceObjects() { return 0; }
     virtual int32_t InvalidateDeviceObjects() { return 0; }

@@ -49,12 +49,32 @@ CTextTexture* CHudImageCanvas::Text(int slot)
     auto found = texts_.find(slot);
     if (found != texts_.end())
         return found->second;
-    CTextTexture* text = new CTextTexture(UiFontFace(), 9, 4, 0, 512, 32, 0, 0);
+    auto font = fonts_.find(slot);
+    const TextFont f = font != fonts_.end() ? font->second : TextFont{};
+    CTextTexture* text = new CTextTexture(UiFontFace(), f.pointSize, f.fontFlags, f.outline, f.width, f.height, 0, 0);
     text->InitDeviceObjects(UiDevice());
     if (restored_)
         text->RestoreDeviceObjects();
     texts_.emplace(slot, text);
     return text;
+}
+
+void CHudImageCanvas::SetTextFont(int slot, int pointSize, int fontFlags, int outline, int width, int height)
+{
+    const TextFont font{pointSize, fontFlags, outline, width, height};
+    auto known = fonts_.find(slot);
+    if (known != fonts_.end() && known->second == font)
+        return;
+    fonts_[slot] = font;
+    // The text object is made now in its font (a slot made in another font is made anew),
+    // so that a window setting its fonts in InitDeviceObjects has its texts from then on.
+    auto made = texts_.find(slot);
+    if (made != texts_.end()) {
+        made->second->Destroy();
+        delete made->second;
+        texts_.erase(made);
+    }
+    Text(slot);
 }
 
 bool CHudImageCanvas::ImageSize(const char* name, int* width, int* height)
@@ -82,13 +102,66 @@ void CHudImageCanvas::DrawImage(const char* name, float x, float y, uint32_t col
         image->SetSourceRect(source->left, source->top, source->right, source->bottom);
     else
         image->SetSourceRect(0, 0, image->width, image->height);
-    image->Render();
+    if (batching_)
+        DrawInPass(*image);
+    else
+        image->Render();
+}
+
+// The sprite's Begin and End save and restore the whole device state, which costs far
+// more than a picture's draw: a batch keeps one pass open over consecutive pictures.
+// Unrotated pictures are sampled by point, as a picture's own pass does.
+void CHudImageCanvas::DrawInPass(CUiImage& image)
+{
+    if (image.sprite == nullptr)
+        return;
+    if (openSprite_ != image.sprite) {
+        Flush();
+        if (FAILED(image.sprite->Begin(D3DXSPRITE_ALPHABLEND)))
+            return;
+        openSprite_ = image.sprite;
+        if (IDirect3DDevice9* device = UiDevice()) {
+            device->SetSamplerState(0, D3DSAMP_MINFILTER, D3DTEXF_POINT);
+            device->SetSamplerState(0, D3DSAMP_MAGFILTER, D3DTEXF_POINT);
+            device->SetSamplerState(0, D3DSAMP_MIPFILTER, D3DTEXF_NONE);
+        }
+    }
+    const D3DXVECTOR2 scale(image.scaleX, image.scaleY);
+    const D3DXVECTOR2 position(image.x, image.y);
+    D3DXMATRIX transform;
+    D3DXMatrixTransformation2D(&transform, nullptr, 0.0f, &scale, nullptr, 0.0f, &position);
+    openSprite_->SetTransform(&transform);
+    const int32_t* part = image.GetSourceRect();
+    RECT source{};
+    if (part != nullptr)
+        source = {part[0], part[1], part[2], part[3]};
+    openSprite_->Draw(image.texture, part != nullptr ? &source : nullptr, nullptr, nullptr, image.colour);
+}
+
+void CHudImageCanvas::BeginBatch()
+{
+    batching_ = true;
+}
+
+void CHudImageCanvas::Flush()
+{
+    if (openSprite_ != nullptr) {
+        openSprite_->End();
+        openSprite_ = nullptr;
+    }
+}
+
+void CHudImageCanvas::EndBatch()
+{
+    Flush();
+    batching_ = false;
 }
 
 void CHudImageCanvas::DrawTextLine(int slot, float x, float y, const char* text, uint32_t colour)
 {
     if (text == nullptr || text[0] == '\0')
         return;
+    Flush();   // the pictures before the line lie under it
     // The text objects take GDI colours (0x00BBGGRR).
     const COLORREF gdi = RGB((colour >> 16) & 0xFF, (colour >> 8) & 0xFF, colour & 0xFF);
     Text(slot)->DrawText(x, y, gdi, text, CTextTexture::kPointSampling);
@@ -114,6 +187,7 @@ int32_t CHudImageCanvas::RestoreDeviceObjects()
 
 int32_t CHudImageCanvas::InvalidateDeviceObjects()
 {
+    EndBatch();
     restored_ = false;
     for (auto& [name, image] : images_)
         if (image != nullptr)
@@ -125,10 +199,15 @@ int32_t CHudImageCanvas::InvalidateDeviceObjects()
 
 int32_t CHudImageCanvas::DeleteDeviceObjects()
 {
-    InvalidateDeviceObjects();
-    for (auto& [name, image] : images_)
+    EndBatch();
+    restored_ = false;
+    for (auto& [name, image] : images_) {
+        if (image != nullptr)
+            image->InvalidateDeviceObjects();
         delete image;
+    }
     images_.clear();
+    // Destroy releases a text object's texture and buffer itself.
     for (auto& [slot, text] : texts_) {
         text->Destroy();
         delete text;

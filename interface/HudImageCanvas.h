@@ -23,6 +23,10 @@ public:
                    float scaleY) override;
     void DrawTextLine(int slot, float x, float y, const char* text, uint32_t colour) override;
     int TextWidth(const char* text) override;
+    void SetTextFont(int slot, int pointSize, int fontFlags, int outline, int width, int height) override;
+    void BeginBatch() override;
+    void Flush() override;
+    void EndBatch() override;
 
     int32_t RestoreDeviceObjects() override;
     int32_t InvalidateDeviceObjects() override;
@@ -33,10 +37,22 @@ public:
 
 private:
     CUiImage* Image(const char* name);
+    void DrawInPass(CUiImage& image);
     CTextTexture* Text(int slot);
 
     CGameData* archive_;
     std::map<std::string, CUiImage*> images_;   // null: the archive has no such entry
+    struct TextFont {
+        int pointSize = 9, fontFlags = 4, outline = 0, width = 512, height = 32;
+        bool operator==(const TextFont& o) const
+        {
+            return pointSize == o.pointSize && fontFlags == o.fontFlags && outline == o.outline && width == o.width &&
+                   height == o.height;
+        }
+    };
     std::map<int, CTextTexture*> texts_;
+    std::map<int, TextFont> fonts_;   // slots given their own font
     bool restored_ = false;
+    bool batching_ = false;
+    struct ID3DXSprite* openSprite_ = nullptr;   // the sprite of the pass now open
 };

@@ -350,30 +350,57 @@ int RunWorld(int frames, const char* folder, const char* client) {
     return 0;
 }
 
+// What the interface pieces draw with, over the sample folder on the bench's device: the
+// shared sprite, an 800 x 600 back buffer description, a 60 Hz frame time, the text
+// objects' memory DC and the HUD's Direct3D canvas. Undone when it goes.
+struct UiBenchContext {
+    ID3DXSprite* sprite = nullptr;
+    D3DSURFACE_DESC backBuffer{};
+    float frameTime = 1.0f / 60.0f;
+    HWND mainWindow = nullptr;
+    IDirect3DDevice9* device = nullptr;
+    HDC memoryDC = nullptr;
+
+    bool Open(IDirect3DDevice9* benchDevice, HWND window, const char* folder) {
+        if (!SetCurrentDirectoryA(folder)) {
+            std::fprintf(stderr, "no sample folder %s\n", folder);
+            return false;
+        }
+        device = benchDevice;
+        if (FAILED(D3DXCreateSprite(device, &sprite))) return false;
+        backBuffer.Width = kWidth;
+        backBuffer.Height = kHeight;
+        mainWindow = window;
+        g_uiContext.device = &device;
+        g_uiContext.sharedSprite = &sprite;
+        g_uiContext.backBuffer = &backBuffer;
+        g_uiContext.mainWindow = &mainWindow;
+        g_uiContext.fontFace = "Tahoma";
+        g_uiContext.frameTime = &frameTime;
+        memoryDC = CreateCompatibleDC(nullptr);
+        CTextTexture::SetMemoryDC(memoryDC);
+        g_hudCanvasFactory = CHudImageCanvas::Make;
+        return true;
+    }
+    ~UiBenchContext() {
+        g_hudCanvasFactory = nullptr;
+        if (sprite != nullptr) sprite->Release();
+        if (memoryDC != nullptr) DeleteDC(memoryDC);
+    }
+};
+
+void PrintFloor(int frames, const Measure& floor) {
+    std::printf("frames: %d (%ux%u)\n", frames, kWidth, kHeight);
+    std::printf("empty present (floor): %.1f us CPU/frame, %.1f us wall/frame\n", floor.cpu * 1e6, floor.wall * 1e6);
+}
+
 // The HUD of the field layout drawn over the interface archive of the sample folder on the
 // same device, against that device presenting empty frames.
 int RunHud(int frames, IDirect3DDevice9* device, HWND window, const Measure& floor, const char* folder,
            bool panels) {
-    if (!SetCurrentDirectoryA(folder)) {
-        std::fprintf(stderr, "no sample folder %s\n", folder);
-        return 1;
-    }
-    ID3DXSprite* sprite = nullptr;
-    if (FAILED(D3DXCreateSprite(device, &sprite))) return 1;
-    D3DSURFACE_DESC backBuffer{};
-    backBuffer.Width = kWidth;
-    backBuffer.Height = kHeight;
-    float frameTime = 1.0f / 60.0f;
-    HWND mainWindow = window;
-    g_uiContext.device = &device;
-    g_uiContext.sharedSprite = &sprite;
-    g_uiContext.backBuffer = &backBuffer;
-    g_uiContext.mainWindow = &mainWindow;
-    g_uiContext.fontFace = "Tahoma";
-    g_uiContext.frameTime = &frameTime;
-    HDC memoryDC = CreateCompatibleDC(nullptr);
-    CTextTexture::SetMemoryDC(memoryDC);
-    g_hudCanvasFactory = CHudImageCanvas::Make;
+    UiBenchContext ui;
+    if (!ui.Open(device, window, folder)) return 1;
+    float& frameTime = ui.frameTime;
 
     Measure hud;
     {
@@ -442,11 +469,7 @@ int RunHud(int frames, IDirect3DDevice9* device, HWND window, const Measure& flo
         });
         main.DeleteDeviceObjects();
     }
-    g_hudCanvasFactory = nullptr;
-    sprite->Release();
-    DeleteDC(memoryDC);
-    std::printf("frames: %d (%ux%u)\n", frames, kWidth, kHeight);
-    std::printf("empty present (floor): %.1f us CPU/frame, %.1f us wall/frame\n", floor.cpu * 1e6, floor.wall * 1e6);
+    PrintFloor(frames, floor);
     std::printf("HUD (field layout, menu, highlights, tooltip%s): %.1f us CPU/frame, %.1f us wall/frame\n",
                 panels ? ", both panels, four boxes" : "", hud.cpu * 1e6, hud.wall * 1e6);
     std::printf("ratio HUD/floor: CPU %.2f, wall %.2f\n", floor.cpu > 0 ? hud.cpu / floor.cpu : 0.0,
@@ -457,26 +480,9 @@ int RunHud(int frames, IDirect3DDevice9* device, HWND window, const Measure& flo
 // The select screen of three characters drawn over the sample folder on the same device:
 // standing (the selected unit spins) and turning (the carousel always on its way).
 int RunSelect(int frames, IDirect3DDevice9* device, HWND window, const Measure& floor, const char* folder) {
-    if (!SetCurrentDirectoryA(folder)) {
-        std::fprintf(stderr, "no sample folder %s\n", folder);
-        return 1;
-    }
-    ID3DXSprite* sprite = nullptr;
-    if (FAILED(D3DXCreateSprite(device, &sprite))) return 1;
-    D3DSURFACE_DESC backBuffer{};
-    backBuffer.Width = kWidth;
-    backBuffer.Height = kHeight;
-    float frameTime = 1.0f / 60.0f;
-    HWND mainWindow = window;
-    g_uiContext.device = &device;
-    g_uiContext.sharedSprite = &sprite;
-    g_uiContext.backBuffer = &backBuffer;
-    g_uiContext.mainWindow = &mainWindow;
-    g_uiContext.fontFace = "Tahoma";
-    g_uiContext.frameTime = &frameTime;
-    HDC memoryDC = CreateCompatibleDC(nullptr);
-    CTextTexture::SetMemoryDC(memoryDC);
-    g_hudCanvasFactory = CHudImageCanvas::Make;
+    UiBenchContext ui;
+    if (!ui.Open(device, window, folder)) return 1;
+    float& frameTime = ui.frameTime;
     g_pD3DDevice = device;
     BindSelectSceneDevice();
 
@@ -558,13 +564,9 @@ int RunSelect(int frames, IDirect3DDevice9* device, HWND window, const Measure& 
         delete effects.device;
         g_pEffectManager = nullptr;
     }
-    g_hudCanvasFactory = nullptr;
     g_selectSceneDevice = SelectSceneDeviceHooks();
     g_pD3DDevice = nullptr;
-    sprite->Release();
-    DeleteDC(memoryDC);
-    std::printf("frames: %d (%ux%u)\n", frames, kWidth, kHeight);
-    std::printf("empty present (floor): %.1f us CPU/frame, %.1f us wall/frame\n", floor.cpu * 1e6, floor.wall * 1e6);
+    PrintFloor(frames, floor);
     std::printf("select screen, standing (3 characters): %.1f us CPU/frame, %.1f us wall/frame\n",
                 standing.cpu * 1e6, standing.wall * 1e6);
     std::printf("select screen, turning: %.1f us CPU/frame, %.1f us wall/frame\n", turning.cpu * 1e6,

@@ -140,12 +140,20 @@ protected:
         g_imeState.OnInputLanguageChange(device_.window, 0, GetKeyboardLayout(0));
         SetForegroundWindow(device_.window);
         SetFocus(device_.window);
+        // The creation window draws its name's candidates itself, through the application.
+        app_.BindCharacterCreate();
+        creation_.InitDeviceObjects();
+        creation_.RestoreDeviceObjects();
     }
     void TearDown() override
     {
         app_.MsgProc(device_.window, WM_IME_NOTIFY, IMN_CLOSECANDIDATE, 1);
         g_imeState.ClearComposition();
         g_imeOwner = 0;
+        creation_.InvalidateDeviceObjects();
+        creation_.DeleteDeviceObjects();
+        g_characterCreateServices = CharacterCreateServices{};
+        g_characterCreateCanvasFactory = nullptr;
         for (CTextTexture*& font : app_.outlineFonts) {
             font->InvalidateDeviceObjects();
             font->DeleteDeviceObjects();
@@ -182,6 +190,11 @@ protected:
         EXPECT_EQ(app_.Render(), S_OK);
         return device_.Capture();
     }
+    // The creation window's frame (its own texts stand at and below its name line).
+    std::vector<uint32_t> RenderCreationFrame()
+    {
+        return device_.Frame(0, [this] { creation_.Render(); });
+    }
 
     TestDevice device_;
     HDC memoryDC_ = nullptr;
@@ -192,31 +205,34 @@ protected:
 TEST_F(ImeCandidateRender, TheCreationNameShowsItsCandidateRowsAboveTheName)
 {
     app_.gameState = GAMESTATE_CREATE;
-    // Nothing before a list is open.
-    std::vector<uint32_t> pixels = RenderFrame();
+    // Name text at (320 / 2 - 105, 240 - 120) = (55, 120); the window's own texts stand on
+    // and below that line, so nothing is above it before a list is open.
+    const int left = 55, base = 105, nameTop = 117;
+    std::vector<uint32_t> pixels = RenderCreationFrame();
     ASSERT_FALSE(pixels.empty());
-    EXPECT_EQ(LitPixels(pixels, 0, 0, TestDevice::kWidth, TestDevice::kHeight), 0);
+    EXPECT_EQ(LitPixels(pixels, 0, 0, TestDevice::kWidth, nameTop), 0);
 
     // The list-open notification reaches the name field in the creation state, which
     // makes it the owner of the list.
     OpenCandidates({L"alpha", L"beta", L"gamma"});
     EXPECT_EQ(g_imeOwner, 4);
-    pixels = RenderFrame();
-    // Name text at (320 / 2 - 105, 240 - 120) = (55, 120); the rows go upward from 15
-    // pixels above it: tops 102, 87 and 72.
-    const int left = 55, base = 105;
+    pixels = RenderCreationFrame();
+    // The rows go upward from 15 pixels above the name: tops 102, 87 and 72.
     for (int row = 0; row < 3; ++row) {
         const int top = base - 3 - 15 * row;
         EXPECT_GT(LitPixels(pixels, left, top, left + 70, top + 14), 5) << "row " << row;
     }
     EXPECT_EQ(LitPixels(pixels, 0, 0, TestDevice::kWidth, base - 3 - 30), 0) << "no fourth row";
-    EXPECT_EQ(LitPixels(pixels, 0, base + 15, TestDevice::kWidth, TestDevice::kHeight), 0) << "nothing over the name";
-    EXPECT_EQ(LitPixels(pixels, 0, 0, left, TestDevice::kHeight), 0);
+    EXPECT_EQ(LitPixels(pixels, 0, 0, left, nameTop), 0);
+
+    // The application's own pass after the interface draws no creation rows.
+    pixels = RenderFrame();
+    EXPECT_EQ(LitPixels(pixels, 0, 0, TestDevice::kWidth, TestDevice::kHeight), 0);
 
     // Closing the list clears the rows.
     app_.MsgProc(device_.window, WM_IME_NOTIFY, IMN_CLOSECANDIDATE, 1);
-    pixels = RenderFrame();
-    EXPECT_EQ(LitPixels(pixels, 0, 0, TestDevice::kWidth, TestDevice::kHeight), 0);
+    pixels = RenderCreationFrame();
+    EXPECT_EQ(LitPixels(pixels, 0, 0, TestDevice::kWidth, nameTop), 0);
 }
 
 TEST_F(ImeCandidateRender, InTheFieldTheChatLineShowsItsRowsAboveTheBottomEdge)

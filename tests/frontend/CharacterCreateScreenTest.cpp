@@ -7,7 +7,7 @@
 #include "core/BannedWordFilter.h"
 #include "core/GameAppHandlerHost.h"
 #include "core/GameData.h"
-#include "frontend/CharacterCreateImageCanvas.h"
+#include "interface/HudImageCanvas.h"
 #include "frontend/CharacterCreateWindow.h"
 #include "frontend/CharacterSelectScreen.h"
 #include "interface/InterfaceRoot.h"
@@ -85,7 +85,7 @@ protected:
         const std::string words = SampleWordList();
         ASSERT_GT(filter_.AddWordList(words.data(), words.size()), 0) << "no sample word list";
 
-        g_characterCreateCanvasFactory = CCharacterCreateImageCanvas::Make;
+        g_characterCreateCanvasFactory = CHudImageCanvas::Make;
         CharacterCreateServices& app = g_characterCreateServices;
         app = CharacterCreateServices{};
         app.writeFieldMessage = [this](uint16_t, const void*, size_t) { return ++sent_, 1; };

@@ -19,39 +19,34 @@ struct Drawn {
     uint32_t colour;
 };
 
-class RecordingCanvas : public CCharacterCreateCanvas
+class RecordingCanvas : public CHudCanvas
 {
 public:
     explicit RecordingCanvas(std::vector<Drawn>* log, std::set<std::string> entries)
         : log_(log), entries_(std::move(entries)) {}
     int ScreenWidth() const override { return 800; }
     int ScreenHeight() const override { return 600; }
-    bool CreateImage(const char* name, bool optional) override
+    bool ImageSize(const char* name, int* width, int* height) override
     {
-        created.push_back(std::string(name) + (optional ? "?" : ""));
-        const bool exists = entries_.count(name) != 0;
-        if (exists)
-            made_.insert(name);
-        return exists;
+        created.push_back(name);
+        *width = *height = 0;
+        return entries_.count(name) != 0;
     }
-    bool HasImage(const char* name) const override { return made_.count(name) != 0; }
-    void DrawImage(const char* name, float x, float y, float scaleX) override
+    void DrawImage(const char* name, float x, float y, uint32_t, const HudRect*, float scaleX, float) override
     {
-        if (made_.count(name) != 0)
+        if (entries_.count(name) != 0)
             log_->push_back({name, x, y, scaleX, 0});
     }
-    void CreateText(int slot, int pointSize, int fontFlags, int outline, int width, int height) override
+    void SetTextFont(int slot, int pointSize, int fontFlags, int outline, int width, int height) override
     {
         texts.push_back({slot, pointSize, fontFlags, outline, width, height});
     }
-    void DrawTextLine(int slot, int x, int y, const char* text, uint32_t colour) override
+    void DrawTextLine(int slot, float x, float y, const char* text, uint32_t colour) override
     {
         if (text != nullptr && text[0] != '\0')
-            log_->push_back({"text:" + std::to_string(slot) + ":" + text, float(x), float(y), 1.0f, colour});
+            log_->push_back({"text:" + std::to_string(slot) + ":" + text, x, y, 1.0f, colour});
     }
-    int32_t RestoreDeviceObjects() override { return 0; }
-    int32_t InvalidateDeviceObjects() override { return 0; }
-    int32_t DeleteDeviceObjects() override { return 0; }
+    int TextWidth(const char*) override { return 0; }
 
     std::vector<std::string> created;
     std::vector<std::vector<int>> texts;
@@ -59,7 +54,6 @@ public:
 private:
     std::vector<Drawn>* log_;
     std::set<std::string> entries_;
-    std::set<std::string> made_;
 };
 
 std::set<std::string> AllEntries()
@@ -171,8 +165,8 @@ constexpr int kNextX = 240, kNextY = 530;
 TEST_F(CreateWindowTest, MakesItsTextsAndPicturesInOrder)
 {
     const std::vector<std::string> order = {
-        "creback", "selfocn", "selfoc1", "selfoc2", "cretitle", "crebtn00?", "crebtn01?", "crebtn10?", "crebtn11?",
-        "crebtn20?", "crebtn21?", "crebtn30?", "crebtn31?", "boxtip0", "boxtip1", "boxtip2"};
+        "creback", "selfocn", "selfoc1", "selfoc2", "cretitle", "crebtn00", "crebtn01", "crebtn10", "crebtn11",
+        "crebtn20", "crebtn21", "crebtn30", "crebtn31", "boxtip0", "boxtip1", "boxtip2"};
     EXPECT_EQ(order, canvas->created);
     ASSERT_EQ(9u, canvas->texts.size());
     EXPECT_EQ((std::vector<int>{0, 10, 4, 1, 512, 32}), canvas->texts[0]);
@@ -376,3 +370,23 @@ TEST(CreateWindowNoServices, WorksWithoutCanvasOrServices)
 }
 
 }  // namespace
+
+// The name box takes the typing as owner 4: its Render draws the input method's candidates
+// 15 pixels above the name position; other owners draw none here.
+TEST_F(CreateWindowTest, NameCandidatesStandAboveTheName)
+{
+    int owner = 4;
+    std::vector<std::pair<float, float>> candidates;
+    g_characterCreateServices.imeOwner = [&owner] { return owner; };
+    g_characterCreateServices.drawImeCandidates = [&candidates](float x, float y) { candidates.push_back({x, y}); };
+    window->Render();
+    ASSERT_EQ(1u, candidates.size());
+    EXPECT_EQ(295.0f, candidates[0].first);
+    EXPECT_EQ(465.0f, candidates[0].second);
+    for (int other : {0, 5}) {
+        candidates.clear();
+        owner = other;
+        window->Render();
+        EXPECT_TRUE(candidates.empty()) << other;
+    }
+}

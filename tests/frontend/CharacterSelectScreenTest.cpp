@@ -419,3 +419,27 @@ TEST(SelectWaitIndicator, AlphaRisesInHalfASecondAndFalls)
 }
 
 }  // namespace
+
+// The delete question's name takes the typing as owner 5: the screen draws the input
+// method's candidates above the creation window's name position, only in state 3.
+TEST_F(SelectScreen, DeleteNameCandidatesStandAboveTheNamePosition)
+{
+    int owner = 5;
+    std::vector<std::pair<float, float>> drawn;
+    screen->host.imeOwner = [&owner] { return owner; };
+    screen->host.drawImeCandidates = [&drawn](float x, float y) { drawn.push_back({x, y}); };
+    screen->Render();
+    ASSERT_EQ(1u, drawn.size());
+    EXPECT_EQ(295.0f, drawn[0].first);    // 800 / 2 - 105
+    EXPECT_EQ(465.0f, drawn[0].second);   // 600 - 120 - 15
+    const struct {
+        int owner, state;
+    } none[] = {{4, 3}, {0, 3}, {5, 4}, {5, 6}};
+    for (const auto& c : none) {
+        drawn.clear();
+        owner = c.owner;
+        state = c.state;
+        screen->Render();
+        EXPECT_TRUE(drawn.empty()) << "owner " << c.owner << ", state " << c.state;
+    }
+}

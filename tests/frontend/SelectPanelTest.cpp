@@ -156,6 +156,24 @@ TEST_F(PanelFixture, DrawsTheSelectedRecord)
         EXPECT_FALSE(d.text && d.y == float(panel.lineTexts[0].y) && d.x == float(panel.lineTexts[0].x - 18));
 }
 
+TEST_F(PanelFixture, LevelAndNameAre11PointLines9AndGaugeValues8Outlined)
+{
+    panel.InitDeviceObjects();
+    FillRecord(0);
+    panel.Render();
+    // point size, font flags, outline, texture width, height
+    const struct {
+        const char* text;
+        std::vector<int> font;
+    } cases[] = {
+        {"12", {11, 5, 0, 128, 32}},     {"Nova_7", {11, 5, 0, 256, 32}}, {"6", {9, 4, 0, 128, 32}},
+        {"2", {9, 4, 0, 128, 32}},       {"100/200", {8, 4, 1, 128, 32}}, {"10/40", {8, 4, 1, 128, 32}},
+        {"7/0", {8, 4, 1, 128, 32}},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(c.font, canvas->FontOf(c.text)) << c.text;
+}
+
 TEST_F(PanelFixture, MissingPicturesDrawNothing)
 {
     FillRecord(0);

@@ -226,6 +226,54 @@ TEST_F(SelectCapture, PanelPicturesAndGaugesStandWhereTheyBelong)
     EXPECT_TRUE(Near(kBack, PixelAt(frame, 420, 557))) << std::hex << PixelAt(frame, 420, 557);
 }
 
+// Rows of a box holding a pixel of the light text colour, and whether the box holds a
+// near-black pixel (an outline's rim; the panel's pictures under the texts are not that dark).
+struct TextBox {
+    int rows = 0;
+    bool rim = false;
+};
+TextBox MeasureText(const std::vector<uint32_t>& frame, int left, int top, int right, int bottom)
+{
+    TextBox box;
+    for (int y = top; y <= bottom; ++y) {
+        bool lit = false;
+        for (int x = left; x <= right; ++x) {
+            const uint32_t c = PixelAt(frame, x, y);
+            const int r = (c >> 16) & 0xFF, g = (c >> 8) & 0xFF, b = c & 0xFF;
+            if (r > 0xA0 && g > 0xA0 && b > 0xA0)
+                lit = true;
+            if (r < 0x20 && g < 0x20 && b < 0x20)
+                box.rim = true;
+        }
+        box.rows += lit ? 1 : 0;
+    }
+    return box;
+}
+
+TEST_F(SelectCapture, LevelIsTallerThanAStatLineAndGaugeValuesHaveARim)
+{
+    CharacterRecord& r = owner.records[0];
+    uint8_t* b = reinterpret_cast<uint8_t*>(&r);
+    b[124] = 88;                                   // level, 11 points at (210, 478)
+    const int16_t stat = 88, hpMax = 100;          // word 86 on line 2, 9 points at (235, 517)
+    const float hpNow = 50.0f;                     // "50/100", 8 points outlined at (412, 508)
+    std::memcpy(b + 86, &stat, 2);
+    std::memcpy(b + 172, &hpMax, 2);
+    std::memcpy(b + 176, &hpNow, 4);
+    Step(1.0f / 30.0f);
+    const std::vector<uint32_t> frame = Frame(true);
+    const TextBox level = MeasureText(frame, 205, 472, 240, 510);
+    const TextBox line = MeasureText(frame, 230, 512, 265, 533);
+    const TextBox gauge = MeasureText(frame, 408, 504, 470, 526);
+    EXPECT_GT(line.rows, 4) << "no stat text";
+    EXPECT_GT(level.rows, line.rows) << level.rows << " rows at 11 points, " << line.rows << " at 9";
+    EXPECT_GT(gauge.rows, 4) << "no gauge text";
+    EXPECT_LE(gauge.rows, line.rows) << gauge.rows << " rows at 8 points, " << line.rows << " at 9";
+    EXPECT_TRUE(gauge.rim);
+    EXPECT_FALSE(line.rim);
+    EXPECT_FALSE(level.rim);
+}
+
 TEST_F(SelectCapture, TheGearNameFadesInAtItsPlace)
 {
     scene.SetMode(4);

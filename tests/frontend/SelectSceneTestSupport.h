@@ -128,11 +128,25 @@ public:
         if (missing.count(name) == 0)
             drawn.push_back({name, x, y, colour, false, source ? *source : HudRect{-1, -1, -1, -1}});
     }
-    void DrawTextLine(int, float x, float y, const char* text, uint32_t colour) override
+    void DrawTextLine(int slot, float x, float y, const char* text, uint32_t colour) override
     {
         drawn.push_back({text, x, y, colour, true, {}});
+        textSlots[text] = slot;
     }
     int TextWidth(const char* text) override { return 6 * int(std::strlen(text)); }
+    void SetTextFont(int slot, int pointSize, int fontFlags, int outline, int width, int height) override
+    {
+        fonts[slot] = {pointSize, fontFlags, outline, width, height};
+    }
+    // The font (point size, flags, outline, texture width and height) a text was drawn in.
+    std::vector<int> FontOf(const std::string& text) const
+    {
+        auto slot = textSlots.find(text);
+        if (slot == textSlots.end())
+            return {};
+        auto font = fonts.find(slot->second);
+        return font != fonts.end() ? font->second : std::vector<int>{};
+    }
 
     const DrawnItem* Find(const std::string& name, bool text = false) const
     {
@@ -144,6 +158,8 @@ public:
 
     std::vector<DrawnItem> drawn;
     std::set<std::string> missing;
+    std::map<std::string, int> textSlots;
+    std::map<int, std::vector<int>> fonts;
 };
 
 inline intptr_t MousePoint(int x, int y) { return static_cast<intptr_t>((y << 16) | (x & 0xFFFF)); }

@@ -425,3 +425,31 @@ TEST(SystemMenu, CountdownEndsInTheGameEndOnBothPaths)
     EXPECT_EQ(cancelled.calls[0], "print Exit.");
     EXPECT_EQ(cancelled.calls[1], "place 8000008");
 }
+
+// The camera's first/third-person toggle writes into the "mode" page's row-0 string: the
+// menu hands that row over when it is made and takes it back when it goes, since the
+// camera outlives the in-game interface.
+TEST(SystemMenu, ViewModeRowIsHandedToTheCameraForTheMenusLifetime)
+{
+    char* label = nullptr;
+    size_t size = 99;
+    int binds = 0;
+    g_bindSystemMenu = [&](CSystemMenu* menu) {
+        menu->host.bindViewModeLabel = [&](char* row, size_t rowSize) {
+            label = row;
+            size = rowSize;
+            ++binds;
+        };
+    };
+    {
+        CSystemMenu menu;
+        EXPECT_EQ(menu.modeValue[0], label);
+        EXPECT_EQ(sizeof menu.modeValue[0], size);
+        std::snprintf(label, size, "%s", "1_ST");   // as the camera's toggle writes it
+        EXPECT_STREQ("1_ST", menu.modeValue[0]);
+    }
+    EXPECT_EQ(2, binds);
+    EXPECT_EQ(nullptr, label);
+    EXPECT_EQ(0u, size);
+    g_bindSystemMenu = nullptr;
+}
