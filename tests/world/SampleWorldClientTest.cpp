@@ -3,21 +3,15 @@
 // every pass of the frame (sky, terrain, units, own craft, interface, shader effects) runs
 // before the frames checked here. Checks read the captured back buffer (saved as BMPs
 // beside the test log); expected colours come from the sample sources.
-#include "tests/core/BackBufferCapture.h"
+#include "tests/support/ClientTestHarness.h"
 #include "tests/core/FrameworkTestSupport.h"
-#include "tests/core/GameAppTestSupport.h"
-#include "tests/frontend/SelectScreenTestSupport.h"
 #include "tests/support/NativeTools.h"
-#include "tests/support/UnixShell.h"
+#include "tests/support/Xdotool.h"
 
 #include "core/GameApp.h"
-#include "core/KeySettings.h"
 #include "gamedata/InfoRecords.h"
-#include "interface/InterfaceRoot.h"
 #include "tools/databuilder/MapWriter.h"
 #include "units/PlayerShip.h"
-#include "world/GameCamera.h"
-#include "world/MapLoadThread.h"
 #include "world/MapObject.h"
 #include "world/MarkerLines.h"
 #include "world/MapObjectMeshCache.h"
@@ -26,7 +20,6 @@
 #include "world/SkyDome.h"
 #include "world/TerrainMap.h"
 #include "world/WeatherParticle.h"
-#include "world/WorldMaps.h"
 
 #include <gtest/gtest.h>
 
@@ -35,118 +28,20 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
-#include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
 
 namespace {
 
-constexpr int kWidth = 800, kHeight = 600;
-constexpr float kStep = 0.05f;
+constexpr int kWidth = ClientTestHarness::kWidth, kHeight = ClientTestHarness::kHeight;
 
-std::string Unix(const std::string& relative) { return TestEnv("YVEX_BINARY_DIR") + "/world/" + relative; }
-
-std::string SampleFolder(const std::string& name)
-{
-    const std::string folder = Unix(name);
-    const std::string builder = NativeTool("tools/databuilder/yvex-databuilder");
-    const int status = RunUnix("rm -rf '" + folder + "' && mkdir -p '" + folder + "' && '" + builder + "' sample '" +
-                                   folder + "' > /dev/null && cp '" + TestEnv("YVEX_SOURCE_DIR") + "/data/keys.ini' '" +
-                                   folder + "/'",
-                               Unix(name + ".status"));
-    return status == 0 ? WindowsPathOf(folder) : std::string();
-}
-
-bool Xdotool(const std::string& args)
-{
-    std::string line = "/usr/bin/xdotool " + args;
-    STARTUPINFOA si{};
-    si.cb = sizeof si;
-    PROCESS_INFORMATION pi{};
-    if (!CreateProcessA(nullptr, &line[0], nullptr, nullptr, FALSE, 0, nullptr, nullptr, &si, &pi))
-        return false;
-    WaitForSingleObject(pi.hProcess, 10000);
-    CloseHandle(pi.hThread);
-    CloseHandle(pi.hProcess);
-    return true;
-}
-
-std::string ReadText(const std::string& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
-// The running application with the stand-in of its folder.
-class Client {
+// The running application with the stand-in of its folder (work folders and captures
+// below <binary dir>/world/), with the pointer and the craft placed by the test.
+class Client : public ClientTestHarness {
 public:
-    ~Client()
-    {
-        if (app.mainWindow != nullptr)
-            SendMessageA(app.mainWindow, WM_CLOSE, 0, 0);
-        Pump();
-        if (strings != nullptr)
-            FreeLibrary(strings);
-        if (!work.empty())
-            RunUnix("kill $(cat '" + work + "/standin.pid') 2>/dev/null; true", work + ".kill");
-    }
+    Client() : ClientTestHarness("world") {}
 
-    bool Start(const std::string& name, std::string* why)
-    {
-        const std::string folder = SampleFolder(name);
-        if (folder.empty()) {
-            *why = "the sample folder could not be made";
-            return false;
-        }
-        work = Unix(name);
-        if (!StartStandin(NativeTool("tools/standin/yvex-standin"), work, "--lifetime-ms 150000")) {
-            *why = "the stand-in could not start";
-            return false;
-        }
-        int field = 0, im = 0;
-        if (!WaitForStandinPorts(work + "/ready.txt", 10000, &field, &im)) {
-            *why = "the stand-in did not report its ports";
-            return false;
-        }
-        if (!SetCurrentDirectoryA(folder.c_str()))
-            return false;
-        CKeySettings::Global().LoadFile(folder + "\\keys.ini");
-        std::strcpy(app.loginTexts[0], "pilot");
-        std::strcpy(app.loginTexts[1], "sample");
-        std::strcpy(app.fieldServerAddress, "127.0.0.1");
-        app.fieldServerPort = field;
-        std::strcpy(app.imServerAddress, "127.0.0.1");
-        app.imServerPort = im;
-        if (FAILED(app.Create(GetModuleHandleA(nullptr)))) {
-            *why = "the application did not start";
-            return false;
-        }
-        strings = LoadLibraryExA(WindowsPathOf(TestEnv("YVEX_CLIENT_EXE")).c_str(), nullptr, LOAD_LIBRARY_AS_DATAFILE);
-        if (strings != nullptr)
-            app.instance = strings;
-        return app.device != nullptr && app.ship != nullptr && strings != nullptr;
-    }
-
-    static void Pump()
-    {
-        MSG msg;
-        while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
-            TranslateMessage(&msg);
-            DispatchMessageA(&msg);
-        }
-    }
-
-    void Step(float dt = kStep)
-    {
-        app.elapsedTime = dt;
-        app.previousElapsed = dt;
-        app.FrameMove();
-        app.Render();
-        Pump();
-    }
+    bool Start(const std::string& name, std::string* why) { return ClientTestHarness::Start(name, ClientRunSetup{}, why); }
 
     bool MoveCursor(int x, int y)
     {
@@ -165,47 +60,6 @@ public:
         return false;
     }
 
-    template <class Pred>
-    bool StepUntil(Pred pred, DWORD timeoutMs)
-    {
-        const DWORD start = GetTickCount();
-        while (!pred()) {
-            if (GetTickCount() - start > timeoutMs || app.fatalPending)
-                return false;
-            Step();
-            Sleep(5);
-        }
-        return true;
-    }
-
-    // Login, the record, the map load through the loading screen and the game start; the
-    // day clock then stands at full day.
-    bool EnterGame(std::string* why)
-    {
-        if (!StepUntil([&] { return TakeFirstSlotRecord(app); }, 20000)) {
-            *why = "no character record arrived: " + ReadText(work + "/standin.log");
-            return false;
-        }
-        app.ship->mapIndex = app.ship->character.mapIndex;
-        app.interfaceRoot->InitLoadingScreen();
-        app.interfaceRoot->RestoreLoadingScreen();
-        if (!app.StartMapLoader(new CMapLoadThread)) {
-            *why = "the map loader did not start";
-            return false;
-        }
-        app.SetGameState(GAMESTATE_LOADING);
-        if (!StepUntil([&] { return app.gameState == GAMESTATE_FIELD && app.ship->host != nullptr; }, 60000)) {
-            *why = "the game did not start: " + ReadText(work + "/standin.log");
-            return false;
-        }
-        app.scene->tickSource = [] { return 1000u; };
-        app.scene->clockBaseTick = 1000;
-        app.scene->clockBaseSeconds = 5000;
-        ApplyMapFog(app.ship->character.mapIndex, 1, GameMaps(), *app.scene);
-        app.scene->SetupLights();
-        return true;
-    }
-
     // Puts the craft at a point heading along +z (level), as a warp would.
     void PlaceCraft(float x, float y, float z)
     {
@@ -219,15 +73,6 @@ public:
         std::memcpy(ship.up, up, sizeof up);
         std::memcpy(ship.secondUp, up, sizeof up);
     }
-
-    std::vector<uint32_t> Capture(const char* name)
-    {
-        return CaptureBackBuffer(app.device, WindowsPathOf(Unix(std::string(name) + ".bmp")), kWidth, kHeight);
-    }
-
-    CGameApp app;
-    HMODULE strings = nullptr;
-    std::string work;
 };
 
 struct Rgb {
