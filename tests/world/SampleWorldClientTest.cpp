@@ -342,6 +342,41 @@ TEST(SampleWorldClient, SkyObjectsAndWeatherStreaksOfTheSampleMap)
     EXPECT_GT(changed, 100);
     EXPECT_GT(gaps, changed / 8) << "the bars let the background through: " << gaps << " of " << changed + gaps;
 
+    // The antenna (3001100) is placed before its info record exists in the client (the
+    // sample set does not ship it): the server's answer is attached to both placed antennas
+    // when it arrives, and from then on the antenna is drawn (frames with it against frames
+    // with its info swapped for a kind-4 copy).
+    ASSERT_NE(client.Log().find("T_FC_INFO_GET_MAPOBJECT_INFO"), std::string::npos) << "the client asked for the info";
+    CMapObject* antenna = PlacedObject(app, 3001100, 2460.0f, 2520.0f);
+    ASSERT_NE(antenna, nullptr) << "the answer reached the placed antenna";
+    EXPECT_LT(std::hypot(antenna->position.x - 2460.0f, antenna->position.z - 2520.0f), 1.0f);
+    CMapObject* secondAntenna = PlacedObject(app, 3001100, 2650.0f, 2450.0f);
+    ASSERT_NE(secondAntenna, nullptr);
+    EXPECT_LT(std::hypot(secondAntenna->position.x - 2650.0f, secondAntenna->position.z - 2450.0f), 1.0f);
+    EXPECT_EQ(secondAntenna->info, antenna->info) << "one record for both";
+    const float antennaAt[3] = {antenna->position.x, antenna->position.y + 30.0f, antenna->position.z};
+    app.WorldToScreen(antennaAt, kWidth, kHeight, &sx, &sy, &depth);
+    EXPECT_TRUE(depth > 0 && sx > 0 && sx < kWidth && sy > 0 && sy < kHeight) << "in view: " << sx << "," << sy;
+    const std::vector<uint32_t> withAntenna = frameAt(5000, "world-shots-antenna");
+    const MapObjectInfo* antennaInfo = antenna->info;
+    MapObjectInfo undrawnAntenna = *antennaInfo;
+    undrawnAntenna.kind = 4;
+    antenna->info = &undrawnAntenna;
+    const std::vector<uint32_t> withoutAntenna = frameAt(5000, "world-shots-no-antenna");
+    antenna->info = antennaInfo;
+    ASSERT_EQ(withAntenna.size(), day.size());
+    ASSERT_EQ(withoutAntenna.size(), day.size());
+    int antennaPixels = 0, antennaRows = 0;
+    for (int y = 0; y < kHeight; ++y) {
+        int inRow = 0;
+        for (int x = 0; x < kWidth; ++x)
+            inRow += withAntenna[size_t(y) * kWidth + x] != withoutAntenna[size_t(y) * kWidth + x] ? 1 : 0;
+        antennaPixels += inRow;
+        antennaRows += inRow > 0 ? 1 : 0;
+    }
+    EXPECT_GT(antennaRows, 20) << "the antenna is drawn";
+    EXPECT_GT(antennaPixels, 100);
+
     // Rain: the scene's weather step makes drops under the particle root through the
     // client's hook.
     app.scene->weather = 2;
