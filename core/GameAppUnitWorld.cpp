@@ -115,7 +115,10 @@ bool CGameAppUnitWorld::HandleInfoAnswer(uint16_t type, const uint8_t* body, int
     case T_FC_INFO_GET_MAPOBJECT_INFO_OK:
         if (cache != nullptr) {
             EnterCriticalSection(&m_app.lock);
-            cache->StoreMapObjectInfo(body, size);
+            // The objects of the map that waited for this record get it now.
+            const MapObjectInfo* stored = cache->StoreMapObjectInfo(body, size);
+            if (m_app.scene != nullptr && m_app.scene->terrain != nullptr)
+                m_app.scene->terrain->AttachMapObjectInfo(stored);
             LeaveCriticalSection(&m_app.lock);
         }
         return true;

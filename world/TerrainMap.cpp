@@ -125,6 +125,28 @@ CNodeBase* CTerrainMap::Block(int p, int q)
     return &blocks[size_t(p) * blockCountZ + q];
 }
 
+int CTerrainMap::AttachMapObjectInfo(const MapObjectInfo* record)
+{
+    if (record == nullptr)
+        return 0;
+    int attached = 0;
+    auto attach = [&](CNodeBase* list) {
+        for (CNodeBase* node = list != nullptr ? list->firstChild : nullptr; node != nullptr; node = node->next) {
+            CMapObject* object = static_cast<CMapObject*>(node);
+            if (uint32_t(object->objectNumber) == record->objectNumber) {
+                object->info = record;
+                ++attached;
+            }
+        }
+    };
+    for (int p = 0; p < blockCountX; ++p)
+        for (int q = 0; q < blockCountZ; ++q)
+            attach(Block(p, q));
+    for (CNodeBase* list : {objectList, waterPassList, eventList, eventCompanionList})
+        attach(list);
+    return attached;
+}
+
 // ---- Load ------------------------------------------------------------------------------
 
 int32_t CTerrainMap::InitDeviceObjects()

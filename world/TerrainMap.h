@@ -17,6 +17,7 @@ class CGameData;
 class CGameDataEntry;
 class CTerrainQuadTree;
 class CUiImage;
+struct MapObjectInfo;
 
 class CTerrainMap : public CNodeBase {
 public:
@@ -51,6 +52,10 @@ public:
 
     // The block (p, q), or null outside the block grid.
     CNodeBase* Block(int p, int q);
+    // Sets `record` as the info of every map object of its number, wherever the object is
+    // filed (blocks, object, water-pass, event and companion lists), so that objects placed
+    // before the server answered their info are drawn from then on. Returns how many.
+    int AttachMapObjectInfo(const MapObjectInfo* record);
     const TerrainData& Grid() const { return grid; }
 
     MapListRecord mapRecord;

@@ -3,21 +3,15 @@
 // every pass of the frame (sky, terrain, units, own craft, interface, shader effects) runs
 // before the frames checked here. Checks read the captured back buffer (saved as BMPs
 // beside the test log); expected colours come from the sample sources.
-#include "tests/core/BackBufferCapture.h"
+#include "tests/support/ClientTestHarness.h"
 #include "tests/core/FrameworkTestSupport.h"
-#include "tests/core/GameAppTestSupport.h"
-#include "tests/frontend/SelectScreenTestSupport.h"
 #include "tests/support/NativeTools.h"
-#include "tests/support/UnixShell.h"
+#include "tests/support/Xdotool.h"
 
 #include "core/GameApp.h"
-#include "core/KeySettings.h"
 #include "gamedata/InfoRecords.h"
-#include "interface/InterfaceRoot.h"
 #include "tools/databuilder/MapWriter.h"
 #include "units/PlayerShip.h"
-#include "world/GameCamera.h"
-#include "world/MapLoadThread.h"
 #include "world/MapObject.h"
 #include "world/MarkerLines.h"
 #include "world/MapObjectMeshCache.h"
@@ -26,7 +20,6 @@
 #include "world/SkyDome.h"
 #include "world/TerrainMap.h"
 #include "world/WeatherParticle.h"
-#include "world/WorldMaps.h"
 
 #include <gtest/gtest.h>
 
@@ -35,118 +28,20 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
-#include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
 
 namespace {
 
-constexpr int kWidth = 800, kHeight = 600;
-constexpr float kStep = 0.05f;
+constexpr int kWidth = ClientTestHarness::kWidth, kHeight = ClientTestHarness::kHeight;
 
-std::string Unix(const std::string& relative) { return TestEnv("YVEX_BINARY_DIR") + "/world/" + relative; }
-
-std::string SampleFolder(const std::string& name)
-{
-    const std::string folder = Unix(name);
-    const std::string builder = NativeTool("tools/databuilder/yvex-databuilder");
-    const int status = RunUnix("rm -rf '" + folder + "' && mkdir -p '" + folder + "' && '" + builder + "' sample '" +
-                                   folder + "' > /dev/null && cp '" + TestEnv("YVEX_SOURCE_DIR") + "/data/keys.ini' '" +
-                                   folder + "/'",
-                               Unix(name + ".status"));
-    return status == 0 ? WindowsPathOf(folder) : std::string();
-}
-
-bool Xdotool(const std::string& args)
-{
-    std::string line = "/usr/bin/xdotool " + args;
-    STARTUPINFOA si{};
-    si.cb = sizeof si;
-    PROCESS_INFORMATION pi{};
-    if (!CreateProcessA(nullptr, &line[0], nullptr, nullptr, FALSE, 0, nullptr, nullptr, &si, &pi))
-        return false;
-    WaitForSingleObject(pi.hProcess, 10000);
-    CloseHandle(pi.hThread);
-    CloseHandle(pi.hProcess);
-    return true;
-}
-
-std::string ReadText(const std::string& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
-// The running application with the stand-in of its folder.
-class Client {
+// The running application with the stand-in of its folder (work folders and captures
+// below <binary dir>/world/), with the pointer and the craft placed by the test.
+class Client : public ClientTestHarness {
 public:
-    ~Client()
-    {
-        if (app.mainWindow != nullptr)
-            SendMessageA(app.mainWindow, WM_CLOSE, 0, 0);
-        Pump();
-        if (strings != nullptr)
-            FreeLibrary(strings);
-        if (!work.empty())
-            RunUnix("kill $(cat '" + work + "/standin.pid') 2>/dev/null; true", work + ".kill");
-    }
+    Client() : ClientTestHarness("world") {}
 
-    bool Start(const std::string& name, std::string* why)
-    {
-        const std::string folder = SampleFolder(name);
-        if (folder.empty()) {
-            *why = "the sample folder could not be made";
-            return false;
-        }
-        work = Unix(name);
-        if (!StartStandin(NativeTool("tools/standin/yvex-standin"), work, "--lifetime-ms 150000")) {
-            *why = "the stand-in could not start";
-            return false;
-        }
-        int field = 0, im = 0;
-        if (!WaitForStandinPorts(work + "/ready.txt", 10000, &field, &im)) {
-            *why = "the stand-in did not report its ports";
-            return false;
-        }
-        if (!SetCurrentDirectoryA(folder.c_str()))
-            return false;
-        CKeySettings::Global().LoadFile(folder + "\\keys.ini");
-        std::strcpy(app.loginTexts[0], "pilot");
-        std::strcpy(app.loginTexts[1], "sample");
-        std::strcpy(app.fieldServerAddress, "127.0.0.1");
-        app.fieldServerPort = field;
-        std::strcpy(app.imServerAddress, "127.0.0.1");
-        app.imServerPort = im;
-        if (FAILED(app.Create(GetModuleHandleA(nullptr)))) {
-            *why = "the application did not start";
-            return false;
-        }
-        strings = LoadLibraryExA(WindowsPathOf(TestEnv("YVEX_CLIENT_EXE")).c_str(), nullptr, LOAD_LIBRARY_AS_DATAFILE);
-        if (strings != nullptr)
-            app.instance = strings;
-        return app.device != nullptr && app.ship != nullptr && strings != nullptr;
-    }
-
-    static void Pump()
-    {
-        MSG msg;
-        while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
-            TranslateMessage(&msg);
-            DispatchMessageA(&msg);
-        }
-    }
-
-    void Step(float dt = kStep)
-    {
-        app.elapsedTime = dt;
-        app.previousElapsed = dt;
-        app.FrameMove();
-        app.Render();
-        Pump();
-    }
+    bool Start(const std::string& name, std::string* why) { return ClientTestHarness::Start(name, ClientRunSetup{}, why); }
 
     bool MoveCursor(int x, int y)
     {
@@ -165,47 +60,6 @@ public:
         return false;
     }
 
-    template <class Pred>
-    bool StepUntil(Pred pred, DWORD timeoutMs)
-    {
-        const DWORD start = GetTickCount();
-        while (!pred()) {
-            if (GetTickCount() - start > timeoutMs || app.fatalPending)
-                return false;
-            Step();
-            Sleep(5);
-        }
-        return true;
-    }
-
-    // Login, the record, the map load through the loading screen and the game start; the
-    // day clock then stands at full day.
-    bool EnterGame(std::string* why)
-    {
-        if (!StepUntil([&] { return TakeFirstSlotRecord(app); }, 20000)) {
-            *why = "no character record arrived: " + ReadText(work + "/standin.log");
-            return false;
-        }
-        app.ship->mapIndex = app.ship->character.mapIndex;
-        app.interfaceRoot->InitLoadingScreen();
-        app.interfaceRoot->RestoreLoadingScreen();
-        if (!app.StartMapLoader(new CMapLoadThread)) {
-            *why = "the map loader did not start";
-            return false;
-        }
-        app.SetGameState(GAMESTATE_LOADING);
-        if (!StepUntil([&] { return app.gameState == GAMESTATE_FIELD && app.ship->host != nullptr; }, 60000)) {
-            *why = "the game did not start: " + ReadText(work + "/standin.log");
-            return false;
-        }
-        app.scene->tickSource = [] { return 1000u; };
-        app.scene->clockBaseTick = 1000;
-        app.scene->clockBaseSeconds = 5000;
-        ApplyMapFog(app.ship->character.mapIndex, 1, GameMaps(), *app.scene);
-        app.scene->SetupLights();
-        return true;
-    }
-
     // Puts the craft at a point heading along +z (level), as a warp would.
     void PlaceCraft(float x, float y, float z)
     {
@@ -219,15 +73,6 @@ public:
         std::memcpy(ship.up, up, sizeof up);
         std::memcpy(ship.secondUp, up, sizeof up);
     }
-
-    std::vector<uint32_t> Capture(const char* name)
-    {
-        return CaptureBackBuffer(app.device, WindowsPathOf(Unix(std::string(name) + ".bmp")), kWidth, kHeight);
-    }
-
-    CGameApp app;
-    HMODULE strings = nullptr;
-    std::string work;
 };
 
 struct Rgb {
@@ -496,6 +341,41 @@ TEST(SampleWorldClient, SkyObjectsAndWeatherStreaksOfTheSampleMap)
     EXPECT_GT(rows, 20) << "the mast is in view";
     EXPECT_GT(changed, 100);
     EXPECT_GT(gaps, changed / 8) << "the bars let the background through: " << gaps << " of " << changed + gaps;
+
+    // The antenna (3001100) is placed before its info record exists in the client (the
+    // sample set does not ship it): the server's answer is attached to both placed antennas
+    // when it arrives, and from then on the antenna is drawn (frames with it against frames
+    // with its info swapped for a kind-4 copy).
+    ASSERT_NE(client.Log().find("T_FC_INFO_GET_MAPOBJECT_INFO"), std::string::npos) << "the client asked for the info";
+    CMapObject* antenna = PlacedObject(app, 3001100, 2460.0f, 2520.0f);
+    ASSERT_NE(antenna, nullptr) << "the answer reached the placed antenna";
+    EXPECT_LT(std::hypot(antenna->position.x - 2460.0f, antenna->position.z - 2520.0f), 1.0f);
+    CMapObject* secondAntenna = PlacedObject(app, 3001100, 2650.0f, 2450.0f);
+    ASSERT_NE(secondAntenna, nullptr);
+    EXPECT_LT(std::hypot(secondAntenna->position.x - 2650.0f, secondAntenna->position.z - 2450.0f), 1.0f);
+    EXPECT_EQ(secondAntenna->info, antenna->info) << "one record for both";
+    const float antennaAt[3] = {antenna->position.x, antenna->position.y + 30.0f, antenna->position.z};
+    app.WorldToScreen(antennaAt, kWidth, kHeight, &sx, &sy, &depth);
+    EXPECT_TRUE(depth > 0 && sx > 0 && sx < kWidth && sy > 0 && sy < kHeight) << "in view: " << sx << "," << sy;
+    const std::vector<uint32_t> withAntenna = frameAt(5000, "world-shots-antenna");
+    const MapObjectInfo* antennaInfo = antenna->info;
+    MapObjectInfo undrawnAntenna = *antennaInfo;
+    undrawnAntenna.kind = 4;
+    antenna->info = &undrawnAntenna;
+    const std::vector<uint32_t> withoutAntenna = frameAt(5000, "world-shots-no-antenna");
+    antenna->info = antennaInfo;
+    ASSERT_EQ(withAntenna.size(), day.size());
+    ASSERT_EQ(withoutAntenna.size(), day.size());
+    int antennaPixels = 0, antennaRows = 0;
+    for (int y = 0; y < kHeight; ++y) {
+        int inRow = 0;
+        for (int x = 0; x < kWidth; ++x)
+            inRow += withAntenna[size_t(y) * kWidth + x] != withoutAntenna[size_t(y) * kWidth + x] ? 1 : 0;
+        antennaPixels += inRow;
+        antennaRows += inRow > 0 ? 1 : 0;
+    }
+    EXPECT_GT(antennaRows, 20) << "the antenna is drawn";
+    EXPECT_GT(antennaPixels, 100);
 
     // Rain: the scene's weather step makes drops under the particle root through the
     // client's hook.
