@@ -225,7 +225,9 @@ public:
     void UseFrameClock()
     {
         frameClockMs = uint32_t(GetTickCount());
-        Menu()->host.timeMs = [this] { return frameClockMs; };
+        // Each reading moves it 1 ms, so that the frames of the click that starts the
+        // countdown already show its first second.
+        Menu()->host.timeMs = [this] { return ++frameClockMs; };
     }
 
     // The box-81 texts seen while stepping until the game state is 11.

@@ -1,8 +1,8 @@
-// The other units' name tags in the running application against the native stand-in
-// under Wine: the pilot's name in white and the monster's in the colour of its level
-// against the own character's, each drawn centred above its unit in the captured back
-// buffer (saved as BMPs beside the test log), and gone from there when the tags are not
-// drawn.
+// The other units in the running application against the native stand-in under Wine:
+// the pilot's name in white and the monster's in the colour of its level against the own
+// character's, each drawn centred above its unit in the captured back buffer (saved as
+// BMPs beside the test log); the server's rain as drops that end in the ground.
+#include "tests/support/ClientTestHarness.h"
 #include "tests/core/FrameworkTestSupport.h"
 #include "tests/core/BackBufferCapture.h"
 #include "tests/core/GameAppTestSupport.h"
@@ -45,7 +45,6 @@ namespace mw = modelwriter;
 namespace {
 
 constexpr int kWidth = 800, kHeight = 600;
-constexpr float kStep = 0.05f;
 constexpr int32_t kPilotModel = 10000100;    // a B-Gear pilot's craft model
 constexpr int32_t kMonsterModel = 12000100;  // the scout drone's model
 constexpr uint16_t kPilot = 60, kMonster = 10001;
@@ -70,162 +69,42 @@ bool WriteBoxModel(const std::string& folderWindows, int32_t number, uint32_t ar
     return archive.WriteFile(folderWindows + name);
 }
 
-// The sample set with a cyan pilot craft and a magenta monster: colours nothing else in
-// the sample world has (the own craft's model is not in the set, so it draws nothing).
-std::string SampleFolder(const std::string& name)
-{
-    const std::string folder = Unix(name);
-    const std::string builder = NativeTool("tools/databuilder/yvex-databuilder");
-    const int status = RunUnix("rm -rf '" + folder + "' && mkdir -p '" + folder + "' && '" + builder + "' sample '" +
-                                   folder + "' > /dev/null && cp '" + TestEnv("YVEX_SOURCE_DIR") + "/data/keys.ini' '" +
-                                   folder + "/'",
-                               Unix(name + ".status"));
-    if (status != 0)
-        return std::string();
-    const std::string windows = WindowsPathOf(folder);
-    if (!WriteBoxModel(windows, kPilotModel, 0xFF00FFFF) || !WriteBoxModel(windows, kMonsterModel, 0xFFFF00FF))
-        return std::string();
-    return windows;
-}
-
-std::string ReadText(const std::string& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
-// The running application with the stand-in of its folder.
-class Client {
+// The running application with the stand-in of its folder; once held, the own craft is
+// put back where it entered, facing +z, every frame, so the camera behind it looks at the
+// same stretch of the world.
+class Client : public ClientTestHarness {
 public:
-    ~Client()
-    {
-        if (app.mainWindow != nullptr)
-            SendMessageA(app.mainWindow, WM_CLOSE, 0, 0);
-        Pump();
-        if (strings != nullptr)
-            FreeLibrary(strings);
-        if (!work.empty())
-            RunUnix("kill $(cat '" + work + "/standin.pid') 2>/dev/null; true", work + ".kill");
-    }
+    Client() : ClientTestHarness("units") {}
 
-    bool Start(const std::string& name, const std::string& unitsFile, std::string* why)
+    // The sample set with a cyan pilot craft and a magenta monster (colours nothing else
+    // in the sample world has; the own craft's model is not in the set, so it draws
+    // nothing), the stand-in playing the units file.
+    bool Start(const std::string& name, const std::string& unitsFile, std::string* why, bool boxes = true)
     {
-        const std::string folder = SampleFolder(name);
-        if (folder.empty()) {
-            *why = "the sample folder could not be made";
-            return false;
-        }
-        work = Unix(name);
-        SetEnvironmentVariableA("YVEX_STANDIN_UNITS", unitsFile.c_str());
-        const bool started = StartStandin(NativeTool("tools/standin/yvex-standin"), work, "--lifetime-ms 150000");
-        SetEnvironmentVariableA("YVEX_STANDIN_UNITS", nullptr);
-        int field = 0, im = 0;
-        if (!started || !WaitForStandinPorts(work + "/ready.txt", 10000, &field, &im)) {
-            *why = "the stand-in could not start";
-            return false;
-        }
-        if (!SetCurrentDirectoryA(folder.c_str()))
-            return false;
-        CKeySettings::Global().LoadFile(folder + "\\keys.ini");
-        std::strcpy(app.loginTexts[0], "pilot");
-        std::strcpy(app.loginTexts[1], "sample");
-        std::strcpy(app.fieldServerAddress, "127.0.0.1");
-        app.fieldServerPort = field;
-        std::strcpy(app.imServerAddress, "127.0.0.1");
-        app.imServerPort = im;
-        if (FAILED(app.Create(GetModuleHandleA(nullptr)))) {
-            *why = "the application did not start";
-            return false;
-        }
-        strings = LoadLibraryExA(WindowsPathOf(TestEnv("YVEX_CLIENT_EXE")).c_str(), nullptr, LOAD_LIBRARY_AS_DATAFILE);
-        if (strings != nullptr)
-            app.instance = strings;
-        return app.device != nullptr && app.ship != nullptr && strings != nullptr;
-    }
-
-    static void Pump()
-    {
-        MSG msg;
-        while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
-            TranslateMessage(&msg);
-            DispatchMessageA(&msg);
-        }
-    }
-
-    // One frame; once held, the own craft is put back where it entered, facing +z, so the
-    // camera behind it looks at the same stretch of the world every frame.
-    void Step()
-    {
-        if (held) {
-            CPlayerShip& ship = *app.ship;
-            std::memcpy(ship.position, holdAt, sizeof holdAt);
-            ship.direction[0] = 0.0f, ship.direction[1] = 0.0f, ship.direction[2] = 1.0f;
-            ship.up[0] = 0.0f, ship.up[1] = 1.0f, ship.up[2] = 0.0f;
-        }
-        app.elapsedTime = kStep;
-        app.previousElapsed = kStep;
-        app.FrameMove();
-        app.Render();
-        Pump();
-    }
-
-    template <class Pred>
-    bool StepUntil(Pred pred, DWORD timeoutMs)
-    {
-        const DWORD start = GetTickCount();
-        while (!pred()) {
-            if (GetTickCount() - start > timeoutMs || app.fatalPending)
+        ClientRunSetup setup;
+        setup.standin.environment = {{"YVEX_STANDIN_UNITS", unitsFile}};
+        if (boxes)
+            setup.standin.prepare = [](const std::string&, const std::string& folder, std::string* why) {
+                if (WriteBoxModel(folder, kPilotModel, 0xFF00FFFF) && WriteBoxModel(folder, kMonsterModel, 0xFFFF00FF))
+                    return true;
+                *why = "the sample folder could not be made";
                 return false;
-            Step();
-            Sleep(5);
-        }
-        return true;
+            };
+        return ClientTestHarness::Start(name, setup, why);
     }
 
-    // Login, the record, the map load and the game start, as the character screens lead
-    // through them; the craft is held from the game start on.
+    // Login, the record, the map load and the game start; the craft is held from the game
+    // start on, clear of the ground (the record's point may lie below it), so no collision
+    // moves it.
     bool EnterGame(std::string* why, bool hold = true)
     {
-        // The select screen's start: the loading screen made afresh, a new map loader,
-        // state 6; the loading screen then asks for the game start itself.
-        if (!StepUntil([&] { return TakeFirstSlotRecord(app); }, 20000)) {
-            *why = "no character record arrived: " + Log();
+        if (!ClientTestHarness::EnterGame(why))
             return false;
-        }
-        app.ship->mapIndex = app.ship->character.mapIndex;
-        app.interfaceRoot->InitLoadingScreen();
-        app.interfaceRoot->RestoreLoadingScreen();
-        if (!app.StartMapLoader(new CMapLoadThread)) {
-            *why = "the map loader did not start";
-            return false;
-        }
-        app.SetGameState(GAMESTATE_LOADING);
-        if (!StepUntil([&] { return app.gameState == GAMESTATE_FIELD && app.ship->host != nullptr; }, 60000)) {
-            *why = "the game did not start: " + Log();
-            return false;
-        }
         std::memcpy(holdAt, app.ship->position, sizeof holdAt);
-        // Clear of the ground (the record's point may lie below it), so no collision moves it.
         const Vec3 below(holdAt[0], holdAt[1], holdAt[2]);
         holdAt[1] = app.ship->GroundHeightAt(below) + 60.0f;
         held = hold;
-        // The day clock runs from the machine's tick count, so a test at night would see a
-        // darker world: the clock stands at full day.
-        app.scene->tickSource = [] { return 1000u; };
-        app.scene->clockBaseTick = 1000;
-        app.scene->clockBaseSeconds = 5000;
-        ApplyMapFog(app.ship->character.mapIndex, 1, GameMaps(), *app.scene);
-        app.scene->SetupLights();
         return true;
-    }
-
-    std::string Log() const { return ReadText(work + "/standin.log"); }
-
-    std::vector<uint32_t> Capture(const char* name)
-    {
-        return CaptureBackBuffer(app.device, WindowsPathOf(Unix(std::string(name) + ".bmp")), kWidth, kHeight);
     }
 
     // Where a world point lands on the screen.
@@ -237,13 +116,20 @@ public:
         return depth > 0 && *x >= 0 && *x < kWidth && *y >= 0 && *y < kHeight;
     }
 
-    CGameApp app;
-    HMODULE strings = nullptr;
-    std::string work;
     bool held = false;
     float holdAt[3] = {};
-};
 
+protected:
+    void BeforeFrame() override
+    {
+        if (!held)
+            return;
+        CPlayerShip& ship = *app.ship;
+        std::memcpy(ship.position, holdAt, sizeof holdAt);
+        ship.direction[0] = 0.0f, ship.direction[1] = 0.0f, ship.direction[2] = 1.0f;
+        ship.up[0] = 0.0f, ship.up[1] = 1.0f, ship.up[2] = 0.0f;
+    }
+};
 
 // The pilot's tag: white text (anti-aliased edges are grey, so only the bright core).
 bool IsWhiteText(uint32_t c)
