@@ -100,6 +100,18 @@ int BrightenedNear(const std::vector<uint32_t>& a, const std::vector<uint32_t>& 
     return n;
 }
 
+// Near-white pixels in a window around a screen point: the spray over the blue water.
+int WhiteNear(const std::vector<uint32_t>& p, int cx, int cy, int half)
+{
+    int n = 0;
+    for (int y = std::max(0, cy - half); y < std::min(kHeight, cy + half); ++y)
+        for (int x = std::max(0, cx - half); x < std::min(kWidth, cx + half); ++x) {
+            const uint32_t c = p[size_t(y) * kWidth + x];
+            n += (c >> 16 & 0xFF) > 200 && (c >> 8 & 0xFF) > 200 && (c & 0xFF) > 200 ? 1 : 0;
+        }
+    return n;
+}
+
 bool FindWater(const TerrainData& t, float water, float* x, float* z, float* ground)
 {
     return FindTile(t, water, true, x, z, ground);
@@ -132,10 +144,21 @@ TEST(GroundEffectsClient, SprayOverTheLakeDustOverGroundNothingHigh)
     client.StepFor(0.5f);
     EXPECT_EQ(client.LiveEffects(kWaterSprayEffect), 1);
     EXPECT_EQ(client.LiveEffects(kGroundDustEffect), 0);
-    client.Capture("ground-effects-lake-low");
+    int sx = 0, sy = 0, depth = 0;
+    ASSERT_TRUE(host.WorldToScreen(Vec3(x, water + 12.0f, z), &sx, &sy, &depth));
+    ASSERT_GT(depth, 0);
+    const std::vector<uint32_t> sprayed = client.Capture("ground-effects-lake-low");
+    ASSERT_EQ(sprayed.size(), size_t(kWidth) * kHeight);
+    const int spray = WhiteNear(sprayed, sx, sy, 150);
+    EXPECT_GT(spray, 100) << "the spray's pale drops around " << sx << "," << sy;
+    app.ownCraftHost->EndGroundEffects();
+    client.StepFor(1.0f);
+    const std::vector<uint32_t> calm = client.Capture("ground-effects-lake-ended");
+    ASSERT_EQ(calm.size(), sprayed.size());
+    EXPECT_LT(WhiteNear(calm, sx, sy, 150) * 4, spray) << "the same pose without the spray";
     client.Hold(x, water + 200.0f, z);
     client.StepFor(0.5f);
-    EXPECT_EQ(client.LiveEffects(kWaterSprayEffect), 0) << "climbing away ends the spray";
+    EXPECT_EQ(client.LiveEffects(kWaterSprayEffect), 0);
 
     // Over dry ground: high nothing; low three dust objects whose puffs brighten the
     // picture around the craft, and that brightening goes when they end.
@@ -149,7 +172,6 @@ TEST(GroundEffectsClient, SprayOverTheLakeDustOverGroundNothingHigh)
     client.StepFor(1.5f);
     EXPECT_EQ(client.LiveEffects(kGroundDustEffect), 3);
     EXPECT_EQ(client.LiveEffects(kWaterSprayEffect), 0);
-    int sx = 0, sy = 0, depth = 0;
     ASSERT_TRUE(host.WorldToScreen(Vec3(x, ground + 12.0f, z), &sx, &sy, &depth));
     ASSERT_GT(depth, 0);
     const std::vector<uint32_t> low = client.Capture("ground-effects-ground-low");
