@@ -20,6 +20,7 @@
 #include "world/GameCamera.h"
 #include "world/MapObjectMeshCache.h"
 #include "world/MeshObject.h"
+#include "world/Object3D.h"
 #include "world/Scene.h"
 #include "world/TerrainMap.h"
 #include "world/UnitMeshCache.h"
@@ -318,6 +319,49 @@ CGameAppOwnCraftHost::~CGameAppOwnCraftHost()
         m_engineEffect->alive = 0;
     }
     ReleaseShadowQuad();
+    // The spray and dust must not reach their owner once it is gone.
+    if (m_groundOwner != nullptr && m_app.effectRoot != nullptr)
+        for (CNodeBase* node = m_app.effectRoot->firstChild; node != nullptr; node = node->next)
+            if (node->parent == m_groundOwner) {
+                node->parent = nullptr;
+                node->alive = 0;
+            }
+    delete m_groundOwner;
+}
+
+CObject3D* CGameAppOwnCraftHost::GroundEffectOwner()
+{
+    if (m_groundOwner == nullptr)
+        m_groundOwner = new CObject3D();
+    FollowCraft();
+    return m_groundOwner;
+}
+
+void CGameAppOwnCraftHost::FollowCraft()
+{
+    const CPlayerShip* ship = m_app.ship;
+    if (m_groundOwner == nullptr || ship == nullptr)
+        return;
+    m_groundOwner->position = ship->Pos();
+    m_groundOwner->direction = ship->Dir();
+    m_groundOwner->side = ship->side;
+    m_groundOwner->up = Vec3(ship->up[0], ship->up[1], ship->up[2]);
+    m_groundOwner->worldMatrix = ship->WorldMatrix();
+}
+
+void CGameAppOwnCraftHost::EndGroundEffects()
+{
+    if (m_groundOwner == nullptr)
+        return;
+    EndOwnerEffectObjects(m_app.effectRoot, m_groundOwner, kWaterSprayEffect);
+    EndOwnerEffectObjects(m_app.effectRoot, m_groundOwner, kGroundDustEffect);
+}
+
+void CGameAppOwnCraftHost::ChangeGroundEffects(int contact, float height)
+{
+    if (m_app.effectRoot == nullptr)
+        return;
+    ChangeGroundContactEffects(m_app.effectRoot, GroundEffectOwner(), contact, height);
 }
 
 // The craft's ray questions against the scene's map objects; the wider pre-test takes
@@ -346,6 +390,8 @@ float CGameAppOwnCraftHost::RayMapObjects(MapObjectRay kind, const Vec3& origin,
 
 void CGameAppOwnCraftHost::UpdateEngineEffect()
 {
+    // The ground effects' owner takes this frame's pose with the engine's.
+    FollowCraft();
     CPlayerShip* ship = m_app.ship;
     CNodeBase* root = m_app.effectRoot;
     // The root deletes an object whose effects have all ended: only a child still in it

@@ -17,6 +17,7 @@ void BindOwnNameTagMaker();
 void SetOwnNameText(CGameApp& app, const char* name);
 
 class CEffectObject;
+class CObject3D;
 struct IDirect3DDevice9;
 struct IDirect3DVertexBuffer9;
 
@@ -73,6 +74,8 @@ public:
     void WriteShadowQuad(const Vec3 corners[4]) override;
     void SendGameEnd() override;
     void AddEffectAt(int number, const Vec3& at) override;
+    void EndGroundEffects() override;
+    void ChangeGroundEffects(int contact, float height) override;
 
     // The craft's ground shadow from its quad buffer through the unit mesh cache (the
     // scene's own-craft step): while the craft's probe found ground.
@@ -85,7 +88,13 @@ public:
     void UpdateEngineEffect();
 
 private:
+    // The craft is no effect owner of its own: its spray and dust ride on this object,
+    // which follows the craft's pose once a frame after its step.
+    CObject3D* GroundEffectOwner();
+    void FollowCraft();
+
     CGameApp& m_app;
+    CObject3D* m_groundOwner = nullptr;
     CEffectObject* m_engineEffect = nullptr;   // a child of the effect root while alive
     int32_t m_engineNumber = 0;
     Mat4 m_enginePose = MatIdentity();

@@ -59,6 +59,10 @@ public:
     virtual void SendGameEnd() {}
     // An effect object of a number at a world point, into the application's effect root.
     virtual void AddEffectAt(int number, const Vec3& at) {}
+    // The craft's ground effects: end its running spray and dust; or end them and start
+    // those of a new contact (1: spray at `height`, 2: dust under it, 0: none).
+    virtual void EndGroundEffects() {}
+    virtual void ChangeGroundEffects(int contact, float height) {}
     // The object event of an event object by number (a path's end object).
     virtual void RequestObjectEvent(int objectNumber) {}
 

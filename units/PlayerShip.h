@@ -346,6 +346,10 @@ public:
     float TerrainDistanceAlong(const Vec3& origin, const Vec3& dir, int steps);
     void ClampToMapBounds();
     float AltitudeLimit();
+    // Spray and dust under a low-flying craft: the contact below it (0 none, 1 water or a
+    // building's roof, 2 ground) and the effect height; the effects change with the contact.
+    int GroundContactBelow(float* height);
+    void UpdateGroundEffects();
 
     // --- move and state reports ---
     void SendMoveMessage(uint16_t type, int parameterA, int parameterB);

@@ -79,6 +79,7 @@ void CPlayerShip::Tick(float dt)
     UpdateBoosterGauge(dt);
     UpdateLockOn();
     UpdateModelAndCamera(dt);
+    UpdateGroundEffects();
     nearMonsterCount = 0;
     ProbeObjectBelow();
     CNodeBase::Tick();   // the craft's own child nodes

@@ -12,6 +12,7 @@
 #include "tests/support/Xdotool.h"
 
 #include "core/GameApp.h"
+#include "core/GameAppOwnCraftHost.h"
 #include "core/KeySettings.h"
 #include "gamedata/InfoCache.h"
 #include "net/FieldWinSocket.h"
@@ -292,6 +293,9 @@ TEST(UnitsClient, TheCraftTrailsItsExhaustBehindAFlameThatGrowsOnTheBooster)
     };
     for (int i = 0; i < 60; ++i)
         client.Step();
+    // The craft cruises near the ground: its dust would tint the ribbon's colour.
+    client.app.ownCraftHost->EndGroundEffects();
+    client.Step();
     ASSERT_NE(engineEffect(), nullptr);
     EXPECT_NE(ship.bodyCondition & (0x80 | 0x100 | 0x400), 0u) << std::hex << ship.bodyCondition;
     const std::vector<uint32_t> cruise = client.Capture("units-engine-cruise");

@@ -1,0 +1,193 @@
+// The own craft's ground effects in the running client under Wine: held low over the
+// sample lake the craft throws spray, held low over dry ground it raises dust, and held
+// high it has neither. The effects' colours are found around the craft's projection in a
+// capture with the effects and missing from a capture of the same pose without them.
+#include "tests/support/ClientTestHarness.h"
+
+#include "core/GameAppOwnCraftHost.h"
+#include "units/PlayerShip.h"
+#include "world/EffectObject.h"
+#include "world/TerrainQueries.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstring>
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr int kWidth = ClientTestHarness::kWidth, kHeight = ClientTestHarness::kHeight;
+
+class GroundClient : public ClientTestHarness {
+public:
+    GroundClient() : ClientTestHarness("units") {}
+
+    // Holds the craft level at a point heading along +z before every frame.
+    void Hold(float x, float y, float z)
+    {
+        holdAt[0] = x, holdAt[1] = y, holdAt[2] = z;
+        held = true;
+    }
+    void BeforeFrame() override
+    {
+        if (!held)
+            return;
+        CPlayerShip& ship = *app.ship;
+        std::memcpy(ship.position, holdAt, sizeof holdAt);
+        ship.direction[0] = 0.0f, ship.direction[1] = 0.0f, ship.direction[2] = 1.0f;
+        ship.up[0] = 0.0f, ship.up[1] = 1.0f, ship.up[2] = 0.0f;
+    }
+
+    // Live ground effects of a number in the effect root.
+    int LiveEffects(int32_t number) const
+    {
+        int n = 0;
+        for (CNodeBase* node = app.effectRoot != nullptr ? app.effectRoot->firstChild : nullptr; node != nullptr;
+             node = node->next)
+            if (node->objectType == kEffectObjectType && node->alive &&
+                static_cast<CEffectObject*>(node)->effectNumber == number)
+                ++n;
+        return n;
+    }
+
+    void StepFor(float seconds)
+    {
+        for (float t = 0.0f; t < seconds; t += kStep)
+            Step();
+    }
+
+    float holdAt[3] = {};
+    bool held = false;
+};
+
+// The centre of a tile: the first water tile whose ground lies below the water, or the
+// first dry tile away from the grid's edge whose four neighbours are dry too.
+bool FindTile(const TerrainData& t, float water, bool wet, float* x, float* z, float* ground)
+{
+    for (int i = 2; i + 2 < t.tileCountX; ++i)
+        for (int k = 2; k + 2 < t.tileCountZ; ++k) {
+            auto type = [&](int a, int b) { return t.tiles[size_t(a) * t.tileCountZ + b].type; };
+            const bool all = wet ? (type(i, k) == 1 && type(i - 1, k) == 1 && type(i + 1, k) == 1 &&
+                                    type(i, k - 1) == 1 && type(i, k + 1) == 1)
+                                 : (type(i, k) == 0 && type(i - 1, k) == 0 && type(i + 1, k) == 0 &&
+                                    type(i, k - 1) == 0 && type(i, k + 1) == 0);
+            if (!all)
+                continue;
+            const float cx = i * 40.0f + 20.0f, cz = k * 40.0f + 20.0f;
+            float h = 0.0f;
+            if (GroundOnGrid(t, cx, 5000.0f, cz, &h, nullptr) != GroundHit::Hit)
+                continue;
+            if (wet != (h <= water))
+                continue;
+            *x = cx, *z = cz, *ground = h;
+            return true;
+        }
+    return false;
+}
+
+int Sum(uint32_t c) { return int(c >> 16 & 0xFF) + int(c >> 8 & 0xFF) + int(c & 0xFF); }
+
+// Pixels in a window around a screen point that are at least 60 brighter (summed over the
+// channels) in `a` than in `b`: the effects blend additively, so they only brighten.
+int BrightenedNear(const std::vector<uint32_t>& a, const std::vector<uint32_t>& b, int cx, int cy, int half)
+{
+    int n = 0;
+    for (int y = std::max(0, cy - half); y < std::min(kHeight, cy + half); ++y)
+        for (int x = std::max(0, cx - half); x < std::min(kWidth, cx + half); ++x)
+            n += Sum(a[size_t(y) * kWidth + x]) >= Sum(b[size_t(y) * kWidth + x]) + 60 ? 1 : 0;
+    return n;
+}
+
+// Near-white pixels in a window around a screen point: the spray over the blue water.
+int WhiteNear(const std::vector<uint32_t>& p, int cx, int cy, int half)
+{
+    int n = 0;
+    for (int y = std::max(0, cy - half); y < std::min(kHeight, cy + half); ++y)
+        for (int x = std::max(0, cx - half); x < std::min(kWidth, cx + half); ++x) {
+            const uint32_t c = p[size_t(y) * kWidth + x];
+            n += (c >> 16 & 0xFF) > 200 && (c >> 8 & 0xFF) > 200 && (c & 0xFF) > 200 ? 1 : 0;
+        }
+    return n;
+}
+
+bool FindWater(const TerrainData& t, float water, float* x, float* z, float* ground)
+{
+    return FindTile(t, water, true, x, z, ground);
+}
+
+}  // namespace
+
+TEST(GroundEffectsClient, SprayOverTheLakeDustOverGroundNothingHigh)
+{
+    GroundClient client;
+    ClientRunSetup setup;
+    std::string why;
+    ASSERT_TRUE(client.Start("ground-effects", setup, &why)) << why;
+    ASSERT_TRUE(client.EnterGame(&why)) << why;
+    CGameApp& app = client.app;
+    ASSERT_NE(app.ship, nullptr);
+    ASSERT_NE(app.ownCraftHost, nullptr);
+    IOwnCraftHost& host = *app.ownCraftHost;
+    const TerrainData* terrain = host.Terrain();
+    ASSERT_NE(terrain, nullptr);
+    const float water = host.WaterLevel();
+
+    // Over the lake: high nothing, low one spray and no dust, ended by the hold states.
+    float x = 0, z = 0, ground = 0;
+    ASSERT_TRUE(FindWater(*terrain, water, &x, &z, &ground));
+    client.Hold(x, water + 200.0f, z);
+    client.StepFor(1.0f);
+    EXPECT_EQ(client.LiveEffects(kWaterSprayEffect) + client.LiveEffects(kGroundDustEffect), 0);
+    client.Hold(x, water + 12.0f, z);
+    client.StepFor(0.5f);
+    EXPECT_EQ(client.LiveEffects(kWaterSprayEffect), 1);
+    EXPECT_EQ(client.LiveEffects(kGroundDustEffect), 0);
+    int sx = 0, sy = 0, depth = 0;
+    ASSERT_TRUE(host.WorldToScreen(Vec3(x, water + 12.0f, z), &sx, &sy, &depth));
+    ASSERT_GT(depth, 0);
+    const std::vector<uint32_t> sprayed = client.Capture("ground-effects-lake-low");
+    ASSERT_EQ(sprayed.size(), size_t(kWidth) * kHeight);
+    const int spray = WhiteNear(sprayed, sx, sy, 150);
+    EXPECT_GT(spray, 100) << "the spray's pale drops around " << sx << "," << sy;
+    app.ownCraftHost->EndGroundEffects();
+    client.StepFor(1.0f);
+    const std::vector<uint32_t> calm = client.Capture("ground-effects-lake-ended");
+    ASSERT_EQ(calm.size(), sprayed.size());
+    EXPECT_LT(WhiteNear(calm, sx, sy, 150) * 4, spray) << "the same pose without the spray";
+    client.Hold(x, water + 200.0f, z);
+    client.StepFor(0.5f);
+    EXPECT_EQ(client.LiveEffects(kWaterSprayEffect), 0);
+
+    // Over dry ground: high nothing; low three dust objects whose puffs brighten the
+    // picture around the craft, and that brightening goes when they end.
+    ASSERT_TRUE(FindTile(*terrain, water, false, &x, &z, &ground));
+    client.Hold(x, ground + 200.0f, z);
+    client.StepFor(1.0f);
+    EXPECT_EQ(client.LiveEffects(kWaterSprayEffect) + client.LiveEffects(kGroundDustEffect), 0);
+    client.Capture("ground-effects-ground-high");
+
+    client.Hold(x, ground + 12.0f, z);
+    client.StepFor(1.5f);
+    EXPECT_EQ(client.LiveEffects(kGroundDustEffect), 3);
+    EXPECT_EQ(client.LiveEffects(kWaterSprayEffect), 0);
+    ASSERT_TRUE(host.WorldToScreen(Vec3(x, ground + 12.0f, z), &sx, &sy, &depth));
+    ASSERT_GT(depth, 0);
+    const std::vector<uint32_t> low = client.Capture("ground-effects-ground-low");
+
+    app.ownCraftHost->EndGroundEffects();
+    client.StepFor(1.0f);
+    EXPECT_EQ(client.LiveEffects(kGroundDustEffect), 0);
+    const std::vector<uint32_t> ended = client.Capture("ground-effects-ground-ended");
+    client.StepFor(0.5f);
+    const std::vector<uint32_t> later = client.Capture("ground-effects-ground-later");
+    ASSERT_EQ(low.size(), size_t(kWidth) * kHeight);
+    ASSERT_EQ(ended.size(), low.size());
+    ASSERT_EQ(later.size(), low.size());
+
+    const int withDust = BrightenedNear(low, ended, sx, sy, 200);
+    const int unchanged = BrightenedNear(later, ended, sx, sy, 200);
+    EXPECT_GT(withDust, 1500) << "around " << sx << "," << sy;
+    EXPECT_LT(unchanged * 4, withDust) << "the same pose without the dust barely changes";
+}
