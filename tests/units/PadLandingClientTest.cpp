@@ -3,6 +3,8 @@
 // answer brings the craft down onto the pad's top (not the ground below it), and the
 // landing's end is reported once. Checks read the bytes the stand-in logged. The select
 // screen's start has put the pilot's name into the own name tag.
+#include "tests/units/LoggedBodies.h"
+#include "tests/support/Xdotool.h"
 #include "tests/core/FrameworkTestSupport.h"
 #include "tests/core/BackBufferCapture.h"
 #include "tests/core/GameAppTestSupport.h"
@@ -55,20 +57,6 @@ std::string SampleFolder(const std::string& name)
     return WindowsPathOf(folder);
 }
 
-bool Xdotool(const std::string& args)
-{
-    std::string line = "/usr/bin/xdotool " + args;
-    STARTUPINFOA si{};
-    si.cb = sizeof si;
-    PROCESS_INFORMATION pi{};
-    if (!CreateProcessA(nullptr, &line[0], nullptr, nullptr, FALSE, 0, nullptr, nullptr, &si, &pi))
-        return false;
-    WaitForSingleObject(pi.hProcess, 10000);
-    CloseHandle(pi.hThread);
-    CloseHandle(pi.hProcess);
-    return true;
-}
-
 std::string ReadText(const std::string& path)
 {
     std::ifstream in(path, std::ios::binary);
@@ -76,27 +64,6 @@ std::string ReadText(const std::string& path)
     text << in.rdbuf();
     return text.str();
 }
-
-// The bodies of one logged type, in order: the hex after ": " on "<- NAME (" lines.
-std::vector<std::vector<uint8_t>> LoggedBodies(const std::string& log, const std::string& name)
-{
-    std::vector<std::vector<uint8_t>> bodies;
-    std::istringstream lines(log);
-    std::string line;
-    const std::string needle = "<- " + name + " (";
-    while (std::getline(lines, line)) {
-        if (line.find(needle) == std::string::npos)
-            continue;
-        const size_t colon = line.find(": ");
-        std::vector<uint8_t> body;
-        for (size_t i = colon == std::string::npos ? line.size() : colon + 2; i + 1 < line.size(); i += 2)
-            body.push_back(uint8_t(std::stoi(line.substr(i, 2), nullptr, 16)));
-        bodies.push_back(body);
-    }
-    return bodies;
-}
-
-int16_t I16(const std::vector<uint8_t>& b, size_t at) { return int16_t(uint16_t(b[at] | (b[at + 1] << 8))); }
 
 // The running application with the stand-in of its folder.
 class Client {
