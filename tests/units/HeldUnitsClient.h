@@ -11,7 +11,10 @@
 #include "core/GameApp.h"
 #include "tools/databuilder/ModelWriter.h"
 #include "tools/databuilder/Painter.h"
+#include "units/MonsterUnit.h"
+#include "units/OtherCharacter.h"
 #include "units/PlayerShip.h"
+#include "world/Scene.h"
 
 #include <cstdio>
 #include <cstring>
@@ -91,6 +94,18 @@ public:
         int depth = 0;
         app.WorldToScreen(point, kWidth, kHeight, x, y, &depth);
         return depth > 0 && *x >= 0 && *x < kWidth && *y >= 0 && *y < kHeight;
+    }
+
+    // The units file's pilot and monster in the scene, or null while they are not there.
+    COtherCharacter* Pilot()
+    {
+        auto found = app.scene->characters.find(kPilot);
+        return found != app.scene->characters.end() ? found->second : nullptr;
+    }
+    CMonsterUnit* Monster()
+    {
+        auto found = app.scene->monsters.find(kMonster);
+        return found != app.scene->monsters.end() ? found->second : nullptr;
     }
 
     bool held = false;

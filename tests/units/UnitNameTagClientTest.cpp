@@ -98,43 +98,34 @@ TEST(UnitNameTagsClient, NamesStandAboveTheirUnitsInTheirColours)
     std::string why;
     ASSERT_TRUE(client.Start("units-nametags", units, &why)) << why;
     ASSERT_TRUE(client.EnterGame(&why)) << why;
-    CScene& scene = *client.app.scene;
-    auto pilot = [&]() -> COtherCharacter* {
-        auto found = scene.characters.find(kPilot);
-        return found != scene.characters.end() ? found->second : nullptr;
-    };
-    auto monster = [&]() -> CMonsterUnit* {
-        auto found = scene.monsters.find(kMonster);
-        return found != scene.monsters.end() ? found->second : nullptr;
-    };
     // Both arrive with their tags; the pilot's label is projected once it has moved.
-    ASSERT_TRUE(client.StepUntil([&] { return pilot() != nullptr && pilot()->labelEnabled && pilot()->nameTag != nullptr &&
-                                              monster() != nullptr && monster()->nameTag != nullptr; },
+    ASSERT_TRUE(client.StepUntil([&] { return client.Pilot() != nullptr && client.Pilot()->labelEnabled && client.Pilot()->nameTag != nullptr &&
+                                              client.Monster() != nullptr && client.Monster()->nameTag != nullptr; },
                                  20000))
-        << "pilot " << (pilot() != nullptr) << ", monster " << (monster() != nullptr);
+        << "pilot " << (client.Pilot() != nullptr) << ", monster " << (client.Monster() != nullptr);
     for (int i = 0; i < 30; ++i)
         client.Step();
-    ASSERT_NE(pilot(), nullptr);
-    ASSERT_NE(monster(), nullptr);
-    EXPECT_STREQ(static_cast<CTextBalloon*>(pilot()->nameTag)->text, "Vega");
-    EXPECT_STREQ(static_cast<CTextBalloon*>(monster()->nameTag)->text, "Scout Drone");
-    EXPECT_EQ(static_cast<CTextBalloon*>(monster()->nameTag)->colour, 0xFF8383u) << "level 3 against the own 8";
+    ASSERT_NE(client.Pilot(), nullptr);
+    ASSERT_NE(client.Monster(), nullptr);
+    EXPECT_STREQ(static_cast<CTextBalloon*>(client.Pilot()->nameTag)->text, "Vega");
+    EXPECT_STREQ(static_cast<CTextBalloon*>(client.Monster()->nameTag)->text, "Scout Drone");
+    EXPECT_EQ(static_cast<CTextBalloon*>(client.Monster()->nameTag)->colour, 0xFF8383u) << "level 3 against the own 8";
 
     const std::vector<uint32_t> tagged = client.Capture("units-nametags-on");
     ASSERT_EQ(tagged.size(), size_t(kWidth) * kHeight);
     int px = 0, py = 0, mx = 0, my = 0;
-    ASSERT_TRUE(client.Project(pilot()->position, &px, &py));
-    ASSERT_TRUE(client.Project(monster()->position, &mx, &my));
+    ASSERT_TRUE(client.Project(client.Pilot()->position, &px, &py));
+    ASSERT_TRUE(client.Project(client.Monster()->position, &mx, &my));
 
     // The same frame without the tags drawn.
-    CNodeBase* const pilotTag = pilot()->nameTag;
-    CNodeBase* const monsterTag = monster()->nameTag;
-    pilot()->nameTag = nullptr;
-    monster()->nameTag = nullptr;
+    CNodeBase* const pilotTag = client.Pilot()->nameTag;
+    CNodeBase* const monsterTag = client.Monster()->nameTag;
+    client.Pilot()->nameTag = nullptr;
+    client.Monster()->nameTag = nullptr;
     client.Step();
     const std::vector<uint32_t> bare = client.Capture("units-nametags-off");
-    pilot()->nameTag = pilotTag;
-    monster()->nameTag = monsterTag;
+    client.Pilot()->nameTag = pilotTag;
+    client.Monster()->nameTag = monsterTag;
     ASSERT_EQ(bare.size(), tagged.size());
 
     const Area white = Above(tagged, px, py, IsWhiteText), whiteBare = Above(bare, px, py, IsWhiteText);

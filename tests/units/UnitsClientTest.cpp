@@ -114,32 +114,24 @@ TEST(UnitsClient, PilotAndMonsterAreDrawnWhereTheyStandAndTheKilledMonsterGoes)
     ASSERT_TRUE(client.EnterGame(&why)) << why;
     CScene& scene = *client.app.scene;
 
-    auto pilot = [&]() -> COtherCharacter* {
-        auto found = scene.characters.find(kPilot);
-        return found != scene.characters.end() ? found->second : nullptr;
-    };
-    auto monster = [&]() -> CMonsterUnit* {
-        auto found = scene.monsters.find(kMonster);
-        return found != scene.monsters.end() ? found->second : nullptr;
-    };
     // Both arrive, learn their records, and settle on their reported points.
-    ASSERT_TRUE(client.StepUntil([&] { return pilot() != nullptr && pilot()->modelNumber == kPilotModel && monster() != nullptr &&
-                                              monster()->record != nullptr; },
+    ASSERT_TRUE(client.StepUntil([&] { return client.Pilot() != nullptr && client.Pilot()->modelNumber == kPilotModel && client.Monster() != nullptr &&
+                                              client.Monster()->record != nullptr; },
                                  20000))
-        << "pilot " << (pilot() != nullptr ? pilot()->modelNumber : -1) << ", monsters " << scene.monsters.size()
-        << ", record " << (monster() != nullptr && monster()->record != nullptr) << ", info "
+        << "pilot " << (client.Pilot() != nullptr ? client.Pilot()->modelNumber : -1) << ", monsters " << scene.monsters.size()
+        << ", record " << (client.Monster() != nullptr && client.Monster()->record != nullptr) << ", info "
         << (client.app.infoCache != nullptr && client.app.infoCache->GetMonsterInfo(2000100) != nullptr);
     for (int i = 0; i < 30; ++i)
         client.Step();
-    ASSERT_NE(pilot(), nullptr);
-    ASSERT_NE(monster(), nullptr);
+    ASSERT_NE(client.Pilot(), nullptr);
+    ASSERT_NE(client.Monster(), nullptr);
 
-    ASSERT_EQ(monster()->info.bodyLow & 0x8, 0u) << "still alive for the first capture";
+    ASSERT_EQ(client.Monster()->info.bodyLow & 0x8, 0u) << "still alive for the first capture";
     const std::vector<uint32_t> both = client.Capture("units-client-both");
     ASSERT_EQ(both.size(), size_t(kWidth) * kHeight);
     int px = 0, py = 0, mx = 0, my = 0;
-    ASSERT_TRUE(client.Project(pilot()->position, &px, &py)) << "the pilot is in view";
-    ASSERT_TRUE(client.Project(monster()->position, &mx, &my)) << "the monster is in view";
+    ASSERT_TRUE(client.Project(client.Pilot()->position, &px, &py)) << "the pilot is in view";
+    ASSERT_TRUE(client.Project(client.Monster()->position, &mx, &my)) << "the monster is in view";
     EXPECT_LT(px, mx) << "the pilot stands left of the monster";
     // Each model's colour around its own point, and not around the other's.
     EXPECT_GT(CountAround(both, px, py, 12, IsCyan), 100) << "pilot at " << px << "," << py;
@@ -151,37 +143,37 @@ TEST(UnitsClient, PilotAndMonsterAreDrawnWhereTheyStandAndTheKilledMonsterGoes)
 
     // The kill: the monster bursts (orange billboards around it), then falls or fades and
     // leaves the scene; nothing of it is drawn.
-    ASSERT_TRUE(client.StepUntil([&] { return monster() == nullptr || (monster()->info.bodyLow & 0x8) != 0; },
+    ASSERT_TRUE(client.StepUntil([&] { return client.Monster() == nullptr || (client.Monster()->info.bodyLow & 0x8) != 0; },
                                  20000));
-    ASSERT_NE(monster(), nullptr);
+    ASSERT_NE(client.Monster(), nullptr);
     for (int i = 0; i < 6; ++i)
         client.Step();
     const std::vector<uint32_t> burst = client.Capture("units-client-burst");
     ASSERT_EQ(burst.size(), both.size());
-    if (monster() != nullptr)
-        ASSERT_TRUE(client.Project(monster()->position, &mx, &my));
+    if (client.Monster() != nullptr)
+        ASSERT_TRUE(client.Project(client.Monster()->position, &mx, &my));
     EXPECT_GT(CountAround(burst, mx, my, 60, IsFlame), 20)
-        << "burst at " << mx << "," << my << " set " << (monster() != nullptr && monster()->effectSet != nullptr)
-        << std::hex << " mask " << (monster() && monster()->effectSet ? uint64_t(monster()->effectSet->mask) : 0)
-        << " running " << (monster() && monster()->effectSet ? monster()->effectSet->HasRunningEffects() : false)
+        << "burst at " << mx << "," << my << " set " << (client.Monster() != nullptr && client.Monster()->effectSet != nullptr)
+        << std::hex << " mask " << (client.Monster() && client.Monster()->effectSet ? uint64_t(client.Monster()->effectSet->mask) : 0)
+        << " running " << (client.Monster() && client.Monster()->effectSet ? client.Monster()->effectSet->HasRunningEffects() : false)
         << " " << [&] {
                std::string out;
-               if (monster() && monster()->effectSet)
-                   if (CBodyCondition* c = monster()->effectSet->FindCondition(0x1000))
+               if (client.Monster() && client.Monster()->effectSet)
+                   if (CBodyCondition* c = client.Monster()->effectSet->FindCondition(0x1000))
                        for (CBodyConditionEffect* e : c->effects)
                            out += std::string(e->file.name) + ":" + std::to_string(e->file.kind) + "=" +
                                   (e->instance ? "on " : "off ");
                return out;
            }();
     EXPECT_EQ(CountAround(both, mx, my, 60, IsFlame), 0) << "no burst before the kill";
-    ASSERT_TRUE(client.StepUntil([&] { return monster() == nullptr; }, 30000)) << client.Log();
+    ASSERT_TRUE(client.StepUntil([&] { return client.Monster() == nullptr; }, 30000)) << client.Log();
     for (int i = 0; i < 4; ++i)
         client.Step();
     const std::vector<uint32_t> after = client.Capture("units-client-killed");
     ASSERT_EQ(after.size(), both.size());
     EXPECT_EQ(CountAll(after, IsMagenta), 0);
-    ASSERT_NE(pilot(), nullptr);
-    ASSERT_TRUE(client.Project(pilot()->position, &px, &py));
+    ASSERT_NE(client.Pilot(), nullptr);
+    ASSERT_TRUE(client.Project(client.Pilot()->position, &px, &py));
     EXPECT_GT(CountAround(after, px, py, 12, IsCyan), 100) << "the pilot stays";
 }
 
