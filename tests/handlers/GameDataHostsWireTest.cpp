@@ -74,15 +74,8 @@ TEST(GameDataHostsWire, TheHostsAnswerFromTheLiveClient)
     ASSERT_TRUE(GiveStoreListsToTheAccounts(standin.work));
 
     AppHarness harness;
+    ReadyAtTheSelectScreen(harness);
     CGameApp& app = harness.app;
-    std::strcpy(app.loginTexts[0], "pilot");
-    std::strcpy(app.loginTexts[1], "sample");
-    app.interfaceRoot = new CInterfaceRoot;
-    BindSelectScreen(app);
-    app.interfaceRoot->CreateSelectScreen();
-    app.gameState = 3;
-    app.fieldSocket = new CFieldWinSocket(harness.window, WM_FIELDSOCKET_EVENT, WM_FIELDSOCKET_NOTIFY);
-    app.imSocket = new CIMWinSocket(harness.window, WM_IMSOCKET_EVENT, WM_IMSOCKET_NOTIFY);
     app.messageSink = new CSystemMessageSink;
 
     // The in-game parts the hosts reach: the main interface (its mission timer), the

@@ -33,15 +33,8 @@ TEST(GameEntryStoreWire, TheStoreListEquipsTheCraftBeforeItEntersTheField)
     ASSERT_TRUE(GiveStoreListsToTheAccounts(standin.work));
 
     AppHarness harness;
+    ReadyAtTheSelectScreen(harness);
     CGameApp& app = harness.app;
-    std::strcpy(app.loginTexts[0], "pilot");
-    std::strcpy(app.loginTexts[1], "sample");
-    app.interfaceRoot = new CInterfaceRoot;
-    BindSelectScreen(app);
-    app.interfaceRoot->CreateSelectScreen();
-    app.gameState = 3;
-    app.fieldSocket = new CFieldWinSocket(harness.window, WM_FIELDSOCKET_EVENT, WM_FIELDSOCKET_NOTIFY);
-    app.imSocket = new CIMWinSocket(harness.window, WM_IMSOCKET_EVENT, WM_IMSOCKET_NOTIFY);
 
     // What the start-up makes: the game-info cache on the installed omi.tex, and the own
     // craft with its item store.

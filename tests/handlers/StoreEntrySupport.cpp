@@ -1,5 +1,12 @@
 #include "tests/handlers/StoreEntrySupport.h"
 
+#include "core/GameApp.h"
+#include "core/GameAppSelectScreen.h"
+#include "interface/InterfaceRoot.h"
+#include "net/FieldWinSocket.h"
+#include "net/IMWinSocket.h"
+#include "tests/core/FrameStepTestSupport.h"
+
 #include <cstdint>
 #include <cstring>
 #include <fstream>
@@ -26,4 +33,17 @@ bool GiveStoreListsToTheAccounts(const std::string& work)
     std::ofstream out(path, std::ios::binary | std::ios::trunc);
     out.write(bytes.data(), std::streamsize(bytes.size()));
     return bool(out);
+}
+
+void ReadyAtTheSelectScreen(AppHarness& harness)
+{
+    CGameApp& app = harness.app;
+    std::strcpy(app.loginTexts[0], "pilot");
+    std::strcpy(app.loginTexts[1], "sample");
+    app.interfaceRoot = new CInterfaceRoot;
+    BindSelectScreen(app);
+    app.interfaceRoot->CreateSelectScreen();
+    app.gameState = 3;
+    app.fieldSocket = new CFieldWinSocket(harness.window, WM_FIELDSOCKET_EVENT, WM_FIELDSOCKET_NOTIFY);
+    app.imSocket = new CIMWinSocket(harness.window, WM_IMSOCKET_EVENT, WM_IMSOCKET_NOTIFY);
 }

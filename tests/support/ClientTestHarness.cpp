@@ -4,6 +4,7 @@
 #include "tests/core/FrameworkTestSupport.h"
 #include "tests/frontend/SelectScreenTestSupport.h"
 #include "tests/support/NativeTools.h"
+#include "tests/support/Xdotool.h"
 
 #include "core/KeySettings.h"
 #include "interface/InterfaceRoot.h"
@@ -70,6 +71,23 @@ void ClientTestHarness::Pump()
         TranslateMessage(&msg);
         DispatchMessageA(&msg);
     }
+}
+
+bool ClientTestHarness::MoveCursor(int x, int y)
+{
+    POINT point{x, y};
+    if (app.mainWindow == nullptr || !ClientToScreen(app.mainWindow, &point) ||
+        !Xdotool("mousemove " + std::to_string(point.x) + " " + std::to_string(point.y)))
+        return false;
+    const DWORD start = GetTickCount();
+    POINT seen{};
+    while (GetTickCount() - start < 3000) {
+        Pump();
+        if (GetCursorPos(&seen) && seen.x == point.x && seen.y == point.y)
+            return true;
+        Sleep(5);
+    }
+    return false;
 }
 
 void ClientTestHarness::Step(float dt)

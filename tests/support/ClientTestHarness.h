@@ -52,6 +52,10 @@ public:
 
     static void Pump();
 
+    // Puts the X pointer on a point of the client area (the window need not sit at the
+    // screen's corner) and waits until the program sees it there.
+    bool MoveCursor(int x, int y);
+
     // One frame of `dt` seconds: frame move, render, the window's messages.
     void Step(float dt = kStep);
 

@@ -4,6 +4,7 @@
 // requests and sent bodies; models come from an object-info archive written here.
 
 #include "core/ArchiveWriter.h"
+#include "tests/units/UnitObjectInfoFixture.h"
 #include "core/GameRules.h"
 #include "gamedata/InfoRecords.h"
 #include "handlers/UnitHandlers.h"
@@ -25,8 +26,7 @@
 
 namespace {
 
-const uint32_t kMonsterNumber = 2000100;
-const uint32_t kMonsterModel = 12000100;
+using namespace unit_info_fixture;
 
 class FakeWorld : public IUnitWorld {
 public:
@@ -103,17 +103,6 @@ public:
 
 // Every bit has a condition that holds for 100 s (there are no effect instances to keep
 // a condition running).
-std::vector<uint8_t> EveryBitEntry()
-{
-    CObjectInfoEntryWriter w;
-    const float zero[3] = {0, 0, 0};
-    for (int i = 0; i < 64; ++i) {
-        w.AddCondition(1ull << i, 0.0f, 100.0f, true, true);
-        w.AddEffect(0, "01000001.eff", zero, zero);
-    }
-    return w.Build();
-}
-
 OtherCharacterInfo Character(uint16_t index, uint32_t number, int16_t x = 100, int16_t z = 100)
 {
     OtherCharacterInfo info = {};
@@ -169,22 +158,10 @@ class OtherUnits : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        const std::vector<uint8_t> entry = EveryBitEntry();
-        CArchiveWriter archive;
-        for (uint32_t model : {kMonsterModel, GetUnitModelNumber(0, 0, 0x0001, 0), GetUnitModelNumber(2, 0, 0x0001, 0)}) {
-            char name[16];
-            std::snprintf(name, sizeof(name), "%08u", model);
-            ASSERT_TRUE(archive.AddEntry(name, entry.data(), entry.size()));
-        }
         path_ = ::testing::TempDir() + "units2-otherunits.inf";
-        ASSERT_TRUE(archive.WriteFile(path_));
+        ASSERT_TRUE(WriteUnitObjectInfo(path_));
         ASSERT_TRUE(manager_.LoadObjectInfo(path_.c_str()));
-        world_.monster.monsterNumber = kMonsterNumber;
-        world_.monster.level = 15;
-        world_.monster.maxHp = 100;
-        world_.monster.radius = 10;
-        world_.monster.scale = 1.0f;
-        world_.monster.modelNumber = kMonsterModel;
+        FillScoutMonster(&world_.monster);
         CUnitObject::world = &world_;
         context_.maps.characters = &characters_;
         context_.maps.monsters = &monsters_;

@@ -2,6 +2,7 @@
 // sample pilot logs in, the sample map loads, the game starts and the craft flies with the
 // camera following it. Checks read the captured back buffer (saved as BMPs beside the test
 // log) and the bytes the stand-in logged.
+#include "tests/units/LoggedBodies.h"
 #include "tests/core/FrameworkTestSupport.h"
 #include "tests/core/BackBufferCapture.h"
 #include "tests/core/GameAppTestSupport.h"
@@ -79,27 +80,6 @@ std::string SampleFolder(const std::string& name)
     return WriteCraftModel(windows) ? windows : std::string();
 }
 
-// The bodies of one logged type, in order: the hex after ": " on "<- NAME (" lines.
-std::vector<std::vector<uint8_t>> LoggedBodies(const std::string& log, const std::string& name)
-{
-    std::vector<std::vector<uint8_t>> bodies;
-    std::istringstream lines(log);
-    std::string line;
-    const std::string needle = "<- " + name + " (";
-    while (std::getline(lines, line)) {
-        if (line.find(needle) == std::string::npos)
-            continue;
-        const size_t colon = line.find(": ");
-        std::vector<uint8_t> body;
-        for (size_t i = colon == std::string::npos ? line.size() : colon + 2; i + 1 < line.size(); i += 2)
-            body.push_back(uint8_t(std::stoi(line.substr(i, 2), nullptr, 16)));
-        bodies.push_back(body);
-    }
-    return bodies;
-}
-
-int16_t I16(const std::vector<uint8_t>& b, size_t at) { return int16_t(uint16_t(b[at] | (b[at + 1] << 8))); }
-
 struct Report {
     float x, y, z, fx, fz;
     int intervalMs;
@@ -137,25 +117,6 @@ public:
             return false;
         };
         return ClientTestHarness::Start(name, setup, why);
-    }
-
-    // Puts the X pointer on a point of the client area (the window need not sit at the
-    // screen's corner) and waits until the program sees it there.
-    bool MoveCursor(int x, int y)
-    {
-        POINT point{x, y};
-        if (app.mainWindow == nullptr || !ClientToScreen(app.mainWindow, &point) ||
-            !Xdotool("mousemove " + std::to_string(point.x) + " " + std::to_string(point.y)))
-            return false;
-        const DWORD start = GetTickCount();
-        POINT seen{};
-        while (GetTickCount() - start < 3000) {
-            Pump();
-            if (GetCursorPos(&seen) && seen.x == point.x && seen.y == point.y)
-                return true;
-            Sleep(5);
-        }
-        return false;
     }
 };
 

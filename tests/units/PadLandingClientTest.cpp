@@ -3,6 +3,9 @@
 // answer brings the craft down onto the pad's top (not the ground below it), and the
 // landing's end is reported once. Checks read the bytes the stand-in logged. The select
 // screen's start has put the pilot's name into the own name tag.
+#include "tests/units/LoggedBodies.h"
+#include "tests/support/Xdotool.h"
+#include "tests/support/ClientTestHarness.h"
 #include "tests/core/FrameworkTestSupport.h"
 #include "tests/core/BackBufferCapture.h"
 #include "tests/core/GameAppTestSupport.h"
@@ -36,217 +39,44 @@
 
 namespace {
 
-constexpr int kWidth = 800, kHeight = 600;
-constexpr float kStep = 0.05f;
-
-std::string Unix(const std::string& relative) { return TestEnv("YVEX_BINARY_DIR") + "/units/" + relative; }
-
-// The data builder's sample set, the keys file and the craft model; the Windows path.
-std::string SampleFolder(const std::string& name)
-{
-    const std::string folder = Unix(name);
-    const std::string builder = NativeTool("tools/databuilder/yvex-databuilder");
-    const int status = RunUnix("rm -rf '" + folder + "' && mkdir -p '" + folder + "' && '" + builder + "' sample '" +
-                                   folder + "' > /dev/null && cp '" + TestEnv("YVEX_SOURCE_DIR") + "/data/keys.ini' '" +
-                                   folder + "/'",
-                               Unix(name + ".status"));
-    if (status != 0)
-        return std::string();
-    return WindowsPathOf(folder);
-}
-
-bool Xdotool(const std::string& args)
-{
-    std::string line = "/usr/bin/xdotool " + args;
-    STARTUPINFOA si{};
-    si.cb = sizeof si;
-    PROCESS_INFORMATION pi{};
-    if (!CreateProcessA(nullptr, &line[0], nullptr, nullptr, FALSE, 0, nullptr, nullptr, &si, &pi))
-        return false;
-    WaitForSingleObject(pi.hProcess, 10000);
-    CloseHandle(pi.hThread);
-    CloseHandle(pi.hProcess);
-    return true;
-}
-
-std::string ReadText(const std::string& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
-// The bodies of one logged type, in order: the hex after ": " on "<- NAME (" lines.
-std::vector<std::vector<uint8_t>> LoggedBodies(const std::string& log, const std::string& name)
-{
-    std::vector<std::vector<uint8_t>> bodies;
-    std::istringstream lines(log);
-    std::string line;
-    const std::string needle = "<- " + name + " (";
-    while (std::getline(lines, line)) {
-        if (line.find(needle) == std::string::npos)
-            continue;
-        const size_t colon = line.find(": ");
-        std::vector<uint8_t> body;
-        for (size_t i = colon == std::string::npos ? line.size() : colon + 2; i + 1 < line.size(); i += 2)
-            body.push_back(uint8_t(std::stoi(line.substr(i, 2), nullptr, 16)));
-        bodies.push_back(body);
-    }
-    return bodies;
-}
-
-int16_t I16(const std::vector<uint8_t>& b, size_t at) { return int16_t(uint16_t(b[at] | (b[at + 1] << 8))); }
-
 // The running application with the stand-in of its folder.
-class Client {
+class Client : public ClientTestHarness {
 public:
-    ~Client()
-    {
-        if (app.mainWindow != nullptr)
-            SendMessageA(app.mainWindow, WM_CLOSE, 0, 0);
-        Pump();
-        if (strings != nullptr)
-            FreeLibrary(strings);
-        if (!work.empty())
-            RunUnix("kill $(cat '" + work + "/standin.pid') 2>/dev/null; true", work + ".kill");
-    }
+    Client() : ClientTestHarness("units") {}
 
     bool Start(const std::string& name, std::string* why, const char* account = "pilot")
     {
-        const std::string folder = SampleFolder(name);
-        if (folder.empty()) {
-            *why = "the sample folder could not be made";
-            return false;
-        }
-        work = Unix(name);
-        if (!StartStandin(NativeTool("tools/standin/yvex-standin"), work, "--lifetime-ms 150000")) {
-            *why = "the stand-in could not start";
-            return false;
-        }
-        int field = 0, im = 0;
-        if (!WaitForStandinPorts(work + "/ready.txt", 10000, &field, &im)) {
-            *why = "the stand-in did not report its ports";
-            return false;
-        }
-        if (!SetCurrentDirectoryA(folder.c_str()))
-            return false;
-        CKeySettings::Global().LoadFile(folder + "\\keys.ini");
-        std::strcpy(app.loginTexts[0], account);
-        std::strcpy(app.loginTexts[1], "sample");
-        std::strcpy(app.fieldServerAddress, "127.0.0.1");
-        app.fieldServerPort = field;
-        std::strcpy(app.imServerAddress, "127.0.0.1");
-        app.imServerPort = im;
-        if (FAILED(app.Create(GetModuleHandleA(nullptr)))) {
-            *why = "the application did not start";
-            return false;
-        }
-        strings = LoadLibraryExA(WindowsPathOf(TestEnv("YVEX_CLIENT_EXE")).c_str(), nullptr, LOAD_LIBRARY_AS_DATAFILE);
-        if (strings != nullptr)
-            app.instance = strings;
-        return app.device != nullptr && app.ship != nullptr && strings != nullptr;
+        ClientRunSetup setup;
+        setup.account = account;
+        return ClientTestHarness::Start(name, setup, why);
     }
 
-    static void Pump()
-    {
-        MSG msg;
-        while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
-            TranslateMessage(&msg);
-            DispatchMessageA(&msg);
-        }
-    }
-
-    void Step(float dt = kStep)
-    {
-        app.elapsedTime = dt;
-        app.previousElapsed = dt;
-        app.FrameMove();
-        app.Render();
-        Pump();
-    }
-
-    // Puts the X pointer on a point of the client area (the window need not sit at the
-    // screen's corner) and waits until the program sees it there.
-    bool MoveCursor(int x, int y)
-    {
-        POINT point{x, y};
-        if (app.mainWindow == nullptr || !ClientToScreen(app.mainWindow, &point) ||
-            !Xdotool("mousemove " + std::to_string(point.x) + " " + std::to_string(point.y)))
-            return false;
-        const DWORD start = GetTickCount();
-        POINT seen{};
-        while (GetTickCount() - start < 3000) {
-            Pump();
-            if (GetCursorPos(&seen) && seen.x == point.x && seen.y == point.y)
-                return true;
-            Sleep(5);
-        }
-        return false;
-    }
-
-    template <class Pred>
-    bool StepUntil(Pred pred, DWORD timeoutMs)
-    {
-        const DWORD start = GetTickCount();
-        while (!pred()) {
-            if (GetTickCount() - start > timeoutMs || app.fatalPending)
-                return false;
-            Step();
-            Sleep(5);
-        }
-        return true;
-    }
-
-    // Login, the record, the map load and the game start: the select screen's start (the
-    // loading screen made afresh, a new map loader, state 6), then the loading screen logs
-    // into the IM server and asks for the game start itself once the map has loaded.
+    // Login, the record, the map load and the game start: the select screen's own hook
+    // makes the record the own character's (name text too), then the select screen's start
+    // and the loading screen's game start; the world at full day in the map's fog and lights.
     bool EnterGame(std::string* why)
     {
         if (!StepUntil([&] { return TakeFirstSlotRecord(app); }, 20000)) {
             *why = "no character record arrived: " + Log();
             return false;
         }
-        // The select screen's own hook makes the record the own character's, name text too.
         if (!g_pCharacterSelectScreen->host.becomeOwnCharacter) {
             *why = "the select screen's hook is not bound";
             return false;
         }
         g_pCharacterSelectScreen->host.becomeOwnCharacter(g_pCharacterSelectScreen->records[0]);
-        app.ship->mapIndex = app.ship->character.mapIndex;
-        app.interfaceRoot->InitLoadingScreen();
-        app.interfaceRoot->RestoreLoadingScreen();
-        if (!app.StartMapLoader(new CMapLoadThread)) {
+        if (!StartGameFromSelectScreen()) {
             *why = "the map loader did not start";
             return false;
         }
-        app.SetGameState(GAMESTATE_LOADING);
         if (!StepUntil([&] { return app.gameState == GAMESTATE_FIELD && app.ship->host != nullptr; }, 60000)) {
             *why = "the game did not start: " + Log();
             return false;
         }
-        // The map's fog and lights as the world test enters them (the craft's reset put the
-        // camera behind it).
-        // The day clock runs from the machine's tick count, so a test at night would see a
-        // darker world: the clock stands at full day.
-        app.scene->tickSource = [] { return 1000u; };
-        app.scene->clockBaseTick = 1000;
-        app.scene->clockBaseSeconds = 5000;
-        ApplyMapFog(app.ship->character.mapIndex, 1, GameMaps(), *app.scene);
+        StandAtFullDay();
         app.scene->SetupLights();
         return true;
     }
-
-    std::string Log() const { return ReadText(work + "/standin.log"); }
-
-    std::vector<uint32_t> Capture(const char* name)
-    {
-        return CaptureBackBuffer(app.device, WindowsPathOf(Unix(std::string(name) + ".bmp")), kWidth, kHeight);
-    }
-
-    CGameApp app;
-    HMODULE strings = nullptr;
-    std::string work;
 };
 
 }  // namespace

@@ -5,6 +5,7 @@
 // every request; models come from an object-info archive written here.
 
 #include "core/ArchiveWriter.h"
+#include "tests/units/UnitObjectInfoFixture.h"
 #include "core/GameRules.h"
 #include "gamedata/AttackCountdown.h"
 #include "gamedata/InfoRecords.h"
@@ -28,8 +29,7 @@
 
 namespace {
 
-const uint32_t kMonsterNumber = 2000100;
-const uint32_t kMonsterModel = 12000100;
+using namespace unit_info_fixture;
 const uint16_t kOwnIndex = 77;
 
 // A balloon as the application would make it: what it was made with.
@@ -167,17 +167,6 @@ public:
     std::vector<bool> left;
 };
 
-std::vector<uint8_t> EveryBitEntry()
-{
-    CObjectInfoEntryWriter w;
-    const float zero[3] = {0, 0, 0};
-    for (int i = 0; i < 64; ++i) {
-        w.AddCondition(1ull << i, 0.0f, 100.0f, true, true);
-        w.AddEffect(0, "01000001.eff", zero, zero);
-    }
-    return w.Build();
-}
-
 OtherCharacterInfo Character(uint16_t index, uint32_t number)
 {
     OtherCharacterInfo info = {};
@@ -214,23 +203,11 @@ class UnitLinks : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        const std::vector<uint8_t> entry = EveryBitEntry();
-        CArchiveWriter archive;
-        for (uint32_t model : {kMonsterModel, GetUnitModelNumber(0, 0, 0x0001, 0), GetUnitModelNumber(2, 0, 0x0001, 0)}) {
-            char name[16];
-            std::snprintf(name, sizeof(name), "%08u", model);
-            ASSERT_TRUE(archive.AddEntry(name, entry.data(), entry.size()));
-        }
         path_ = ::testing::TempDir() + "units4-links.inf";
-        ASSERT_TRUE(archive.WriteFile(path_));
+        ASSERT_TRUE(WriteUnitObjectInfo(path_));
         ASSERT_TRUE(manager_.LoadObjectInfo(path_.c_str()));
-        world_.monster.monsterNumber = kMonsterNumber;
+        FillScoutMonster(&world_.monster);
         std::strcpy(world_.monster.name, "Scout Drone");
-        world_.monster.level = 15;
-        world_.monster.maxHp = 100;
-        world_.monster.radius = 10;
-        world_.monster.scale = 1.0f;
-        world_.monster.modelNumber = kMonsterModel;
         CUnitObject::world = &world_;
         maps_.characters = &characters_;
         maps_.monsters = &monsters_;

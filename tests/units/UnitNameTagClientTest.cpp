@@ -2,8 +2,8 @@
 // the pilot's name in white and the monster's in the colour of its level against the own
 // character's, each drawn centred above its unit in the captured back buffer (saved as
 // BMPs beside the test log); the server's rain as drops that end in the ground.
-#include "tests/support/ClientTestHarness.h"
 #include "tests/core/FrameworkTestSupport.h"
+#include "tests/units/HeldUnitsClient.h"
 #include "tests/core/BackBufferCapture.h"
 #include "tests/core/GameAppTestSupport.h"
 #include "tests/frontend/SelectScreenTestSupport.h"
@@ -44,92 +44,7 @@ namespace mw = modelwriter;
 
 namespace {
 
-constexpr int kWidth = 800, kHeight = 600;
-constexpr int32_t kPilotModel = 10000100;    // a B-Gear pilot's craft model
-constexpr int32_t kMonsterModel = 12000100;  // the scout drone's model
-constexpr uint16_t kPilot = 60, kMonster = 10001;
-
-std::string Unix(const std::string& relative) { return TestEnv("YVEX_BINARY_DIR") + "/units/" + relative; }
-
-// A box model in one flat colour, written over the sample's archive of that number.
-bool WriteBoxModel(const std::string& folderWindows, int32_t number, uint32_t argb)
-{
-    mw::Material skin;
-    skin.texture = "skin.bmp";
-    mw::Model model;
-    mw::Frame frame;
-    frame.name = "Body";
-    frame.meshes.push_back(mw::MakeBox("BodyMesh", {0, 0, 0}, {9, 9, 9}, skin));
-    model.frames.push_back(frame);
-    CArchiveWriter archive;
-    if (!mw::AddModel(&archive, model, {{"skin.bmp", WriteBmp32(CPainter(8, 8, argb))}}))
-        return false;
-    char name[32];
-    std::snprintf(name, sizeof name, "\\Res-Obj\\%08d.obj", number);
-    return archive.WriteFile(folderWindows + name);
-}
-
-// The running application with the stand-in of its folder; once held, the own craft is
-// put back where it entered, facing +z, every frame, so the camera behind it looks at the
-// same stretch of the world.
-class Client : public ClientTestHarness {
-public:
-    Client() : ClientTestHarness("units") {}
-
-    // The sample set with a cyan pilot craft and a magenta monster (colours nothing else
-    // in the sample world has; the own craft's model is not in the set, so it draws
-    // nothing), the stand-in playing the units file.
-    bool Start(const std::string& name, const std::string& unitsFile, std::string* why, bool boxes = true)
-    {
-        ClientRunSetup setup;
-        setup.standin.environment = {{"YVEX_STANDIN_UNITS", unitsFile}};
-        if (boxes)
-            setup.standin.prepare = [](const std::string&, const std::string& folder, std::string* why) {
-                if (WriteBoxModel(folder, kPilotModel, 0xFF00FFFF) && WriteBoxModel(folder, kMonsterModel, 0xFFFF00FF))
-                    return true;
-                *why = "the sample folder could not be made";
-                return false;
-            };
-        return ClientTestHarness::Start(name, setup, why);
-    }
-
-    // Login, the record, the map load and the game start; the craft is held from the game
-    // start on, clear of the ground (the record's point may lie below it), so no collision
-    // moves it.
-    bool EnterGame(std::string* why, bool hold = true)
-    {
-        if (!ClientTestHarness::EnterGame(why))
-            return false;
-        std::memcpy(holdAt, app.ship->position, sizeof holdAt);
-        const Vec3 below(holdAt[0], holdAt[1], holdAt[2]);
-        holdAt[1] = app.ship->GroundHeightAt(below) + 60.0f;
-        held = hold;
-        return true;
-    }
-
-    // Where a world point lands on the screen.
-    bool Project(const Vec3& p, int* x, int* y)
-    {
-        const float point[3] = {p.x, p.y, p.z};
-        int depth = 0;
-        app.WorldToScreen(point, kWidth, kHeight, x, y, &depth);
-        return depth > 0 && *x >= 0 && *x < kWidth && *y >= 0 && *y < kHeight;
-    }
-
-    bool held = false;
-    float holdAt[3] = {};
-
-protected:
-    void BeforeFrame() override
-    {
-        if (!held)
-            return;
-        CPlayerShip& ship = *app.ship;
-        std::memcpy(ship.position, holdAt, sizeof holdAt);
-        ship.direction[0] = 0.0f, ship.direction[1] = 0.0f, ship.direction[2] = 1.0f;
-        ship.up[0] = 0.0f, ship.up[1] = 1.0f, ship.up[2] = 0.0f;
-    }
-};
+using namespace units_client;
 
 // The pilot's tag: white text (anti-aliased edges are grey, so only the bright core).
 bool IsWhiteText(uint32_t c)
@@ -183,43 +98,34 @@ TEST(UnitNameTagsClient, NamesStandAboveTheirUnitsInTheirColours)
     std::string why;
     ASSERT_TRUE(client.Start("units-nametags", units, &why)) << why;
     ASSERT_TRUE(client.EnterGame(&why)) << why;
-    CScene& scene = *client.app.scene;
-    auto pilot = [&]() -> COtherCharacter* {
-        auto found = scene.characters.find(kPilot);
-        return found != scene.characters.end() ? found->second : nullptr;
-    };
-    auto monster = [&]() -> CMonsterUnit* {
-        auto found = scene.monsters.find(kMonster);
-        return found != scene.monsters.end() ? found->second : nullptr;
-    };
     // Both arrive with their tags; the pilot's label is projected once it has moved.
-    ASSERT_TRUE(client.StepUntil([&] { return pilot() != nullptr && pilot()->labelEnabled && pilot()->nameTag != nullptr &&
-                                              monster() != nullptr && monster()->nameTag != nullptr; },
+    ASSERT_TRUE(client.StepUntil([&] { return client.Pilot() != nullptr && client.Pilot()->labelEnabled && client.Pilot()->nameTag != nullptr &&
+                                              client.Monster() != nullptr && client.Monster()->nameTag != nullptr; },
                                  20000))
-        << "pilot " << (pilot() != nullptr) << ", monster " << (monster() != nullptr);
+        << "pilot " << (client.Pilot() != nullptr) << ", monster " << (client.Monster() != nullptr);
     for (int i = 0; i < 30; ++i)
         client.Step();
-    ASSERT_NE(pilot(), nullptr);
-    ASSERT_NE(monster(), nullptr);
-    EXPECT_STREQ(static_cast<CTextBalloon*>(pilot()->nameTag)->text, "Vega");
-    EXPECT_STREQ(static_cast<CTextBalloon*>(monster()->nameTag)->text, "Scout Drone");
-    EXPECT_EQ(static_cast<CTextBalloon*>(monster()->nameTag)->colour, 0xFF8383u) << "level 3 against the own 8";
+    ASSERT_NE(client.Pilot(), nullptr);
+    ASSERT_NE(client.Monster(), nullptr);
+    EXPECT_STREQ(static_cast<CTextBalloon*>(client.Pilot()->nameTag)->text, "Vega");
+    EXPECT_STREQ(static_cast<CTextBalloon*>(client.Monster()->nameTag)->text, "Scout Drone");
+    EXPECT_EQ(static_cast<CTextBalloon*>(client.Monster()->nameTag)->colour, 0xFF8383u) << "level 3 against the own 8";
 
     const std::vector<uint32_t> tagged = client.Capture("units-nametags-on");
     ASSERT_EQ(tagged.size(), size_t(kWidth) * kHeight);
     int px = 0, py = 0, mx = 0, my = 0;
-    ASSERT_TRUE(client.Project(pilot()->position, &px, &py));
-    ASSERT_TRUE(client.Project(monster()->position, &mx, &my));
+    ASSERT_TRUE(client.Project(client.Pilot()->position, &px, &py));
+    ASSERT_TRUE(client.Project(client.Monster()->position, &mx, &my));
 
     // The same frame without the tags drawn.
-    CNodeBase* const pilotTag = pilot()->nameTag;
-    CNodeBase* const monsterTag = monster()->nameTag;
-    pilot()->nameTag = nullptr;
-    monster()->nameTag = nullptr;
+    CNodeBase* const pilotTag = client.Pilot()->nameTag;
+    CNodeBase* const monsterTag = client.Monster()->nameTag;
+    client.Pilot()->nameTag = nullptr;
+    client.Monster()->nameTag = nullptr;
     client.Step();
     const std::vector<uint32_t> bare = client.Capture("units-nametags-off");
-    pilot()->nameTag = pilotTag;
-    monster()->nameTag = monsterTag;
+    client.Pilot()->nameTag = pilotTag;
+    client.Monster()->nameTag = monsterTag;
     ASSERT_EQ(bare.size(), tagged.size());
 
     const Area white = Above(tagged, px, py, IsWhiteText), whiteBare = Above(bare, px, py, IsWhiteText);

@@ -3,11 +3,11 @@
 // craft, and the captured back buffer (saved as BMPs beside the test log) shows their
 // models where they stand; the killed monster leaves the scene and the picture.
 #include "tests/core/FrameworkTestSupport.h"
+#include "tests/units/HeldUnitsClient.h"
 #include "tests/core/BackBufferCapture.h"
 #include "tests/core/GameAppTestSupport.h"
 #include "tests/frontend/SelectScreenTestSupport.h"
 #include "interface/InterfaceRoot.h"
-#include "tests/support/ClientTestHarness.h"
 #include "tests/support/NativeTools.h"
 #include "tests/support/Xdotool.h"
 
@@ -46,91 +46,7 @@ namespace mw = modelwriter;
 
 namespace {
 
-constexpr int kWidth = 800, kHeight = 600;
-constexpr int32_t kPilotModel = 10000100;    // a B-Gear pilot's craft model
-constexpr int32_t kMonsterModel = 12000100;  // the scout drone's model
-constexpr uint16_t kPilot = 60, kMonster = 10001;
-
-std::string Unix(const std::string& relative) { return TestEnv("YVEX_BINARY_DIR") + "/units/" + relative; }
-
-// A box model in one flat colour, written over the sample's archive of that number.
-bool WriteBoxModel(const std::string& folderWindows, int32_t number, uint32_t argb)
-{
-    mw::Material skin;
-    skin.texture = "skin.bmp";
-    mw::Model model;
-    mw::Frame frame;
-    frame.name = "Body";
-    frame.meshes.push_back(mw::MakeBox("BodyMesh", {0, 0, 0}, {9, 9, 9}, skin));
-    model.frames.push_back(frame);
-    CArchiveWriter archive;
-    if (!mw::AddModel(&archive, model, {{"skin.bmp", WriteBmp32(CPainter(8, 8, argb))}}))
-        return false;
-    char name[32];
-    std::snprintf(name, sizeof name, "\\Res-Obj\\%08d.obj", number);
-    return archive.WriteFile(folderWindows + name);
-}
-
-// The running application with the stand-in of its folder; once held, the own craft is
-// put back where it entered, facing +z, every frame, so the camera behind it looks at the
-// same stretch of the world.
-class Client : public ClientTestHarness {
-public:
-    Client() : ClientTestHarness("units") {}
-
-    // The sample set with a cyan pilot craft and a magenta monster (colours nothing else
-    // in the sample world has; the own craft's model is not in the set, so it draws
-    // nothing), the stand-in playing the units file.
-    bool Start(const std::string& name, const std::string& unitsFile, std::string* why)
-    {
-        ClientRunSetup setup;
-        setup.standin.environment = {{"YVEX_STANDIN_UNITS", unitsFile}};
-        setup.standin.prepare = [](const std::string&, const std::string& folder, std::string* why) {
-            if (WriteBoxModel(folder, kPilotModel, 0xFF00FFFF) && WriteBoxModel(folder, kMonsterModel, 0xFFFF00FF))
-                return true;
-            *why = "the sample folder could not be made";
-            return false;
-        };
-        return ClientTestHarness::Start(name, setup, why);
-    }
-
-    // Login, the record, the map load and the game start; the craft is held from the game
-    // start on, clear of the ground (the record's point may lie below it), so no collision
-    // moves it.
-    bool EnterGame(std::string* why, bool hold = true)
-    {
-        if (!ClientTestHarness::EnterGame(why))
-            return false;
-        std::memcpy(holdAt, app.ship->position, sizeof holdAt);
-        const Vec3 below(holdAt[0], holdAt[1], holdAt[2]);
-        holdAt[1] = app.ship->GroundHeightAt(below) + 60.0f;
-        held = hold;
-        return true;
-    }
-
-    // Where a world point lands on the screen.
-    bool Project(const Vec3& p, int* x, int* y)
-    {
-        const float point[3] = {p.x, p.y, p.z};
-        int depth = 0;
-        app.WorldToScreen(point, kWidth, kHeight, x, y, &depth);
-        return depth > 0 && *x >= 0 && *x < kWidth && *y >= 0 && *y < kHeight;
-    }
-
-    bool held = false;
-    float holdAt[3] = {};
-
-protected:
-    void BeforeFrame() override
-    {
-        if (!held)
-            return;
-        CPlayerShip& ship = *app.ship;
-        std::memcpy(ship.position, holdAt, sizeof holdAt);
-        ship.direction[0] = 0.0f, ship.direction[1] = 0.0f, ship.direction[2] = 1.0f;
-        ship.up[0] = 0.0f, ship.up[1] = 1.0f, ship.up[2] = 0.0f;
-    }
-};
+using namespace units_client;
 
 // The models stand in the map's light, which can be dim: the hue tells them apart, not the
 // brightness.
@@ -199,32 +115,24 @@ TEST(UnitsClient, PilotAndMonsterAreDrawnWhereTheyStandAndTheKilledMonsterGoes)
     ASSERT_TRUE(client.EnterGame(&why)) << why;
     CScene& scene = *client.app.scene;
 
-    auto pilot = [&]() -> COtherCharacter* {
-        auto found = scene.characters.find(kPilot);
-        return found != scene.characters.end() ? found->second : nullptr;
-    };
-    auto monster = [&]() -> CMonsterUnit* {
-        auto found = scene.monsters.find(kMonster);
-        return found != scene.monsters.end() ? found->second : nullptr;
-    };
     // Both arrive, learn their records, and settle on their reported points.
-    ASSERT_TRUE(client.StepUntil([&] { return pilot() != nullptr && pilot()->modelNumber == kPilotModel && monster() != nullptr &&
-                                              monster()->record != nullptr; },
+    ASSERT_TRUE(client.StepUntil([&] { return client.Pilot() != nullptr && client.Pilot()->modelNumber == kPilotModel && client.Monster() != nullptr &&
+                                              client.Monster()->record != nullptr; },
                                  20000))
-        << "pilot " << (pilot() != nullptr ? pilot()->modelNumber : -1) << ", monsters " << scene.monsters.size()
-        << ", record " << (monster() != nullptr && monster()->record != nullptr) << ", info "
+        << "pilot " << (client.Pilot() != nullptr ? client.Pilot()->modelNumber : -1) << ", monsters " << scene.monsters.size()
+        << ", record " << (client.Monster() != nullptr && client.Monster()->record != nullptr) << ", info "
         << (client.app.infoCache != nullptr && client.app.infoCache->GetMonsterInfo(2000100) != nullptr);
     for (int i = 0; i < 30; ++i)
         client.Step();
-    ASSERT_NE(pilot(), nullptr);
-    ASSERT_NE(monster(), nullptr);
+    ASSERT_NE(client.Pilot(), nullptr);
+    ASSERT_NE(client.Monster(), nullptr);
 
-    ASSERT_EQ(monster()->info.bodyLow & 0x8, 0u) << "still alive for the first capture";
+    ASSERT_EQ(client.Monster()->info.bodyLow & 0x8, 0u) << "still alive for the first capture";
     const std::vector<uint32_t> both = client.Capture("units-client-both");
     ASSERT_EQ(both.size(), size_t(kWidth) * kHeight);
     int px = 0, py = 0, mx = 0, my = 0;
-    ASSERT_TRUE(client.Project(pilot()->position, &px, &py)) << "the pilot is in view";
-    ASSERT_TRUE(client.Project(monster()->position, &mx, &my)) << "the monster is in view";
+    ASSERT_TRUE(client.Project(client.Pilot()->position, &px, &py)) << "the pilot is in view";
+    ASSERT_TRUE(client.Project(client.Monster()->position, &mx, &my)) << "the monster is in view";
     EXPECT_LT(px, mx) << "the pilot stands left of the monster";
     // Each model's colour around its own point, and not around the other's.
     EXPECT_GT(CountAround(both, px, py, 12, IsCyan), 100) << "pilot at " << px << "," << py;
@@ -236,37 +144,37 @@ TEST(UnitsClient, PilotAndMonsterAreDrawnWhereTheyStandAndTheKilledMonsterGoes)
 
     // The kill: the monster bursts (orange billboards around it), then falls or fades and
     // leaves the scene; nothing of it is drawn.
-    ASSERT_TRUE(client.StepUntil([&] { return monster() == nullptr || (monster()->info.bodyLow & 0x8) != 0; },
+    ASSERT_TRUE(client.StepUntil([&] { return client.Monster() == nullptr || (client.Monster()->info.bodyLow & 0x8) != 0; },
                                  20000));
-    ASSERT_NE(monster(), nullptr);
+    ASSERT_NE(client.Monster(), nullptr);
     for (int i = 0; i < 6; ++i)
         client.Step();
     const std::vector<uint32_t> burst = client.Capture("units-client-burst");
     ASSERT_EQ(burst.size(), both.size());
-    if (monster() != nullptr)
-        ASSERT_TRUE(client.Project(monster()->position, &mx, &my));
+    if (client.Monster() != nullptr)
+        ASSERT_TRUE(client.Project(client.Monster()->position, &mx, &my));
     EXPECT_GT(CountAround(burst, mx, my, 60, IsFlame), 20)
-        << "burst at " << mx << "," << my << " set " << (monster() != nullptr && monster()->effectSet != nullptr)
-        << std::hex << " mask " << (monster() && monster()->effectSet ? uint64_t(monster()->effectSet->mask) : 0)
-        << " running " << (monster() && monster()->effectSet ? monster()->effectSet->HasRunningEffects() : false)
+        << "burst at " << mx << "," << my << " set " << (client.Monster() != nullptr && client.Monster()->effectSet != nullptr)
+        << std::hex << " mask " << (client.Monster() && client.Monster()->effectSet ? uint64_t(client.Monster()->effectSet->mask) : 0)
+        << " running " << (client.Monster() && client.Monster()->effectSet ? client.Monster()->effectSet->HasRunningEffects() : false)
         << " " << [&] {
                std::string out;
-               if (monster() && monster()->effectSet)
-                   if (CBodyCondition* c = monster()->effectSet->FindCondition(0x1000))
+               if (client.Monster() && client.Monster()->effectSet)
+                   if (CBodyCondition* c = client.Monster()->effectSet->FindCondition(0x1000))
                        for (CBodyConditionEffect* e : c->effects)
                            out += std::string(e->file.name) + ":" + std::to_string(e->file.kind) + "=" +
                                   (e->instance ? "on " : "off ");
                return out;
            }();
     EXPECT_EQ(CountAround(both, mx, my, 60, IsFlame), 0) << "no burst before the kill";
-    ASSERT_TRUE(client.StepUntil([&] { return monster() == nullptr; }, 30000)) << client.Log();
+    ASSERT_TRUE(client.StepUntil([&] { return client.Monster() == nullptr; }, 30000)) << client.Log();
     for (int i = 0; i < 4; ++i)
         client.Step();
     const std::vector<uint32_t> after = client.Capture("units-client-killed");
     ASSERT_EQ(after.size(), both.size());
     EXPECT_EQ(CountAll(after, IsMagenta), 0);
-    ASSERT_NE(pilot(), nullptr);
-    ASSERT_TRUE(client.Project(pilot()->position, &px, &py));
+    ASSERT_NE(client.Pilot(), nullptr);
+    ASSERT_TRUE(client.Project(client.Pilot()->position, &px, &py));
     EXPECT_GT(CountAround(after, px, py, 12, IsCyan), 100) << "the pilot stays";
 }
 

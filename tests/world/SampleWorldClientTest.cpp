@@ -43,23 +43,6 @@ public:
 
     bool Start(const std::string& name, std::string* why) { return ClientTestHarness::Start(name, ClientRunSetup{}, why); }
 
-    bool MoveCursor(int x, int y)
-    {
-        POINT point{x, y};
-        if (app.mainWindow == nullptr || !ClientToScreen(app.mainWindow, &point) ||
-            !Xdotool("mousemove " + std::to_string(point.x) + " " + std::to_string(point.y)))
-            return false;
-        const DWORD start = GetTickCount();
-        POINT seen{};
-        while (GetTickCount() - start < 3000) {
-            Pump();
-            if (GetCursorPos(&seen) && seen.x == point.x && seen.y == point.y)
-                return true;
-            Sleep(5);
-        }
-        return false;
-    }
-
     // Puts the craft at a point heading along +z (level), as a warp would.
     void PlaceCraft(float x, float y, float z)
     {

@@ -1,0 +1,126 @@
+// The units' client tests' application object: the sample set with a cyan pilot craft and a
+// magenta monster, the stand-in playing a units file, and the own craft held in place so
+// the camera behind it looks at the same stretch of the world every frame. Included by one
+// test source per program.
+#pragma once
+
+#include "tests/support/ClientTestHarness.h"
+#include "tests/core/FrameworkTestSupport.h"
+#include "tests/core/GameAppTestSupport.h"
+
+#include "core/GameApp.h"
+#include "tools/databuilder/ModelWriter.h"
+#include "tools/databuilder/Painter.h"
+#include "units/MonsterUnit.h"
+#include "units/OtherCharacter.h"
+#include "units/PlayerShip.h"
+#include "world/Scene.h"
+
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+namespace units_client {
+
+namespace mw = modelwriter;
+
+constexpr int kWidth = 800, kHeight = 600;
+constexpr int32_t kPilotModel = 10000100;    // a B-Gear pilot's craft model
+constexpr int32_t kMonsterModel = 12000100;  // the scout drone's model
+constexpr uint16_t kPilot = 60, kMonster = 10001;
+
+inline std::string Unix(const std::string& relative) { return TestEnv("YVEX_BINARY_DIR") + "/units/" + relative; }
+
+// A box model in one flat colour, written over the sample's archive of that number.
+inline bool WriteBoxModel(const std::string& folderWindows, int32_t number, uint32_t argb)
+{
+    mw::Material skin;
+    skin.texture = "skin.bmp";
+    mw::Model model;
+    mw::Frame frame;
+    frame.name = "Body";
+    frame.meshes.push_back(mw::MakeBox("BodyMesh", {0, 0, 0}, {9, 9, 9}, skin));
+    model.frames.push_back(frame);
+    CArchiveWriter archive;
+    if (!mw::AddModel(&archive, model, {{"skin.bmp", WriteBmp32(CPainter(8, 8, argb))}}))
+        return false;
+    char name[32];
+    std::snprintf(name, sizeof name, "\\Res-Obj\\%08d.obj", number);
+    return archive.WriteFile(folderWindows + name);
+}
+
+// The running application with the stand-in of its folder; once held, the own craft is
+// put back where it entered, facing +z, every frame, so the camera behind it looks at the
+// same stretch of the world.
+class Client : public ClientTestHarness {
+public:
+    Client() : ClientTestHarness("units") {}
+
+    // The sample set with a cyan pilot craft and a magenta monster (colours nothing else
+    // in the sample world has; the own craft's model is not in the set, so it draws
+    // nothing), the stand-in playing the units file.
+    bool Start(const std::string& name, const std::string& unitsFile, std::string* why, bool boxes = true)
+    {
+        ClientRunSetup setup;
+        setup.standin.environment = {{"YVEX_STANDIN_UNITS", unitsFile}};
+        if (boxes)
+            setup.standin.prepare = [](const std::string&, const std::string& folder, std::string* why) {
+                if (WriteBoxModel(folder, kPilotModel, 0xFF00FFFF) && WriteBoxModel(folder, kMonsterModel, 0xFFFF00FF))
+                    return true;
+                *why = "the sample folder could not be made";
+                return false;
+            };
+        return ClientTestHarness::Start(name, setup, why);
+    }
+
+    // Login, the record, the map load and the game start; the craft is held from the game
+    // start on, clear of the ground (the record's point may lie below it), so no collision
+    // moves it.
+    bool EnterGame(std::string* why, bool hold = true)
+    {
+        if (!ClientTestHarness::EnterGame(why))
+            return false;
+        std::memcpy(holdAt, app.ship->position, sizeof holdAt);
+        const Vec3 below(holdAt[0], holdAt[1], holdAt[2]);
+        holdAt[1] = app.ship->GroundHeightAt(below) + 60.0f;
+        held = hold;
+        return true;
+    }
+
+    // Where a world point lands on the screen.
+    bool Project(const Vec3& p, int* x, int* y)
+    {
+        const float point[3] = {p.x, p.y, p.z};
+        int depth = 0;
+        app.WorldToScreen(point, kWidth, kHeight, x, y, &depth);
+        return depth > 0 && *x >= 0 && *x < kWidth && *y >= 0 && *y < kHeight;
+    }
+
+    // The units file's pilot and monster in the scene, or null while they are not there.
+    COtherCharacter* Pilot()
+    {
+        auto found = app.scene->characters.find(kPilot);
+        return found != app.scene->characters.end() ? found->second : nullptr;
+    }
+    CMonsterUnit* Monster()
+    {
+        auto found = app.scene->monsters.find(kMonster);
+        return found != app.scene->monsters.end() ? found->second : nullptr;
+    }
+
+    bool held = false;
+    float holdAt[3] = {};
+
+protected:
+    void BeforeFrame() override
+    {
+        if (!held)
+            return;
+        CPlayerShip& ship = *app.ship;
+        std::memcpy(ship.position, holdAt, sizeof holdAt);
+        ship.direction[0] = 0.0f, ship.direction[1] = 0.0f, ship.direction[2] = 1.0f;
+        ship.up[0] = 0.0f, ship.up[1] = 1.0f, ship.up[2] = 0.0f;
+    }
+};
+
+}  // namespace units_client
