@@ -29,6 +29,10 @@ else()
 endif()
 
 add_compile_options(-Wall -Wextra -Wno-unused-parameter)
+# Line tables only: enough for backtraces, sanitizer reports and stepping by line, while
+# full debug info in every statically linked test program made the two build trees
+# several gigabytes large.
+add_compile_options($<$<CONFIG:Debug,RelWithDebInfo>:-g1>)
 include_directories(${YVEX_ROOT})
 
 define_property(GLOBAL PROPERTY YVEX_CLIENT_LIBS BRIEF_DOCS "libraries of YvexClient" FULL_DOCS "x")
