@@ -76,6 +76,7 @@ public:
     bool TutorialActive() override;
     void SaveOptions() override;
     void SetLastSentPosition(const Vec3& position) override;
+    void AddMessageBox(const char* text, int kind, uint32_t param1, uint32_t param2) override;
 
     bool IsFormationFlight() override;
     int FormationRole() override;

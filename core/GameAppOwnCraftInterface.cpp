@@ -6,6 +6,7 @@
 #include "frontend/TutorialManager.h"
 #include "interface/InterfaceRoot.h"
 #include "interface/MainInterface.h"
+#include "interface/MessageBoxManager.h"
 #include "interface/StatusBar.h"
 #include "units/PlayerShip.h"
 
@@ -82,4 +83,12 @@ void CGameAppOwnCraftHost::SetLastSentPosition(const Vec3& position)
     m_app.lastSentPosition[0] = position.x;
     m_app.lastSentPosition[1] = position.y;
     m_app.lastSentPosition[2] = position.z;
+}
+
+// The revival question (77, the item's unique number in the two words) and the fuel-loss
+// notice (84) go to the in-game message boxes.
+void CGameAppOwnCraftHost::AddMessageBox(const char* text, int kind, uint32_t param1, uint32_t param2)
+{
+    if (g_pMessageBoxManager != nullptr)
+        g_pMessageBoxManager->AddBox(text, kind, param1, param2, 0, 0, 0, "");
 }

@@ -1,13 +1,14 @@
 // The own craft and the interface in the running application against the stand-in under
 // Wine: Delete switches the view and writes the options file with it, not while a text
 // field has the keyboard; the map reset closes the main interface's panels and stores the
-// craft's point as the last reported position.
+// craft's point as the last reported position; the craft's boxes open in the box manager.
 #include "tests/support/ClientTestHarness.h"
 #include "tests/support/Xdotool.h"
 
 #include "core/GameApp.h"
 #include "interface/GameOptions.h"
 #include "interface/MainInterface.h"
+#include "interface/MessageBoxManager.h"
 #include "units/PlayerShip.h"
 #include "world/GameCamera.h"
 
@@ -101,4 +102,10 @@ TEST(OwnCraftInterfaceClient, DeleteSavesTheViewAndTheMapResetClosesThePanels)
     EXPECT_EQ(g_pMainInterface->right.type, 0);
     for (int i = 0; i < 3; ++i)
         EXPECT_FLOAT_EQ(client.app.lastSentPosition[i], ship.position[i]) << "axis " << i;
+
+    // The craft's message boxes reach the in-game box manager.
+    ASSERT_NE(g_pMessageBoxManager, nullptr);
+    ASSERT_FALSE(g_pMessageBoxManager->IsBoxOpen(84));
+    ship.host->AddMessageBox("Warped to the city due to fuel loss.", 84, 0, 0);
+    EXPECT_TRUE(g_pMessageBoxManager->IsBoxOpen(84));
 }
