@@ -445,6 +445,18 @@ TEST(HudClient, TheEnteredGameShowsTheHudShellAndRealInputReachesIt)
         EXPECT_EQ(nullptr, hud.previewItems[5]) << "the preview item is deleted";
     }
 
+    // Closing all panels ends the craft's free look; F2's start of formation flight also
+    // ends its manual stop.
+    app.ship->mouseSteerOff = 1;
+    hud.CloseAllPanels();
+    EXPECT_EQ(0, app.ship->mouseSteerOff);
+    app.ship->manualStop = app.ship->stopRelease = app.ship->mouseSteerOff = 1;
+    ASSERT_TRUE(bool(hud.host.startFormationFlight));
+    hud.host.startFormationFlight();
+    EXPECT_EQ(0, app.ship->manualStop);
+    EXPECT_EQ(0, app.ship->stopRelease);
+    EXPECT_EQ(0, app.ship->mouseSteerOff);
+
     // Leaving the game saves the settings: the quick-slot rows reach the stand-in.
     client.beforeRender = nullptr;
     client.Close();
