@@ -1,11 +1,14 @@
 // The interface's hooks on the own craft, the scene and the terrain: the altitude gauge,
-// the position read-out's height, the panels' layout value, the mission timer's server
-// time, F2's unit states, the helpless check of the pick-up key, and the box answers whose
-// targets the client holds. Each binding adds to the ones BindInterfaceRoot made.
+// the position read-out's height and the speed read-out's offset, the panels' layout value
+// and their calls on the craft, the shops' preview items, the mission timer's server time,
+// F2's unit states and flight start, the helpless check of the pick-up key, and the box
+// answers whose targets the client holds. Each binding adds to the ones BindInterfaceRoot made.
 #include "core/GameApp.h"
 
 #include "core/GameRules.h"
+#include "frontend/TutorialManager.h"
 #include "gamedata/FormationManager.h"
+#include "gamedata/InfoCache.h"
 #include "gamedata/ItemInstance.h"
 #include "gamedata/ItemStore.h"
 #include "gamedata/QuestManager.h"
@@ -20,6 +23,7 @@
 #include "world/TerrainMap.h"
 
 #include <cstring>
+#include <memory>
 #include <utility>
 
 namespace {
@@ -48,6 +52,11 @@ void CGameApp::BindInterfaceHooks()
     // character's unique number (0 while no character is chosen: nothing is saved).
     interfaceRoot->ownCharacterUnique = [this] { return ship != nullptr ? ship->character.characterUniqueNumber : 0u; };
     interfaceRoot->ownCraftHelpless = [this] { return ship != nullptr ? ship->IsHelplessState() : 0; };
+    // While a lesson runs the interface shows its compact HUD and only lesson 4 lets input
+    // reach the in-game windows.
+    interfaceRoot->tutorialLesson = [this] {
+        return tutorial != nullptr && tutorial->IsActive() ? int(tutorial->lesson) : -1;
+    };
     auto rootCalls = std::move(interfaceRoot->performAnswerCall);
     interfaceRoot->performAnswerCall = [this, rootCalls](const AnswerCallRecord& call) {
         switch (call.call) {
@@ -104,6 +113,9 @@ void CGameApp::BindInterfaceHooks()
         if (bindStatusBar)
             bindStatusBar(bar);
         bar->host.terrainHeight = [this] { return TerrainHeightValue(*this); };
+        // The read-out shows the speed the craft moves at: without what climbing took off
+        // or diving added.
+        bar->host.speedOffset = [this] { return ship != nullptr ? ship->gravitySpeed : 0.0f; };
     };
 
     auto bindMainInterface = std::move(g_bindMainInterface);
@@ -123,6 +135,51 @@ void CGameApp::BindInterfaceHooks()
             return item != nullptr ? item->uniqueNumber : uint64_t(0);
         };
         hud->host.armourColour = [this] { return ship != nullptr ? ship->colour[0] : 0u; };
+        // A shop's preview item: a temporary instance worn by the own craft through its item
+        // store, quietly (nothing of a preview goes to the server).
+        hud->host.itemInfo = [](uint32_t number) -> const ItemInfo* {
+            return g_pInfoCache != nullptr ? g_pInfoCache->GetItemInfo(number) : nullptr;
+        };
+        hud->host.mountPreviewItem = [this](const ItemRecord& record) -> std::shared_ptr<CItemInstance> {
+            CItemStore* store = ship != nullptr ? ship->itemStore.get() : nullptr;
+            if (store == nullptr)
+                return nullptr;
+            auto item = std::make_shared<CItemInstance>(record);
+            store->UpdateEquippedModels(item.get(), 1);
+            return item;
+        };
+        hud->host.setArmourColour = [this](uint32_t colour) {
+            if (ship != nullptr)
+                ship->colour[0] = colour;
+        };
+        // The panels' calls on the own craft: its preview effect slots, the angles of its
+        // preview and its free look.
+        hud->host.clearEffectSlots = [this] {
+            if (ship != nullptr)
+                for (CPlayerShip::EffectSlot& slot : ship->effectSlots)
+                    slot = CPlayerShip::EffectSlot{};
+        };
+        hud->host.setViewOffsets = [this](float yaw, float pitch) {
+            if (ship != nullptr) {
+                ship->previewYaw = yaw;
+                ship->previewPitch = pitch;
+            }
+        };
+        hud->host.clearFreeLook = [this] {
+            if (ship != nullptr)
+                ship->mouseSteerOff = 0;
+        };
+        // F2's start of formation flight also ends the craft's manual stop and its free look.
+        auto startFlight = std::move(hud->host.startFormationFlight);
+        hud->host.startFormationFlight = [this, startFlight] {
+            if (startFlight)
+                startFlight();
+            if (ship != nullptr) {
+                ship->manualStop = 0;
+                ship->stopRelease = 0;
+                ship->mouseSteerOff = 0;
+            }
+        };
         hud->host.layoutOffsetX = [this] {
             return GetLayoutOffsetX(int(backBufferDesc.Width), int(backBufferDesc.Height));
         };

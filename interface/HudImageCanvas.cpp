@@ -66,6 +66,8 @@ void CHudImageCanvas::SetTextFont(int slot, int pointSize, int fontFlags, int ou
     if (known != fonts_.end() && known->second == font)
         return;
     fonts_[slot] = font;
+    if (slot == -1)
+        widths_.clear();
     // The text object is made now in its font (a slot made in another font is made anew),
     // so that a window setting its fonts in InitDeviceObjects has its texts from then on.
     auto made = texts_.find(slot);
@@ -171,7 +173,15 @@ int CHudImageCanvas::TextWidth(const char* text)
 {
     if (text == nullptr)
         return 0;
-    return int(Text(-1)->GetTextExtent(text).cx);
+    auto known = widths_.find(text);
+    if (known != widths_.end())
+        return known->second;
+    if (widths_.size() >= 256)
+        widths_.clear();
+    const int width = int(Text(-1)->GetTextExtent(text).cx);
+    if (width > 0)   // 0 also while no text device context exists: measured again later
+        widths_.emplace(text, width);
+    return width;
 }
 
 int32_t CHudImageCanvas::RestoreDeviceObjects()

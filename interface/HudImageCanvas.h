@@ -52,6 +52,9 @@ private:
     };
     std::map<int, CTextTexture*> texts_;
     std::map<int, TextFont> fonts_;   // slots given their own font
+    // Measured line widths: a measure makes a GDI font, and the read-outs measure the same
+    // few lines every frame. Emptied when the measuring font changes or it grows large.
+    std::map<std::string, int> widths_;
     bool restored_ = false;
     bool batching_ = false;
     struct ID3DXSprite* openSprite_ = nullptr;   // the sprite of the pass now open

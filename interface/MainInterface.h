@@ -43,6 +43,9 @@ class CNoticeImages;
 class CHudCanvas;
 class CGameData;
 class CUiWindow;
+class CItemInstance;
+struct ItemInfo;
+struct ItemRecord;
 
 // What the main interface needs to know of a character found under the mouse (Alt-click).
 struct TargetCandidate {
@@ -119,9 +122,14 @@ public:
     void RenderMenuHighlights();
     // The equipment preview of the shops: the worn items of positions 0..8 and the armour
     // colour are saved and the root puts them back at its next tick; ClearPreviewItem(-1)
-    // forgets the saved numbers.
+    // forgets the saved numbers and deletes every preview item, a position only its own.
     void CapturePreviewEquipment();
     void ClearPreviewItem(int position);
+    // Shows a shop item on the own craft. Kinds 17 and above only colour the armour (-1
+    // leaves the colour); weapons (kinds 0..15) and armour (16) are mounted as a temporary
+    // item held at position 2, 4 or 5, replacing the preview there; an armour preview also
+    // sets the armour colour to 0. An item without a known record shows nothing.
+    void PreviewItem(uint32_t itemNumber, int colour);
     // 1 when the character may be chosen as a target; else prints why and gives 0.
     int CanSelectTarget(const TargetCandidate& character);
     // The target-menu step of a main-menu button release (x, y mirrored).
@@ -185,6 +193,16 @@ public:
         // and the own craft's armour colour word.
         std::function<uint64_t(int position)> equippedUnique;
         std::function<uint32_t()> armourColour;
+        // The shops' preview: the record of an item number (null: unknown), a temporary
+        // item made from a record and mounted on the own craft (null: none made; it is
+        // deleted with its preview), and the armour colour set.
+        std::function<const ItemInfo*(uint32_t itemNumber)> itemInfo;
+        std::function<std::shared_ptr<CItemInstance>(const ItemRecord& record)> mountPreviewItem;
+        std::function<void(uint32_t colour)> setArmourColour;
+        // The own craft's six preview effect slots freed (the left panel opens).
+        std::function<void()> clearEffectSlots;
+        // The own craft's free look (mouse steering off) ended (all panels close).
+        std::function<void()> clearFreeLook;
     } host;
 
     std::string textureFolder = ".\\Res-Tex\\";
@@ -265,6 +283,8 @@ public:
     static constexpr int kPreviewPositions = 9;
     uint64_t previewSaved[kPreviewPositions] = {};
     uint32_t previewSavedColour = 0;
+    // The temporary items shown by PreviewItem, by equipment position.
+    std::shared_ptr<CItemInstance> previewItems[kPreviewPositions];
     int previewRestore = 0;     // the root puts the saved equipment back
     int targetEntryMode = 0;
 

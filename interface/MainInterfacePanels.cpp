@@ -58,6 +58,9 @@ void CMainInterface::OpenPanel(Panel& panel, bool leftSide, int open, int type)
 
 void CMainInterface::OpenLeftPanel(int open, int type)
 {
+    // The craft's preview effects are made again for whatever the panel shows.
+    if (host.clearEffectSlots)
+        host.clearEffectSlots();
     const bool blocked = host.blockingBoxOpen ? host.blockingBoxOpen() != 0
                          : messageBoxes && (messageBoxes->IsBoxOpen(32) || messageBoxes->IsBoxOpen(76) ||
                                             messageBoxes->IsBoxOpen(77));
@@ -89,6 +92,8 @@ void CMainInterface::CloseAllPanels()
     newMissionNoticeShown = 0;
     userInfoShown = 0;
     targetMenuShown = 0;
+    if (host.clearFreeLook)
+        host.clearFreeLook();
     const bool tutorialHolds = host.tutorialRunning && host.tutorialRunning();
     if (!tutorialHolds && host.showMissionWindow)
         host.showMissionWindow(0);

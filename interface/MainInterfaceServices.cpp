@@ -5,6 +5,8 @@
 
 #include "core/GameData.h"
 #include "gamedata/InfoCache.h"
+#include "gamedata/InfoRecords.h"
+#include "gamedata/ItemRecord.h"
 #include "interface/HelpWindow.h"
 #include "interface/HudCanvas.h"
 #include "interface/InterfaceRoot.h"
@@ -313,11 +315,41 @@ void CMainInterface::CapturePreviewEquipment()
     previewRestore = 1;
 }
 
-// The previewed items themselves are mounted by PreviewItem, which comes with the shop
-// windows; what is held here are the saved numbers.
 void CMainInterface::ClearPreviewItem(int position)
 {
-    if (position == -1)
+    if (position == -1) {
         for (uint64_t& saved : previewSaved)
             saved = 0;
+        for (std::shared_ptr<CItemInstance>& item : previewItems)
+            item.reset();
+    } else if (position >= 0 && position < kPreviewPositions) {
+        previewItems[position].reset();
+    }
+}
+
+void CMainInterface::PreviewItem(uint32_t itemNumber, int colour)
+{
+    const ItemInfo* info = host.itemInfo ? host.itemInfo(itemNumber) : nullptr;
+    if (info == nullptr)
+        return;
+    if (info->kind >= 17) {
+        if (colour != -1 && host.setArmourColour)
+            host.setArmourColour(uint32_t(colour));
+        return;
+    }
+    const bool armour = info->kind == 16;
+    const int position = info->kind <= 7 ? 2 : armour ? 5 : 4;
+    ItemRecord record;
+    std::memset(&record, 0, sizeof record);
+    record.kind = info->kind;
+    record.itemNumber = itemNumber;
+    record.wear = 1;
+    record.count = armour ? 1 : int32_t(info->stackUnit);
+    record.windowPosition = position;
+    // The new item is mounted before the one it replaces is deleted, so the craft never
+    // holds a deleted item in between.
+    std::shared_ptr<CItemInstance> item = host.mountPreviewItem ? host.mountPreviewItem(record) : nullptr;
+    if (armour && host.setArmourColour)
+        host.setArmourColour(0);
+    previewItems[position] = std::move(item);
 }

@@ -31,6 +31,18 @@ void Stretch(CHudCanvas* canvas, const char* name, float x, float y, float width
     canvas->DrawImage(name, x, y, 0xFFFFFFFF, nullptr, width / float(w), height / float(h));
 }
 
+// The read-outs of the top right are placed for a font of six pixels a character. A wider
+// font would push them past the screen's right edge and run the area warning into the map
+// name, so each line keeps at least this margin to the edge and to the line right of it.
+constexpr int kTextMargin = 6;
+
+// The line's x: at most `preferred`, and far enough left that it ends `margin` pixels
+// before `right`.
+int FitLeftOf(CHudCanvas* canvas, const char* text, int preferred, int right)
+{
+    return std::min(preferred, right - canvas->TextWidth(text) - kTextMargin);
+}
+
 struct GaugeSpec {
     const char* format;
     int frames;
@@ -252,7 +264,9 @@ void CStatusBar::RenderPosition()
         h += 800.0;
     const std::string text = FormatText("X:%3d Y:%3d H:%2d", SaturatedInt(0.025 * x), SaturatedInt(0.025 * z),
                                         SaturatedInt(0.025 * h));
-    canvas->DrawTextLine(kSlotPosition, float(canvas->ScreenWidth() - 110), 20, text.c_str(), kGreyColour);
+    const int w = canvas->ScreenWidth();
+    canvas->DrawTextLine(kSlotPosition, float(FitLeftOf(canvas, text.c_str(), w - 110, w)), 20, text.c_str(),
+                         kGreyColour);
 }
 
 void CStatusBar::RenderMapName(bool withWarnings)
@@ -260,21 +274,26 @@ void CStatusBar::RenderMapName(bool withWarnings)
     CHudCanvas* canvas = Canvas();
     if (canvas == nullptr)
         return;
-    int x = canvas->ScreenWidth();
+    const int w = canvas->ScreenWidth();
+    int x = w;
     std::string name = host.mapName ? host.mapName() : std::string();
     if (name.size() > 40)
         name.resize(40);
     if (!name.empty()) {
-        x -= 6 * int(name.size()) + 30;
         const std::string text = FormatText("%s(%d)", name.c_str(), Get(host.channel));
+        x = FitLeftOf(canvas, text.c_str(), w - (6 * int(name.size()) + 30), w);
         canvas->DrawTextLine(kSlotMapName, float(x), 4, text.c_str(), kGreyColour);
     }
     if (!withWarnings || Get(host.hideWarnings))
         return;
-    if (Get(host.cityWar))
-        canvas->DrawTextLine(kSlotWarning, float(x - 110), 4, "City occupying battle in progress", 0x00A8FF);
-    else if (Get(host.pkMap))
-        canvas->DrawTextLine(kSlotWarning, float(x - 90), 4, "Possible PK location", 0x0036FF);
+    // The warning stands left of the map name on the same row and ends before it.
+    if (Get(host.cityWar)) {
+        const char* warning = "City occupying battle in progress";
+        canvas->DrawTextLine(kSlotWarning, float(FitLeftOf(canvas, warning, x - 110, x)), 4, warning, 0x00A8FF);
+    } else if (Get(host.pkMap)) {
+        const char* warning = "Possible PK location";
+        canvas->DrawTextLine(kSlotWarning, float(FitLeftOf(canvas, warning, x - 90, x)), 4, warning, 0x0036FF);
+    }
 }
 
 void CStatusBar::RenderIcons(bool city)

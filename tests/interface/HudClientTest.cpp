@@ -13,6 +13,7 @@
 #include "core/GameApp.h"
 #include "core/GameData.h"
 #include "frontend/LoadingScreen.h"
+#include "frontend/TutorialManager.h"
 #include "gamedata/ItemInstance.h"
 #include "gamedata/ItemStore.h"
 #include "interface/InterfaceRoot.h"
@@ -27,6 +28,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <functional>
@@ -226,7 +228,7 @@ TEST(HudClient, TheEnteredGameShowsTheHudShellAndRealInputReachesIt)
     // The craft's live values, set after each frame step: full gauges, speed 42, half
     // the level's experience; then the same frame with empty gauges and speed 7.
     CharacterRecord& own = app.ship->character;
-    float level = 1.0f, speed = 42.0f;
+    float level = 1.0f, speed = 42.0f, gravity = 0.0f;
     client.beforeRender = [&] {
         own.hp = level * float(own.hpMax);
         own.dp = level * float(own.dpMax);
@@ -234,6 +236,7 @@ TEST(HudClient, TheEnteredGameShowsTheHudShellAndRealInputReachesIt)
         own.ep = level * float(own.epMax);
         app.ship->boosterRemaining = level * app.ship->boosterCapacity;
         app.ship->speed = speed;
+        app.ship->gravitySpeed = gravity;
     };
     ASSERT_GT(own.hpMax, 0);
     ASSERT_GT(app.ship->boosterCapacity, 0.0f);
@@ -269,6 +272,29 @@ TEST(HudClient, TheEnteredGameShowsTheHudShellAndRealInputReachesIt)
     EXPECT_GT(CountNear(full, W - 110, 20, W - 10, 34, 0xC8C8C8, 24), 10) << "position";
     EXPECT_GT(CountNear(full, W - 90, 4, W, 18, 0xC8C8C8, 24), 10) << "map name";
     EXPECT_GT(CountNear(full, 17, 80, 60, 95, 0xDEDEDE, 24), 10) << "Energy";
+    // The top-right row: the sample map allows fights between players, so "Possible PK
+    // location" (0x0036FF) stands left of the map name and ends before it; the map name
+    // and the position line end inside the screen.
+    {
+        const auto columns = [&](int y0, int y1, uint32_t colour, int* first, int* last) {
+            *first = W, *last = -1;
+            for (int y = y0; y < y1; ++y)
+                for (int x = W / 2; x < W; ++x)
+                    if (ChannelDistance(PixelAt(full, x, y), colour) <= 24) {
+                        *first = std::min(*first, x);
+                        *last = std::max(*last, x);
+                    }
+        };
+        int nameFirst = 0, nameLast = 0, pkFirst = 0, pkLast = 0, posFirst = 0, posLast = 0;
+        columns(4, 18, 0xC8C8C8, &nameFirst, &nameLast);
+        columns(4, 18, 0x0036FF, &pkFirst, &pkLast);
+        columns(21, 34, 0xC8C8C8, &posFirst, &posLast);
+        ASSERT_GE(pkLast, 0) << "the PK line is drawn";
+        ASSERT_GE(nameLast, 0) << "the map name is drawn";
+        EXPECT_LT(pkLast, nameFirst) << "the PK line runs into the map name";
+        EXPECT_LT(nameLast, W - 2) << "the map name runs off the screen";
+        EXPECT_LT(posLast, W - 2) << "the position line runs off the screen";
+    }
     // The map's banner plate at (W/2 - 152, 113) at its full colour.
     {
         CGameData plates;
@@ -287,16 +313,32 @@ TEST(HudClient, TheEnteredGameShowsTheHudShellAndRealInputReachesIt)
         EXPECT_EQ(pictures.Texel(name, 3, 3), PixelAt(full, W - 251 + 50 * k + 3, H - 22 + 3)) << k;
     }
 
-    // The craft's values change: the next frame shows them.
+    // The craft's values change: the next frame shows them; the speed read-out is the
+    // speed less what the climb took off (19 - 12).
     level = 0.0f;
-    speed = 7.0f;
+    speed = 19.0f;
+    gravity = 12.0f;
     client.Frame();   // the bar reads the gauges in the frame step, the speed when drawing
     client.Frame();
     const std::vector<uint32_t> empty = client.Capture("hud-client-empty");
     for (const auto& g : gauges)
         EXPECT_LT(pictures.Shown(empty, g.full, g.x, g.y), 0.2) << g.full;
     EXPECT_EQ(pictures.Texel("speedm", 7 * 19 + 12, 0), PixelAt(empty, 72 + 12, 90));
+    // A running lesson (other than 4) holds the field HUD to its compact layout: the
+    // gauge frame stays, the lower band and the menu buttons go.
+    ASSERT_NE(nullptr, app.tutorial);
+    app.tutorial->running = 1;
+    app.tutorial->lesson = 3;
+    client.Frame();
+    const std::vector<uint32_t> lesson = client.Capture("hud-client-tutorial");
+    app.tutorial->running = 0;
+    app.tutorial->lesson = 0;
+    EXPECT_EQ(pictures.Texel("MainGB", 0, 0), PixelAt(lesson, 170, 0));
+    EXPECT_NE(pictures.Texel("mndnbkpx", 0, 20), PixelAt(lesson, 5, H - 19)) << "no lower band";
+    EXPECT_NE(pictures.Texel("mnbtn03", 3, 3), PixelAt(lesson, W - 251 + 3, H - 22 + 3)) << "no menu button";
+    client.Frame();
     level = 1.0f;   // the craft is whole again for the rest
+    gravity = 0.0f;
 
     // A real mouse move over button 1 hovers it.
     ASSERT_TRUE(client.MoveCursor(W - 251 + 50 + 10, H - 12));
@@ -308,8 +350,12 @@ TEST(HudClient, TheEnteredGameShowsTheHudShellAndRealInputReachesIt)
 
     // A real F5 slides the inventory panel out; its frame stands at the left edge. (The
     // panels open only on a landed or stopped craft: the craft stops where it is held.)
+    // Opening the panel also frees the craft's preview effect slots and turns its preview
+    // to its angles.
     CMainInterface& hud = *app.interfaceRoot->mainInterface;
     app.ship->manualStop = 1;
+    app.ship->effectSlots[2] = {5, 1};
+    app.ship->previewYaw = app.ship->previewPitch = 0.0f;
     client.Frame();
     ASSERT_TRUE(Xdotool(kFocus + "key F5"));
     ASSERT_TRUE(client.FrameUntil([&] { return hud.left.type == 1 && hud.left.sliding == 0 && hud.left.height == 275; },
@@ -317,6 +363,12 @@ TEST(HudClient, TheEnteredGameShowsTheHudShellAndRealInputReachesIt)
         << "type " << hud.left.type << " height " << hud.left.height;
     client.Frame();
     const std::vector<uint32_t> panel = client.Capture("hud-client-panel");
+    for (const auto& slot : app.ship->effectSlots) {
+        EXPECT_EQ(0, slot.value);
+        EXPECT_EQ(-1, slot.key);
+    }
+    EXPECT_EQ(-0.65f, app.ship->previewYaw);
+    EXPECT_EQ(-0.55f, app.ship->previewPitch);
     int tx = 0, ty = 0;
     uint32_t texel = 0;
     ASSERT_TRUE(pictures.Opaque("box00", &tx, &ty, &texel));
@@ -357,20 +409,53 @@ TEST(HudClient, TheEnteredGameShowsTheHudShellAndRealInputReachesIt)
         client.Frame();
     EXPECT_EQ(1u, Count(client.Log(), "(0x4802)"));
 
-    // A shop's preview put back: the worn armour's colour returns at the next tick.
+    // A shop's preview: the other sample armour is worn by the craft (its model, colour 0)
+    // as a temporary item; the store still holds the worn one. Its record may first have
+    // to come from the stand-in.
     {
         ASSERT_NE(nullptr, app.ship->itemStore);
         const CItemInstance* armour = app.ship->itemStore->ItemAtPosition(5);
         ASSERT_NE(nullptr, armour) << "the stand-in's character wears an armour";
+        const uint32_t other = armour->itemNumber == 7010010 ? 7010020 : 7010010;
+        const uint32_t wornModel = app.ship->modelNumber;
+        ASSERT_TRUE(client.FrameUntil(
+            [&] {
+                hud.PreviewItem(other, -1);
+                return hud.previewItems[5] != nullptr;
+            },
+            5000))
+            << "the preview of " << other;
+        EXPECT_EQ(other, hud.previewItems[5]->itemNumber);
+        EXPECT_EQ(other, app.ship->modelNumber) << "the sample armours' model numbers are their item numbers";
+        EXPECT_EQ(0u, app.ship->colour[0]);
+        EXPECT_EQ(armour, app.ship->itemStore->ItemAtPosition(5));
+        client.Frame();
+        EXPECT_EQ(other, app.ship->modelNumber) << "no restore without a capture";
+
+        // Put back: the worn armour's model and colour return at the next tick.
         const uint32_t value = armour->colourItemNumber % 100;
         hud.CapturePreviewEquipment();
         EXPECT_EQ(armour->uniqueNumber, hud.previewSaved[5]);
         app.ship->colour[0] = 77;
         client.Frame();
         EXPECT_EQ(value == 0 ? 1u : value, app.ship->colour[0]);
+        EXPECT_EQ(wornModel, app.ship->modelNumber);
         EXPECT_EQ(0, hud.previewRestore);
         EXPECT_EQ(0u, hud.previewSaved[5]);
+        EXPECT_EQ(nullptr, hud.previewItems[5]) << "the preview item is deleted";
     }
+
+    // Closing all panels ends the craft's free look; F2's start of formation flight also
+    // ends its manual stop.
+    app.ship->mouseSteerOff = 1;
+    hud.CloseAllPanels();
+    EXPECT_EQ(0, app.ship->mouseSteerOff);
+    app.ship->manualStop = app.ship->stopRelease = app.ship->mouseSteerOff = 1;
+    ASSERT_TRUE(bool(hud.host.startFormationFlight));
+    hud.host.startFormationFlight();
+    EXPECT_EQ(0, app.ship->manualStop);
+    EXPECT_EQ(0, app.ship->stopRelease);
+    EXPECT_EQ(0, app.ship->mouseSteerOff);
 
     // Leaving the game saves the settings: the quick-slot rows reach the stand-in.
     client.beforeRender = nullptr;

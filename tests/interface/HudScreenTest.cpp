@@ -232,7 +232,8 @@ TEST_F(HudScreenTest, CompactAndCityLayouts)
 
     frame = device.Frame(0x000000, [&] { bar->RenderCity(); });
     EXPECT_EQ(lowBand, PixelAt(frame, 5, H - 19));
-    EXPECT_EQ(upBand, PixelAt(frame, W - 60, 11)) << "the city band runs to the right edge";
+    // (Below the map name's row, which ends near the right edge.)
+    EXPECT_EQ(Texel("mnupbkpx", 0, 20) & 0xFFFFFF, PixelAt(frame, W - 60, 20)) << "the city band runs to the right edge";
     EXPECT_EQ(Texel("expbar", 10, 4) & 0xFFFFFF, PixelAt(frame, (W - 219) / 2 + 10, H - 48 + 4));
 }
 

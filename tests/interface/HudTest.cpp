@@ -56,7 +56,7 @@ public:
     {
         drawn.push_back({text, x, y, colour, true, {}, 1.0f});
     }
-    int TextWidth(const char* text) override { return 6 * int(std::strlen(text)); }
+    int TextWidth(const char* text) override { return charWidth * int(std::strlen(text)); }
 
     const Drawn* Find(const std::string& name, bool text = false) const
     {
@@ -79,6 +79,7 @@ public:
                                                         {"boxtip1", {1, 16}}, {"altig", {12, 200}},
                                                         {"toimg0", {256, 64}}, {"toimg1", {256, 64}}};
     std::map<std::string, int> missing;
+    int charWidth = 6;
 };
 
 // A main interface with a recording canvas and a frame time of the test's choosing.
@@ -284,7 +285,7 @@ TEST_F(HudFixture, LayoutsPlaceBandsTextsAndSpeed)
     EXPECT_EQ(800.0f - 6 * 10 - 30, name->x);
     const Drawn* pk = canvas->Find("Possible PK location", true);
     ASSERT_NE(nullptr, pk);
-    EXPECT_EQ(name->x - 90, pk->x);
+    EXPECT_EQ(name->x - 120 - 6, pk->x) << "the warning ends before the map name";
     ASSERT_NE(nullptr, canvas->Find("sMin"));
     EXPECT_EQ(65.0f, canvas->Find("sMin")->x);
     const Drawn* digit = canvas->Find("speedm");
@@ -308,6 +309,45 @@ TEST_F(HudFixture, LayoutsPlaceBandsTextsAndSpeed)
     EXPECT_FLOAT_EQ(800.0f - 179.0f, canvas->Find("mnupbkpx")->scaleX);
     EXPECT_EQ(nullptr, canvas->Find("Possible PK location", true)) << "no warnings in the city";
     EXPECT_EQ(nullptr, canvas->Find("mnMinibk"));
+}
+
+// The top-right row: the map name stays on screen and the area warning ends before it,
+// whatever the font's width; the position line below stays on screen too. A narrow font
+// keeps the places the layout gives (name at W - 6 x length - 30, warnings 90 and 110
+// left of it, position at W - 110).
+TEST_F(HudFixture, TopRightReadOutsStayApartAndOnScreen)
+{
+    const struct {
+        int charWidth, cityWar;
+        const char* warning;
+        float nameX, warningX, positionX;
+    } cases[] = {
+        {6, 0, "Possible PK location", 800 - 90, 800 - 90 - 120 - 6, 800 - 110},
+        {6, 1, "City occupying battle in progress", 800 - 90, 800 - 90 - 198 - 6, 800 - 110},
+        {8, 0, "Possible PK location", 800 - 13 * 8 - 6, 800 - 110 - 160 - 6, 800 - 16 * 8 - 6},
+        {3, 0, "Possible PK location", 800 - 90, 800 - 90 - 90, 800 - 110},
+        {3, 1, "City occupying battle in progress", 800 - 90, 800 - 90 - 110, 800 - 110},
+    };
+    bar->host.mapName = [] { return std::string("Port Aster"); };
+    bar->host.channel = [] { return 2; };
+    bar->host.pkMap = [] { return 1; };
+    for (const auto& c : cases) {
+        bar->host.cityWar = [&] { return c.cityWar; };
+        canvas->charWidth = c.charWidth;
+        canvas->drawn.clear();
+        bar->Render();
+        const Drawn* name = canvas->Find("Port Aster(2)", true);
+        const Drawn* warning = canvas->Find(c.warning, true);
+        const Drawn* position = canvas->Find("X:  0 Y:  0 H: 0", true);
+        ASSERT_NE(nullptr, name);
+        ASSERT_NE(nullptr, warning);
+        ASSERT_NE(nullptr, position);
+        EXPECT_EQ(c.nameX, name->x) << c.charWidth << " " << c.warning;
+        EXPECT_EQ(c.warningX, warning->x) << c.charWidth << " " << c.warning;
+        EXPECT_EQ(c.positionX, position->x) << c.charWidth;
+        EXPECT_LE(name->x + 13 * c.charWidth, 800);
+        EXPECT_LT(warning->x + int(std::strlen(c.warning)) * c.charWidth, name->x);
+    }
 }
 
 TEST_F(HudFixture, MenuButtonsHitTheirSpansAndHover)
@@ -772,4 +812,46 @@ TEST(HudChildren, DuelAndTradeKeysOpenTheirBoxes)
     EXPECT_EQ(2, hud->OnHotKey(kF3, 0x3D0001));
     EXPECT_EQ(0, hud->messageBoxes->IsBoxOpen(42));
     root.DeleteInGameInterface();
+}
+
+// The panels' calls on the own craft: opening the left panel first frees the craft's
+// preview effect slots (even when a box then refuses it); a panel that opens, closes or
+// switches outside state 8 turns the craft's preview back to its angles; closing all
+// panels ends the free look.
+TEST(HudPanels, TheCraftsEffectSlotsViewOffsetsAndFreeLook)
+{
+    CInterfaceRoot root;
+    int state = 7;
+    root.gameState = [&] { return state; };
+    root.CreateInGameInterface();
+    CMainInterface* hud = root.mainInterface;
+    ASSERT_NE(nullptr, hud);
+    std::vector<std::string> calls;
+    int blocking = 0;
+    hud->host.blockingBoxOpen = [&] { return blocking; };
+    hud->host.clearEffectSlots = [&] { calls.push_back("slots"); };
+    hud->host.setViewOffsets = [&](float a, float b) {
+        calls.push_back(a == -0.65f && b == -0.55f ? "view" : "view?");
+    };
+    hud->host.clearFreeLook = [&] { calls.push_back("free look"); };
+
+    hud->OpenLeftPanel(1, 1);
+    EXPECT_EQ((std::vector<std::string>{"slots", "view"}), calls);
+    calls.clear();
+    blocking = 1;
+    hud->OpenLeftPanel(1, 3);
+    EXPECT_EQ((std::vector<std::string>{"slots"}), calls) << "refused after the slots";
+    EXPECT_EQ(1, hud->left.type);
+    blocking = 0;
+    calls.clear();
+    hud->OpenRightPanel(1, 2);
+    EXPECT_EQ((std::vector<std::string>{"view"}), calls) << "the right panel keeps the slots";
+    calls.clear();
+    hud->CloseAllPanels();
+    EXPECT_EQ((std::vector<std::string>{"slots", "view", "view", "free look"}), calls);
+
+    state = 8;
+    calls.clear();
+    hud->OpenLeftPanel(1, 1);
+    EXPECT_EQ((std::vector<std::string>{"slots"}), calls) << "no view offsets in state 8";
 }

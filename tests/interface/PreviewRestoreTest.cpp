@@ -1,11 +1,16 @@
-// The shops' equipment preview: the main interface saves the worn items and the armour
-// colour, and the root's next in-game tick puts them back, the armour with its colour.
+// The shops' equipment preview: the main interface shows a shop item on the own craft,
+// saves the worn items and the armour colour, and the root's next in-game tick puts them
+// back, the armour with its colour.
+#include "gamedata/InfoRecords.h"
+#include "gamedata/ItemInstance.h"
+#include "gamedata/ItemRecord.h"
 #include "interface/InterfaceRoot.h"
 #include "interface/MainInterface.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <memory>
 #include <utility>
 #include <vector>
 
@@ -60,5 +65,109 @@ TEST(PreviewRestore, TheRootPutsTheArmourBackWithItsColour)
         EXPECT_EQ(0, pending);
         root.Tick();
         EXPECT_EQ(2u, reapplied.size()) << "once";
+    }
+}
+
+// A shop item shown on the own craft: weapons and armour become a temporary item mounted
+// at their position; higher kinds only colour the armour.
+TEST(PreviewItem, MountsATemporaryItemByKindOrColoursTheArmour)
+{
+    const struct {
+        uint8_t kind;
+        uint16_t stackUnit;
+        int colour;
+        int position;   // -1: nothing mounted
+        int32_t count;
+        std::vector<uint32_t> colours;
+    } rows[] = {
+        {0, 40, -1, 2, 40, {}},  {7, 1, 5, 2, 1, {}},     {8, 20, -1, 4, 20, {}}, {15, 0, -1, 4, 0, {}},
+        {16, 9, -1, 5, 1, {0}},  {16, 9, 12, 5, 1, {0}},  {17, 1, 7, -1, 0, {7}}, {40, 1, -1, -1, 0, {}},
+    };
+    for (const auto& row : rows) {
+        CMainInterface hud;
+        ItemInfo info{};
+        info.itemNumber = 7001000;
+        info.kind = row.kind;
+        info.stackUnit = row.stackUnit;
+        std::vector<ItemRecord> mounted;
+        std::vector<uint32_t> colours;
+        hud.host.itemInfo = [&](uint32_t number) { return number == info.itemNumber ? &info : nullptr; };
+        hud.host.mountPreviewItem = [&](const ItemRecord& record) {
+            mounted.push_back(record);
+            return std::make_shared<CItemInstance>(record);
+        };
+        hud.host.setArmourColour = [&](uint32_t colour) { colours.push_back(colour); };
+        hud.PreviewItem(7001000, row.colour);
+        EXPECT_EQ(row.colours, colours) << int(row.kind);
+        if (row.position < 0) {
+            EXPECT_TRUE(mounted.empty()) << int(row.kind);
+            for (const auto& item : hud.previewItems)
+                EXPECT_EQ(nullptr, item);
+            continue;
+        }
+        ASSERT_EQ(1u, mounted.size()) << int(row.kind);
+        EXPECT_EQ(row.kind, mounted[0].kind);
+        EXPECT_EQ(7001000u, mounted[0].itemNumber);
+        EXPECT_EQ(0u, mounted[0].uniqueNumber);
+        EXPECT_EQ(1, mounted[0].wear) << "mounted as worn";
+        EXPECT_EQ(row.position, mounted[0].windowPosition);
+        EXPECT_EQ(row.count, mounted[0].count) << int(row.kind);
+        for (int p = 0; p < CMainInterface::kPreviewPositions; ++p)
+            EXPECT_EQ(p == row.position, hud.previewItems[p] != nullptr) << int(row.kind) << " at " << p;
+        ASSERT_NE(nullptr, hud.previewItems[row.position]);
+        EXPECT_EQ(7001000u, hud.previewItems[row.position]->itemNumber);
+    }
+    // An item number without a record shows nothing.
+    CMainInterface hud;
+    int calls = 0;
+    hud.host.itemInfo = [](uint32_t) -> const ItemInfo* { return nullptr; };
+    hud.host.mountPreviewItem = [&](const ItemRecord&) -> std::shared_ptr<CItemInstance> {
+        ++calls;
+        return nullptr;
+    };
+    hud.host.setArmourColour = [&](uint32_t) { ++calls; };
+    hud.PreviewItem(1, 3);
+    EXPECT_EQ(0, calls);
+}
+
+// A new preview replaces the one of its position only after it is mounted; clearing one
+// position deletes that preview, -1 deletes all and forgets the saved numbers.
+TEST(PreviewItem, ReplacesAndClearsByPosition)
+{
+    CMainInterface hud;
+    ItemInfo gun{}, armour{};
+    gun.itemNumber = 100, gun.kind = 2, gun.stackUnit = 1;
+    armour.itemNumber = 200, armour.kind = 16;
+    hud.host.itemInfo = [&](uint32_t n) { return n == 100 ? &gun : n == 200 ? &armour : nullptr; };
+    std::vector<bool> previousAliveWhileMounting;
+    std::weak_ptr<CItemInstance> previous;
+    hud.host.mountPreviewItem = [&](const ItemRecord& record) {
+        previousAliveWhileMounting.push_back(!previous.expired());
+        auto item = std::make_shared<CItemInstance>(record);
+        previous = item;
+        return item;
+    };
+    hud.PreviewItem(100, -1);
+    std::weak_ptr<CItemInstance> first = hud.previewItems[2];
+    hud.PreviewItem(100, -1);
+    EXPECT_EQ((std::vector<bool>{false, true}), previousAliveWhileMounting);
+    EXPECT_TRUE(first.expired()) << "the replaced preview is deleted";
+    ASSERT_NE(nullptr, hud.previewItems[2]);
+    hud.PreviewItem(200, -1);
+    ASSERT_NE(nullptr, hud.previewItems[5]);
+
+    hud.host.equippedUnique = [](int position) { return uint64_t(10 + position); };
+    hud.CapturePreviewEquipment();
+    hud.ClearPreviewItem(2);
+    EXPECT_EQ(nullptr, hud.previewItems[2]);
+    EXPECT_NE(nullptr, hud.previewItems[5]);
+    EXPECT_EQ(12u, hud.previewSaved[2]) << "one position keeps the saved numbers";
+    hud.ClearPreviewItem(9);
+    hud.ClearPreviewItem(-2);
+    EXPECT_NE(nullptr, hud.previewItems[5]) << "positions outside 0..8 change nothing";
+    hud.ClearPreviewItem(-1);
+    for (int p = 0; p < CMainInterface::kPreviewPositions; ++p) {
+        EXPECT_EQ(nullptr, hud.previewItems[p]);
+        EXPECT_EQ(0u, hud.previewSaved[p]);
     }
 }
