@@ -319,13 +319,18 @@ int RunWorld(int frames, const char* folder, const char* client) {
     app.scene->SetupLights();
     app.scene->weather = 1;
     app.scene->weatherActive = 1;
+    // Full view from the first measured frame: the weather's five-second move of the fog
+    // towards the map's range is over before the measurement, not part of it.
+    app.scene->currentFogStart = app.scene->fogStart;
+    app.scene->viewDistance = app.scene->fogEnd;
     app.scene->clockBaseSeconds = 5000;
     app.scene->tickSource = DayTick;
     app.SetupCamera();
     app.SetGameState(GAMESTATE_FIELD);
     const Measure world = Run(frames, frame);
 
-    std::printf("world frames: %d (state 7, map 3001 by day, full view)\n", frames);
+    std::printf("world frames: %d (state 7, map 3001 by day, full view: %.0f units)\n", frames,
+                app.scene->viewDistance);
     std::printf("empty world: %.1f us CPU/frame, %.1f us wall/frame\n", empty.cpu * 1e6, empty.wall * 1e6);
     std::printf("sample world: %.1f us CPU/frame, %.1f us wall/frame\n", world.cpu * 1e6, world.wall * 1e6);
     std::printf("ratio world/empty: CPU %.2f, wall %.2f\n", empty.cpu > 0 ? world.cpu / empty.cpu : 0.0,
