@@ -15,3 +15,10 @@ void CGameDataEntry::FreeData()
     delete[] data;
     data = nullptr;
 }
+
+char* CGameDataEntry::ReleaseData()
+{
+    char* bytes = data;
+    data = nullptr;
+    return bytes;
+}

@@ -15,6 +15,9 @@ public:
 
     // Releases the data buffer early; the entry itself stays. Safe to call twice.
     void FreeData();
+    // Hands the data buffer (made with new char[]) to the caller, who deletes it with
+    // delete[]; the entry then holds no data, as after FreeData.
+    char* ReleaseData();
 
     uint32_t word0;     // as stored, not interpreted
     uint32_t size;      // data bytes (without the zero byte behind them)

@@ -34,11 +34,10 @@ void CTutorialManager::ResetLessonState()
     helpPending = 1;
     if (g_pPlayerShip != nullptr) {
         g_pPlayerShip->ResetForMap();
-        // The craft starts the lessons free of a held stop.
+        // The craft starts the lessons free of a held stop and of any effect it followed.
         g_pPlayerShip->manualStop = 0;
+        g_pPlayerShip->ClearEffectObjects();
     }
-    if (clearShipEffects != nullptr)
-        clearShipEffects();
 }
 
 void CTutorialManager::Start()

@@ -49,9 +49,6 @@ public:
     // with its stop word cleared and its effect objects released. Part of Start.
     void ResetLessonState();
 
-    // Releases the own craft's effect objects; the own craft binds it (null: nothing).
-    void (*clearShipEffects)() = nullptr;
-
     int32_t running = 0;        // the active word: 1 while a tutorial runs
     // 1 once the tutorial was skipped or finished: the game start opens the mission
     // window then and clears it.

@@ -70,7 +70,16 @@ int UnitGridCells(int tileCount)
     return tileCount <= 0 ? 0 : (tileCount + 2) / 3;
 }
 
-bool DecodeTerrainEntry(const uint8_t* data, size_t size, int tileCountX, int tileCountZ, TerrainData* out)
+namespace {
+
+// The checked counts of a terrain entry and where its records start.
+struct TerrainEntryLayout {
+    int64_t corners = 0, tiles = 0;
+    size_t vertexCount = 0, tileCount = 0, objectCount = 0;
+    size_t vertexOffset = 0, tileOffset = 0, objectOffset = 0;
+};
+
+bool ReadTerrainLayout(const uint8_t* data, size_t size, int tileCountX, int tileCountZ, TerrainEntryLayout* layout)
 {
     if (data == nullptr || size < sizeof(TerrainEntryHeader))
         return false;
@@ -89,21 +98,62 @@ bool DecodeTerrainEntry(const uint8_t* data, size_t size, int tileCountX, int ti
                           uint64_t(header.objectCount) * sizeof(MapObjectRecord);
     if (need > size - sizeof header)
         return false;
+    layout->corners = corners;
+    layout->tiles = tiles;
+    layout->vertexCount = size_t(header.vertexCount);
+    layout->tileCount = size_t(header.tileCount);
+    layout->objectCount = size_t(header.objectCount);
+    layout->vertexOffset = sizeof header;
+    layout->tileOffset = layout->vertexOffset + layout->vertexCount * sizeof(TerrainVertex);
+    layout->objectOffset = layout->tileOffset + layout->tileCount * sizeof(TerrainTile);
+    return true;
+}
 
+// The records the entry holds, on a zeroed array of the full grid's length.
+template <class T>
+void CopyRecords(const uint8_t* data, size_t offset, size_t count, int64_t fullCount, GridRecords<T>* out)
+{
+    out->assign(size_t(fullCount), T{});
+    if (count > 0)
+        std::memcpy(out->data(), data + offset, count * sizeof(T));
+}
+
+void DecodeTerrainRecords(const uint8_t* data, const TerrainEntryLayout& layout, int tileCountX, int tileCountZ,
+                          const std::shared_ptr<char[]>& keep, TerrainData* out)
+{
     out->tileCountX = tileCountX;
     out->tileCountZ = tileCountZ;
-    out->vertices.assign(size_t(corners), TerrainVertex{});
-    out->tiles.assign(size_t(tiles), TerrainTile{});
-    const uint8_t* p = data + sizeof header;
-    if (header.vertexCount > 0)
-        std::memcpy(out->vertices.data(), p, size_t(header.vertexCount) * sizeof(TerrainVertex));
-    p += size_t(header.vertexCount) * sizeof(TerrainVertex);
-    if (header.tileCount > 0)
-        std::memcpy(out->tiles.data(), p, size_t(header.tileCount) * sizeof(TerrainTile));
-    p += size_t(header.tileCount) * sizeof(TerrainTile);
-    out->objects.resize(size_t(header.objectCount));
-    if (header.objectCount > 0)
-        std::memcpy(out->objects.data(), p, size_t(header.objectCount) * sizeof(MapObjectRecord));
+    if (keep != nullptr && int64_t(layout.vertexCount) == layout.corners)
+        out->vertices.View(keep, layout.vertexOffset, layout.vertexCount);
+    else
+        CopyRecords(data, layout.vertexOffset, layout.vertexCount, layout.corners, &out->vertices);
+    if (keep != nullptr && int64_t(layout.tileCount) == layout.tiles)
+        out->tiles.View(keep, layout.tileOffset, layout.tileCount);
+    else
+        CopyRecords(data, layout.tileOffset, layout.tileCount, layout.tiles, &out->tiles);
+    out->objects.resize(layout.objectCount);
+    if (layout.objectCount > 0)
+        std::memcpy(out->objects.data(), data + layout.objectOffset, layout.objectCount * sizeof(MapObjectRecord));
+}
+
+}  // namespace
+
+bool DecodeTerrainEntry(const uint8_t* data, size_t size, int tileCountX, int tileCountZ, TerrainData* out)
+{
+    TerrainEntryLayout layout;
+    if (!ReadTerrainLayout(data, size, tileCountX, tileCountZ, &layout))
+        return false;
+    DecodeTerrainRecords(data, layout, tileCountX, tileCountZ, nullptr, out);
+    return true;
+}
+
+bool DecodeTerrainEntry(std::shared_ptr<char[]> bytes, size_t size, int tileCountX, int tileCountZ, TerrainData* out)
+{
+    const uint8_t* data = reinterpret_cast<const uint8_t*>(bytes.get());
+    TerrainEntryLayout layout;
+    if (!ReadTerrainLayout(data, size, tileCountX, tileCountZ, &layout))
+        return false;
+    DecodeTerrainRecords(data, layout, tileCountX, tileCountZ, bytes, out);
     return true;
 }
 

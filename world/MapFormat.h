@@ -6,8 +6,11 @@
 #include <cstddef>
 #include <cstdint>
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
+
+#include "world/GridRecords.h"
 
 #pragma pack(push, 1)
 
@@ -166,19 +169,28 @@ int UnitGridCells(int tileCount);
 // ---- Terrain entry ---------------------------------------------------------------------
 
 // The terrain of one map laid out on its full grid: corner (i, k) at i x (tileCountZ + 1)
-// + k, tile (i, k) at i x tileCountZ + k. Records the file lacks stay zero.
+// + k, tile (i, k) at i x tileCountZ + k. Records the file lacks stay zero. Corners and
+// tiles may lie inside the map archive's entry (see the second decode below).
 struct TerrainData {
     int tileCountX = 0;
     int tileCountZ = 0;
-    std::vector<TerrainVertex> vertices;
-    std::vector<TerrainTile> tiles;
+    GridRecords<TerrainVertex> vertices;
+    GridRecords<TerrainTile> tiles;
     std::vector<MapObjectRecord> objects;
 };
 
 // Decodes the terrain entry for a grid of the given tile counts. False when the grid is
 // empty or too large, or when a count is negative, larger than the grid, or larger than
-// the entry's bytes.
+// the entry's bytes; `out` is then left as it was.
 bool DecodeTerrainEntry(const uint8_t* data, size_t size, int tileCountX, int tileCountZ, TerrainData* out);
+
+// The same checks and result for an entry whose bytes the terrain may keep (`bytes` holds
+// at least `size` bytes). When the entry has a record for every corner, the corners are
+// used where they lie, and the same for the tiles; `out` then keeps `bytes` alive and
+// changes to those records (the water correction) are made in place. A grid the entry
+// covers only in part is copied into zeroed storage as above. A map load thus touches its
+// terrain's megabytes once, when the archive is read.
+bool DecodeTerrainEntry(std::shared_ptr<char[]> bytes, size_t size, int tileCountX, int tileCountZ, TerrainData* out);
 
 // A water tile none of whose four corners lies below the water level becomes type 0.
 void ApplyWaterCorrection(TerrainData& terrain, float waterLevel);

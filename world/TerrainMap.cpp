@@ -276,11 +276,13 @@ int32_t CTerrainMap::LoadData(int map)
         return E_FAIL;
     }
     // The terrain entry; a missing or damaged one (counts beyond the grid or the entry)
-    // refuses the map with the resource text.
+    // refuses the map with the resource text. The grid keeps the entry's bytes and uses
+    // its corners and tiles where they lie: the archive holds them once, not twice.
     std::snprintf(name, sizeof name, "%04d", dataMap);
     CGameDataEntry* entry = dataArchive->Find(name);
-    if (entry == nullptr || !DecodeTerrainEntry(reinterpret_cast<const uint8_t*>(entry->data), entry->size,
-                                                grid.tileCountX, grid.tileCountZ, &grid)) {
+    if (entry == nullptr || entry->data == nullptr ||
+        !DecodeTerrainEntry(std::shared_ptr<char[]>(entry->ReleaseData()), entry->size, grid.tileCountX,
+                            grid.tileCountZ, &grid)) {
         app->FatalClose(kResourceErrorText);
         return E_FAIL;
     }

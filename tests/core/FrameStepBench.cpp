@@ -1,6 +1,12 @@
 // Benchmark (not a test): CPU time per frame of the application's frame step and render
 // of an empty open-field world, next to the same device presenting empty frames (the
-// platform's floor), reported as a ratio. Run under Wine with the test display:
+// platform's floor), reported as a ratio. Every phase gives two CPU figures: the whole
+// process, and the client thread alone (the thread that runs the frames). Under Wine the
+// "graphics card" is a software rasteriser whose threads belong to the process, so the
+// process figure counts the drawing of every pixel, which on a real card is not the
+// game's CPU; the client-thread figure leaves those threads out. scripts/frame-bench.sh
+// runs it in the test environment (and says how Wine's Direct3D thread is set for it).
+// Run under Wine with the test display:
 //   scripts/with-test-env.sh wine BUILD/core/yvex-frame-bench.exe [frames]
 // and for the sample world against the empty world of one application:
 //   scripts/with-test-env.sh wine BUILD/core/yvex-frame-bench.exe 300 SAMPLE-FOLDER CLIENT-EXE
@@ -47,6 +53,7 @@
 #include "world/GameCamera.h"
 #include "world/MapLoadThread.h"
 #include "world/Scene.h"
+#include "world/SkyDome.h"
 #include "world/WorldMaps.h"
 
 namespace {
@@ -54,16 +61,27 @@ namespace {
 constexpr UINT kWidth = 800;
 constexpr UINT kHeight = 600;
 
+double FileTimeSeconds(const FILETIME& t) {
+    ULARGE_INTEGER value;
+    value.LowPart = t.dwLowDateTime;
+    value.HighPart = t.dwHighDateTime;
+    return double(value.QuadPart) * 1e-7;
+}
+
+// Every thread of the process: ours, and whatever the Direct3D layer runs (under Wine that
+// is also the software rasteriser, which on a real card would not be the game's CPU).
 double ProcessCpuSeconds() {
     FILETIME created, exited, kernel, user;
     if (!GetProcessTimes(GetCurrentProcess(), &created, &exited, &kernel, &user)) return 0.0;
-    auto seconds = [](const FILETIME& t) {
-        ULARGE_INTEGER value;
-        value.LowPart = t.dwLowDateTime;
-        value.HighPart = t.dwHighDateTime;
-        return double(value.QuadPart) * 1e-7;
-    };
-    return seconds(kernel) + seconds(user);
+    return FileTimeSeconds(kernel) + FileTimeSeconds(user);
+}
+
+// The calling thread alone: the client's frame step, scene walk and Direct3D calls, plus
+// whatever the Direct3D layer does on this thread inside those calls.
+double ThreadCpuSeconds() {
+    FILETIME created, exited, kernel, user;
+    if (!GetThreadTimes(GetCurrentThread(), &created, &exited, &kernel, &user)) return 0.0;
+    return FileTimeSeconds(kernel) + FileTimeSeconds(user);
 }
 
 double WallSeconds() {
@@ -81,8 +99,11 @@ void PumpMessages() {
     }
 }
 
+// Per frame: `cpu` is the whole process, `thread` the thread running the frames (the
+// client's render/main thread), `wall` the elapsed time.
 struct Measure {
     double cpu = 0.0;
+    double thread = 0.0;
     double wall = 0.0;
 };
 
@@ -90,12 +111,31 @@ template <typename Frame>
 Measure Run(int frames, Frame frame) {
     for (int i = 0; i < 20; ++i) frame();   // warm up
     const double cpu0 = ProcessCpuSeconds();
+    const double thread0 = ThreadCpuSeconds();
     const double wall0 = WallSeconds();
     for (int i = 0; i < frames; ++i) {
         PumpMessages();
         frame();
     }
-    return Measure{(ProcessCpuSeconds() - cpu0) / frames, (WallSeconds() - wall0) / frames};
+    const double wall1 = WallSeconds();
+    const double thread1 = ThreadCpuSeconds();
+    const double cpu1 = ProcessCpuSeconds();
+    return Measure{(cpu1 - cpu0) / frames, (thread1 - thread0) / frames, (wall1 - wall0) / frames};
+}
+
+double Ratio(double value, double base) { return base > 0 ? value / base : 0.0; }
+
+// One phase's figures: process CPU, client-thread CPU and wall time per frame.
+void PrintMeasure(const char* what, const Measure& m) {
+    std::printf("%s: %.1f us process CPU/frame, %.1f us client-thread CPU/frame, %.1f us wall/frame\n", what,
+                m.cpu * 1e6, m.thread * 1e6, m.wall * 1e6);
+}
+
+// Both CPU ratios of a phase against its baseline, labelled, then the wall ratio.
+void PrintRatio(const char* what, const Measure& value, const Measure& base, const char* bound) {
+    std::printf("ratio %s: process CPU %.2f%s, client-thread CPU %.2f%s, wall %.2f\n", what,
+                Ratio(value.cpu, base.cpu), bound, Ratio(value.thread, base.thread), bound,
+                Ratio(value.wall, base.wall));
 }
 
 // The application without servers: the sockets are never connected.
@@ -319,31 +359,41 @@ int RunWorld(int frames, const char* folder, const char* client) {
     app.scene->SetupLights();
     app.scene->weather = 1;
     app.scene->weatherActive = 1;
+    // Full view from the first measured frame: the weather's five-second move of the fog
+    // towards the map's range is over before the measurement, not part of it.
+    app.scene->currentFogStart = app.scene->fogStart;
+    app.scene->viewDistance = app.scene->fogEnd;
     app.scene->clockBaseSeconds = 5000;
     app.scene->tickSource = DayTick;
     app.SetupCamera();
     app.SetGameState(GAMESTATE_FIELD);
     const Measure world = Run(frames, frame);
+    // The same frames without the sky dome (put back afterwards): the share of the frame
+    // that the dome and its blended cloud layer cost.
+    CSkyDome* const sky = app.scene->skyDome;
+    app.scene->skyDome = nullptr;
+    const Measure withoutSky = Run(frames, frame);
+    app.scene->skyDome = sky;
 
-    std::printf("world frames: %d (state 7, map 3001 by day, full view)\n", frames);
-    std::printf("empty world: %.1f us CPU/frame, %.1f us wall/frame\n", empty.cpu * 1e6, empty.wall * 1e6);
-    std::printf("sample world: %.1f us CPU/frame, %.1f us wall/frame\n", world.cpu * 1e6, world.wall * 1e6);
-    std::printf("ratio world/empty: CPU %.2f, wall %.2f\n", empty.cpu > 0 ? world.cpu / empty.cpu : 0.0,
-                empty.wall > 0 ? world.wall / empty.wall : 0.0);
+    std::printf("world frames: %d (state 7, map 3001 by day, full view: %.0f units)\n", frames,
+                app.scene->viewDistance);
+    PrintMeasure("empty world", empty);
+    PrintMeasure("sample world", world);
+    PrintRatio("world/empty", world, empty, " (bound 4)");
+    PrintMeasure("sample world without the sky dome", withoutSky);
+    PrintRatio("world without sky/empty", withoutSky, empty, "");
 
     // Many more ticks than frames: one tick is far below the process clock's step.
     const int ticks = frames * 20;
     const Measure flight = RunFlight(app, ticks);
     std::printf("flight: %d ticks of CPlayerShip::Tick over map 3001 (cruise, climb, turns)\n", ticks);
-    std::printf("flight tick: %.1f us CPU/frame\n", flight.cpu * 1e6);
-    std::printf("ratio flight tick/empty frame: CPU %.4f (bound 0.05)\n", empty.cpu > 0 ? flight.cpu / empty.cpu : 0.0);
+    PrintMeasure("flight tick", flight);
+    std::printf("ratio flight tick/empty frame: process CPU %.4f (bound 0.05), client-thread CPU %.4f (bound 0.05)\n",
+                Ratio(flight.cpu, empty.cpu), Ratio(flight.thread, empty.thread));
     const Measure particles = RunParticles(app, frames);
-    std::printf("2,000 live billboard particles in view (sample world + tick + draw): %.1f us CPU/frame\n",
-                particles.cpu * 1e6);
-    std::printf("ratio particles/empty world: CPU %.2f (bound 8), wall %.2f\n",
-                empty.cpu > 0 ? particles.cpu / empty.cpu : 0.0, empty.wall > 0 ? particles.wall / empty.wall : 0.0);
-    std::printf("ratio particles/sample world: CPU %.2f, wall %.2f\n", world.cpu > 0 ? particles.cpu / world.cpu : 0.0,
-                world.wall > 0 ? particles.wall / world.wall : 0.0);
+    PrintMeasure("2,000 live billboard particles in view (sample world + tick + draw)", particles);
+    PrintRatio("particles/empty world", particles, empty, " (bound 8)");
+    PrintRatio("particles/sample world", particles, world, "");
     SendMessageA(app.mainWindow, WM_CLOSE, 0, 0);
     PumpMessages();
     FreeLibrary(strings);
@@ -391,7 +441,7 @@ struct UiBenchContext {
 
 void PrintFloor(int frames, const Measure& floor) {
     std::printf("frames: %d (%ux%u)\n", frames, kWidth, kHeight);
-    std::printf("empty present (floor): %.1f us CPU/frame, %.1f us wall/frame\n", floor.cpu * 1e6, floor.wall * 1e6);
+    PrintMeasure("empty present (floor)", floor);
 }
 
 // The HUD of the field layout drawn over the interface archive of the sample folder on the
@@ -470,10 +520,10 @@ int RunHud(int frames, IDirect3DDevice9* device, HWND window, const Measure& flo
         main.DeleteDeviceObjects();
     }
     PrintFloor(frames, floor);
-    std::printf("HUD (field layout, menu, highlights, tooltip%s): %.1f us CPU/frame, %.1f us wall/frame\n",
-                panels ? ", both panels, four boxes" : "", hud.cpu * 1e6, hud.wall * 1e6);
-    std::printf("ratio HUD/floor: CPU %.2f, wall %.2f\n", floor.cpu > 0 ? hud.cpu / floor.cpu : 0.0,
-                floor.wall > 0 ? hud.wall / floor.wall : 0.0);
+    PrintMeasure(panels ? "HUD (field layout, menu, highlights, tooltip, both panels, four boxes)"
+                        : "HUD (field layout, menu, highlights, tooltip)",
+                 hud);
+    PrintRatio("HUD/floor", hud, floor, "");
     return 0;
 }
 
@@ -567,15 +617,10 @@ int RunSelect(int frames, IDirect3DDevice9* device, HWND window, const Measure& 
     g_selectSceneDevice = SelectSceneDeviceHooks();
     g_pD3DDevice = nullptr;
     PrintFloor(frames, floor);
-    std::printf("select screen, standing (3 characters): %.1f us CPU/frame, %.1f us wall/frame\n",
-                standing.cpu * 1e6, standing.wall * 1e6);
-    std::printf("select screen, turning: %.1f us CPU/frame, %.1f us wall/frame\n", turning.cpu * 1e6,
-                turning.wall * 1e6);
-    std::printf("ratio select/floor: CPU %.2f (bound 2), wall %.2f\n", floor.cpu > 0 ? standing.cpu / floor.cpu : 0.0,
-                floor.wall > 0 ? standing.wall / floor.wall : 0.0);
-    std::printf("ratio turning/standing: CPU %.2f (bound 1.2), wall %.2f\n",
-                standing.cpu > 0 ? turning.cpu / standing.cpu : 0.0,
-                standing.wall > 0 ? turning.wall / standing.wall : 0.0);
+    PrintMeasure("select screen, standing (3 characters)", standing);
+    PrintMeasure("select screen, turning", turning);
+    PrintRatio("select/floor", standing, floor, " (bound 2)");
+    PrintRatio("turning/standing", turning, standing, " (bound 1.2)");
     return 0;
 }
 
@@ -664,15 +709,13 @@ int main(int argc, char** argv) {
         app.mainWindow = nullptr;
     }
 
-    std::printf("frames: %d (%ux%u)\n", frames, kWidth, kHeight);
-    std::printf("empty present (floor): %.1f us CPU/frame, %.1f us wall/frame\n", floor.cpu * 1e6, floor.wall * 1e6);
-    std::printf("client frame step + render: %.1f us CPU/frame, %.1f us wall/frame\n", client.cpu * 1e6,
-                client.wall * 1e6);
-    std::printf("ratio client/floor: CPU %.2f, wall %.2f\n", floor.cpu > 0 ? client.cpu / floor.cpu : 0.0,
-                floor.wall > 0 ? client.wall / floor.wall : 0.0);
-    std::printf("%zu units, each reported every 0.5 s: handlers + ticks %.1f us CPU/frame\n", unitCount,
-                units.cpu * 1e6);
-    std::printf("ratio units/client frame: CPU %.2f\n", client.cpu > 0 ? units.cpu / client.cpu : 0.0);
+    PrintFloor(frames, floor);
+    PrintMeasure("client frame step + render", client);
+    PrintRatio("client/floor", client, floor, "");
+    std::printf("%zu units, each reported every 0.5 s: handlers + ticks\n", unitCount);
+    PrintMeasure("units", units);
+    std::printf("ratio units/client frame: process CPU %.2f, client-thread CPU %.2f\n", Ratio(units.cpu, client.cpu),
+                Ratio(units.thread, client.thread));
     device->Release();
     d3d->Release();
     DestroyWindow(window);

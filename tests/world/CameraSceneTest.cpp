@@ -515,8 +515,6 @@ TEST_F(SceneTest, TutorialCheckpointsMatchExactPositions)
     EXPECT_EQ(tutorial.IsCheckpointActive(1.0f, 2.0f, 3.0f), 0);
 }
 
-int g_shipEffectsCleared = 0;
-
 TEST_F(SceneTest, TutorialStartPutsTheLessonsAndTheCraftBackToTheirStart)
 {
     auto ship = std::make_unique<CPlayerShip>();
@@ -528,10 +526,13 @@ TEST_F(SceneTest, TutorialStartPutsTheLessonsAndTheCraftBackToTheirStart)
     ship->speed = 80.0f;
     ship->SetState(3);
     ship->manualStop = 1;
+    // A craft still following an effect's path (an arrival track of the last map).
+    ship->effectState = 1000002;
+    ship->specialMoveActive = 1;
+    ship->skillPathFlag = 1;
+    ship->bankAngle = 0.4f;
 
     CTutorialManager tutorial;
-    tutorial.clearShipEffects = [] { ++g_shipEffectsCleared; };
-    g_shipEffectsCleared = 0;
     // A tutorial left in the middle of lesson 7.
     tutorial.lesson = 7;
     tutorial.step = -1;
@@ -565,17 +566,19 @@ TEST_F(SceneTest, TutorialStartPutsTheLessonsAndTheCraftBackToTheirStart)
     EXPECT_EQ(tutorial.hudVisible, 1u);
     EXPECT_EQ(tutorial.helpPending, 1u);
     // The craft: reset for the map (state 0, standing still) with its stop word cleared, and
-    // its effect objects released once.
+    // its effect objects released: no effect state, no path followed, level.
     EXPECT_EQ(ship->moveState, 0);
     EXPECT_EQ(ship->speed, 0.0f);
     EXPECT_EQ(ship->manualStop, 0);
-    EXPECT_EQ(g_shipEffectsCleared, 1);
+    EXPECT_EQ(ship->effectState, 0);
+    EXPECT_EQ(ship->specialMoveActive, 0);
+    EXPECT_EQ(ship->skillPathFlag, 0);
+    EXPECT_EQ(ship->bankAngle, 0.0f);
     // Without a craft the lesson state is still reset.
     g_pPlayerShip = nullptr;
     tutorial.lesson = 5;
     tutorial.Start();
     EXPECT_EQ(tutorial.lesson, 0u);
-    EXPECT_EQ(g_shipEffectsCleared, 2);
     g_pPlayerShip = previousShip;
 }
 

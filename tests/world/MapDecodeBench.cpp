@@ -72,7 +72,8 @@ void DecodeMap(benchmark::State& state)
         archive.SetFile(path.c_str(), 0, nullptr, 0, 1);
         CGameDataEntry* entry = archive.Find("3001");
         TerrainData terrain;
-        DecodeTerrainEntry(reinterpret_cast<const uint8_t*>(entry->data), entry->size, 256, 256, &terrain);
+        // As the terrain map does: the grid keeps the entry's bytes.
+        DecodeTerrainEntry(std::shared_ptr<char[]>(entry->ReleaseData()), entry->size, 256, 256, &terrain);
         ApplyWaterCorrection(terrain, 120.0f);
         const std::vector<WaterQuad> quads = BuildWaterQuads(terrain, 120.0f, FixedRandom);
         int bx = 0, bz = 0;
@@ -100,6 +101,8 @@ void LoadArchive(benchmark::State& state)
     }
 }
 
+// The decode steps alone with the archive kept (the copying decode, as the tests and the
+// fuzzer use it, since the kept archive cannot hand its entry over more than once).
 void StepTimes(benchmark::State& state)
 {
     CGameData archive;

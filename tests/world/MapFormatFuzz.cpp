@@ -15,6 +15,7 @@
 
 #include <cstdint>
 #include <cstring>
+#include <memory>
 #include <vector>
 
 void FuzzEffects(const uint8_t* data, size_t size);  // EffectFuzz.cpp
@@ -110,8 +111,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     const uint8_t* rest = size > 2 ? data + 2 : data;
     const size_t restSize = size > 2 ? size - 2 : 0;
 
-    TerrainData terrain;
-    if (DecodeTerrainEntry(rest, restSize, tx, tz, &terrain)) {
+    // The terrain entry decoded both ways: copied out of the bytes, and in place inside a
+    // kept buffer of exactly their size (as the terrain map keeps its archive entry), each
+    // followed by the steps and queries the world runs on a loaded grid.
+    auto walk = [&](TerrainData& terrain) {
         ApplyWaterCorrection(terrain, 10.0f);
         BuildWaterQuads(terrain, 10.0f, FixedRandom);
         for (float x = -50.0f; x < 40.0f * tx + 50.0f; x += 13.0f) {
@@ -121,7 +124,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             CameraGroundOnGrid(terrain, x, x * 0.7f);
             IsWaterTileAt(terrain, x, x);
         }
-    }
+    };
+    TerrainData copied;
+    if (DecodeTerrainEntry(rest, restSize, tx, tz, &copied))
+        walk(copied);
+    std::shared_ptr<char[]> kept(new char[restSize]);
+    if (restSize > 0)
+        std::memcpy(kept.get(), rest, restSize);
+    TerrainData inPlace;
+    if (DecodeTerrainEntry(kept, restSize, tx, tz, &inPlace))
+        walk(inPlace);
     std::vector<MapLightRecord> lights;
     DecodeLightEntry(rest, restSize, &lights);
     std::map<int, MapEffectPlacement> effects;

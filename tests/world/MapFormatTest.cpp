@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <memory>
 
 namespace {
 
@@ -134,6 +135,102 @@ TEST(TerrainEntry, RefusesCountsBeyondTheGridOrTheBytes)
     std::memcpy(few.data() + 24, &v, 4);
     ASSERT_TRUE(DecodeTerrainEntry(few.data(), few.size() - 22 * 24, 4, 4, &t));
     EXPECT_FLOAT_EQ(t.vertices[4].y, 0.0f);
+}
+
+std::shared_ptr<char[]> Kept(const std::vector<uint8_t>& bytes)
+{
+    std::shared_ptr<char[]> kept(new char[bytes.size()]);
+    std::memcpy(kept.get(), bytes.data(), bytes.size());
+    return kept;
+}
+
+TEST(TerrainEntry, AKeptEntryIsUsedInPlaceAndGivesTheSameGrid)
+{
+    MapRecipe r = Recipe(3001, 6, 4);
+    r.amplitude = 80.0f;
+    r.seed = 5;
+    MapObjectRecord object{};
+    object.objectNumber = 3001100;
+    const std::vector<uint8_t> entry = mapwriter::BuildTerrainEntry(r, {object});
+    TerrainData copied;
+    ASSERT_TRUE(DecodeTerrainEntry(entry.data(), entry.size(), 6, 4, &copied));
+
+    // A whole grid: corners and tiles stay in the kept bytes, the objects are copied out.
+    std::shared_ptr<char[]> kept = Kept(entry);
+    TerrainData t;
+    ASSERT_TRUE(DecodeTerrainEntry(kept, entry.size(), 6, 4, &t));
+    EXPECT_TRUE(t.vertices.IsView());
+    EXPECT_TRUE(t.tiles.IsView());
+    EXPECT_EQ(reinterpret_cast<const char*>(t.vertices.data()), kept.get() + sizeof(TerrainEntryHeader));
+    ASSERT_EQ(t.vertices.size(), copied.vertices.size());
+    ASSERT_EQ(t.tiles.size(), copied.tiles.size());
+    EXPECT_EQ(std::memcmp(t.vertices.data(), copied.vertices.data(), t.vertices.size() * sizeof(TerrainVertex)), 0);
+    EXPECT_EQ(std::memcmp(t.tiles.data(), copied.tiles.data(), t.tiles.size() * sizeof(TerrainTile)), 0);
+    ASSERT_EQ(t.objects.size(), 1u);
+    EXPECT_EQ(t.objects[0].objectNumber, 3001100);
+
+    // The grid keeps the bytes alive after the caller lets go of them, and the water
+    // correction writes into them.
+    const char* bytes = kept.get();
+    kept.reset();
+    for (TerrainVertex& v : t.vertices) v.y = 100.0f;
+    t.vertices[2 * 5 + 0].y = 0.0f;    // corner (2, 0): a corner of tile (2, 0) = tile 8
+    t.tiles[7].type = 1;               // tile (1, 3): every corner above the water
+    t.tiles[8].type = 1;
+    ApplyWaterCorrection(t, 50.0f);
+    auto storedType = [&](int n) {
+        TerrainTile stored;
+        std::memcpy(&stored, bytes + sizeof(TerrainEntryHeader) + 35 * sizeof(TerrainVertex) + n * sizeof(TerrainTile),
+                    sizeof stored);
+        return stored.type;
+    };
+    EXPECT_EQ(storedType(7), 0);
+    EXPECT_EQ(storedType(8), 1);
+
+    // A copy owns its records: changing it leaves the grid as it was.
+    TerrainData copy = t;
+    EXPECT_FALSE(copy.vertices.IsView());
+    copy.vertices[3].y = 77.0f;
+    EXPECT_FLOAT_EQ(t.vertices[3].y, 100.0f);
+    // Growing a viewed array moves it into storage of its own with the records kept.
+    t.tiles.push_back(TerrainTile{});
+    EXPECT_FALSE(t.tiles.IsView());
+    ASSERT_EQ(t.tiles.size(), 25u);
+    EXPECT_EQ(t.tiles[8].type, 1);
+
+    // Fewer corners than the grid: they are copied onto zeroed storage, the whole tile
+    // array still used in place.
+    std::vector<uint8_t> few = mapwriter::BuildTerrainEntry(r, {});
+    const int32_t v = 3;
+    std::memcpy(few.data() + 24, &v, 4);
+    std::vector<uint8_t> shorter(few.begin(), few.begin() + 36);
+    shorter.insert(shorter.end(), few.begin() + 36, few.begin() + 36 + 3 * 24);
+    shorter.insert(shorter.end(), few.begin() + 36 + 35 * 24, few.end());
+    TerrainData partial;
+    ASSERT_TRUE(DecodeTerrainEntry(Kept(shorter), shorter.size(), 6, 4, &partial));
+    EXPECT_FALSE(partial.vertices.IsView());
+    EXPECT_TRUE(partial.tiles.IsView());
+    ASSERT_EQ(partial.vertices.size(), 35u);
+    EXPECT_FLOAT_EQ(partial.vertices[2].y, copied.vertices[2].y);
+    EXPECT_FLOAT_EQ(partial.vertices[3].y, 0.0f);
+    EXPECT_EQ(std::memcmp(partial.tiles.data(), copied.tiles.data(), 24 * sizeof(TerrainTile)), 0);
+
+    // Damaged entries are refused as by the copying decode, and the grid stays as it was.
+    struct Case { const char* what; size_t offset; int32_t value; } cases[] = {
+        {"vertices beyond the grid", 24, 36},
+        {"tiles beyond the grid", 28, 25},
+        {"objects beyond the bytes", 32, 2},
+        {"negative tiles", 28, -1},
+    };
+    for (const Case& c : cases) {
+        std::vector<uint8_t> bad = entry;
+        std::memcpy(bad.data() + c.offset, &c.value, 4);
+        EXPECT_FALSE(DecodeTerrainEntry(Kept(bad), bad.size(), 6, 4, &partial)) << c.what;
+        EXPECT_FALSE(partial.vertices.IsView()) << c.what;
+        EXPECT_FLOAT_EQ(partial.vertices[2].y, copied.vertices[2].y) << c.what;
+    }
+    EXPECT_FALSE(DecodeTerrainEntry(Kept(entry), 35, 6, 4, &partial));
+    EXPECT_FALSE(DecodeTerrainEntry(std::shared_ptr<char[]>(), entry.size(), 6, 4, &partial));
 }
 
 TEST(TerrainEntry, WaterCorrectionKeepsOnlyTilesWithACornerBelowTheWater)
