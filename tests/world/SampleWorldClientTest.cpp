@@ -18,8 +18,10 @@
 #include "world/MarkerLines.h"
 #include "world/MapObjectMeshCache.h"
 #include "world/MeshObject.h"
+#include "world/GameCamera.h"
 #include "world/Scene.h"
 #include "world/SkyDome.h"
+#include "world/Sun.h"
 #include "world/TerrainMap.h"
 #include "world/WeatherParticle.h"
 
@@ -544,4 +546,127 @@ TEST(SampleWorldClient, SkyObjectsAndWeatherStreaksOfTheSampleMap)
     }
     EXPECT_GT(visible, 0);
     EXPECT_GT(streaks, visible / 2) << streaks << " of " << visible;
+}
+
+// The sun's lens flare in the running client: with the craft climbing towards the day sun
+// (its flare is brightest near the craft on screen) the flare elements add light along the line from the sun's screen point through the
+// screen centre (frames with and without the flare); a tower moved between the eye and the
+// sun removes it, and at night there is none.
+TEST(SampleWorldClient, TheSunsFlareShowsAlongTheCentreLineUnlessHidden)
+{
+    Client client;
+    std::string why;
+    ASSERT_TRUE(client.Start("world-client-flare", &why)) << why;
+    ASSERT_TRUE(client.EnterGame(&why)) << why;
+    CGameApp& app = client.app;
+    ASSERT_EQ(app.ship->mapIndex, 3001);
+    ASSERT_TRUE(client.MoveCursor(400, 300));
+    for (int i = 0; i < 110; ++i)
+        client.Step(0.05f);
+    CSun* sun = app.scene->sun;
+    ASSERT_NE(sun, nullptr);
+    ASSERT_NE(sun->lensFlare, nullptr) << "Res-Tex/lens of the sample set";
+    auto frameAt = [&](uint32_t seconds, const char* name) {
+        app.scene->clockBaseSeconds = seconds;
+        client.Step(0.0f);
+        return client.Capture(name);
+    };
+    // The frame with the flare elements and the same frame with the flare set aside.
+    auto withAndWithout = [&](uint32_t seconds, const char* name, std::vector<uint32_t>* with,
+                              std::vector<uint32_t>* without) {
+        *with = frameAt(seconds, name);
+        CLensFlare* flare = sun->lensFlare;
+        sun->lensFlare = nullptr;
+        *without = frameAt(seconds, (std::string(name) + "-no-flare").c_str());
+        sun->lensFlare = flare;
+    };
+
+    // The craft over the south of the map, climbing towards the sun 15 degrees below it.
+    app.scene->clockBaseSeconds = 5000;
+    client.Step(0.0f);
+    const D3DVECTOR& light = app.scene->lights[0].Direction;
+    D3DXVECTOR3 toSun(-light.x, -light.y, -light.z);
+    D3DXVec3Normalize(&toSun, &toSun);
+    ASSERT_GT(toSun.y, 0.5f) << "the day sun stands high";
+    D3DXVECTOR3 heading(toSun.x, 0.0f, toSun.z);
+    D3DXVec3Normalize(&heading, &heading);
+    const float pitch = std::asin(toSun.y) - 15.0f * 3.14159265f / 180.0f;   // the sun above the centre
+    const D3DXVECTOR3 forward = heading * std::cos(pitch) + D3DXVECTOR3(0, 1, 0) * std::sin(pitch);
+    const D3DXVECTOR3 up = D3DXVECTOR3(0, 1, 0) * std::cos(pitch) - heading * std::sin(pitch);
+    CPlayerShip& ship = *app.ship;
+    const float place[3] = {2470.0f, 520.0f, 2000.0f};
+    std::memcpy(ship.position, place, sizeof place);
+    for (float* v : {ship.direction, ship.secondForward}) {
+        v[0] = forward.x;
+        v[1] = forward.y;
+        v[2] = forward.z;
+    }
+    for (float* v : {ship.up, ship.secondUp}) {
+        v[0] = up.x;
+        v[1] = up.y;
+        v[2] = up.z;
+    }
+    // The follow camera catches up with the climbing craft, then frames of no elapsed time.
+    for (int i = 0; i < 60; ++i)
+        client.Step(0.05f);
+    for (int i = 0; i < 20; ++i)
+        client.Step(0.0f);
+
+    std::vector<uint32_t> day, dayWithout;
+    withAndWithout(5000, "world-flare-day", &day, &dayWithout);
+    ASSERT_TRUE(sun->OnScreen()) << sun->screenX << "," << sun->screenY << " depth " << sun->screenDepth;
+    ASSERT_FALSE(sun->Hidden());
+    ASSERT_EQ(day.size(), size_t(kWidth) * kHeight);
+    ASSERT_EQ(dayWithout.size(), day.size());
+    // Changed pixels: brighter, and near the line from the sun through the centre.
+    const float sx = float(sun->screenX), sy = float(sun->screenY), cx = kWidth / 2.0f, cy = kHeight / 2.0f;
+    const float lineLength = std::hypot(cx - sx, cy - sy);
+    ASSERT_GT(lineLength, 20.0f) << "the sun is off the centre";
+    int changed = 0, brighter = 0, nearLine = 0;
+    for (int y = 0; y < kHeight; ++y)
+        for (int x = 0; x < kWidth; ++x) {
+            const size_t at = size_t(y) * kWidth + x;
+            if (day[at] == dayWithout[at])
+                continue;
+            ++changed;
+            const Rgb a = Split(day[at]), b = Split(dayWithout[at]);
+            brighter += a.r + a.g + a.b > b.r + b.g + b.b ? 1 : 0;
+            const float distance = std::fabs((cx - sx) * (sy - float(y)) - (sx - float(x)) * (cy - sy)) / lineLength;
+            nearLine += distance < 100.0f ? 1 : 0;
+        }
+    EXPECT_GT(changed, 200) << "the flare adds light";
+    EXPECT_GT(brighter, changed * 9 / 10);
+    EXPECT_GT(nearLine, changed * 9 / 10) << nearLine << " of " << changed << " near the line from " << sx << ","
+                                          << sy << " through the centre";
+
+    // The relay tower moved onto the line from the eye to the sun hides it: no flare.
+    CMapObject* tower = PlacedObject(app, 3001000, 2520.0f, 2380.0f);
+    ASSERT_NE(tower, nullptr);
+    const D3DXVECTOR3 savedPosition = tower->position;
+    const D3DXMATRIX savedMatrix = tower->worldMatrix;
+    ASSERT_NE(g_pGameCamera, nullptr);
+    const D3DXVECTOR3 eye = g_pGameCamera->view.eye;
+    const D3DXVECTOR3 across = eye + toSun * 400.0f - D3DXVECTOR3(0, 60, 0);   // the box's middle on the line
+    tower->position = across;
+    tower->worldMatrix._41 = across.x;
+    tower->worldMatrix._42 = across.y;
+    tower->worldMatrix._43 = across.z;
+    std::vector<uint32_t> hidden, hiddenWithout;
+    withAndWithout(5000, "world-flare-hidden", &hidden, &hiddenWithout);
+    bool listed = false;
+    for (CMapObject* o : app.scene->visibleObjects)
+        listed = listed || o == tower;
+    EXPECT_TRUE(listed) << "the moved tower is in the visible set";
+    EXPECT_TRUE(sun->OnScreen());
+    EXPECT_TRUE(sun->Hidden());
+    EXPECT_EQ(hidden, hiddenWithout) << "a hidden sun draws no flare";
+    EXPECT_NE(hidden, dayWithout) << "the tower is drawn in front of the sun";
+    tower->position = savedPosition;
+    tower->worldMatrix = savedMatrix;
+
+    // At night: no flare.
+    std::vector<uint32_t> night, nightWithout;
+    withAndWithout(2000, "world-flare-night", &night, &nightWithout);
+    EXPECT_EQ(app.scene->isNight, 1);
+    EXPECT_EQ(night, nightWithout);
 }
