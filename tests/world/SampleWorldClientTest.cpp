@@ -388,6 +388,31 @@ TEST(SampleWorldClient, SkyObjectsAndWeatherStreaksOfTheSampleMap)
     const uint32_t seen = day[size_t(sy) * kWidth + sx];
     EXPECT_TRUE(Near(seen, lit, 8)) << Hex(seen) << " is not the lit tower " << Hex(lit);
 
+    // The name balloon above "Relay Tower": its text is drawn in 0x00FF00 around the tower's
+    // name point (frames with and without the balloon).
+    {
+        ASSERT_NE(tower->balloon, nullptr);
+        CTextBalloon* balloon = tower->balloon;
+        tower->balloon = nullptr;
+        const std::vector<uint32_t> unnamed = frameAt(5000, "world-shots-no-name");
+        tower->balloon = balloon;
+        const std::vector<uint32_t> named = frameAt(5000, "world-shots-name");
+        ASSERT_EQ(unnamed.size(), day.size());
+        ASSERT_EQ(named.size(), day.size());
+        int changedPixels = 0, green = 0, nearName = 0;
+        for (int y = 0; y < kHeight; ++y)
+            for (int x = 0; x < kWidth; ++x) {
+                const size_t at = size_t(y) * kWidth + x;
+                if (named[at] == unnamed[at])
+                    continue;
+                ++changedPixels;
+                green += Near(named[at], 0x00FF00, 8) ? 1 : 0;
+                nearName += std::hypot(float(x) - tower->screenX, float(y) - tower->screenY) < 120.0f ? 1 : 0;
+            }
+        EXPECT_GT(green, 10) << "green name text, " << changedPixels << " pixels changed";
+        EXPECT_EQ(nearName, changedPixels) << "around " << tower->screenX << "," << tower->screenY;
+    }
+
     // The glow in the running client: the sample set's blur effect is loaded (blur on), and
     // with the glow options above 0 the frame gets brighter, most where it is already bright
     // (the lit tower's face) and not at all with both at 0.
