@@ -2,7 +2,22 @@
 // Cache of the walking avatars' models by number, owned by the application object: models
 // load on first use (queued by FindMesh, loaded between frames) and follow the device.
 #include "world/NumberedMeshCache.h"
+#include "world/UnitMeshCache.h"
 #include "world/UnitShadowQuads.h"
+
+#include <d3dx9.h>
+
+#include <cstddef>
+
+// An avatar drawn at a matrix: the world matrix followed by the 32-bit model number.
+#pragma pack(push, 1)
+struct AvatarAtRecord {
+    D3DXMATRIX world;
+    int32_t modelNumber;
+};
+#pragma pack(pop)
+static_assert(sizeof(AvatarAtRecord) == 68, "avatar-at record size");
+static_assert(offsetof(AvatarAtRecord, modelNumber) == 64, "avatar-at model number offset");
 
 class CAvatarMeshCache : public CNumberedMeshCache {
 public:
@@ -16,4 +31,17 @@ public:
     // the last texture of the avatar model; never queues the model.
     void DrawUnitQuad(const UnitQuadRecord& unit);
     void DrawPlayerAvatarQuad(const UnitQuadRecord& avatar);
+
+    // The player's walking avatar: its model number, animation time and world matrix
+    // (the record's object type is not looked at).
+    void RenderPlayerAvatar(const UnitDrawRecord& avatar);
+    // Another character's avatar: only for object types 2 (another character) and 0; the
+    // record carries the unit's avatar model number, animation time and world matrix.
+    void RenderCharacterAvatar(const UnitDrawRecord& unit);
+    // An avatar model at a matrix, at animation time 0.
+    void RenderAt(const AvatarAtRecord& record);
+
+private:
+    // The shared draw: a model not loaded yet is queued and drawn from the next frame on.
+    void RenderModelAt(int32_t modelNumber, float animationTime, const D3DXMATRIX& world);
 };

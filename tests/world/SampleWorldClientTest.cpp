@@ -9,6 +9,8 @@
 #include "tests/support/Xdotool.h"
 
 #include "core/GameApp.h"
+#include "core/ShaderEffects.h"
+#include "interface/GameOptions.h"
 #include "gamedata/InfoRecords.h"
 #include "tools/databuilder/MapWriter.h"
 #include "units/PlayerShip.h"
@@ -16,8 +18,10 @@
 #include "world/MarkerLines.h"
 #include "world/MapObjectMeshCache.h"
 #include "world/MeshObject.h"
+#include "world/GameCamera.h"
 #include "world/Scene.h"
 #include "world/SkyDome.h"
+#include "world/Sun.h"
 #include "world/TerrainMap.h"
 #include "world/WeatherParticle.h"
 
@@ -28,6 +32,8 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <fstream>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -128,6 +134,51 @@ std::string Hex(uint32_t c)
     char text[16];
     std::snprintf(text, sizeof text, "%06X", c);
     return text;
+}
+
+// The two colours of a map's sky layer in data/sample/models/models.csv: top and horizon.
+bool SkyColours(int map, const char* layer, uint32_t* top, uint32_t* horizon)
+{
+    std::ifstream file(TestEnv("YVEX_SOURCE_DIR") + "/data/sample/models/models.csv");
+    const std::string prefix = std::to_string(map) + "," + layer + ",";
+    for (std::string line; std::getline(file, line);) {
+        if (line.compare(0, prefix.size(), prefix) != 0)
+            continue;
+        std::vector<std::string> fields;
+        std::stringstream row(line);
+        for (std::string field; std::getline(row, field, ',');)
+            fields.push_back(field);
+        if (fields.size() < 7)
+            return false;
+        *top = uint32_t(std::stoul(fields[5], nullptr, 0));
+        *horizon = uint32_t(std::stoul(fields[6], nullptr, 0));
+        return true;
+    }
+    return false;
+}
+
+// Whether a colour lies within `tolerance` (per channel) of the gradient from `a` to `b`.
+bool OnGradient(uint32_t colour, uint32_t a, uint32_t b, int tolerance)
+{
+    const Rgb c = Split(colour), x = Split(a), y = Split(b);
+    for (int step = 0; step <= 64; ++step) {
+        auto mix = [&](int from, int to) { return from + (to - from) * step / 64; };
+        if (std::abs(c.r - mix(x.r, y.r)) <= tolerance && std::abs(c.g - mix(x.g, y.g)) <= tolerance &&
+            std::abs(c.b - mix(x.b, y.b)) <= tolerance)
+            return true;
+    }
+    return false;
+}
+
+// The opacity a layer had at a pixel, from the layer drawn over two backgrounds (pixel =
+// background x (1 - alpha) + layer colour x alpha): on the blue channel, where the day and
+// night skies differ most. Negative when the backgrounds are too alike to tell.
+float LayerAlpha(uint32_t overFirst, uint32_t overSecond, uint32_t first, uint32_t second)
+{
+    const int background = int(first & 0xFF) - int(second & 0xFF);
+    if (std::abs(background) < 40)
+        return -1.0f;
+    return 1.0f - float(int(overFirst & 0xFF) - int(overSecond & 0xFF)) / float(background);
 }
 
 }  // namespace
@@ -239,6 +290,68 @@ TEST(SampleWorldClient, SkyObjectsAndWeatherStreaksOfTheSampleMap)
         }
     EXPECT_GT(darker, band * 9 / 10) << "the night sky is darker than the day sky";
     EXPECT_GT(blended, band * 9 / 10) << "dusk is the mean of day and night";
+    // By day the band shows the day layer's own texture (its gradient from the top colour to
+    // the horizon colour in the sample source), by night the night layer's.
+    uint32_t dayTop = 0, dayHorizon = 0, nightTop = 0, nightHorizon = 0;
+    ASSERT_TRUE(SkyColours(3001, "sky", &dayTop, &dayHorizon));
+    ASSERT_TRUE(SkyColours(3001, "nightsky", &nightTop, &nightHorizon));
+    int daySource = 0, nightSource = 0;
+    for (int y = 4; y < 40; y += 4)
+        for (int x = 10; x < kWidth; x += 20) {
+            const size_t at = size_t(y) * kWidth + x;
+            daySource += OnGradient(clearDay[at], dayTop, dayHorizon, 8) ? 1 : 0;
+            nightSource += OnGradient(clearNight[at], nightTop, nightHorizon, 8) ? 1 : 0;
+        }
+    EXPECT_EQ(daySource, band) << "day band = day sky texture " << Hex(dayTop) << ".." << Hex(dayHorizon);
+    EXPECT_EQ(nightSource, band) << "night band = night sky texture " << Hex(nightTop) << ".." << Hex(nightHorizon);
+
+    // A day cloud patch (alpha 160) fades by 127 of its alpha at dusk. Its opacity is read
+    // from the layer drawn over two different skies (the day layer, and the night layer
+    // in its place by day / the day layer alone at dusk), with the night clouds aside.
+    {
+        CMeshObject* daySky = dome->daySky;
+        CMeshObject* nightSky = dome->nightSky;
+        ASSERT_NE(daySky, nullptr);
+        ASSERT_NE(nightSky, nullptr);
+        dome->dayClouds = clouds[0];
+        dome->nightClouds = nullptr;
+        const std::vector<uint32_t> cloudsOverDay = frameAt(5000, "world-shots-clouds-day");
+        dome->daySky = nightSky;
+        const std::vector<uint32_t> cloudsOverNight = frameAt(5000, "world-shots-clouds-day-on-night");
+        dome->dayClouds = nullptr;
+        const std::vector<uint32_t> nightLayerByDay = frameAt(5000, "world-shots-night-layer-by-day");
+        dome->daySky = daySky;
+        dome->dayClouds = clouds[0];
+        const std::vector<uint32_t> cloudsAtDusk = frameAt(300, "world-shots-clouds-dusk");
+        dome->nightSky = nullptr;
+        const std::vector<uint32_t> cloudsAtDuskDayLayer = frameAt(300, "world-shots-clouds-dusk-day-layer");
+        dome->dayClouds = nullptr;
+        const std::vector<uint32_t> duskDayLayer = frameAt(300, "world-shots-dusk-day-layer");
+        dome->nightSky = nightSky;
+        int patch = 0, faded = 0, clear = 0, clearKept = 0;
+        for (int y = 2; y < kHeight / 3; y += 2)
+            for (int x = 2; x < kWidth; x += 4) {
+                const size_t at = size_t(y) * kWidth + x;
+                const float dayAlpha = LayerAlpha(cloudsOverDay[at], cloudsOverNight[at], clearDay[at], nightLayerByDay[at]);
+                const float duskAlpha =
+                    LayerAlpha(cloudsAtDusk[at], cloudsAtDuskDayLayer[at], clearDusk[at], duskDayLayer[at]);
+                if (dayAlpha < -0.5f || duskAlpha < -0.5f)
+                    continue;   // not sky at this pixel
+                if (std::fabs(dayAlpha - 160.0f / 255.0f) < 0.05f) {
+                    ++patch;
+                    faded += std::fabs(duskAlpha - (160.0f - 127.0f) / 255.0f) < 0.06f ? 1 : 0;
+                } else if (dayAlpha < 0.04f) {
+                    ++clear;
+                    clearKept += duskAlpha < 0.04f ? 1 : 0;
+                }
+            }
+        EXPECT_GT(patch, 20) << "cloud patches in view";
+        EXPECT_GT(faded, patch * 9 / 10) << faded << " of " << patch << " patch pixels at alpha 33 at dusk";
+        EXPECT_GT(clear, 20);
+        EXPECT_GT(clearKept, clear * 9 / 10) << "clear parts stay clear";
+        dome->dayClouds = clouds[0];
+        dome->nightClouds = clouds[1];
+    }
     // With the clouds the day and night frames still differ in the band.
     int cloudyDarker = 0;
     for (int y = 4; y < 40; y += 4)
@@ -274,6 +387,63 @@ TEST(SampleWorldClient, SkyObjectsAndWeatherStreaksOfTheSampleMap)
     const uint32_t lit = mapwriter::LitColour(0xC0C0C8, diffuse, ambient, sun.z);
     const uint32_t seen = day[size_t(sy) * kWidth + sx];
     EXPECT_TRUE(Near(seen, lit, 8)) << Hex(seen) << " is not the lit tower " << Hex(lit);
+
+    // The name balloon above "Relay Tower": its text is drawn in 0x00FF00 around the tower's
+    // name point (frames with and without the balloon).
+    {
+        ASSERT_NE(tower->balloon, nullptr);
+        CTextBalloon* balloon = tower->balloon;
+        tower->balloon = nullptr;
+        const std::vector<uint32_t> unnamed = frameAt(5000, "world-shots-no-name");
+        tower->balloon = balloon;
+        const std::vector<uint32_t> named = frameAt(5000, "world-shots-name");
+        ASSERT_EQ(unnamed.size(), day.size());
+        ASSERT_EQ(named.size(), day.size());
+        int changedPixels = 0, green = 0, nearName = 0;
+        for (int y = 0; y < kHeight; ++y)
+            for (int x = 0; x < kWidth; ++x) {
+                const size_t at = size_t(y) * kWidth + x;
+                if (named[at] == unnamed[at])
+                    continue;
+                ++changedPixels;
+                green += Near(named[at], 0x00FF00, 8) ? 1 : 0;
+                nearName += std::hypot(float(x) - tower->screenX, float(y) - tower->screenY) < 120.0f ? 1 : 0;
+            }
+        EXPECT_GT(green, 10) << "green name text, " << changedPixels << " pixels changed";
+        EXPECT_EQ(nearName, changedPixels) << "around " << tower->screenX << "," << tower->screenY;
+    }
+
+    // The glow in the running client: the sample set's blur effect is loaded (blur on), and
+    // with the glow options above 0 the frame gets brighter, most where it is already bright
+    // (the lit tower's face) and not at all with both at 0.
+    ASSERT_NE(app.shaders, nullptr);
+    EXPECT_EQ(app.shaders->blurSupported, 1);
+    EXPECT_NE(app.shaders->blurEffect, nullptr) << "Res-Eff/gb.obj of the sample set";
+    {
+        ASSERT_NE(g_pGameOptions, nullptr);
+        const int32_t savedStrength = g_pGameOptions->words[kOptionGlowStrength];
+        const int32_t savedAlpha = g_pGameOptions->words[kOptionGlowAlpha];
+        g_pGameOptions->words[kOptionGlowStrength] = 0;
+        g_pGameOptions->words[kOptionGlowAlpha] = 0;
+        const std::vector<uint32_t> plain = frameAt(5000, "world-shots-glow-off");
+        g_pGameOptions->words[kOptionGlowStrength] = 9;
+        g_pGameOptions->words[kOptionGlowAlpha] = 10;
+        const std::vector<uint32_t> glowing = frameAt(5000, "world-shots-glow-on");
+        g_pGameOptions->words[kOptionGlowStrength] = savedStrength;
+        g_pGameOptions->words[kOptionGlowAlpha] = savedAlpha;
+        ASSERT_EQ(plain.size(), day.size());
+        ASSERT_EQ(glowing.size(), day.size());
+        EXPECT_EQ(plain, day) << "both options 0: the frame as without glow";
+        long brighter = 0, darkerPixels = 0;
+        for (size_t i = 0; i < plain.size(); ++i) {
+            const Rgb g = Split(glowing[i]), p = Split(plain[i]);
+            const int d = (g.r + g.g + g.b) - (p.r + p.g + p.b);
+            brighter += d > 6 ? 1 : 0;
+            darkerPixels += d < -6 ? 1 : 0;
+        }
+        EXPECT_GT(brighter, long(plain.size()) / 4) << "the glow brightens the frame";
+        EXPECT_LT(darkerPixels, long(plain.size()) / 100);
+    }
 
     // The magenta block is of info kind 4: in view but never drawn.
     CMapObject* hidden = PlacedObject(app, 3001400, 2440.0f, 2300.0f);
@@ -401,4 +571,127 @@ TEST(SampleWorldClient, SkyObjectsAndWeatherStreaksOfTheSampleMap)
     }
     EXPECT_GT(visible, 0);
     EXPECT_GT(streaks, visible / 2) << streaks << " of " << visible;
+}
+
+// The sun's lens flare in the running client: with the craft climbing towards the day sun
+// (its flare is brightest near the craft on screen) the flare elements add light along the line from the sun's screen point through the
+// screen centre (frames with and without the flare); a tower moved between the eye and the
+// sun removes it, and at night there is none.
+TEST(SampleWorldClient, TheSunsFlareShowsAlongTheCentreLineUnlessHidden)
+{
+    Client client;
+    std::string why;
+    ASSERT_TRUE(client.Start("world-client-flare", &why)) << why;
+    ASSERT_TRUE(client.EnterGame(&why)) << why;
+    CGameApp& app = client.app;
+    ASSERT_EQ(app.ship->mapIndex, 3001);
+    ASSERT_TRUE(client.MoveCursor(400, 300));
+    for (int i = 0; i < 110; ++i)
+        client.Step(0.05f);
+    CSun* sun = app.scene->sun;
+    ASSERT_NE(sun, nullptr);
+    ASSERT_NE(sun->lensFlare, nullptr) << "Res-Tex/lens of the sample set";
+    auto frameAt = [&](uint32_t seconds, const char* name) {
+        app.scene->clockBaseSeconds = seconds;
+        client.Step(0.0f);
+        return client.Capture(name);
+    };
+    // The frame with the flare elements and the same frame with the flare set aside.
+    auto withAndWithout = [&](uint32_t seconds, const char* name, std::vector<uint32_t>* with,
+                              std::vector<uint32_t>* without) {
+        *with = frameAt(seconds, name);
+        CLensFlare* flare = sun->lensFlare;
+        sun->lensFlare = nullptr;
+        *without = frameAt(seconds, (std::string(name) + "-no-flare").c_str());
+        sun->lensFlare = flare;
+    };
+
+    // The craft over the south of the map, climbing towards the sun 15 degrees below it.
+    app.scene->clockBaseSeconds = 5000;
+    client.Step(0.0f);
+    const D3DVECTOR& light = app.scene->lights[0].Direction;
+    D3DXVECTOR3 toSun(-light.x, -light.y, -light.z);
+    D3DXVec3Normalize(&toSun, &toSun);
+    ASSERT_GT(toSun.y, 0.5f) << "the day sun stands high";
+    D3DXVECTOR3 heading(toSun.x, 0.0f, toSun.z);
+    D3DXVec3Normalize(&heading, &heading);
+    const float pitch = std::asin(toSun.y) - 15.0f * 3.14159265f / 180.0f;   // the sun above the centre
+    const D3DXVECTOR3 forward = heading * std::cos(pitch) + D3DXVECTOR3(0, 1, 0) * std::sin(pitch);
+    const D3DXVECTOR3 up = D3DXVECTOR3(0, 1, 0) * std::cos(pitch) - heading * std::sin(pitch);
+    CPlayerShip& ship = *app.ship;
+    const float place[3] = {2470.0f, 520.0f, 2000.0f};
+    std::memcpy(ship.position, place, sizeof place);
+    for (float* v : {ship.direction, ship.secondForward}) {
+        v[0] = forward.x;
+        v[1] = forward.y;
+        v[2] = forward.z;
+    }
+    for (float* v : {ship.up, ship.secondUp}) {
+        v[0] = up.x;
+        v[1] = up.y;
+        v[2] = up.z;
+    }
+    // The follow camera catches up with the climbing craft, then frames of no elapsed time.
+    for (int i = 0; i < 60; ++i)
+        client.Step(0.05f);
+    for (int i = 0; i < 20; ++i)
+        client.Step(0.0f);
+
+    std::vector<uint32_t> day, dayWithout;
+    withAndWithout(5000, "world-flare-day", &day, &dayWithout);
+    ASSERT_TRUE(sun->OnScreen()) << sun->screenX << "," << sun->screenY << " depth " << sun->screenDepth;
+    ASSERT_FALSE(sun->Hidden());
+    ASSERT_EQ(day.size(), size_t(kWidth) * kHeight);
+    ASSERT_EQ(dayWithout.size(), day.size());
+    // Changed pixels: brighter, and near the line from the sun through the centre.
+    const float sx = float(sun->screenX), sy = float(sun->screenY), cx = kWidth / 2.0f, cy = kHeight / 2.0f;
+    const float lineLength = std::hypot(cx - sx, cy - sy);
+    ASSERT_GT(lineLength, 20.0f) << "the sun is off the centre";
+    int changed = 0, brighter = 0, nearLine = 0;
+    for (int y = 0; y < kHeight; ++y)
+        for (int x = 0; x < kWidth; ++x) {
+            const size_t at = size_t(y) * kWidth + x;
+            if (day[at] == dayWithout[at])
+                continue;
+            ++changed;
+            const Rgb a = Split(day[at]), b = Split(dayWithout[at]);
+            brighter += a.r + a.g + a.b > b.r + b.g + b.b ? 1 : 0;
+            const float distance = std::fabs((cx - sx) * (sy - float(y)) - (sx - float(x)) * (cy - sy)) / lineLength;
+            nearLine += distance < 100.0f ? 1 : 0;
+        }
+    EXPECT_GT(changed, 200) << "the flare adds light";
+    EXPECT_GT(brighter, changed * 9 / 10);
+    EXPECT_GT(nearLine, changed * 9 / 10) << nearLine << " of " << changed << " near the line from " << sx << ","
+                                          << sy << " through the centre";
+
+    // The relay tower moved onto the line from the eye to the sun hides it: no flare.
+    CMapObject* tower = PlacedObject(app, 3001000, 2520.0f, 2380.0f);
+    ASSERT_NE(tower, nullptr);
+    const D3DXVECTOR3 savedPosition = tower->position;
+    const D3DXMATRIX savedMatrix = tower->worldMatrix;
+    ASSERT_NE(g_pGameCamera, nullptr);
+    const D3DXVECTOR3 eye = g_pGameCamera->view.eye;
+    const D3DXVECTOR3 across = eye + toSun * 400.0f - D3DXVECTOR3(0, 60, 0);   // the box's middle on the line
+    tower->position = across;
+    tower->worldMatrix._41 = across.x;
+    tower->worldMatrix._42 = across.y;
+    tower->worldMatrix._43 = across.z;
+    std::vector<uint32_t> hidden, hiddenWithout;
+    withAndWithout(5000, "world-flare-hidden", &hidden, &hiddenWithout);
+    bool listed = false;
+    for (CMapObject* o : app.scene->visibleObjects)
+        listed = listed || o == tower;
+    EXPECT_TRUE(listed) << "the moved tower is in the visible set";
+    EXPECT_TRUE(sun->OnScreen());
+    EXPECT_TRUE(sun->Hidden());
+    EXPECT_EQ(hidden, hiddenWithout) << "a hidden sun draws no flare";
+    EXPECT_NE(hidden, dayWithout) << "the tower is drawn in front of the sun";
+    tower->position = savedPosition;
+    tower->worldMatrix = savedMatrix;
+
+    // At night: no flare.
+    std::vector<uint32_t> night, nightWithout;
+    withAndWithout(2000, "world-flare-night", &night, &nightWithout);
+    EXPECT_EQ(app.scene->isNight, 1);
+    EXPECT_EQ(night, nightWithout);
 }

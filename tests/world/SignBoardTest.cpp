@@ -1,6 +1,6 @@
 // Sign boards: panel geometry, scrolling lines (time to cross, the window's share of a
-// line, the next line), removal and purging that keep the line on show in range, and the
-// right-aligned number cells.
+// line, the next line), removal and purging that keep the line on show in range, the
+// right-aligned number cells, and a board's text seen scrolling in captured frames.
 #include "../core/TextTextureTestDevice.h"
 #include "core/GameApp.h"
 #include "core/TextTexture.h"
@@ -8,8 +8,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <memory>
+#include <vector>
 
 namespace {
 
@@ -174,6 +177,84 @@ TEST_F(SignBoardTest, EveryLayerLowersTheDepthBias)
     board_->InvalidateDeviceObjects();
     EXPECT_EQ(board_->vertexBuffer, nullptr);
     EXPECT_EQ(board_->RestoreDeviceObjects(), 0);
+}
+
+// A board seen from the front (right-handed, as the game views the world): its text panel's
+// line moves left across the panel as the board ticks, by the share of the panel the scroll
+// speed gives.
+TEST_F(SignBoardTest, ABoardsTextScrollsAcrossItsPanelInTheFrame)
+{
+    CSignBoard board(2, 60.0f, 20.0f, 0x00FFFF00, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 1);
+    board.AddImagePanel(7, 0.0f, 5.0f, 60.0f, 10.0f, 200, 20, 0.1f, 1);
+    board.AddText(7, "Arial", 16, 1, "WWWW");
+    ASSERT_EQ(board.RestoreDeviceObjects(), 0);
+    SignPanel* panel = board.textPanels.at(0);
+    IDirect3DDevice9* device = device_.device;
+    D3DXMATRIX view, projection;
+    const D3DXVECTOR3 eye(0, 0, 80), at(0, 0, 0), up(0, 1, 0);   // in front of the board
+    D3DXMatrixLookAtRH(&view, &eye, &at, &up);
+    D3DXMatrixPerspectiveFovRH(&projection, D3DX_PI / 3, float(TestDevice::kWidth) / TestDevice::kHeight, 1.0f,
+                               1000.0f);
+    auto frame = [&] {
+        return device_.Frame(0, [&] {
+            device->SetTransform(D3DTS_VIEW, &view);
+            device->SetTransform(D3DTS_PROJECTION, &projection);
+            device->SetRenderState(D3DRS_LIGHTING, FALSE);
+            float bias = 0.0f;
+            board.Render(&bias);
+        });
+    };
+    // Text-coloured pixels per column: the text colour is a GDI colour (0x00BBGGRR), so
+    // 0x00FFFF00 draws cyan.
+    auto columns = [](const std::vector<uint32_t>& pixels, int* count) {
+        std::vector<int> perColumn(TestDevice::kWidth, 0);
+        *count = 0;
+        for (size_t i = 0; i < pixels.size(); ++i) {
+            const uint32_t c = pixels[i];
+            if ((c >> 16 & 0xFF) < 100 && (c >> 8 & 0xFF) > 150 && (c & 0xFF) > 150) {
+                ++perColumn[i % TestDevice::kWidth];
+                ++*count;
+            }
+        }
+        return perColumn;
+    };
+    board.Tick(0.5f);
+    const std::vector<uint32_t> early = frame();
+    board.Tick(1.0f);
+    const std::vector<uint32_t> later = frame();
+    ASSERT_FALSE(early.empty());
+    ASSERT_FALSE(later.empty());
+    int earlyCount = 0, laterCount = 0;
+    const std::vector<int> earlyColumns = columns(early, &earlyCount), laterColumns = columns(later, &laterCount);
+    EXPECT_GT(earlyCount, 20) << "the line's text is drawn";
+    EXPECT_GT(laterCount, 20);
+    // The panel's width on screen and the share of the line it shows give the expected step:
+    // 0.1 line widths a second for 1 s.
+    D3DVIEWPORT9 viewport{};
+    device->GetViewport(&viewport);
+    D3DXVECTOR3 left, right;
+    const D3DXVECTOR3 leftCorner(panel->corners[0].x, panel->corners[0].y, panel->corners[0].z);
+    const D3DXVECTOR3 rightCorner(panel->corners[1].x, panel->corners[1].y, panel->corners[1].z);
+    D3DXVec3Project(&left, &leftCorner, &viewport, &projection, &view, &board.worldMatrix);
+    D3DXVec3Project(&right, &rightCorner, &viewport, &projection, &view, &board.worldMatrix);
+    const double panelPixels = std::fabs(double(right.x - left.x));
+    const double share = double(panel->pixelWidth) / double(panel->lines.at(0)->width);
+    const double expected = 0.1 / share * panelPixels;
+    EXPECT_GT(panelPixels, 100.0);
+    // The line's start ("*") enters at the panel's right edge and moves left; the left half
+    // of the panel also shows the texture's far part (its addressing wraps), so the start is
+    // the leftmost text column of the right half.
+    const int middle = int((left.x + right.x) / 2);
+    auto start = [&](const std::vector<int>& perColumn) {
+        for (int x = middle; x < int(perColumn.size()); ++x)
+            if (perColumn[size_t(x)] > 0)
+                return x;
+        return -1;
+    };
+    const int earlyStart = start(earlyColumns), laterStart = start(laterColumns);
+    EXPECT_GT(earlyStart, middle);
+    EXPECT_NEAR(double(earlyStart - laterStart), expected, expected * 0.3) << earlyStart << " -> " << laterStart;
+    board.InvalidateDeviceObjects();
 }
 
 }  // namespace
