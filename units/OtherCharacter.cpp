@@ -581,6 +581,14 @@ void COtherCharacter::UpdateGroundShadow()
         corner.y = ground;
         shadowCorners[k] = corner;
     }
+    WriteShadowQuad(shadowCorners);
+}
+
+bool COtherCharacter::ItemEffectsShownTo(uint8_t ownInfluence) const
+{
+    if (influenceRestricted == 0 || restrictionWord == 0)
+        return true;
+    return InfluenceMatches(ownInfluence, info.influence, 1) != 0;
 }
 
 void COtherCharacter::Tick()

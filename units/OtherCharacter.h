@@ -77,6 +77,8 @@ public:
     void AvatarGroundHeight();
     // The label point projected to the screen (screenX, screenY, screenDepth).
     void ProjectLabel(const Vec3& labelPoint);
+    // Whether the late effect walk draws its item effects for a craft of that influence.
+    bool ItemEffectsShownTo(uint8_t ownInfluence) const;
     // The roll's angle in radians this frame (0 when not rolling).
     float RollAngle(float dt);
 
@@ -124,6 +126,13 @@ public:
     char bazaarTitle[kBazaarTitleSize] = {};
     uint32_t bazaarColour = 0;
     CNodeBase* deathTargetEffect = nullptr;
+    // Non-zero asks the effect passes to test its mesh effects drawn without depth test
+    // against the map objects between them and the eye.
+    int32_t occlusionWord = 0;
+    // With the flag set and a restriction word other than 0, its item effects show only
+    // to a craft of a matching influence.
+    uint8_t influenceRestricted = 0;
+    uint32_t restrictionWord = 0;
     CBodyConditionEffectSet* avatarSet = nullptr;
     BodyConditionMask avatarStartMask = 0;
 
