@@ -39,7 +39,8 @@ public:
     int32_t GetPartShift() const override { return OtherCharacterPartShift(info.unitKind); }
     uint16_t GetGearUnitKind() const override { return info.unitKind; }
     void Tick() override;
-    // The child nodes (the name tag) and the shop title follow the device.
+    // The child nodes (the name tag, the ground quad) and the shop title follow the
+    // device; a lost device also ends the mounts, which the restore builds again.
     int32_t InitDeviceObjects() override;
     int32_t RestoreDeviceObjects() override;
     int32_t InvalidateDeviceObjects() override;
@@ -110,6 +111,7 @@ public:
     int32_t nearOwnCraft = 0;
     int32_t farFromOwnCraft = 0;
     int32_t equipmentBuilt = 0;
+    int32_t mountsLost = 0;           // built mounts ended by a lost device, to build again
     int32_t underWater = 0;
     int32_t rolling = 0, rollLeft = 0, rollRight = 0;
     float rollTime = 0.0f;
@@ -142,6 +144,8 @@ private:
     void ReloadArmourModel();
     void BuildWeaponMount(int kind, uint32_t itemNumber);
     void BuildAccessory(int kind, uint32_t itemNumber);
+    // The mounts of the render block, and the armour's model again when asked.
+    void BuildEquipment(bool reloadArmour);
     void EndDeathTarget();
     void MakeNameTag();
     void FreeTitleBalloon();

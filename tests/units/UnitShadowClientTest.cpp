@@ -11,6 +11,7 @@
 #include "tools/databuilder/Painter.h"
 #include "units/MonsterUnit.h"
 #include "units/OtherCharacter.h"
+#include "world/EffectObject.h"
 #include "world/Scene.h"
 #include "world/UnitShadowQuads.h"
 
@@ -154,9 +155,9 @@ TEST(UnitShadowsClient, OtherUnitsCastTheirGroundShadowsWithTheShadowOption)
     EXPECT_NEAR(MeanBrightness(shaded, 40, 560, 8), MeanBrightness(plain, 40, 560, 8), 3.0);
 }
 
-// A reset device takes the quads' buffers with it; the units make them again in their
-// restore, so after the reset the cyan pilot, the magenta monster and the dark quads under
-// them are all back on screen.
+// A reset device takes the quads' buffers and the pilot's mounts with it; the units make
+// them again in their restore, so after the reset the cyan pilot (with its weapon), the
+// magenta monster and the dark quads under them are all back on screen.
 TEST(UnitShadowsClient, AfterADeviceResetTheUnitsAndTheirShadowsAreDrawnAgain)
 {
     const std::string units = Unix("units-shadow-reset.csv");
@@ -202,8 +203,13 @@ TEST(UnitShadowsClient, AfterADeviceResetTheUnitsAndTheirShadowsAreDrawnAgain)
             << "the monster's shadow " << which << " at " << mx << "," << my;
     };
     check("before");
+    ASSERT_NE(client.Pilot()->Mount(kMountPrimary), nullptr) << "the pilot's weapon is mounted";
 
     ASSERT_EQ(S_OK, client.app.Reset3DEnvironment());
+    // The pilot's mounts, ended with the lost device, are built again on the restore.
+    ASSERT_NE(client.Pilot()->Mount(kMountPrimary), nullptr);
+    EXPECT_EQ(client.Pilot()->Mount(kMountPrimary)->alive, 1);
+    EXPECT_EQ(client.Pilot()->Mount(kMountPrimary)->effectNumber, 7100010);
     for (CUnitObject* unit : {static_cast<CUnitObject*>(client.Pilot()), static_cast<CUnitObject*>(client.Monster())}) {
         ASSERT_NE(unit->shadowQuad, nullptr);
         EXPECT_NE(static_cast<CUnitShadowQuad*>(unit->shadowQuad)->Buffer(), nullptr) << "made again on restore";

@@ -1,12 +1,14 @@
-// The other units' ground quads as the units see them: a quad node per unit, made through
-// the application and kept as a child so the device steps reach it, gone with the unit;
-// the ground corners handed to it in an order whose strip covers the whole square. Also
-// the late effect walk's influence rule for a character's item effects.
+// The other units across the device's life, as the units see it: a ground quad node per
+// unit, made through the application and kept as a child so the device steps reach it,
+// gone with the unit; the ground corners handed to it in an order whose strip covers the
+// whole square; a character's mounts ended by a lost device and built again on restore.
+// Also the late effect walk's influence rule for a character's item effects.
 #include "gamedata/InfoRecords.h"
 #include "tests/units/UnitObjectInfoFixture.h"
 #include "units/MonsterUnit.h"
 #include "units/OtherCharacter.h"
 #include "world/EffectManager.h"
+#include "world/EffectObject.h"
 
 #include <gtest/gtest.h>
 
@@ -47,6 +49,7 @@ public:
     void EndOwnedEffect(CNodeBase*, uint32_t) override {}
     void SetSceneEffectCondition(uint32_t, BodyConditionMask) override {}
     const MonsterInfo* FindMonster(uint32_t n) override { return n == kMonsterNumber ? &monster : nullptr; }
+    const ItemInfo* FindItem(uint32_t n) override { return n == engine.itemNumber ? &engine : nullptr; }
     int GridCellsX() override { return 10; }
     int GridCellsZ() override { return 10; }
     float GroundHeightAt(const Vec3&) override { return 20.0f; }
@@ -61,6 +64,7 @@ public:
 
     CNodeBase root;
     MonsterInfo monster = {};
+    ItemInfo engine = {};
     bool makeQuads = true;
     std::map<CNodeBase*, std::vector<Vec3>> written;
 };
@@ -110,6 +114,8 @@ protected:
         ASSERT_TRUE(WriteUnitObjectInfo(path_));
         ASSERT_TRUE(manager_.LoadObjectInfo(path_.c_str()));
         FillScoutMonster(&world_.monster);
+        world_.engine.itemNumber = 7010020;
+        world_.engine.modelNumber = 7020010;
         CUnitObject::world = &world_;
         QuadNode::live = 0;
     }
@@ -188,6 +194,38 @@ TEST_F(UnitShadowQuads, TheGroundCornersGoToTheQuadAsAStripThatCoversTheSquare)
     }
     delete pilot;
     delete drone;
+}
+
+TEST_F(UnitShadowQuads, ALostDeviceEndsACharactersMountsAndTheRestoreBuildsThemAgain)
+{
+    OtherCharacterInfo info = Character(60, 2);
+    info.render[kRenderEngine] = 7010020;
+    COtherCharacter* pilot = new COtherCharacter(info);
+    pilot->RefreshEquipment();
+    CEffectObject* const engine = pilot->Mount(kMountEngine);
+    ASSERT_NE(engine, nullptr);
+    EXPECT_EQ(engine->effectNumber, 7020010);
+
+    pilot->InvalidateDeviceObjects();
+    EXPECT_EQ(pilot->Mount(kMountEngine), nullptr);
+    EXPECT_EQ(engine->alive, 0) << "ended in the effect list";
+    pilot->RestoreDeviceObjects();
+    CEffectObject* const again = pilot->Mount(kMountEngine);
+    ASSERT_NE(again, nullptr);
+    EXPECT_EQ(again->effectNumber, 7020010);
+    EXPECT_EQ(again->alive, 1);
+    EXPECT_EQ(pilot->equipmentBuilt, 1);
+    // A second restore builds nothing more.
+    pilot->RestoreDeviceObjects();
+    EXPECT_EQ(pilot->Mount(kMountEngine), again);
+    delete pilot;
+
+    // A character whose equipment was never built gets none from a reset.
+    COtherCharacter* bare = new COtherCharacter(info);
+    bare->InvalidateDeviceObjects();
+    bare->RestoreDeviceObjects();
+    EXPECT_EQ(bare->Mount(kMountEngine), nullptr);
+    delete bare;
 }
 
 TEST_F(UnitShadowQuads, ItemEffectsOfARestrictedCharacterShowOnlyToAMatchingInfluence)
