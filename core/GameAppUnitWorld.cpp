@@ -27,7 +27,10 @@
 #include "world/GameCamera.h"
 #include "world/MeshObject.h"
 #include "world/MonsterMeshCache.h"
+#include "world/AvatarMeshCache.h"
+#include "world/EffectContext.h"
 #include "world/UnitMeshCache.h"
+#include "world/UnitShadowQuads.h"
 #include "world/Scene.h"
 #include "world/TerrainMap.h"
 #include "world/TerrainQueries.h"
@@ -380,8 +383,58 @@ UnitDrawRecord UnitDraw(const CUnitObject& unit, int32_t objectType, uint8_t opa
 // Other characters draw the model of their gear from the application's unit mesh cache,
 // monsters theirs from the scene's monster cache; a model not loaded yet is queued and
 // drawn from the next frame on.
+namespace {
+
+// The unit's quad buffer on the running device, or null.
+IDirect3DVertexBuffer9* QuadBufferOf(const CUnitObject& unit)
+{
+    return unit.shadowQuad != nullptr ? static_cast<CUnitShadowQuad*>(unit.shadowQuad)->Buffer() : nullptr;
+}
+
+// The record of a unit's ground quad: shown while its probe put the corners on the ground.
+UnitQuadRecord QuadRecordOf(const CUnitObject& unit, int32_t shadowVisible, int32_t modelNumber)
+{
+    UnitQuadRecord quad;
+    quad.modelNumber = modelNumber;
+    quad.onGround = shadowVisible;
+    quad.state = unit.state;
+    quad.quad = QuadBufferOf(unit);
+    return quad;
+}
+
+// The unit's ground quad, drawn once per frame in the units' pass just before its model
+// (not in the detail passes that draw some models a second time): a monster's textured
+// from its own mesh, a gear's from the unit cache, a walking character's from the avatar
+// cache; a character hidden by its cloak casts none.
+void DrawUnitShadow(CUnitObject* unit, CGameApp& app)
+{
+    if (unit->unitType == 3) {
+        CMonsterUnit* monster = static_cast<CMonsterUnit*>(unit);
+        if (monster->shadowVisible && monster->record != nullptr && g_pScene != nullptr &&
+            g_pScene->monsterMeshes != nullptr)
+            g_pScene->monsterMeshes->DrawMonsterQuad(
+                QuadRecordOf(*monster, monster->shadowVisible, static_cast<int32_t>(monster->record->modelNumber)));
+        return;
+    }
+    if (unit->unitType != 2)
+        return;
+    COtherCharacter* character = static_cast<COtherCharacter*>(unit);
+    if (!character->shadowVisible || character->opacity == 0)
+        return;
+    if (character->characterMode != 0) {
+        if (app.avatarMeshes != nullptr)
+            app.avatarMeshes->DrawUnitQuad(
+                QuadRecordOf(*character, character->shadowVisible, character->avatarModelNumber));
+    } else if (app.unitMeshes != nullptr) {
+        app.unitMeshes->DrawUnitQuad(QuadRecordOf(*character, character->shadowVisible, character->modelNumber));
+    }
+}
+
+}  // namespace
+
 void CGameAppUnitWorld::DrawUnit(CUnitObject* unit)
 {
+    DrawUnitShadow(unit, m_app);
     if (unit->unitType == 3) {
         DrawMonsterModel(static_cast<CMonsterUnit*>(unit));
         return;
@@ -430,8 +483,13 @@ void CGameAppUnitWorld::WalkUnitEffects(CEffectManager* manager, int lateWalk)
         return;
     for (const auto& entry : scene->characters) {
         COtherCharacter* character = entry.second;
-        if (character != nullptr && character->alive && character->effectSet != nullptr)
-            manager->VisitCarrierSet(character->effectSet, lateWalk, character->opacity);
+        if (character == nullptr || !character->alive || character->effectSet == nullptr)
+            continue;
+        if (lateWalk)
+            manager->occlusionTest = character->occlusionWord;
+        manager->VisitCarrierSet(character->effectSet, lateWalk, character->opacity);
+        if (lateWalk)
+            manager->occlusionTest = 0;
     }
     for (const auto& entry : scene->monsters) {
         CMonsterUnit* monster = entry.second;
@@ -604,6 +662,27 @@ bool CGameAppUnitWorld::MapHasTerrain()
 }
 
 int CGameAppUnitWorld::ShadowOption() { return g_pGameOptions != nullptr ? g_pGameOptions->words[4] : 0; }
+
+// The quad is made ready on the running device at once (units come and go between the
+// device's restores); its own device steps follow the unit's.
+CNodeBase* CGameAppUnitWorld::MakeShadowQuad(CNodeBase* owner)
+{
+    CUnitShadowQuad* quad = new CUnitShadowQuad(owner);
+    quad->InitDeviceObjects();
+    quad->RestoreDeviceObjects();
+    return quad;
+}
+
+void CGameAppUnitWorld::WriteShadowQuad(CNodeBase* quad, const Vec3 (&strip)[4])
+{
+    if (quad == nullptr)
+        return;
+    const float points[4][3] = {{strip[0].x, strip[0].y, strip[0].z},
+                                {strip[1].x, strip[1].y, strip[1].z},
+                                {strip[2].x, strip[2].y, strip[2].z},
+                                {strip[3].x, strip[3].y, strip[3].z}};
+    static_cast<CUnitShadowQuad*>(quad)->WriteCorners(points);
+}
 
 CNodeBase* CGameAppUnitWorld::OwnCandidateTarget()
 {
@@ -836,8 +915,32 @@ void DrawTagAt(CNodeBase* tag, float x, float y, float depth)
 
 } // namespace
 
+namespace {
+
+// The effect walks' questions about an owner that is another character (or the own craft).
+bool EffectOwnerInCharacterMode(const CObject3D* unit)
+{
+    if (unit != nullptr && unit == g_effectContext.ownCraft)
+        return g_pGameApp != nullptr && g_pGameApp->characterMode != FALSE;
+    const COtherCharacter* character = dynamic_cast<const COtherCharacter*>(unit);
+    return character != nullptr && character->characterMode != 0;
+}
+
+bool EffectOwnerInfluenceAllows(const CObject3D* unit)
+{
+    const COtherCharacter* character = dynamic_cast<const COtherCharacter*>(unit);
+    if (character == nullptr)
+        return true;
+    const uint8_t own = g_pGameApp != nullptr && g_pGameApp->ship != nullptr ? g_pGameApp->ship->influence : 0;
+    return character->ItemEffectsShownTo(own);
+}
+
+}  // namespace
+
 void CGameAppUnitWorld::BindClient(CScene* scene)
 {
+    g_effectContext.hooks.inCharacterMode = &EffectOwnerInCharacterMode;
+    g_effectContext.hooks.influenceAllows = &EffectOwnerInfluenceAllows;
     CBodyConditionEffectSet::playSoundByName = &PlaySetSound;
     CWeatherParticle::world.frameTime = &DropFrameTime;
     CWeatherParticle::world.camera = &DropCamera;

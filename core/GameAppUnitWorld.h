@@ -70,6 +70,8 @@ public:
     float CameraGroundHeight(const Vec3& point) override;
     bool MapHasTerrain() override;
     int ShadowOption() override;
+    CNodeBase* MakeShadowQuad(CNodeBase* owner) override;
+    void WriteShadowQuad(CNodeBase* quad, const Vec3 (&strip)[4]) override;
     CNodeBase* OwnCandidateTarget() override;
     bool EventObjectNear(const Vec3& point, float radius) override;
     float MapObjectDistanceBelow(const Vec3& from) override;
@@ -98,7 +100,8 @@ public:
     static void DrawCharacterUnit(COtherCharacter* character);
     static void DrawOwnCraft();
     // The effect passes' walk over the other characters and the monsters: their
-    // body-condition sets, with the unit's alpha.
+    // body-condition sets, with the unit's alpha; in the late walk a character's
+    // occlusion word stands in the manager's occlusion test while its set is drawn.
     static void WalkUnitEffects(CEffectManager* manager, int lateWalk);
 
 private:

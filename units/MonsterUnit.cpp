@@ -158,6 +158,7 @@ void CMonsterUnit::UpdateGroundShadow()
         corner.y = ground;
         shadowCorners[k] = corner;
     }
+    WriteShadowQuad(shadowCorners);
 }
 
 void CMonsterUnit::ApplyMove(const Vec3& reported, const Vec3& reportedForward)

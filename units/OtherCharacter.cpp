@@ -140,13 +140,22 @@ int32_t COtherCharacter::RestoreDeviceObjects()
 {
     if (titleBalloon != nullptr)
         titleBalloon->RestoreDeviceObjects();
-    return CUnitObject::RestoreDeviceObjects();
+    const int32_t result = CUnitObject::RestoreDeviceObjects();
+    // The mounts given up with the lost device come back from the kept render block;
+    // nothing else would rebuild them before the next equipment message.
+    if (mountsLost && alive)
+        BuildEquipment(false);   // the model stays: only the mounts went
+    mountsLost = 0;
+    return result;
 }
 
 int32_t COtherCharacter::InvalidateDeviceObjects()
 {
     if (titleBalloon != nullptr)
         titleBalloon->InvalidateDeviceObjects();
+    mountsLost = (mountsLost || equipmentBuilt) ? 1 : 0;
+    RemoveAllMounts();
+    equipmentBuilt = 0;
     return CUnitObject::InvalidateDeviceObjects();
 }
 
@@ -309,7 +318,9 @@ void COtherCharacter::BuildAccessory(int kind, uint32_t itemNumber)
         CreateMountEffects(kind, static_cast<int32_t>(item->modelNumber), characterMode);
 }
 
-void COtherCharacter::RefreshEquipment()
+void COtherCharacter::RefreshEquipment() { BuildEquipment(true); }
+
+void COtherCharacter::BuildEquipment(bool reloadArmour)
 {
     if (!characterMode) {
         BuildWeaponMount(kMountPrimary, info.render[kRenderPrimary]);
@@ -320,7 +331,7 @@ void COtherCharacter::RefreshEquipment()
         RemoveMount(kMountRadar);
         if (const ItemInfo* radar = FindItem(info.render[kRenderRadar]))
             CreateMountEffects(kMountRadar, static_cast<int32_t>(radar->modelNumber) + 500000, 0);
-        if (FindItem(info.render[kRenderArmour]) != nullptr)
+        if (reloadArmour && FindItem(info.render[kRenderArmour]) != nullptr)
             ReloadArmourModel();
     }
     BuildAccessory(kMountAccessory9, info.render[kRenderPos3]);
@@ -581,6 +592,14 @@ void COtherCharacter::UpdateGroundShadow()
         corner.y = ground;
         shadowCorners[k] = corner;
     }
+    WriteShadowQuad(shadowCorners);
+}
+
+bool COtherCharacter::ItemEffectsShownTo(uint8_t ownInfluence) const
+{
+    if (influenceRestricted == 0 || restrictionWord == 0)
+        return true;
+    return InfluenceMatches(ownInfluence, info.influence, 1) != 0;
 }
 
 void COtherCharacter::Tick()

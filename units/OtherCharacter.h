@@ -39,7 +39,8 @@ public:
     int32_t GetPartShift() const override { return OtherCharacterPartShift(info.unitKind); }
     uint16_t GetGearUnitKind() const override { return info.unitKind; }
     void Tick() override;
-    // The child nodes (the name tag) and the shop title follow the device.
+    // The child nodes (the name tag, the ground quad) and the shop title follow the
+    // device; a lost device also ends the mounts, which the restore builds again.
     int32_t InitDeviceObjects() override;
     int32_t RestoreDeviceObjects() override;
     int32_t InvalidateDeviceObjects() override;
@@ -77,6 +78,8 @@ public:
     void AvatarGroundHeight();
     // The label point projected to the screen (screenX, screenY, screenDepth).
     void ProjectLabel(const Vec3& labelPoint);
+    // Whether the late effect walk draws its item effects for a craft of that influence.
+    bool ItemEffectsShownTo(uint8_t ownInfluence) const;
     // The roll's angle in radians this frame (0 when not rolling).
     float RollAngle(float dt);
 
@@ -108,6 +111,7 @@ public:
     int32_t nearOwnCraft = 0;
     int32_t farFromOwnCraft = 0;
     int32_t equipmentBuilt = 0;
+    int32_t mountsLost = 0;           // built mounts ended by a lost device, to build again
     int32_t underWater = 0;
     int32_t rolling = 0, rollLeft = 0, rollRight = 0;
     float rollTime = 0.0f;
@@ -124,6 +128,13 @@ public:
     char bazaarTitle[kBazaarTitleSize] = {};
     uint32_t bazaarColour = 0;
     CNodeBase* deathTargetEffect = nullptr;
+    // Non-zero asks the effect passes to test its mesh effects drawn without depth test
+    // against the map objects between them and the eye.
+    int32_t occlusionWord = 0;
+    // With the flag set and a restriction word other than 0, its item effects show only
+    // to a craft of a matching influence.
+    uint8_t influenceRestricted = 0;
+    uint32_t restrictionWord = 0;
     CBodyConditionEffectSet* avatarSet = nullptr;
     BodyConditionMask avatarStartMask = 0;
 
@@ -133,6 +144,8 @@ private:
     void ReloadArmourModel();
     void BuildWeaponMount(int kind, uint32_t itemNumber);
     void BuildAccessory(int kind, uint32_t itemNumber);
+    // The mounts of the render block, and the armour's model again when asked.
+    void BuildEquipment(bool reloadArmour);
     void EndDeathTarget();
     void MakeNameTag();
     void FreeTitleBalloon();

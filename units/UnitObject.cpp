@@ -36,8 +36,27 @@ BodyConditionMask EngineMask(uint32_t low, uint32_t high)
 
 } // namespace
 
-// Every unit keeps the effects of its running skills.
-CUnitObject::CUnitObject() { skillEffects = new CSkillEffectList(this); }
+// Every unit keeps the effects of its running skills and, where the application draws,
+// its ground quad (a child, so the device steps reach it).
+CUnitObject::CUnitObject()
+{
+    skillEffects = new CSkillEffectList(this);
+    if (world != nullptr) {
+        shadowQuad = world->MakeShadowQuad(this);
+        if (shadowQuad != nullptr)
+            AddChild(shadowQuad);
+    }
+}
+
+void CUnitObject::WriteShadowQuad(const Vec3 (&corners)[4])
+{
+    if (world == nullptr || shadowQuad == nullptr)
+        return;
+    // Written in the corners' own order the strip's two triangles would overlap and
+    // leave a third of the square bare.
+    const Vec3 strip[4] = {corners[3], corners[0], corners[2], corners[1]};
+    world->WriteShadowQuad(shadowQuad, strip);
+}
 
 CUnitObject::~CUnitObject()
 {

@@ -122,6 +122,11 @@ public:
     virtual bool MapHasTerrain() { return false; }
     virtual int ShadowOption() { return 0; }
     virtual void AddShadowUnit(CNodeBase*) {}
+    // The unit's ground quad: a device-side child node made for `owner` (ready on the
+    // running device; null where nothing draws), and its four vertices' positions written
+    // in strip order.
+    virtual CNodeBase* MakeShadowQuad(CNodeBase*) { return nullptr; }
+    virtual void WriteShadowQuad(CNodeBase*, const Vec3 (&)[4]) {}
     // Whether a map event object lies within `radius` (horizontally) of the point, and
     // the distance straight down from a point to the map objects below it (10000.0: none).
     virtual bool EventObjectNear(const Vec3&, float) { return false; }
@@ -254,6 +259,11 @@ public:
         visibilityMode = mode;
         alpha = alphaValue;
     }
+    // The ground shadow's corners (position +- (forward +- side) x radius, in the order
+    // front-right, front-left, back-left, back-right) into the unit's quad, as the strip
+    // back-right, front-right, back-left, front-left that covers the whole square.
+    void WriteShadowQuad(const Vec3 (&corners)[4]);
+
     void SetEnemyFlag(uint32_t bits, int set) { enemyFlags = set ? (enemyFlags | bits) : (enemyFlags & ~bits); }
     int HasEnemyFlag(uint32_t bits) const { return (enemyFlags & bits) != 0 ? 1 : 0; }
     uint32_t EnemyRelationBits() const override { return enemyFlags; }
@@ -268,6 +278,7 @@ public:
     int32_t avatarModelNumber = 0;
     uint32_t enemyFlags = 0;
     Vec3 weaponAim;
+    CNodeBase* shadowQuad = nullptr;   // the ground quad, a child node; null where nothing draws
 
 private:
     BodyConditionMask Shifted(BodyConditionMask m) const;

@@ -4,6 +4,7 @@
 // not queued: the unit's own draw asks for it.
 #include "world/UnitShadowQuads.h"
 
+#include "core/GameApp.h"
 #include "world/AvatarMeshCache.h"
 #include "world/MeshObject.h"
 #include "world/MonsterMeshCache.h"
@@ -148,4 +149,54 @@ void CAvatarMeshCache::DrawUnitQuad(const UnitQuadRecord& unit)
 void CAvatarMeshCache::DrawPlayerAvatarQuad(const UnitQuadRecord& avatar)
 {
     DrawQuad(LoadedMesh(*this, avatar.modelNumber), avatar.quad);
+}
+
+CUnitShadowQuad::~CUnitShadowQuad() { Release(); }
+
+void CUnitShadowQuad::Release()
+{
+    if (buffer_ != nullptr)
+        buffer_->Release();
+    buffer_ = nullptr;
+    device_ = nullptr;
+}
+
+int32_t CUnitShadowQuad::RestoreDeviceObjects()
+{
+    if (buffer_ != nullptr && device_ == g_pD3DDevice)
+        return 0;
+    Release();
+    if (g_pD3DDevice == nullptr)
+        return 0;
+    buffer_ = CreateUnitQuadBuffer(g_pD3DDevice);
+    if (buffer_ == nullptr) {
+        if (g_pGameApp != nullptr)
+            g_pGameApp->FatalResourceError(5);
+        return E_FAIL;
+    }
+    device_ = g_pD3DDevice;
+    return 0;
+}
+
+int32_t CUnitShadowQuad::InvalidateDeviceObjects()
+{
+    Release();
+    return 0;
+}
+
+int32_t CUnitShadowQuad::DeleteDeviceObjects()
+{
+    Release();
+    return 0;
+}
+
+bool CUnitShadowQuad::WriteCorners(const float corners[4][3])
+{
+    IDirect3DVertexBuffer9* quad = Buffer();
+    return quad != nullptr && WriteUnitQuadCorners(quad, corners);
+}
+
+IDirect3DVertexBuffer9* CUnitShadowQuad::Buffer() const
+{
+    return device_ == g_pD3DDevice ? buffer_ : nullptr;
 }

@@ -3,6 +3,8 @@
 // probe writes each frame (the ground shadow); the mesh caches draw it with the last
 // texture of the unit's model. The cache classes declare the draws; this header holds
 // the vertex layout, the record a draw takes and the buffer helpers.
+#include "world/NodeBase.h"
+
 #include <d3d9.h>
 
 #include <cstddef>
@@ -37,3 +39,30 @@ IDirect3DVertexBuffer9* CreateUnitQuadBuffer(IDirect3DDevice9* device);
 // Writes four corners into the positions of the buffer's vertices 0..3 (colours and
 // texture pairs stay). False when the buffer is null or cannot be locked.
 bool WriteUnitQuadCorners(IDirect3DVertexBuffer9* quad, const float corners[4][3]);
+
+// A unit's ground quad on the device: a child node of its unit, so the unit's device
+// steps reach it. RestoreDeviceObjects makes the buffer on the running device (a failure
+// is the application's fatal resource error 5), InvalidateDeviceObjects gives it back; the
+// unit's tick writes the corners and the unit's draw hands the buffer to the mesh cache.
+// It draws nothing in the node walk.
+class CUnitShadowQuad : public CNodeBase {
+public:
+    explicit CUnitShadowQuad(CNodeBase* owner) : CNodeBase(owner) {}
+    ~CUnitShadowQuad() override;
+
+    int32_t RestoreDeviceObjects() override;
+    int32_t InvalidateDeviceObjects() override;
+    int32_t DeleteDeviceObjects() override;
+    void Render() override {}
+
+    // The corners into the buffer's positions (strip order); false without a buffer.
+    bool WriteCorners(const float corners[4][3]);
+    // The buffer while it belongs to the running device, else null.
+    IDirect3DVertexBuffer9* Buffer() const;
+
+private:
+    void Release();
+
+    IDirect3DVertexBuffer9* buffer_ = nullptr;
+    IDirect3DDevice9* device_ = nullptr;   // the device the buffer was made on
+};

@@ -33,6 +33,7 @@
 #include <d3dx9.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <fstream>
@@ -193,4 +194,15 @@ TEST(UnitNameTagsClient, RainFromTheServerFallsAsDropsThatEndInTheGround)
     EXPECT_GT(startY, ground + 50.0f);
     EXPECT_GT(last.y, ground - 10.0f) << "the drop ended where it had sunk 10 units in";
     EXPECT_LT(last.y, ground + 40.0f);
+    // Where it ended it leaves its splash: the sample's spark, a live effect object with
+    // its effects.
+    ASSERT_NE(client.app.effectRoot, nullptr);
+    int splashes = 0;
+    for (CNodeBase* node = client.app.effectRoot->firstChild; node != nullptr; node = node->next) {
+        const CEffectObject* splash = dynamic_cast<CEffectObject*>(node);
+        if (splash != nullptr && splash->effectNumber == 1100001 && splash->alive && splash->effectSet != nullptr &&
+            std::hypot(splash->position.x - last.x, splash->position.z - last.z) < 15.0f)
+            ++splashes;
+    }
+    EXPECT_GT(splashes, 0) << "no splash where the drop ended";
 }

@@ -1,0 +1,132 @@
+// Another character's mounted equipment in the running application against the stand-in
+// under Wine: the weapon its render information names is mounted on it as effect objects
+// of the application's effect list, and their barrels are drawn on the character, moving
+// with it. Captures are saved as BMPs beside the test log.
+#include "tests/units/HeldUnitsClient.h"
+#include "tests/core/BackBufferCapture.h"
+
+#include "core/GameApp.h"
+#include "tools/databuilder/ModelWriter.h"
+#include "tools/databuilder/Painter.h"
+#include "units/OtherCharacter.h"
+#include "world/EffectObject.h"
+#include "world/Scene.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <string>
+#include <vector>
+
+namespace mw = modelwriter;
+
+namespace {
+
+using namespace units_client;
+
+// A box of half size `half` in one flat colour, written over the sample's archive.
+bool WriteSmallBox(const std::string& folderWindows, int32_t number, float half, uint32_t argb)
+{
+    mw::Material skin;
+    skin.texture = "skin.bmp";
+    mw::Model model;
+    mw::Frame frame;
+    frame.name = "Body";
+    frame.meshes.push_back(mw::MakeBox("BodyMesh", {0, 0, 0}, {half, half, half}, skin));
+    model.frames.push_back(frame);
+    CArchiveWriter archive;
+    if (!mw::AddModel(&archive, model, {{"skin.bmp", WriteBmp32(CPainter(8, 8, argb))}}))
+        return false;
+    char name[32];
+    std::snprintf(name, sizeof name, "\\Res-Obj\\%08d.obj", number);
+    return archive.WriteFile(folderWindows + name);
+}
+
+// The barrels' glow: near white, the three channels alike.
+bool IsBarrel(uint32_t c)
+{
+    const int r = int(c >> 16 & 0xFF), g = int(c >> 8 & 0xFF), b = int(c & 0xFF);
+    return r >= 190 && g >= 190 && b >= 190 && std::abs(r - g) < 20 && std::abs(g - b) < 20;
+}
+
+int BarrelPixelsNear(const std::vector<uint32_t>& p, int cx, int cy, int half)
+{
+    int n = 0;
+    for (int y = std::max(0, cy - half); y < std::min(kHeight, cy + half); ++y)
+        for (int x = std::max(0, cx - half); x < std::min(kWidth, cx + half); ++x)
+            n += IsBarrel(p[size_t(y) * kWidth + x]) ? 1 : 0;
+    return n;
+}
+
+}  // namespace
+
+// The pilot carries primary weapon 7000010: its two primary mounts are the barrels (boxes that
+// glow near white). The pilot's own body is a small box here, so the barrels stand out
+// of it: near the pilot there are barrel pixels while the mounts are on and none once
+// they are removed, and none near the monster. The name tags (white too) are left out of
+// the frames, and each frame is judged where the units stand in it (the camera moves).
+TEST(UnitMountsClient, AnotherCharactersWeaponBarrelsAreDrawnOnIt)
+{
+    const std::string units = Unix("units-mounts.csv");
+    std::ofstream(units) << "map,3001,1\n"
+                            "character,60,3101,Vega,2,1,0,7010020,7000010,0,0,-25,0,90,0,20,\n"
+                            "monster,10001,2000100,,,,,,,,,35,0,130,0,20,\n";
+    Client client;
+    ClientRunSetup setup;
+    setup.standin.environment = {{"YVEX_STANDIN_UNITS", units}};
+    setup.standin.prepare = [](const std::string&, const std::string& folder, std::string* why) {
+        if (WriteSmallBox(folder, kPilotModel, 1.0f, 0xFF00FFFF) && WriteSmallBox(folder, kMonsterModel, 9.0f, 0xFFFF00FF))
+            return true;
+        *why = "the sample folder could not be made";
+        return false;
+    };
+    std::string why;
+    ASSERT_TRUE(client.ClientTestHarness::Start("units-mounts", setup, &why)) << why;
+    ASSERT_TRUE(client.EnterGame(&why)) << why;
+    ASSERT_TRUE(client.StepUntil([&] { return client.Pilot() != nullptr && client.Pilot()->modelNumber == kPilotModel &&
+                                              client.Pilot()->Mount(kMountPrimary) != nullptr &&
+                                              client.Monster() != nullptr && client.Monster()->record != nullptr; },
+                                 20000))
+        << "pilot " << (client.Pilot() != nullptr) << ", monster " << (client.Monster() != nullptr);
+    for (int i = 0; i < 20; ++i)
+        client.Step();
+    COtherCharacter* pilot = client.Pilot();
+    ASSERT_NE(pilot, nullptr);
+    CEffectObject* barrel = pilot->Mount(kMountPrimary);
+    ASSERT_NE(barrel, nullptr);
+    EXPECT_EQ(barrel->effectNumber, 7100010);
+    EXPECT_EQ(barrel->parent, pilot);
+    ASSERT_NE(pilot->Mount(kMountPrimary, 1), nullptr);
+    EXPECT_EQ(pilot->Mount(kMountPrimary, 1)->effectNumber, 7100011);
+
+    CNodeBase* const pilotTag = pilot->nameTag;
+    CNodeBase* const monsterTag = client.Monster()->nameTag;
+    pilot->nameTag = nullptr;
+    client.Monster()->nameTag = nullptr;
+    // The barrels near the pilot and near the monster in the frame drawn now.
+    auto frame = [&](const char* name, int* atPilot, int* atMonster) {
+        client.Step();
+        int px = 0, py = 0, mx = 0, my = 0;
+        ASSERT_TRUE(client.Project(pilot->position, &px, &py));
+        ASSERT_TRUE(client.Project(client.Monster()->position, &mx, &my));
+        const std::vector<uint32_t> pixels = client.Capture(name);
+        *atPilot = BarrelPixelsNear(pixels, px, py, 40);
+        *atMonster = BarrelPixelsNear(pixels, mx, my, 40);
+    };
+    int mountedPilot = 0, mountedMonster = 0, barePilot = 0, bareMonster = 0;
+    frame("units-mounts-on", &mountedPilot, &mountedMonster);
+    pilot->RemoveAllMounts();
+    client.Step();
+    EXPECT_EQ(pilot->Mount(kMountPrimary), nullptr);
+    frame("units-mounts-off", &barePilot, &bareMonster);
+    pilot->nameTag = pilotTag;
+    client.Monster()->nameTag = monsterTag;
+
+    EXPECT_GT(mountedPilot, 10) << "the barrels on the pilot";
+    EXPECT_LT(barePilot, 3) << "no barrels once the mounts are gone";
+    EXPECT_LT(mountedMonster, 3);
+    EXPECT_LT(bareMonster, 3);
+}
