@@ -764,3 +764,40 @@ TEST_F(EffectCapture, CockpitSlotsGoToTheCockpitOverlay)
     record->cockpitSlot = 0;
     g_effectContext.camera.firstPerson = 0;
 }
+
+// A translucent unit's mesh effects take its alpha: the framework's alpha-blend states
+// (as the client binds them) blend the shell over the black clear at the unit's alpha,
+// and the next opaque draw is whole again.
+TEST_F(EffectCapture, ATranslucentUnitsMeshEffectsTakeItsAlpha)
+{
+    CD3DAppFramework framework;
+    device.device->AddRef();  // the framework releases its device when it ends
+    framework.device = device.device;
+    static_cast<CD3DEffectDevice*>(manager.device)->translucentStates = [](int alpha) {
+        if (g_pD3DApp != nullptr)
+            g_pD3DApp->SetAlphaBlendStates(static_cast<BYTE>(alpha));
+    };
+    CEffectObject* shell = new CEffectObject(1190002, 0.0f, 0.0f, 10.0f);
+    root.AddChild(shell);
+    ASSERT_NE(shell->effectSet, nullptr);
+    Frame();  // the mesh loads with the next update
+    Tick(0.01f);
+    Frame();  // the camera's transforms again after the load
+    auto centreLevel = [&](int translucent, int32_t alpha) {
+        const auto pixels = device.Frame(0x000000, [&] {
+            manager.deferred.clear();
+            manager.RenderEffectSet(shell->effectSet, translucent, alpha);
+            manager.RenderDeferredEffects();
+        });
+        const uint32_t c = pixels[(TestDevice::kHeight / 2) * TestDevice::kWidth + TestDevice::kWidth / 2];
+        return std::max({int((c >> 16) & 0xFF), int((c >> 8) & 0xFF), int(c & 0xFF)});
+    };
+    const int opaque = centreLevel(0, 255);
+    ASSERT_GT(opaque, 150);
+    for (int32_t alpha : {128, 64}) {
+        const int level = centreLevel(1, alpha);
+        EXPECT_NEAR(level, opaque * alpha / 255.0, opaque * 0.12) << "alpha " << alpha;
+    }
+    EXPECT_NEAR(centreLevel(0, 255), opaque, 3) << "the next opaque draw is whole";
+    static_cast<CD3DEffectDevice*>(manager.device)->translucentStates = nullptr;
+}
