@@ -406,10 +406,8 @@ void CGameAppHandlerHost::GetBodyCondition(uint32_t* low, uint32_t* high) const
 
 void CGameAppHandlerHost::SetModelBodyBits(uint32_t low, uint32_t high, int set)
 {
-    if (m_app.ship == nullptr)
-        return;
-    const uint64_t mask = uint64_t(low) | (uint64_t(high) << 32);
-    m_app.ship->bodyCondition = set ? (m_app.ship->bodyCondition | mask) : (m_app.ship->bodyCondition & ~mask);
+    if (m_app.ship != nullptr)
+        m_app.ship->SetModelBodyBits(low, high, set);
 }
 
 // The craft's position (the avatar's follows with the avatar's own work).

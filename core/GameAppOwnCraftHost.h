@@ -65,6 +65,18 @@ public:
     bool CameraEye(Vec3* eye) override;
     bool WorldToScreen(const Vec3& point, int* x, int* y, int* depth) override;
 
+    // The status bar's gauges, the interface's windows and options, the report position.
+    void SetBoosterGauge(float remaining, float capacity) override;
+    void SetSpeedGauge(float speed, float minimum, float boostBase) override;
+    bool HasStatusBar() override;
+    void SetStatusGauge(Gauge gauge, float current, float maximum) override;
+    void CloseAllPanels() override;
+    void CloseOpenBuilding() override;
+    bool InterfaceHoldsKeyboard() override;
+    bool TutorialActive() override;
+    void SaveOptions() override;
+    void SetLastSentPosition(const Vec3& position) override;
+
     bool IsFormationFlight() override;
     int FormationRole() override;
     void LeaveFormationFlight() override;

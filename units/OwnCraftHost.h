@@ -54,6 +54,10 @@ public:
 
     virtual void SetBoosterGauge(float remaining, float capacity) {}
     virtual void SetSpeedGauge(float speed, float minimum, float boostBase) {}
+    // The status bar's HP, SP, EP and DP gauges: shown only while the bar exists.
+    enum class Gauge { Hp, Sp, Ep, Dp };
+    virtual bool HasStatusBar() { return false; }
+    virtual void SetStatusGauge(Gauge gauge, float current, float maximum) {}
     virtual void SetSelectSlotSummary(const CharacterSummary& summary) {}
     // The game end of the system menu (the leave flight's end).
     virtual void SendGameEnd() {}
@@ -120,6 +124,15 @@ public:
     virtual bool WorldToScreen(const Vec3& point, int* x, int* y, int* depth) { return false; }
     virtual void AddSpark(const Vec3& at) {}
     virtual void CloseAllPanels() {}
+    // The building window the player is in, closed (nothing when none is open).
+    virtual void CloseOpenBuilding() {}
+    // A main-interface window has the keyboard (text entry, an open message box).
+    virtual bool InterfaceHoldsKeyboard() { return false; }
+    virtual bool TutorialActive() { return false; }
+    // The options record written to its file (the person view is one of its words).
+    virtual void SaveOptions() {}
+    // The application's last reported position (the periodic move report compares with it).
+    virtual void SetLastSentPosition(const Vec3& position) {}
     virtual void ClearChatMode() {}
     // The message boxes (kind 77: the revival question, 84: warped to the city).
     virtual void AddMessageBox(const char* text, int kind, uint32_t param1, uint32_t param2) {}

@@ -5,6 +5,7 @@
 #include "gamedata/ItemInstance.h"
 #include "gamedata/ItemStore.h"
 #include "gamedata/ServerTimerList.h"
+#include "world/BodyConditionEffectSet.h"
 #include "world/TerrainBlocking.h"
 
 #include <cstring>
@@ -50,6 +51,7 @@ CPlayerShip::~CPlayerShip()
     for (SavedWeaponTimer* record : savedWeaponTimers)
         delete record;
     savedWeaponTimers.clear();
+    FreeEffectSet(modelEffects);
     DestroyOwnedParts();
     if (g_pPlayerShip == this)
         g_pPlayerShip = nullptr;
@@ -91,6 +93,7 @@ int32_t CPlayerShip::DeleteDeviceObjects()
         while (root->firstChild != nullptr)
             root->RemoveChild(root->firstChild);
     }
+    FreeEffectSet(modelEffects);
     return CLifecycleNode::DeleteDeviceObjects();
 }
 

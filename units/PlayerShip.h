@@ -29,6 +29,7 @@ class CPlayerWeapon;
 class CAttackCountdown;
 class CItemInstance;
 class CUnitObject;
+class CBodyConditionEffectSet;
 
 // The desired-parameter pairs of the item worn at one equipment position, as they were
 // added, so that exactly these come off again.
@@ -413,6 +414,14 @@ public:
     Vec3 shadowQuad[4];                 // the shadow corners in the quad's vertex order
     int32_t screenX = 0, screenY = 0, screenDepth = 0;
     uint8_t contactCounters[4] = {};    // raised by other units' flight steps each frame
+    // The model's body-condition effect set (owned; null while the model has none) and the
+    // pose time the craft keeps of it: the set follows the craft's world matrix and is
+    // ticked by the pose refresh; SyncPoseTime copies the running pose's time.
+    CBodyConditionEffectSet* modelEffects = nullptr;
+    float poseTime = 0.0f;
+    void SyncPoseTime();
+    // The own character's body-condition bits set or cleared on the craft and its model set.
+    void SetModelBodyBits(uint32_t low, uint32_t high, int set);
 
     // --- queries ---
     int IsLanded();

@@ -2,6 +2,7 @@
 // inventory window, the ground shadow's four corners, and the pose refresh of every frame
 // (screen position, camera distance, shadow).
 #include "units/PlayerShip.h"
+#include "world/BodyConditionEffectSet.h"
 #include "world/TerrainQueries.h"
 
 #include <cmath>
@@ -137,7 +138,6 @@ void CPlayerShip::ProbeTerrainAround()
 
 void CPlayerShip::UpdateModelAndCamera(float dt)
 {
-    (void)dt;
     if (host != nullptr) {
         const Vec3 p = Pos();
         if (!host->WorldToScreen(p, &screenX, &screenY, &screenDepth))
@@ -149,4 +149,22 @@ void CPlayerShip::UpdateModelAndCamera(float dt)
     ProbeTerrainAround();
     for (uint8_t& counter : contactCounters)
         counter = 0;
+    if (modelEffects != nullptr) {
+        modelEffects->SetWorldMatrix(WorldMatrix());
+        modelEffects->Tick(dt);
+    }
+}
+
+void CPlayerShip::SyncPoseTime()
+{
+    const CBodyCondition* pose = modelEffects != nullptr ? modelEffects->animationCondition : nullptr;
+    poseTime = pose != nullptr ? pose->animationTime : 0.0f;
+}
+
+void CPlayerShip::SetModelBodyBits(uint32_t low, uint32_t high, int set)
+{
+    const uint64_t bits = uint64_t(low) | (uint64_t(high) << 32);
+    bodyCondition = set ? (bodyCondition | bits) : (bodyCondition & ~bits);
+    if (modelEffects != nullptr)
+        modelEffects->ChangeBodyCondition(bodyCondition);
 }

@@ -82,6 +82,7 @@ void CPlayerShip::Tick(float dt)
     UpdateGroundEffects();
     nearMonsterCount = 0;
     ProbeObjectBelow();
+    SyncPoseTime();
     CNodeBase::Tick();   // the craft's own child nodes
     balloonRoot.Tick();  // the two child lists: balloons over the craft, the name tag
     nameTagRoot.Tick();
@@ -93,12 +94,22 @@ void CPlayerShip::Tick(float dt)
     landingManoeuvre = (moveState == 4 || moveState == 6) ? 1 : 0;
 }
 
+// The current values climb towards their targets; a gauge that moved is shown again while
+// the status bar exists.
 void CPlayerShip::RefillGauges(float dt)
 {
-    if (gaugeTargets[0] > character.hp)
+    const bool bar = host != nullptr && host->HasStatusBar();
+    using Gauge = IOwnCraftHost::Gauge;
+    if (gaugeTargets[0] > character.hp) {
         character.hp = std::fmin(gaugeTargets[0], character.hp + dt * gaugeRates[0]);
-    if (gaugeTargets[2] > character.ep)
+        if (bar)
+            host->SetStatusGauge(Gauge::Hp, character.hp, float(character.hpMax));
+    }
+    if (gaugeTargets[2] > character.ep) {
         character.ep = std::fmin(gaugeTargets[2], character.ep + dt * gaugeRates[2]);
+        if (bar)
+            host->SetStatusGauge(Gauge::Ep, character.ep, float(character.epMax));
+    }
     if (static_cast<float>(character.sp) < gaugeTargets[1]) {
         float next = std::ceil(static_cast<float>(character.sp) + dt * gaugeRates[1]);
         if (next > gaugeTargets[1])
@@ -106,9 +117,14 @@ void CPlayerShip::RefillGauges(float dt)
         if (next > 32767.0f)
             next = 32767.0f;
         character.sp = static_cast<int16_t>(next);
+        if (bar)
+            host->SetStatusGauge(Gauge::Sp, float(character.sp), float(character.spMax));
     }
-    if (gaugeTargets[3] > character.dp)
+    if (gaugeTargets[3] > character.dp) {
         character.dp = std::fmin(gaugeTargets[3], character.dp + dt * gaugeRates[3]);
+        if (bar)
+            host->SetStatusGauge(Gauge::Dp, character.dp, float(character.dpMax));
+    }
 }
 
 void CPlayerShip::UpdateBoosterGauge(float dt)
@@ -149,10 +165,15 @@ void CPlayerShip::TickKeyTimers(float dt)
         takeoffLock -= dt;
     if (!host->ReadKeys(keys) || moveState == 4)
         return;
-    if (KeyHeld(kKeyDelete) && g_viewToggleTimer <= 0.0f) {
+    // Delete switches the view once a second, not while a window has the keyboard or the
+    // tutorial runs; the person view is an option, so the options are saved with it.
+    if (KeyHeld(kKeyDelete) && !host->InterfaceHoldsKeyboard() && !host->TutorialActive() &&
+        g_viewToggleTimer <= 0.0f) {
         g_viewToggleTimer = 1.0f;
-        if (airborne == 1)
+        if (airborne == 1) {
             host->CameraTogglePersonView();
+            host->SaveOptions();
+        }
     }
 }
 
@@ -205,8 +226,11 @@ void CPlayerShip::ResetForMap()
         formation->LeaveFormationFlight();
     RecalcEngineValues();
     cityWarFlag = 0;
-    if (host != nullptr)
+    if (host != nullptr) {
         host->CloseAllPanels();
+        host->CloseOpenBuilding();
+        host->SetLastSentPosition(Pos());
+    }
     shotDownTimer = 0.0f;
     warpPathActive = 0;
     groundTouch = 0;

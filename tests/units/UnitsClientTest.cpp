@@ -36,6 +36,7 @@
 #include <d3dx9.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <sstream>
@@ -99,6 +100,31 @@ int CountAll(const std::vector<uint32_t>& p, Colour colour)
     return CountAround(p, kWidth / 2, kHeight / 2, kWidth, colour);
 }
 
+// The same count leaving out a square of half size `skipHalf` around (sx, sy).
+template <class Colour>
+int CountAroundExcept(const std::vector<uint32_t>& p, int cx, int cy, int half, int sx, int sy, int skipHalf, Colour colour)
+{
+    int n = 0;
+    for (int y = std::max(0, cy - half); y < std::min(kHeight, cy + half); ++y)
+        for (int x = std::max(0, cx - half); x < std::min(kWidth, cx + half); ++x)
+            if (std::abs(x - sx) >= skipHalf || std::abs(y - sy) >= skipHalf)
+                n += colour(p[size_t(y) * kWidth + x]) ? 1 : 0;
+    return n;
+}
+
+// Where the own craft's engine flame (the worn engine's effect object) stands on the
+// screen; far off the screen when there is none.
+void OwnFlamePoint(Client& client, int* x, int* y)
+{
+    *x = *y = -10000;
+    for (CNodeBase* n = client.app.effectRoot->firstChild; n != nullptr; n = n->next)
+        if (n->objectType == kEffectObjectType && n->alive && static_cast<CEffectObject*>(n)->effectNumber == 7020010) {
+            int fx = 0, fy = 0;
+            if (client.Project(static_cast<CEffectObject*>(n)->position, &fx, &fy))
+                *x = fx, *y = fy;
+        }
+}
+
 }  // namespace
 
 TEST(UnitsClient, PilotAndMonsterAreDrawnWhereTheyStandAndTheKilledMonsterGoes)
@@ -130,6 +156,10 @@ TEST(UnitsClient, PilotAndMonsterAreDrawnWhereTheyStandAndTheKilledMonsterGoes)
     ASSERT_EQ(client.Monster()->info.bodyLow & 0x8, 0u) << "still alive for the first capture";
     const std::vector<uint32_t> both = client.Capture("units-client-both");
     ASSERT_EQ(both.size(), size_t(kWidth) * kHeight);
+    // The held craft's own engine flame is orange too (its picture stands above and left of
+    // the effect's point, within 60 pixels); the burst is looked for outside it.
+    int ox = 0, oy = 0;
+    OwnFlamePoint(client, &ox, &oy);
     int px = 0, py = 0, mx = 0, my = 0;
     ASSERT_TRUE(client.Project(client.Pilot()->position, &px, &py)) << "the pilot is in view";
     ASSERT_TRUE(client.Project(client.Monster()->position, &mx, &my)) << "the monster is in view";
@@ -153,7 +183,7 @@ TEST(UnitsClient, PilotAndMonsterAreDrawnWhereTheyStandAndTheKilledMonsterGoes)
     ASSERT_EQ(burst.size(), both.size());
     if (client.Monster() != nullptr)
         ASSERT_TRUE(client.Project(client.Monster()->position, &mx, &my));
-    EXPECT_GT(CountAround(burst, mx, my, 60, IsFlame), 20)
+    EXPECT_GT(CountAroundExcept(burst, mx, my, 60, ox, oy, 60, IsFlame), 20)
         << "burst at " << mx << "," << my << " set " << (client.Monster() != nullptr && client.Monster()->effectSet != nullptr)
         << std::hex << " mask " << (client.Monster() && client.Monster()->effectSet ? uint64_t(client.Monster()->effectSet->mask) : 0)
         << " running " << (client.Monster() && client.Monster()->effectSet ? client.Monster()->effectSet->HasRunningEffects() : false)
@@ -166,7 +196,8 @@ TEST(UnitsClient, PilotAndMonsterAreDrawnWhereTheyStandAndTheKilledMonsterGoes)
                                   (e->instance ? "on " : "off ");
                return out;
            }();
-    EXPECT_EQ(CountAround(both, mx, my, 60, IsFlame), 0) << "no burst before the kill";
+    EXPECT_EQ(CountAroundExcept(both, mx, my, 60, ox, oy, 60, IsFlame), 0)
+        << "no burst before the kill (own flame at " << ox << "," << oy << ")";
     ASSERT_TRUE(client.StepUntil([&] { return client.Monster() == nullptr; }, 30000)) << client.Log();
     for (int i = 0; i < 4; ++i)
         client.Step();

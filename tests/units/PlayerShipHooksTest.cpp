@@ -1,0 +1,237 @@
+// The own craft's calls into the interface and the application natively: the refill's
+// status-bar gauges, the Delete key's view switch with its window and tutorial conditions
+// and the options save, the map reset's panels, building window and last reported
+// position, and the model's body-condition set (pose time, world matrix, bits).
+#include "OwnCraftTestHost.h"
+#include "units/PlayerShip.h"
+#include "world/BodyConditionEffectSet.h"
+#include "world/ObjectInfoFormat.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+namespace {
+
+constexpr uint8_t kDelete = 0xD3;
+
+struct GaugeCall {
+    IOwnCraftHost::Gauge gauge;
+    float current, maximum;
+};
+
+class InterfaceHost : public RecordingCraftHost {
+public:
+    bool statusBar = true;
+    std::vector<GaugeCall> gauges;
+    bool deleteHeld = false;
+    bool holdsKeyboard = false;
+    bool tutorial = false;
+    int toggles = 0, saves = 0, panelCloses = 0, buildingCloses = 0, lastSentWrites = 0;
+    Vec3 lastSent;
+
+    bool HasStatusBar() override { return statusBar; }
+    void SetStatusGauge(Gauge gauge, float current, float maximum) override
+    {
+        gauges.push_back({gauge, current, maximum});
+    }
+    bool ReadKeys(uint8_t keys[256]) override
+    {
+        for (int i = 0; i < 256; ++i)
+            keys[i] = 0;
+        keys[kDelete] = deleteHeld ? 0x80 : 0;
+        return true;
+    }
+    bool InterfaceHoldsKeyboard() override { return holdsKeyboard; }
+    bool TutorialActive() override { return tutorial; }
+    void CameraTogglePersonView() override { ++toggles; }
+    void SaveOptions() override { ++saves; }
+    void CloseAllPanels() override { ++panelCloses; }
+    void CloseOpenBuilding() override { ++buildingCloses; }
+    void SetLastSentPosition(const Vec3& position) override
+    {
+        ++lastSentWrites;
+        lastSent = position;
+    }
+};
+
+struct HookFixture {
+    InterfaceHost host;
+    CPlayerShip ship;
+    HookFixture() { ship.host = &host; }
+
+    // The view toggle's one-second guard runs out while Delete is up.
+    void ReleaseDelete()
+    {
+        host.deleteHeld = false;
+        ship.TickKeyTimers(1.5f);
+    }
+    void PressDelete(float dt = 0.02f)
+    {
+        host.deleteHeld = true;
+        ship.TickKeyTimers(dt);
+    }
+};
+
+}  // namespace
+
+TEST(PlayerShipHooks, RefillShowsOnlyTheGaugesThatMovedWhileTheStatusBarExists)
+{
+    HookFixture f;
+    CharacterRecord& c = f.ship.character;
+    c.hpMax = 1000, c.spMax = 100, c.epMax = 400, c.dpMax = 500;
+    c.hp = 500, c.sp = 10, c.ep = 400, c.dp = 200;
+    // HP, SP, EP, DP targets and rates: EP stands at its target.
+    const float targets[4] = {600, 20, 400, 300};
+    const float rates[4] = {100, 3, 50, 200};
+    std::copy(targets, targets + 4, f.ship.gaugeTargets);
+    std::copy(rates, rates + 4, f.ship.gaugeRates);
+
+    f.ship.RefillGauges(0.1f);
+    using G = IOwnCraftHost::Gauge;
+    ASSERT_EQ(f.host.gauges.size(), 3u) << "HP, SP and DP moved; EP did not";
+    EXPECT_EQ(f.host.gauges[0].gauge, G::Hp);
+    EXPECT_FLOAT_EQ(f.host.gauges[0].current, 510.0f);
+    EXPECT_FLOAT_EQ(f.host.gauges[0].maximum, 1000.0f);
+    EXPECT_EQ(f.host.gauges[1].gauge, G::Sp);
+    EXPECT_FLOAT_EQ(f.host.gauges[1].current, 11.0f) << "SP rounds up to the next whole point";
+    EXPECT_FLOAT_EQ(f.host.gauges[1].maximum, 100.0f);
+    EXPECT_EQ(f.host.gauges[2].gauge, G::Dp);
+    EXPECT_FLOAT_EQ(f.host.gauges[2].current, 220.0f);
+    EXPECT_FLOAT_EQ(f.host.gauges[2].maximum, 500.0f);
+
+    // Without the status bar the values still climb, nothing is shown.
+    f.host.gauges.clear();
+    f.host.statusBar = false;
+    f.ship.RefillGauges(0.1f);
+    EXPECT_TRUE(f.host.gauges.empty());
+    EXPECT_FLOAT_EQ(c.hp, 520.0f);
+    EXPECT_EQ(c.sp, 12);
+
+    // At the targets nothing moves and nothing is shown.
+    f.host.statusBar = true;
+    c.hp = 600, c.sp = 20, c.dp = 300;
+    f.ship.RefillGauges(0.1f);
+    EXPECT_TRUE(f.host.gauges.empty());
+}
+
+TEST(PlayerShipHooks, DeleteSwitchesTheViewAndSavesTheOptionsOnlyWhenNothingHoldsTheKeyboard)
+{
+    struct Case {
+        const char* what;
+        bool holdsKeyboard, tutorial;
+        int32_t airborne;
+        int toggles, saves;
+    };
+    const Case cases[] = {
+        {"in flight", false, false, 1, 1, 1},
+        {"a window has the keyboard", true, false, 1, 0, 0},
+        {"the tutorial runs", false, true, 1, 0, 0},
+        {"on the ground", false, false, 0, 0, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        HookFixture f;
+        f.ReleaseDelete();
+        f.host.holdsKeyboard = c.holdsKeyboard;
+        f.host.tutorial = c.tutorial;
+        f.ship.airborne = c.airborne;
+        f.ship.moveState = 0;
+        f.PressDelete();
+        EXPECT_EQ(f.host.toggles, c.toggles);
+        EXPECT_EQ(f.host.saves, c.saves);
+    }
+
+    // Held on, the key switches again only once its second has run out.
+    HookFixture f;
+    f.ReleaseDelete();
+    f.ship.airborne = 1;
+    f.PressDelete();
+    for (int i = 0; i < 45; ++i)
+        f.PressDelete(0.02f);
+    EXPECT_EQ(f.host.toggles, 1) << "0.92 s after the first switch";
+    for (int i = 0; i < 10; ++i)
+        f.PressDelete(0.02f);
+    EXPECT_EQ(f.host.toggles, 2);
+    EXPECT_EQ(f.host.saves, 2);
+
+    // While the landing runs (state 4) the keyboard is not read for it.
+    f.ReleaseDelete();
+    f.ship.moveState = 4;
+    f.PressDelete();
+    EXPECT_EQ(f.host.toggles, 2);
+}
+
+TEST(PlayerShipHooks, MapResetClosesThePanelsAndTheBuildingAndStoresTheReportedPosition)
+{
+    HookFixture f;
+    f.ship.character.mapIndex = 3001;
+    f.ship.SetPos(Vec3(300.0f, 80.0f, 500.0f));
+    f.ship.ResetForMap();
+    EXPECT_EQ(f.host.panelCloses, 1);
+    EXPECT_EQ(f.host.buildingCloses, 1);
+    ASSERT_EQ(f.host.lastSentWrites, 1);
+    EXPECT_FLOAT_EQ(f.host.lastSent.x, 300.0f);
+    EXPECT_FLOAT_EQ(f.host.lastSent.y, 80.0f);
+    EXPECT_FLOAT_EQ(f.host.lastSent.z, 500.0f);
+
+    // On the training map the reported position is the training start, not the old point.
+    f.ship.character.mapIndex = 100;
+    f.ship.ResetForMap();
+    ASSERT_EQ(f.host.lastSentWrites, 2);
+    EXPECT_FLOAT_EQ(f.host.lastSent.x, 2702.0f);
+    EXPECT_FLOAT_EQ(f.host.lastSent.y, 178.0f);
+    EXPECT_FLOAT_EQ(f.host.lastSent.z, 516.5f);
+}
+
+TEST(PlayerShipHooks, TheModelSetFollowsTheCraftAndGivesItsPoseTime)
+{
+    HookFixture f;
+    // Without a model set the pose time is 0 and the bits still reach the craft.
+    f.ship.SetModelBodyBits(0x80, 0, 1);
+    EXPECT_EQ(f.ship.bodyCondition, 0x80u);
+    f.ship.UpdateModelAndCamera(0.5f);
+    f.ship.SyncPoseTime();
+    EXPECT_FLOAT_EQ(f.ship.poseTime, 0.0f);
+    f.ship.SetModelBodyBits(0x80, 0, 0);
+
+    // A set whose condition 0x80 plays a pose from 0 to 2 at speed 1, held at its end.
+    CObjectInfoEntryWriter writer;
+    writer.AddCondition(0x80, 0.0f, 2.0f, true, true, 1.0f);
+    writer.AddCondition(0x100);
+    const std::vector<uint8_t> entry = writer.Build();
+    auto* set = new CBodyConditionEffectSet();
+    ASSERT_EQ(set->LoadEntry(entry.data(), entry.size()), 1);
+    set->animationMask = 0x80;
+    f.ship.modelEffects = set;
+
+    f.ship.SetModelBodyBits(0x80, 0, 1);
+    EXPECT_EQ(set->mask & 0x80, 0x80u) << "the set takes the craft's bits";
+    f.ship.SetPos(Vec3(10.0f, 20.0f, 30.0f));
+    f.ship.SetWorldMatrix(MatObjectWorld(f.ship.Pos(), Vec3(1, 0, 0), Vec3(0, 1, 0)));
+    f.ship.UpdateModelAndCamera(0.5f);
+    f.ship.SyncPoseTime();
+    EXPECT_FLOAT_EQ(f.ship.poseTime, 0.5f);
+    const CBodyCondition* pose = set->FindCondition(0x80);
+    ASSERT_NE(pose, nullptr);
+    const Mat4 world = f.ship.WorldMatrix();
+    for (int r = 0; r < 4; ++r)
+        for (int c = 0; c < 4; ++c)
+            EXPECT_FLOAT_EQ(pose->matrix.m[r][c], world.m[r][c]);
+    f.ship.UpdateModelAndCamera(2.0f);
+    f.ship.SyncPoseTime();
+    EXPECT_FLOAT_EQ(f.ship.poseTime, 2.0f) << "held at the pose's end";
+
+    // A second bit keeps the first; clearing the first leaves only the second.
+    f.ship.SetModelBodyBits(0x100, 0, 1);
+    EXPECT_EQ(f.ship.bodyCondition, 0x180u);
+    f.ship.SetModelBodyBits(0x80, 0, 0);
+    EXPECT_EQ(f.ship.bodyCondition, 0x100u);
+    EXPECT_EQ(set->mask & 0x80, 0u);
+
+    // The delete step frees the set.
+    f.ship.DeleteDeviceObjects();
+    EXPECT_EQ(f.ship.modelEffects, nullptr);
+    f.ship.SyncPoseTime();
+    EXPECT_FLOAT_EQ(f.ship.poseTime, 0.0f);
+}
