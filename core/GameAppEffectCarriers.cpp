@@ -60,8 +60,10 @@ void WalkSunEffects(CEffectManager* manager, int lateWalk)
 OwnCraftEffectSets OwnCraftDefaults()
 {
     OwnCraftEffectSets sets;
-    if (g_pPlayerShip != nullptr)
+    if (g_pPlayerShip != nullptr) {
+        sets.body = g_pPlayerShip->modelEffects;
         sets.alpha = g_pPlayerShip->opacity;
+    }
     sets.characterMode = g_pGameApp != nullptr && g_pGameApp->characterMode != FALSE;
     return sets;
 }

@@ -16,9 +16,9 @@ void RegisterEffectCarriers(CEffectManager* manager, CEffectManager::CarrierWalk
 // craft.
 void BindEffectHooks();
 
-// What the own craft carries for the walks. The default gives its alpha and character
-// mode and no sets; the own craft's body set, skill list and weapon objects are handed
-// over here by whoever owns them.
+// What the own craft carries for the walks. The default gives its model's body set, its
+// alpha and the character mode; the craft has no skill effect list or weapon objects of
+// its own yet, so none are handed over.
 extern OwnCraftEffectSets (*ownCraftEffectSets)();
 
 }  // namespace gameapp
