@@ -7,6 +7,7 @@
 #include "core/GameAppOwnCraftHost.h"
 #include "core/GameAppSceneHooks.h"
 #include "core/GameAppUnitWorld.h"
+#include "core/GameAppEffectCarriers.h"
 #include "core/AppQuestManagerHost.h"
 #include "core/BannedWordFilter.h"
 #include "core/ChatTextFilter.h"
@@ -613,7 +614,8 @@ HRESULT CGameApp::InitDeviceObjects()
         LoadResourcePath(folder, sizeof folder, 5, "");
         effects->effectFolder = folder;
     }
-    effects->carrierWalks.push_back(&CGameAppUnitWorld::WalkUnitEffects);
+    gameapp::RegisterEffectCarriers(effects, &CGameAppUnitWorld::WalkUnitEffects);
+    gameapp::BindEffectHooks();
     effects->InitDeviceObjects();
     // Skill effects read their item records from the game-info cache.
     AnswerSkillRecordsFrom([](int32_t item) -> const ItemInfo* {

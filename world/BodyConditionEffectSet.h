@@ -28,7 +28,9 @@ public:
     int32_t started = 0;
     float delayLeft = 0.0f;
     CBodyCondition* condition = nullptr;
-    int32_t overrideTexture = 0;
+    // A texture of its user's (not owned, never kept past its frame) that the draws use
+    // instead of the definition's textures; null for none.
+    void* overrideTexture = nullptr;
     int32_t cockpitSlot = 0;
     int32_t alpha = 255;
 

@@ -25,6 +25,12 @@
 
 namespace {
 
+// The texture a record's user put in place of the definition's, or null.
+void* OverrideTextureOf(const CBodyConditionEffect* record)
+{
+    return record != nullptr ? record->overrideTexture : nullptr;
+}
+
 D3DXMATRIX ToD3D(const Mat4& m)
 {
     D3DXMATRIX out;
@@ -234,7 +240,10 @@ void CD3DEffectDevice::DrawMesh(CMeshEffect* instance, int translucent, int alph
     }
     IDirect3DTexture9* previous = nullptr;
     bool swapped = false;
-    if (instance->textureName[0] != '\0') {
+    if (void* texture = OverrideTextureOf(instance->record)) {
+        previous = object->SwapTexture(static_cast<IDirect3DTexture9*>(texture), 0);
+        swapped = true;
+    } else if (instance->textureName[0] != '\0') {
         const int slot = manager_->GetSpriteTexture(instance->textureName);
         if (void* texture = manager_->UseTexture(slot)) {
             previous = object->SwapTexture(static_cast<IDirect3DTexture9*>(texture), 0);
@@ -247,7 +256,7 @@ void CD3DEffectDevice::DrawMesh(CMeshEffect* instance, int translucent, int alph
         device_->SetTextureStageState(1, D3DTSS_COLORARG1, D3DTA_TEXTURE);
         device_->SetTextureStageState(1, D3DTSS_COLORARG2, D3DTA_CURRENT);
     }
-    object->RenderModel(d.secondStage ? 1 : 0, 0);
+    RenderMeshBySlot(object, instance->record != nullptr ? instance->record->cockpitSlot : 0, d.secondStage ? 1 : 0);
     if (swapped)
         object->SwapTexture(previous, 0);
     if (frameworkAlpha) {
@@ -257,6 +266,37 @@ void CD3DEffectDevice::DrawMesh(CMeshEffect* instance, int translucent, int alph
     }
     if (mesh->useState == 2)
         mesh->useState = 3;
+}
+
+void CD3DEffectDevice::RenderMeshBySlot(CMeshObject* object, int32_t cockpitSlot, int secondStage)
+{
+    const bool characterMode = cockpit.characterMode != nullptr && cockpit.characterMode();
+    if (cockpitSlot == 0 || (!characterMode && !g_effectContext.camera.firstPerson))
+        object->RenderModel(secondStage, 0);
+    if (cockpitSlot < 1 || cockpit.overlayShown == nullptr || !cockpit.overlayShown())
+        return;
+    // The cockpit overlay works in screen space: view and projection are identity there.
+    D3DXMATRIX view, projection;
+    device_->GetTransform(D3DTS_VIEW, &view);
+    device_->GetTransform(D3DTS_PROJECTION, &projection);
+    D3DXMATRIX identity;
+    D3DXMatrixIdentity(&identity);
+    device_->SetTransform(D3DTS_VIEW, &identity);
+    device_->SetTransform(D3DTS_PROJECTION, &identity);
+    device_->SetRenderState(D3DRS_LIGHTING, FALSE);
+    if (cockpitSlot <= 4) {
+        if (cockpit.addEffectSlot != nullptr)
+            cockpit.addEffectSlot(cockpitSlot - 1, object);
+    } else {
+        D3DXMATRIX matrix;
+        if (cockpit.cockpitMatrix != nullptr && cockpit.cockpitMatrix(&matrix)) {
+            object->worldMatrix = matrix;
+            object->RenderModel(secondStage, 0);
+        }
+    }
+    device_->SetTransform(D3DTS_VIEW, &view);
+    device_->SetTransform(D3DTS_PROJECTION, &projection);
+    device_->SetRenderState(D3DRS_LIGHTING, TRUE);
 }
 
 void CD3DEffectDevice::DrawSprite(CSpriteEffect* sprite)
@@ -286,14 +326,18 @@ void CD3DEffectDevice::DrawSprite(CSpriteEffect* sprite)
     InitMaterial(material, d.colour[0], d.colour[1], d.colour[2], d.colour[3]);
     device_->SetMaterial(&material);
     device_->SetStreamSource(0, static_cast<IDirect3DVertexBuffer9*>(quad), 0, sizeof(SheetQuadVertex));
-    device_->SetTexture(0, static_cast<IDirect3DTexture9*>(manager_->UseTexture(manager_->GetSpriteTexture(d.texture1))));
+    void* override = OverrideTextureOf(sprite->record);
+    device_->SetTexture(0, static_cast<IDirect3DTexture9*>(
+                               override != nullptr ? override : manager_->UseTexture(manager_->GetSpriteTexture(d.texture1))));
     device_->DrawPrimitive(D3DPT_TRIANGLESTRIP, 0, 2);
     if (d.texture2[0] != '\0') {
         device_->SetRenderState(D3DRS_ALPHABLENDENABLE, d.alphaBlend2 ? TRUE : FALSE);
         device_->SetRenderState(D3DRS_SRCBLEND, static_cast<DWORD>(d.sourceBlend2));
         device_->SetRenderState(D3DRS_DESTBLEND, static_cast<DWORD>(d.destBlend2));
         device_->SetTextureStageState(0, D3DTSS_COLOROP, static_cast<DWORD>(d.colourOp2));
-        device_->SetTexture(0, static_cast<IDirect3DTexture9*>(manager_->UseTexture(manager_->GetSpriteTexture(d.texture2))));
+        device_->SetTexture(0, static_cast<IDirect3DTexture9*>(
+                                   override != nullptr ? override
+                                                       : manager_->UseTexture(manager_->GetSpriteTexture(d.texture2))));
         device_->DrawPrimitive(D3DPT_TRIANGLESTRIP, 0, 2);
     }
     device_->SetTexture(0, nullptr);
@@ -322,7 +366,9 @@ int CD3DEffectDevice::DrawParticleBillboard(CParticleSystem* system, CParticle* 
     const D3DXMATRIX w = ToD3D(world);
     device_->SetTransform(D3DTS_WORLD, &w);
     int slot = lastSlot;
-    if (!(lastSlot >= 0 && system->definition.childCount == 1)) {
+    if (void* override = OverrideTextureOf(system->record)) {
+        device_->SetTexture(0, static_cast<IDirect3DTexture9*>(override));
+    } else if (!(lastSlot >= 0 && system->definition.childCount == 1)) {
         const char* name = p->ChildName();
         slot = name != nullptr ? manager_->GetSpriteTexture(name) : -1;
         if (slot != lastSlot)
@@ -390,7 +436,8 @@ void CD3DEffectDevice::DrawTrailSegment(CTrailSegment* segment)
     const D3DXMATRIX identity = ToD3D(MatIdentity());
     device_->SetTransform(D3DTS_WORLD, &identity);
     device_->SetFVF(SHEET_QUAD_FVF);
-    device_->SetTexture(0, static_cast<IDirect3DTexture9*>(manager_->UseTexture(slot)));
+    void* override = OverrideTextureOf(trail->record);
+    device_->SetTexture(0, static_cast<IDirect3DTexture9*>(override != nullptr ? override : manager_->UseTexture(slot)));
     D3DMATERIAL9 white;
     InitMaterial(white, 1.0f, 1.0f, 1.0f, 1.0f);
     device_->SetMaterial(&white);

@@ -8,6 +8,7 @@
 #include <d3dx9.h>
 
 class CEffectManager;
+class CMeshObject;
 
 class CD3DEffectDevice : public IEffectDevice {
 public:
@@ -44,12 +45,25 @@ public:
     float (*mapObjectRay)(const D3DXMATRIX& pick, const D3DXVECTOR3& eye) = nullptr;
     // The frustum test of the open field; null passes everything.
     bool (*checkSphere)(const Vec3& centre, float radius) = nullptr;
+    // The own craft's cockpit for mesh effects with a cockpit slot: whether the player is
+    // in character mode, whether the craft shows its cockpit overlay, the craft's
+    // effect-slot table (slots 1 to 4 hand their mesh to it) and its cockpit matrix (slots 5
+    // and above are drawn there at once). Null: never in character mode, no overlay.
+    struct CockpitHooks {
+        bool (*characterMode)() = nullptr;
+        bool (*overlayShown)() = nullptr;
+        void (*addEffectSlot)(int index, CMeshObject* mesh) = nullptr;
+        bool (*cockpitMatrix)(D3DXMATRIX* matrix) = nullptr;
+    };
+    CockpitHooks cockpit;
 
 private:
     void SetCameraLight();
     int DrawParticleBillboard(CParticleSystem* system, CParticle* particle, int lastSlot);
     void SetBillboardStates(CParticleSystem* system);
     void DrawMesh(CMeshEffect* mesh, int translucent, int alpha, const CParticle* particle);
+    // Step 15 of a mesh effect: drawn in the world, and/or handed to the cockpit overlay.
+    void RenderMeshBySlot(CMeshObject* object, int32_t cockpitSlot, int secondStage);
 
     IDirect3DDevice9* device_;
     CEffectManager* manager_;

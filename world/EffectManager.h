@@ -19,6 +19,18 @@ class CGameDataEntry;
 class CBodyConditionEffectSet;
 class CEffectObject;
 class CObject3D;
+class CSkillEffectList;
+struct Vec3;
+
+// What the own craft carries for the effect walks: its body set with its alpha, the sets
+// of its skill effect list and those of its weapon objects (any may be missing).
+struct OwnCraftEffectSets {
+    CBodyConditionEffectSet* body = nullptr;
+    int32_t alpha = 255;
+    const CSkillEffectList* skills = nullptr;
+    std::vector<CBodyConditionEffectSet*> weapons;
+    bool characterMode = false;   // on foot: the craft's sets are not walked
+};
 
 // (set, alpha) pairs of translucent units, drawn by the application's late pass.
 typedef std::vector<std::pair<CBodyConditionEffectSet*, int32_t>> EffectSetList;
@@ -91,6 +103,22 @@ public:
     void WalkItemEffect(CEffectObject* object, CObject3D* owner, int lateWalk);
     // True when the object is one of the unit's mount objects.
     static bool IsMountEffectOfUnit(const CEffectObject* object, const CObject3D* unit);
+
+    // --- the scene's carriers, called by their owners' walks in the walk order ---
+    // A visible map object's set, while the camera eye is nearer than the object's mesh
+    // radius plus the view distance.
+    void VisitMapObjectSet(CBodyConditionEffectSet* set, const Vec3& position, float meshRadius, float viewDistance,
+                           int lateWalk);
+    // An event object's set: always in the first walk; in the late walk in the open field
+    // only while its centre passes the frustum test with the object's mesh radius.
+    void VisitEventObjectSet(CBodyConditionEffectSet* set, const Vec3& centre, float meshRadius, int lateWalk);
+    // The own craft outside character mode: its body set (first walk: not in first-person
+    // view, and as a pair with its alpha while that is below 255), then its skill sets, then
+    // its weapon objects' sets.
+    void VisitOwnCraftSets(const OwnCraftEffectSets& sets, int lateWalk);
+    // The sun's set in game states 7 and 8, unless the weather is 2, 4 or 16 or the own
+    // craft's map has no sun.
+    void VisitSunSet(CBodyConditionEffectSet* set, int32_t weather, bool mapHasSun, int lateWalk);
 
     IEffectDevice* device = nullptr;        // not owned; null draws and loads nothing
     std::string resourceRoot;               // prefix of the archive paths ("" = working folder)

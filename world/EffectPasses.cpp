@@ -10,6 +10,7 @@
 #include "world/Object3D.h"
 #include "world/Particle.h"
 #include "world/ParticleSystem.h"
+#include "world/SkillEffectList.h"
 #include "world/SpriteEffect.h"
 #include "world/TrailEffect.h"
 #include "world/TrailSegment.h"
@@ -123,10 +124,12 @@ void CEffectManager::WalkEffectObjects(int lateWalk)
             WalkItemEffect(object, owner, lateWalk);
             continue;
         }
-        if (owner != nullptr && ctx.hooks.unitShown != nullptr && !ctx.hooks.unitShown(owner))
-            continue;
-        const int32_t ownerAlpha = owner != nullptr && ctx.hooks.unitAlpha != nullptr ? ctx.hooks.unitAlpha(owner) : 255;
-        if (owner != nullptr && ownerAlpha < 255 && IsMountEffectOfUnit(object, owner)) {
+        // Of the other effect objects only the own craft's mounts follow their owner's
+        // alpha (other units' mounts are item effects, above).
+        const bool ownCraftsObject = owner != nullptr && owner == ctx.ownCraft;
+        const int32_t ownerAlpha =
+            ownCraftsObject && ctx.hooks.unitAlpha != nullptr ? ctx.hooks.unitAlpha(owner) : 255;
+        if (ownCraftsObject && ownerAlpha < 255 && IsMountEffectOfUnit(object, owner)) {
             if (!lateWalk)
                 effectSetList->emplace_back(object->effectSet, ownerAlpha);
             continue;
@@ -184,6 +187,51 @@ bool CEffectManager::IsMountEffectOfUnit(const CEffectObject* object, const CObj
         if (unit->mountObjects[slot] == object)
             return true;
     return false;
+}
+
+void CEffectManager::VisitMapObjectSet(CBodyConditionEffectSet* set, const Vec3& position, float meshRadius,
+                                       float viewDistance, int lateWalk)
+{
+    if (set == nullptr)
+        return;
+    const float distance = Vec3Length(position - g_effectContext.camera.eye);
+    if (distance < meshRadius + viewDistance)
+        VisitCarrierSet(set, lateWalk, 255);
+}
+
+void CEffectManager::VisitEventObjectSet(CBodyConditionEffectSet* set, const Vec3& centre, float meshRadius,
+                                         int lateWalk)
+{
+    if (set == nullptr)
+        return;
+    if (lateWalk && g_effectContext.gameState == 7 && (device == nullptr || !device->CheckSphere(centre, meshRadius)))
+        return;
+    VisitCarrierSet(set, lateWalk, 255);
+}
+
+void CEffectManager::VisitOwnCraftSets(const OwnCraftEffectSets& sets, int lateWalk)
+{
+    if (sets.characterMode)
+        return;
+    if (sets.body != nullptr) {
+        if (lateWalk)
+            VisitCarrierSet(sets.body, 1, 255);
+        else if (!g_effectContext.camera.firstPerson)
+            VisitCarrierSet(sets.body, 0, sets.alpha);
+    }
+    if (sets.skills != nullptr)
+        for (const CSkillEffectList::Entry& entry : sets.skills->entries)
+            VisitCarrierSet(entry.set, lateWalk, 255);
+    for (CBodyConditionEffectSet* weapon : sets.weapons)
+        VisitCarrierSet(weapon, lateWalk, 255);
+}
+
+void CEffectManager::VisitSunSet(CBodyConditionEffectSet* set, int32_t weather, bool mapHasSun, int lateWalk)
+{
+    const int32_t state = g_effectContext.gameState;
+    if (set == nullptr || (state != 7 && state != 8) || weather == 2 || weather == 4 || weather == 16 || !mapHasSun)
+        return;
+    VisitCarrierSet(set, lateWalk, 255);
 }
 
 void CEffectManager::RenderSetPass(CBodyConditionEffectSet* set, int translucent, int32_t alpha, bool late)

@@ -144,7 +144,42 @@ void WriteArchives()
     square.sourceBlend1 = D3DBLEND_ONE;
     std::strcpy(square.texture1, "06790004");
 
+    // A blue box for the depth-test captures, and three meshes without blending: a wall
+    // (the shell's first texture, red, twice the size) writing depth, and the blue box
+    // with depth test on and off.
+    mw::Model blueModel;
+    mw::Frame blueFrame;
+    blueFrame.name = "Blue";
+    blueFrame.meshes.push_back(mw::MakeBox("BlueBox", mw::Vec3{0, 0, 0}, mw::Vec3{1.5f, 1.5f, 1.5f}, mw::Material()));
+    blueModel.frames.push_back(blueFrame);
+    CArchiveWriter blueArchive;
+    ASSERT_TRUE(mw::AddModel(&blueArchive, blueModel, {{"1.bmp", WriteBmp32(CPainter(8, 8, 0xFF0000FF))}}));
+    ASSERT_TRUE(blueArchive.WriteFile("Res-Eff/06690009.obj"));
+    MeshEffectDefinition wall = shell;
+    wall.animationMode = 0;
+    wall.scale = 2.0f;
+    MeshEffectDefinition blueTested = shell, blueUntested = shell;
+    for (MeshEffectDefinition* m : {&blueTested, &blueUntested}) {
+        std::strcpy(m->meshName, "06690009.obj");
+        m->animationMode = 0;
+    }
+    blueUntested.depthTest = 0;
+
     CArchiveWriter defs, info, tex;
+    const struct {
+        const char* definition;
+        const char* entry;
+        const char* effect;
+        const MeshEffectDefinition* block;
+    } depthMeshes[] = {{"06590010", "01190010", "06590010.eff", &wall},
+                       {"06590011", "01190011", "06590011.eff", &blueTested},
+                       {"06590012", "01190012", "06590012.eff", &blueUntested}};
+    for (const auto& m : depthMeshes) {
+        const auto bytes = Entry(0, *m.block);
+        ASSERT_TRUE(defs.AddEntry(m.definition, bytes.data(), bytes.size()));
+        const auto object = OneEffect(0, m.effect);
+        ASSERT_TRUE(info.AddEntry(m.entry, object.data(), object.size()));
+    }
     const auto p7 = Entry(1, square);
     ASSERT_TRUE(defs.AddEntry("06590007", p7.data(), p7.size()));
     const auto e7 = OneEffect(1, "06590007.eff");
@@ -578,4 +613,191 @@ TEST_F(EffectCapture, StateSixDropsTheDeferredListAndAlphaZeroHidesARecord)
             EXPECT_GT(blueAtCentre(pixels), 200) << "a translucent unit's record is drawn";
         EXPECT_TRUE(manager.deferred.empty());
     }
+}
+
+// A mesh behind a nearer one that writes depth: with depth test on it is hidden, with it
+// off it is drawn over the nearer one (the test device gets a depth buffer of its own).
+TEST_F(EffectCapture, AMeshBehindAWallIsHiddenWithDepthTestOnAndShownWithItOff)
+{
+    IDirect3DSurface9* depth = nullptr;
+    ASSERT_TRUE(SUCCEEDED(device.device->CreateDepthStencilSurface(TestDevice::kWidth, TestDevice::kHeight, D3DFMT_D24S8,
+                                                                   D3DMULTISAMPLE_NONE, 0, TRUE, &depth, nullptr)));
+    ASSERT_TRUE(SUCCEEDED(device.device->SetDepthStencilSurface(depth)));
+    auto depthFrame = [&] {
+        D3DXMATRIX view, projection;
+        const D3DXVECTOR3 eye(0, 0, 0), at(0, 0, 1), up(0, 1, 0);
+        D3DXMatrixLookAtLH(&view, &eye, &at, &up);
+        D3DXMatrixPerspectiveFovLH(&projection, D3DX_PI / 3, float(TestDevice::kWidth) / TestDevice::kHeight, 1.0f,
+                                   1000.0f);
+        device.device->SetTransform(D3DTS_VIEW, &view);
+        device.device->SetTransform(D3DTS_PROJECTION, &projection);
+        return device.Frame(0x000000, [&] {
+            device.device->Clear(0, nullptr, D3DCLEAR_ZBUFFER, 0, 1.0f, 0);
+            manager.Render();
+        });
+    };
+    for (const int32_t behind : {1190011, 1190012}) {
+        SCOPED_TRACE(behind == 1190011 ? "depth test on" : "depth test off");
+        // The first pass draws blending-off meshes in walk order: the wall (added last,
+        // so first in the list) before the box behind it.
+        root.AddChild(new CEffectObject(behind, 0.0f, 0.0f, 14.0f));
+        root.AddChild(new CEffectObject(1190010, 0.0f, 0.0f, 8.0f));
+        depthFrame();  // the meshes load with the next update
+        Tick(0.01f);
+        const auto pixels = depthFrame();
+        const Box red = Find(pixels, 16), blue = Find(pixels, 0);
+        EXPECT_GT(red.count, 2000) << "the wall";
+        if (behind == 1190011) {
+            EXPECT_EQ(blue.count, 0) << "the box behind the wall is hidden";
+        } else {
+            ASSERT_GT(blue.count, 200) << "the box is drawn over the wall";
+            EXPECT_NEAR(blue.CentreX(), TestDevice::kWidth / 2.0f, 3.0f);
+            EXPECT_NEAR(blue.CentreY(), TestDevice::kHeight / 2.0f, 3.0f);
+        }
+        for (CNodeBase* n = root.firstChild; n != nullptr; n = n->next)
+            n->alive = 0;
+        root.Tick();
+    }
+    device.device->SetDepthStencilSurface(nullptr);
+    depth->Release();
+}
+
+// A texture the record's user puts in place of the definition's: the spark draws it in
+// every frame instead of stepping through its sheet, and its own frames come back when
+// the override is taken away.
+TEST_F(EffectCapture, ARecordsOverrideTextureReplacesTheSheet)
+{
+    IDirect3DTexture9* blueTexture = nullptr;
+    ASSERT_TRUE(SUCCEEDED(device.device->CreateTexture(8, 8, 1, 0, D3DFMT_A8R8G8B8, D3DPOOL_MANAGED, &blueTexture, nullptr)));
+    D3DLOCKED_RECT locked{};
+    ASSERT_TRUE(SUCCEEDED(blueTexture->LockRect(0, &locked, nullptr, 0)));
+    for (int y = 0; y < 8; ++y)
+        for (int x = 0; x < 8; ++x)
+            reinterpret_cast<uint32_t*>(static_cast<BYTE*>(locked.pBits) + y * locked.Pitch)[x] = 0xFF0000FF;
+    blueTexture->UnlockRect(0);
+
+    CEffectObject* spark = new CEffectObject(1190001, 0.0f, 0.0f, 10.0f);
+    root.AddChild(spark);
+    ASSERT_NE(spark->effectSet, nullptr);
+    CBodyConditionEffect* record = spark->effectSet->FindCondition(2)->effects[0];
+    record->overrideTexture = blueTexture;
+    for (int frame = 0; frame < 4; ++frame) {
+        const auto pixels = Frame();
+        EXPECT_GT(Find(pixels, 0).count, 100) << "blue in frame " << frame;
+        EXPECT_EQ(Find(pixels, 16).count + Find(pixels, 8).count, 0) << "none of the sheet's colours in frame " << frame;
+        Tick(0.11f);
+    }
+    record->overrideTexture = nullptr;
+    const auto pixels = Frame();
+    EXPECT_EQ(Find(pixels, 0).count, 0);
+    const uint32_t centre = pixels[(TestDevice::kHeight / 2) * TestDevice::kWidth + TestDevice::kWidth / 2];
+    EXPECT_GT(int((centre >> 16) & 0xFF), 200) << "the sheet's last frame (yellow) again";
+    EXPECT_GT(int((centre >> 8) & 0xFF), 200);
+    blueTexture->Release();
+}
+
+// What the cockpit hooks of the capture below answer and receive.
+struct CockpitState {
+    bool overlay = false;
+    std::vector<std::pair<int, CMeshObject*>> slots;
+};
+CockpitState g_cockpit;
+
+// A mesh effect with a cockpit slot: without the cockpit overlay it is drawn in the world
+// (outside first-person view); with the overlay, slot 5 is drawn at the craft's cockpit
+// matrix in screen space (identity view and projection) and slot 2 is handed to the
+// craft's effect-slot table (index 1) instead; in first-person view it is not drawn in
+// the world.
+TEST_F(EffectCapture, CockpitSlotsGoToTheCockpitOverlay)
+{
+    CD3DEffectDevice* d3d = static_cast<CD3DEffectDevice*>(manager.device);
+    g_cockpit = CockpitState();
+    d3d->cockpit.overlayShown = [] { return g_cockpit.overlay; };
+    d3d->cockpit.addEffectSlot = [](int index, CMeshObject* mesh) { g_cockpit.slots.emplace_back(index, mesh); };
+    // In screen space: a quarter size, up and to the right of the middle.
+    d3d->cockpit.cockpitMatrix = [](D3DXMATRIX* m) {
+        D3DXMATRIX scale, move;
+        D3DXMatrixScaling(&scale, 0.1f, 0.1f, 0.1f);
+        D3DXMatrixTranslation(&move, 0.5f, 0.5f, 0.5f);
+        *m = scale * move;
+        return true;
+    };
+    CEffectObject* shell = new CEffectObject(1190002, 0.0f, 0.0f, 10.0f);
+    root.AddChild(shell);
+    ASSERT_NE(shell->effectSet, nullptr);
+    CBodyConditionEffect* record = shell->effectSet->FindCondition(2)->effects[0];
+    Frame();  // the mesh loads with the next update
+    Tick(0.01f);
+
+    const float quarterX = TestDevice::kWidth * 0.75f, quarterY = TestDevice::kHeight * 0.25f;
+    const struct {
+        const char* what;
+        int32_t slot;
+        bool overlay;
+        bool firstPerson;
+        bool inWorld;
+        bool atCockpit;
+        size_t handedOver;
+    } cases[] = {
+        {"no slot", 0, true, false, true, false, 0},
+        {"slot 5 without the overlay", 5, false, false, true, false, 0},
+        {"slot 5 with the overlay", 5, true, false, true, true, 0},
+        {"slot 5 in first person", 5, true, true, false, true, 0},
+        {"slot 2 in first person", 2, true, true, false, false, 1},
+        {"slot 2 without the overlay in first person", 2, false, true, false, false, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        record->cockpitSlot = c.slot;
+        g_cockpit.overlay = c.overlay;
+        g_cockpit.slots.clear();
+        g_effectContext.camera.firstPerson = c.firstPerson ? 1 : 0;
+        const auto pixels = Frame();
+        const uint32_t centre = pixels[(TestDevice::kHeight / 2) * TestDevice::kWidth + TestDevice::kWidth / 2];
+        const uint32_t corner = pixels[int(quarterY) * TestDevice::kWidth + int(quarterX)];
+        EXPECT_EQ((centre & 0xFFFFFF) != 0, c.inWorld) << "in the world at the middle";
+        EXPECT_EQ((corner & 0xFFFFFF) != 0, c.atCockpit) << "at the cockpit matrix";
+        ASSERT_EQ(g_cockpit.slots.size(), c.handedOver);
+        if (c.handedOver != 0)
+            EXPECT_EQ(g_cockpit.slots[0].first, 1);
+    }
+    record->cockpitSlot = 0;
+    g_effectContext.camera.firstPerson = 0;
+}
+
+// A translucent unit's mesh effects take its alpha: the framework's alpha-blend states
+// (as the client binds them) blend the shell over the black clear at the unit's alpha,
+// and the next opaque draw is whole again.
+TEST_F(EffectCapture, ATranslucentUnitsMeshEffectsTakeItsAlpha)
+{
+    CD3DAppFramework framework;
+    device.device->AddRef();  // the framework releases its device when it ends
+    framework.device = device.device;
+    static_cast<CD3DEffectDevice*>(manager.device)->translucentStates = [](int alpha) {
+        if (g_pD3DApp != nullptr)
+            g_pD3DApp->SetAlphaBlendStates(static_cast<BYTE>(alpha));
+    };
+    CEffectObject* shell = new CEffectObject(1190002, 0.0f, 0.0f, 10.0f);
+    root.AddChild(shell);
+    ASSERT_NE(shell->effectSet, nullptr);
+    Frame();  // the mesh loads with the next update
+    Tick(0.01f);
+    Frame();  // the camera's transforms again after the load
+    auto centreLevel = [&](int translucent, int32_t alpha) {
+        const auto pixels = device.Frame(0x000000, [&] {
+            manager.deferred.clear();
+            manager.RenderEffectSet(shell->effectSet, translucent, alpha);
+            manager.RenderDeferredEffects();
+        });
+        const uint32_t c = pixels[(TestDevice::kHeight / 2) * TestDevice::kWidth + TestDevice::kWidth / 2];
+        return std::max({int((c >> 16) & 0xFF), int((c >> 8) & 0xFF), int(c & 0xFF)});
+    };
+    const int opaque = centreLevel(0, 255);
+    ASSERT_GT(opaque, 150);
+    for (int32_t alpha : {128, 64}) {
+        const int level = centreLevel(1, alpha);
+        EXPECT_NEAR(level, opaque * alpha / 255.0, opaque * 0.12) << "alpha " << alpha;
+    }
+    EXPECT_NEAR(centreLevel(0, 255), opaque, 3) << "the next opaque draw is whole";
+    static_cast<CD3DEffectDevice*>(manager.device)->translucentStates = nullptr;
 }

@@ -68,7 +68,7 @@ void FakeEffectDevice::ReleaseVertexBuffer(void* buffer)
     delete static_cast<Buffer*>(buffer);
 }
 
-bool FakeEffectDevice::CheckSphere(const Vec3&, float) { return everythingVisible; }
+bool FakeEffectDevice::CheckSphere(const Vec3&, float radius) { return everythingVisible && radius != hiddenRadius; }
 void FakeEffectDevice::DrawMeshEffect(CMeshEffect* m, int t, int a) { calls.push_back({"mesh", m, t, a}); }
 void FakeEffectDevice::DrawSprite(CSpriteEffect* s) { calls.push_back({"sprite", s, 0, 0}); }
 void FakeEffectDevice::DrawParticleSystem(CParticleSystem* s) { calls.push_back({"particles", s, 0, 0}); }

@@ -48,6 +48,7 @@ public:
     int failBuffersAfter = -1;   // buffers made before creation starts failing (-1 never)
     int buffersMade = 0;
     bool everythingVisible = true;
+    float hiddenRadius = -1.0f;   // spheres of this radius are out of view
     int meshTextureCount = 3;
     float meshRadius = 4.0f;
     std::vector<Call> calls;

@@ -1,0 +1,24 @@
+#pragma once
+// The application's side of the effect passes: the walks over the scene's carriers of
+// effect sets (map objects and event objects, the own craft, the sun) in their order
+// around the units' walk, and the answers the effect objects ask of the running game
+// (unit kinds, alphas, item records, the own craft's item store and lock-on target). The
+// own craft is known to the effects as `g_effectContext.ownCraft` once it has an object
+// of its own for them; until then nothing is the own craft there.
+#include "world/EffectManager.h"
+
+namespace gameapp {
+
+// Registers the scene's walks around the units' walk: map and event objects, then the
+// own craft, then `unitWalk`, then the sun (effect objects come last, by the manager).
+void RegisterEffectCarriers(CEffectManager* manager, CEffectManager::CarrierWalk unitWalk);
+// Fills the effect context's world hooks from the game-info cache, the units and the own
+// craft.
+void BindEffectHooks();
+
+// What the own craft carries for the walks. The default gives its model's body set, its
+// alpha and the character mode; the craft has no skill effect list or weapon objects of
+// its own yet, so none are handed over.
+extern OwnCraftEffectSets (*ownCraftEffectSets)();
+
+}  // namespace gameapp
