@@ -380,9 +380,6 @@ UnitDrawRecord UnitDraw(const CUnitObject& unit, int32_t objectType, uint8_t opa
 
 }  // namespace
 
-// Other characters draw the model of their gear from the application's unit mesh cache,
-// monsters theirs from the scene's monster cache; a model not loaded yet is queued and
-// drawn from the next frame on.
 namespace {
 
 // The unit's quad buffer on the running device, or null.
@@ -408,7 +405,7 @@ UnitQuadRecord QuadRecordOf(const CUnitObject& unit, int32_t shadowVisible, int3
 // cache; a character hidden by its cloak casts none.
 void DrawUnitShadow(CUnitObject* unit, CGameApp& app)
 {
-    if (unit->unitType == 3) {
+    if (unit->objectType == 3) {
         CMonsterUnit* monster = static_cast<CMonsterUnit*>(unit);
         if (monster->shadowVisible && monster->record != nullptr && g_pScene != nullptr &&
             g_pScene->monsterMeshes != nullptr)
@@ -416,7 +413,7 @@ void DrawUnitShadow(CUnitObject* unit, CGameApp& app)
                 QuadRecordOf(*monster, monster->shadowVisible, static_cast<int32_t>(monster->record->modelNumber)));
         return;
     }
-    if (unit->unitType != 2)
+    if (unit->objectType != 2)   // other characters; their unit type may read 0 (info flag bit 0)
         return;
     COtherCharacter* character = static_cast<COtherCharacter*>(unit);
     if (!character->shadowVisible || character->opacity == 0)
@@ -432,6 +429,9 @@ void DrawUnitShadow(CUnitObject* unit, CGameApp& app)
 
 }  // namespace
 
+// Other characters draw the model of their gear from the application's unit mesh cache,
+// monsters theirs from the scene's monster cache; a model not loaded yet is queued and
+// drawn from the next frame on.
 void CGameAppUnitWorld::DrawUnit(CUnitObject* unit)
 {
     DrawUnitShadow(unit, m_app);

@@ -48,6 +48,39 @@ CUnitObject::CUnitObject()
     }
 }
 
+int32_t CUnitObject::InitDeviceObjects()
+{
+    CNodeBase::InitDeviceObjects();
+    if (skillEffects != nullptr)
+        skillEffects->InitDeviceObjects();
+    return 0;
+}
+
+int32_t CUnitObject::RestoreDeviceObjects()
+{
+    CNodeBase::RestoreDeviceObjects();
+    if (skillEffects != nullptr)
+        skillEffects->RestoreDeviceObjects();
+    return 0;
+}
+
+int32_t CUnitObject::InvalidateDeviceObjects()
+{
+    CNodeBase::InvalidateDeviceObjects();
+    if (skillEffects != nullptr)
+        skillEffects->InvalidateDeviceObjects();
+    return 0;
+}
+
+// The skill list stays (emptied): the unit's skill operations keep working on it.
+int32_t CUnitObject::DeleteDeviceObjects()
+{
+    CNodeBase::DeleteDeviceObjects();
+    if (skillEffects != nullptr)
+        skillEffects->DeleteDeviceObjects();
+    return 0;
+}
+
 void CUnitObject::WriteShadowQuad(const Vec3 (&corners)[4])
 {
     if (world == nullptr || shadowQuad == nullptr)

@@ -206,6 +206,13 @@ public:
     CUnitObject();
     ~CUnitObject() override;
 
+    // The device steps reach the child nodes (the ground quad, the name tag) and then the
+    // running skills' effect sets.
+    int32_t InitDeviceObjects() override;
+    int32_t RestoreDeviceObjects() override;
+    int32_t InvalidateDeviceObjects() override;
+    int32_t DeleteDeviceObjects() override;
+
     virtual int32_t GetPartShift() const { return 0; }
     // The unit-kind word whose gear effect ends when the unit stops flying; 0 for units
     // without one.

@@ -9,6 +9,7 @@
 #include "units/OtherCharacter.h"
 #include "world/EffectManager.h"
 #include "world/EffectObject.h"
+#include "world/SkillEffectList.h"
 
 #include <gtest/gtest.h>
 
@@ -99,6 +100,22 @@ MonsterUnitInfo Monster(uint16_t index)
     info.bodyLow = 0x2;
     return info;
 }
+
+// A skill list that counts the device steps reaching it.
+struct CountingSkills : CSkillEffectList {
+    explicit CountingSkills(CObject3D* owner) : CSkillEffectList(owner) {}
+    int32_t RestoreDeviceObjects() override
+    {
+        steps.push_back("restore");
+        return 0;
+    }
+    int32_t InvalidateDeviceObjects() override
+    {
+        steps.push_back("invalidate");
+        return 0;
+    }
+    std::vector<std::string> steps;
+};
 
 // Twice the signed area of a triangle seen from above (x, z).
 float Cross(const Vec3& a, const Vec3& b, const Vec3& c)
@@ -226,6 +243,25 @@ TEST_F(UnitShadowQuads, ALostDeviceEndsACharactersMountsAndTheRestoreBuildsThemA
     bare->RestoreDeviceObjects();
     EXPECT_EQ(bare->Mount(kMountEngine), nullptr);
     delete bare;
+}
+
+TEST_F(UnitShadowQuads, TheRunningSkillsFollowTheUnitsDeviceAfterItsQuad)
+{
+    for (bool monster : {false, true}) {
+        CUnitObject* unit = monster ? static_cast<CUnitObject*>(new CMonsterUnit(Monster(10001)))
+                                    : static_cast<CUnitObject*>(new COtherCharacter(Character(60, 2)));
+        delete unit->skillEffects;
+        CountingSkills* skills = new CountingSkills(unit);
+        unit->skillEffects = skills;
+        QuadNode* quad = static_cast<QuadNode*>(unit->shadowQuad);
+        ASSERT_NE(quad, nullptr);
+        unit->InvalidateDeviceObjects();
+        EXPECT_EQ(quad->invalidated, 1);
+        unit->RestoreDeviceObjects();
+        EXPECT_EQ(quad->restored, 1);
+        EXPECT_EQ(skills->steps, (std::vector<std::string>{"invalidate", "restore"})) << (monster ? "monster" : "pilot");
+        delete unit;
+    }
 }
 
 TEST_F(UnitShadowQuads, ItemEffectsOfARestrictedCharacterShowOnlyToAMatchingInfluence)
