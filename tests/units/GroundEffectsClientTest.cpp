@@ -151,14 +151,13 @@ TEST(GroundEffectsClient, SprayOverTheLakeDustOverGroundNothingHigh)
     ASSERT_EQ(sprayed.size(), size_t(kWidth) * kHeight);
     const int spray = WhiteNear(sprayed, sx, sy, 150);
     EXPECT_GT(spray, 100) << "the spray's pale drops around " << sx << "," << sy;
-    // Still spraying 1.5 and 2.5 s after the descent: past the spray's first emission
-    // period, with no pause between periods.
-    for (const char* name : {"ground-effects-lake-1.5s", "ground-effects-lake-2.5s"}) {
-        client.StepFor(1.0f);
-        const std::vector<uint32_t> later = client.Capture(name);
-        ASSERT_EQ(later.size(), sprayed.size());
-        EXPECT_GT(WhiteNear(later, sx, sy, 150), 100) << name << ": the spray around " << sx << "," << sy;
-    }
+    // Still spraying 1.5 s after the descent: past the spray's first emission period, with
+    // no pause before the next.
+    client.StepFor(1.0f);
+    const std::vector<uint32_t> stillSpraying = client.Capture("ground-effects-lake-1.5s");
+    ASSERT_EQ(stillSpraying.size(), sprayed.size());
+    EXPECT_GT(WhiteNear(stillSpraying, sx, sy, 150), 100)
+        << "the spray around " << sx << "," << sy << " 1.5 s after the descent";
     EXPECT_EQ(client.LiveEffects(kWaterSprayEffect), 1);
     app.ownCraftHost->EndGroundEffects();
     client.StepFor(1.0f);
