@@ -138,6 +138,7 @@ void CLauncherApp::LoadLauncherSettings()
     if (!dialog)
         return;
     dialog->SetServerAddress(kPreServerAddress);
+    dialog->SetServerPort(PreServerPortFrom(std::getenv("QUORVAN_PRE_SERVER_PORT")));
     std::string stored = m_profile.GetProfileString(kSection, "LauncherVersion", "0.0.0.1");
     dialog->CurrentVersion() = CLauncherVersion::Parse(stored.c_str());
 }

@@ -172,7 +172,7 @@ BOOL CLauncherDlg::OnInitDialog()
 
     SocketStartup();
     m_socket = new CLauncherSocket(m_window);
-    if (!m_socket->Connect(m_serverAddress, kPreServerPort)) {
+    if (!m_socket->Connect(m_serverAddress, m_serverPort)) {
         ShowBox("Server is not activated.");
         delete m_socket;
         m_socket = nullptr;

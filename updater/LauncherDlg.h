@@ -30,6 +30,8 @@ public:
     const LauncherVersionInfo& AnnouncedVersion() const { return m_announcedVersion; }
     const char* ServerAddress() const { return m_serverAddress; }
     void SetServerAddress(const char* address);
+    uint16_t ServerPort() const { return m_serverPort; }
+    void SetServerPort(uint16_t port) { m_serverPort = port; }
 
     BOOL OnInitDialog();
     void OnCancel();
@@ -74,6 +76,7 @@ private:
     LauncherVersionInfo m_currentVersion;
     LauncherVersionInfo m_announcedVersion;
     char m_serverAddress[64];
+    uint16_t m_serverPort = kPreServerPort;
     CHttpDownloader* m_httpWorker = nullptr;
     HICON m_icon = nullptr;
     bool m_socketClosed = false;

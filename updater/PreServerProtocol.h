@@ -56,3 +56,21 @@ static_assert(offsetof(NewLauncherUpdateInfo, path) == 118, "path");
 
 constexpr uint32_t kUpdateMethodHttp = 1;
 constexpr uint16_t kPreServerPort = 15100;
+
+// The port the updater asks the pre server on: 15100, unless `setting` (the environment's
+// QUORVAN_PRE_SERVER_PORT, for a test rig where several runs share the machine's port
+// 15100) is a whole number from 1 to 65535 and nothing else.
+inline uint16_t PreServerPortFrom(const char* setting)
+{
+    if (setting == nullptr || *setting == '\0')
+        return kPreServerPort;
+    uint32_t port = 0;
+    for (const char* c = setting; *c != '\0'; ++c) {
+        if (*c < '0' || *c > '9')
+            return kPreServerPort;
+        port = port * 10 + uint32_t(*c - '0');
+        if (port > 65535)
+            return kPreServerPort;
+    }
+    return port != 0 ? uint16_t(port) : kPreServerPort;
+}

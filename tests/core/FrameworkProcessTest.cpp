@@ -11,29 +11,42 @@
 
 namespace
 {
-const char kTenFields[] = "127.0.0.1 6003 127.0.0.1 6004 pilot sample 0 800 600 1";
-
 // The clients connect to the command line's servers at start-up: listeners on both ports
-// let them connect and stay up.
+// let them connect and stay up. The ports are free ones of this run: a fixed pair would be
+// shared with the same test of another build tree on the machine, whose listeners close
+// while this run's clients still talk to them.
 class ServerPortsEnvironment : public testing::Environment
 {
 public:
     void SetUp() override
     {
-        field_ = new LoopbackListener(6003);
-        im_ = new LoopbackListener(6004);
+        field_ = new LoopbackListener();
+        im_ = new LoopbackListener();
+        ASSERT_NE(0, field_->port);
+        ASSERT_NE(0, im_->port);
     }
     void TearDown() override
     {
         delete field_;
         delete im_;
     }
+    std::string Servers() const
+    {
+        return "127.0.0.1 " + std::to_string(field_->port) + " 127.0.0.1 " + std::to_string(im_->port);
+    }
 
 private:
     LoopbackListener* field_ = nullptr;
     LoopbackListener* im_ = nullptr;
 };
-testing::Environment* const g_serverPorts = testing::AddGlobalTestEnvironment(new ServerPortsEnvironment);
+ServerPortsEnvironment* const g_serverPorts =
+    static_cast<ServerPortsEnvironment*>(testing::AddGlobalTestEnvironment(new ServerPortsEnvironment));
+
+// The launcher's ten fields: the servers, the account, the resolution.
+std::string TenFields()
+{
+    return g_serverPorts->Servers() + " pilot sample 0 800 600 1";
+}
 constexpr DWORD kStartTimeoutMs = 60000;
 
 // The client started with the given arguments in the given folder.
@@ -69,7 +82,7 @@ HWND WaitForClientWindow(ClientProcess& process)
 
 std::string Fields(int count)
 {
-    std::string out = kTenFields;
+    std::string out = TenFields();
     for (int i = 10; i < count; ++i)
         out += " extra" + std::to_string(i);
     return out;
@@ -104,14 +117,14 @@ TEST(ClientProcess, RefusedCommandLinesEndSilentlyWithZero)
     const std::string cases[] = {
         "",
         "127.0.0.1",
-        "127.0.0.1 6003 127.0.0.1 6004 pilot sample 0 800 600",
+        g_serverPorts->Servers() + " pilot sample 0 800 600",
         Fields(11),
         Fields(12),
         Fields(14),
         Fields(16),
         longAddress + " 6003 127.0.0.1 6004 pilot sample 0 800 600 1",
-        "127.0.0.1 6003 127.0.0.1 6004 " + longAccount + " sample 0 800 600 1",
-        "127.0.0.1 6003 127.0.0.1 6004 pilot " + longAccount + " 0 800 600 1",
+        g_serverPorts->Servers() + " " + longAccount + " sample 0 800 600 1",
+        g_serverPorts->Servers() + " pilot " + longAccount + " 0 800 600 1",
     };
     for (const std::string& arguments : cases)
     {
@@ -127,12 +140,12 @@ TEST(ClientProcess, ASecondInstanceExitsWithZeroAndLeavesTheFirstUntouched)
 {
     TempFolder folder;
     ASSERT_TRUE(PrepareClientFolder(folder.path()));
-    ClientProcess first(kTenFields, folder.path());
+    ClientProcess first(TenFields(), folder.path());
     ASSERT_TRUE(first.started);
     const HWND window = WaitForClientWindow(first);
     ASSERT_NE(nullptr, window);
 
-    ClientProcess second(kTenFields, folder.path());
+    ClientProcess second(TenFields(), folder.path());
     ASSERT_TRUE(second.started);
     EXPECT_EQ("exit code 0", DescribeExit(second.WaitExit(kStartTimeoutMs)));
 
@@ -150,7 +163,7 @@ TEST(ClientProcess, TheCommandLineResolutionIsTheOneTheFrameworkLooksFor)
 {
     TempFolder folder;
     ASSERT_TRUE(PrepareClientFolder(folder.path()));
-    ClientProcess client("127.0.0.1 6003 127.0.0.1 6004 pilot sample 0 1234 777 1", folder.path());
+    ClientProcess client(g_serverPorts->Servers() + " pilot sample 0 1234 777 1", folder.path());
     ASSERT_TRUE(client.started);
     const HWND box = WaitForWindow("#32770", "Quorvan Online", kStartTimeoutMs);
     ASSERT_NE(nullptr, box);

@@ -84,7 +84,8 @@ LoopbackListener::LoopbackListener(int wantedPort)
     address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
     address.sin_port = htons(static_cast<u_short>(wantedPort));
     bind(socket_, reinterpret_cast<sockaddr*>(&address), sizeof address);
-    listen(socket_, 8);
+    // Nothing accepts: every connection of the test stays queued, so the queue is the longest there is.
+    listen(socket_, SOMAXCONN);
     int length = sizeof address;
     getsockname(socket_, reinterpret_cast<sockaddr*>(&address), &length);
     port = ntohs(address.sin_port);

@@ -258,32 +258,49 @@ std::vector<std::string> CSoundCapture::ListFiles() const
 void CSoundCapture::Mark()
 {
     m_marks.clear();
+    m_read.clear();
     for (const std::string& f : ListFiles())
         m_marks.push_back({f, FileSize(f)});
 }
 
+uint64_t CSoundCapture::MarkOf(const std::string& file) const
+{
+    uint64_t from = 0;
+    for (const auto& m : m_marks) {
+        if (m.first == file)
+            from = m.second;
+    }
+    return from - from % 8;
+}
+
 std::vector<SoundStats> CSoundCapture::Read() const
 {
+    // Each file is read once: a call reads only what the mixer wrote since the last one
+    // and adds it to the file's samples. Polling must stay cheap, or it takes the time
+    // the mixer needs to write what the poll waits for.
     std::vector<SoundStats> result;
     for (const std::string& f : ListFiles()) {
-        uint64_t from = 0;
-        for (const auto& m : m_marks) {
-            if (m.first == f)
-                from = m.second;
+        Samples& read = m_read[f];
+        const uint64_t size = FileSize(f);
+        if (read.end < MarkOf(f) || size < read.end) {
+            read.end = MarkOf(f);   // first read, or a file written anew
+            read.samples.clear();
         }
-        from -= from % 8;
-        FILE* in = fopen(f.c_str(), "rb");
-        if (!in)
-            continue;
-        std::vector<float> samples;
-        if (_fseeki64(in, (long long)from, SEEK_SET) == 0) {
-            std::vector<float> block(2 * 48000);
-            size_t got;
-            while ((got = fread(block.data(), 8, block.size() / 2, in)) > 0)
-                samples.insert(samples.end(), block.begin(), block.begin() + 2 * got);
+        if (size >= read.end + 8) {
+            FILE* in = fopen(f.c_str(), "rb");
+            if (!in)
+                continue;
+            if (_fseeki64(in, (long long)read.end, SEEK_SET) == 0) {
+                std::vector<float> block(2 * 48000);
+                size_t got;
+                while ((got = fread(block.data(), 8, block.size() / 2, in)) > 0) {
+                    read.samples.insert(read.samples.end(), block.begin(), block.begin() + 2 * got);
+                    read.end += 8 * got;
+                }
+            }
+            fclose(in);
         }
-        fclose(in);
-        SoundStats s = Analyse(samples);
+        SoundStats s = Analyse(read.samples);
         if (s.frames)
             result.push_back(s);
     }
@@ -303,19 +320,26 @@ SoundStats CSoundCapture::Loudest() const
 size_t CSoundCapture::NewFrames() const
 {
     size_t n = 0;
-    for (const SoundStats& s : Read())
-        n += s.frames;
+    for (const std::string& f : ListFiles()) {
+        const uint64_t from = MarkOf(f), size = FileSize(f);
+        if (size > from)
+            n += size_t((size - from) / 8);
+    }
     return n;
 }
 
 SoundStats CSoundCapture::WaitFor(const std::function<bool(const SoundStats&)>& done, DWORD timeoutMs) const
 {
+    // Each look analyses all the output since the mark: a look every 50 ms leaves the
+    // processor to the mixer.
     SoundStats last;
-    WaitUntil([&] {
+    const DWORD start = GetTickCount();
+    for (;;) {
         last = Loudest();
-        return done(last);
-    }, timeoutMs);
-    return last;
+        if (done(last) || GetTickCount() - start > timeoutMs)
+            return last;
+        Sleep(50);
+    }
 }
 
 void CSoundCapture::Clear()

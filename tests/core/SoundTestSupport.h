@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -89,8 +90,16 @@ public:
     static void Clear();
 
 private:
+    // What has been read of one output file: its samples from the mark on, up to `end`.
+    struct Samples {
+        uint64_t end = 0;
+        std::vector<float> samples;
+    };
     std::vector<std::string> ListFiles() const;
+    // Where a file's new output starts (a whole frame).
+    uint64_t MarkOf(const std::string& file) const;
     std::vector<std::pair<std::string, uint64_t>> m_marks;
+    mutable std::map<std::string, Samples> m_read;
 };
 
 // Runs the predicate every 10 ms until it holds or the time is up.

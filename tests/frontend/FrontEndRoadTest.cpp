@@ -235,6 +235,20 @@ public:
         return shot;
     }
 
+    // Screenshots until one shows what `shows` looks for, or the time is up; the last one.
+    // A loaded machine may take seconds to bring up what a click opened.
+    template <class Pred>
+    Shot ScreenshotUntil(Pred shows, DWORD timeoutMs = 20000)
+    {
+        const DWORD start = GetTickCount();
+        for (;;) {
+            Shot shot = Screenshot();
+            if ((shot.width > 0 && shows(shot)) || GetTickCount() - start > timeoutMs || !client.Running())
+                return shot;
+            Sleep(200);
+        }
+    }
+
     // The splash gives way to the select screen once its picture has run and the login
     // answer came; screenshots exist only from then on. Then the screen fades in.
     bool WaitForSelectScreen()
@@ -450,10 +464,12 @@ TEST(FrontEndRoad, TutorialPromptAndSkip)
     Sleep(800);
     Press("mousemove 100 500");
     Sleep(300);
-    const Shot prompt = road.Screenshot();
-    ASSERT_EQ(prompt.width, kWidth) << "no screenshot";
     // "INTRO" at (w/2 - 248, h/3 - 59), the start button at (w/2 - 81, h/3 + 60).
-    EXPECT_GT(prompt.CountNear(152, 141, 152 + 496, 141 + 110, SampleColour("frontend/select.txt", "INTRO")), 40000);
+    const uint32_t intro = SampleColour("frontend/select.txt", "INTRO");
+    const Shot prompt =
+        road.ScreenshotUntil([&](const Shot& shot) { return shot.CountNear(152, 141, 152 + 496, 141 + 110, intro) > 40000; });
+    ASSERT_EQ(prompt.width, kWidth) << "no screenshot";
+    EXPECT_GT(prompt.CountNear(152, 141, 152 + 496, 141 + 110, intro), 40000);
     EXPECT_GT(prompt.CountNear(319, 260, 381, 296, SampleColour("frontend/select.txt", "st_dflt")), 2000);
     EXPECT_GT(prompt.CountNear(418, 260, 480, 296, SampleColour("frontend/select.txt", "skip_dft")), 2000);
     EXPECT_EQ(road.Count("<- T_FC_CHARACTER_GAMESTART"), 0u);
@@ -461,8 +477,9 @@ TEST(FrontEndRoad, TutorialPromptAndSkip)
     // Hovering the skip button lights it.
     Press("mousemove 449 278");
     Sleep(300);
-    const Shot hover = road.Screenshot();
-    EXPECT_GT(hover.CountNear(425, 262, 445, 294, SampleColour("frontend/select.txt", "skip_ov")), 500);
+    const uint32_t lit = SampleColour("frontend/select.txt", "skip_ov");
+    const Shot hover = road.ScreenshotUntil([&](const Shot& shot) { return shot.CountNear(425, 262, 445, 294, lit) > 500; });
+    EXPECT_GT(hover.CountNear(425, 262, 445, 294, lit), 500);
 
     road.Click(449, 278);
     ASSERT_TRUE(road.WaitFor("<- T_FC_CHARACTER_TUTORIAL_SKIP (0x3242)", 1, 60000)) << road.Log();

@@ -38,20 +38,10 @@ bool ClientTestHarness::Start(const std::string& name, const ClientRunSetup& set
     work = Unix(name);
     if (!standin.Start(work, setup.standin, why))
         return false;
-    const std::string& folder = standin.folder;
-    if (!SetCurrentDirectoryA(folder.c_str())) {
-        *why = "no sample folder";
-        return false;
-    }
-    CKeySettings::Global().LoadFile(folder + "\\keys.ini");
     std::strcpy(app.loginTexts[0], setup.account.c_str());
     std::strcpy(app.loginTexts[1], "sample");
-    std::strcpy(app.fieldServerAddress, "127.0.0.1");
-    app.fieldServerPort = standin.fieldPort;
-    std::strcpy(app.imServerAddress, "127.0.0.1");
-    app.imServerPort = standin.imPort;
-    if (FAILED(app.Create(GetModuleHandleA(nullptr)))) {
-        *why = "the application did not start";
+    if (!CreateAppInFolder(app, standin.folder, standin.fieldPort, standin.imPort)) {
+        *why = "the application did not start in the sample folder";
         return false;
     }
     strings = LoadLibraryExA(WindowsPathOf(TestEnv("YVEX_CLIENT_EXE")).c_str(), nullptr, LOAD_LIBRARY_AS_DATAFILE);

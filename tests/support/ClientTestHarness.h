@@ -18,13 +18,30 @@
 //     const std::vector<uint32_t> frame = client.Capture("my-run-field");   // my-run-field.bmp
 //     EXPECT_NE(client.Log().find("<- T_FC_MOVE"), std::string::npos);
 #include "core/GameApp.h"
+#include "core/KeySettings.h"
 #include "tests/support/StandinLauncher.h"
 
 #include <windows.h>
 
 #include <cstdint>
+#include <cstring>
 #include <string>
 #include <vector>
+
+// The application object created in a sample folder (made the current folder, its keys
+// loaded) against servers on 127.0.0.1 at the given ports; nothing logs in. False when the
+// folder is missing or the application did not start.
+inline bool CreateAppInFolder(CGameApp& app, const std::string& folder, int fieldPort, int imPort)
+{
+    if (folder.empty() || !SetCurrentDirectoryA(folder.c_str()))
+        return false;
+    CKeySettings::Global().LoadFile(folder + "\\keys.ini");
+    std::strcpy(app.fieldServerAddress, "127.0.0.1");
+    app.fieldServerPort = fieldPort;
+    std::strcpy(app.imServerAddress, "127.0.0.1");
+    app.imServerPort = imPort;
+    return SUCCEEDED(app.Create(GetModuleHandleA(nullptr)));
+}
 
 struct ClientRunSetup {
     StandinSetup standin;

@@ -27,6 +27,7 @@
 #include "world/EffectObject.h"
 #include "world/GameCamera.h"
 #include "world/MapObject.h"
+#include "world/TrailEffect.h"
 #include "world/MapLoadThread.h"
 #include "world/Scene.h"
 #include "world/WorldMaps.h"
@@ -78,10 +79,27 @@ bool IsFlame(uint32_t c)
     return r >= 230 && r > b + 60;
 }
 
-bool IsRibbon(uint32_t c)
+// The ribbon is added onto what lies behind it, which may be grass, hill or sky: a pixel
+// is the ribbon's where the frame without it is the same but for much more blue and more
+// green (the cyan and azure pictures have no red).
+bool IsRibbonOver(uint32_t with, uint32_t without)
 {
-    const int r = int(c >> 16 & 0xFF), g = int(c >> 8 & 0xFF), b = int(c & 0xFF);
-    return b > r + 80 && g > r + 40;
+    const int dr = int(with >> 16 & 0xFF) - int(without >> 16 & 0xFF);
+    const int dg = int(with >> 8 & 0xFF) - int(without >> 8 & 0xFF);
+    const int db = int(with & 0xFF) - int(without & 0xFF);
+    return db > 40 && dg > 20 && dr > -20 && dr < 20;
+}
+
+// The ribbons running in an effect object's set.
+std::vector<CTrailEffect*> RunningTrails(const CEffectObject& object)
+{
+    std::vector<CTrailEffect*> trails;
+    if (object.effectSet != nullptr)
+        for (const auto& condition : object.effectSet->conditions)
+            for (CBodyConditionEffect* record : condition.second->effects)
+                if (record->file.kind == 3 && record->instance != nullptr)
+                    trails.push_back(static_cast<CTrailEffect*>(record->instance));
+    return trails;
 }
 
 template <class Colour>
@@ -217,10 +235,15 @@ TEST(UnitsClient, TheCraftTrailsItsExhaustBehindAFlameThatGrowsOnTheBooster)
     std::string why;
     ASSERT_TRUE(client.Start("units-engine", units, &why)) << why;
     client.app.graphicsLevel = 1;   // ribbons are made above graphics level 0
-    ASSERT_TRUE(client.EnterGame(&why, false)) << why;
+    // The craft waits held at its start until the pointer stands still at the window's
+    // centre, where it steers nowhere; only then does it cruise. A pointer left elsewhere,
+    // or a cruise of as many frames as the game start took, would turn the craft and its
+    // ribbon by how loaded the machine is.
+    ASSERT_TRUE(client.EnterGame(&why)) << why;
     CPlayerShip& ship = *client.app.ship;
     ASSERT_NE(ship.engineItem, nullptr) << "the sample pilot wears an engine";
-    ASSERT_TRUE(Xdotool("mousemove 400 300"));
+    ASSERT_TRUE(client.MoveCursor(kWidth / 2, kHeight / 2));
+    client.held = false;
 
     // Cruise: the engine's effect object rides on the craft with the cruise bit.
     auto engineEffect = [&]() -> CEffectObject* {
@@ -244,15 +267,29 @@ TEST(UnitsClient, TheCraftTrailsItsExhaustBehindAFlameThatGrowsOnTheBooster)
     const int flame = CountAround(cruise, fx, fy, 40, IsFlame);
     EXPECT_GT(flame, 10) << "flame at " << fx << "," << fy;
     EXPECT_EQ(CountAll(cruise, IsFlame), CountAround(cruise, fx, fy, 80, IsFlame)) << "orange only at the engine";
-    // The ribbon lies behind the flame: nearer the camera, so lower on the screen.
+    // The next frame, a tenth of a millisecond on, drawn with the ribbons' segments held
+    // back: what differs is the ribbon, whatever lies behind it.
+    const std::vector<CTrailEffect*> trails = RunningTrails(*engineEffect());
+    ASSERT_FALSE(trails.empty()) << "the engine's set runs a ribbon";
+    std::vector<std::vector<CTrailSegment*>> held(trails.size());
+    for (size_t i = 0; i < trails.size(); ++i)
+        held[i].swap(trails[i]->slots);   // a ring of no slots lays and draws nothing
+    client.Step(0.0001f);
+    const std::vector<uint32_t> bare = client.Capture("units-engine-cruise-bare");
+    for (size_t i = 0; i < trails.size(); ++i)
+        held[i].swap(trails[i]->slots);
+    ASSERT_EQ(bare.size(), cruise.size());
+    // The ribbon lies behind the flame: nearer the camera, so lower on the screen, and it
+    // reaches far down it after three seconds of cruise.
     long ribbonY = 0;
-    int ribbon = 0;
+    int ribbon = 0, lowest = 0;
     for (int y = 0; y < kHeight; ++y)
         for (int x = 0; x < kWidth; ++x)
-            if (IsRibbon(cruise[size_t(y) * kWidth + x]))
-                ++ribbon, ribbonY += y;
-    ASSERT_GT(ribbon, 50);
+            if (IsRibbonOver(cruise[size_t(y) * kWidth + x], bare[size_t(y) * kWidth + x]))
+                ++ribbon, ribbonY += y, lowest = y;
+    ASSERT_GT(ribbon, 5000) << "a band from the flame towards the camera";
     EXPECT_GT(ribbonY / ribbon, fy) << "the ribbon's middle lies below the flame";
+    EXPECT_GT(lowest, fy + 100) << "the ribbon's near end";
 
     // The booster, while space is held: the larger flame.
     ASSERT_TRUE(Xdotool("keydown space"));

@@ -1,5 +1,6 @@
 // The updater program end to end under Wine: Quorvan.exe runs in a folder of its own
-// with an old launcher, asks the stand-in pre server on port 15100, downloads from real
+// with an old launcher, asks the stand-in pre server (on a free port of its run, which
+// QUORVAN_PRE_SERVER_PORT gives the program), downloads from real
 // HTTP and FTP servers on 127.0.0.1 and starts the launcher. The tests read the message
 // boxes, the registry and the files afterwards.
 #include "tests/updater/UpdaterTestSupport.h"
@@ -75,9 +76,6 @@ public:
         ASSERT_TRUE(!Env("YVEX_STANDIN").empty() && Exists(Env("YVEX_STANDIN")))
             << "the native stand-in is not built (build the native tree first): " << Env("YVEX_STANDIN");
         g_root = MakeCaseFolder("app-servers");
-        // Every run here needs port 15100 to itself, also against other build trees.
-        std::string why;
-        ASSERT_TRUE(HoldPreServerPort(&m_portLock, g_root, 240000, &why)) << why;
         for (const char* sub : {"/http", "/ftp", "/ftp/patch"})
             CreateDirectoryA(WinPath(g_root + sub).c_str(), nullptr);
         WriteAll(g_root + "/http/Launcher-new.yvx", Launcher("NEW", kLongDownload));
@@ -105,11 +103,9 @@ public:
         DeleteTree(HKEY_CURRENT_USER, kWineAppKey);
         m_http.Stop();
         m_ftp.Stop();
-        m_portLock.Stop();
     }
 
 private:
-    CUnixProcess m_portLock;
     CUnixProcess m_http;
     CUnixProcess m_ftp;
     bool m_hadBrowser = false;
@@ -321,10 +317,14 @@ UpdaterRun RunUpdater(const RunOptions& options)
     if (options.requireSigned)
         SetDword(HKEY_CURRENT_USER, kConfigKey, "RequireSignedLauncher", options.requireSigned);
 
+    // Each run asks a port of its own, so that no other run on the machine (another build
+    // tree's tests) answers it; a run without a script finds nobody listening there.
+    const int prePort = FreePort();
+    SetEnvironmentVariableA("QUORVAN_PRE_SERVER_PORT", std::to_string(prePort).c_str());
     CUnixProcess preServer;
     if (!options.script.empty()) {
         std::string why;
-        EXPECT_TRUE(StartPreServer(&preServer, run.folder, options.script, &why)) << why;
+        EXPECT_TRUE(StartPreServer(&preServer, run.folder, options.script, prePort, &why)) << why;
     }
 
     RunningProgram program;
@@ -341,7 +341,7 @@ UpdaterRun RunUpdater(const RunOptions& options)
         run.boxes = watcher.Boxes();
     }
     preServer.Stop();
-    WaitForNoListener(15100, 5000);
+    WaitForNoListener(prePort, 5000);
     run.standinLog = ReadAll(run.folder + "/standin.log");
     // The launcher records its start a moment after the updater ended; where none is
     // expected a short grace still catches one that should not have happened.

@@ -166,30 +166,7 @@ void CUnixProcess::Stop()
     m_base.clear();
 }
 
-bool HoldPreServerPort(CUnixProcess* holder, const std::string& folder, DWORD timeoutMs,
-                       std::string* why)
-{
-    const std::string base = folder + "/pre-port-lock";
-    DeleteFileA(WinPath(base + ".locked").c_str());
-    // flock gives up the lock when it ends; the shell under it only marks that the lock
-    // is held and ends on the holder's stop file.
-    std::string command = "/usr/bin/flock -o /tmp/yvex-updater-pre-port-15100.lock /bin/sh -c 'touch " + base +
-                          ".locked; while [ ! -f " + base + ".stop ]; do sleep 0.05; done'";
-    if (!holder->Start(command, base)) {
-        *why = "the port lock holder did not start";
-        return false;
-    }
-    for (DWORD waited = 0; waited < timeoutMs; waited += 50) {
-        if (Exists(base + ".locked"))
-            return true;
-        Sleep(50);
-    }
-    holder->Stop();
-    *why = "port 15100 stayed in use by another test run (lock /tmp/yvex-updater-pre-port-15100.lock)";
-    return false;
-}
-
-bool StartPreServer(CUnixProcess* process, const std::string& folder, const std::string& script,
+bool StartPreServer(CUnixProcess* process, const std::string& folder, const std::string& script, int port,
                     std::string* why)
 {
     const std::string standin = Env("YVEX_STANDIN");
@@ -197,16 +174,13 @@ bool StartPreServer(CUnixProcess* process, const std::string& folder, const std:
         *why = "the native stand-in is not built: " + (standin.empty() ? "(YVEX_STANDIN unset)" : standin);
         return false;
     }
-    if (!WaitForNoListener(15100, 5000)) {
-        *why = "port 15100 is still taken";
-        return false;
-    }
     WriteAll(folder + "/pre.script", script);
-    std::string command = standin + " --pre-port 15100 --keys " + Env("YVEX_SOURCE_DIR") +
+    const std::string portText = std::to_string(port);
+    std::string command = standin + " --pre-port " + portText + " --keys " + Env("YVEX_SOURCE_DIR") +
                           "/data/keys.ini --script " + folder + "/pre.script --log " + folder +
                           "/standin.log";
-    if (!process->Start(command, folder + "/standin") || !WaitForListener(15100, 10000)) {
-        *why = "the stand-in did not start listening on port 15100: " + standin;
+    if (!process->Start(command, folder + "/standin") || !WaitForListener(port, 10000)) {
+        *why = "the stand-in did not start listening on port " + portText + ": " + standin;
         return false;
     }
     return true;

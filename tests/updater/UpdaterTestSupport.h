@@ -46,15 +46,9 @@ private:
     std::string m_base;
 };
 
-// Port 15100 is one per machine, and another build tree's tests may be using it: the
-// holder keeps a machine-wide lock (flock on a file in /tmp) from Start until Stop.
-// False with the reason when the lock was not had within `timeoutMs`.
-bool HoldPreServerPort(CUnixProcess* holder, const std::string& folder, DWORD timeoutMs,
-                       std::string* why);
-
-// The stand-in pre server (the native tool named by YVEX_STANDIN) on port 15100 with a
-// script. False with the reason when it is missing or does not start listening.
-bool StartPreServer(CUnixProcess* process, const std::string& folder, const std::string& script,
+// The stand-in pre server (the native tool named by YVEX_STANDIN) on `port` of 127.0.0.1
+// with a script. False with the reason when it is missing or does not start listening.
+bool StartPreServer(CUnixProcess* process, const std::string& folder, const std::string& script, int port,
                     std::string* why);
 
 // The download servers of the tests on 127.0.0.1: Python's HTTP server over folder/http and

@@ -6,6 +6,7 @@ yvex_test(updater_portable_tests
     ${YVEX_ROOT}/tests/updater/LauncherPacketSplitterTest.cpp
     ${YVEX_ROOT}/tests/updater/FirewallEntryTest.cpp
     ${YVEX_ROOT}/tests/updater/LauncherImageCheckTest.cpp
+    ${YVEX_ROOT}/tests/updater/PreServerPortTest.cpp
   DEPS yvex_updater_portable
 )
 
@@ -42,13 +43,13 @@ if(TARGET updater_download_tests)
   add_dependencies(updater_download_tests updater_fake_launcher)
 endif()
 
-# One Quorvan.exe run after another: they share port 15100 and the registry profile.
+# One Quorvan.exe run after another: they share the registry profile.
 yvex_test(updater_app_tests WINDOWS_ONLY
   SOURCES ${YVEX_ROOT}/tests/updater/UpdaterAppTest.cpp
   DEPS yvex_updater_test_support yvex_net_portable comctl32
   ENVIRONMENT ${_updater_test_env}
   TIMEOUT 400
-  RESOURCE_LOCK updater_pre_server_port updater_registry display
+  RESOURCE_LOCK updater_registry display
 )
 if(TARGET updater_app_tests)
   add_dependencies(updater_app_tests updater_fake_launcher Quorvan)

@@ -5,7 +5,8 @@
 #include "tests/core/FrameworkTestSupport.h"
 #include "tests/core/GameAppTestSupport.h"
 #include "tests/support/NativeTools.h"
-#include "tests/support/UnixShell.h"
+#include "tests/support/ClientTestHarness.h"
+#include "tests/support/StandinLauncher.h"
 
 #include "core/GameApp.h"
 #include "core/GameRules.h"
@@ -47,12 +48,7 @@ std::string Unix(const std::string& relative) { return TestEnv("YVEX_BINARY_DIR"
 std::string SampleFolder(const std::string& name)
 {
     const std::string folder = Unix(name);
-    const std::string builder = NativeTool("tools/databuilder/yvex-databuilder");
-    const int status = RunUnix("rm -rf '" + folder + "' && mkdir -p '" + folder + "' && '" + builder + "' sample '" +
-                                   folder + "' > /dev/null && cp '" + TestEnv("YVEX_SOURCE_DIR") + "/data/keys.ini' '" +
-                                   folder + "/'",
-                               Unix(name + ".status"));
-    return status == 0 ? WindowsPathOf(folder) : std::string();
+    return MakeSampleFolder(folder) ? WindowsPathOf(folder) : std::string();
 }
 
 struct Recipes {
@@ -86,14 +82,7 @@ class World {
 public:
     bool Start(const std::string& folder)
     {
-        if (folder.empty() || !SetCurrentDirectoryA(folder.c_str()))
-            return false;
-        CKeySettings::Global().LoadFile(folder + "\\keys.ini");
-        std::strcpy(app.fieldServerAddress, "127.0.0.1");
-        app.fieldServerPort = field.port;
-        std::strcpy(app.imServerAddress, "127.0.0.1");
-        app.imServerPort = im.port;
-        if (FAILED(app.Create(GetModuleHandleA(nullptr))))
+        if (!CreateAppInFolder(app, folder, field.port, im.port))
             return false;
         strings = LoadLibraryExA(WindowsPathOf(TestEnv("YVEX_CLIENT_EXE")).c_str(), nullptr, LOAD_LIBRARY_AS_DATAFILE);
         if (strings == nullptr)
