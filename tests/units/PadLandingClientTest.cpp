@@ -98,9 +98,11 @@ TEST(PadLandingClient, TheBGearLandsOnThePadAndTakesOffAgain)
     EXPECT_EQ(tag->textureWidth, 256);
     EXPECT_EQ(tag->textureHeight, 32);
     EXPECT_GT(tag->textWidth, 0) << "laid out with the interface font";
-    // The sample pilot's record point lies under the ground (the collision response lifts
-    // the craft out somewhere else): the craft is put 40 over the pad's middle instead.
+    // The sample pilot's record point lies above the ground and the pad there, so the craft
+    // enters in the air; for the landing it is put 40 over the pad's middle.
     // (One frame there first: the scene gathers the map objects around the craft.)
+    const Vec3 start(ship.character.position[0], ship.character.position[1], ship.character.position[2]);
+    EXPECT_GT(start.y, ship.GroundHeightAt(start) + 40.0f) << "the record's start point is in the air";
     ship.SetPos(Vec3(2400.0f, 400.0f, 2400.0f));
     ship.previousPosition = ship.Pos();
     ship.speed = 0.0f;
@@ -117,6 +119,7 @@ TEST(PadLandingClient, TheBGearLandsOnThePadAndTakesOffAgain)
                    (object->info != nullptr ? "i " : "- ");
         return out + " craft " + std::to_string(ship.position[0]) + "," + std::to_string(ship.position[2]);
     }();
+    EXPECT_GT(start.y, high.y - padHit + 40.0f) << "and above the pad";
     ship.SetPos(Vec3(2400.0f, high.y - padHit + 40.0f, 2400.0f));
     ship.previousPosition = ship.Pos();
     ship.speed = 0.0f;
