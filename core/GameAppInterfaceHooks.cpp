@@ -16,6 +16,7 @@
 #include "interface/MainInterface.h"
 #include "interface/MessageBoxAnswer.h"
 #include "interface/NameTagOverlay.h"
+#include "interface/PreviewItemStore.h"
 #include "interface/StatusBar.h"
 #include "units/OtherCharacter.h"
 #include "units/PlayerShip.h"
@@ -140,14 +141,7 @@ void CGameApp::BindInterfaceHooks()
         hud->host.itemInfo = [](uint32_t number) -> const ItemInfo* {
             return g_pInfoCache != nullptr ? g_pInfoCache->GetItemInfo(number) : nullptr;
         };
-        hud->host.mountPreviewItem = [this](const ItemRecord& record) -> std::shared_ptr<CItemInstance> {
-            CItemStore* store = ship != nullptr ? ship->itemStore.get() : nullptr;
-            if (store == nullptr)
-                return nullptr;
-            auto item = std::make_shared<CItemInstance>(record);
-            store->UpdateEquippedModels(item.get(), 1);
-            return item;
-        };
+        BindPreviewItemStore(*hud, [this] { return ship != nullptr ? ship->itemStore.get() : nullptr; });
         hud->host.setArmourColour = [this](uint32_t colour) {
             if (ship != nullptr)
                 ship->colour[0] = colour;

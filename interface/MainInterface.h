@@ -198,6 +198,10 @@ public:
         // deleted with its preview), and the armour colour set.
         std::function<const ItemInfo*(uint32_t itemNumber)> itemInfo;
         std::function<std::shared_ptr<CItemInstance>(const ItemRecord& record)> mountPreviewItem;
+        // A preview taken off the own craft before it is deleted: with nothing worn at its
+        // position, its model, weapon and options removed (a worn item there has already
+        // been put back over it).
+        std::function<void(CItemInstance& preview, int position)> takeOffPreviewItem;
         std::function<void(uint32_t colour)> setArmourColour;
         // The own craft's six preview effect slots freed (the left panel opens).
         std::function<void()> clearEffectSlots;
@@ -304,6 +308,7 @@ private:
     int frameFlags_[3] = {};  // left shown, right shown, left wide without a box manager
     void MakeMessageBoxes();
     void PublishToRoot();
+    void DeletePreviewItem(int position);
     int StepPanel(Panel& panel, bool leftSide, float dt);
     void OpenPanel(Panel& panel, bool leftSide, int open, int type);
     int ButtonAt(int x, int y) const;

@@ -320,11 +320,20 @@ void CMainInterface::ClearPreviewItem(int position)
     if (position == -1) {
         for (uint64_t& saved : previewSaved)
             saved = 0;
-        for (std::shared_ptr<CItemInstance>& item : previewItems)
-            item.reset();
+        for (int p = 0; p < kPreviewPositions; ++p)
+            DeletePreviewItem(p);
     } else if (position >= 0 && position < kPreviewPositions) {
-        previewItems[position].reset();
+        DeletePreviewItem(position);
     }
+}
+
+void CMainInterface::DeletePreviewItem(int position)
+{
+    // Taken off the craft first: a restore puts back only what was worn, so a preview over
+    // an empty position would otherwise stay on the craft after its item is gone.
+    std::shared_ptr<CItemInstance> item = std::move(previewItems[position]);
+    if (item != nullptr && host.takeOffPreviewItem)
+        host.takeOffPreviewItem(*item, position);
 }
 
 void CMainInterface::PreviewItem(uint32_t itemNumber, int colour)

@@ -3,9 +3,14 @@
 // back, the armour with its colour.
 #include "gamedata/InfoRecords.h"
 #include "gamedata/ItemInstance.h"
+#include "gamedata/ItemKind.h"
 #include "gamedata/ItemRecord.h"
+#include "gamedata/ItemStore.h"
 #include "interface/InterfaceRoot.h"
 #include "interface/MainInterface.h"
+#include "interface/PreviewItemStore.h"
+#include "tests/gamedata/InfoCacheTestSupport.h"
+#include "tests/gamedata/ItemStoreTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -169,5 +174,113 @@ TEST(PreviewItem, ReplacesAndClearsByPosition)
     for (int p = 0; p < CMainInterface::kPreviewPositions; ++p) {
         EXPECT_EQ(nullptr, hud.previewItems[p]);
         EXPECT_EQ(0u, hud.previewSaved[p]);
+    }
+}
+
+namespace {
+
+// A craft that keeps what its item store mounted: the armour model, the item whose
+// options each position holds and the weapon of each weapon slot.
+class CCraftStateHost : public CRecordingStoreHost {
+public:
+    uint32_t model = 0;
+    uint32_t options[9] = {};
+    uint32_t weapon[2] = {};
+
+    void ApplyItemOptions(int slot, const ItemInfo* record) override { SetOptions(slot, record); }
+    void ReapplyItemOptions(int slot, const ItemInfo* record) override { SetOptions(slot, record); }
+    void RemoveItemOptions(int slot) override { SetOptions(slot, nullptr); }
+    void ChangeModel(uint32_t modelNumber) override { model = modelNumber; }
+    void MountWeapon(WeaponSlot slot, CItemInstance* item, float overheat, bool restore) override
+    {
+        CRecordingStoreHost::MountWeapon(slot, item, overheat, restore);
+        weapon[int(slot)] = item->itemNumber;
+    }
+    void DeleteWeapon(WeaponSlot slot) override
+    {
+        CRecordingStoreHost::DeleteWeapon(slot);
+        weapon[int(slot)] = 0;
+    }
+
+private:
+    void SetOptions(int slot, const ItemInfo* record)
+    {
+        if (slot >= 0 && slot < 9)
+            options[slot] = record != nullptr ? record->itemNumber : 0;
+    }
+};
+
+}  // namespace
+
+// Leaving the shop puts the craft back as it was: the worn item of a previewed position,
+// or nothing where the craft wore nothing (no model, options or weapon of the preview).
+TEST(PreviewItem, LeavingTheShopTakesThePreviewOffTheCraft)
+{
+    constexpr uint32_t kGun = 7000010, kOtherGun = 7000020, kArmour = 7010010, kOtherArmour = 7010020;
+    const struct {
+        uint32_t preview;
+        uint32_t worn;      // 0: nothing worn at the preview's position
+        int position;
+    } rows[] = {{kOtherArmour, 0, 5}, {kOtherArmour, kArmour, 5}, {kOtherGun, 0, 2}, {kOtherGun, kGun, 2}};
+    for (const auto& row : rows) {
+        CacheFixture fixture(MakeScratchFolder("preview-store"));
+        StoreItem(*fixture.cache, MakeItem(kGun, ITEMKIND_VULCAN, "Gun"));
+        StoreItem(*fixture.cache, MakeItem(kOtherGun, ITEMKIND_VULCAN, "Other gun"));
+        StoreItem(*fixture.cache, MakeItem(kArmour, ITEMKIND_DEFENSE, "Plating"));
+        StoreItem(*fixture.cache, MakeItem(kOtherArmour, ITEMKIND_DEFENSE, "Other plating"));
+        CCraftStateHost craft;
+        CItemStore store(craft);
+        if (row.worn != 0) {
+            const std::vector<uint8_t> bytes = Bytes(MakeItemRecord(40, row.worn, row.position == 5 ? ITEMKIND_DEFENSE
+                                                                                                  : ITEMKIND_VULCAN,
+                                                                    row.position, 1, 1));
+            store.Add(bytes.data(), 0);
+        }
+        const uint32_t wornModel = row.position == 5 && row.worn != 0 ? row.worn + 1 : 0;
+        const uint32_t wornWeapon = row.position == 2 ? row.worn : 0;
+        ASSERT_EQ(wornModel, craft.model);
+        ASSERT_EQ(row.worn, craft.options[row.position]);
+
+        // The client's bindings: the hud wears previews through the store, the root puts
+        // the saved items back and clears the previews.
+        CMainInterface hud;
+        uint32_t colour = 5;
+        hud.host.itemInfo = [&](uint32_t number) { return fixture.cache->GetItemInfo(number); };
+        hud.host.equippedUnique = [&](int position) {
+            const CItemInstance* item = store.ItemAtPosition(position);
+            return item != nullptr ? item->uniqueNumber : uint64_t(0);
+        };
+        hud.host.armourColour = [&] { return colour; };
+        hud.host.setArmourColour = [&](uint32_t value) { colour = value; };
+        BindPreviewItemStore(hud, [&] { return &store; });
+        CInterfaceRoot root;
+        root.gameState = [] { return 7; };
+        root.previewRestorePending = [&] { return hud.previewRestore; };
+        root.previewSavedUnique = [&](int position) { return hud.previewSaved[position]; };
+        root.reapplyEquipment = [&](int, uint64_t unique) {
+            if (CItemInstance* item = store.FindByUniqueNumber(unique))
+                store.UpdateEquippedModels(item, 1);
+        };
+        root.setArmourColour = [&](uint32_t value) { colour = value; };
+        root.clearPreview = [&] {
+            hud.previewRestore = 0;
+            hud.ClearPreviewItem(-1);
+        };
+
+        hud.CapturePreviewEquipment();
+        hud.PreviewItem(row.preview, -1);
+        ASSERT_NE(nullptr, hud.previewItems[row.position]);
+        EXPECT_EQ(row.preview, craft.options[row.position]) << row.preview << " over " << row.worn;
+        if (row.position == 5)
+            EXPECT_EQ(row.preview + 1, craft.model);
+        else
+            EXPECT_EQ(row.preview, craft.weapon[0]);
+
+        root.Tick();
+        EXPECT_EQ(nullptr, hud.previewItems[row.position]);
+        EXPECT_EQ(row.worn, craft.options[row.position]) << row.preview << " over " << row.worn;
+        EXPECT_EQ(wornModel, craft.model) << row.preview << " over " << row.worn;
+        EXPECT_EQ(wornWeapon, craft.weapon[0]) << row.preview << " over " << row.worn;
+        EXPECT_EQ(store.ItemAtPosition(row.position) != nullptr, row.worn != 0) << "the store is unchanged";
     }
 }
