@@ -58,6 +58,10 @@ void CGameApp::BindInterfaceHooks()
     interfaceRoot->tutorialLesson = [this] {
         return tutorial != nullptr && tutorial->IsActive() ? int(tutorial->lesson) : -1;
     };
+    // A lesson that hides the interface (its HUD flag 0) leaves the in-game windows undrawn.
+    interfaceRoot->tutorialShowsInterface = [this] {
+        return tutorial != nullptr ? int(tutorial->hudVisible) : 1;
+    };
     auto rootCalls = std::move(interfaceRoot->performAnswerCall);
     interfaceRoot->performAnswerCall = [this, rootCalls](const AnswerCallRecord& call) {
         switch (call.call) {
