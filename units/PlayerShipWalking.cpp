@@ -191,11 +191,17 @@ void CPlayerShip::IntegrateMovement(float dt)
     const TerrainTile* stored = CellAt(cellX * 40.0f, cellZ * 40.0f);
     const uint8_t area = cell != nullptr ? cell->byte20 : 0;
     const uint8_t storedArea = stored != nullptr ? stored->byte20 : 0;
+    // The application's last reported position follows the position before each report,
+    // so the next periodic report measures from where the event fired.
     if (area != storedArea && (area == 3 || area == 4)) {
+        if (host != nullptr)
+            host->SetLastSentPosition(Pos());
         cellEventCooldown = 0.01f;
         SendMoveMessage(T_FC_MOVE_LANDING_DONE, 0, 0);
     } else if (cell != nullptr && cell->word16 != 0) {
         if (!(bodyCondition & 0x4) && cellEventCooldown <= 0.0f && position[1] <= g + kClearance) {
+            if (host != nullptr)
+                host->SetLastSentPosition(Pos());
             SendMoveMessage(T_FC_MOVE_LANDING_DONE, 0, 0);
         }
     } else {

@@ -1,8 +1,10 @@
 // The own craft's calls into the interface and the application natively: the refill's
 // status-bar gauges, the Delete key's view switch with its window and tutorial conditions
 // and the options save, the map reset's panels, building window and last reported
-// position, and the model's body-condition set (pose time, world matrix, bits).
+// position, the walking gear's cell events (the last reported position before the
+// report) and the model's body-condition set (pose time, world matrix, bits).
 #include "OwnCraftTestHost.h"
+#include "net/MessageTypes.h"
 #include "units/PlayerShip.h"
 #include "world/BodyConditionEffectSet.h"
 #include "world/ObjectInfoFormat.h"
@@ -234,4 +236,92 @@ TEST(PlayerShipHooks, TheModelSetFollowsTheCraftAndGivesItsPoseTime)
     EXPECT_EQ(f.ship.modelEffects, nullptr);
     f.ship.SyncPoseTime();
     EXPECT_FLOAT_EQ(f.ship.poseTime, 0.0f);
+}
+
+namespace {
+
+// Flat ground at 100 over a 10 x 10 grid; cell (5, 5) carries the event bytes of each case.
+class CellEventHost : public InterfaceHost {
+public:
+    TerrainData terrain = FlatTerrain(10, 100.0f);
+    std::vector<int> boxes;
+    const TerrainData* Terrain() override { return &terrain; }
+    void AddMessageBox(const char*, int kind, uint32_t, uint32_t) override { boxes.push_back(kind); }
+    TerrainTile& EventCell() { return terrain.tiles[5 * 10 + 5]; }
+};
+
+}  // namespace
+
+TEST(PlayerShipHooks, CellEventsMoveTheLastReportedPositionBeforeTheReport)
+{
+    const struct {
+        const char* name;
+        uint8_t area;
+        uint16_t landingWord;
+        float heightAboveGround;
+        uint32_t bodyCondition;
+        float cooldown;
+        bool reported;
+    } cases[] = {
+        {"area 3 entered", 3, 0, 10.0f, 0, 1.0f, true},
+        {"area 4 entered", 4, 0, 10.0f, 0x4, 1.0f, true},
+        {"landing cell, low", 0, 1, 5.0f, 0, 0.0f, true},
+        {"landing cell, already landed", 0, 1, 5.0f, 0x4, 0.0f, false},
+        {"landing cell, cool-down running", 0, 1, 5.0f, 0, 0.5f, false},
+        {"landing cell, hovering high", 0, 1, 10.0f, 0, 0.0f, false},
+        {"area 2, no landing word", 2, 0, 10.0f, 0, 1.0f, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        CellEventHost host;
+        host.EventCell().byte20 = c.area;
+        host.EventCell().word16 = c.landingWord;
+        CPlayerShip ship;
+        ship.host = &host;
+        ship.character.unitKind = 0x0100;
+        ship.character.ep = 50.0f;
+        ship.SetState(0);
+        ship.speed = 0.0f;
+        ship.SetPos(Vec3(220.0f, 100.0f + c.heightAboveGround, 220.0f));
+        ship.SetDir(Vec3(0, 0, 1));
+        ship.SetUp(Vec3(0, 1, 0));
+        ship.worldUp = Vec3(0, 1, 0);
+        ship.cellX = ship.cellZ = 4;   // the stored cell: area 0
+        ship.bodyCondition = c.bodyCondition;
+        ship.cellEventCooldown = c.cooldown;
+        host.lastSent = Vec3(-1, -1, -1);
+
+        ship.IntegrateMovement(0.01f);
+
+        const auto done = host.OfType(T_FC_MOVE_LANDING_DONE);
+        if (!c.reported) {
+            EXPECT_TRUE(done.empty());
+            EXPECT_EQ(host.lastSentWrites, 0);
+            continue;
+        }
+        ASSERT_EQ(done.size(), 1u);
+        ASSERT_EQ(host.lastSentWrites, 1);
+        EXPECT_FLOAT_EQ(host.lastSent.x, ship.position[0]);
+        EXPECT_FLOAT_EQ(host.lastSent.y, ship.position[1]);
+        EXPECT_FLOAT_EQ(host.lastSent.z, ship.position[2]);
+        EXPECT_TRUE(ship.bodyCondition & 0x4);
+        if (c.area == 3 || c.area == 4)
+            EXPECT_FLOAT_EQ(ship.cellEventCooldown, 0.01f);
+    }
+}
+
+TEST(PlayerShipHooks, WalkingWithoutFuelAsksBox84AndLeavesForTheCity)
+{
+    CellEventHost host;
+    CPlayerShip ship;
+    ship.host = &host;
+    ship.character.unitKind = 0x0100;
+    ship.character.ep = 0.0f;
+    ship.SetState(0);
+    ship.speed = 3.0f;
+    ship.SetPos(Vec3(220.0f, 110.0f, 220.0f));
+    ship.IntegrateMovement(0.01f);
+    ASSERT_EQ(host.boxes.size(), 1u);
+    EXPECT_EQ(host.boxes[0], 84);
+    EXPECT_EQ(ship.moveState, 9);
 }
