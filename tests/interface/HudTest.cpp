@@ -740,12 +740,25 @@ TEST_F(HudFixture, PositionIconsAndHoverTexts)
     EXPECT_EQ(0x00FFFFu, first->colour);
 }
 
-TEST(HudChildren, TheRootReachesTheMainInterfaceThroughItsWindowTable)
-{
+// The interface root with its in-game interface made, in game state `state` (7 until a
+// test moves it).
+struct InGameRoot {
+    InGameRoot()
+    {
+        root.gameState = [this] { return state; };
+        root.CreateInGameInterface();
+    }
+    InGameRoot(const InGameRoot&) = delete;
+    InGameRoot& operator=(const InGameRoot&) = delete;
+
     CInterfaceRoot root;
     int state = 7;
-    root.gameState = [&] { return state; };
-    root.CreateInGameInterface();
+};
+
+TEST(HudChildren, TheRootReachesTheMainInterfaceThroughItsWindowTable)
+{
+    InGameRoot game;
+    CInterfaceRoot& root = game.root;
     CMainInterface* hud = root.mainInterface;
     ASSERT_NE(nullptr, hud);
     ASSERT_NE(nullptr, hud->messageBoxes);
@@ -820,10 +833,8 @@ TEST(HudChildren, DuelAndTradeKeysOpenTheirBoxes)
 // panels ends the free look.
 TEST(HudPanels, TheCraftsEffectSlotsViewOffsetsAndFreeLook)
 {
-    CInterfaceRoot root;
-    int state = 7;
-    root.gameState = [&] { return state; };
-    root.CreateInGameInterface();
+    InGameRoot game;
+    CInterfaceRoot& root = game.root;
     CMainInterface* hud = root.mainInterface;
     ASSERT_NE(nullptr, hud);
     std::vector<std::string> calls;
@@ -850,7 +861,7 @@ TEST(HudPanels, TheCraftsEffectSlotsViewOffsetsAndFreeLook)
     hud->CloseAllPanels();
     EXPECT_EQ((std::vector<std::string>{"slots", "view", "view", "free look"}), calls);
 
-    state = 8;
+    game.state = 8;
     calls.clear();
     hud->OpenLeftPanel(1, 1);
     EXPECT_EQ((std::vector<std::string>{"slots"}), calls) << "no view offsets in state 8";

@@ -18,7 +18,10 @@
 
 #include <cstdio>
 #include <cstring>
+#include <functional>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace units_client {
 
@@ -31,22 +34,37 @@ constexpr uint16_t kPilot = 60, kMonster = 10001;
 
 inline std::string Unix(const std::string& relative) { return TestEnv("YVEX_BINARY_DIR") + "/units/" + relative; }
 
-// A box model in one flat colour, written over the sample's archive of that number.
-inline bool WriteBoxModel(const std::string& folderWindows, int32_t number, uint32_t argb)
+using Images = std::vector<std::pair<std::string, std::vector<uint8_t>>>;
+
+// A box model of half size `half` in one flat colour, its archive also holding `extra`
+// images after the skin, written over the sample's archive of that number.
+inline bool WriteBoxModel(const std::string& folderWindows, int32_t number, uint32_t argb, float half = 9.0f,
+                          const Images& extra = {})
 {
     mw::Material skin;
     skin.texture = "skin.bmp";
     mw::Model model;
     mw::Frame frame;
     frame.name = "Body";
-    frame.meshes.push_back(mw::MakeBox("BodyMesh", {0, 0, 0}, {9, 9, 9}, skin));
+    frame.meshes.push_back(mw::MakeBox("BodyMesh", {0, 0, 0}, {half, half, half}, skin));
     model.frames.push_back(frame);
+    Images images = {{"skin.bmp", WriteBmp32(CPainter(8, 8, argb))}};
+    images.insert(images.end(), extra.begin(), extra.end());
     CArchiveWriter archive;
-    if (!mw::AddModel(&archive, model, {{"skin.bmp", WriteBmp32(CPainter(8, 8, argb))}}))
+    if (!mw::AddModel(&archive, model, images))
         return false;
     char name[32];
     std::snprintf(name, sizeof name, "\\Res-Obj\\%08d.obj", number);
     return archive.WriteFile(folderWindows + name);
+}
+
+// Writes a test's models into the sample folder (its Windows path).
+using ModelsWriter = std::function<bool(const std::string& folderWindows)>;
+
+// A cyan pilot craft and a magenta monster: colours nothing else in the sample world has.
+inline bool WriteColouredBoxes(const std::string& folderWindows)
+{
+    return WriteBoxModel(folderWindows, kPilotModel, 0xFF00FFFF) && WriteBoxModel(folderWindows, kMonsterModel, 0xFFFF00FF);
 }
 
 // The running application with the stand-in of its folder; once held, the own craft is
@@ -56,16 +74,17 @@ class Client : public ClientTestHarness {
 public:
     Client() : ClientTestHarness("units") {}
 
-    // The sample set with a cyan pilot craft and a magenta monster (colours nothing else
-    // in the sample world has; the own craft's model is not in the set, so it draws
-    // nothing), the stand-in playing the units file.
-    bool Start(const std::string& name, const std::string& unitsFile, std::string* why, bool boxes = true)
+    // The sample set with the models `models` writes (by default a cyan pilot craft and a
+    // magenta monster; the own craft's model is not in the set, so it draws nothing; none
+    // when null), the stand-in playing the units file.
+    bool Start(const std::string& name, const std::string& unitsFile, std::string* why,
+               ModelsWriter models = WriteColouredBoxes)
     {
         ClientRunSetup setup;
         setup.standin.environment = {{"YVEX_STANDIN_UNITS", unitsFile}};
-        if (boxes)
-            setup.standin.prepare = [](const std::string&, const std::string& folder, std::string* why) {
-                if (WriteBoxModel(folder, kPilotModel, 0xFF00FFFF) && WriteBoxModel(folder, kMonsterModel, 0xFFFF00FF))
+        if (models)
+            setup.standin.prepare = [models](const std::string&, const std::string& folder, std::string* why) {
+                if (models(folder))
                     return true;
                 *why = "the sample folder could not be made";
                 return false;

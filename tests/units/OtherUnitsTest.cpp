@@ -105,34 +105,16 @@ public:
 // a condition running).
 OtherCharacterInfo Character(uint16_t index, uint32_t number, int16_t x = 100, int16_t z = 100)
 {
-    OtherCharacterInfo info = {};
-    info.clientIndex = index;
-    info.characterNumber = number;
-    std::strcpy(info.name, "pilot");
+    OtherCharacterInfo info = PilotInfo(index, number, "pilot", 2);
     std::strcpy(info.brigadeName, "brigade");
-    info.influence = 2;
-    info.unitKind = 0x0001;
-    info.bodyLow = 0x2;
     info.position[0] = x;
-    info.position[1] = 50;
     info.position[2] = z;
-    info.forward[2] = 1000;
-    info.up[1] = 1000;
     return info;
 }
 
 MonsterUnitInfo Monster(uint16_t index, uint32_t number = kMonsterNumber)
 {
-    MonsterUnitInfo info = {};
-    info.clientIndex = index;
-    info.hp = 100;
-    info.monsterNumber = number;
-    info.position[0] = 200;
-    info.position[1] = 80;
-    info.position[2] = 200;
-    info.forward[0] = 1000;
-    info.bodyLow = 0x2;
-    return info;
+    return MonsterUnit(index, number);
 }
 
 MoveInfo Move(uint16_t index, int16_t x, int16_t y, int16_t z)

@@ -169,34 +169,14 @@ public:
 
 OtherCharacterInfo Character(uint16_t index, uint32_t number)
 {
-    OtherCharacterInfo info = {};
-    info.clientIndex = index;
-    info.characterNumber = number;
-    std::strcpy(info.name, "Vega");
-    info.influence = 2;
-    info.unitKind = 0x0001;
+    OtherCharacterInfo info = PilotInfo(index, number, "Vega", 2);
     info.brigadeNumber = 4400;
-    info.bodyLow = 0x2;
-    info.position[0] = 100;
-    info.position[1] = 50;
-    info.position[2] = 100;
-    info.forward[2] = 1000;
-    info.up[1] = 1000;
     return info;
 }
 
 MonsterUnitInfo Monster(uint16_t index)
 {
-    MonsterUnitInfo info = {};
-    info.clientIndex = index;
-    info.hp = 100;
-    info.monsterNumber = kMonsterNumber;
-    info.position[0] = 200;
-    info.position[1] = 80;
-    info.position[2] = 200;
-    info.forward[0] = 1000;
-    info.bodyLow = 0x2;
-    return info;
+    return MonsterUnit(index);
 }
 
 class UnitLinks : public ::testing::Test {

@@ -6,7 +6,6 @@
 #include "tests/core/BackBufferCapture.h"
 
 #include "core/GameApp.h"
-#include "tools/databuilder/ModelWriter.h"
 #include "tools/databuilder/Painter.h"
 #include "units/OtherCharacter.h"
 #include "world/EffectObject.h"
@@ -21,28 +20,16 @@
 #include <string>
 #include <vector>
 
-namespace mw = modelwriter;
 
 namespace {
 
 using namespace units_client;
 
-// A box of half size `half` in one flat colour, written over the sample's archive.
-bool WriteSmallBox(const std::string& folderWindows, int32_t number, float half, uint32_t argb)
+// A small cyan pilot craft, so the barrels stand out of it, and the magenta monster.
+bool WriteSmallPilotBoxes(const std::string& folderWindows)
 {
-    mw::Material skin;
-    skin.texture = "skin.bmp";
-    mw::Model model;
-    mw::Frame frame;
-    frame.name = "Body";
-    frame.meshes.push_back(mw::MakeBox("BodyMesh", {0, 0, 0}, {half, half, half}, skin));
-    model.frames.push_back(frame);
-    CArchiveWriter archive;
-    if (!mw::AddModel(&archive, model, {{"skin.bmp", WriteBmp32(CPainter(8, 8, argb))}}))
-        return false;
-    char name[32];
-    std::snprintf(name, sizeof name, "\\Res-Obj\\%08d.obj", number);
-    return archive.WriteFile(folderWindows + name);
+    return WriteBoxModel(folderWindows, kPilotModel, 0xFF00FFFF, 1.0f) &&
+           WriteBoxModel(folderWindows, kMonsterModel, 0xFFFF00FF, 9.0f);
 }
 
 // The barrels' glow: near white, the three channels alike.
@@ -75,16 +62,8 @@ TEST(UnitMountsClient, AnotherCharactersWeaponBarrelsAreDrawnOnIt)
                             "character,60,3101,Vega,2,1,0,7010020,7000010,0,0,-25,0,90,0,20,\n"
                             "monster,10001,2000100,,,,,,,,,35,0,130,0,20,\n";
     Client client;
-    ClientRunSetup setup;
-    setup.standin.environment = {{"YVEX_STANDIN_UNITS", units}};
-    setup.standin.prepare = [](const std::string&, const std::string& folder, std::string* why) {
-        if (WriteSmallBox(folder, kPilotModel, 1.0f, 0xFF00FFFF) && WriteSmallBox(folder, kMonsterModel, 9.0f, 0xFFFF00FF))
-            return true;
-        *why = "the sample folder could not be made";
-        return false;
-    };
     std::string why;
-    ASSERT_TRUE(client.ClientTestHarness::Start("units-mounts", setup, &why)) << why;
+    ASSERT_TRUE(client.Start("units-mounts", units, &why, WriteSmallPilotBoxes)) << why;
     ASSERT_TRUE(client.EnterGame(&why)) << why;
     ASSERT_TRUE(client.StepUntil([&] { return client.Pilot() != nullptr && client.Pilot()->modelNumber == kPilotModel &&
                                               client.Pilot()->Mount(kMountPrimary) != nullptr &&

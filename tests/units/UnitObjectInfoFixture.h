@@ -4,10 +4,12 @@
 #include "core/ArchiveWriter.h"
 #include "core/GameRules.h"
 #include "gamedata/InfoRecords.h"
+#include "handlers/UnitBodies.h"
 #include "world/ObjectInfoFormat.h"
 
 #include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -52,6 +54,39 @@ inline void FillScoutMonster(MonsterInfo* monster)
     monster->radius = 10;
     monster->scale = 1.0f;
     monster->modelNumber = kMonsterModel;
+}
+
+// A pilot of unit kind 0x0001 at (100, 50, 100), facing +z with +y up, body bit 2 set.
+inline OtherCharacterInfo PilotInfo(uint16_t index, uint32_t number, const char* name, uint8_t influence)
+{
+    OtherCharacterInfo info = {};
+    info.clientIndex = index;
+    info.characterNumber = number;
+    std::strncpy(info.name, name, sizeof(info.name) - 1);
+    info.influence = influence;
+    info.unitKind = 0x0001;
+    info.bodyLow = 0x2;
+    info.position[0] = 100;
+    info.position[1] = 50;
+    info.position[2] = 100;
+    info.forward[2] = 1000;
+    info.up[1] = 1000;
+    return info;
+}
+
+// A monster of `number` at (200, 80, 200) facing +x, 100 hit points, body bit 2 set.
+inline MonsterUnitInfo MonsterUnit(uint16_t index, uint32_t number = kMonsterNumber)
+{
+    MonsterUnitInfo info = {};
+    info.clientIndex = index;
+    info.hp = 100;
+    info.monsterNumber = number;
+    info.position[0] = 200;
+    info.position[1] = 80;
+    info.position[2] = 200;
+    info.forward[0] = 1000;
+    info.bodyLow = 0x2;
+    return info;
 }
 
 }  // namespace unit_info_fixture

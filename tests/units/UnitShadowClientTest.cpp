@@ -7,7 +7,6 @@
 
 #include "core/GameApp.h"
 #include "interface/GameOptions.h"
-#include "tools/databuilder/ModelWriter.h"
 #include "tools/databuilder/Painter.h"
 #include "units/MonsterUnit.h"
 #include "units/OtherCharacter.h"
@@ -23,7 +22,6 @@
 #include <string>
 #include <vector>
 
-namespace mw = modelwriter;
 
 namespace {
 
@@ -71,23 +69,12 @@ bool IsMagenta(uint32_t c)
     return r > 90 && b > 90 && g < r / 3 && g < b / 3;
 }
 
-// A box in one flat colour whose archive ends in a dark, mostly opaque quad image.
-bool WriteShadowedBox(const std::string& folderWindows, int32_t number, uint32_t argb)
+// Boxes in the two colours whose archives end in a dark, mostly opaque quad image.
+bool WriteShadowedBoxes(const std::string& folderWindows)
 {
-    mw::Material skin;
-    skin.texture = "skin.bmp";
-    mw::Model model;
-    mw::Frame frame;
-    frame.name = "Body";
-    frame.meshes.push_back(mw::MakeBox("BodyMesh", {0, 0, 0}, {9, 9, 9}, skin));
-    model.frames.push_back(frame);
-    CArchiveWriter archive;
-    if (!mw::AddModel(&archive, model,
-                      {{"skin.bmp", WriteBmp32(CPainter(8, 8, argb))}, {"zquad.bmp", WriteBmp32(CPainter(8, 8, 0xD0101010))}}))
-        return false;
-    char name[32];
-    std::snprintf(name, sizeof name, "\\Res-Obj\\%08d.obj", number);
-    return archive.WriteFile(folderWindows + name);
+    const Images quad = {{"zquad.bmp", WriteBmp32(CPainter(8, 8, 0xD0101010))}};
+    return WriteBoxModel(folderWindows, kPilotModel, 0xFF00FFFF, 9.0f, quad) &&
+           WriteBoxModel(folderWindows, kMonsterModel, 0xFFFF00FF, 9.0f, quad);
 }
 
 // The ground point under a unit: its position at the mean height of its shadow corners.
@@ -127,7 +114,7 @@ TEST(UnitShadowsClient, OtherUnitsCastTheirGroundShadowsWithTheShadowOption)
     std::ofstream(units) << kUnits;
     Client client;
     std::string why;
-    ASSERT_TRUE(client.Start("units-shadows", units, &why, false)) << why;
+    ASSERT_TRUE(client.Start("units-shadows", units, &why, nullptr)) << why;
     ASSERT_TRUE(client.EnterGame(&why)) << why;
     ASSERT_NE(g_pGameOptions, nullptr);
     ShadowOption option(9);
@@ -163,16 +150,8 @@ TEST(UnitShadowsClient, AfterADeviceResetTheUnitsAndTheirShadowsAreDrawnAgain)
     const std::string units = Unix("units-shadow-reset.csv");
     std::ofstream(units) << kUnits;
     Client client;
-    ClientRunSetup setup;
-    setup.standin.environment = {{"YVEX_STANDIN_UNITS", units}};
-    setup.standin.prepare = [](const std::string&, const std::string& folder, std::string* why) {
-        if (WriteShadowedBox(folder, kPilotModel, 0xFF00FFFF) && WriteShadowedBox(folder, kMonsterModel, 0xFFFF00FF))
-            return true;
-        *why = "the sample folder could not be made";
-        return false;
-    };
     std::string why;
-    ASSERT_TRUE(client.ClientTestHarness::Start("units-shadow-reset", setup, &why)) << why;
+    ASSERT_TRUE(client.Start("units-shadow-reset", units, &why, WriteShadowedBoxes)) << why;
     ASSERT_TRUE(client.EnterGame(&why)) << why;
     ASSERT_NE(g_pGameOptions, nullptr);
     ShadowOption option(9);

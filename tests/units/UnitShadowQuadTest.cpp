@@ -72,33 +72,12 @@ public:
 
 OtherCharacterInfo Character(uint16_t index, uint8_t influence)
 {
-    OtherCharacterInfo info = {};
-    info.clientIndex = index;
-    info.characterNumber = 900 + index;
-    std::strcpy(info.name, "Vega");
-    info.influence = influence;
-    info.unitKind = 0x0001;
-    info.bodyLow = 0x2;
-    info.position[0] = 100;
-    info.position[1] = 50;
-    info.position[2] = 100;
-    info.forward[2] = 1000;
-    info.up[1] = 1000;
-    return info;
+    return PilotInfo(index, 900 + index, "Vega", influence);
 }
 
 MonsterUnitInfo Monster(uint16_t index)
 {
-    MonsterUnitInfo info = {};
-    info.clientIndex = index;
-    info.hp = 100;
-    info.monsterNumber = kMonsterNumber;
-    info.position[0] = 200;
-    info.position[1] = 80;
-    info.position[2] = 200;
-    info.forward[0] = 1000;
-    info.bodyLow = 0x2;
-    return info;
+    return MonsterUnit(index);
 }
 
 // A skill list that counts the device steps reaching it.

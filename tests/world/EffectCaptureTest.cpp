@@ -2,6 +2,7 @@
 // and trails found by their colours in the captured back buffer, with a fixed camera at
 // the origin looking along +z and a black clear.
 #include "../core/TextTextureTestDevice.h"
+#include "ForwardView.h"
 #include "core/ArchiveWriter.h"
 #include "core/GameApp.h"
 #include "tools/databuilder/ModelWriter.h"
@@ -286,13 +287,7 @@ protected:
     // model sets a projection of its own.
     std::vector<uint32_t> Frame()
     {
-        D3DXMATRIX view, projection;
-        const D3DXVECTOR3 eye(0, 0, 0), at(0, 0, 1), up(0, 1, 0);
-        D3DXMatrixLookAtLH(&view, &eye, &at, &up);
-        D3DXMatrixPerspectiveFovLH(&projection, D3DX_PI / 3, float(TestDevice::kWidth) / TestDevice::kHeight, 1.0f,
-                                   1000.0f);
-        device.device->SetTransform(D3DTS_VIEW, &view);
-        device.device->SetTransform(D3DTS_PROJECTION, &projection);
+        SetForwardView(device.device, D3DX_PI / 3);
         return device.Frame(0x000000, [&] { manager.Render(); });
     }
     void Tick(float dt)
@@ -624,13 +619,7 @@ TEST_F(EffectCapture, AMeshBehindAWallIsHiddenWithDepthTestOnAndShownWithItOff)
                                                                    D3DMULTISAMPLE_NONE, 0, TRUE, &depth, nullptr)));
     ASSERT_TRUE(SUCCEEDED(device.device->SetDepthStencilSurface(depth)));
     auto depthFrame = [&] {
-        D3DXMATRIX view, projection;
-        const D3DXVECTOR3 eye(0, 0, 0), at(0, 0, 1), up(0, 1, 0);
-        D3DXMatrixLookAtLH(&view, &eye, &at, &up);
-        D3DXMatrixPerspectiveFovLH(&projection, D3DX_PI / 3, float(TestDevice::kWidth) / TestDevice::kHeight, 1.0f,
-                                   1000.0f);
-        device.device->SetTransform(D3DTS_VIEW, &view);
-        device.device->SetTransform(D3DTS_PROJECTION, &projection);
+        SetForwardView(device.device, D3DX_PI / 3);
         return device.Frame(0x000000, [&] {
             device.device->Clear(0, nullptr, D3DCLEAR_ZBUFFER, 0, 1.0f, 0);
             manager.Render();

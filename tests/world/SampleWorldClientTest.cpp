@@ -49,6 +49,25 @@ public:
 
     bool Start(const std::string& name, std::string* why) { return ClientTestHarness::Start(name, ClientRunSetup{}, why); }
 
+    // Starts and enters the sample map with the pointer at the screen centre, then lets one
+    // weather transition (5 s) run its course.
+    bool EnterSampleMap(const std::string& name, std::string* why)
+    {
+        if (!Start(name, why) || !EnterGame(why))
+            return false;
+        if (app.ship->mapIndex != 3001) {
+            *why = "entered map " + std::to_string(app.ship->mapIndex) + ", not the sample map 3001";
+            return false;
+        }
+        if (!MoveCursor(400, 300)) {
+            *why = "the pointer could not be put at the screen centre";
+            return false;
+        }
+        for (int i = 0; i < 110; ++i)
+            Step(0.05f);
+        return true;
+    }
+
     // Puts the craft at a point heading along +z (level), as a warp would.
     void PlaceCraft(float x, float y, float z)
     {
@@ -228,13 +247,8 @@ TEST(SampleWorldClient, SkyObjectsAndWeatherStreaksOfTheSampleMap)
 {
     Client client;
     std::string why;
-    ASSERT_TRUE(client.Start("world-client-shots", &why)) << why;
-    ASSERT_TRUE(client.EnterGame(&why)) << why;
+    ASSERT_TRUE(client.EnterSampleMap("world-client-shots", &why)) << why;
     CGameApp& app = client.app;
-    ASSERT_EQ(app.ship->mapIndex, 3001);
-    ASSERT_TRUE(client.MoveCursor(400, 300));
-    for (int i = 0; i < 110; ++i)
-        client.Step(0.05f);
     // South of the objects around the relay tower, looking north at them.
     client.PlaceCraft(2470.0f, 420.0f, 1900.0f);
     // Frames of no elapsed time (the craft neither moves nor turns) until the follow camera
@@ -581,13 +595,8 @@ TEST(SampleWorldClient, TheSunsFlareShowsAlongTheCentreLineUnlessHidden)
 {
     Client client;
     std::string why;
-    ASSERT_TRUE(client.Start("world-client-flare", &why)) << why;
-    ASSERT_TRUE(client.EnterGame(&why)) << why;
+    ASSERT_TRUE(client.EnterSampleMap("world-client-flare", &why)) << why;
     CGameApp& app = client.app;
-    ASSERT_EQ(app.ship->mapIndex, 3001);
-    ASSERT_TRUE(client.MoveCursor(400, 300));
-    for (int i = 0; i < 110; ++i)
-        client.Step(0.05f);
     CSun* sun = app.scene->sun;
     ASSERT_NE(sun, nullptr);
     ASSERT_NE(sun->lensFlare, nullptr) << "Res-Tex/lens of the sample set";

@@ -1,6 +1,7 @@
 // The lens flare's images and additive elements, the marker streaks at the particle
 // root's children, and the sun's hiding by map objects, on a test device of its own.
 #include "../core/TextTextureTestDevice.h"
+#include "ForwardView.h"
 #include "core/ArchiveWriter.h"
 #include "core/GameApp.h"
 #include "gamedata/InfoRecords.h"
@@ -36,13 +37,7 @@ protected:
         ASSERT_TRUE(device_.Create("sun and flare test"));
         g_pD3DDevice = device_.device;
         scene_ = std::make_unique<CScene>();
-        D3DXMATRIX view, projection;
-        const D3DXVECTOR3 eye(0, 0, 0), at(0, 0, 1), up(0, 1, 0);
-        D3DXMatrixLookAtLH(&view, &eye, &at, &up);
-        D3DXMatrixPerspectiveFovLH(&projection, D3DX_PI / 4, float(TestDevice::kWidth) / TestDevice::kHeight, 1.0f,
-                                   1000.0f);
-        device_.device->SetTransform(D3DTS_VIEW, &view);
-        device_.device->SetTransform(D3DTS_PROJECTION, &projection);
+        SetForwardView(device_.device, D3DX_PI / 4);
     }
 
     void TearDown() override
