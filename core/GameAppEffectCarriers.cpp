@@ -1,6 +1,7 @@
 #include "core/GameAppEffectCarriers.h"
 
 #include "core/GameApp.h"
+#include "core/GameAppOwnCraftHost.h"
 #include "core/GameRules.h"
 #include "gamedata/InfoCache.h"
 #include "gamedata/ItemStore.h"
@@ -149,6 +150,20 @@ void BindEffectHooks()
     hooks.ownItemAt = &OwnItemAt;
     hooks.unitAlpha = &UnitAlpha;
     hooks.unitShown = &UnitShown;
+}
+
+void BindOwnCraftEffectContext(CGameApp& app)
+{
+    EffectContext& ctx = g_effectContext;
+    CPlayerShip* ship = app.ship;
+    CGameAppOwnCraftHost* host = app.ownCraftHost;
+    if (ship == nullptr || host == nullptr || ship->host != host) {
+        ctx.ownCraft = nullptr;
+        ctx.weaponMode = 0;
+        return;
+    }
+    ctx.ownCraft = host->EffectOwner();
+    ctx.weaponMode = ship->weaponMode;
 }
 
 }  // namespace gameapp

@@ -2,6 +2,7 @@
 // the interface and world ticks by game state, the position report and the batched
 // requests to the field server; and the background tick while the device is lost.
 #include "core/GameApp.h"
+#include "core/GameAppEffectCarriers.h"
 #include "core/GameAppOwnCraftHost.h"
 
 #include <cstdio>
@@ -94,6 +95,7 @@ HRESULT CGameApp::FrameMove()
                       gameState, elapsedTime, framesPerSecond, graphicsLevel,
                       g_pGameOptions != nullptr ? g_pGameOptions->words[kOptionEffectReduction] : 0,
                       static_cast<int>(backBufferDesc.Width));
+    gameapp::BindOwnCraftEffectContext(*this);
     if (FAILED(StepGameState()))
         return E_FAIL;
     // Outside the field frame the engine's effect ends here.
@@ -292,6 +294,8 @@ void CGameApp::StepWorld()
     // The engine's effect rides on this frame's pose when the effects tick below.
     if (ownCraftHost != nullptr)
         ownCraftHost->UpdateEngineEffect();
+    // The effects tick below with the craft's weapon mode of this frame.
+    gameapp::BindOwnCraftEffectContext(*this);
 
     if (camera != nullptr)
     {

@@ -16,6 +16,7 @@
 #include "net/FieldWinSocket.h"
 #include "net/IMWinSocket.h"
 #include "units/PlayerShip.h"
+#include "world/EffectContext.h"
 #include "world/EffectObject.h"
 #include "world/GameCamera.h"
 #include "world/MapObjectMeshCache.h"
@@ -326,6 +327,8 @@ CGameAppOwnCraftHost::~CGameAppOwnCraftHost()
                 node->parent = nullptr;
                 node->alive = 0;
             }
+    if (m_groundOwner != nullptr && g_effectContext.ownCraft == m_groundOwner)
+        g_effectContext.ownCraft = nullptr;
     delete m_groundOwner;
 }
 

@@ -100,6 +100,11 @@ public:
     // 0x100, 0x200 booster, 0x400). Once a frame, after the craft's step.
     void UpdateEngineEffect();
 
+    // The craft's stand-in object for the effects (the owner of its spray and dust),
+    // made on first use and placed on the craft's pose: what the effect objects take as
+    // the own craft.
+    CObject3D* EffectOwner() { return GroundEffectOwner(); }
+
 private:
     // The craft is no effect owner of its own: its spray and dust ride on this object,
     // which follows the craft's pose once a frame after its step.

@@ -1,7 +1,9 @@
 // What the client answers the effect objects: unit kinds, alphas and shown flags of the
 // other units and the own craft, the own item store, the lock-on target, and the order in
 // which the scene's carriers are walked around the units' walk.
+#include "core/GameApp.h"
 #include "core/GameAppEffectCarriers.h"
+#include "core/GameAppOwnCraftHost.h"
 #include "units/MonsterUnit.h"
 #include "units/OtherCharacter.h"
 #include "units/PlayerShip.h"
@@ -91,4 +93,55 @@ TEST(EffectHooks, SceneCarriersAreWalkedAroundTheUnits)
     manager.CollectEffects();
     EXPECT_TRUE(manager.deferred.empty());
     EXPECT_TRUE(manager.effectSetList->empty());
+}
+
+TEST(EffectHooks, TheOwnCraftIsTheHostsStandInWithTheCraftsWeaponMode)
+{
+    g_effectContext = EffectContext();
+    gameapp::BindEffectHooks();
+    CGameApp app;
+    CPlayerShip ship;
+    ship.position[0] = 5.0f;
+    ship.position[1] = 6.0f;
+    ship.position[2] = 7.0f;
+    ship.opacity = 100;
+    ship.unitKind = 0x0200;
+    ship.weaponMode = 2;
+
+    // No craft, or a craft its host does not drive: nothing is the own craft.
+    gameapp::BindOwnCraftEffectContext(app);
+    EXPECT_EQ(g_effectContext.ownCraft, nullptr);
+    app.ship = &ship;
+    app.ownCraftHost = new CGameAppOwnCraftHost(app);
+    gameapp::BindOwnCraftEffectContext(app);
+    EXPECT_EQ(g_effectContext.ownCraft, nullptr) << "the craft is not driven by the host";
+    EXPECT_EQ(g_effectContext.weaponMode, 0);
+
+    ship.host = app.ownCraftHost;
+    gameapp::BindOwnCraftEffectContext(app);
+    CObject3D* own = g_effectContext.ownCraft;
+    ASSERT_NE(own, nullptr);
+    EXPECT_EQ(own, app.ownCraftHost->EffectOwner()) << "the owner of the craft's spray and dust";
+    EXPECT_EQ(g_effectContext.weaponMode, 2);
+    // It stands where the craft is and answers with the craft's alpha and kind.
+    EXPECT_EQ(own->position.x, 5.0f);
+    EXPECT_EQ(own->position.z, 7.0f);
+    EXPECT_EQ(g_effectContext.hooks.unitAlpha(own), 100);
+    EXPECT_EQ(g_effectContext.hooks.unitKindOf(own), 0x0200u);
+    // The craft moves and changes its weapon mode: the next binding follows.
+    ship.position[0] = -1.0f;
+    ship.position[2] = 3.0f;
+    ship.weaponMode = 0;
+    gameapp::BindOwnCraftEffectContext(app);
+    EXPECT_EQ(g_effectContext.ownCraft, own);
+    EXPECT_EQ(own->position.x, -1.0f);
+    EXPECT_EQ(g_effectContext.weaponMode, 0);
+
+    // The host ends: the effects no longer name its object.
+    ship.host = nullptr;
+    delete app.ownCraftHost;
+    app.ownCraftHost = nullptr;
+    EXPECT_EQ(g_effectContext.ownCraft, nullptr);
+    app.ship = nullptr;
+    g_effectContext = EffectContext();
 }
