@@ -220,8 +220,10 @@ public:
         std::snprintf(name, sizeof name, "/YVX%05d.bmp", shots);
         const std::string path = work + name;
         const std::string windowsPath = folder + "\\" + (name + 1);
+        // A loaded machine can take seconds to draw and save the frame; giving up early left
+        // the late file to the next call, which then read every shot one screen behind.
         Press("keydown F12");
-        for (int i = 0; i < 30; ++i) {
+        for (int i = 0; i < 150; ++i) {
             Sleep(100);
             if (GetFileAttributesA(windowsPath.c_str()) != INVALID_FILE_ATTRIBUTES)
                 break;
