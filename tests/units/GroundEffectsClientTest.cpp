@@ -2,7 +2,7 @@
 // sample lake the craft throws spray, held low over dry ground it raises dust, and held
 // high it has neither. The effects' colours are found around the craft's projection in a
 // capture with the effects and missing from a capture of the same pose without them.
-#include "tests/support/ClientTestHarness.h"
+#include "tests/units/HeldUnitsClient.h"
 
 #include "core/GameAppOwnCraftHost.h"
 #include "units/PlayerShip.h"
@@ -12,7 +12,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <cstring>
 #include <string>
 #include <vector>
 
@@ -20,25 +19,11 @@ namespace {
 
 constexpr int kWidth = ClientTestHarness::kWidth, kHeight = ClientTestHarness::kHeight;
 
-class GroundClient : public ClientTestHarness {
+// The held-units client without units or models of its own (the own craft's model is not
+// in the sample set, so nothing hides the effects around its point).
+class GroundClient : public units_client::Client {
 public:
-    GroundClient() : ClientTestHarness("units") {}
-
-    // Holds the craft level at a point heading along +z before every frame.
-    void Hold(float x, float y, float z)
-    {
-        holdAt[0] = x, holdAt[1] = y, holdAt[2] = z;
-        held = true;
-    }
-    void BeforeFrame() override
-    {
-        if (!held)
-            return;
-        CPlayerShip& ship = *app.ship;
-        std::memcpy(ship.position, holdAt, sizeof holdAt);
-        ship.direction[0] = 0.0f, ship.direction[1] = 0.0f, ship.direction[2] = 1.0f;
-        ship.up[0] = 0.0f, ship.up[1] = 1.0f, ship.up[2] = 0.0f;
-    }
+    bool Start(const std::string& name, std::string* why) { return Client::Start(name, "", why, nullptr); }
 
     // Live ground effects of a number in the effect root.
     int LiveEffects(int32_t number) const
@@ -57,9 +42,6 @@ public:
         for (float t = 0.0f; t < seconds; t += kStep)
             Step();
     }
-
-    float holdAt[3] = {};
-    bool held = false;
 };
 
 // The centre of a tile: the first water tile whose ground lies below the water, or the
@@ -122,9 +104,8 @@ bool FindWater(const TerrainData& t, float water, float* x, float* z, float* gro
 TEST(GroundEffectsClient, SprayOverTheLakeDustOverGroundNothingHigh)
 {
     GroundClient client;
-    ClientRunSetup setup;
     std::string why;
-    ASSERT_TRUE(client.Start("ground-effects", setup, &why)) << why;
+    ASSERT_TRUE(client.Start("ground-effects", &why)) << why;
     ASSERT_TRUE(client.EnterGame(&why)) << why;
     CGameApp& app = client.app;
     ASSERT_NE(app.ship, nullptr);

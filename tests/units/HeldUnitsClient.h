@@ -127,6 +127,13 @@ public:
         return found != app.scene->monsters.end() ? found->second : nullptr;
     }
 
+    // Holds the craft level at a point heading along +z before every frame from now on.
+    void Hold(float x, float y, float z)
+    {
+        holdAt[0] = x, holdAt[1] = y, holdAt[2] = z;
+        held = true;
+    }
+
     bool held = false;
     float holdAt[3] = {};
 
