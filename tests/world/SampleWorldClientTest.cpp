@@ -33,6 +33,7 @@
 #include <cstdio>
 #include <cstring>
 #include <fstream>
+#include <functional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -80,6 +81,16 @@ public:
         std::memcpy(ship.secondForward, forward, sizeof forward);
         std::memcpy(ship.up, up, sizeof up);
         std::memcpy(ship.secondUp, up, sizeof up);
+    }
+
+    // While set, called at the start of every frame (a test holds the craft in a pose with it).
+    std::function<void()> hold;
+
+protected:
+    void BeforeFrame() override
+    {
+        if (hold)
+            hold();
     }
 };
 
@@ -198,6 +209,37 @@ float LayerAlpha(uint32_t overFirst, uint32_t overSecond, uint32_t first, uint32
     if (std::abs(background) < 40)
         return -1.0f;
     return 1.0f - float(int(overFirst & 0xFF) - int(overSecond & 0xFF)) / float(background);
+}
+
+// Puts the craft at `place` heading for the sun's bearing, pitched 15 degrees below the sun
+// (so the sun stands above the screen centre in the follow view).
+void AimCraftBelowTheSun(CPlayerShip& ship, const float (&place)[3], const D3DXVECTOR3& toSun)
+{
+    D3DXVECTOR3 heading(toSun.x, 0.0f, toSun.z);
+    D3DXVec3Normalize(&heading, &heading);
+    const float pitch = std::asin(toSun.y) - 15.0f * 3.14159265f / 180.0f;
+    const D3DXVECTOR3 forward = heading * std::cos(pitch) + D3DXVECTOR3(0, 1, 0) * std::sin(pitch);
+    const D3DXVECTOR3 up = D3DXVECTOR3(0, 1, 0) * std::cos(pitch) - heading * std::sin(pitch);
+    std::memcpy(ship.position, place, sizeof place);
+    for (float* v : {ship.direction, ship.secondForward}) {
+        v[0] = forward.x;
+        v[1] = forward.y;
+        v[2] = forward.z;
+    }
+    for (float* v : {ship.up, ship.secondUp}) {
+        v[0] = up.x;
+        v[1] = up.y;
+        v[2] = up.z;
+    }
+}
+
+// The direction from the eye towards the scene's sun (against its light).
+D3DXVECTOR3 TowardsTheSun(const CScene& scene)
+{
+    const D3DVECTOR& light = scene.lights[0].Direction;
+    D3DXVECTOR3 toSun(-light.x, -light.y, -light.z);
+    D3DXVec3Normalize(&toSun, &toSun);
+    return toSun;
 }
 
 }  // namespace
@@ -618,28 +660,10 @@ TEST(SampleWorldClient, TheSunsFlareShowsAlongTheCentreLineUnlessHidden)
     // The craft over the south of the map, climbing towards the sun 15 degrees below it.
     app.scene->clockBaseSeconds = 5000;
     client.Step(0.0f);
-    const D3DVECTOR& light = app.scene->lights[0].Direction;
-    D3DXVECTOR3 toSun(-light.x, -light.y, -light.z);
-    D3DXVec3Normalize(&toSun, &toSun);
+    const D3DXVECTOR3 toSun = TowardsTheSun(*app.scene);
     ASSERT_GT(toSun.y, 0.5f) << "the day sun stands high";
-    D3DXVECTOR3 heading(toSun.x, 0.0f, toSun.z);
-    D3DXVec3Normalize(&heading, &heading);
-    const float pitch = std::asin(toSun.y) - 15.0f * 3.14159265f / 180.0f;   // the sun above the centre
-    const D3DXVECTOR3 forward = heading * std::cos(pitch) + D3DXVECTOR3(0, 1, 0) * std::sin(pitch);
-    const D3DXVECTOR3 up = D3DXVECTOR3(0, 1, 0) * std::cos(pitch) - heading * std::sin(pitch);
-    CPlayerShip& ship = *app.ship;
     const float place[3] = {2470.0f, 520.0f, 2000.0f};
-    std::memcpy(ship.position, place, sizeof place);
-    for (float* v : {ship.direction, ship.secondForward}) {
-        v[0] = forward.x;
-        v[1] = forward.y;
-        v[2] = forward.z;
-    }
-    for (float* v : {ship.up, ship.secondUp}) {
-        v[0] = up.x;
-        v[1] = up.y;
-        v[2] = up.z;
-    }
+    AimCraftBelowTheSun(*app.ship, place, toSun);
     // The follow camera catches up with the climbing craft, then frames of no elapsed time.
     for (int i = 0; i < 60; ++i)
         client.Step(0.05f);
@@ -703,4 +727,103 @@ TEST(SampleWorldClient, TheSunsFlareShowsAlongTheCentreLineUnlessHidden)
     withAndWithout(2000, "world-flare-night", &night, &nightWithout);
     EXPECT_EQ(app.scene->isNight, 1);
     EXPECT_EQ(night, nightWithout);
+}
+
+// A hill between the eye and the sun hides the flare too. The day sun of the sample map
+// stands about 73 degrees up, steeper than any slope of its rolling ground; the crag of the
+// sample map, whose wall rises over one tile, is what stands in front of it. Below the crag
+// and climbing towards the sun the view shows the rock where the sun would be and no flare;
+// at the same spot above the crag's top the flare is there.
+TEST(SampleWorldClient, TheCragOfTheSampleMapHidesTheSunsFlare)
+{
+    Client client;
+    std::string why;
+    ASSERT_TRUE(client.EnterSampleMap("world-client-flare-hill", &why)) << why;
+    CGameApp& app = client.app;
+    CSun* sun = app.scene->sun;
+    ASSERT_NE(sun, nullptr);
+    ASSERT_NE(sun->lensFlare, nullptr) << "Res-Tex/lens of the sample set";
+    std::vector<MapRecipe> recipes;
+    std::vector<HeightBand> bands;
+    std::string error;
+    ASSERT_TRUE(mapwriter::ReadRecipes(WindowsPathOf(TestEnv("YVEX_SOURCE_DIR") + "/data/sample/maps"), &recipes,
+                                       &bands, &error))
+        << error;
+    const MapRecipe* recipe = mapwriter::FindRecipe(recipes, 3001);
+    ASSERT_NE(recipe, nullptr);
+    ASSERT_GT(recipe->cragRadius, 0.0f) << "the sample map's crag";
+    uint32_t skyTop = 0, skyHorizon = 0;
+    ASSERT_TRUE(SkyColours(3001, "sky", &skyTop, &skyHorizon));
+
+    app.scene->clockBaseSeconds = 5000;
+    client.Step(0.0f);
+    const D3DXVECTOR3 toSun = TowardsTheSun(*app.scene);
+    ASSERT_GT(toSun.y, 0.9f) << "the day sun stands higher than the hills' slopes";
+    ASSERT_LT(toSun.z, -0.2f) << "the sun stands beyond the crag seen from its +z side";
+    // The frame with the flare and the same frame with the flare set aside: the craft is held
+    // in its pose every frame while the follow camera settles behind it (the craft's own
+    // flight would carry it off), then frames of no elapsed time.
+    auto withAndWithout = [&](const float (&place)[3], const char* name, std::vector<uint32_t>* with,
+                              std::vector<uint32_t>* without) {
+        const float px = place[0], py = place[1], pz = place[2];
+        client.hold = [&app, &toSun, px, py, pz] {
+            const float at[3] = {px, py, pz};
+            AimCraftBelowTheSun(*app.ship, at, toSun);
+        };
+        for (int i = 0; i < 60; ++i)
+            client.Step(0.05f);
+        for (int i = 0; i < 20; ++i)
+            client.Step(0.0f);
+        *with = client.Capture(name);
+        CLensFlare* flare = sun->lensFlare;
+        sun->lensFlare = nullptr;
+        client.Step(0.0f);
+        *without = client.Capture((std::string(name) + "-no-flare").c_str());
+        sun->lensFlare = flare;
+    };
+
+    // Below the crag's top, a little off its +z wall.
+    const float x = recipe->cragX, z = recipe->cragZ + recipe->cragRadius + 100.0f;
+    const float ground = mapwriter::HeightAt(*recipe, x, z);
+    const float below[3] = {x, ground + 120.0f, z};
+    std::vector<uint32_t> hidden, hiddenWithout;
+    withAndWithout(below, "world-flare-crag", &hidden, &hiddenWithout);
+    const D3DXVECTOR3 eye = g_pGameCamera->view.eye;
+    ASSERT_TRUE(sun->OnScreen()) << sun->screenX << "," << sun->screenY << " depth " << sun->screenDepth;
+    ASSERT_TRUE(sun->screenX >= 0 && sun->screenX < kWidth && sun->screenY >= 0 && sun->screenY < kHeight)
+        << sun->screenX << "," << sun->screenY;
+    EXPECT_TRUE(app.scene->visibleObjects.empty()) << "no map object near the crag";
+    // The line from the eye to the sun runs into the crag's rock.
+    bool underRock = false;
+    for (float t = 0.0f; t < 2000.0f && !underRock; t += 10.0f) {
+        const D3DXVECTOR3 p = eye + toSun * t;
+        underRock = p.y < mapwriter::HeightAt(*recipe, p.x, p.z) && p.y > ground + 200.0f;
+    }
+    EXPECT_TRUE(underRock) << "eye " << eye.x << "," << eye.y << "," << eye.z;
+    EXPECT_TRUE(sun->Hidden());
+    ASSERT_EQ(hidden.size(), size_t(kWidth) * kHeight);
+    EXPECT_EQ(hidden, hiddenWithout) << "a sun behind the crag draws no flare";
+    // Where the sun would be the frame shows the rock, not the sky.
+    const uint32_t atSun = hidden[size_t(sun->screenY) * kWidth + size_t(sun->screenX)];
+    EXPECT_FALSE(OnGradient(atSun, skyTop, skyHorizon, 8)) << Hex(atSun);
+
+    // At the same spot above the crag's top: the flare adds light.
+    const float above[3] = {x, recipe->cragHeight + 300.0f, z};
+    std::vector<uint32_t> open, openWithout;
+    withAndWithout(above, "world-flare-over-crag", &open, &openWithout);
+    client.hold = nullptr;
+    ASSERT_TRUE(sun->OnScreen()) << sun->screenX << "," << sun->screenY << " depth " << sun->screenDepth;
+    EXPECT_FALSE(sun->Hidden());
+    ASSERT_EQ(open.size(), hidden.size());
+    ASSERT_EQ(openWithout.size(), hidden.size());
+    int changed = 0, brighter = 0;
+    for (size_t at = 0; at < open.size(); ++at) {
+        if (open[at] == openWithout[at])
+            continue;
+        ++changed;
+        const Rgb a = Split(open[at]), b = Split(openWithout[at]);
+        brighter += a.r + a.g + a.b > b.r + b.g + b.b ? 1 : 0;
+    }
+    EXPECT_GT(changed, 200) << "the flare over the crag" << " brightness " << sun->flareBrightness;
+    EXPECT_GT(brighter, changed * 9 / 10);
 }
