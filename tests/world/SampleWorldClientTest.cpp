@@ -9,8 +9,11 @@
 #include "tests/support/Xdotool.h"
 
 #include "core/GameApp.h"
+#include "core/GameData.h"
 #include "core/ShaderEffects.h"
 #include "interface/GameOptions.h"
+#include "interface/MainInterface.h"
+#include "interface/UiContext.h"
 #include "gamedata/InfoRecords.h"
 #include "tools/databuilder/MapWriter.h"
 #include "units/PlayerShip.h"
@@ -20,6 +23,7 @@
 #include "world/MeshObject.h"
 #include "world/GameCamera.h"
 #include "world/Scene.h"
+#include "world/SignBoard.h"
 #include "world/SkyDome.h"
 #include "world/Sun.h"
 #include "world/TerrainMap.h"
@@ -826,4 +830,43 @@ TEST(SampleWorldClient, TheCragOfTheSampleMapHidesTheSunsFlare)
     }
     EXPECT_GT(changed, 200) << "the flare over the crag" << " brightness " << sun->flareBrightness;
     EXPECT_GT(brighter, changed * 9 / 10);
+}
+
+// In the running client a sign board takes its background from the main interface's image
+// archive by the entry's exact name; a name the archive lacks leaves the board untextured.
+TEST(SampleWorldClient, ASignBoardTakesItsBackgroundFromTheInterfaceArchive)
+{
+    Client client;
+    std::string why;
+    ASSERT_TRUE(client.Start("world-client-board", &why)) << why;
+    // The interface's picture folder comes from the client's strings, which the harness gives
+    // the application only after its start-up read them.
+    struct FolderKept {
+        std::string folder = g_uiContext.textureFolder;
+        ~FolderKept() { g_uiContext.textureFolder = folder; }
+    } kept;
+    char textures[256] = {};
+    client.app.LoadResourcePath(textures, sizeof textures, 4, "");
+    g_uiContext.textureFolder = textures;
+    ASSERT_TRUE(client.EnterGame(&why)) << why;
+    ASSERT_NE(g_pMainInterface, nullptr);
+    ASSERT_NE(g_pMainInterface->archive, nullptr) << "Res-Tex/interface.tex of the sample set";
+    ASSERT_NE(g_pMainInterface->archive->Find("mnMinibk"), nullptr);
+    struct Case {
+        const char* name;
+        bool textured;
+    } cases[] = {{"mnMinibk", true}, {"mnminibk", false}, {"SignBoard99", false}};
+    for (const Case& c : cases) {
+        CSignBoard board(1, 71.601f, 33.869f, 0x00FFFFFF, 0.0f, 0.0f, 0.0f, 0.0f, -1.57f, 0.0f, 0);
+        board.SetTextureName(c.name);
+        EXPECT_EQ(board.RestoreDeviceObjects(), 0) << c.name;
+        EXPECT_EQ(board.texture != nullptr, c.textured) << c.name;
+        if (board.texture != nullptr) {
+            D3DSURFACE_DESC desc{};
+            ASSERT_EQ(board.texture->GetLevelDesc(0, &desc), D3D_OK);
+            EXPECT_GE(desc.Width, 145u) << "the 145 x 130 picture";
+            EXPECT_GE(desc.Height, 130u);
+        }
+        board.InvalidateDeviceObjects();
+    }
 }
