@@ -33,6 +33,7 @@
 
 #include <d3dx9.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -40,6 +41,7 @@
 #include <functional>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -869,4 +871,118 @@ TEST(SampleWorldClient, ASignBoardTakesItsBackgroundFromTheInterfaceArchive)
         }
         board.InvalidateDeviceObjects();
     }
+}
+
+// A sign board in the running client's world, drawn by the scene's sign-board step (the city
+// board manager that owns boards in the game comes later; the test hands its own board to
+// that step): its panel's line enters at the panel's start side and moves across it at the
+// scroll speed, and nothing of the line shows before its start while it enters.
+static CSignBoard* g_shownBoard = nullptr;
+static void DrawShownBoard(float* depthBias)
+{
+    if (g_shownBoard != nullptr)
+        g_shownBoard->Render(depthBias);
+}
+
+TEST(SampleWorldClient, ASignBoardScrollsItsTextInTheSampleWorld)
+{
+    Client client;
+    std::string why;
+    ASSERT_TRUE(client.EnterSampleMap("world-client-scrolling-board", &why)) << why;
+    CGameApp& app = client.app;
+    ASSERT_NE(g_pMainInterface, nullptr) << "the scene's sign-board step runs with the main interface";
+    // The craft held level, heading +z; the board 130 ahead of the eye and above the craft.
+    const float craft[3] = {2470.0f, 420.0f, 1900.0f};
+    client.hold = [&app, craft] {
+        app.ship->position[0] = craft[0];
+        app.ship->position[1] = craft[1];
+        app.ship->position[2] = craft[2];
+        const float forward[3] = {0.0f, 0.0f, 1.0f}, up[3] = {0.0f, 1.0f, 0.0f};
+        std::memcpy(app.ship->direction, forward, sizeof forward);
+        std::memcpy(app.ship->secondForward, forward, sizeof forward);
+        std::memcpy(app.ship->up, up, sizeof up);
+        std::memcpy(app.ship->secondUp, up, sizeof up);
+    };
+    CSignBoard board(3, 71.601f, 33.869f, 0x00FFFF00, craft[0], craft[1] + 30.0f, craft[2] + 100.0f, 0.0f, 0.0f,
+                     0.0f, 1);
+    board.AddImagePanel(7, 0.0f, 5.0f, 71.601f, 20.0f, 200, 20, 0.1f, 1);
+    board.AddText(7, "Arial", 16, 1, "WWWW");
+    ASSERT_EQ(board.RestoreDeviceObjects(), 0);
+    SignPanel* panel = board.textPanels.at(0);
+    ASSERT_EQ(panel->lineCount, 1);
+    struct Shown {
+        CScene* scene;
+        ~Shown()
+        {
+            g_shownBoard = nullptr;
+            scene->drawHooks.signBoards = nullptr;
+        }
+    } shown{app.scene};
+    g_shownBoard = &board;
+    app.scene->drawHooks.signBoards = &DrawShownBoard;
+    for (int i = 0; i < 60; ++i)
+        client.Step(0.05f);
+
+    // The panel's ends on screen (its top corners), and where the line's start lies at a
+    // scroll offset: u = 0 within the window [offset - share, offset].
+    auto project = [&](const SignVertex& v) {
+        D3DXVECTOR3 local(v.x, v.y, v.z), world;
+        D3DXVec3TransformCoord(&world, &local, &board.worldMatrix);
+        const float point[3] = {world.x, world.y, world.z};
+        int x = 0, y = 0, depth = 0;
+        app.WorldToScreen(point, kWidth, kHeight, &x, &y, &depth);
+        EXPECT_GT(depth, 0);
+        return std::make_pair(x, y);
+    };
+    const auto startEnd = project(panel->corners[0]), farEnd = project(panel->corners[1]);
+    const auto bottom = project(panel->corners[2]);
+    const int x0 = std::min(startEnd.first, farEnd.first), x1 = std::max(startEnd.first, farEnd.first);
+    const int y0 = std::min(startEnd.second, bottom.second), y1 = std::max(startEnd.second, bottom.second);
+    ASSERT_GT(x1 - x0, 100) << "the panel spans the view";
+    ASSERT_TRUE(x0 >= 0 && x1 < kWidth && y0 >= 0 && y1 < kHeight) << x0 << ".." << x1 << ", " << y0 << ".." << y1;
+    const double share = double(panel->pixelWidth) / double(panel->lines.at(0)->width);
+    auto startAt = [&](float offset) {
+        return double(startEnd.first) + (1.0 - double(offset) / share) * double(farEnd.first - startEnd.first);
+    };
+    // The text's pixels (0x00FFFF00 is a GDI colour, 0x00BBGGRR: cyan) within the panel; the
+    // column nearest the panel's start side is the line's start.
+    const int direction = farEnd.first > startEnd.first ? 1 : -1;
+    auto lineStart = [&](const std::vector<uint32_t>& frame, int* count) {
+        *count = 0;
+        int first = -1;
+        for (int y = y0; y <= y1; ++y)
+            for (int x = x0; x <= x1; ++x) {
+                const Rgb c = Split(frame[size_t(y) * kWidth + x]);
+                if (c.r >= 100 || c.g <= 150 || c.b <= 150)
+                    continue;
+                ++*count;
+                if (first < 0 || (x - first) * direction < 0)
+                    first = x;
+            }
+        return first;
+    };
+
+    board.Tick(0.5f);
+    const float earlyOffset = panel->scrollOffset;
+    ASSERT_LT(panel->corners[0].u, 0.0f) << "the line is entering";
+    client.Step(0.0f);
+    const std::vector<uint32_t> early = client.Capture("world-board-early");
+    board.Tick(1.0f);
+    const float laterOffset = panel->scrollOffset;
+    client.Step(0.0f);
+    const std::vector<uint32_t> later = client.Capture("world-board-later");
+    client.hold = nullptr;
+    ASSERT_EQ(early.size(), size_t(kWidth) * kHeight);
+    ASSERT_EQ(later.size(), early.size());
+    int earlyCount = 0, laterCount = 0;
+    const int earlyStart = lineStart(early, &earlyCount), laterStart = lineStart(later, &laterCount);
+    EXPECT_GT(earlyCount, 20) << "the line's text is drawn";
+    EXPECT_GT(laterCount, earlyCount) << "more of the line has entered";
+    EXPECT_NEAR(earlyStart, startAt(earlyOffset), 6.0) << "panel from " << startEnd.first << " to " << farEnd.first;
+    EXPECT_NEAR(laterStart, startAt(laterOffset), 6.0) << "panel from " << startEnd.first << " to " << farEnd.first;
+    // 0.1 line widths a second for 1 s.
+    const double expected = 0.1 / share * double(x1 - x0);
+    EXPECT_NEAR(std::fabs(double(laterStart - earlyStart)), expected, expected * 0.3)
+        << earlyStart << " -> " << laterStart;
+    board.InvalidateDeviceObjects();
 }
