@@ -1,12 +1,16 @@
 #include "core/GameAppSceneHooks.h"
 
 #include "core/GameApp.h"
+#include "core/GameData.h"
+#include "core/GameDataEntry.h"
 #include "core/ShaderEffects.h"
+#include "interface/MainInterface.h"
 #include "world/EffectObject.h"
 #include "world/GameCamera.h"
 #include "world/MarkerLines.h"
 #include "world/Scene.h"
 #include "world/SceneRules.h"
+#include "world/SignBoard.h"
 #include "world/TerrainMap.h"
 #include "world/WeatherParticle.h"
 
@@ -84,6 +88,20 @@ const D3DXMATRIX* StreakMatrix(CNodeBase* child)
     return drop != nullptr ? reinterpret_cast<const D3DXMATRIX*>(&drop->worldMatrix) : nullptr;
 }
 
+// A sign board's background: the entry of that exact name in the main interface's image
+// archive; none without the interface, its archive or the entry (the board stays untextured).
+bool SignBoardImage(const char* name, const void** data, uint32_t* size)
+{
+    if (g_pMainInterface == nullptr || g_pMainInterface->archive == nullptr || name == nullptr)
+        return false;
+    CGameDataEntry* entry = g_pMainInterface->archive->Find(name);
+    if (entry == nullptr || entry->data == nullptr)
+        return false;
+    *data = entry->data;
+    *size = entry->size;
+    return true;
+}
+
 }  // namespace
 
 namespace gameapp {
@@ -100,6 +118,7 @@ void BindSceneWorldHooks(CScene* scene)
     CWeatherParticle::world.terrain = &TerrainOfDrops;
     CWeatherParticle::world.addEffect = &SplashEffect;
     CMarkerLines::worldMatrixOf = &StreakMatrix;
+    CSignBoard::findImage = &SignBoardImage;
 }
 
 }  // namespace gameapp

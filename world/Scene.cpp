@@ -507,7 +507,7 @@ void CScene::Render()
         markerLines->Render();
     if (weather != 2 && weather != 4 && weather != 8 && weather != 16 && sun != nullptr && !isNight &&
         MapHasSun(OwnMap(), GameMaps()))
-        sun->Render();
+        sun->RenderFlare();
     // 12. The ground target of an area weapon.
     if (drawHooks.secondWeaponKind != nullptr && drawHooks.groundTarget != nullptr) {
         const int kind = drawHooks.secondWeaponKind();

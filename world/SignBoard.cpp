@@ -239,6 +239,34 @@ void CSignBoard::SetNumberText(const char* fontName, int fontSize, const char* t
     }
 }
 
+void CSignBoard::DrawnCorners(const SignPanel& panel, SignVertex out[4])
+{
+    std::memcpy(out, panel.corners, sizeof panel.corners);
+    // While a line enters, the window starts before the line's texture (u below 0). Texture
+    // addressing would fill that part with the far end of the line (wrap) or a smear of its
+    // first column (clamp), so the drawn quad starts where the line starts: the part of the
+    // panel before it shows nothing, as the empty tail of the line would.
+    const float left = panel.corners[0].u, right = panel.corners[1].u;
+    if (left >= 0.0f || right <= left)
+        return;
+    const float cut = std::min(1.0f, -left / (right - left));
+    for (int i : {0, 2}) {
+        const SignVertex& l = panel.corners[i];
+        const SignVertex& r = panel.corners[i + 1];
+        out[i].x = l.x + (r.x - l.x) * cut;
+        out[i].y = l.y + (r.y - l.y) * cut;
+        out[i].z = l.z + (r.z - l.z) * cut;
+        out[i].u = 0.0f;
+    }
+}
+
+bool CSignBoard::FillPanelBuffer(SignPanel* panel)
+{
+    SignVertex drawn[4];
+    DrawnCorners(*panel, drawn);
+    return FillBuffer(&panel->vertexBuffer, drawn);
+}
+
 void CSignBoard::Scroll(SignPanel* panel, float dt)
 {
     if (panel->lines.empty() || panel->mode != 1 || panel->lineCount <= 0)
@@ -253,7 +281,7 @@ void CSignBoard::Scroll(SignPanel* panel, float dt)
     panel->corners[0].v = panel->corners[1].v = 0.0f;
     panel->corners[2].v = panel->corners[3].v = 1.0f;
     if (panel->vertexBuffer != nullptr)
-        FillBuffer(&panel->vertexBuffer, panel->corners);
+        FillPanelBuffer(panel);
     if (right >= 1.0f) {
         panel->scrollOffset = 0.0f;
         panel->currentLine = (panel->currentLine + 1) % panel->lineCount;
@@ -356,7 +384,7 @@ int32_t CSignBoard::RestoreDeviceObjects()
     }
     for (std::vector<SignPanel*>* list : {&textPanels, &cells})
         for (SignPanel* panel : *list)
-            if (!FillBuffer(&panel->vertexBuffer, panel->corners))
+            if (!FillPanelBuffer(panel))
                 return kFail;
     return 0;
 }

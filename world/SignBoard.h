@@ -63,6 +63,10 @@ public:
     int32_t InvalidateDeviceObjects();
     int32_t DeleteDeviceObjects();
 
+    // The panel's quad as drawn: its corners, with the part of the window that lies before
+    // the line's start (u below 0, while a line enters) cut off.
+    static void DrawnCorners(const SignPanel& panel, SignVertex out[4]);
+
     // The background image bytes of an entry of the main interface's image archive; set
     // by the interface (null: boards stay untextured).
     static bool (*findImage)(const char* name, const void** data, uint32_t* size);
@@ -89,6 +93,8 @@ private:
     static bool FillBuffer(IDirect3DVertexBuffer9** buffer, const SignVertex corners[4]);
     static void FreeLine(SignLine* line);
     static void Scroll(SignPanel* panel, float dt);
+    // Fills the panel's buffer with the quad as drawn (see DrawnCorners).
+    static bool FillPanelBuffer(SignPanel* panel);
     static void Purge(SignPanel* panel);
     void DrawQuad(IDirect3DVertexBuffer9* buffer, IDirect3DTexture9* image, float bias);
 };

@@ -7,8 +7,11 @@
 #include "world/LensFlare.h"
 #include "world/MapObject.h"
 #include "world/MatrixConvert.h"
+#include "world/MeshEffect.h"
 #include "world/MeshObject.h"
+#include "world/ParticleSystem.h"
 #include "world/Scene.h"
+#include "world/SpriteEffect.h"
 #include "world/TerrainMap.h"
 
 #include <cmath>
@@ -149,6 +152,9 @@ void CSun::Tick()
         flareBrightness = BrightnessAt(std::hypot(float(screenX - craftX), float(screenY - craftY)), w, h);
         // The glow size by the distance to the screen centre.
         glowSize = GlowSizeAt(std::hypot(float(screenX) - float(w) * 0.5f, float(screenY) - float(h) * 0.5f), w, h);
+    } else {
+        // Away from the screen or behind the eye: the smallest glow, as beyond half the diagonal.
+        glowSize = 30.0f;
     }
     worldMatrix._41 = position.x;
     worldMatrix._42 = position.y;
@@ -168,7 +174,24 @@ void CSun::Tick()
         condition._43 = near8.z;
         effectSet->SetConditionMatrix(8, ToMat4(condition));
         effectSet->Tick(g_pGameApp != nullptr ? g_pGameApp->elapsedTime : 0.0f);
+        HandOutGlowSize(*effectSet, glowSize);
     }
+}
+
+void CSun::HandOutGlowSize(CBodyConditionEffectSet& set, float glow)
+{
+    const int32_t value = int32_t(glow);
+    for (auto& entry : set.conditions)
+        for (CBodyConditionEffect* effect : entry.second->effects) {
+            if (effect == nullptr || effect->instance == nullptr)
+                continue;
+            switch (effect->file.kind) {
+            case EFFECT_KIND_MESH: static_cast<CMeshEffect*>(effect->instance)->word = value; break;
+            case EFFECT_KIND_SPRITE: static_cast<CSpriteEffect*>(effect->instance)->word = value; break;
+            case EFFECT_KIND_PARTICLES: static_cast<CParticleSystem*>(effect->instance)->word = value; break;
+            default: break;
+            }
+        }
 }
 
 bool CSun::Hidden() const

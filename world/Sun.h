@@ -21,8 +21,8 @@ public:
     ~CSun() override;
 
     void Tick() override;
-    // The scene's sun step draws the flare through the node's draw.
-    void Render() override { RenderFlare(); }
+    // The node's own draw is the node base's (the sun has no children); the scene's render
+    // draws the flare through this.
     void RenderFlare();
     void LoadEffectSet(const char* name);
 
@@ -49,9 +49,12 @@ public:
     D3DXMATRIX worldMatrix;
     uint64_t conditionMask = 10;
     CBodyConditionEffectSet* effectSet = nullptr;
-    // The glow size of the sun's effects, worked out while the sun is on screen (100 at
-    // the screen centre down to 30 half a diagonal away).
+    // The glow size of the sun's effects: while the sun is on screen 100 at the screen
+    // centre down to 30 half a diagonal away; 30 while it is away from the screen.
     float glowSize = 30.0f;
+    // Writes the glow size into every running mesh, sprite and particle effect of the set
+    // (their glow-size word, as a whole number).
+    static void HandOutGlowSize(CBodyConditionEffectSet& set, float glow);
 
 private:
     D3DXVECTOR3 SunDirection() const;

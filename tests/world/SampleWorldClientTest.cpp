@@ -9,8 +9,11 @@
 #include "tests/support/Xdotool.h"
 
 #include "core/GameApp.h"
+#include "core/GameData.h"
 #include "core/ShaderEffects.h"
 #include "interface/GameOptions.h"
+#include "interface/MainInterface.h"
+#include "interface/UiContext.h"
 #include "gamedata/InfoRecords.h"
 #include "tools/databuilder/MapWriter.h"
 #include "units/PlayerShip.h"
@@ -20,6 +23,7 @@
 #include "world/MeshObject.h"
 #include "world/GameCamera.h"
 #include "world/Scene.h"
+#include "world/SignBoard.h"
 #include "world/SkyDome.h"
 #include "world/Sun.h"
 #include "world/TerrainMap.h"
@@ -29,12 +33,15 @@
 
 #include <d3dx9.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <fstream>
+#include <functional>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -80,6 +87,16 @@ public:
         std::memcpy(ship.secondForward, forward, sizeof forward);
         std::memcpy(ship.up, up, sizeof up);
         std::memcpy(ship.secondUp, up, sizeof up);
+    }
+
+    // While set, called at the start of every frame (a test holds the craft in a pose with it).
+    std::function<void()> hold;
+
+protected:
+    void BeforeFrame() override
+    {
+        if (hold)
+            hold();
     }
 };
 
@@ -198,6 +215,37 @@ float LayerAlpha(uint32_t overFirst, uint32_t overSecond, uint32_t first, uint32
     if (std::abs(background) < 40)
         return -1.0f;
     return 1.0f - float(int(overFirst & 0xFF) - int(overSecond & 0xFF)) / float(background);
+}
+
+// Puts the craft at `place` heading for the sun's bearing, pitched 15 degrees below the sun
+// (so the sun stands above the screen centre in the follow view).
+void AimCraftBelowTheSun(CPlayerShip& ship, const float (&place)[3], const D3DXVECTOR3& toSun)
+{
+    D3DXVECTOR3 heading(toSun.x, 0.0f, toSun.z);
+    D3DXVec3Normalize(&heading, &heading);
+    const float pitch = std::asin(toSun.y) - 15.0f * 3.14159265f / 180.0f;
+    const D3DXVECTOR3 forward = heading * std::cos(pitch) + D3DXVECTOR3(0, 1, 0) * std::sin(pitch);
+    const D3DXVECTOR3 up = D3DXVECTOR3(0, 1, 0) * std::cos(pitch) - heading * std::sin(pitch);
+    std::memcpy(ship.position, place, sizeof place);
+    for (float* v : {ship.direction, ship.secondForward}) {
+        v[0] = forward.x;
+        v[1] = forward.y;
+        v[2] = forward.z;
+    }
+    for (float* v : {ship.up, ship.secondUp}) {
+        v[0] = up.x;
+        v[1] = up.y;
+        v[2] = up.z;
+    }
+}
+
+// The direction from the eye towards the scene's sun (against its light).
+D3DXVECTOR3 TowardsTheSun(const CScene& scene)
+{
+    const D3DVECTOR& light = scene.lights[0].Direction;
+    D3DXVECTOR3 toSun(-light.x, -light.y, -light.z);
+    D3DXVec3Normalize(&toSun, &toSun);
+    return toSun;
 }
 
 }  // namespace
@@ -618,28 +666,10 @@ TEST(SampleWorldClient, TheSunsFlareShowsAlongTheCentreLineUnlessHidden)
     // The craft over the south of the map, climbing towards the sun 15 degrees below it.
     app.scene->clockBaseSeconds = 5000;
     client.Step(0.0f);
-    const D3DVECTOR& light = app.scene->lights[0].Direction;
-    D3DXVECTOR3 toSun(-light.x, -light.y, -light.z);
-    D3DXVec3Normalize(&toSun, &toSun);
+    const D3DXVECTOR3 toSun = TowardsTheSun(*app.scene);
     ASSERT_GT(toSun.y, 0.5f) << "the day sun stands high";
-    D3DXVECTOR3 heading(toSun.x, 0.0f, toSun.z);
-    D3DXVec3Normalize(&heading, &heading);
-    const float pitch = std::asin(toSun.y) - 15.0f * 3.14159265f / 180.0f;   // the sun above the centre
-    const D3DXVECTOR3 forward = heading * std::cos(pitch) + D3DXVECTOR3(0, 1, 0) * std::sin(pitch);
-    const D3DXVECTOR3 up = D3DXVECTOR3(0, 1, 0) * std::cos(pitch) - heading * std::sin(pitch);
-    CPlayerShip& ship = *app.ship;
     const float place[3] = {2470.0f, 520.0f, 2000.0f};
-    std::memcpy(ship.position, place, sizeof place);
-    for (float* v : {ship.direction, ship.secondForward}) {
-        v[0] = forward.x;
-        v[1] = forward.y;
-        v[2] = forward.z;
-    }
-    for (float* v : {ship.up, ship.secondUp}) {
-        v[0] = up.x;
-        v[1] = up.y;
-        v[2] = up.z;
-    }
+    AimCraftBelowTheSun(*app.ship, place, toSun);
     // The follow camera catches up with the climbing craft, then frames of no elapsed time.
     for (int i = 0; i < 60; ++i)
         client.Step(0.05f);
@@ -703,4 +733,256 @@ TEST(SampleWorldClient, TheSunsFlareShowsAlongTheCentreLineUnlessHidden)
     withAndWithout(2000, "world-flare-night", &night, &nightWithout);
     EXPECT_EQ(app.scene->isNight, 1);
     EXPECT_EQ(night, nightWithout);
+}
+
+// A hill between the eye and the sun hides the flare too. The day sun of the sample map
+// stands about 73 degrees up, steeper than any slope of its rolling ground; the crag of the
+// sample map, whose wall rises over one tile, is what stands in front of it. Below the crag
+// and climbing towards the sun the view shows the rock where the sun would be and no flare;
+// at the same spot above the crag's top the flare is there.
+TEST(SampleWorldClient, TheCragOfTheSampleMapHidesTheSunsFlare)
+{
+    Client client;
+    std::string why;
+    ASSERT_TRUE(client.EnterSampleMap("world-client-flare-hill", &why)) << why;
+    CGameApp& app = client.app;
+    CSun* sun = app.scene->sun;
+    ASSERT_NE(sun, nullptr);
+    ASSERT_NE(sun->lensFlare, nullptr) << "Res-Tex/lens of the sample set";
+    std::vector<MapRecipe> recipes;
+    std::vector<HeightBand> bands;
+    std::string error;
+    ASSERT_TRUE(mapwriter::ReadRecipes(WindowsPathOf(TestEnv("YVEX_SOURCE_DIR") + "/data/sample/maps"), &recipes,
+                                       &bands, &error))
+        << error;
+    const MapRecipe* recipe = mapwriter::FindRecipe(recipes, 3001);
+    ASSERT_NE(recipe, nullptr);
+    ASSERT_GT(recipe->cragRadius, 0.0f) << "the sample map's crag";
+    uint32_t skyTop = 0, skyHorizon = 0;
+    ASSERT_TRUE(SkyColours(3001, "sky", &skyTop, &skyHorizon));
+
+    app.scene->clockBaseSeconds = 5000;
+    client.Step(0.0f);
+    const D3DXVECTOR3 toSun = TowardsTheSun(*app.scene);
+    ASSERT_GT(toSun.y, 0.9f) << "the day sun stands higher than the hills' slopes";
+    ASSERT_LT(toSun.z, -0.2f) << "the sun stands beyond the crag seen from its +z side";
+    // The frame with the flare and the same frame with the flare set aside: the craft is held
+    // in its pose every frame while the follow camera settles behind it (the craft's own
+    // flight would carry it off), then frames of no elapsed time.
+    auto withAndWithout = [&](const float (&place)[3], const char* name, std::vector<uint32_t>* with,
+                              std::vector<uint32_t>* without) {
+        const float px = place[0], py = place[1], pz = place[2];
+        client.hold = [&app, &toSun, px, py, pz] {
+            const float at[3] = {px, py, pz};
+            AimCraftBelowTheSun(*app.ship, at, toSun);
+        };
+        for (int i = 0; i < 60; ++i)
+            client.Step(0.05f);
+        for (int i = 0; i < 20; ++i)
+            client.Step(0.0f);
+        *with = client.Capture(name);
+        CLensFlare* flare = sun->lensFlare;
+        sun->lensFlare = nullptr;
+        client.Step(0.0f);
+        *without = client.Capture((std::string(name) + "-no-flare").c_str());
+        sun->lensFlare = flare;
+    };
+
+    // Below the crag's top, a little off its +z wall.
+    const float x = recipe->cragX, z = recipe->cragZ + recipe->cragRadius + 100.0f;
+    const float ground = mapwriter::HeightAt(*recipe, x, z);
+    const float below[3] = {x, ground + 120.0f, z};
+    std::vector<uint32_t> hidden, hiddenWithout;
+    withAndWithout(below, "world-flare-crag", &hidden, &hiddenWithout);
+    const D3DXVECTOR3 eye = g_pGameCamera->view.eye;
+    ASSERT_TRUE(sun->OnScreen()) << sun->screenX << "," << sun->screenY << " depth " << sun->screenDepth;
+    ASSERT_TRUE(sun->screenX >= 0 && sun->screenX < kWidth && sun->screenY >= 0 && sun->screenY < kHeight)
+        << sun->screenX << "," << sun->screenY;
+    EXPECT_TRUE(app.scene->visibleObjects.empty()) << "no map object near the crag";
+    // The line from the eye to the sun runs into the crag's rock.
+    bool underRock = false;
+    for (float t = 0.0f; t < 2000.0f && !underRock; t += 10.0f) {
+        const D3DXVECTOR3 p = eye + toSun * t;
+        underRock = p.y < mapwriter::HeightAt(*recipe, p.x, p.z) && p.y > ground + 200.0f;
+    }
+    EXPECT_TRUE(underRock) << "eye " << eye.x << "," << eye.y << "," << eye.z;
+    EXPECT_TRUE(sun->Hidden());
+    ASSERT_EQ(hidden.size(), size_t(kWidth) * kHeight);
+    EXPECT_EQ(hidden, hiddenWithout) << "a sun behind the crag draws no flare";
+    // Where the sun would be the frame shows the rock, not the sky.
+    const uint32_t atSun = hidden[size_t(sun->screenY) * kWidth + size_t(sun->screenX)];
+    EXPECT_FALSE(OnGradient(atSun, skyTop, skyHorizon, 8)) << Hex(atSun);
+
+    // At the same spot above the crag's top: the flare adds light.
+    const float above[3] = {x, recipe->cragHeight + 300.0f, z};
+    std::vector<uint32_t> open, openWithout;
+    withAndWithout(above, "world-flare-over-crag", &open, &openWithout);
+    client.hold = nullptr;
+    ASSERT_TRUE(sun->OnScreen()) << sun->screenX << "," << sun->screenY << " depth " << sun->screenDepth;
+    EXPECT_FALSE(sun->Hidden());
+    ASSERT_EQ(open.size(), hidden.size());
+    ASSERT_EQ(openWithout.size(), hidden.size());
+    int changed = 0, brighter = 0;
+    for (size_t at = 0; at < open.size(); ++at) {
+        if (open[at] == openWithout[at])
+            continue;
+        ++changed;
+        const Rgb a = Split(open[at]), b = Split(openWithout[at]);
+        brighter += a.r + a.g + a.b > b.r + b.g + b.b ? 1 : 0;
+    }
+    EXPECT_GT(changed, 200) << "the flare over the crag" << " brightness " << sun->flareBrightness;
+    EXPECT_GT(brighter, changed * 9 / 10);
+}
+
+// In the running client a sign board takes its background from the main interface's image
+// archive by the entry's exact name; a name the archive lacks leaves the board untextured.
+TEST(SampleWorldClient, ASignBoardTakesItsBackgroundFromTheInterfaceArchive)
+{
+    Client client;
+    std::string why;
+    ASSERT_TRUE(client.Start("world-client-board", &why)) << why;
+    // The interface's picture folder comes from the client's strings, which the harness gives
+    // the application only after its start-up read them.
+    struct FolderKept {
+        std::string folder = g_uiContext.textureFolder;
+        ~FolderKept() { g_uiContext.textureFolder = folder; }
+    } kept;
+    char textures[256] = {};
+    client.app.LoadResourcePath(textures, sizeof textures, 4, "");
+    g_uiContext.textureFolder = textures;
+    ASSERT_TRUE(client.EnterGame(&why)) << why;
+    ASSERT_NE(g_pMainInterface, nullptr);
+    ASSERT_NE(g_pMainInterface->archive, nullptr) << "Res-Tex/interface.tex of the sample set";
+    ASSERT_NE(g_pMainInterface->archive->Find("mnMinibk"), nullptr);
+    struct Case {
+        const char* name;
+        bool textured;
+    } cases[] = {{"mnMinibk", true}, {"mnminibk", false}, {"SignBoard99", false}};
+    for (const Case& c : cases) {
+        CSignBoard board(1, 71.601f, 33.869f, 0x00FFFFFF, 0.0f, 0.0f, 0.0f, 0.0f, -1.57f, 0.0f, 0);
+        board.SetTextureName(c.name);
+        EXPECT_EQ(board.RestoreDeviceObjects(), 0) << c.name;
+        EXPECT_EQ(board.texture != nullptr, c.textured) << c.name;
+        if (board.texture != nullptr) {
+            D3DSURFACE_DESC desc{};
+            ASSERT_EQ(board.texture->GetLevelDesc(0, &desc), D3D_OK);
+            EXPECT_GE(desc.Width, 145u) << "the 145 x 130 picture";
+            EXPECT_GE(desc.Height, 130u);
+        }
+        board.InvalidateDeviceObjects();
+    }
+}
+
+// A sign board in the running client's world, drawn by the scene's sign-board step (the city
+// board manager that owns boards in the game comes later; the test hands its own board to
+// that step): its panel's line enters at the panel's start side and moves across it at the
+// scroll speed, and nothing of the line shows before its start while it enters.
+static CSignBoard* g_shownBoard = nullptr;
+static void DrawShownBoard(float* depthBias)
+{
+    if (g_shownBoard != nullptr)
+        g_shownBoard->Render(depthBias);
+}
+
+TEST(SampleWorldClient, ASignBoardScrollsItsTextInTheSampleWorld)
+{
+    Client client;
+    std::string why;
+    ASSERT_TRUE(client.EnterSampleMap("world-client-scrolling-board", &why)) << why;
+    CGameApp& app = client.app;
+    ASSERT_NE(g_pMainInterface, nullptr) << "the scene's sign-board step runs with the main interface";
+    // The craft held level, heading +z; the board 130 ahead of the eye and above the craft.
+    const float craft[3] = {2470.0f, 420.0f, 1900.0f};
+    client.hold = [&app, craft] {
+        app.ship->position[0] = craft[0];
+        app.ship->position[1] = craft[1];
+        app.ship->position[2] = craft[2];
+        const float forward[3] = {0.0f, 0.0f, 1.0f}, up[3] = {0.0f, 1.0f, 0.0f};
+        std::memcpy(app.ship->direction, forward, sizeof forward);
+        std::memcpy(app.ship->secondForward, forward, sizeof forward);
+        std::memcpy(app.ship->up, up, sizeof up);
+        std::memcpy(app.ship->secondUp, up, sizeof up);
+    };
+    CSignBoard board(3, 71.601f, 33.869f, 0x00FFFF00, craft[0], craft[1] + 30.0f, craft[2] + 100.0f, 0.0f, 0.0f,
+                     0.0f, 1);
+    board.AddImagePanel(7, 0.0f, 5.0f, 71.601f, 20.0f, 200, 20, 0.1f, 1);
+    board.AddText(7, "Arial", 16, 1, "WWWW");
+    ASSERT_EQ(board.RestoreDeviceObjects(), 0);
+    SignPanel* panel = board.textPanels.at(0);
+    ASSERT_EQ(panel->lineCount, 1);
+    struct Shown {
+        CScene* scene;
+        ~Shown()
+        {
+            g_shownBoard = nullptr;
+            scene->drawHooks.signBoards = nullptr;
+        }
+    } shown{app.scene};
+    g_shownBoard = &board;
+    app.scene->drawHooks.signBoards = &DrawShownBoard;
+    for (int i = 0; i < 60; ++i)
+        client.Step(0.05f);
+
+    // The panel's ends on screen (its top corners), and where the line's start lies at a
+    // scroll offset: u = 0 within the window [offset - share, offset].
+    auto project = [&](const SignVertex& v) {
+        D3DXVECTOR3 local(v.x, v.y, v.z), world;
+        D3DXVec3TransformCoord(&world, &local, &board.worldMatrix);
+        const float point[3] = {world.x, world.y, world.z};
+        int x = 0, y = 0, depth = 0;
+        app.WorldToScreen(point, kWidth, kHeight, &x, &y, &depth);
+        EXPECT_GT(depth, 0);
+        return std::make_pair(x, y);
+    };
+    const auto startEnd = project(panel->corners[0]), farEnd = project(panel->corners[1]);
+    const auto bottom = project(panel->corners[2]);
+    const int x0 = std::min(startEnd.first, farEnd.first), x1 = std::max(startEnd.first, farEnd.first);
+    const int y0 = std::min(startEnd.second, bottom.second), y1 = std::max(startEnd.second, bottom.second);
+    ASSERT_GT(x1 - x0, 100) << "the panel spans the view";
+    ASSERT_TRUE(x0 >= 0 && x1 < kWidth && y0 >= 0 && y1 < kHeight) << x0 << ".." << x1 << ", " << y0 << ".." << y1;
+    const double share = double(panel->pixelWidth) / double(panel->lines.at(0)->width);
+    auto startAt = [&](float offset) {
+        return double(startEnd.first) + (1.0 - double(offset) / share) * double(farEnd.first - startEnd.first);
+    };
+    // The text's pixels (0x00FFFF00 is a GDI colour, 0x00BBGGRR: cyan) within the panel; the
+    // column nearest the panel's start side is the line's start.
+    const int direction = farEnd.first > startEnd.first ? 1 : -1;
+    auto lineStart = [&](const std::vector<uint32_t>& frame, int* count) {
+        *count = 0;
+        int first = -1;
+        for (int y = y0; y <= y1; ++y)
+            for (int x = x0; x <= x1; ++x) {
+                const Rgb c = Split(frame[size_t(y) * kWidth + x]);
+                if (c.r >= 100 || c.g <= 150 || c.b <= 150)
+                    continue;
+                ++*count;
+                if (first < 0 || (x - first) * direction < 0)
+                    first = x;
+            }
+        return first;
+    };
+
+    board.Tick(0.5f);
+    const float earlyOffset = panel->scrollOffset;
+    ASSERT_LT(panel->corners[0].u, 0.0f) << "the line is entering";
+    client.Step(0.0f);
+    const std::vector<uint32_t> early = client.Capture("world-board-early");
+    board.Tick(1.0f);
+    const float laterOffset = panel->scrollOffset;
+    client.Step(0.0f);
+    const std::vector<uint32_t> later = client.Capture("world-board-later");
+    client.hold = nullptr;
+    ASSERT_EQ(early.size(), size_t(kWidth) * kHeight);
+    ASSERT_EQ(later.size(), early.size());
+    int earlyCount = 0, laterCount = 0;
+    const int earlyStart = lineStart(early, &earlyCount), laterStart = lineStart(later, &laterCount);
+    EXPECT_GT(earlyCount, 20) << "the line's text is drawn";
+    EXPECT_GT(laterCount, earlyCount) << "more of the line has entered";
+    EXPECT_NEAR(earlyStart, startAt(earlyOffset), 6.0) << "panel from " << startEnd.first << " to " << farEnd.first;
+    EXPECT_NEAR(laterStart, startAt(laterOffset), 6.0) << "panel from " << startEnd.first << " to " << farEnd.first;
+    // 0.1 line widths a second for 1 s.
+    const double expected = 0.1 / share * double(x1 - x0);
+    EXPECT_NEAR(std::fabs(double(laterStart - earlyStart)), expected, expected * 0.3)
+        << earlyStart << " -> " << laterStart;
+    board.InvalidateDeviceObjects();
 }

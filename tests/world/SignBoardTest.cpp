@@ -180,8 +180,10 @@ TEST_F(SignBoardTest, EveryLayerLowersTheDepthBias)
 }
 
 // A board seen from the front (right-handed, as the game views the world): its text panel's
-// line moves left across the panel as the board ticks, by the share of the panel the scroll
-// speed gives.
+// line enters at the panel's right edge and moves left as the board ticks, by the share of
+// the panel the scroll speed gives; while it enters, the part of the panel before the line's
+// start shows nothing of the line, whatever the texture addressing (wrap would show the far
+// end of the line there, clamp a smear of its first column).
 TEST_F(SignBoardTest, ABoardsTextScrollsAcrossItsPanelInTheFrame)
 {
     CSignBoard board(2, 60.0f, 20.0f, 0x00FFFF00, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 1);
@@ -195,11 +197,13 @@ TEST_F(SignBoardTest, ABoardsTextScrollsAcrossItsPanelInTheFrame)
     D3DXMatrixLookAtRH(&view, &eye, &at, &up);
     D3DXMatrixPerspectiveFovRH(&projection, D3DX_PI / 3, float(TestDevice::kWidth) / TestDevice::kHeight, 1.0f,
                                1000.0f);
-    auto frame = [&] {
+    auto frame = [&](DWORD addressing) {
         return device_.Frame(0, [&] {
             device->SetTransform(D3DTS_VIEW, &view);
             device->SetTransform(D3DTS_PROJECTION, &projection);
             device->SetRenderState(D3DRS_LIGHTING, FALSE);
+            device->SetSamplerState(0, D3DSAMP_ADDRESSU, addressing);
+            device->SetSamplerState(0, D3DSAMP_ADDRESSV, addressing);
             float bias = 0.0f;
             board.Render(&bias);
         });
@@ -218,18 +222,14 @@ TEST_F(SignBoardTest, ABoardsTextScrollsAcrossItsPanelInTheFrame)
         }
         return perColumn;
     };
-    board.Tick(0.5f);
-    const std::vector<uint32_t> early = frame();
-    board.Tick(1.0f);
-    const std::vector<uint32_t> later = frame();
-    ASSERT_FALSE(early.empty());
-    ASSERT_FALSE(later.empty());
-    int earlyCount = 0, laterCount = 0;
-    const std::vector<int> earlyColumns = columns(early, &earlyCount), laterColumns = columns(later, &laterCount);
-    EXPECT_GT(earlyCount, 20) << "the line's text is drawn";
-    EXPECT_GT(laterCount, 20);
-    // The panel's width on screen and the share of the line it shows give the expected step:
-    // 0.1 line widths a second for 1 s.
+    // The leftmost text column: the line's start ("*").
+    auto start = [](const std::vector<int>& perColumn) {
+        for (size_t x = 0; x < perColumn.size(); ++x)
+            if (perColumn[x] > 0)
+                return int(x);
+        return -1;
+    };
+    // The panel's ends on screen.
     D3DVIEWPORT9 viewport{};
     device->GetViewport(&viewport);
     D3DXVECTOR3 left, right;
@@ -238,23 +238,75 @@ TEST_F(SignBoardTest, ABoardsTextScrollsAcrossItsPanelInTheFrame)
     D3DXVec3Project(&left, &leftCorner, &viewport, &projection, &view, &board.worldMatrix);
     D3DXVec3Project(&right, &rightCorner, &viewport, &projection, &view, &board.worldMatrix);
     const double panelPixels = std::fabs(double(right.x - left.x));
+    ASSERT_GT(panelPixels, 100.0);
     const double share = double(panel->pixelWidth) / double(panel->lines.at(0)->width);
-    const double expected = 0.1 / share * panelPixels;
-    EXPECT_GT(panelPixels, 100.0);
-    // The line's start ("*") enters at the panel's right edge and moves left; the left half
-    // of the panel also shows the texture's far part (its addressing wraps), so the start is
-    // the leftmost text column of the right half.
-    const int middle = int((left.x + right.x) / 2);
-    auto start = [&](const std::vector<int>& perColumn) {
-        for (int x = middle; x < int(perColumn.size()); ++x)
-            if (perColumn[size_t(x)] > 0)
-                return x;
-        return -1;
-    };
+    // Where the line's start lies at a scroll offset: u = 0 within the window
+    // [offset - share, offset].
+    auto startAt = [&](float offset) { return double(left.x) + (1.0 - double(offset) / share) * panelPixels; };
+
+    board.Tick(0.5f);
+    const float earlyOffset = panel->scrollOffset;
+    ASSERT_LT(panel->corners[0].u, 0.0f) << "the line is entering";
+    const std::vector<uint32_t> early = frame(D3DTADDRESS_WRAP), earlyClamped = frame(D3DTADDRESS_CLAMP);
+    board.Tick(1.0f);
+    const float laterOffset = panel->scrollOffset;
+    const std::vector<uint32_t> later = frame(D3DTADDRESS_WRAP), laterClamped = frame(D3DTADDRESS_CLAMP);
+    ASSERT_FALSE(early.empty());
+    ASSERT_FALSE(later.empty());
+    EXPECT_EQ(early, earlyClamped) << "the drawn part of the line lies within its texture";
+    EXPECT_EQ(later, laterClamped);
+    int earlyCount = 0, laterCount = 0;
+    const std::vector<int> earlyColumns = columns(early, &earlyCount), laterColumns = columns(later, &laterCount);
+    EXPECT_GT(earlyCount, 20) << "the line's text is drawn";
+    EXPECT_GT(laterCount, 20);
+    // Nothing of the line left of its start: the leftmost text is the start, where the
+    // scroll puts it (a glyph's edge and the filtering give a few pixels).
     const int earlyStart = start(earlyColumns), laterStart = start(laterColumns);
-    EXPECT_GT(earlyStart, middle);
+    EXPECT_NEAR(earlyStart, startAt(earlyOffset), 6.0) << "left end of the panel at " << left.x;
+    EXPECT_NEAR(laterStart, startAt(laterOffset), 6.0) << "left end of the panel at " << left.x;
+    // 0.1 line widths a second for 1 s.
+    const double expected = 0.1 / share * panelPixels;
     EXPECT_NEAR(double(earlyStart - laterStart), expected, expected * 0.3) << earlyStart << " -> " << laterStart;
     board.InvalidateDeviceObjects();
+}
+
+// The drawn quad of a panel while its line enters: the part before the line's start is cut
+// off (its left corners move to where u is 0); otherwise the corners are drawn as they are.
+TEST_F(SignBoardTest, TheDrawnPanelStartsWhereTheLineStarts)
+{
+    SignPanel panel;
+    panel.corners[0] = SignVertex{-30, 5, 0, 0, 0};
+    panel.corners[1] = SignVertex{30, 5, 0, 1, 0};
+    panel.corners[2] = SignVertex{-30, -5, 0, 0, 1};
+    panel.corners[3] = SignVertex{30, -5, 0, 1, 1};
+    struct Case {
+        float left, right;   // the window's u at the panel's left and right edges
+        float drawnX;        // the drawn left edge
+        float drawnU;        // its u
+    } cases[] = {
+        {-0.6f, 0.2f, 15.0f, 0.0f},    // three quarters of the window lie before the start
+        {-0.5f, 0.0f, 30.0f, 0.0f},    // at offset 0 nothing of the line is in the window
+        {0.0f, 0.5f, -30.0f, 0.0f},    // the start at the left edge: drawn whole
+        {0.3f, 1.0f, -30.0f, 0.3f},    // leaving: drawn whole
+    };
+    for (const Case& c : cases) {
+        for (int i : {0, 2})
+            panel.corners[i].u = c.left;
+        for (int i : {1, 3})
+            panel.corners[i].u = c.right;
+        SignVertex drawn[4];
+        CSignBoard::DrawnCorners(panel, drawn);
+        for (int i : {0, 2}) {
+            EXPECT_NEAR(drawn[i].x, c.drawnX, 1e-4f) << c.left << ".." << c.right;
+            EXPECT_NEAR(drawn[i].u, c.drawnU, 1e-6f);
+            EXPECT_FLOAT_EQ(drawn[i].y, panel.corners[i].y);
+            EXPECT_FLOAT_EQ(drawn[i].v, panel.corners[i].v);
+        }
+        for (int i : {1, 3}) {
+            EXPECT_FLOAT_EQ(drawn[i].x, 30.0f);
+            EXPECT_FLOAT_EQ(drawn[i].u, c.right);
+        }
+    }
 }
 
 }  // namespace

@@ -11,6 +11,11 @@
 #include "world/MapObject.h"
 #include "world/MapObjectMeshCache.h"
 #include "world/MarkerLines.h"
+#include "world/BodyConditionEffectSet.h"
+#include "world/MeshEffect.h"
+#include "world/ParticleSystem.h"
+#include "world/SpriteEffect.h"
+#include "world/TrailEffect.h"
 #include "world/Scene.h"
 #include "world/Sun.h"
 
@@ -175,6 +180,51 @@ TEST(SunRules, RangeBrightnessAndGlowSize)
         EXPECT_FLOAT_EQ(CSun::BrightnessAt(v.distance, 800, 600), v.brightness) << v.distance;
         EXPECT_FLOAT_EQ(CSun::GlowSizeAt(v.distance, 800, 600), v.glow) << v.distance;
     }
+}
+
+// The sun hands its glow size to every running mesh, sprite and particle effect of its set,
+// in every condition; trails (which have no such word) and records without a running effect
+// are left alone.
+TEST(SunRules, TheGlowSizeGoesToEveryRunningMeshSpriteAndParticleEffect)
+{
+    CBodyConditionEffectSet set;
+    CMeshEffect mesh;
+    CSpriteEffect sprite;
+    CParticleSystem particles;
+    CTrailEffect trail;
+    struct Record {
+        uint64_t condition;
+        int32_t kind;
+        void* instance;
+    } records[] = {
+        {2, EFFECT_KIND_MESH, &mesh},
+        {2, EFFECT_KIND_SPRITE, nullptr},   // not running
+        {8, EFFECT_KIND_SPRITE, &sprite},
+        {8, EFFECT_KIND_PARTICLES, &particles},
+        {8, EFFECT_KIND_TRAIL, &trail},
+    };
+    for (const Record& r : records) {
+        CBodyCondition*& condition = set.conditions[r.condition];
+        if (condition == nullptr) {
+            condition = new CBodyCondition;
+            condition->set = &set;
+        }
+        CBodyConditionEffect* effect = new CBodyConditionEffect;
+        effect->file.kind = r.kind;
+        effect->instance = r.instance;
+        effect->condition = condition;
+        condition->effects.push_back(effect);
+    }
+    CSun::HandOutGlowSize(set, 64.8f);
+    EXPECT_EQ(mesh.word, 64);
+    EXPECT_EQ(sprite.word, 64);
+    EXPECT_EQ(particles.word, 64);
+    CSun::HandOutGlowSize(set, CSun::GlowSizeAt(900.0f, 800, 600));
+    EXPECT_EQ(mesh.word, 30);
+    // The instances are this test's own.
+    for (auto& entry : set.conditions)
+        for (CBodyConditionEffect* effect : entry.second->effects)
+            effect->instance = nullptr;
 }
 
 TEST_F(SunAndFlare, AMapObjectBetweenTheEyeAndTheSunHidesIt)

@@ -1,5 +1,6 @@
 #include "tools/databuilder/MapWriter.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <cstdio>
@@ -83,6 +84,13 @@ float HeightAt(const MapRecipe& r, float x, float z)
             const float t = Smooth((dl - r.lakeRadius) / (0.5f * r.lakeRadius));
             h = floor * (1.0f - t) + h * t;
         }
+    }
+    // The crag rises from whatever lies around it: its wall spans one tile, so it stands
+    // steeper than any slope of the noise.
+    const float dc = std::hypot(x - r.cragX, z - r.cragZ);
+    if (r.cragRadius > 0.0f && dc < r.cragRadius + kTile) {
+        const float t = dc <= r.cragRadius ? 0.0f : (dc - r.cragRadius) / kTile;
+        h = std::max(h, r.cragHeight * (1.0f - t) + h * t);
     }
     return h;
 }
@@ -344,6 +352,12 @@ bool ReadRecipes(const std::string& folder, std::vector<MapRecipe>* recipes, std
         for (int i = 0; i < 6; ++i) {
             m.dayLight[i] = F(r[16 + i]);
             m.nightLight[i] = F(r[22 + i]);
+        }
+        if (r.size() >= 32) {
+            m.cragX = F(r[28]);
+            m.cragZ = F(r[29]);
+            m.cragRadius = F(r[30]);
+            m.cragHeight = F(r[31]);
         }
         recipes->push_back(m);
     }

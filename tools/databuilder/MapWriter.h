@@ -11,8 +11,8 @@
 #include <vector>
 
 // How one map's ground is made: deterministic value noise of the given seed and
-// amplitude over a base height, a flat round plateau (where the craft starts) and a round
-// lake basin that reaches below the water level.
+// amplitude over a base height, a flat round plateau (where the craft starts), a round
+// lake basin that reaches below the water level and an optional steep crag.
 // A rectangle of the ground (world x and z) whose whole tiles may be landed on: their
 // landing word is 1 and their kind byte 1 (under a landing pad object).
 struct LandingArea {
@@ -32,6 +32,9 @@ struct MapRecipe {
     float baseHeight = 0.0f;
     float plateauX = 0.0f, plateauZ = 0.0f, plateauRadius = 0.0f, plateauHeight = 0.0f;
     float lakeX = 0.0f, lakeZ = 0.0f, lakeRadius = 0.0f, lakeDepth = 0.0f;
+    // A steep crag (radius 0: none): a round flat top at `cragHeight` (world y) whose wall
+    // falls to the ground over one tile.
+    float cragX = 0.0f, cragZ = 0.0f, cragRadius = 0.0f, cragHeight = 0.0f;
     // When not empty: 16 flat colours for the ground images "map00".."map15" instead of
     // the height bands (orientation fixtures).
     std::vector<uint32_t> squareColours;
