@@ -25,7 +25,9 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <functional>
 #include <string>
+#include <vector>
 
 #include "core/GameApp.h"
 #include "core/KeySettings.h"
@@ -57,6 +59,9 @@
 #include "world/MapLoadThread.h"
 #include "world/Scene.h"
 #include "world/SkyDome.h"
+#include "world/TerrainMap.h"
+#include "world/MapObject.h"
+#include "interface/InterfaceRoot.h"
 #include "world/WorldMaps.h"
 
 namespace {
@@ -324,7 +329,10 @@ struct WorldBench {
         return true;
     }
 
-    void Frame() {
+    // `hide`/`show`, when given, run around the render only: the frame step sees the
+    // whole world, the render draws what they leave.
+    void Frame(const std::function<void()>& hide = nullptr, const std::function<void()>& show = nullptr,
+               bool present = true) {
         if (app.device == nullptr) {
             std::fprintf(stderr, "the application closed its device: %s\n", app.fatalText);
             std::exit(1);
@@ -333,12 +341,17 @@ struct WorldBench {
         app.previousElapsed = app.elapsedTime;
         app.connectionCheckTimer = 10.0f;
         app.FrameMove();
+        if (hide)
+            hide();
         app.Render();
+        if (show)
+            show();
         if (app.device == nullptr) {
             std::fprintf(stderr, "the application ended: %s\n", app.fatalText);
             std::exit(1);
         }
-        app.device->Present(nullptr, nullptr, nullptr, nullptr);
+        if (present)
+            app.device->Present(nullptr, nullptr, nullptr, nullptr);
     }
 
     // State 7 on map 3001 with nothing loaded yet: the empty world.
@@ -411,6 +424,21 @@ int RunWorld(int frames, const char* folder, const char* client) {
     const Measure withoutSky = Run(frames, frame);
     app.scene->skyDome = sky;
 
+    // Where the rest goes: the same frames with one part left out of the render.
+    CTerrainMap* ground = nullptr;
+    const Measure withoutGround = Run(frames, [&] {
+        bench.Frame([&] { ground = app.scene->terrain; app.scene->terrain = nullptr; },
+                    [&] { app.scene->terrain = ground; });
+    });
+    std::vector<CMapObject*> objects;
+    const Measure withoutObjects = Run(frames, [&] {
+        bench.Frame([&] { objects.swap(app.scene->visibleObjects); }, [&] { objects.swap(app.scene->visibleObjects); });
+    });
+    CInterfaceRoot* hud = nullptr;
+    const Measure withoutHud = Run(frames, [&] {
+        bench.Frame([&] { hud = app.interfaceRoot; app.interfaceRoot = nullptr; }, [&] { app.interfaceRoot = hud; });
+    });
+
     std::printf("world frames: %d (state 7, map 3001 by day, full view: %.0f units)\n", frames,
                 app.scene->viewDistance);
     PrintMeasure("empty world", empty);
@@ -418,6 +446,12 @@ int RunWorld(int frames, const char* folder, const char* client) {
     PrintRatio("world/empty", world, empty, " (bound 4)");
     PrintMeasure("sample world without the sky dome", withoutSky);
     PrintRatio("world without sky/empty", withoutSky, empty, "");
+    PrintMeasure("sample world without the ground and its water", withoutGround);
+    PrintRatio("world without ground/empty", withoutGround, empty, "");
+    PrintMeasure("sample world without the map objects", withoutObjects);
+    PrintRatio("world without map objects/empty", withoutObjects, empty, "");
+    PrintMeasure("sample world without the interface", withoutHud);
+    PrintRatio("world without interface/empty", withoutHud, empty, "");
 
     // Many more ticks than frames: one tick is far below the process clock's step.
     const int ticks = frames * 20;
@@ -462,12 +496,11 @@ int CaptureWorld(const char* folder, const char* client, const char* outFolder) 
         back->Release();
     }
     auto shoot = [&](const std::string& name) {
-        // A few frames settle the camera, then the last one is drawn again without a
-        // present and saved.
+        // A few frames settle the camera; the last one is saved before its present (the
+        // frame step prepares what the render draws, so a render alone is not a frame).
         for (int i = 0; i < 10; ++i)
             bench.Frame();
-        app.elapsedTime = 0.0f;
-        app.Render();
+        bench.Frame(nullptr, nullptr, false);
         const std::string path = std::string(outFolder) + "\\" + name + ".bmp";
         if (CaptureBackBuffer(app.device, path, int(desc.Width), int(desc.Height)).empty()) {
             std::fprintf(stderr, "no capture for %s\n", path.c_str());
@@ -487,6 +520,12 @@ int CaptureWorld(const char* folder, const char* client, const char* outFolder) 
     app.ship->direction[0] = 0.0f;
     app.ship->direction[2] = 1.0f;
     app.scene->clockBaseSeconds = 5000;
+    app.SetupCamera();
+    // The measured view without its sky: black where only the sky was.
+    CSkyDome* const sky = app.scene->skyDome;
+    app.scene->skyDome = nullptr;
+    shoot("ahead-day-without-sky");
+    app.scene->skyDome = sky;
     app.scene->weather = 2;
     app.SetupCamera();
     shoot("ahead-rain");
