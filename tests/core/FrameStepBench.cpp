@@ -22,6 +22,7 @@
 #include <windows.h>
 #include <d3d9.h>
 
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -59,6 +60,7 @@
 #include "world/MapLoadThread.h"
 #include "world/Scene.h"
 #include "world/SkyDome.h"
+#include "world/Sun.h"
 #include "world/TerrainMap.h"
 #include "world/MapObject.h"
 #include "interface/InterfaceRoot.h"
@@ -395,6 +397,40 @@ struct WorldBench {
         return true;
     }
 
+    // The craft over the south of the map climbing towards the day sun, which stands 15
+    // degrees above the view's centre: sky, ground, objects and the sun's flare in view.
+    void FaceTheSun() {
+        const D3DVECTOR& light = app.scene->lights[0].Direction;
+        D3DXVECTOR3 toSun(-light.x, -light.y, -light.z);
+        D3DXVec3Normalize(&toSun, &toSun);
+        D3DXVECTOR3 heading(toSun.x, 0.0f, toSun.z);
+        D3DXVec3Normalize(&heading, &heading);
+        const float pitch = std::asin(toSun.y) - 15.0f * 3.14159265f / 180.0f;
+        const D3DXVECTOR3 forward = heading * std::cos(pitch) + D3DXVECTOR3(0, 1, 0) * std::sin(pitch);
+        const D3DXVECTOR3 up = D3DXVECTOR3(0, 1, 0) * std::cos(pitch) - heading * std::sin(pitch);
+        CPlayerShip& ship = *app.ship;
+        ship.position[0] = 2470.0f;
+        ship.position[1] = 520.0f;
+        ship.position[2] = 2000.0f;
+        for (float* v : {ship.direction, ship.secondForward}) {
+            v[0] = forward.x;
+            v[1] = forward.y;
+            v[2] = forward.z;
+        }
+        for (float* v : {ship.up, ship.secondUp}) {
+            v[0] = up.x;
+            v[1] = up.y;
+            v[2] = up.z;
+        }
+        app.SetupCamera();
+    }
+
+    // Whether the last frame drew the sun's flare.
+    bool FlareShown() {
+        CSun* sun = app.scene->sun;
+        return sun != nullptr && sun->lensFlare != nullptr && sun->OnScreen() && !sun->Hidden();
+    }
+
     void Close() {
         SendMessageA(app.mainWindow, WM_CLOSE, 0, 0);
         PumpMessages();
@@ -439,6 +475,11 @@ int RunWorld(int frames, const char* folder, const char* client) {
         bench.Frame([&] { hud = app.interfaceRoot; app.interfaceRoot = nullptr; }, [&] { app.interfaceRoot = hud; });
     });
 
+    // The whole sample world with the sun and its flare in view.
+    bench.FaceTheSun();
+    const Measure sunward = Run(frames, frame);
+    const bool flare = bench.FlareShown();
+
     std::printf("world frames: %d (state 7, map 3001 by day, full view: %.0f units)\n", frames,
                 app.scene->viewDistance);
     PrintMeasure("empty world", empty);
@@ -452,6 +493,9 @@ int RunWorld(int frames, const char* folder, const char* client) {
     PrintRatio("world without map objects/empty", withoutObjects, empty, "");
     PrintMeasure("sample world without the interface", withoutHud);
     PrintRatio("world without interface/empty", withoutHud, empty, "");
+    std::printf("sample world facing the sun: the flare %s\n", flare ? "drawn" : "NOT drawn");
+    PrintMeasure("sample world facing the sun (objects, sky, flare)", sunward);
+    PrintRatio("world facing the sun/empty", sunward, empty, " (bound 5)");
 
     // Many more ticks than frames: one tick is far below the process clock's step.
     const int ticks = frames * 20;
@@ -529,6 +573,10 @@ int CaptureWorld(const char* folder, const char* client, const char* outFolder) 
     app.scene->weather = 2;
     app.SetupCamera();
     shoot("ahead-rain");
+    app.scene->weather = 1;
+    bench.FaceTheSun();
+    shoot("sunward-day");
+    std::printf("sunward-day: the flare %s\n", bench.FlareShown() ? "drawn" : "NOT drawn");
     bench.Close();
     return 0;
 }
