@@ -740,6 +740,7 @@ private:
     void SetCommonRenderStates();
     void SetCameraTransforms();
     void SetCraftLamp();
+    void DrawSkyBehindGround();
     void StepCity();
     void BuildViewFrustum();
     void SetTwoDimensionalStates();

@@ -219,24 +219,38 @@ void CGameApp::RenderWorld()
     if (scene != nullptr)
     {
         device->SetLight(0, &scene->lights[0]);
-        if (scene->skyDome != nullptr)
-        {
-            scene->skyDome->Draw();
-            // The dome leaves Z test off and blending on.
-            device->SetRenderState(D3DRS_ZENABLE, TRUE);
-            device->SetRenderState(D3DRS_ALPHABLENDENABLE, FALSE);
-            device->SetLight(0, &scene->lights[0]);
-        }
         SetCraftLamp();
         device->LightEnable(2, FALSE);
         device->LightEnable(3, FALSE);
         if (scene->terrain != nullptr)
             scene->terrain->Render();
+        // The sky comes after the opaque ground and before anything blended: it fills only
+        // what the ground left free, which is the same picture as a sky drawn first and
+        // overdrawn, without paying for the covered pixels.
+        if (scene->skyDome != nullptr)
+            DrawSkyBehindGround();
         scene->Render();
     }
     if (ship != nullptr && ShowsScreenTint(ship->moveState))
         RenderScreenTint();
     SetTwoDimensionalStates();
+}
+
+// The dome leaves blending on and its own light 0, world matrix, material and texture; the
+// scene after it starts from what the ground's draw left.
+void CGameApp::DrawSkyBehindGround()
+{
+    scene->skyDome->DrawBehindWorld();
+    device->SetRenderState(D3DRS_ALPHABLENDENABLE, FALSE);
+    device->SetLight(0, &scene->lights[0]);
+    // The ground's identity world matrix and white material.
+    D3DXMATRIX identity;
+    D3DXMatrixIdentity(&identity);
+    device->SetTransform(D3DTS_WORLD, &identity);
+    D3DMATERIAL9 white{};
+    white.Diffuse = D3DCOLORVALUE{1.0f, 1.0f, 1.0f, 1.0f};
+    white.Ambient = D3DCOLORVALUE{1.0f, 1.0f, 1.0f, 1.0f};
+    device->SetMaterial(&white);
 }
 
 // The craft's lamp (the item at store position 0) lights the way at night and on maps

@@ -3,6 +3,8 @@
 #   scripts/frame-bench.sh 300 world     (sample world vs empty world; makes the sample set)
 #   scripts/frame-bench.sh 600 hud|panels|select
 #   scripts/frame-bench.sh 600           (client frame vs empty presents)
+#   scripts/frame-bench.sh 0 capture DIR (no timing: the sample world's pictures as BMP files
+#                                         in DIR, to compare two builds pixel by pixel)
 # Both trees must be built (the sample set comes from the native data builder).
 #
 # Wine's Direct3D normally hands the device's work to a command thread of its own, and the
@@ -18,6 +20,10 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 cd "$root"
 frames="${1:-300}"
 mode="${2:-}"
+out=""
+if [ "$mode" = capture ]; then
+  out=$(mkdir -p "${3:?capture needs an output folder}" && cd "$3" && pwd)
+fi
 bench="$root/build/windows/core/yvex-frame-bench.exe"
 sample="$root/build/bench-sample"
 if [ -n "$mode" ]; then
@@ -37,6 +43,7 @@ echo "Direct3D command thread (csmt): $csmt"
 case "$mode" in
   "") exec wine "$bench" "$frames" ;;
   world) exec wine "$bench" "$frames" "\$sample" "\$client" ;;
+  capture) exec wine "$bench" "$frames" capture "\$sample" "\$client" "\$(winepath -w "$out" 2>/dev/null)" ;;
   *) exec wine "$bench" "$frames" "$mode" "\$sample" ;;
 esac
 RUN

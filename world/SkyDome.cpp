@@ -99,10 +99,51 @@ int32_t CSkyDome::DeleteDeviceObjects()
 
 void CSkyDome::Draw()
 {
+    if (!g_pD3DDevice || !g_pScene)
+        return;
+    g_pD3DDevice->SetRenderState(D3DRS_ZENABLE, 0);
+    DrawLayers();
+}
+
+// The sky lies behind everything: with every one of its pixels at the far end of the depth
+// range and the depth test on, it lands only where the cleared depth is still untouched, so
+// pixels the opaque ground and objects already cover cost the rasteriser nothing. The
+// layers blend among themselves exactly as when drawn first (depth writes are off, so each
+// layer still meets the one below it), and the pixels that stay free are the same ones.
+void CSkyDome::DrawBehindWorld()
+{
     IDirect3DDevice9* dev = g_pD3DDevice;
     if (!dev || !g_pScene)
         return;
-    dev->SetRenderState(D3DRS_ZENABLE, 0);
+    D3DVIEWPORT9 viewport{};
+    if (FAILED(dev->GetViewport(&viewport))) {
+        // The whole render target, as the device sets it after a reset.
+        IDirect3DSurface9* target = nullptr;
+        D3DSURFACE_DESC desc{};
+        if (FAILED(dev->GetRenderTarget(0, &target)) || target == nullptr)
+            return;
+        target->GetDesc(&desc);
+        target->Release();
+        viewport = D3DVIEWPORT9{0, 0, desc.Width, desc.Height, 0.0f, 1.0f};
+    }
+    D3DVIEWPORT9 pinned = viewport;
+    pinned.MinZ = 1.0f;
+    pinned.MaxZ = 1.0f;
+    dev->SetViewport(&pinned);
+    dev->SetRenderState(D3DRS_ZENABLE, D3DZB_TRUE);
+    dev->SetRenderState(D3DRS_ZFUNC, D3DCMP_LESSEQUAL);
+    dev->SetRenderState(D3DRS_ZWRITEENABLE, FALSE);
+    // What the first layer meets when the sky is drawn first: no blending, no alpha test.
+    dev->SetRenderState(D3DRS_ALPHABLENDENABLE, FALSE);
+    dev->SetRenderState(D3DRS_ALPHATESTENABLE, FALSE);
+    DrawLayers();
+    dev->SetRenderState(D3DRS_ZWRITEENABLE, TRUE);
+    dev->SetViewport(&viewport);
+}
+
+void CSkyDome::DrawLayers()
+{
+    IDirect3DDevice9* dev = g_pD3DDevice;
     dev->SetRenderState(D3DRS_LIGHTING, FALSE);
 
     // Scaled with the view distance, turned -90 degrees about y, centred on the eye.

@@ -20,6 +20,10 @@ public:
     // Draws the layers; `dayValue` 1 full day, 0 full night. The caller restores Z test
     // and blending afterwards.
     void Draw();
+    // The same picture drawn after the opaque ground: the layers go only where nothing was
+    // drawn yet (depth test against the far plane, depth writes off). Leaves Z test on,
+    // depth writes on, the caller's viewport, and blending on like `Draw`.
+    void DrawBehindWorld();
 
     // The archive path of a layer: "%s.sky", "%sn.sky", "%s.cld" or "%sn.cld" of the map
     // name in the map folder.
@@ -34,4 +38,6 @@ public:
 
 private:
     CMeshObject** Layer(int i);
+    // Draws the four layers with the states `Draw` describes, the depth test as set.
+    void DrawLayers();
 };

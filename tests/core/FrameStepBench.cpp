@@ -10,6 +10,8 @@
 //   scripts/with-test-env.sh wine BUILD/core/yvex-frame-bench.exe [frames]
 // and for the sample world against the empty world of one application:
 //   scripts/with-test-env.sh wine BUILD/core/yvex-frame-bench.exe 300 SAMPLE-FOLDER CLIENT-EXE
+// and, to compare two builds' pictures of that world, its frames saved as BMP files:
+//   scripts/with-test-env.sh wine BUILD/core/yvex-frame-bench.exe 0 capture SAMPLE-FOLDER CLIENT-EXE OUT-FOLDER
 // and for the in-game HUD (field layout, menu, about 20 texts) against empty frames:
 //   scripts/with-test-env.sh wine BUILD/core/yvex-frame-bench.exe 600 hud SAMPLE-FOLDER
 // and the same with both side panels out and four message boxes of different kinds open:
@@ -20,10 +22,13 @@
 #include <windows.h>
 #include <d3d9.h>
 
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <functional>
 #include <string>
+#include <vector>
 
 #include "core/GameApp.h"
 #include "core/KeySettings.h"
@@ -38,6 +43,7 @@
 #include "frontend/CharacterSelectScene.h"
 #include "frontend/SelectCharacterPanel.h"
 #include "frontend/SelectStageMesh.h"
+#include "tests/core/BackBufferCapture.h"
 #include "tests/frontend/SelectSceneTestSupport.h"
 #include "world/EffectContext.h"
 #include "world/EffectDeviceD3D.h"
@@ -54,6 +60,10 @@
 #include "world/MapLoadThread.h"
 #include "world/Scene.h"
 #include "world/SkyDome.h"
+#include "world/Sun.h"
+#include "world/TerrainMap.h"
+#include "world/MapObject.h"
+#include "interface/InterfaceRoot.h"
 #include "world/WorldMaps.h"
 
 namespace {
@@ -291,32 +301,40 @@ Measure RunParticles(CGameApp& app, int frames) {
     });
 }
 
-// The sample field map against the empty world on one real application object and its
-// full-screen device: state 7 by day in clear weather, the camera on the plateau looking
-// over the lake. `folder` holds the data builder's sample set, `client` is YvexClient.exe
-// (its string table names the resource folders).
-int RunWorld(int frames, const char* folder, const char* client) {
-    if (!SetCurrentDirectoryA(folder)) {
-        std::fprintf(stderr, "no sample folder %s\n", folder);
-        return 1;
-    }
-    // The keyed archives of the sample set open with the set's own keys.
-    if (!CKeySettings::Global().LoadFile(std::string(folder) + "\\keys.ini")) {
-        std::fprintf(stderr, "no keys.ini in the sample folder %s (copy data/keys.ini there)\n", folder);
-        return 1;
-    }
+// The world benchmark's application: offline, on its own full-screen device, with the
+// client's string table (it names the resource folders). `frame` runs one frame step,
+// render and present at 60 Hz.
+struct WorldBench {
     OfflineApp app;
-    if (FAILED(app.Create(GetModuleHandleA(nullptr))) || app.device == nullptr) {
-        std::fprintf(stderr, "the application did not start\n");
-        return 1;
+    HMODULE strings = nullptr;
+
+    bool Open(const char* folder, const char* client) {
+        if (!SetCurrentDirectoryA(folder)) {
+            std::fprintf(stderr, "no sample folder %s\n", folder);
+            return false;
+        }
+        // The keyed archives of the sample set open with the set's own keys.
+        if (!CKeySettings::Global().LoadFile(std::string(folder) + "\\keys.ini")) {
+            std::fprintf(stderr, "no keys.ini in the sample folder %s (copy data/keys.ini there)\n", folder);
+            return false;
+        }
+        if (FAILED(app.Create(GetModuleHandleA(nullptr))) || app.device == nullptr) {
+            std::fprintf(stderr, "the application did not start\n");
+            return false;
+        }
+        strings = LoadLibraryExA(client, nullptr, LOAD_LIBRARY_AS_DATAFILE);
+        if (strings == nullptr) {
+            std::fprintf(stderr, "no client strings in %s\n", client);
+            return false;
+        }
+        app.instance = strings;
+        return true;
     }
-    HMODULE strings = LoadLibraryExA(client, nullptr, LOAD_LIBRARY_AS_DATAFILE);
-    if (strings == nullptr) {
-        std::fprintf(stderr, "no client strings in %s\n", client);
-        return 1;
-    }
-    app.instance = strings;
-    auto frame = [&] {
+
+    // `hide`/`show`, when given, run around the render only: the frame step sees the
+    // whole world, the render draws what they leave.
+    void Frame(const std::function<void()>& hide = nullptr, const std::function<void()>& show = nullptr,
+               bool present = true) {
         if (app.device == nullptr) {
             std::fprintf(stderr, "the application closed its device: %s\n", app.fatalText);
             std::exit(1);
@@ -325,48 +343,115 @@ int RunWorld(int frames, const char* folder, const char* client) {
         app.previousElapsed = app.elapsedTime;
         app.connectionCheckTimer = 10.0f;
         app.FrameMove();
+        if (hide)
+            hide();
         app.Render();
+        if (show)
+            show();
         if (app.device == nullptr) {
             std::fprintf(stderr, "the application ended: %s\n", app.fatalText);
             std::exit(1);
         }
-        app.device->Present(nullptr, nullptr, nullptr, nullptr);
-    };
-    // The empty world still names the sample map: a record of map 0 would send the scene
-    // looking for a map file that does not exist.
-    app.ship->mapIndex = 3001;
-    app.ship->character.mapIndex = 3001;
-    app.ship->position[0] = 3000.0f;
-    app.ship->position[1] = 450.0f;
-    app.ship->position[2] = 3200.0f;
-    // The map's record is in the sample cache file; a map without one ends the game.
-    app.ship->mapIndex = 3001;
-    app.SetGameState(GAMESTATE_FIELD);
-    app.SetupCamera();
-    const Measure empty = Run(frames, frame);
+        if (present)
+            app.device->Present(nullptr, nullptr, nullptr, nullptr);
+    }
 
-    app.SetGameState(GAMESTATE_LOADING);
-    app.StartMapLoader(new CMapLoadThread);
-    while (app.mapLoader != nullptr && app.mapLoader->IsStarted()) {
+    // State 7 on map 3001 with nothing loaded yet: the empty world.
+    void EnterEmptyWorld() {
+        // The empty world still names the sample map: a record of map 0 would send the scene
+        // looking for a map file that does not exist. The map's record is in the sample cache
+        // file; a map without one ends the game.
+        app.ship->mapIndex = 3001;
+        app.ship->character.mapIndex = 3001;
+        app.ship->position[0] = 3000.0f;
+        app.ship->position[1] = 450.0f;
+        app.ship->position[2] = 3200.0f;
+        app.SetGameState(GAMESTATE_FIELD);
+        app.SetupCamera();
+    }
+
+    // Loads map 3001 and sets it up by day in clear weather at full view.
+    bool EnterSampleWorld() {
+        app.SetGameState(GAMESTATE_LOADING);
+        app.StartMapLoader(new CMapLoadThread);
+        while (app.mapLoader != nullptr && app.mapLoader->IsStarted()) {
+            PumpMessages();
+            Sleep(10);
+        }
+        if (app.scene == nullptr || app.scene->terrain == nullptr) {
+            std::fprintf(stderr, "map 3001 did not load\n");
+            return false;
+        }
+        ApplyMapFog(3001, 1, GameMaps(), *app.scene);
+        app.scene->SetupLights();
+        app.scene->weather = 1;
+        app.scene->weatherActive = 1;
+        // Full view from the first measured frame: the weather's five-second move of the fog
+        // towards the map's range is over before the measurement, not part of it.
+        app.scene->currentFogStart = app.scene->fogStart;
+        app.scene->viewDistance = app.scene->fogEnd;
+        app.scene->clockBaseSeconds = 5000;
+        app.scene->tickSource = DayTick;
+        app.SetupCamera();
+        app.SetGameState(GAMESTATE_FIELD);
+        return true;
+    }
+
+    // The craft over the south of the map climbing towards the day sun, which stands 15
+    // degrees above the view's centre: sky, ground, objects and the sun's flare in view.
+    void FaceTheSun() {
+        const D3DVECTOR& light = app.scene->lights[0].Direction;
+        D3DXVECTOR3 toSun(-light.x, -light.y, -light.z);
+        D3DXVec3Normalize(&toSun, &toSun);
+        D3DXVECTOR3 heading(toSun.x, 0.0f, toSun.z);
+        D3DXVec3Normalize(&heading, &heading);
+        const float pitch = std::asin(toSun.y) - 15.0f * 3.14159265f / 180.0f;
+        const D3DXVECTOR3 forward = heading * std::cos(pitch) + D3DXVECTOR3(0, 1, 0) * std::sin(pitch);
+        const D3DXVECTOR3 up = D3DXVECTOR3(0, 1, 0) * std::cos(pitch) - heading * std::sin(pitch);
+        CPlayerShip& ship = *app.ship;
+        ship.position[0] = 2470.0f;
+        ship.position[1] = 520.0f;
+        ship.position[2] = 2000.0f;
+        for (float* v : {ship.direction, ship.secondForward}) {
+            v[0] = forward.x;
+            v[1] = forward.y;
+            v[2] = forward.z;
+        }
+        for (float* v : {ship.up, ship.secondUp}) {
+            v[0] = up.x;
+            v[1] = up.y;
+            v[2] = up.z;
+        }
+        app.SetupCamera();
+    }
+
+    // Whether the last frame drew the sun's flare.
+    bool FlareShown() {
+        CSun* sun = app.scene->sun;
+        return sun != nullptr && sun->lensFlare != nullptr && sun->OnScreen() && !sun->Hidden();
+    }
+
+    void Close() {
+        SendMessageA(app.mainWindow, WM_CLOSE, 0, 0);
         PumpMessages();
-        Sleep(10);
+        if (strings != nullptr)
+            FreeLibrary(strings);
     }
-    if (app.scene == nullptr || app.scene->terrain == nullptr) {
-        std::fprintf(stderr, "map 3001 did not load\n");
+};
+
+// The sample field map against the empty world on one real application object and its
+// full-screen device: state 7 by day in clear weather, the camera on the plateau looking
+// over the lake. `folder` holds the data builder's sample set, `client` is YvexClient.exe.
+int RunWorld(int frames, const char* folder, const char* client) {
+    WorldBench bench;
+    if (!bench.Open(folder, client))
         return 1;
-    }
-    ApplyMapFog(3001, 1, GameMaps(), *app.scene);
-    app.scene->SetupLights();
-    app.scene->weather = 1;
-    app.scene->weatherActive = 1;
-    // Full view from the first measured frame: the weather's five-second move of the fog
-    // towards the map's range is over before the measurement, not part of it.
-    app.scene->currentFogStart = app.scene->fogStart;
-    app.scene->viewDistance = app.scene->fogEnd;
-    app.scene->clockBaseSeconds = 5000;
-    app.scene->tickSource = DayTick;
-    app.SetupCamera();
-    app.SetGameState(GAMESTATE_FIELD);
+    CGameApp& app = bench.app;
+    auto frame = [&] { bench.Frame(); };
+    bench.EnterEmptyWorld();
+    const Measure empty = Run(frames, frame);
+    if (!bench.EnterSampleWorld())
+        return 1;
     const Measure world = Run(frames, frame);
     // The same frames without the sky dome (put back afterwards): the share of the frame
     // that the dome and its blended cloud layer cost.
@@ -375,6 +460,26 @@ int RunWorld(int frames, const char* folder, const char* client) {
     const Measure withoutSky = Run(frames, frame);
     app.scene->skyDome = sky;
 
+    // Where the rest goes: the same frames with one part left out of the render.
+    CTerrainMap* ground = nullptr;
+    const Measure withoutGround = Run(frames, [&] {
+        bench.Frame([&] { ground = app.scene->terrain; app.scene->terrain = nullptr; },
+                    [&] { app.scene->terrain = ground; });
+    });
+    std::vector<CMapObject*> objects;
+    const Measure withoutObjects = Run(frames, [&] {
+        bench.Frame([&] { objects.swap(app.scene->visibleObjects); }, [&] { objects.swap(app.scene->visibleObjects); });
+    });
+    CInterfaceRoot* hud = nullptr;
+    const Measure withoutHud = Run(frames, [&] {
+        bench.Frame([&] { hud = app.interfaceRoot; app.interfaceRoot = nullptr; }, [&] { app.interfaceRoot = hud; });
+    });
+
+    // The whole sample world with the sun and its flare in view.
+    bench.FaceTheSun();
+    const Measure sunward = Run(frames, frame);
+    const bool flare = bench.FlareShown();
+
     std::printf("world frames: %d (state 7, map 3001 by day, full view: %.0f units)\n", frames,
                 app.scene->viewDistance);
     PrintMeasure("empty world", empty);
@@ -382,6 +487,15 @@ int RunWorld(int frames, const char* folder, const char* client) {
     PrintRatio("world/empty", world, empty, " (bound 4)");
     PrintMeasure("sample world without the sky dome", withoutSky);
     PrintRatio("world without sky/empty", withoutSky, empty, "");
+    PrintMeasure("sample world without the ground and its water", withoutGround);
+    PrintRatio("world without ground/empty", withoutGround, empty, "");
+    PrintMeasure("sample world without the map objects", withoutObjects);
+    PrintRatio("world without map objects/empty", withoutObjects, empty, "");
+    PrintMeasure("sample world without the interface", withoutHud);
+    PrintRatio("world without interface/empty", withoutHud, empty, "");
+    std::printf("sample world facing the sun: the flare %s\n", flare ? "drawn" : "NOT drawn");
+    PrintMeasure("sample world facing the sun (objects, sky, flare)", sunward);
+    PrintRatio("world facing the sun/empty", sunward, empty, " (bound 5)");
 
     // Many more ticks than frames: one tick is far below the process clock's step.
     const int ticks = frames * 20;
@@ -394,9 +508,76 @@ int RunWorld(int frames, const char* folder, const char* client) {
     PrintMeasure("2,000 live billboard particles in view (sample world + tick + draw)", particles);
     PrintRatio("particles/empty world", particles, empty, " (bound 8)");
     PrintRatio("particles/sample world", particles, world, "");
-    SendMessageA(app.mainWindow, WM_CLOSE, 0, 0);
-    PumpMessages();
-    FreeLibrary(strings);
+    bench.Close();
+    return 0;
+}
+
+// Not a measurement: the sample world's frame as the benchmark draws it, saved as BMP files
+// in `outFolder` (a Windows path) so that two builds' pictures can be compared pixel by
+// pixel. Views: the bench's own pose and the craft turned to face +x and -x, each by day,
+// at dusk (day value 0.5) and at night, clear weather; and the bench's pose in rain.
+int CaptureWorld(const char* folder, const char* client, const char* outFolder) {
+    WorldBench bench;
+    if (!bench.Open(folder, client))
+        return 1;
+    CGameApp& app = bench.app;
+    bench.EnterEmptyWorld();
+    for (int i = 0; i < 5; ++i)
+        bench.Frame();
+    if (!bench.EnterSampleWorld())
+        return 1;
+    // Three seconds: the screen's fade-in after the state change is over.
+    for (int i = 0; i < 180; ++i)
+        bench.Frame();
+    struct Pose { const char* name; float dx, dz; };
+    const Pose poses[] = {{"ahead", 0.0f, 1.0f}, {"east", 1.0f, 0.0f}, {"west", -1.0f, 0.0f}};
+    struct Clock { const char* name; uint32_t seconds; };
+    const Clock clocks[] = {{"day", 5000}, {"dusk", 300}, {"night", 2000}};
+    D3DSURFACE_DESC desc{};
+    IDirect3DSurface9* back = nullptr;
+    if (SUCCEEDED(app.device->GetBackBuffer(0, 0, D3DBACKBUFFER_TYPE_MONO, &back))) {
+        back->GetDesc(&desc);
+        back->Release();
+    }
+    auto shoot = [&](const std::string& name) {
+        // A few frames settle the camera; the last one is saved before its present (the
+        // frame step prepares what the render draws, so a render alone is not a frame).
+        for (int i = 0; i < 10; ++i)
+            bench.Frame();
+        bench.Frame(nullptr, nullptr, false);
+        const std::string path = std::string(outFolder) + "\\" + name + ".bmp";
+        if (CaptureBackBuffer(app.device, path, int(desc.Width), int(desc.Height)).empty()) {
+            std::fprintf(stderr, "no capture for %s\n", path.c_str());
+            std::exit(1);
+        }
+        std::printf("saved %s\n", path.c_str());
+    };
+    for (const Pose& pose : poses)
+        for (const Clock& clock : clocks) {
+            app.ship->direction[0] = pose.dx;
+            app.ship->direction[1] = 0.0f;
+            app.ship->direction[2] = pose.dz;
+            app.scene->clockBaseSeconds = clock.seconds;
+            app.SetupCamera();
+            shoot(std::string(pose.name) + "-" + clock.name);
+        }
+    app.ship->direction[0] = 0.0f;
+    app.ship->direction[2] = 1.0f;
+    app.scene->clockBaseSeconds = 5000;
+    app.SetupCamera();
+    // The measured view without its sky: black where only the sky was.
+    CSkyDome* const sky = app.scene->skyDome;
+    app.scene->skyDome = nullptr;
+    shoot("ahead-day-without-sky");
+    app.scene->skyDome = sky;
+    app.scene->weather = 2;
+    app.SetupCamera();
+    shoot("ahead-rain");
+    app.scene->weather = 1;
+    bench.FaceTheSun();
+    shoot("sunward-day");
+    std::printf("sunward-day: the flare %s\n", bench.FlareShown() ? "drawn" : "NOT drawn");
+    bench.Close();
     return 0;
 }
 
@@ -627,8 +808,11 @@ int RunSelect(int frames, IDirect3DDevice9* device, HWND window, const Measure& 
 }  // namespace
 
 // Arguments: [frames] [sample folder, YvexClient.exe]: with the last two, the sample world
-// is measured against the empty world instead.
+// is measured against the empty world instead; [frames] capture [sample folder,
+// YvexClient.exe, output folder] saves the sample world's pictures instead.
 int main(int argc, char** argv) {
+    if (argc > 5 && std::string(argv[2]) == "capture")
+        return CaptureWorld(argv[3], argv[4], argv[5]);
     const bool hudScenario = argc > 3 && (std::string(argv[2]) == "hud" || std::string(argv[2]) == "panels");
     const bool selectScenario = argc > 3 && std::string(argv[2]) == "select";
     if (argc > 3 && !hudScenario && !selectScenario)
