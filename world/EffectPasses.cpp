@@ -226,6 +226,15 @@ void CEffectManager::VisitOwnCraftSets(const OwnCraftEffectSets& sets, int lateW
         VisitCarrierSet(weapon, lateWalk, 255);
 }
 
+void CEffectManager::VisitUnitSets(CBodyConditionEffectSet* body, const CSkillEffectList* skills, int32_t alpha,
+                                   int lateWalk)
+{
+    VisitCarrierSet(body, lateWalk, alpha);
+    if (skills != nullptr)
+        for (const CSkillEffectList::Entry& entry : skills->entries)
+            VisitCarrierSet(entry.set, lateWalk, alpha);
+}
+
 void CEffectManager::VisitSunSet(CBodyConditionEffectSet* set, int32_t weather, bool mapHasSun, int lateWalk)
 {
     const int32_t state = g_effectContext.gameState;

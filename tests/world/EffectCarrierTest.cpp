@@ -1,6 +1,6 @@
-// The scene's effect carriers beside units and effect objects: map objects by distance,
-// event objects (frustum-tested in the open field's late walk), the own craft's body,
-// skill and weapon sets, and the sun by game state, weather and map.
+// The scene's effect carriers beside effect objects: map objects by distance, event
+// objects (frustum-tested in the open field's late walk), the own craft's body, skill and
+// weapon sets, other units' body and skill sets, and the sun by game state, weather and map.
 #include "EffectTestSupport.h"
 #include "world/BodyConditionEffectSet.h"
 #include "world/EffectContext.h"
@@ -219,3 +219,53 @@ TEST(EffectCarriers, OnlyTheOwnCraftsPlainMountsFollowTheirOwnersAlpha)
         g_effectContext = EffectContext();
     }
 }
+
+// Another unit: its body set, then its skills' sets; drawn while opaque, and while
+// translucent each set goes to the translucent list with the unit's alpha, in that order,
+// in both walks.
+TEST(EffectCarriers, OtherUnitsShowTheirBodyThenSkillSetsOrHandThemOverWithTheirAlpha)
+{
+    CarrierFixture c;
+    CObject3D owner;
+    CSkillEffectList skills(&owner);
+    using Outcome = CarrierFixture::Outcome;
+    struct Case {
+        const char* what;
+        int32_t alpha;
+        bool withBody;
+        bool withSkills;
+        Outcome expected;
+    } cases[] = {
+        {"body", 255, true, false, {1, 1, 0}},
+        {"body and two skills", 255, true, true, {3, 3, 0}},
+        {"skills without a body", 255, false, true, {2, 2, 0}},
+        {"translucent: pairs instead of draws, both walks", 90, true, true, {0, 0, 6}},
+        {"nothing", 255, false, false, {0, 0, 0}},
+    };
+    for (const Case& k : cases) {
+        const auto outcome = c.Walk([&](int late) {
+            CBodyConditionEffectSet* set = late ? c.lateSet : c.deferredSet;
+            skills.entries.clear();
+            if (k.withSkills) {
+                skills.entries.push_back({1000, set});
+                skills.entries.push_back({2000, nullptr});  // a skill without a set is skipped
+                skills.entries.push_back({3000, set});
+            }
+            c.f.manager->VisitUnitSets(k.withBody ? set : nullptr, &skills, k.alpha, late);
+        });
+        EXPECT_TRUE(outcome == k.expected) << k.what << ": deferred " << outcome.deferred << ", late "
+                                           << outcome.lateDraws << ", pairs " << outcome.pairs;
+    }
+    // The translucent pairs keep the walk order and the unit's alpha.
+    c.f.manager->effectSetList->clear();
+    CBodyConditionEffectSet* body = c.lateSet;
+    skills.entries = {{1000, c.deferredSet}};
+    c.f.manager->VisitUnitSets(body, &skills, 40, 0);
+    ASSERT_EQ(c.f.manager->effectSetList->size(), 2u);
+    EXPECT_EQ((*c.f.manager->effectSetList)[0], std::make_pair(body, int32_t(40)));
+    EXPECT_EQ((*c.f.manager->effectSetList)[1], std::make_pair(c.deferredSet, int32_t(40)));
+    c.f.manager->VisitUnitSets(body, nullptr, 40, 0);   // a unit without a list: its body only
+    EXPECT_EQ(c.f.manager->effectSetList->size(), 3u);
+    skills.entries.clear();  // the sets belong to the effect objects
+}
+
