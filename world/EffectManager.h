@@ -93,6 +93,9 @@ public:
     void CollectEffects();
     void RenderEffectSet(CBodyConditionEffectSet* set, int translucent, int32_t alpha);
     void RenderDeferredEffects();
+    // The application's late pass: every (set, alpha) pair of the translucent list drawn
+    // translucent with its alpha, each distinct pair once, then the deferred list.
+    void RenderTranslucentSets();
     void RenderLateEffects(CBodyConditionEffectSet* set, int translucent, int32_t alpha);
     // One set of a carrier in the current walk: drawn directly, or (alpha below 255)
     // handed to the translucent list with that alpha.

@@ -323,6 +323,21 @@ void CEffectManager::RenderLateEffects(CBodyConditionEffectSet* set, int translu
     RenderSetPass(set, translucent, alpha, true);
 }
 
+// Both walks hand a translucent unit's sets over, so most pairs stand in the list twice:
+// a pair drawn again would blend the same effects over themselves.
+void CEffectManager::RenderTranslucentSets()
+{
+    for (size_t i = 0; i < effectSetList->size(); ++i) {
+        const auto& pair = (*effectSetList)[i];
+        if (std::find(effectSetList->begin(), effectSetList->begin() + static_cast<std::ptrdiff_t>(i), pair) !=
+            effectSetList->begin() + static_cast<std::ptrdiff_t>(i))
+            continue;
+        RenderEffectSet(pair.first, 1, pair.second);
+    }
+    if (!deferred.empty())
+        RenderDeferredEffects();
+}
+
 void CEffectManager::RenderDeferredEffects()
 {
     if (deferred.empty())

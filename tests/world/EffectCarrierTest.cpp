@@ -269,3 +269,34 @@ TEST(EffectCarriers, OtherUnitsShowTheirBodyThenSkillSetsOrHandThemOverWithTheir
     skills.entries.clear();  // the sets belong to the effect objects
 }
 
+// The application's late pass: the translucent list's pairs drawn translucent with their
+// alpha, each distinct pair once although both walks handed it over, then the deferred list.
+TEST(EffectCarriers, TheLatePassDrawsEachTranslucentPairOnceThenTheDeferredList)
+{
+    CarrierFixture c;
+    CEffectManager& m = *c.f.manager;
+    const struct {
+        const char* what;
+        EffectSetList pairs;
+        size_t draws;
+    } cases[] = {
+        {"one pair from each walk", {{c.deferredSet, 100}, {c.deferredSet, 100}}, 1},
+        {"another alpha is another pair", {{c.deferredSet, 100}, {c.deferredSet, 50}, {c.deferredSet, 100}}, 2},
+        {"effects without depth test wait for no late walk here", {{c.lateSet, 100}, {c.lateSet, 100}}, 0},
+        {"nothing translucent", {}, 0},
+    };
+    for (const auto& k : cases) {
+        *m.effectSetList = k.pairs;
+        m.deferred.clear();
+        c.f.device.calls.clear();
+        m.RenderTranslucentSets();
+        EXPECT_EQ(c.f.device.calls.size(), k.draws) << k.what;
+        EXPECT_TRUE(m.deferred.empty()) << k.what << ": the deferred list is drawn and emptied";
+    }
+    // The record drawn last takes the pair's alpha.
+    *m.effectSetList = {{c.deferredSet, 77}};
+    m.RenderTranslucentSets();
+    const CBodyConditionEffect* record = c.deferredSet->FindCondition(2)->effects[0];
+    EXPECT_EQ(record->alpha, 77);
+    m.effectSetList->clear();
+}
