@@ -616,6 +616,7 @@ HRESULT CGameApp::InitDeviceObjects()
     }
     gameapp::RegisterEffectCarriers(effects, &CGameAppUnitWorld::WalkUnitEffects);
     gameapp::BindEffectHooks();
+    gameapp::BindCockpitHooks(effects->device);
     effects->InitDeviceObjects();
     // Skill effects read their item records from the game-info cache.
     AnswerSkillRecordsFrom([](int32_t item) -> const ItemInfo* {

@@ -9,12 +9,16 @@
 #include "units/OtherCharacter.h"
 #include "units/PlayerShip.h"
 #include "world/EffectContext.h"
+#include "world/EffectDeviceD3D.h"
 #include "world/MapObject.h"
 #include "world/MapObjectMeshCache.h"
 #include "world/Scene.h"
+#include "world/SkillEffectList.h"
 #include "world/Sun.h"
 #include "world/TerrainMap.h"
 #include "world/WorldMaps.h"
+
+#include <cstring>
 
 namespace gameapp {
 
@@ -64,6 +68,9 @@ OwnCraftEffectSets OwnCraftDefaults()
     if (g_pPlayerShip != nullptr) {
         sets.body = g_pPlayerShip->modelEffects;
         sets.alpha = g_pPlayerShip->opacity;
+        // The craft's weapons show through their mount objects, which the effect root's walk
+        // draws: the weapon objects themselves carry no set of their own.
+        sets.skills = g_pPlayerShip->skillEffects.get();
     }
     sets.characterMode = g_pGameApp != nullptr && g_pGameApp->characterMode != FALSE;
     return sets;
@@ -119,6 +126,20 @@ int32_t UnitAlpha(const CObject3D* unit)
     return 255;
 }
 
+// The items another character shows on its mounts, in the order of the own craft's rule:
+// its engine (mount 7), its radar (mount 4, whose effect is the item's + 500000) and the
+// gear of position 7 (mount 6); the item record's model number is the mount's effect.
+int32_t ShownItemEffect(const CObject3D* unit, int which)
+{
+    static const int kWords[3] = {kRenderEngine, kRenderRadar, kRenderPos7};
+    const COtherCharacter* character = dynamic_cast<const COtherCharacter*>(unit);
+    if (character == nullptr || which < 0 || which > 2 || g_pInfoCache == nullptr)
+        return 0;
+    const uint32_t item = character->info.render[kWords[which]];
+    const ItemInfo* record = item != 0 ? g_pInfoCache->GetItemInfo(item) : nullptr;
+    return record != nullptr ? static_cast<int32_t>(record->modelNumber) : 0;
+}
+
 bool UnitShown(const CObject3D* unit)
 {
     if (const CMonsterUnit* monster = dynamic_cast<const CMonsterUnit*>(unit))
@@ -126,9 +147,39 @@ bool UnitShown(const CObject3D* unit)
     return true;
 }
 
+bool InCharacterMode() { return g_pGameApp != nullptr && g_pGameApp->characterMode != FALSE; }
+
+bool CockpitOverlayShown() { return g_pPlayerShip != nullptr && g_pPlayerShip->cockpitOverlay != 0; }
+
+void AddCockpitSlot(int index, CMeshObject* mesh)
+{
+    if (g_pPlayerShip != nullptr)
+        g_pPlayerShip->AddEffectSlot(index, mesh);
+}
+
+bool CockpitMatrix(D3DXMATRIX* matrix)
+{
+    if (g_pPlayerShip == nullptr)
+        return false;
+    static_assert(sizeof(D3DXMATRIX) == sizeof(Mat4), "both are 16 floats, rows first");
+    std::memcpy(static_cast<void*>(matrix), &g_pPlayerShip->cockpitMatrix, sizeof(D3DXMATRIX));
+    return true;
+}
+
 }  // namespace
 
 OwnCraftEffectSets (*ownCraftEffectSets)() = &OwnCraftDefaults;
+
+void BindCockpitHooks(IEffectDevice* device)
+{
+    CD3DEffectDevice* d3d = dynamic_cast<CD3DEffectDevice*>(device);
+    if (d3d == nullptr)
+        return;
+    d3d->cockpit.characterMode = &InCharacterMode;
+    d3d->cockpit.overlayShown = &CockpitOverlayShown;
+    d3d->cockpit.addEffectSlot = &AddCockpitSlot;
+    d3d->cockpit.cockpitMatrix = &CockpitMatrix;
+}
 
 void RegisterEffectCarriers(CEffectManager* manager, CEffectManager::CarrierWalk unitWalk)
 {
@@ -150,6 +201,7 @@ void BindEffectHooks()
     hooks.ownItemAt = &OwnItemAt;
     hooks.unitAlpha = &UnitAlpha;
     hooks.unitShown = &UnitShown;
+    hooks.shownItemEffect = &ShownItemEffect;
 }
 
 void BindOwnCraftEffectContext(CGameApp& app)
@@ -160,10 +212,19 @@ void BindOwnCraftEffectContext(CGameApp& app)
     if (ship == nullptr || host == nullptr || ship->host != host) {
         ctx.ownCraft = nullptr;
         ctx.weaponMode = 0;
+        if (ship != nullptr)
+            ship->skillEffects->owner = nullptr;
         return;
     }
-    ctx.ownCraft = host->EffectOwner();
+    CObject3D* owner = host->EffectOwner();
+    ctx.ownCraft = owner;
     ctx.weaponMode = ship->weaponMode;
+    // The cursor x of the mouse steering (client area, mirrored by the options) is where the
+    // craft aims on screen.
+    ctx.aimPointX = static_cast<float>(ship->mouseX);
+    // Effects owned by the stand-in reach the craft's skill list, which sits on its pose.
+    ship->skillEffects->owner = owner;
+    owner->skillEffects = ship->skillEffects.get();
 }
 
 }  // namespace gameapp

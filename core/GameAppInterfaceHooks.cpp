@@ -154,8 +154,7 @@ void CGameApp::BindInterfaceHooks()
         // preview and its free look.
         hud->host.clearEffectSlots = [this] {
             if (ship != nullptr)
-                for (CPlayerShip::EffectSlot& slot : ship->effectSlots)
-                    slot = CPlayerShip::EffectSlot{};
+                ship->ClearEffectSlots();
         };
         hud->host.setViewOffsets = [this](float yaw, float pitch) {
             if (ship != nullptr) {

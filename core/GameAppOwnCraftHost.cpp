@@ -17,6 +17,7 @@
 #include "net/IMWinSocket.h"
 #include "units/PlayerShip.h"
 #include "world/EffectContext.h"
+#include "world/EffectManager.h"
 #include "world/EffectObject.h"
 #include "world/GameCamera.h"
 #include "world/MapObjectMeshCache.h"
@@ -283,6 +284,27 @@ bool CGameAppOwnCraftHost::DrawPreviewModel(int model, const Mat4& world)
     return true;
 }
 
+// A slot keeps its mesh across frames, while the effect cache may have swept it since: only
+// a mesh the cache still holds is drawn.
+void CGameAppOwnCraftHost::DrawEffectSlotMesh(void* mesh, const Mat4& world)
+{
+    IDirect3DDevice9* device = g_pD3DDevice;
+    if (device == nullptr || m_app.effects == nullptr || !m_app.effects->HoldsMeshObject(mesh))
+        return;
+    CMeshObject* object = static_cast<CMeshObject*>(mesh);
+    D3DXMATRIX view, projection, identity;
+    device->GetTransform(D3DTS_VIEW, &view);
+    device->GetTransform(D3DTS_PROJECTION, &projection);
+    D3DXMatrixIdentity(&identity);
+    device->SetTransform(D3DTS_VIEW, &identity);
+    device->SetTransform(D3DTS_PROJECTION, &identity);
+    object->worldMatrix = ToD3D(world);
+    object->RenderModel(0, 0);
+    device->SetTransform(D3DTS_VIEW, &view);
+    device->SetTransform(D3DTS_PROJECTION, &projection);
+    device->SetRenderState(D3DRS_LIGHTING, TRUE);
+}
+
 // The craft's own formation manager answers for the formation.
 bool CGameAppOwnCraftHost::IsFormationFlight()
 {
@@ -329,6 +351,8 @@ CGameAppOwnCraftHost::~CGameAppOwnCraftHost()
             }
     if (m_groundOwner != nullptr && g_effectContext.ownCraft == m_groundOwner)
         g_effectContext.ownCraft = nullptr;
+    if (m_groundOwner != nullptr && m_app.ship != nullptr && m_app.ship->skillEffects->owner == m_groundOwner)
+        m_app.ship->skillEffects->owner = nullptr;
     delete m_groundOwner;
 }
 

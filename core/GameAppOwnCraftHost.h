@@ -84,6 +84,7 @@ public:
 
     void DrawCraftModel(int model, const Mat4& world) override;
     bool DrawPreviewModel(int model, const Mat4& world) override;
+    void DrawEffectSlotMesh(void* mesh, const Mat4& world) override;
     void WriteShadowQuad(const Vec3 corners[4]) override;
     void SendGameEnd() override;
     void AddEffectAt(int number, const Vec3& at) override;

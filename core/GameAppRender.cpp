@@ -333,6 +333,8 @@ void CGameApp::RenderCity()
 
 void CGameApp::RenderLateObjects()
 {
+    if (effects != nullptr)
+        effects->RenderTranslucentSets();   // the translucent units' effects
     ResetAlphaBlendStates();
     device->SetRenderState(D3DRS_FOGENABLE, FALSE);
 }

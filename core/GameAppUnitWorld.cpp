@@ -476,26 +476,27 @@ void CGameAppUnitWorld::DrawCharacterUnit(COtherCharacter* character)
     g_pGameApp->unitMeshes->RenderUnit(UnitDraw(*character, 2, character->opacity), character->variant);
 }
 
+// The units in view this frame: characters of list A that fly (on foot they show only
+// their worn gear, through the effect root), then monsters of list A, each with its body
+// set and its skills' sets. Their weapons, engines and parts are mount objects: the effect
+// root's walk draws those, so nothing of them is handed over here.
 void CGameAppUnitWorld::WalkUnitEffects(CEffectManager* manager, int lateWalk)
 {
     CScene* scene = g_pScene;
     if (manager == nullptr || scene == nullptr)
         return;
-    for (const auto& entry : scene->characters) {
-        COtherCharacter* character = entry.second;
-        if (character == nullptr || !character->alive || character->effectSet == nullptr)
+    for (COtherCharacter* character : scene->characterListA) {
+        if (character == nullptr || !character->alive || character->characterMode)
             continue;
         if (lateWalk)
             manager->occlusionTest = character->occlusionWord;
-        manager->VisitCarrierSet(character->effectSet, lateWalk, character->opacity);
+        manager->VisitUnitSets(character->effectSet, character->skillEffects, character->opacity, lateWalk);
         if (lateWalk)
             manager->occlusionTest = 0;
     }
-    for (const auto& entry : scene->monsters) {
-        CMonsterUnit* monster = entry.second;
-        if (monster != nullptr && monster->alive && monster->effectSet != nullptr)
-            manager->VisitCarrierSet(monster->effectSet, lateWalk, monster->opacity);
-    }
+    for (CMonsterUnit* monster : scene->monsterListA)
+        if (monster != nullptr && monster->alive)
+            manager->VisitUnitSets(monster->effectSet, monster->skillEffects, monster->opacity, lateWalk);
 }
 
 // The own craft's model in its unit draw (the scene's own-craft step).

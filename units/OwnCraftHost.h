@@ -147,6 +147,9 @@ public:
     // draw, restored afterwards, lighting on again); false when the model is not loaded
     // yet (it is asked for).
     virtual bool DrawPreviewModel(int model, const Mat4& world) { return false; }
+    // Draws an effect slot's mesh straight into clip space at the world matrix, as the
+    // preview model; a mesh the effect cache no longer holds is not drawn.
+    virtual void DrawEffectSlotMesh(void* mesh, const Mat4& world) {}
     // The four shadow corners in the quad's vertex order, into the craft's quad buffer.
     virtual void WriteShadowQuad(const Vec3 corners[4]) {}
     // The main interface's inventory window is shown.

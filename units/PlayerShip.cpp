@@ -6,6 +6,7 @@
 #include "gamedata/ItemStore.h"
 #include "gamedata/ServerTimerList.h"
 #include "world/BodyConditionEffectSet.h"
+#include "world/Object3D.h"
 #include "world/TerrainBlocking.h"
 
 #include <cstring>
@@ -52,6 +53,9 @@ CPlayerShip::~CPlayerShip()
         delete record;
     savedWeaponTimers.clear();
     FreeEffectSet(modelEffects);
+    // The stand-in object that owns the craft's skill effects outlives the craft's list.
+    if (CObject3D* owner = skillEffects->owner; owner != nullptr && owner->skillEffects == skillEffects.get())
+        owner->skillEffects = nullptr;
     DestroyOwnedParts();
     if (g_pPlayerShip == this)
         g_pPlayerShip = nullptr;
@@ -76,6 +80,7 @@ int32_t CPlayerShip::RestoreDeviceObjects()
 {
     balloonRoot.RestoreDeviceObjects();
     nameTagRoot.RestoreDeviceObjects();
+    skillEffects->RestoreDeviceObjects();
     return CLifecycleNode::RestoreDeviceObjects();
 }
 
@@ -83,6 +88,7 @@ int32_t CPlayerShip::InvalidateDeviceObjects()
 {
     balloonRoot.InvalidateDeviceObjects();
     nameTagRoot.InvalidateDeviceObjects();
+    skillEffects->InvalidateDeviceObjects();
     return CLifecycleNode::InvalidateDeviceObjects();
 }
 
@@ -94,6 +100,8 @@ int32_t CPlayerShip::DeleteDeviceObjects()
             root->RemoveChild(root->firstChild);
     }
     FreeEffectSet(modelEffects);
+    skillEffects->DeleteDeviceObjects();
+    ClearEffectSlots();
     return CLifecycleNode::DeleteDeviceObjects();
 }
 
@@ -104,6 +112,7 @@ int32_t CPlayerShip::InitDeviceObjects()
     if (!itemStore && itemStoreHost != nullptr)
         itemStore.reset(new CItemStore(*itemStoreHost));
     CreateFormation();
+    skillEffects->InitDeviceObjects();
     return CLifecycleNode::InitDeviceObjects();
 }
 

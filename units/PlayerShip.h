@@ -10,6 +10,7 @@
 #include "units/OwnCraftHost.h"
 #include "units/VectorMath.h"
 #include "world/LifecycleNode.h"
+#include "world/SkillEffectList.h"
 
 #include <cstdint>
 #include <memory>
@@ -259,11 +260,28 @@ public:
     int32_t damageLevel = 0;
     float shotDownTimer = 0;
     int32_t craftModel = 0, previewModelShown = 0;
+    // The cockpit's effect slots: meshes of mesh effects drawn at the craft's attachment
+    // points 1 to 4 (key = point - 1), kept by the effect renderer and drawn with the
+    // inventory preview's attachment matrices. A slot holds the mesh itself (null: free);
+    // the mesh belongs to the effect manager's cache.
+    static constexpr int kEffectSlots = 6;
     struct EffectSlot {
-        int32_t value = 0;
+        void* value = nullptr;
         int32_t key = -1;
     };
-    EffectSlot effectSlots[6];
+    EffectSlot effectSlots[kEffectSlots];
+    // Keeps (key, mesh) once and gives its slot: the slot already holding exactly that pair,
+    // else the first free one; kEffectSlots (nothing stored) when all hold other pairs or
+    // there is no mesh.
+    int AddEffectSlot(int32_t key, void* value);
+    // Frees every slot (null, key -1).
+    void ClearEffectSlots();
+    // The preview's last step: each used slot's mesh at its attachment matrix.
+    void DrawEffectSlots();
+    // The cockpit overlay: while the flag is set, mesh effects with a cockpit slot go to
+    // the slots (1 to 4) or are drawn at once at the cockpit matrix (5 and above).
+    int32_t cockpitOverlay = 0;
+    Mat4 cockpitMatrix = MatIdentity();
     uint8_t rollSavedFormation = 0;
 
     // The unit base's values the craft's rules read.
@@ -419,6 +437,10 @@ public:
     // ticked by the pose refresh; SyncPoseTime copies the running pose's time.
     CBodyConditionEffectSet* modelEffects = nullptr;
     float poseTime = 0.0f;
+    // The effects of the skills running on the craft, as every unit keeps them: ticked by
+    // the craft's Tick and walked after its body set. Its owner is the application's
+    // stand-in object on the craft's pose (null while there is none).
+    std::unique_ptr<CSkillEffectList> skillEffects = std::make_unique<CSkillEffectList>(nullptr);
     void SyncPoseTime();
     // The own character's body-condition bits set or cleared on the craft and its model set.
     void SetModelBodyBits(uint32_t low, uint32_t high, int set);

@@ -87,7 +87,9 @@ void CPlayerShip::DrawInventoryPreview()
     if (state != 8)
         previewModelShown = craftModel;
     previewWorld = w;
-    host->DrawPreviewModel(craftModel, w);
+    if (!host->DrawPreviewModel(craftModel, w))
+        return;   // the model is not loaded yet: nothing of the preview this frame
+    DrawEffectSlots();
 }
 
 void CPlayerShip::ProbeTerrainAround()

@@ -65,7 +65,8 @@ void CPlayerShip::RefreshEquipmentModels()
     craftModel = armour != nullptr ? static_cast<int32_t>(armour->modelNumber) : 0;
 }
 
-void CPlayerShip::RefreshWeaponMount(int, int) {}
+// The slots go with the old mounts' meshes; the mounts themselves come with the weapons.
+void CPlayerShip::RefreshWeaponMount(int, int) { ClearEffectSlots(); }
 
 void CPlayerShip::RefreshInventory()
 {

@@ -37,6 +37,7 @@ void CPlayerShip::Tick(float dt)
         unitKind = character.unitKind;
     if (attackCountdown != nullptr)
         attackCountdown->Tick(dt);
+    skillEffects->Tick(dt);
     RefillGauges(dt);
     UpdateDamageLevel();
     AgeSavedWeaponTimers(dt);

@@ -167,6 +167,16 @@ EffectMesh* CEffectManager::GetMesh(const char* name)
     return nullptr;
 }
 
+bool CEffectManager::HoldsMeshObject(const void* object) const
+{
+    if (object == nullptr)
+        return false;
+    for (const auto& kv : meshes_)
+        if (kv.second != nullptr && kv.second->object == object)
+            return true;
+    return false;
+}
+
 void CEffectManager::LoadMesh(const std::string& name)
 {
     if (name.empty() || meshes_.count(name) != 0 || device == nullptr)

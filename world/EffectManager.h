@@ -83,6 +83,8 @@ public:
     void UpdateCaches(float elapsed);
     size_t PendingMeshCount() const { return pendingMeshes_.size(); }
     size_t MeshCount() const { return meshes_.size(); }
+    // True while the cache holds a loaded mesh with that device object.
+    bool HoldsMeshObject(const void* object) const;
     float SweepCountdown() const { return sweepCountdown_; }
 
     void* SheetQuad(int index) const { return index >= 0 && index < kSheetQuads ? sheetQuads_[index] : nullptr; }
@@ -91,6 +93,9 @@ public:
     void CollectEffects();
     void RenderEffectSet(CBodyConditionEffectSet* set, int translucent, int32_t alpha);
     void RenderDeferredEffects();
+    // The application's late pass: every (set, alpha) pair of the translucent list drawn
+    // translucent with its alpha, each distinct pair once, then the deferred list.
+    void RenderTranslucentSets();
     void RenderLateEffects(CBodyConditionEffectSet* set, int translucent, int32_t alpha);
     // One set of a carrier in the current walk: drawn directly, or (alpha below 255)
     // handed to the translucent list with that alpha.
@@ -116,6 +121,10 @@ public:
     // view, and as a pair with its alpha while that is below 255), then its skill sets, then
     // its weapon objects' sets.
     void VisitOwnCraftSets(const OwnCraftEffectSets& sets, int lateWalk);
+    // Another unit (a character outside character mode, or a monster): its body set, then
+    // the sets of its skill effect list, each drawn, or while the unit's alpha is below 255
+    // handed to the translucent list with that alpha.
+    void VisitUnitSets(CBodyConditionEffectSet* body, const CSkillEffectList* skills, int32_t alpha, int lateWalk);
     // The sun's set in game states 7 and 8, unless the weather is 2, 4 or 16 or the own
     // craft's map has no sun.
     void VisitSunSet(CBodyConditionEffectSet* set, int32_t weather, bool mapHasSun, int lateWalk);

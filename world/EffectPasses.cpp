@@ -226,6 +226,15 @@ void CEffectManager::VisitOwnCraftSets(const OwnCraftEffectSets& sets, int lateW
         VisitCarrierSet(weapon, lateWalk, 255);
 }
 
+void CEffectManager::VisitUnitSets(CBodyConditionEffectSet* body, const CSkillEffectList* skills, int32_t alpha,
+                                   int lateWalk)
+{
+    VisitCarrierSet(body, lateWalk, alpha);
+    if (skills != nullptr)
+        for (const CSkillEffectList::Entry& entry : skills->entries)
+            VisitCarrierSet(entry.set, lateWalk, alpha);
+}
+
 void CEffectManager::VisitSunSet(CBodyConditionEffectSet* set, int32_t weather, bool mapHasSun, int lateWalk)
 {
     const int32_t state = g_effectContext.gameState;
@@ -312,6 +321,21 @@ void CEffectManager::RenderEffectSet(CBodyConditionEffectSet* set, int transluce
 void CEffectManager::RenderLateEffects(CBodyConditionEffectSet* set, int translucent, int32_t alpha)
 {
     RenderSetPass(set, translucent, alpha, true);
+}
+
+// Both walks hand a translucent unit's sets over, so most pairs stand in the list twice:
+// a pair drawn again would blend the same effects over themselves.
+void CEffectManager::RenderTranslucentSets()
+{
+    for (size_t i = 0; i < effectSetList->size(); ++i) {
+        const auto& pair = (*effectSetList)[i];
+        if (std::find(effectSetList->begin(), effectSetList->begin() + static_cast<std::ptrdiff_t>(i), pair) !=
+            effectSetList->begin() + static_cast<std::ptrdiff_t>(i))
+            continue;
+        RenderEffectSet(pair.first, 1, pair.second);
+    }
+    if (!deferred.empty())
+        RenderDeferredEffects();
 }
 
 void CEffectManager::RenderDeferredEffects()

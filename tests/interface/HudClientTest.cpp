@@ -354,7 +354,8 @@ TEST(HudClient, TheEnteredGameShowsTheHudShellAndRealInputReachesIt)
     // to its angles.
     CMainInterface& hud = *app.interfaceRoot->mainInterface;
     app.ship->manualStop = 1;
-    app.ship->effectSlots[2] = {5, 1};
+    int slotMesh = 0;   // stands for a mesh kept in a slot
+    ASSERT_EQ(0, app.ship->AddEffectSlot(1, &slotMesh));
     app.ship->previewYaw = app.ship->previewPitch = 0.0f;
     client.Frame();
     ASSERT_TRUE(Xdotool(kFocus + "key F5"));
@@ -364,7 +365,7 @@ TEST(HudClient, TheEnteredGameShowsTheHudShellAndRealInputReachesIt)
     client.Frame();
     const std::vector<uint32_t> panel = client.Capture("hud-client-panel");
     for (const auto& slot : app.ship->effectSlots) {
-        EXPECT_EQ(0, slot.value);
+        EXPECT_EQ(nullptr, slot.value);
         EXPECT_EQ(-1, slot.key);
     }
     EXPECT_EQ(-0.65f, app.ship->previewYaw);

@@ -23,6 +23,8 @@
 #include <cmath>
 #include <cstring>
 #include <filesystem>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -80,6 +82,18 @@ void WriteArchives()
     burst.destBlend = D3DBLEND_ONE;
     burst.childCount = 1;
     std::strcpy(burst.childNames[0], "06790003");
+    // One particle flying along +x whose after-images trail behind it: each copy is made a
+    // frame later than its parent and so falls further behind with every frame.
+    ParticleEffectDefinition ghosts = burst;
+    ghosts.perEmission = 1;
+    ghosts.emissionSeconds = 1.0f;
+    ghosts.emissionPeriod = 0.06f;
+    ghosts.life = 2.0f;
+    ghosts.fixedSize = 0.5f;
+    ghosts.shape = 0;
+    ghosts.emitterRadius = 0.0f;
+    ghosts.velocity[0] = 4.0f;
+    ghosts.afterImages = 3;
     TrailEffectDefinition trail = {};
     trail.segmentCount = 4;
     trail.segmentSeconds = 0.05f;
@@ -198,6 +212,10 @@ void WriteArchives()
     ASSERT_TRUE(defs.AddEntry("06590001", a.data(), a.size()));
     ASSERT_TRUE(defs.AddEntry("06590003", b.data(), b.size()));
     ASSERT_TRUE(defs.AddEntry("06590004", c.data(), c.size()));
+    const auto g13 = Entry(2, ghosts);
+    ASSERT_TRUE(defs.AddEntry("06590013", g13.data(), g13.size()));
+    const auto e13 = OneEffect(2, "06590013.eff");
+    ASSERT_TRUE(info.AddEntry("01190013", e13.data(), e13.size()));
     const auto e1 = OneEffect(1, "06590001.eff"), e3 = OneEffect(2, "06590003.eff"), e4 = OneEffect(3, "06590004.eff");
     ASSERT_TRUE(info.AddEntry("01190001", e1.data(), e1.size()));
     ASSERT_TRUE(info.AddEntry("01190003", e3.data(), e3.size()));
@@ -413,6 +431,64 @@ TEST_F(EffectCapture, ParticlesStayInTheirEmitterRegionAndGoAfterPeriodAndLife)
     EXPECT_EQ(record->instance, nullptr) << "after the period plus one life the record holds no instance";
     EXPECT_EQ(Find(Frame(), 8).count, 0);
     EXPECT_EQ(root.firstChild, nullptr) << "the finished object left the effect root";
+}
+
+// The separate green squares along one row of the frame, left to right (centre x of each).
+std::vector<float> GreenRunsInRow(const std::vector<uint32_t>& pixels, int row)
+{
+    std::vector<float> centres;
+    int start = -1;
+    for (int x = 0; x <= int(TestDevice::kWidth); ++x) {
+        bool green = false;
+        if (x < int(TestDevice::kWidth)) {
+            const uint32_t p = pixels[size_t(row) * TestDevice::kWidth + size_t(x)];
+            const int r = int((p >> 16) & 0xFF), g = int((p >> 8) & 0xFF), b = int(p & 0xFF);
+            green = g >= 96 && g > r + 40 && g > b + 40;
+        }
+        if (green && start < 0)
+            start = x;
+        if (!green && start >= 0) {
+            centres.push_back((start + x - 1) / 2.0f);
+            start = -1;
+        }
+    }
+    return centres;
+}
+
+TEST_F(EffectCapture, AParticleWithThreeAfterImagesLeavesAtMostThreeCopiesBehindIt)
+{
+    const Vec3 at(-10.0f, 0.0f, 20.0f);
+    root.AddChild(new CEffectObject(1190013, at.x, at.y, at.z));
+    float centreX = 0.0f, centreY = 0.0f;
+    Project(at, &centreX, &centreY);
+    const int row = int(centreY);
+    size_t most = 0;
+    std::vector<float> last;
+    for (int frame = 1; frame <= 11; ++frame) {
+        Tick(0.05f);
+        const std::vector<float> runs = GreenRunsInRow(Frame(), row);
+        SCOPED_TRACE("frame " + std::to_string(frame));
+        EXPECT_LE(runs.size(), 4u) << "the particle and at most three copies";
+        most = std::max(most, runs.size());
+        if (frame >= 9) {
+            // Far enough apart to tell: the particle ahead, its three copies behind it, each
+            // gap wider than the one behind it (a copy lags its parent by one more frame).
+            ASSERT_EQ(runs.size(), 4u);
+            EXPECT_LT(runs[1] - runs[0], runs[2] - runs[1]);
+            EXPECT_LT(runs[2] - runs[1], runs[3] - runs[2]);
+            if (!last.empty())
+                EXPECT_GT(runs[0], last[0]) << "the copies fly on with the particle";
+            EXPECT_GT(runs[0], centreX) << "everything lies ahead of the emitter along +x";
+        }
+        last = runs;
+    }
+    EXPECT_EQ(most, 4u);
+    CEffectObject* object = static_cast<CEffectObject*>(root.firstChild);
+    ASSERT_NE(object, nullptr);
+    const CBodyConditionEffect* record = object->effectSet->FindCondition(2)->effects[0];
+    ASSERT_NE(record->instance, nullptr);
+    EXPECT_EQ(static_cast<const CParticleSystem*>(record->instance)->particles.size(), 4u)
+        << "one particle, three after-images";
 }
 
 TEST_F(EffectCapture, ATrailLiesBehindItsHeadAndComesBackAfterAReset)

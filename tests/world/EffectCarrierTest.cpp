@@ -1,6 +1,6 @@
-// The scene's effect carriers beside units and effect objects: map objects by distance,
-// event objects (frustum-tested in the open field's late walk), the own craft's body,
-// skill and weapon sets, and the sun by game state, weather and map.
+// The scene's effect carriers beside effect objects: map objects by distance, event
+// objects (frustum-tested in the open field's late walk), the own craft's body, skill and
+// weapon sets, other units' body and skill sets, and the sun by game state, weather and map.
 #include "EffectTestSupport.h"
 #include "world/BodyConditionEffectSet.h"
 #include "world/EffectContext.h"
@@ -218,4 +218,85 @@ TEST(EffectCarriers, OnlyTheOwnCraftsPlainMountsFollowTheirOwnersAlpha)
         c.f.manager->effectRoot = nullptr;
         g_effectContext = EffectContext();
     }
+}
+
+// Another unit: its body set, then its skills' sets; drawn while opaque, and while
+// translucent each set goes to the translucent list with the unit's alpha, in that order,
+// in both walks.
+TEST(EffectCarriers, OtherUnitsShowTheirBodyThenSkillSetsOrHandThemOverWithTheirAlpha)
+{
+    CarrierFixture c;
+    CObject3D owner;
+    CSkillEffectList skills(&owner);
+    using Outcome = CarrierFixture::Outcome;
+    struct Case {
+        const char* what;
+        int32_t alpha;
+        bool withBody;
+        bool withSkills;
+        Outcome expected;
+    } cases[] = {
+        {"body", 255, true, false, {1, 1, 0}},
+        {"body and two skills", 255, true, true, {3, 3, 0}},
+        {"skills without a body", 255, false, true, {2, 2, 0}},
+        {"translucent: pairs instead of draws, both walks", 90, true, true, {0, 0, 6}},
+        {"nothing", 255, false, false, {0, 0, 0}},
+    };
+    for (const Case& k : cases) {
+        const auto outcome = c.Walk([&](int late) {
+            CBodyConditionEffectSet* set = late ? c.lateSet : c.deferredSet;
+            skills.entries.clear();
+            if (k.withSkills) {
+                skills.entries.push_back({1000, set});
+                skills.entries.push_back({2000, nullptr});  // a skill without a set is skipped
+                skills.entries.push_back({3000, set});
+            }
+            c.f.manager->VisitUnitSets(k.withBody ? set : nullptr, &skills, k.alpha, late);
+        });
+        EXPECT_TRUE(outcome == k.expected) << k.what << ": deferred " << outcome.deferred << ", late "
+                                           << outcome.lateDraws << ", pairs " << outcome.pairs;
+    }
+    // The translucent pairs keep the walk order and the unit's alpha.
+    c.f.manager->effectSetList->clear();
+    CBodyConditionEffectSet* body = c.lateSet;
+    skills.entries = {{1000, c.deferredSet}};
+    c.f.manager->VisitUnitSets(body, &skills, 40, 0);
+    ASSERT_EQ(c.f.manager->effectSetList->size(), 2u);
+    EXPECT_EQ((*c.f.manager->effectSetList)[0], std::make_pair(body, int32_t(40)));
+    EXPECT_EQ((*c.f.manager->effectSetList)[1], std::make_pair(c.deferredSet, int32_t(40)));
+    c.f.manager->VisitUnitSets(body, nullptr, 40, 0);   // a unit without a list: its body only
+    EXPECT_EQ(c.f.manager->effectSetList->size(), 3u);
+    skills.entries.clear();  // the sets belong to the effect objects
+}
+
+// The application's late pass: the translucent list's pairs drawn translucent with their
+// alpha, each distinct pair once although both walks handed it over, then the deferred list.
+TEST(EffectCarriers, TheLatePassDrawsEachTranslucentPairOnceThenTheDeferredList)
+{
+    CarrierFixture c;
+    CEffectManager& m = *c.f.manager;
+    const struct {
+        const char* what;
+        EffectSetList pairs;
+        size_t draws;
+    } cases[] = {
+        {"one pair from each walk", {{c.deferredSet, 100}, {c.deferredSet, 100}}, 1},
+        {"another alpha is another pair", {{c.deferredSet, 100}, {c.deferredSet, 50}, {c.deferredSet, 100}}, 2},
+        {"effects without depth test wait for no late walk here", {{c.lateSet, 100}, {c.lateSet, 100}}, 0},
+        {"nothing translucent", {}, 0},
+    };
+    for (const auto& k : cases) {
+        *m.effectSetList = k.pairs;
+        m.deferred.clear();
+        c.f.device.calls.clear();
+        m.RenderTranslucentSets();
+        EXPECT_EQ(c.f.device.calls.size(), k.draws) << k.what;
+        EXPECT_TRUE(m.deferred.empty()) << k.what << ": the deferred list is drawn and emptied";
+    }
+    // The record drawn last takes the pair's alpha.
+    *m.effectSetList = {{c.deferredSet, 77}};
+    m.RenderTranslucentSets();
+    const CBodyConditionEffect* record = c.deferredSet->FindCondition(2)->effects[0];
+    EXPECT_EQ(record->alpha, 77);
+    m.effectSetList->clear();
 }

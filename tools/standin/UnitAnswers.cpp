@@ -45,6 +45,7 @@ struct UnitRow {
     uint16_t unitKind = 0;
     uint8_t avatarKind = 0;
     uint32_t armour = 0, primary = 0, secondary = 0, brigade = 0;
+    uint32_t engine = 0;   // characters: the engine item shown on them (0: none)
     double offset[3] = {};
     double radius = 0.0, period = 1.0;
     std::vector<UnitEvent> events;
@@ -124,6 +125,8 @@ bool ParseRow(const std::vector<std::string>& f, UnitRow* row)
         row->period = 1.0;
     if (f.size() > 16)
         ParseEvents(f[16], &row->events);
+    if (f.size() > 17)
+        row->engine = Number(f[17]);
     return true;
 }
 
@@ -240,6 +243,7 @@ OtherCharacterInfo CharacterBody(const UnitFile& file, const UnitPlay& play, con
     info.render[kRenderPrimary] = row.primary;
     info.render[kRenderSecondary] = row.secondary;
     info.render[kRenderArmour] = row.armour;
+    info.render[kRenderEngine] = row.engine;
     return info;
 }
 
