@@ -135,7 +135,9 @@ TEST_F(Mp3PlayerTest, ALoopingPieceStartsAgainAtItsEnd)
     CMp3Player player;
     ASSERT_EQ(S_OK, player.Open(Music("BGM_LOOP.mp3").c_str()));
     ASSERT_EQ(S_OK, player.Play(0));
-    const LoopWatch seen = WatchLoop(&player, 15000, [](const LoopWatch& w) { return w.rewinds >= 2; });
+    // Three passes are watched for, so that what came out holds well over two passes even
+    // when a loaded mixer drops part of one.
+    const LoopWatch seen = WatchLoop(&player, 20000, [](const LoopWatch& w) { return w.rewinds >= 3; });
     EXPECT_GE(seen.rewinds, 2);
     ASSERT_TRUE(PlayToEnd(&player));
     EXPECT_GT(player.GetStopPosition(), kUnitsPerSecond / 2);
