@@ -14,8 +14,12 @@ const CLSID* const kFilterClasses[kFilterCount] = {&CLSID_AsyncReader, &CLSID_MP
 const wchar_t* const kFilterNames[kFilterCount] = {L"File Source (Async.)", L"MPEG-I Stream Splitter",
                                                    L"MPEG Layer-3 Decoder", L"DirectSound Audio Renderer"};
 const int kSplitter = 1;
+const int kRenderer = 3;
 // How long a stop waits for a graph that is still starting.
 const int kStartWaitMs = 3000;
+// How long a stop lets the renderer play what it holds before it is stopped under the
+// splitter's streaming thread (longer than the renderer's buffer).
+const int kDrainWaitMs = 2000;
 
 template <typename T>
 void SafeRelease(T** p)
@@ -118,6 +122,38 @@ void WaitForStartToFinish(IGraphBuilder* graph, IBaseFilter* const (&filters)[kF
 // completes; the rest then stop with nothing in flight. Every filter is stopped before
 // it is removed, and removed before the graph's own stop, which would otherwise pause
 // (and so restart) the stopped splitter.
+//
+// The splitter's stop waits for its streaming thread, and that thread may be waiting
+// inside the running renderer: once it has delivered the end of the stream, it waits
+// there until the renderer has played what it holds. Under Wine on a loaded machine that
+// wait can last for good (the stop never returned). So the splitter is stopped on a
+// thread of its own; when it has not stopped once the renderer had time to play out its
+// buffer, the renderer is stopped, which lets the streaming thread go, and the splitter's
+// stop then completes. (The splitter has already been told to stop by then, so its
+// thread ends as soon as it is let go, whatever it was doing.)
+DWORD WINAPI StopSplitter(LPVOID filter)
+{
+    StopFilter(static_cast<IBaseFilter*>(filter));
+    return 0;
+}
+
+void StopSplitterFirst(IBaseFilter* const (&filters)[kFilterCount])
+{
+    IBaseFilter* splitter = filters[kSplitter];
+    if (!splitter)
+        return;
+    HANDLE stopping = CreateThread(nullptr, 0, StopSplitter, splitter, 0, nullptr);
+    if (!stopping) {
+        StopFilter(splitter);
+        return;
+    }
+    if (WaitForSingleObject(stopping, kDrainWaitMs) != WAIT_OBJECT_0) {
+        StopFilter(filters[kRenderer]);
+        WaitForSingleObject(stopping, INFINITE);
+    }
+    CloseHandle(stopping);
+}
+
 void DismantleGraph(IGraphBuilder* graph)
 {
     IBaseFilter* filters[kFilterCount] = {};
@@ -126,7 +162,7 @@ void DismantleGraph(IGraphBuilder* graph)
             filters[i] = nullptr;
     }
     WaitForStartToFinish(graph, filters);
-    StopFilter(filters[kSplitter]);
+    StopSplitterFirst(filters);
     for (int i = 0; i < kFilterCount; ++i)
         StopFilter(filters[i]);
     for (int i = 0; i < kFilterCount; ++i) {

@@ -80,6 +80,33 @@ HWND WaitForClientWindow(ClientProcess& process)
     return nullptr;
 }
 
+// What a client that did not end is showing: the text of a message box of its own (a
+// fatal ending shows one after the window has gone and waits for it), for the failure
+// message of a wait that ran out.
+std::string OpenBoxOf(ClientProcess& process)
+{
+    struct Search {
+        DWORD process;
+        std::string text;
+    } search{process.info.dwProcessId, ""};
+    EnumWindows(
+        [](HWND window, LPARAM parameter) -> BOOL {
+            Search& s = *reinterpret_cast<Search*>(parameter);
+            DWORD owner = 0;
+            char kind[32] = "";
+            GetWindowThreadProcessId(window, &owner);
+            GetClassNameA(window, kind, sizeof kind);
+            if (owner != s.process || std::string(kind) != "#32770")
+                return TRUE;
+            char text[256] = "";
+            GetDlgItemTextA(window, 0xFFFF, text, sizeof text);
+            s.text = text;
+            return FALSE;
+        },
+        reinterpret_cast<LPARAM>(&search));
+    return search.text.empty() ? "no message box" : "message box \"" + search.text + "\"";
+}
+
 std::string Fields(int count)
 {
     std::string out = TenFields();
@@ -102,7 +129,7 @@ TEST(ClientProcess, AcceptedArgumentCountsStartTheClient)
         const HWND window = WaitForClientWindow(client);
         ASSERT_NE(nullptr, window);
         PostMessageA(window, WM_CLOSE, 0, 0);
-        EXPECT_EQ("exit code 0", DescribeExit(client.WaitExit(kStartTimeoutMs)));
+        EXPECT_EQ("exit code 0", DescribeExit(client.WaitExit(kStartTimeoutMs))) << OpenBoxOf(client);
     }
 }
 
@@ -154,7 +181,7 @@ TEST(ClientProcess, ASecondInstanceExitsWithZeroAndLeavesTheFirstUntouched)
     EXPECT_EQ(window, FindWindowA("Quorvan_R", "Quorvan_R"));
 
     PostMessageA(window, WM_CLOSE, 0, 0);
-    EXPECT_EQ("exit code 0", DescribeExit(first.WaitExit(kStartTimeoutMs)));
+    EXPECT_EQ("exit code 0", DescribeExit(first.WaitExit(kStartTimeoutMs))) << OpenBoxOf(first);
 }
 
 // The resolution fields reach the framework: one that no adapter offers is refused with

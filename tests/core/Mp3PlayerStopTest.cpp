@@ -3,6 +3,8 @@
 // delivering into the decoder, which hung the stopping thread or crashed a streaming
 // thread. Each round here stops a piece at a different point of its playback; every round
 // must end (a hang fails the test instead of holding it) and leave the output silent.
+// The same holds for stops and releases around the end of a piece, when the graph's
+// streaming comes to rest.
 #include "core/Mp3Player.h"
 
 #include "tests/core/SoundTestSupport.h"
@@ -80,3 +82,64 @@ TEST(Mp3PlayerStop, APieceStoppedWhileStreamingEndsAtOnceAndFallsSilent)
 }
 
 } // namespace
+
+namespace {
+
+constexpr int kEndRounds = 24;
+
+struct EndRounds
+{
+    std::string piece;
+    int finished = 0;   // rounds that ended
+    int ended = 0;      // rounds whose piece reached its end before the stop
+};
+
+DWORD WINAPI RunEndRounds(LPVOID parameter)
+{
+    EndRounds& rounds = *static_cast<EndRounds*>(parameter);
+    for (int round = 0; round < kEndRounds; ++round) {
+        CMp3Player* player = new CMp3Player;
+        player->SetLoop(0);
+        if (FAILED(player->Open(rounds.piece.c_str()))) {
+            delete player;
+            return 1;
+        }
+        player->Play(0);
+        const bool atEnd = WaitUntil([&] {
+            player->UpdateLoop(0);
+            return player->GetStopPosition() > 0 && player->GetCurrentPosition() >= player->GetStopPosition();
+        }, 8000);
+        if (atEnd)
+            ++rounds.ended;
+        Sleep(15 * round);
+        // Odd rounds stop the player (and release it stopped), even ones release it as it is.
+        if (round % 2 != 0)
+            player->Stop();
+        delete player;
+        ++rounds.finished;
+    }
+    return 0;
+}
+
+} // namespace
+
+// Each round lets the piece reach its end and then stops or releases it a little later
+// than the round before, so the stops fall before, during and after the moment the
+// streaming comes to rest at the end.
+TEST(Mp3PlayerEndStop, APieceStoppedAroundItsEndEndsAtOnce)
+{
+    CSoundCapture::Clear();
+    EndRounds rounds;
+    rounds.piece = EnvPath("YVEX_SOUND_MP3") + "\\BGM_LOOP.mp3";
+    HANDLE thread = CreateThread(nullptr, 0, RunEndRounds, &rounds, 0, nullptr);
+    ASSERT_NE(nullptr, thread);
+    const DWORD waited = WaitForSingleObject(thread, 90000);
+    ASSERT_EQ(WAIT_OBJECT_0, waited) << "a stop hung after " << rounds.finished << " rounds";
+    DWORD code = 1;
+    GetExitCodeThread(thread, &code);
+    CloseHandle(thread);
+    EXPECT_EQ(0u, code) << "the piece could not be opened";
+    EXPECT_EQ(kEndRounds, rounds.finished);
+    EXPECT_EQ(kEndRounds, rounds.ended);
+    CSoundCapture::Clear();
+}

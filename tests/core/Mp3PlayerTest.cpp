@@ -22,22 +22,29 @@ std::string Music(const char* name)
     return EnvPath("YVEX_SOUND_MP3") + "\\" + name;
 }
 
-// Steps the loop check every 20 ms for the given time; counts the rewinds seen (the
-// position falling back by more than half the piece).
-int RunLoopChecks(CMp3Player* player, DWORD ms, LONGLONG* lastPosition)
+// What the loop checks saw: the rewinds (the position falling back by more than half the
+// piece) and the last position read.
+struct LoopWatch
 {
     int rewinds = 0;
-    LONGLONG previous = 0;
-    DWORD start = GetTickCount();
-    while (GetTickCount() - start < ms) {
+    LONGLONG last = 0;
+};
+
+// Steps the loop check every 20 ms until `done` holds for what was seen or `ms` have
+// passed. A loaded machine may take much longer than the piece to build and start each
+// pass, so the checks wait for what they look for instead of counting within a fixed time.
+template <class Done>
+LoopWatch WatchLoop(CMp3Player* player, DWORD ms, Done done, LoopWatch seen = {})
+{
+    const DWORD start = GetTickCount();
+    while (!done(seen) && GetTickCount() - start < ms) {
         player->UpdateLoop(0);
-        if (player->GetCurrentPosition() < previous - player->GetStopPosition() / 2)
-            ++rewinds;
-        previous = player->GetCurrentPosition();
+        if (player->GetCurrentPosition() < seen.last - player->GetStopPosition() / 2)
+            ++seen.rewinds;
+        seen.last = player->GetCurrentPosition();
         Sleep(20);
     }
-    *lastPosition = previous;
-    return rewinds;
+    return seen;
 }
 
 // Lets the piece play out without looping; true once it is at its end (and what the
@@ -128,9 +135,10 @@ TEST_F(Mp3PlayerTest, ALoopingPieceStartsAgainAtItsEnd)
     CMp3Player player;
     ASSERT_EQ(S_OK, player.Open(Music("BGM_LOOP.mp3").c_str()));
     ASSERT_EQ(S_OK, player.Play(0));
-    LONGLONG last = 0;
-    int rewinds = RunLoopChecks(&player, 2500, &last);
-    EXPECT_GE(rewinds, 2);
+    // Three passes are watched for, so that what came out holds well over two passes even
+    // when a loaded mixer drops part of one.
+    const LoopWatch seen = WatchLoop(&player, 20000, [](const LoopWatch& w) { return w.rewinds >= 3; });
+    EXPECT_GE(seen.rewinds, 2);
     ASSERT_TRUE(PlayToEnd(&player));
     EXPECT_GT(player.GetStopPosition(), kUnitsPerSecond / 2);
     // Several passes of the 0.6-second piece came out. Each pass may play through a
@@ -150,9 +158,13 @@ TEST_F(Mp3PlayerTest, WithoutTheLoopFlagAPieceStaysAtItsEnd)
     player.SetLoop(0);
     ASSERT_EQ(S_OK, player.Open(Music("BGM_LOOP.mp3").c_str()));
     ASSERT_EQ(S_OK, player.Play(0));
-    LONGLONG last = 0;
-    EXPECT_EQ(0, RunLoopChecks(&player, 1500, &last));
-    EXPECT_GE(last, player.GetStopPosition());
+    // Checked until it is at its end, then for half a second more: it stays there.
+    LoopWatch seen = WatchLoop(&player, 8000, [&](const LoopWatch& w) {
+        return player.GetStopPosition() > 0 && w.last >= player.GetStopPosition();
+    });
+    seen = WatchLoop(&player, 500, [](const LoopWatch&) { return false; }, seen);
+    EXPECT_EQ(0, seen.rewinds);
+    EXPECT_GE(seen.last, player.GetStopPosition());
     EXPECT_EQ(0, player.IsPlaying());
     capture.Mark();
     Sleep(300);

@@ -299,15 +299,22 @@ TEST(FrontEndRoad, SelectTurnDeleteAndEnter)
     Sleep(100);
     Press("mousemove 700 100");
     Sleep(300);
-    const Shot select = road.Screenshot();
+    // The panel: "seltitle" at (253, 0), "selback" at (25, 452), the selected character's
+    // face (0 for the sample pilots) at (53, 478); the screen's own cursor at the mouse. A
+    // loaded machine may still be fading the screen in: shots are taken until all show.
+    const uint32_t title = SampleColour("frontend/select-panels.txt", "seltitle");
+    const uint32_t panel = SampleColour("frontend/select-panels.txt", "selback");
+    const uint32_t face = SampleColour("frontend/face.txt", "%04d", "0");
+    const uint32_t arrow = SampleColour("frontend/select.txt", "arrow1");
+    const Shot select = road.ScreenshotUntil([&](const Shot& shot) {
+        return shot.CountNear(253, 0, 253 + 294, 40, title) > 11000 && shot.CountNear(25, 452, 53, 478, panel) > 700 &&
+               shot.CountNear(53, 478, 117, 542, face) > 4000 && shot.CountNear(700, 100, 712, 112, arrow) > 100;
+    });
     ASSERT_EQ(select.width, kWidth) << "no screenshot";
     ASSERT_EQ(select.height, kHeight);
-    // The panel: "seltitle" at (253, 0), "selback" at (25, 452), the selected character's
-    // face (0 for the sample pilots) at (53, 478).
-    EXPECT_GT(select.CountNear(253, 0, 253 + 294, 40, SampleColour("frontend/select-panels.txt", "seltitle")), 11000);
-    EXPECT_GT(select.CountNear(25, 452, 53, 478, SampleColour("frontend/select-panels.txt", "selback")), 700);
-    EXPECT_GT(select.CountNear(53, 478, 117, 542, SampleColour("frontend/face.txt", "%04d", "0")), 4000);
-    const uint32_t arrow = SampleColour("frontend/select.txt", "arrow1");
+    EXPECT_GT(select.CountNear(253, 0, 253 + 294, 40, title), 11000);
+    EXPECT_GT(select.CountNear(25, 452, 53, 478, panel), 700);
+    EXPECT_GT(select.CountNear(53, 478, 117, 542, face), 4000);
     EXPECT_GT(select.CountNear(700, 100, 712, 112, arrow), 100) << "the select screen's own cursor";
     EXPECT_EQ(select.CountNear(0, 0, kWidth, kHeight, arrow), select.CountNear(700, 100, 712, 112, arrow))
         << "the cursor picture only at the mouse";
@@ -315,8 +322,10 @@ TEST(FrontEndRoad, SelectTurnDeleteAndEnter)
     // Over the central circle the cursor is the second picture.
     Press("mousemove 400 300");
     Sleep(300);
-    const Shot centre = road.Screenshot();
-    EXPECT_GT(centre.CountNear(400, 300, 412, 312, SampleColour("frontend/select.txt", "arrow2")), 100);
+    const uint32_t overCircle = SampleColour("frontend/select.txt", "arrow2");
+    const Shot centre =
+        road.ScreenshotUntil([&](const Shot& shot) { return shot.CountNear(400, 300, 412, 312, overCircle) > 100; });
+    EXPECT_GT(centre.CountNear(400, 300, 412, 312, overCircle), 100);
 
     // The left arrow turns to the second character, whose record is asked for.
     Press("key Left");
@@ -330,25 +339,35 @@ TEST(FrontEndRoad, SelectTurnDeleteAndEnter)
     // Create (button 0): the creation bar, and the first gear's name fading in.
     road.Click(664, 521);
     Sleep(2500);
-    const Shot create = road.Screenshot();
+    const uint32_t bar = SampleColour("frontend/select-create.txt", "creback");
+    const uint32_t gearName = SampleColour("frontend/select-panels.txt", "B");
+    const Shot create = road.ScreenshotUntil([&](const Shot& shot) {
+        return shot.CountNear(80, 452, 80 + 640, 600, bar) > 40000 && shot.CountNear(200, 100, 600, 160, gearName) > 20000 &&
+               shot.CountNear(25, 452, 80, 600, panel) == 0;
+    });
     ASSERT_EQ(create.width, kWidth) << "no screenshot of the creation screen";
-    EXPECT_GT(create.CountNear(80, 452, 80 + 640, 600, SampleColour("frontend/select-create.txt", "creback")), 40000);
-    EXPECT_GT(create.CountNear(200, 100, 600, 160, SampleColour("frontend/select-panels.txt", "B")), 20000);
-    EXPECT_EQ(create.CountNear(25, 452, 80, 600, SampleColour("frontend/select-panels.txt", "selback")), 0)
-        << "the select panel is gone";
+    EXPECT_GT(create.CountNear(80, 452, 80 + 640, 600, bar), 40000);
+    EXPECT_GT(create.CountNear(200, 100, 600, 160, gearName), 20000);
+    EXPECT_EQ(create.CountNear(25, 452, 80, 600, panel), 0) << "the select panel is gone";
 
     // Create with an empty name: the tip, nothing sent. Create is x in (528, 605), y in
     // (519, 555); the tip stands at (287, 442).
+    // Each tip is looked for until it shows (or the time is up).
+    auto tipShot = [&](const char* tip) {
+        const uint32_t colour = SampleColour("frontend/select-create.txt", tip);
+        return road.ScreenshotUntil(
+            [&](const Shot& shot) { return shot.CountNear(287, 442, 287 + 226, 458, colour) > 3000; });
+    };
     road.Click(566, 537);
     Sleep(500);
-    const Shot empty = road.Screenshot();
+    const Shot empty = tipShot("selfocn");
     EXPECT_GT(empty.CountNear(287, 442, 287 + 226, 458, SampleColour("frontend/select-create.txt", "selfocn")), 3000);
     // A banned word: the other tip, nothing sent.
     Press("type --delay 120 darn");
     Sleep(300);
     road.Click(566, 537);
     Sleep(500);
-    const Shot banned = road.Screenshot();
+    const Shot banned = tipShot("selfoc1");
     EXPECT_GT(banned.CountNear(287, 442, 287 + 226, 458, SampleColour("frontend/select-create.txt", "selfoc1")), 3000);
     EXPECT_EQ(road.Count("<- T_FC_CHARACTER_CREATE (0x3200)"), 0u);
     // A taken name: the server refuses it and the third tip shows.
@@ -357,7 +376,7 @@ TEST(FrontEndRoad, SelectTurnDeleteAndEnter)
     road.Click(566, 537);
     ASSERT_TRUE(road.WaitFor("<- T_FC_CHARACTER_CREATE (0x3200)")) << road.Log();
     Sleep(1000);
-    const Shot taken = road.Screenshot();
+    const Shot taken = tipShot("selfoc2");
     EXPECT_GT(taken.CountNear(287, 442, 287 + 226, 458, SampleColour("frontend/select-create.txt", "selfoc2")), 3000);
 
     // "Nova_7" goes out exactly: account, name, B-Gear, race 2, two zero bytes, its six
@@ -381,8 +400,8 @@ TEST(FrontEndRoad, SelectTurnDeleteAndEnter)
     ASSERT_TRUE(road.WaitFor("<- T_FC_CHARACTER_GET_CHARACTER (0x3204)", 3)) << road.Log();
     EXPECT_EQ(U32(Bodies(road.Log(), "T_FC_CHARACTER_GET_CHARACTER")[2], 4), 5000u);
     Sleep(2000);
-    const Shot back = road.Screenshot();
-    EXPECT_GT(back.CountNear(25, 452, 53, 478, SampleColour("frontend/select-panels.txt", "selback")), 700);
+    const Shot back = road.ScreenshotUntil([&](const Shot& shot) { return shot.CountNear(25, 452, 53, 478, panel) > 700; });
+    EXPECT_GT(back.CountNear(25, 452, 53, 478, panel), 700);
 
     // The carousel stands on the first character again; turn to the second.
     Press("key Left");
