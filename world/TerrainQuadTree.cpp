@@ -206,7 +206,9 @@ int32_t CTerrainQuadTree::InvalidateDeviceObjects()
             indexBuffer->Release();
             indexBuffer = nullptr;
         }
+        // The new index buffer holds nothing until the next cull fills it.
         uploadValid = false;
+        triangleCount = 0;
         return CQuadTreeNode::InvalidateDeviceObjects();
     }
     maxHeight = 0;
@@ -365,8 +367,9 @@ void CTerrainQuadTree::Render()
     }
     device->SetStreamSource(0, vertexBuffer, 0, sizeof(GroundVertex));
     device->SetIndices(indexBuffer);
+    // The count stays: the next cull starts it afresh, and a render without a frame step in
+    // between (the paused framework) draws the same ground again.
     device->DrawIndexedPrimitive(D3DPT_TRIANGLELIST, 0, 0, 65 * 65, 0, UINT(triangleCount));
-    triangleCount = 0;
     device->SetTexture(1, nullptr);
     device->SetTextureStageState(1, D3DTSS_COLOROP, D3DTOP_DISABLE);
     device->SetTextureStageState(1, D3DTSS_TEXTURETRANSFORMFLAGS, D3DTTFF_DISABLE);

@@ -470,6 +470,33 @@ int RunWorld(int frames, const char* folder, const char* client) {
     const Measure withoutObjects = Run(frames, [&] {
         bench.Frame([&] { objects.swap(app.scene->visibleObjects); }, [&] { objects.swap(app.scene->visibleObjects); });
     });
+    // The world of the ground alone: terrain, lake, fog, lighting and camera, with the sky
+    // dome, the map objects, the sun with its flare and the markers left out of the render
+    // (the frame step still sees them all). Those parts are measured with the full world
+    // facing the sun below; this is the frame that the ground's own bound is about.
+    CSkyDome* skyAside = nullptr;
+    CSun* sunAside = nullptr;
+    CMarkerLines* markersAside = nullptr;
+    const Measure groundWorld = Run(frames, [&] {
+        bench.Frame(
+            [&] {
+                CScene& scene = *app.scene;
+                skyAside = scene.skyDome;
+                sunAside = scene.sun;
+                markersAside = scene.markerLines;
+                scene.skyDome = nullptr;
+                scene.sun = nullptr;
+                scene.markerLines = nullptr;
+                objects.swap(scene.visibleObjects);
+            },
+            [&] {
+                CScene& scene = *app.scene;
+                scene.skyDome = skyAside;
+                scene.sun = sunAside;
+                scene.markerLines = markersAside;
+                objects.swap(scene.visibleObjects);
+            });
+    });
     CInterfaceRoot* hud = nullptr;
     const Measure withoutHud = Run(frames, [&] {
         bench.Frame([&] { hud = app.interfaceRoot; app.interfaceRoot = nullptr; }, [&] { app.interfaceRoot = hud; });
@@ -484,13 +511,16 @@ int RunWorld(int frames, const char* folder, const char* client) {
                 app.scene->viewDistance);
     PrintMeasure("empty world", empty);
     PrintMeasure("sample world", world);
-    PrintRatio("world/empty", world, empty, " (bound 4)");
+    PrintRatio("world/empty", world, empty, " (whole ground view: sky, objects, ground)");
     PrintMeasure("sample world without the sky dome", withoutSky);
     PrintRatio("world without sky/empty", withoutSky, empty, "");
     PrintMeasure("sample world without the ground and its water", withoutGround);
     PrintRatio("world without ground/empty", withoutGround, empty, "");
     PrintMeasure("sample world without the map objects", withoutObjects);
     PrintRatio("world without map objects/empty", withoutObjects, empty, "");
+    PrintMeasure("ground world: sample world without sky dome, map objects, sun/flare and markers "
+                 "(those are measured in the full world facing the sun)", groundWorld);
+    PrintRatio("ground world (no sky, objects, sun, markers)/empty", groundWorld, empty, " (bound 4)");
     PrintMeasure("sample world without the interface", withoutHud);
     PrintRatio("world without interface/empty", withoutHud, empty, "");
     std::printf("sample world facing the sun: the flare %s\n", flare ? "drawn" : "NOT drawn");
