@@ -44,6 +44,7 @@
 #include "frontend/SelectCharacterPanel.h"
 #include "frontend/SelectStageMesh.h"
 #include "tests/core/BackBufferCapture.h"
+#include "tests/world/SunwardPose.h"
 #include "tests/frontend/SelectSceneTestSupport.h"
 #include "world/EffectContext.h"
 #include "world/EffectDeviceD3D.h"
@@ -403,25 +404,8 @@ struct WorldBench {
         const D3DVECTOR& light = app.scene->lights[0].Direction;
         D3DXVECTOR3 toSun(-light.x, -light.y, -light.z);
         D3DXVec3Normalize(&toSun, &toSun);
-        D3DXVECTOR3 heading(toSun.x, 0.0f, toSun.z);
-        D3DXVec3Normalize(&heading, &heading);
-        const float pitch = std::asin(toSun.y) - 15.0f * 3.14159265f / 180.0f;
-        const D3DXVECTOR3 forward = heading * std::cos(pitch) + D3DXVECTOR3(0, 1, 0) * std::sin(pitch);
-        const D3DXVECTOR3 up = D3DXVECTOR3(0, 1, 0) * std::cos(pitch) - heading * std::sin(pitch);
-        CPlayerShip& ship = *app.ship;
-        ship.position[0] = 2470.0f;
-        ship.position[1] = 520.0f;
-        ship.position[2] = 2000.0f;
-        for (float* v : {ship.direction, ship.secondForward}) {
-            v[0] = forward.x;
-            v[1] = forward.y;
-            v[2] = forward.z;
-        }
-        for (float* v : {ship.up, ship.secondUp}) {
-            v[0] = up.x;
-            v[1] = up.y;
-            v[2] = up.z;
-        }
+        const float place[3] = {2470.0f, 520.0f, 2000.0f};
+        sunward::AimCraftBelowTheSun(*app.ship, place, toSun);
         app.SetupCamera();
     }
 

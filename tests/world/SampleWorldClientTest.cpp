@@ -7,6 +7,7 @@
 #include "tests/core/FrameworkTestSupport.h"
 #include "tests/support/NativeTools.h"
 #include "tests/support/Xdotool.h"
+#include "tests/world/SunwardPose.h"
 
 #include "core/GameApp.h"
 #include "core/GameData.h"
@@ -217,27 +218,7 @@ float LayerAlpha(uint32_t overFirst, uint32_t overSecond, uint32_t first, uint32
     return 1.0f - float(int(overFirst & 0xFF) - int(overSecond & 0xFF)) / float(background);
 }
 
-// Puts the craft at `place` heading for the sun's bearing, pitched 15 degrees below the sun
-// (so the sun stands above the screen centre in the follow view).
-void AimCraftBelowTheSun(CPlayerShip& ship, const float (&place)[3], const D3DXVECTOR3& toSun)
-{
-    D3DXVECTOR3 heading(toSun.x, 0.0f, toSun.z);
-    D3DXVec3Normalize(&heading, &heading);
-    const float pitch = std::asin(toSun.y) - 15.0f * 3.14159265f / 180.0f;
-    const D3DXVECTOR3 forward = heading * std::cos(pitch) + D3DXVECTOR3(0, 1, 0) * std::sin(pitch);
-    const D3DXVECTOR3 up = D3DXVECTOR3(0, 1, 0) * std::cos(pitch) - heading * std::sin(pitch);
-    std::memcpy(ship.position, place, sizeof place);
-    for (float* v : {ship.direction, ship.secondForward}) {
-        v[0] = forward.x;
-        v[1] = forward.y;
-        v[2] = forward.z;
-    }
-    for (float* v : {ship.up, ship.secondUp}) {
-        v[0] = up.x;
-        v[1] = up.y;
-        v[2] = up.z;
-    }
-}
+using sunward::AimCraftBelowTheSun;
 
 // The direction from the eye towards the scene's sun (against its light).
 D3DXVECTOR3 TowardsTheSun(const CScene& scene)

@@ -5,8 +5,7 @@
 // come back.
 #include "../core/TextTextureTestDevice.h"
 #include "core/GameApp.h"
-#include "tools/databuilder/ModelWriter.h"
-#include "tools/databuilder/Painter.h"
+#include "tests/world/DomeLayerFixture.h"
 #include "world/Scene.h"
 #include "world/SkyDome.h"
 #include "world/TerrainMap.h"
@@ -17,29 +16,11 @@
 #include <cstring>
 #include <filesystem>
 
-namespace mw = modelwriter;
-
 namespace {
 
 constexpr UINT kW = TestDevice::kWidth;
 constexpr UINT kH = TestDevice::kHeight;
 constexpr uint32_t kGround = 0x00C000;
-
-// A dome layer of one colour (alpha in the top byte).
-void WriteDomeLayer(const std::string& path, uint32_t argb)
-{
-    mw::Model model;
-    mw::Frame f;
-    f.name = "Dome";
-    mw::Material m;
-    m.texture = "sky.bmp";
-    f.meshes.push_back(mw::MakeDome("DomeMesh", 30.0f, 6, 12, m));
-    model.frames.push_back(f);
-    CPainter p(8, 8, argb);
-    CArchiveWriter w;
-    ASSERT_TRUE(mw::AddModel(&w, model, {{"sky.bmp", WriteBmp32(p)}}));
-    ASSERT_TRUE(w.WriteFile(path));
-}
 
 struct GroundVertex {
     float x, y, z, rhw;
@@ -83,10 +64,10 @@ TEST(SkyBehindGround, FillsOnlyWhatTheGroundLeftAndLooksLikeTheSkyDrawnFirst)
                                                          nullptr)));
     dev->SetDepthStencilSurface(depth);
     std::filesystem::create_directories("Res-Map");
-    WriteDomeLayer("Res-Map/3005.sky", 0xFF3060C0);
-    WriteDomeLayer("Res-Map/3005n.sky", 0xFF102040);
-    WriteDomeLayer("Res-Map/3005.cld", 0xA0FFFFFF);
-    WriteDomeLayer("Res-Map/3005n.cld", 0xA0FFFFFF);
+    domelayer::WriteDomeLayer("Res-Map/3005.sky", 0xFF3060C0);
+    domelayer::WriteDomeLayer("Res-Map/3005n.sky", 0xFF102040);
+    domelayer::WriteDomeLayer("Res-Map/3005.cld", 0xA0FFFFFF);
+    domelayer::WriteDomeLayer("Res-Map/3005n.cld", 0xA0FFFFFF);
 
     CScene scene;
     scene.viewDistance = 2500.0f;

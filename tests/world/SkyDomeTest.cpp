@@ -4,8 +4,7 @@
 // day value; a missing layer is left out.
 #include "../core/TextTextureTestDevice.h"
 #include "core/GameApp.h"
-#include "tools/databuilder/ModelWriter.h"
-#include "tools/databuilder/Painter.h"
+#include "tests/world/DomeLayerFixture.h"
 #include "world/Scene.h"
 #include "world/SkyDome.h"
 #include "world/TerrainMap.h"
@@ -16,28 +15,11 @@
 #include <cstring>
 #include <filesystem>
 
-namespace mw = modelwriter;
-
 namespace {
 
 const uint32_t kDay = 0xFF3060C0;
 const uint32_t kNight = 0xFF102040;
 const uint32_t kCloud = 0xA0FFFFFF;  // white, alpha 160
-
-void WriteLayer(const std::string& path, uint32_t argb)
-{
-    mw::Model model;
-    mw::Frame f;
-    f.name = "Dome";
-    mw::Material m;
-    m.texture = "sky.bmp";
-    f.meshes.push_back(mw::MakeDome("DomeMesh", 30.0f, 6, 12, m));
-    model.frames.push_back(f);
-    CPainter p(8, 8, argb);
-    CArchiveWriter w;
-    ASSERT_TRUE(mw::AddModel(&w, model, {{"sky.bmp", WriteBmp32(p)}}));
-    ASSERT_TRUE(w.WriteFile(path));
-}
 
 int Channel(uint32_t c, int shift) { return (int)((c >> shift) & 0xFF); }
 
@@ -65,12 +47,12 @@ TEST(SkyDome, LayersBlendWithTheDayValue)
     ASSERT_TRUE(device.Create("sky dome test"));
     g_pD3DDevice = device.device;
     std::filesystem::create_directories("Res-Map");
-    WriteLayer("Res-Map/3001.sky", kDay);
-    WriteLayer("Res-Map/3001n.sky", kNight);
-    WriteLayer("Res-Map/3001.cld", kCloud);
-    WriteLayer("Res-Map/3001n.cld", kCloud);
+    domelayer::WriteDomeLayer("Res-Map/3001.sky", kDay);
+    domelayer::WriteDomeLayer("Res-Map/3001n.sky", kNight);
+    domelayer::WriteDomeLayer("Res-Map/3001.cld", kCloud);
+    domelayer::WriteDomeLayer("Res-Map/3001n.cld", kCloud);
     std::filesystem::remove("Res-Map/3002n.sky");
-    WriteLayer("Res-Map/3002.sky", kDay);
+    domelayer::WriteDomeLayer("Res-Map/3002.sky", kDay);
 
     CScene scene;
     scene.viewDistance = 2500.0f;
