@@ -113,14 +113,9 @@ void CTextTexture::SetRect(float left, float top, float right, float bottom) {
 
 HFONT CTextTexture::CreateTextFont(HDC dc) const {
   const int height = FontHeight(pointSize, GetDeviceCaps(dc, LOGPIXELSY), scale);
-  // An outlined text's rim is drawn in RGB(1, 1, 1), the one colour that becomes opaque
-  // black in the texture. A smoothed font draws the rim's edge pixels at a fraction of
-  // that, which is black, and black is transparent: most of the rim would vanish and the
-  // text would run into the picture beneath. Outlined texts are therefore drawn unsmoothed.
-  const DWORD quality = outline == 1 ? NONANTIALIASED_QUALITY : DEFAULT_QUALITY;
   return CreateFontA(-height, 0, 0, 0, (fontFlags & 1) ? FW_BOLD : FW_DONTCARE,
                      (fontFlags & 2) ? TRUE : FALSE, FALSE, FALSE, DEFAULT_CHARSET,
-                     OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, quality, FIXED_PITCH,
+                     OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, FIXED_PITCH,
                      faceName);
 }
 

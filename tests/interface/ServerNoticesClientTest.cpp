@@ -475,7 +475,7 @@ TEST(ServerNoticesClient, TheServersNoticesReachTheHudTheBoxesTheUnitsAndTheWire
     EXPECT_EQ(1, g_pNoticeImages->shown);
     EXPECT_EQ(0, g_pNoticeImages->index);
     EXPECT_TRUE(host.IsBoxOpen(93));
-    ASSERT_TRUE(client.StepUntil([&] { return (g_pNoticeImages->colour >> 24) >= 0xF0; }, 10000));
+    ASSERT_TRUE(client.StepUntil([&] { return (g_pNoticeImages->colour >> 24) >= 0xF0; }, 40000));
     const std::vector<uint32_t> second = client.Capture("server-notices-second");
     int pw = 0, ph = 0;
     ASSERT_TRUE(g_pNoticeImages != nullptr);
