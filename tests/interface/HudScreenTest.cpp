@@ -171,8 +171,9 @@ TEST_F(HudScreenTest, FieldLayoutShowsBandsFramesAndReadOuts)
         EXPECT_EQ(Texel("speedm", 9 * 19 + 12, 0) & 0xFFFFFF, PixelAt(frame, x + 12, 90)) << x;
     EXPECT_EQ(0, CountNear(frame, 40, 90, 56, 107, Texel("sMin", 3, 8) & 0xFFFFFF, 0)) << "no minus sign";
     // Experience 100 %: the bar is 219 pixels wide (99.99 % of 219 truncates to 218).
-    const uint32_t expFill = Texel("expbar", 100, 4) & 0xFFFFFF;
-    EXPECT_EQ(expFill, PixelAt(frame, (W - 219) / 2 + 100, H - 48 + 4));
+    // (Texel 50 lies left of the outlined experience text, which starts at W / 2 - 35.)
+    const uint32_t expFill = Texel("expbar", 50, 4) & 0xFFFFFF;
+    EXPECT_EQ(expFill, PixelAt(frame, (W - 219) / 2 + 50, H - 48 + 4));
     EXPECT_NE(expFill, PixelAt(frame, (W - 219) / 2 + 219, H - 48 + 4));
     // Texts in 0xDEDEDE at their points: "Energy" at (17, 80), the map name top right.
     EXPECT_GT(CountNear(frame, 17, 80, 60, 95, 0xDEDEDE, 24), 10);
