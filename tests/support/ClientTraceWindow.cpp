@@ -2,6 +2,7 @@
 
 #include <windows.h>
 
+#include <cstdlib>
 #include <mutex>
 
 namespace
@@ -44,6 +45,10 @@ struct Opening {
     bool opened = false;
 };
 
+// The window's thread, ended before the program ends (see EndTraceWindow).
+HANDLE g_thread = nullptr;
+DWORD g_threadId = 0;
+
 DWORD WINAPI TraceWindowThread(void* parameter)
 {
     Opening* opening = static_cast<Opening*>(parameter);
@@ -65,7 +70,20 @@ DWORD WINAPI TraceWindowThread(void* parameter)
         TranslateMessage(&msg);
         DispatchMessageA(&msg);
     }
+    DestroyWindow(window);
     return 0;
+}
+
+// At the program's end the window goes with its thread, so that no line another
+// program is sending is left half taken while the process ends.
+void EndTraceWindow()
+{
+    if (g_thread == nullptr)
+        return;
+    PostThreadMessageA(g_threadId, WM_QUIT, 0, 0);
+    WaitForSingleObject(g_thread, 2000);
+    CloseHandle(g_thread);
+    g_thread = nullptr;
 }
 }  // namespace
 
@@ -88,11 +106,12 @@ bool ClientTraceWindow::Open()
     opening.ready = CreateEventA(nullptr, TRUE, FALSE, nullptr);
     if (opening.ready == nullptr)
         return false;
-    // The thread runs until the program ends; it holds nothing the program must free.
-    HANDLE thread = CreateThread(nullptr, 0, TraceWindowThread, &opening, 0, nullptr);
+    // The thread runs until the program ends.
+    HANDLE thread = CreateThread(nullptr, 0, TraceWindowThread, &opening, 0, &g_threadId);
     if (thread != nullptr) {
         WaitForSingleObject(opening.ready, INFINITE);
-        CloseHandle(thread);
+        g_thread = thread;
+        std::atexit(EndTraceWindow);
     }
     CloseHandle(opening.ready);
     return thread != nullptr && opening.opened;

@@ -11,6 +11,7 @@
 
 #include <windows.h>
 
+#include <algorithm>
 #include <string>
 #include <thread>
 #include <vector>
@@ -63,7 +64,9 @@ TEST_F(TraceCheck, AnUnboundHookSendsOneTraceLineAndTheCheckNamesIt)
     EXPECT_EQ(0, host.deliberatelyUnbound ? host.deliberatelyUnbound() : 0);
     EXPECT_EQ(0, answers);
 
-    EXPECT_EQ((std::vector<std::string>{"unbound hook: TestHost.deliberatelyUnbound"}), window->LinesFrom(first));
+    // Other programs' trace lines may come in between; the hook's line comes once.
+    const std::vector<std::string> lines = window->LinesFrom(first);
+    EXPECT_EQ(1, std::count(lines.begin(), lines.end(), "unbound hook: TestHost.deliberatelyUnbound"));
     EXPECT_EQ((std::vector<std::string>{"TestHost.deliberatelyUnbound"}), check.Reported());
     EXPECT_EQ((std::vector<std::string>{"TestHost.deliberatelyUnbound"}), check.Unlisted());
 
