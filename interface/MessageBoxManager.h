@@ -100,10 +100,13 @@ public:
     int leftDragX = 0, leftDragY = 0, rightDragX = 0, rightDragY = 0;
     // The drawing hooks: a picture of the interface archive at (x, y), stretched to
     // (width, height) when those are positive; a text line, clipped when clip is positive.
+    // BindCanvas sets them and measureText below; a manager without a canvas (the select
+    // screen's draws with its own pictures) has them unset on purpose, so they are plain
+    // functions that report nothing.
     void Image(const char* name, int x, int y, int width = 0, int height = 0) const;
     void Text(const std::string& text, int x, int y, uint32_t colour, int clip) const;
-    CHook<void(const char* name, int x, int y, int width, int height)> drawImage{"MessageBoxes.drawImage"};
-    CHook<void(const std::string& text, int x, int y, uint32_t colour, int clip)> drawText{"MessageBoxes.drawText"};
+    std::function<void(const char* name, int x, int y, int width, int height)> drawImage;
+    std::function<void(const std::string& text, int x, int y, uint32_t colour, int clip)> drawText;
     // Sound at the own craft's position: 81 when a box opens, 89 when it goes.
     CHook<void(int sound)> playSound{"MessageBoxes.playSound"};
     // The input method's candidate list: its owner (2 a box's text field, 5 the select
@@ -128,8 +131,8 @@ public:
     CHook<int()> gameState{"MessageBoxes.gameState"};
     CHook<float()> frameSeconds{"MessageBoxes.frameSeconds"};
     CHook<void(int* x, int* y)> mirrorPoint{"MessageBoxes.mirrorPoint"};
-    // Width in pixels of a line of the box font (unset: 6 pixels a byte).
-    CHook<int(const std::string& line)> measureText{"MessageBoxes.measureText"};
+    // Width in pixels of a line of the box font (unset, without a canvas: 6 pixels a byte).
+    std::function<int(const std::string& line)> measureText;
     // The interface root.
     CHook<void(int type)> bringToFront{"MessageBoxes.bringToFront"};
     CHook<int()> frontWindow{"MessageBoxes.frontWindow"};

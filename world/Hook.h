@@ -11,6 +11,7 @@
 // the function, so each member keeps its own name. Portable: no Windows header.
 #include "world/UnboundHook.h"
 
+#include <atomic>
 #include <cstddef>
 #include <functional>
 #include <type_traits>
@@ -26,8 +27,8 @@ class CHook<R(Args...)> : public std::function<R(Args...)>
 
 public:
     explicit CHook(const char* name) : name_(name) {}
-    CHook(const CHook&) = default;
-    CHook(CHook&&) = default;
+    CHook(const CHook& other) : Function(static_cast<const Function&>(other)), name_(other.name_) {}
+    CHook(CHook&& other) : Function(std::move(static_cast<Function&>(other))), name_(other.name_) {}
     ~CHook() = default;
 
     CHook& operator=(const CHook& other)
@@ -52,14 +53,14 @@ public:
     {
         const bool bound = Bound();
         if (!bound)
-            ReportUnboundHook(name_);
+            Report();
         return bound;
     }
 
     R operator()(Args... args) const
     {
         if (!Bound())
-            ReportUnboundHook(name_);
+            Report();
         return Function::operator()(std::forward<Args>(args)...);
     }
 
@@ -73,5 +74,17 @@ public:
     friend bool operator!=(std::nullptr_t, const CHook& hook) { return static_cast<bool>(hook); }
 
 private:
+    // An unbound hook asked every frame reports through the module only once for each
+    // generation of reports.
+    void Report() const
+    {
+        const unsigned generation = UnboundHookGeneration();
+        if (reportedIn_.load(std::memory_order_relaxed) == generation + 1)
+            return;
+        ReportUnboundHook(name_);
+        reportedIn_.store(generation + 1, std::memory_order_relaxed);
+    }
+
     const char* name_;
+    mutable std::atomic<unsigned> reportedIn_{0};   // the generation of its report, plus one; 0: none
 };

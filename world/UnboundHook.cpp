@@ -1,5 +1,6 @@
 #include "world/UnboundHook.h"
 
+#include <atomic>
 #include <mutex>
 #include <unordered_set>
 
@@ -10,9 +11,14 @@ constexpr char kPrefix[] = "unbound hook: ";
 struct Reports {
     std::mutex lock;
     UnboundHookSink sink = nullptr;
+    // The names' texts already seen, and the addresses they were passed at: a default
+    // that runs every frame costs a lookup of its address, without a copy of its name.
     std::unordered_set<std::string> seen;
+    std::unordered_set<const void*> seenAt;
     std::vector<std::string> order;
 };
+
+std::atomic<unsigned> g_generation{0};
 
 // Made once and never destroyed: a default may still run in a destructor of a static
 // object after this file's statics would have gone.
@@ -45,6 +51,9 @@ void ReportUnboundHook(const char* name)
     UnboundHookSink sink = nullptr;
     {
         std::lock_guard<std::mutex> hold(state.lock);
+        if (!state.seenAt.insert(name).second)
+            return;
+        // The same text may come from another address (one per translation unit).
         if (!state.seen.insert(name).second)
             return;
         state.order.push_back(name);
@@ -66,7 +75,14 @@ void ForgetReportedUnboundHooks()
     Reports& state = State();
     std::lock_guard<std::mutex> hold(state.lock);
     state.seen.clear();
+    state.seenAt.clear();
     state.order.clear();
+    g_generation.fetch_add(1);
+}
+
+unsigned UnboundHookGeneration()
+{
+    return g_generation.load(std::memory_order_relaxed);
 }
 
 std::string UnboundHookLine(const std::string& name)

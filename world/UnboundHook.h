@@ -15,6 +15,8 @@ using UnboundHookSink = void (*)(const char* line);
 
 // Sets (or with null, removes) the sink and hands it every name reported so far.
 void SetUnboundHookSink(UnboundHookSink sink);
+// `name` must live as long as the program (a string literal): it is known again by its
+// address.
 void ReportUnboundHook(const char* name);
 
 // The names reported in this process so far, in the order of their first report.
@@ -22,6 +24,9 @@ std::vector<std::string> ReportedUnboundHooks();
 // Forgets the names reported so far, so that each is reported again at its next call:
 // for test programs that run several clients one after the other in one process.
 void ForgetReportedUnboundHooks();
+// Counts the forgettings: a hook that has reported in the current generation need not
+// ask again.
+unsigned UnboundHookGeneration();
 
 // The line a report writes, and the name in such a line ("" when it is none).
 std::string UnboundHookLine(const std::string& name);

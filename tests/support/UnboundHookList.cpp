@@ -209,6 +209,8 @@ const ListedUnboundHook kNoWorkItemYet[] = {
     {"ShowHelpTipOfStats", "the help window's tips"},
     {"MainInterface.helpWindowSetting", "the character's help-window word"},
     {"MainInterface.blockingBoxOpen", "the message boxes of kinds 32, 76 and 77"},
+    {"MessageBoxes.playSound", "the select screen's message boxes: their open and close sounds"},
+    {"MessageBoxes.setMessageBoxOpen", "the select screen's message boxes: the application's box-open flag"},
     {"StatusBar.hideWarnings", "the status bar's warnings"},
     {"StatusBar.premiumHappyHour", "the status bar's premium happy hour"},
     {"StatusBar.influenceBonus", "the status bar's influence bonus"},

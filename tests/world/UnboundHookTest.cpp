@@ -175,10 +175,17 @@ TEST_F(UnboundHooks, ASinkSetLateGetsTheNamesReportedBeforeIt)
     EXPECT_EQ((std::vector<std::string>{"unbound hook: CameraShake"}), Lines());
     host.CameraShake();
     EXPECT_EQ(1u, Lines().size());
-    // Forgotten names are reported again at their next call.
+    // Forgotten names are reported again at their next call, a named hook's too.
+    TestHooks hooks;
+    EXPECT_FALSE(static_cast<bool>(hooks.ping));
+    EXPECT_FALSE(static_cast<bool>(hooks.ping));
+    EXPECT_EQ(2u, Lines().size());
     ForgetReportedUnboundHooks();
     host.CameraShake();
-    EXPECT_EQ(2u, Lines().size());
+    EXPECT_FALSE(static_cast<bool>(hooks.ping));
+    EXPECT_EQ((std::vector<std::string>{"unbound hook: CameraShake", "unbound hook: TestHooks.ping",
+                                        "unbound hook: CameraShake", "unbound hook: TestHooks.ping"}),
+              Lines());
 }
 
 TEST(UnboundHookLines, TheNameIsReadBackFromATraceLine)
