@@ -11,6 +11,7 @@
 // (HP, DP, SP, EP, level) have no place in the other character's record yet and stay in
 // the kept unit.
 #include "gamedata/FormationManager.h"
+#include "world/UnboundHook.h"
 
 #include <map>
 #include <memory>
@@ -49,12 +50,12 @@ public:
     FormationUnit* FindUnitByClientIndex(uint16_t clientIndex) override;
     void UnitChanged(FormationUnit& unit) override;
     // The community window keeps no reject list yet: nobody is on it.
-    bool IsOnRejectList(const char*) override { return false; }
+    bool IsOnRejectList(const char*) override { ReportUnboundHook("FormationHost.IsOnRejectList"); return false; }
     void AskJoinFormation(const char* name, uint32_t idLow, uint32_t idHigh) override;
     // The formation window and the voice chat are not built yet.
-    void SetFormationWindowShown(int) override {}
-    void TickFormationWindow(float) override {}
-    void CloseFormationVoiceChat() override {}
+    void SetFormationWindowShown(int) override { ReportUnboundHook("FormationHost.SetFormationWindowShown"); }
+    void TickFormationWindow(float) override { ReportUnboundHook("FormationHost.TickFormationWindow"); }
+    void CloseFormationVoiceChat() override { ReportUnboundHook("FormationHost.CloseFormationVoiceChat"); }
     // The main interface's left panel on its formation page.
     void OpenFormationPage() override;
     void ClearFightFlags() override;

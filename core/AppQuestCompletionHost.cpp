@@ -6,6 +6,7 @@
 #include "gamedata/ItemStore.h"
 #include "gamedata/QuestManager.h"
 #include "units/PlayerShip.h"
+#include "world/UnboundHook.h"
 
 CAppQuestCompletionHost::CAppQuestCompletionHost(CQuestManager* questManager, CPlayerShip* ownShip)
     : quests(questManager), ship(ownShip)
@@ -43,6 +44,7 @@ bool CAppQuestCompletionHost::CurrentQuest(QuestCompletionTerms& terms)
 // The main interface keeps no pending-kill count yet.
 int32_t CAppQuestCompletionHost::PendingKillCount()
 {
+    ReportUnboundHook("QuestCompletionHost.PendingKillCount");
     return 0;
 }
 

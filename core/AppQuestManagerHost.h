@@ -5,6 +5,7 @@
 // The city frame, the new-mission notice's list and the help window's tips are not built
 // yet, so their parts answer "none".
 #include "gamedata/QuestManager.h"
+#include "world/UnboundHook.h"
 
 class CGameApp;
 
@@ -20,14 +21,17 @@ public:
     void WriteFieldMessage(uint16_t type, const void* body, size_t length) override;
     void AddSystemMessage(const char* text, uint32_t colour, int lineKind) override;
     int32_t MissionTimerSecondsLeft() override;
-    bool HasCityFrame() override { return false; }
-    void ClearMissionBoard() override {}
-    void AddMissionBoardEntry(const CQuestRecord&) override {}
-    void SetNpcText(const char*, int) override {}
+    bool HasCityFrame() override { ReportUnboundHook("QuestManagerHost.HasCityFrame"); return false; }
+    void ClearMissionBoard() override { ReportUnboundHook("QuestManagerHost.ClearMissionBoard"); }
+    void AddMissionBoardEntry(const CQuestRecord&) override
+    {
+        ReportUnboundHook("QuestManagerHost.AddMissionBoardEntry");
+    }
+    void SetNpcText(const char*, int) override { ReportUnboundHook("QuestManagerHost.SetNpcText"); }
     const BuildingNpcInfo* FindBuildingNpcByNpcIndex(uint32_t npcIndex) override;
     const char* MapName(uint16_t mapIndex) override;
-    bool ShowNextNewMission() override { return false; }
-    void OfferHelpTip(int) override {}
+    bool ShowNextNewMission() override { ReportUnboundHook("QuestManagerHost.ShowNextNewMission"); return false; }
+    void OfferHelpTip(int) override { ReportUnboundHook("QuestManagerHost.OfferHelpTip"); }
     void FatalClose(const char* text) override;
     void Trace(const std::string& line) override;
 

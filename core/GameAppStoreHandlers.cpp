@@ -20,6 +20,7 @@
 #include "interface/SystemMessageSink.h"
 #include "net/FieldWinSocket.h"
 #include "units/PlayerShip.h"
+#include "world/UnboundHook.h"
 
 #include <memory>
 
@@ -73,11 +74,27 @@ public:
             ship->SaveWeaponTimers(int(slot));
     }
     // The craft's weapons are made with the weapon work; until then it has none.
-    bool HasWeapon(WeaponSlot) override { return false; }
-    void MountWeapon(WeaponSlot, CItemInstance*, float, bool) override {}
-    void DeleteWeapon(WeaponSlot) override {}
-    void ClearOwnShotTargets() override {}
-    void SetSkillWeaponKind(uint8_t) override {}
+    bool HasWeapon(WeaponSlot) override
+    {
+        ReportUnboundHook("ItemStoreHost.HasWeapon");
+        return false;
+    }
+    void MountWeapon(WeaponSlot, CItemInstance*, float, bool) override
+    {
+        ReportUnboundHook("ItemStoreHost.MountWeapon");
+    }
+    void DeleteWeapon(WeaponSlot) override
+    {
+        ReportUnboundHook("ItemStoreHost.DeleteWeapon");
+    }
+    void ClearOwnShotTargets() override
+    {
+        ReportUnboundHook("ItemStoreHost.ClearOwnShotTargets");
+    }
+    void SetSkillWeaponKind(uint8_t) override
+    {
+        ReportUnboundHook("ItemStoreHost.SetSkillWeaponKind");
+    }
     void SetColour(uint32_t colour, bool bothWords) override
     {
         if (CPlayerShip* ship = app_.ship)
@@ -93,8 +110,14 @@ public:
             ship->modelNumber = modelNumber;
     }
     // The own craft keeps no mount objects yet (they come with its unit base).
-    void CreateMountEffects(int, uint32_t) override {}
-    void RemoveMountEffects(int) override {}
+    void CreateMountEffects(int, uint32_t) override
+    {
+        ReportUnboundHook("ItemStoreHost.CreateMountEffects");
+    }
+    void RemoveMountEffects(int) override
+    {
+        ReportUnboundHook("ItemStoreHost.RemoveMountEffects");
+    }
     void SetRadar(CItemInstance* radar) override
     {
         if (CPlayerShip* ship = app_.ship)
@@ -131,7 +154,10 @@ public:
         if (app_.fieldSocket != nullptr)
             app_.fieldSocket->Write(bytes, static_cast<int>(length));
     }
-    void HandSkillRecord(const uint8_t*, const ItemInfo*) override {}
+    void HandSkillRecord(const uint8_t*, const ItemInfo*) override
+    {
+        ReportUnboundHook("ItemStoreHost.HandSkillRecord");
+    }
     int32_t CheckQuestCompletion() override
     {
         CAppQuestCompletionHost host(app_.quests, app_.ship);
@@ -150,13 +176,35 @@ public:
     {
         return app_.interfaceRoot != nullptr && app_.interfaceRoot->HasMainInterface();
     }
-    bool HasInventoryWindow() override { return false; }
-    void SetMoney(int64_t, uint64_t) override {}
-    void AddMoney(int64_t, uint64_t) override {}
-    void RefreshGrid() override {}
-    void ClampScroll() override {}
-    void ScrollToLastRow() override {}
-    void CloseItemTooltip() override {}
+    bool HasInventoryWindow() override
+    {
+        ReportUnboundHook("ItemStoreHost.HasInventoryWindow");
+        return false;
+    }
+    void SetMoney(int64_t, uint64_t) override
+    {
+        ReportUnboundHook("ItemStoreHost.SetMoney");
+    }
+    void AddMoney(int64_t, uint64_t) override
+    {
+        ReportUnboundHook("ItemStoreHost.AddMoney");
+    }
+    void RefreshGrid() override
+    {
+        ReportUnboundHook("ItemStoreHost.RefreshGrid");
+    }
+    void ClampScroll() override
+    {
+        ReportUnboundHook("ItemStoreHost.ClampScroll");
+    }
+    void ScrollToLastRow() override
+    {
+        ReportUnboundHook("ItemStoreHost.ScrollToLastRow");
+    }
+    void CloseItemTooltip() override
+    {
+        ReportUnboundHook("ItemStoreHost.CloseItemTooltip");
+    }
     // The shops' equipment preview lives in the main interface.
     void ClearPreviewItem(int position) override
     {
@@ -170,9 +218,20 @@ public:
     }
 
     // The store list.
-    size_t AddWarehouseItem(const uint8_t*) override { return 0; }
-    bool WarehouseOpen() override { return false; }
-    void RefreshWarehouseList() override {}
+    size_t AddWarehouseItem(const uint8_t*) override
+    {
+        ReportUnboundHook("StoreListHost.AddWarehouseItem");
+        return 0;
+    }
+    bool WarehouseOpen() override
+    {
+        ReportUnboundHook("StoreListHost.WarehouseOpen");
+        return false;
+    }
+    void RefreshWarehouseList() override
+    {
+        ReportUnboundHook("StoreListHost.RefreshWarehouseList");
+    }
     void EndServerWait() override
     {
         app_.waitMarkHidden = 1;
@@ -183,9 +242,18 @@ public:
         if (CPlayerShip* ship = app_.ship)
             ship->RecalcParameter(kind);
     }
-    void RefreshInventoryGrid() override {}
-    void RefreshSkillList() override {}
-    void LoadQuickSlots() override {}
+    void RefreshInventoryGrid() override
+    {
+        ReportUnboundHook("StoreListHost.RefreshInventoryGrid");
+    }
+    void RefreshSkillList() override
+    {
+        ReportUnboundHook("StoreListHost.RefreshSkillList");
+    }
+    void LoadQuickSlots() override
+    {
+        ReportUnboundHook("StoreListHost.LoadQuickSlots");
+    }
     // The own character record's stat parts with the gear's share.
     CharacterStatParts OwnStats() override
     {

@@ -10,6 +10,7 @@
 #include "core/GameApp.h"
 #include "core/ImmLoader.h"
 #include "core/KeySettings.h"
+#include "world/UnboundHook.h"
 
 // Held for the whole run; its existence tells a second start that a client runs.
 HANDLE g_hSingleInstanceMutex = nullptr;
@@ -17,6 +18,12 @@ HANDLE g_hSingleInstanceMutex = nullptr;
 namespace
 {
 const char kMutexName[] = "Quorvan_R";
+
+// A host hook the client left unbound names itself once in the debug trace.
+void TraceUnboundHook(const char* line)
+{
+    DbgOut("%s", line);
+}
 
 template <size_t N>
 void CopyField(char (&to)[N], const char* from)
@@ -103,6 +110,7 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR commandLine, int)
     if (action == ClientArgCountAction::Refuse)
         return 0;
 
+    SetUnboundHookSink(TraceUnboundHook);
     CKeySettings& keys = CKeySettings::Global();
     if (!keys.LoadFile(CKeySettings::kFileName))
         DbgOut("keys.ini not loaded: %s", keys.error().c_str());

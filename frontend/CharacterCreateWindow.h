@@ -9,6 +9,7 @@
 #include "frontend/CharacterCreateRules.h"
 #include "interface/HudCanvas.h"
 #include "interface/UiWindow.h"
+#include "world/Hook.h"
 
 #include <cstdint>
 #include <functional>
@@ -22,27 +23,27 @@ class CCharacterSelectScreen;
 extern HudCanvasFactory g_characterCreateCanvasFactory;
 
 // What the window needs of the application, bound once by it (tests bind their own).
-// Unset members do nothing (or give 0).
+// Unset members do nothing (or give 0) and name themselves once in the trace.
 struct CharacterCreateServices
 {
-    std::function<int(uint16_t type, const void* body, size_t length)> writeFieldMessage;
-    std::function<void(int ready)> setInputReady;     // the request-pending wait (0 = waiting)
-    std::function<void()> resetChatInput;             // clears the text input
-    std::function<void(int state)> setGameState;
-    std::function<void()> killEffectObjects;
-    std::function<uint32_t()> accountNumber;          // from the login answer
-    std::function<uint16_t()> languageId;             // the system language
+    CHook<int(uint16_t type, const void* body, size_t length)> writeFieldMessage{"CreateWindow.writeFieldMessage"};
+    CHook<void(int ready)> setInputReady{"CreateWindow.setInputReady"};   // the request-pending wait (0 = waiting)
+    CHook<void()> resetChatInput{"CreateWindow.resetChatInput"};          // clears the text input
+    CHook<void(int state)> setGameState{"CreateWindow.setGameState"};
+    CHook<void()> killEffectObjects{"CreateWindow.killEffectObjects"};
+    CHook<uint32_t()> accountNumber{"CreateWindow.accountNumber"};   // from the login answer
+    CHook<uint16_t()> languageId{"CreateWindow.languageId"};         // the system language
     // The text in the system code page as UTF-16 units; false when it does not convert.
-    std::function<bool(const char* text, std::u16string& units)> toUtf16;
+    CHook<bool(const char* text, std::u16string& units)> toUtf16{"CreateWindow.toUtf16"};
     // The banned-word filter (colour escapes out, words masked in place): the match count.
-    std::function<int(char* text)> bannedWords;
-    std::function<void(int sound)> playSound;         // no position
-    std::function<float()> frameSeconds;
-    std::function<void(int* x, int* y)> mirrorPoint;  // the mouse-mirror rule
+    CHook<int(char* text)> bannedWords{"CreateWindow.bannedWords"};
+    CHook<void(int sound)> playSound{"CreateWindow.playSound"};   // no position
+    CHook<float()> frameSeconds{"CreateWindow.frameSeconds"};
+    CHook<void(int* x, int* y)> mirrorPoint{"CreateWindow.mirrorPoint"};   // the mouse-mirror rule
     // The text-input owner (4: this window's name) and the input method's candidate list
     // drawn with its top-left corner at (x, y).
-    std::function<int()> imeOwner;
-    std::function<void(float x, float y)> drawImeCandidates;
+    CHook<int()> imeOwner{"CreateWindow.imeOwner"};
+    CHook<void(float x, float y)> drawImeCandidates{"CreateWindow.drawImeCandidates"};
 };
 extern CharacterCreateServices g_characterCreateServices;
 
@@ -104,14 +105,18 @@ public:
     static float NameY(int screenHeight) { return static_cast<float>(screenHeight - 120); }
 
     // What the window needs of its owner and of the select scene; the select screen sets
-    // them when it makes the window. Unset members do nothing.
+    // them when it makes the window. Unset members do nothing and name themselves once in
+    // the trace.
     struct OwnerHooks
     {
-        std::function<void(uint32_t index)> setCursorPicture;    // the screen's cursor picture
-        std::function<void(int mode)> setSceneMode;               // the select scene's SetMode
-        std::function<void()> clearSceneModelsBuilt;              // the scene's models-built flag
+        // The screen's cursor picture.
+        CHook<void(uint32_t index)> setCursorPicture{"CreateWindow.hooks.setCursorPicture"};
+        // The select scene's SetMode.
+        CHook<void(int mode)> setSceneMode{"CreateWindow.hooks.setSceneMode"};
+        // The scene's models-built flag.
+        CHook<void()> clearSceneModelsBuilt{"CreateWindow.hooks.clearSceneModelsBuilt"};
         // The face picture of the screen's face cache at (x, y); 1 when drawn.
-        std::function<int(int32_t face, float x, float y)> drawFace;
+        CHook<int(int32_t face, float x, float y)> drawFace{"CreateWindow.hooks.drawFace"};
     } hooks;
 
     CCharacterSelectScreen* owner = nullptr;

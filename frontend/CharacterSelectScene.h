@@ -7,6 +7,7 @@
 // meshes and the camera reach the device through the hooks below.
 #include "frontend/SelectScreenOwner.h"
 #include "units/VectorMath.h"
+#include "world/Hook.h"
 #include "world/NodeBase.h"
 
 #include <cstdint>
@@ -32,20 +33,20 @@ public:
 };
 
 // What the device side gives the scene; unset members leave the stage undrawn and the
-// camera to the caller.
+// camera to the caller, and name themselves once in the trace.
 struct SelectSceneDeviceHooks
 {
-    std::function<std::unique_ptr<CSelectStageMesh>()> makeStageMesh;
+    CHook<std::unique_ptr<CSelectStageMesh>()> makeStageMesh{"SelectScene.makeStageMesh"};
     // Stage render states: alpha blending and alpha test off, Z buffer, lighting and
     // normal normalisation on.
-    std::function<void()> setStageRenderStates;
+    CHook<void()> setStageRenderStates{"SelectScene.setStageRenderStates"};
     // Hands the camera's view and projection to the device and the game camera.
-    std::function<void(const Mat4& view, const Mat4& projection)> setCamera;
+    CHook<void(const Mat4& view, const Mat4& projection)> setCamera{"SelectScene.setCamera"};
     // Gives the game camera's view camera the same view and projection parameters (the
     // effects cull and face by it).
-    std::function<void(const Vec3& eye, const Vec3& lookAt, const Vec3& up, float fieldOfView, float aspect,
+    CHook<void(const Vec3& eye, const Vec3& lookAt, const Vec3& up, float fieldOfView, float aspect,
                        float nearPlane, float farPlane)>
-        setViewCamera;
+        setViewCamera{"SelectScene.setViewCamera"};
 };
 extern SelectSceneDeviceHooks g_selectSceneDevice;
 

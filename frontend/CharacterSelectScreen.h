@@ -10,6 +10,7 @@
 #include "frontend/SelectScreenOwner.h"
 #include "handlers/CharacterRecords.h"
 #include "interface/TracedWindow.h"
+#include "world/Hook.h"
 
 #include <cstdint>
 #include <functional>
@@ -40,48 +41,50 @@ public:
     static constexpr const char* kPrologueArchive = "Prolog.tex";
 
     // What the screen reads and calls of the application. Unset members do nothing
-    // (reads give 0 or null).
+    // (reads give 0 or null) and name themselves once in the trace.
     struct Host {
-        std::function<int()> gameState;
-        std::function<void(int state)> setGameState;
-        std::function<void(int ready)> setInputReady;       // the input-ready flag
-        std::function<void(float phase)> setWaitPhase;      // the waiting indicator's phase
-        std::function<uint32_t()> accountNumber;            // from the login answer
+        CHook<int()> gameState{"SelectScreen.gameState"};
+        CHook<void(int state)> setGameState{"SelectScreen.setGameState"};
+        CHook<void(int ready)> setInputReady{"SelectScreen.setInputReady"};   // the input-ready flag
+        CHook<void(float phase)> setWaitPhase{"SelectScreen.setWaitPhase"};   // the waiting indicator's phase
+        CHook<uint32_t()> accountNumber{"SelectScreen.accountNumber"};        // from the login answer
         // Type and body on the field socket; 1 when written.
-        std::function<int(uint16_t type, const void* body, size_t length)> writeField;
-        std::function<const ItemInfo*(uint32_t itemNumber)> itemInfo;
-        std::function<float()> frameSeconds;
-        std::function<int()> screenWidth;
-        std::function<int()> screenHeight;
-        std::function<void(int* x, int* y)> mirrorPoint;
-        std::function<void(int sound)> playSound;           // without position
-        std::function<int()> machineLevel;                  // the detail level 0 to 2
-        std::function<void()> killEffectObjects;            // the preview bodies go
-        std::function<void()> postCloseMainWindow;          // WM_CLOSE posted, not sent
-        std::function<void()> resetChatInput;               // the text input cleared
+        CHook<int(uint16_t type, const void* body, size_t length)> writeField{"SelectScreen.writeField"};
+        CHook<const ItemInfo*(uint32_t itemNumber)> itemInfo{"SelectScreen.itemInfo"};
+        CHook<float()> frameSeconds{"SelectScreen.frameSeconds"};
+        CHook<int()> screenWidth{"SelectScreen.screenWidth"};
+        CHook<int()> screenHeight{"SelectScreen.screenHeight"};
+        CHook<void(int* x, int* y)> mirrorPoint{"SelectScreen.mirrorPoint"};
+        CHook<void(int sound)> playSound{"SelectScreen.playSound"};              // without position
+        CHook<int()> machineLevel{"SelectScreen.machineLevel"};                  // the detail level 0 to 2
+        CHook<void()> killEffectObjects{"SelectScreen.killEffectObjects"};       // the preview bodies go
+        CHook<void()> postCloseMainWindow{"SelectScreen.postCloseMainWindow"};   // WM_CLOSE posted, not sent
+        CHook<void()> resetChatInput{"SelectScreen.resetChatInput"};             // the text input cleared
         // The record becomes the own character's (craft, IM socket copy, name text).
-        std::function<void(const CharacterRecord& record)> becomeOwnCharacter;
+        CHook<void(const CharacterRecord& record)> becomeOwnCharacter{"SelectScreen.becomeOwnCharacter"};
         // Loading screen re-initialised and restored through the root.
-        std::function<void()> initLoadingScreen;
+        CHook<void()> initLoadingScreen{"SelectScreen.initLoadingScreen"};
         // The old map-loading thread deleted, a new one stored and started.
-        std::function<void()> startMapLoader;
+        CHook<void()> startMapLoader{"SelectScreen.startMapLoader"};
         // Plays "Prolog.tex" with end action 1 (SendTutorialSkip at its end).
-        std::function<void(const char* archiveName)> playPrologue;
+        CHook<void(const char* archiveName)> playPrologue{"SelectScreen.playPrologue"};
         // The tutorial skipped: running 0, mission window after the tutorial 1.
-        std::function<void()> tutorialSkipped;
-        std::function<void(int on)> setSpecular;
+        CHook<void()> tutorialSkipped{"SelectScreen.tutorialSkipped"};
+        CHook<void(int on)> setSpecular{"SelectScreen.setSpecular"};
         // The text-input owner (5: the delete question's name) and the input method's
         // candidate list drawn with its top-left corner at (x, y).
-        std::function<int()> imeOwner;
-        std::function<void(float x, float y)> drawImeCandidates;
+        CHook<int()> imeOwner{"SelectScreen.imeOwner"};
+        CHook<void(float x, float y)> drawImeCandidates{"SelectScreen.drawImeCandidates"};
         // The face cache ("face.tex"): made, its device steps, a picture by number (1 when
         // drawn).
-        std::function<CUiWindow*(const char* archiveName)> makeImageCache;
-        std::function<int(CUiWindow* cache, int number, int x, int y, uint32_t colour)> drawCachedImage;
+        CHook<CUiWindow*(const char* archiveName)> makeImageCache{"SelectScreen.makeImageCache"};
+        CHook<int(CUiWindow* cache, int number, int x, int y, uint32_t colour)> drawCachedImage{
+            "SelectScreen.drawCachedImage"};
         // The texture folder followed by the file name (".\\Res-Tex\\" when unset).
-        std::function<std::string(const char* fileName)> texturePath;
+        CHook<std::string(const char* fileName)> texturePath{"SelectScreen.texturePath"};
         // Gives the screen's message-box manager what it needs (screen, sockets, answers);
-        // unset: the interface root's binder (g_bindBoxHooks).
+        // unset: the interface root's binder (g_bindBoxHooks). Left unset on purpose by the
+        // client, so a plain function that reports nothing.
         std::function<void(CMessageBoxManager* manager)> bindBoxes;
     };
     Host host;

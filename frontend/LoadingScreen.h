@@ -9,6 +9,7 @@
 // host hooks, which the application binds (g_bindLoadingScreen) and tests fill themselves.
 #include "frontend/LoadingScreenMessages.h"
 #include "interface/TracedWindow.h"
+#include "world/Hook.h"
 
 #include <cstdint>
 #include <functional>
@@ -55,46 +56,54 @@ public:
     // The background entry name for a "loadcount" of `count` (0: unusable) and a draw r.
     static std::string BackgroundName(int count, int draw);
 
+    // What the screen needs of the application; an unset hook names itself once in the
+    // trace when it is asked for or called.
     struct Host {
         // The texture folder, read at each loading; unset: ".\\Res-Tex\\".
-        std::function<std::string()> textureFolder;
-        // A uniform draw from 0 to n - 1 (n >= 1); unset: rand() % n.
+        CHook<std::string()> textureFolder{"LoadingScreen.textureFolder"};
+        // A uniform draw from 0 to n - 1 (n >= 1); unset: rand() % n, which is what the
+        // client wants (tests set their own), so a plain function that reports nothing.
         std::function<int(int n)> random;
         // An image control on the bytes (borrowed: they stay with the entry); null: none.
-        std::function<CNodeBase*(const void* data, uint32_t size)> makePicture;
+        CHook<CNodeBase*(const void* data, uint32_t size)> makePicture{"LoadingScreen.makePicture"};
         // Scale and position of a picture before it draws.
-        std::function<void(CNodeBase* picture, float x, float y, float scaleX, float scaleY)> placePicture;
-        std::function<int()> screenWidth;
+        CHook<void(CNodeBase* picture, float x, float y, float scaleX, float scaleY)> placePicture{
+            "LoadingScreen.placePicture"};
+        CHook<int()> screenWidth{"LoadingScreen.screenWidth"};
         // The conditions of the entry sequence.
-        std::function<bool()> terrainExists;
-        std::function<bool()> mapLoaderRunning;
-        std::function<bool()> fieldConnected;
-        std::function<bool()> crossServerWarpPending;
-        std::function<void(LoadingEntryFacts* facts)> entryFacts;
+        CHook<bool()> terrainExists{"LoadingScreen.terrainExists"};
+        CHook<bool()> mapLoaderRunning{"LoadingScreen.mapLoaderRunning"};
+        CHook<bool()> fieldConnected{"LoadingScreen.fieldConnected"};
+        CHook<bool()> crossServerWarpPending{"LoadingScreen.crossServerWarpPending"};
+        CHook<void(LoadingEntryFacts* facts)> entryFacts{"LoadingScreen.entryFacts"};
         // The sockets: whole messages (type first), a bare type, a type with its body.
-        std::function<int(const void* message, int length)> writeIm;
-        std::function<int(const void* message, int length)> writeField;
-        std::function<int(uint16_t type)> writeFieldType;
-        std::function<int(uint16_t type, const void* body, int length)> writeFieldMessage;
+        CHook<int(const void* message, int length)> writeIm{"LoadingScreen.writeIm"};
+        CHook<int(const void* message, int length)> writeField{"LoadingScreen.writeField"};
+        CHook<int(uint16_t type)> writeFieldType{"LoadingScreen.writeFieldType"};
+        CHook<int(uint16_t type, const void* body, int length)> writeFieldMessage{"LoadingScreen.writeFieldMessage"};
         // Arrival after a warp on the same field server, step by step; unset steps are
         // skipped.
-        std::function<void()> resetFrameAccumulator;
-        std::function<bool()> sceneIsCity;
-        std::function<void(int state)> setGameState;
-        std::function<void()> rebuildCityFrame;          // invalidate, delete, create, restore
-        std::function<void()> clearStatusIcons;          // every bit of the unit status icons
-        std::function<void()> requestBuildingList;       // for the own character's map
-        std::function<void()> resetOwnCraft;             // the avatar's or the ship's reset
-        std::function<void()> refreshEquipmentModels;
-        std::function<void()> setupLights;
-        std::function<void(float x, float y, float z)> placeShip;
-        std::function<void()> dropPlacedEffect;          // the object placed ahead of the ship
-        std::function<int()> attachLandingEffect;        // effect 1000005 on the ship: 1 attached
-        std::function<void()> startLandingApproach;      // effect state, sound 68, state 4, effect 1100014
-        std::function<void()> landAtOnce;                // state 5 (landed)
-        std::function<void()> clearEffectObjects;
-        std::function<void()> startWarpObjectPath;
-        std::function<bool()> tutorialRunning;
+        CHook<void()> resetFrameAccumulator{"LoadingScreen.resetFrameAccumulator"};
+        CHook<bool()> sceneIsCity{"LoadingScreen.sceneIsCity"};
+        CHook<void(int state)> setGameState{"LoadingScreen.setGameState"};
+        // Invalidate, delete, create, restore.
+        CHook<void()> rebuildCityFrame{"LoadingScreen.rebuildCityFrame"};
+        CHook<void()> clearStatusIcons{"LoadingScreen.clearStatusIcons"};         // every bit of the unit status icons
+        CHook<void()> requestBuildingList{"LoadingScreen.requestBuildingList"};   // for the own character's map
+        CHook<void()> resetOwnCraft{"LoadingScreen.resetOwnCraft"};               // the avatar's or the ship's reset
+        CHook<void()> refreshEquipmentModels{"LoadingScreen.refreshEquipmentModels"};
+        CHook<void()> setupLights{"LoadingScreen.setupLights"};
+        CHook<void(float x, float y, float z)> placeShip{"LoadingScreen.placeShip"};
+        // The object placed ahead of the ship.
+        CHook<void()> dropPlacedEffect{"LoadingScreen.dropPlacedEffect"};
+        // Effect 1000005 on the ship: 1 attached.
+        CHook<int()> attachLandingEffect{"LoadingScreen.attachLandingEffect"};
+        // Effect state, sound 68, state 4, effect 1100014.
+        CHook<void()> startLandingApproach{"LoadingScreen.startLandingApproach"};
+        CHook<void()> landAtOnce{"LoadingScreen.landAtOnce"};   // state 5 (landed)
+        CHook<void()> clearEffectObjects{"LoadingScreen.clearEffectObjects"};
+        CHook<void()> startWarpObjectPath{"LoadingScreen.startWarpObjectPath"};
+        CHook<bool()> tutorialRunning{"LoadingScreen.tutorialRunning"};
     } host;
 
     uint32_t waitingForServer = 0;

@@ -10,6 +10,7 @@
 #include "interface/MessageBoxAnswer.h"
 #include "interface/GameOptions.h"
 #include "interface/TracedWindow.h"
+#include "world/Hook.h"
 
 #include <cstdint>
 #include <functional>
@@ -57,61 +58,63 @@ public:
                                                   "logout",  "Op_Log",  "option", "mode",   "s_combo", "CHECK"};
     static constexpr int kTextSlotBase = 200;   // the canvas text slots 200-219
 
+    // What the menu needs of the application; an unset hook names itself once in the
+    // trace when it is asked for or called.
     struct Host {
-        std::function<GameOptions*()> options;                // the options record
-        std::function<CHudCanvas*()> canvas;                  // null: nothing is drawn
-        std::function<uint32_t()> timeMs;                     // the millisecond timer
-        std::function<int()> gameState;
-        std::function<int()> screenWidth;                     // 800 unset
-        std::function<int()> screenHeight;                    // 600 unset
-        std::function<int()> saveOptions;                     // writes "option.sys"
-        std::function<void()> applyMapFog;                    // the current map's fog again
+        CHook<GameOptions*()> options{"SystemMenu.options"};   // the options record
+        CHook<CHudCanvas*()> canvas{"SystemMenu.canvas"};      // null: nothing is drawn
+        CHook<uint32_t()> timeMs{"SystemMenu.timeMs"};         // the millisecond timer
+        CHook<int()> gameState{"SystemMenu.gameState"};
+        CHook<int()> screenWidth{"SystemMenu.screenWidth"};     // 800 unset
+        CHook<int()> screenHeight{"SystemMenu.screenHeight"};   // 600 unset
+        CHook<int()> saveOptions{"SystemMenu.saveOptions"};     // writes "option.sys"
+        CHook<void()> applyMapFog{"SystemMenu.applyMapFog"};    // the current map's fog again
         // The device's gamma ramp (768 words: red, green, blue); get returns 1 on success.
-        std::function<int(uint16_t ramp[768])> getGammaRamp;
-        std::function<void(const uint16_t ramp[768])> setGammaRamp;
-        std::function<int(int which)> shaderCapability;       // 0 or 1 (the two effects)
-        std::function<uint16_t()> unitKind;                   // the own character's
-        std::function<void(int sound)> playSound;
-        std::function<void(int sound)> stopSound;
-        std::function<void(const char* text, uint32_t colour, int lineKind)> print;
-        std::function<void(int type)> bringToFront;
-        std::function<void(int open, int type)> openRightPanel;
-        std::function<void(int open, int type)> openLeftPanel;
-        std::function<int()> rightPanelType;
-        std::function<int()> leftPanelType;
+        CHook<int(uint16_t ramp[768])> getGammaRamp{"SystemMenu.getGammaRamp"};
+        CHook<void(const uint16_t ramp[768])> setGammaRamp{"SystemMenu.setGammaRamp"};
+        CHook<int(int which)> shaderCapability{"SystemMenu.shaderCapability"};   // 0 or 1 (the two effects)
+        CHook<uint16_t()> unitKind{"SystemMenu.unitKind"};                       // the own character's
+        CHook<void(int sound)> playSound{"SystemMenu.playSound"};
+        CHook<void(int sound)> stopSound{"SystemMenu.stopSound"};
+        CHook<void(const char* text, uint32_t colour, int lineKind)> print{"SystemMenu.print"};
+        CHook<void(int type)> bringToFront{"SystemMenu.bringToFront"};
+        CHook<void(int open, int type)> openRightPanel{"SystemMenu.openRightPanel"};
+        CHook<void(int open, int type)> openLeftPanel{"SystemMenu.openLeftPanel"};
+        CHook<int()> rightPanelType{"SystemMenu.rightPanelType"};
+        CHook<int()> leftPanelType{"SystemMenu.leftPanelType"};
         // The own craft.
-        std::function<int()> effectState;
-        std::function<int()> leaveFlightRunning;              // follow-up mode 5
-        std::function<int()> privateShopOpen;
-        std::function<int()> placeLeaveTrack;                 // 1 when track 8000008 is placed
-        std::function<void()> startLeaveFlight;               // fade out, follow the track
-        std::function<void()> saveCharacterEnv;
-        std::function<void()> setQuit;                        // end instead of returning
+        CHook<int()> effectState{"SystemMenu.effectState"};
+        CHook<int()> leaveFlightRunning{"SystemMenu.leaveFlightRunning"};   // follow-up mode 5
+        CHook<int()> privateShopOpen{"SystemMenu.privateShopOpen"};
+        CHook<int()> placeLeaveTrack{"SystemMenu.placeLeaveTrack"};      // 1 when track 8000008 is placed
+        CHook<void()> startLeaveFlight{"SystemMenu.startLeaveFlight"};   // fade out, follow the track
+        CHook<void()> saveCharacterEnv{"SystemMenu.saveCharacterEnv"};
+        CHook<void()> setQuit{"SystemMenu.setQuit"};   // end instead of returning
         // Camera view.
-        std::function<int()> craftGrounded;                   // landed or not airborne
-        std::function<void()> markFirstPersonOnTakeOff;
-        std::function<int()> firstPersonMarked;
-        std::function<void(int firstPerson)> setPersonView;
-        std::function<int()> fullScreen;
-        std::function<void(int x, int y)> setCursorPos;
-        std::function<void(int* x, int* y)> mirrorPoint;      // the mouse mirror
+        CHook<int()> craftGrounded{"SystemMenu.craftGrounded"};   // landed or not airborne
+        CHook<void()> markFirstPersonOnTakeOff{"SystemMenu.markFirstPersonOnTakeOff"};
+        CHook<int()> firstPersonMarked{"SystemMenu.firstPersonMarked"};
+        CHook<void(int firstPerson)> setPersonView{"SystemMenu.setPersonView"};
+        CHook<int()> fullScreen{"SystemMenu.fullScreen"};
+        CHook<void(int x, int y)> setCursorPos{"SystemMenu.setCursorPos"};
+        CHook<void(int* x, int* y)> mirrorPoint{"SystemMenu.mirrorPoint"};   // the mouse mirror
         // Message box 81.
-        std::function<void(const char* text, int kind)> addBox;
-        std::function<void(const char* text, int kind)> setBoxText;
+        CHook<void(const char* text, int kind)> addBox{"SystemMenu.addBox"};
+        CHook<void(const char* text, int kind)> setBoxText{"SystemMenu.setBoxText"};
         // The game end.
-        std::function<void()> requestWindowItemList;
-        std::function<uint16_t()> clientIndex;
-        std::function<int(uint16_t type, const void* body, size_t length)> writeField;
-        std::function<void(int state)> setGameState;
+        CHook<void()> requestWindowItemList{"SystemMenu.requestWindowItemList"};
+        CHook<uint16_t()> clientIndex{"SystemMenu.clientIndex"};
+        CHook<int(uint16_t type, const void* body, size_t length)> writeField{"SystemMenu.writeField"};
+        CHook<void(int state)> setGameState{"SystemMenu.setGameState"};
         // The character's help-window switch (kept with the character's settings).
-        std::function<int()> helpWindowSetting;
-        std::function<void()> toggleHelpWindowSetting;
-        std::function<void(int x, int y, int width)> drawTooltipFrame;
+        CHook<int()> helpWindowSetting{"SystemMenu.helpWindowSetting"};
+        CHook<void()> toggleHelpWindowSetting{"SystemMenu.toggleHelpWindowSetting"};
+        CHook<void(int x, int y, int width)> drawTooltipFrame{"SystemMenu.drawTooltipFrame"};
         // The main interface's copy of word 22.
-        std::function<void(int32_t value)> setMusicPlayerShown;
+        CHook<void(int32_t value)> setMusicPlayerShown{"SystemMenu.setMusicPlayerShown"};
         // Hands the camera the "mode" page's row-0 string, into which its first/third
         // person toggle writes "1_ST" or "3_RD"; (null, 0) takes it back.
-        std::function<void(char* label, size_t size)> bindViewModeLabel;
+        CHook<void(char* label, size_t size)> bindViewModeLabel{"SystemMenu.bindViewModeLabel"};
     } host;
 
     SystemMenuLayout layout;

@@ -3,13 +3,16 @@
 // The handlers are portable: they decode bodies, decide, and call the host; the
 // application implements the host over its real components, the tests over a recording
 // fake. Every operation has a default that does nothing (or answers "not there"), so a
-// host needs to implement only the components that exist. Portable: no Windows header.
+// host needs to implement only the components that exist; a default that runs names
+// itself once in the trace ("unbound hook: NAME"), so that a component the client has
+// not bound shows. Portable: no Windows header.
 #include <cstdint>
 #include <vector>
 
 #include "handlers/CharacterRecords.h"
 #include "handlers/MessageBodies.h"
 #include "handlers/VoiceServers.h"
+#include "world/UnboundHook.h"
 
 struct QueuedMessage;
 
@@ -76,172 +79,221 @@ public:
 
     // ---- Application ----
     virtual HandlerAppState& App() = 0;
-    virtual int GameState() const { return 0; }
-    virtual void SetGameState(int) {}
-    virtual int CharacterMode() const { return 0; }
-    virtual void SetCharacterMode(int) {}
-    virtual int InputReady() const { return 1; }
-    virtual void SetInputReady(int) {}
-    virtual void SetWaitPhase(float) {}
-    virtual int ExitRequested() const { return 0; }
-    virtual void FatalClose(const char*) {}
-    virtual void KillEffectObjects() {}
-    virtual void ResetChatInput() {}
-    virtual void SetAdminStatText(const char*) {}
-    virtual bool HasSplash() const { return false; }
-    virtual void SetSplashGoOn() {}
-    virtual const char* LoginText(int) const { return ""; }   // 0 account, 1 second text
-    virtual bool LocalAddress(char (&)[16]) { return false; }  // "%d.%d.%d.%d"
-    virtual int ScreenWidth() const { return 800; }
-    virtual void SetLastReportedPosition(const float (&)[3]) {}
-    virtual void ZeroFrameAccumulators() {}
-    virtual void EvictManagedResources() {}
+    virtual int GameState() const { ReportUnboundHook("GameState"); return 0; }
+    virtual void SetGameState(int) { ReportUnboundHook("SetGameState"); }
+    virtual int CharacterMode() const { ReportUnboundHook("CharacterMode"); return 0; }
+    virtual void SetCharacterMode(int) { ReportUnboundHook("SetCharacterMode"); }
+    virtual int InputReady() const { ReportUnboundHook("InputReady"); return 1; }
+    virtual void SetInputReady(int) { ReportUnboundHook("SetInputReady"); }
+    virtual void SetWaitPhase(float) { ReportUnboundHook("SetWaitPhase"); }
+    virtual int ExitRequested() const { ReportUnboundHook("ExitRequested"); return 0; }
+    virtual void FatalClose(const char*) { ReportUnboundHook("FatalClose"); }
+    virtual void KillEffectObjects() { ReportUnboundHook("KillEffectObjects"); }
+    virtual void ResetChatInput() { ReportUnboundHook("ResetChatInput"); }
+    virtual void SetAdminStatText(const char*) { ReportUnboundHook("SetAdminStatText"); }
+    virtual bool HasSplash() const { ReportUnboundHook("HasSplash"); return false; }
+    virtual void SetSplashGoOn() { ReportUnboundHook("SetSplashGoOn"); }
+    // 0 account, 1 second text
+    virtual const char* LoginText(int) const { ReportUnboundHook("LoginText"); return ""; }
+    virtual bool LocalAddress(char (&)[16]) { ReportUnboundHook("LocalAddress"); return false; }  // "%d.%d.%d.%d"
+    virtual int ScreenWidth() const { ReportUnboundHook("ScreenWidth"); return 800; }
+    virtual void SetLastReportedPosition(const float (&)[3]) { ReportUnboundHook("SetLastReportedPosition"); }
+    virtual void ZeroFrameAccumulators() { ReportUnboundHook("ZeroFrameAccumulators"); }
+    virtual void EvictManagedResources() { ReportUnboundHook("EvictManagedResources"); }
 
     // ---- Sockets ----
-    virtual IMessageQueue* FieldQueue() { return nullptr; }   // null: no field socket
-    virtual IMessageQueue* ImQueue() { return nullptr; }
-    virtual bool SendField(uint16_t, const void*, int) { return false; }
-    virtual bool SendIm(uint16_t, const void*, int) { return false; }
-    virtual void CloseFieldSocket() {}
-    virtual void CloseImSocket() {}
+    virtual IMessageQueue* FieldQueue() { ReportUnboundHook("FieldQueue"); return nullptr; }   // null: no field socket
+    virtual IMessageQueue* ImQueue() { ReportUnboundHook("ImQueue"); return nullptr; }
+    virtual bool SendField(uint16_t, const void*, int) { ReportUnboundHook("SendField"); return false; }
+    virtual bool SendIm(uint16_t, const void*, int) { ReportUnboundHook("SendIm"); return false; }
+    virtual void CloseFieldSocket() { ReportUnboundHook("CloseFieldSocket"); }
+    virtual void CloseImSocket() { ReportUnboundHook("CloseImSocket"); }
     // Types the application binds to handlers of its own (ahead of the tables); true
     // when it handled the message.
-    virtual bool HandleBound(bool /*field*/, uint16_t, const uint8_t*, int) { return false; }
+    virtual bool HandleBound(bool /*field*/, uint16_t, const uint8_t*, int)
+    {
+        ReportUnboundHook("HandleBound");
+        return false;
+    }
 
     // ---- System messages and boxes ----
-    virtual void AddMessage(const char*, uint32_t /*colour*/, int /*lineKind*/) {}
-    virtual bool IsBoxOpen(int) const { return false; }
-    virtual void AddBox(const char*, int /*kind*/) {}
-    virtual bool HasSelectScreen() const { return false; }
-    virtual bool IsSelectBoxOpen(int) const { return false; }
-    virtual void AddSelectBox(const char*, int /*kind*/) {}
-    virtual void ShowDialogBoxError(const char* /*text*/, const char* /*title*/) {}
+    virtual void AddMessage(const char*, uint32_t /*colour*/, int /*lineKind*/) { ReportUnboundHook("AddMessage"); }
+    virtual bool IsBoxOpen(int) const { ReportUnboundHook("IsBoxOpen"); return false; }
+    virtual void AddBox(const char*, int /*kind*/) { ReportUnboundHook("AddBox"); }
+    virtual bool HasSelectScreen() const { ReportUnboundHook("HasSelectScreen"); return false; }
+    virtual bool IsSelectBoxOpen(int) const { ReportUnboundHook("IsSelectBoxOpen"); return false; }
+    virtual void AddSelectBox(const char*, int /*kind*/) { ReportUnboundHook("AddSelectBox"); }
+    virtual void ShowDialogBoxError(const char* /*text*/, const char* /*title*/)
+    {
+        ReportUnboundHook("ShowDialogBoxError");
+    }
 
     // ---- Select and creation screens, loading screen ----
-    virtual bool HasInterfaceRoot() const { return false; }
-    virtual void SetSlotSummary(int, const CharacterSummary&) {}
-    virtual void SetCharacterInfo(const CharacterRecord&) {}
-    virtual int FindFreeSlot() const { return -1; }
-    virtual int FindUsedSlot() const { return -1; }
-    virtual int GetSelectedSlot() const { return 0; }
-    virtual void ClearSlot(int) {}
-    virtual void SelectSlot(int) {}
-    virtual void ReloadAfterGameEnd() {}
-    virtual void RestoreSelectScreen() {}
-    virtual void InvalidateSelectScreen() {}
-    virtual void SetSelectSceneMode(int) {}
-    virtual void ClearSelectSceneBuilt() {}
-    virtual void SetCreateNameState(int) {}
-    virtual void ClearCreateRequestPending() {}
-    virtual void SetLoadingStage(int) {}
-    virtual void SetLoadingMapNameFlag() {}
-    virtual void ReleaseLoadingScreen() {}      // invalidate and delete its device objects
-    virtual void InitLoadingScreen() {}         // init and restore
-    virtual void StartMapLoaderForOwnMap() {}   // a new loader for the own record's map
+    virtual bool HasInterfaceRoot() const { ReportUnboundHook("HasInterfaceRoot"); return false; }
+    virtual void SetSlotSummary(int, const CharacterSummary&) { ReportUnboundHook("SetSlotSummary"); }
+    virtual void SetCharacterInfo(const CharacterRecord&) { ReportUnboundHook("SetCharacterInfo"); }
+    virtual int FindFreeSlot() const { ReportUnboundHook("FindFreeSlot"); return -1; }
+    virtual int FindUsedSlot() const { ReportUnboundHook("FindUsedSlot"); return -1; }
+    virtual int GetSelectedSlot() const { ReportUnboundHook("GetSelectedSlot"); return 0; }
+    virtual void ClearSlot(int) { ReportUnboundHook("ClearSlot"); }
+    virtual void SelectSlot(int) { ReportUnboundHook("SelectSlot"); }
+    virtual void ReloadAfterGameEnd() { ReportUnboundHook("ReloadAfterGameEnd"); }
+    virtual void RestoreSelectScreen() { ReportUnboundHook("RestoreSelectScreen"); }
+    virtual void InvalidateSelectScreen() { ReportUnboundHook("InvalidateSelectScreen"); }
+    virtual void SetSelectSceneMode(int) { ReportUnboundHook("SetSelectSceneMode"); }
+    virtual void ClearSelectSceneBuilt() { ReportUnboundHook("ClearSelectSceneBuilt"); }
+    virtual void SetCreateNameState(int) { ReportUnboundHook("SetCreateNameState"); }
+    virtual void ClearCreateRequestPending() { ReportUnboundHook("ClearCreateRequestPending"); }
+    virtual void SetLoadingStage(int) { ReportUnboundHook("SetLoadingStage"); }
+    virtual void SetLoadingMapNameFlag() { ReportUnboundHook("SetLoadingMapNameFlag"); }
+    // Invalidate and delete its device objects.
+    virtual void ReleaseLoadingScreen() { ReportUnboundHook("ReleaseLoadingScreen"); }
+    virtual void InitLoadingScreen() { ReportUnboundHook("InitLoadingScreen"); }         // init and restore
+    // A new loader for the own record's map.
+    virtual void StartMapLoaderForOwnMap() { ReportUnboundHook("StartMapLoaderForOwnMap"); }
 
     // ---- In-game interface, HUD ----
-    virtual void CreateInGameInterface() {}     // create and restore, with the city frame
-    virtual void DeleteInGameInterface() {}     // city frame, then the in-game interface
-    virtual void LoadCharacterEnv() {}
-    virtual bool HasStatusBar() const { return false; }
-    virtual void StatusSetGauge(int /*gauge*/, float /*current*/, float /*maximum*/) {}
-    virtual void StatusSetExperience(float) {}
-    virtual void StatusUpdateAllGauges() {}
-    virtual void StatusShowInternetCafe() {}    // layout update and the mark
-    virtual void StatusIconSet(uint32_t) {}
-    virtual void StatusIconClear(uint32_t) {}
-    virtual void ShowHelpTipOfStats(int /*increase*/) {}   // help-tip flag and tip 0
-    virtual void ShowHelpTip(int /*tip*/, int /*x*/, int /*y*/) {}
-    virtual void ShowHelpWindow(int) {}
-    virtual void ResetSignBoard() {}
-    virtual void ShowNoticeImage(int) {}
-    virtual const char* GetMapName(uint16_t) const { return nullptr; }
-    virtual void AddBattleCountdown(int /*kind*/, float /*seconds*/, int /*alpha*/) {}
-    virtual void CloseBazaar(int) {}
-    virtual void RefreshVisitedBazaar() {}
-    virtual void ShowFormationPage() {}
-    virtual void MissionWindowOnGameStart() {}  // the tutorial's mission-window request
-    virtual void MissionOfferForMap(uint16_t) {}
+    // Create and restore, with the city frame.
+    virtual void CreateInGameInterface() { ReportUnboundHook("CreateInGameInterface"); }
+    // City frame, then the in-game interface.
+    virtual void DeleteInGameInterface() { ReportUnboundHook("DeleteInGameInterface"); }
+    virtual void LoadCharacterEnv() { ReportUnboundHook("LoadCharacterEnv"); }
+    virtual bool HasStatusBar() const { ReportUnboundHook("HasStatusBar"); return false; }
+    virtual void StatusSetGauge(int /*gauge*/, float /*current*/, float /*maximum*/)
+    {
+        ReportUnboundHook("StatusSetGauge");
+    }
+    virtual void StatusSetExperience(float) { ReportUnboundHook("StatusSetExperience"); }
+    virtual void StatusUpdateAllGauges() { ReportUnboundHook("StatusUpdateAllGauges"); }
+    // Layout update and the mark.
+    virtual void StatusShowInternetCafe() { ReportUnboundHook("StatusShowInternetCafe"); }
+    virtual void StatusIconSet(uint32_t) { ReportUnboundHook("StatusIconSet"); }
+    virtual void StatusIconClear(uint32_t) { ReportUnboundHook("StatusIconClear"); }
+    // Help-tip flag and tip 0.
+    virtual void ShowHelpTipOfStats(int /*increase*/) { ReportUnboundHook("ShowHelpTipOfStats"); }
+    virtual void ShowHelpTip(int /*tip*/, int /*x*/, int /*y*/) { ReportUnboundHook("ShowHelpTip"); }
+    virtual void ShowHelpWindow(int) { ReportUnboundHook("ShowHelpWindow"); }
+    virtual void ResetSignBoard() { ReportUnboundHook("ResetSignBoard"); }
+    virtual void ShowNoticeImage(int) { ReportUnboundHook("ShowNoticeImage"); }
+    virtual const char* GetMapName(uint16_t) const { ReportUnboundHook("GetMapName"); return nullptr; }
+    virtual void AddBattleCountdown(int /*kind*/, float /*seconds*/, int /*alpha*/)
+    {
+        ReportUnboundHook("AddBattleCountdown");
+    }
+    virtual void CloseBazaar(int) { ReportUnboundHook("CloseBazaar"); }
+    virtual void RefreshVisitedBazaar() { ReportUnboundHook("RefreshVisitedBazaar"); }
+    virtual void ShowFormationPage() { ReportUnboundHook("ShowFormationPage"); }
+    // The tutorial's mission-window request.
+    virtual void MissionWindowOnGameStart() { ReportUnboundHook("MissionWindowOnGameStart"); }
+    virtual void MissionOfferForMap(uint16_t) { ReportUnboundHook("MissionOfferForMap"); }
 
     // ---- City frame and building windows ----
-    virtual void ForwardToResupplyWindow(int) {}
-    virtual void MarkBuildingsForLevel(int) {}
-    virtual void CityBuildingAction(int) {}
-    virtual bool IsBuildingWindowOpen(int) const { return false; }
-    virtual void LaboratoryReturnItems(int /*kind*/) {}
-    virtual void WarehouseRequestItems() {}
-    virtual void RequestBuildingList(uint16_t /*map*/, uint16_t /*channel*/) {}
+    virtual void ForwardToResupplyWindow(int) { ReportUnboundHook("ForwardToResupplyWindow"); }
+    virtual void MarkBuildingsForLevel(int) { ReportUnboundHook("MarkBuildingsForLevel"); }
+    virtual void CityBuildingAction(int) { ReportUnboundHook("CityBuildingAction"); }
+    virtual bool IsBuildingWindowOpen(int) const { ReportUnboundHook("IsBuildingWindowOpen"); return false; }
+    virtual void LaboratoryReturnItems(int /*kind*/) { ReportUnboundHook("LaboratoryReturnItems"); }
+    virtual void WarehouseRequestItems() { ReportUnboundHook("WarehouseRequestItems"); }
+    virtual void RequestBuildingList(uint16_t /*map*/, uint16_t /*channel*/)
+    {
+        ReportUnboundHook("RequestBuildingList");
+    }
 
     // ---- Own craft and avatar ----
-    virtual CharacterRecord* OwnRecord() { return nullptr; }   // null: no own craft
+    virtual CharacterRecord* OwnRecord() { ReportUnboundHook("OwnRecord"); return nullptr; }   // null: no own craft
     // The system menu's log-off runs out at once (the player is logged off next tick).
-    virtual void ForceLogOff() {}
-    virtual OwnCraftValues* OwnCraft() { return nullptr; }
-    virtual void GetBodyCondition(uint32_t* low, uint32_t* high) const { *low = *high = 0; }
-    virtual void SetModelBodyBits(uint32_t, uint32_t, int) {}
-    virtual void OwnBodyConditionChanged(uint32_t, uint32_t) {}
-    virtual void OnShotDown() {}
-    virtual void UpdateDamageLevel() {}
-    virtual int LockOnTarget() const { return -1; }            // client index, -1 none
-    virtual void ClearLockOnTarget() {}
-    virtual void ReleaseLockOn() {}
-    virtual void CancelKind3Skills() {}
-    virtual void CancelSkillByError(int32_t) {}
-    virtual void ShowGearEffect(int /*target*/, int /*index*/, int /*effect*/) {}
-    virtual void PlaySound(int /*sound*/, int /*atCraft*/) {}
-    virtual void CameraShake() {}
-    virtual void EnterWorldObjects() {}        // recalculation, warning, camera view
-    virtual void PlaceCraft(const float (&)[3]) {}   // craft, avatar and record position
-    virtual void ResetCraftForMap() {}         // avatar reset in character mode, else the craft's
-    virtual bool PlaceStartEffect() { return false; }
-    virtual void ApplyMapFog(uint16_t, int) {}
-    virtual bool MapIsCity() const { return false; }
-    virtual void SetWeather(int /*code*/, int /*changed*/) {}
-    virtual void SetupLights() {}
-    virtual void SetCityWarFlag(int) {}
-    virtual void ResetAim() {}
-    virtual void OfferReturnToCity() {}
-    virtual void ClearCraftEffects() {}
-    virtual bool IsFormationFlight() const { return false; }
-    virtual void LeaveFormationFlight() {}
-    virtual void SendFormationCancel() {}
-    virtual bool WarModeAvailable() const { return false; }   // craft and attack countdown
-    virtual void SetWarMode(int) {}
-    virtual void TearDownWorld() {}            // game end steps 3 to 7
-    virtual void RecreateCraft() {}            // new craft and avatar with device objects
+    virtual void ForceLogOff() { ReportUnboundHook("ForceLogOff"); }
+    virtual OwnCraftValues* OwnCraft() { ReportUnboundHook("OwnCraft"); return nullptr; }
+    virtual void GetBodyCondition(uint32_t* low, uint32_t* high) const
+    {
+        ReportUnboundHook("GetBodyCondition");
+        *low = *high = 0;
+    }
+    virtual void SetModelBodyBits(uint32_t, uint32_t, int) { ReportUnboundHook("SetModelBodyBits"); }
+    virtual void OwnBodyConditionChanged(uint32_t, uint32_t) { ReportUnboundHook("OwnBodyConditionChanged"); }
+    virtual void OnShotDown() { ReportUnboundHook("OnShotDown"); }
+    virtual void UpdateDamageLevel() { ReportUnboundHook("UpdateDamageLevel"); }
+    // Client index, -1 none.
+    virtual int LockOnTarget() const { ReportUnboundHook("LockOnTarget"); return -1; }
+    virtual void ClearLockOnTarget() { ReportUnboundHook("ClearLockOnTarget"); }
+    virtual void ReleaseLockOn() { ReportUnboundHook("ReleaseLockOn"); }
+    virtual void CancelKind3Skills() { ReportUnboundHook("CancelKind3Skills"); }
+    virtual void CancelSkillByError(int32_t) { ReportUnboundHook("CancelSkillByError"); }
+    virtual void ShowGearEffect(int /*target*/, int /*index*/, int /*effect*/) { ReportUnboundHook("ShowGearEffect"); }
+    virtual void PlaySound(int /*sound*/, int /*atCraft*/) { ReportUnboundHook("PlaySound"); }
+    virtual void CameraShake() { ReportUnboundHook("CameraShake"); }
+    // Recalculation, warning, camera view.
+    virtual void EnterWorldObjects() { ReportUnboundHook("EnterWorldObjects"); }
+    // Craft, avatar and record position.
+    virtual void PlaceCraft(const float (&)[3]) { ReportUnboundHook("PlaceCraft"); }
+    // Avatar reset in character mode, else the craft's.
+    virtual void ResetCraftForMap() { ReportUnboundHook("ResetCraftForMap"); }
+    virtual bool PlaceStartEffect() { ReportUnboundHook("PlaceStartEffect"); return false; }
+    virtual void ApplyMapFog(uint16_t, int) { ReportUnboundHook("ApplyMapFog"); }
+    virtual bool MapIsCity() const { ReportUnboundHook("MapIsCity"); return false; }
+    virtual void SetWeather(int /*code*/, int /*changed*/) { ReportUnboundHook("SetWeather"); }
+    virtual void SetupLights() { ReportUnboundHook("SetupLights"); }
+    virtual void SetCityWarFlag(int) { ReportUnboundHook("SetCityWarFlag"); }
+    virtual void ResetAim() { ReportUnboundHook("ResetAim"); }
+    virtual void OfferReturnToCity() { ReportUnboundHook("OfferReturnToCity"); }
+    virtual void ClearCraftEffects() { ReportUnboundHook("ClearCraftEffects"); }
+    virtual bool IsFormationFlight() const { ReportUnboundHook("IsFormationFlight"); return false; }
+    virtual void LeaveFormationFlight() { ReportUnboundHook("LeaveFormationFlight"); }
+    virtual void SendFormationCancel() { ReportUnboundHook("SendFormationCancel"); }
+    // Craft and attack countdown.
+    virtual bool WarModeAvailable() const { ReportUnboundHook("WarModeAvailable"); return false; }
+    virtual void SetWarMode(int) { ReportUnboundHook("SetWarMode"); }
+    virtual void TearDownWorld() { ReportUnboundHook("TearDownWorld"); }            // game end steps 3 to 7
+    // New craft and avatar with device objects.
+    virtual void RecreateCraft() { ReportUnboundHook("RecreateCraft"); }
 
     // ---- Other units in the scene ----
-    virtual bool HasOtherCharacter(uint16_t) const { return false; }
-    virtual bool HasMonster(uint16_t) const { return false; }
-    virtual void OtherBodyConditionChanged(uint16_t, uint32_t, uint32_t) {}
-    virtual void MonsterBodyConditionChanged(uint16_t, uint32_t, uint32_t) {}
-    virtual uint16_t OtherUnitKind(uint16_t) const { return 0; }
-    virtual void SetOtherUnitKind(uint16_t, uint16_t) {}
-    virtual void ListOtherCharacters(std::vector<uint16_t>*) const {}
-    virtual uint8_t OtherInfluence(uint16_t) const { return 0; }
-    virtual void SetOtherInfluence(uint16_t, uint8_t) {}
-    virtual void SetEnemyFlag(uint16_t, int /*enemy*/) {}
-    virtual void UpdateRelation(uint16_t) {}
-    virtual void RemoveOtherCharacter(uint16_t) {}   // the game-end steps for another character
-    virtual void RemoveMonster(uint16_t) {}
-    virtual bool VisitingBazaarOf(uint16_t) const { return false; }
+    virtual bool HasOtherCharacter(uint16_t) const { ReportUnboundHook("HasOtherCharacter"); return false; }
+    virtual bool HasMonster(uint16_t) const { ReportUnboundHook("HasMonster"); return false; }
+    virtual void OtherBodyConditionChanged(uint16_t, uint32_t, uint32_t)
+    {
+        ReportUnboundHook("OtherBodyConditionChanged");
+    }
+    virtual void MonsterBodyConditionChanged(uint16_t, uint32_t, uint32_t)
+    {
+        ReportUnboundHook("MonsterBodyConditionChanged");
+    }
+    virtual uint16_t OtherUnitKind(uint16_t) const { ReportUnboundHook("OtherUnitKind"); return 0; }
+    virtual void SetOtherUnitKind(uint16_t, uint16_t) { ReportUnboundHook("SetOtherUnitKind"); }
+    virtual void ListOtherCharacters(std::vector<uint16_t>*) const { ReportUnboundHook("ListOtherCharacters"); }
+    virtual uint8_t OtherInfluence(uint16_t) const { ReportUnboundHook("OtherInfluence"); return 0; }
+    virtual void SetOtherInfluence(uint16_t, uint8_t) { ReportUnboundHook("SetOtherInfluence"); }
+    virtual void SetEnemyFlag(uint16_t, int /*enemy*/) { ReportUnboundHook("SetEnemyFlag"); }
+    virtual void UpdateRelation(uint16_t) { ReportUnboundHook("UpdateRelation"); }
+    // The game-end steps for another character.
+    virtual void RemoveOtherCharacter(uint16_t) { ReportUnboundHook("RemoveOtherCharacter"); }
+    virtual void RemoveMonster(uint16_t) { ReportUnboundHook("RemoveMonster"); }
+    virtual bool VisitingBazaarOf(uint16_t) const { ReportUnboundHook("VisitingBazaarOf"); return false; }
 
     // ---- Game data ----
-    virtual double ExperienceForLevel(int) const { return 0.0; }
-    virtual bool InfluenceMatches(uint32_t, uint32_t, int) const { return true; }
-    virtual bool CopyInfluenceName(char*, int, uint32_t) const { return false; }
-    virtual int CurrentQuestCompletionKind(int*, bool*) const { return -1; }
-    virtual void RequestQuestSuccessCheck(int) {}
-    virtual void RebuildNewQuestList() {}
-    virtual void ClearQuestProgress() {}
-    virtual bool EquippedItemAt(int, EquippedItemInfo*) const { return false; }
+    virtual double ExperienceForLevel(int) const { ReportUnboundHook("ExperienceForLevel"); return 0.0; }
+    virtual bool InfluenceMatches(uint32_t, uint32_t, int) const { ReportUnboundHook("InfluenceMatches"); return true; }
+    virtual bool CopyInfluenceName(char*, int, uint32_t) const { ReportUnboundHook("CopyInfluenceName"); return false; }
+    virtual int CurrentQuestCompletionKind(int*, bool*) const
+    {
+        ReportUnboundHook("CurrentQuestCompletionKind");
+        return -1;
+    }
+    virtual void RequestQuestSuccessCheck(int) { ReportUnboundHook("RequestQuestSuccessCheck"); }
+    virtual void RebuildNewQuestList() { ReportUnboundHook("RebuildNewQuestList"); }
+    virtual void ClearQuestProgress() { ReportUnboundHook("ClearQuestProgress"); }
+    virtual bool EquippedItemAt(int, EquippedItemInfo*) const { ReportUnboundHook("EquippedItemAt"); return false; }
     // The map's required quest name: 1 and the name, 0 no quest found, -1 no such map.
-    virtual int MapRequiredQuestName(uint16_t, char*, int) const { return -1; }
+    virtual int MapRequiredQuestName(uint16_t, char*, int) const
+    {
+        ReportUnboundHook("MapRequiredQuestName");
+        return -1;
+    }
 
     // ---- Voice chat and tutorial ----
     virtual void SetVoiceServers(const VoiceServers& servers) { App().voiceServers = servers; }
     virtual void SetVoiceState(int state) { App().voiceState = state; }
-    virtual void StartVoiceProgram() {}
-    virtual void SendVoiceCommand(int /*command*/, const void*, int) {}
-    virtual void OnTutorialMonsterDead(uint16_t) {}
+    virtual void StartVoiceProgram() { ReportUnboundHook("StartVoiceProgram"); }
+    virtual void SendVoiceCommand(int /*command*/, const void*, int) { ReportUnboundHook("SendVoiceCommand"); }
+    virtual void OnTutorialMonsterDead(uint16_t) { ReportUnboundHook("OnTutorialMonsterDead"); }
 };

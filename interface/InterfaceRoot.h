@@ -4,6 +4,7 @@
 // operations the application calls exist and report their steps to the lifecycle trace.
 #include "interface/MessageBoxAnswer.h"
 #include "interface/ScreenFade.h"
+#include "world/Hook.h"
 #include "world/LifecycleNode.h"
 
 #include <cstdint>
@@ -184,47 +185,48 @@ public:
     // Whether the music player window plays the player's own music.
     bool IsOwnMusicPlaying() const { return false; }
 
-    // What the settings need of the application, set by it (tests set their own).
+    // What the settings need of the application, set by it (tests set their own). The
+    // hooks of the root name themselves once in the trace when asked for or called unset.
     int machineLevel = 0;                       // the command line's graphics level
     std::string optionsPath = kOptionsFile;
     std::string characterFolder;                // where "%u.env" files live ("" = here)
-    std::function<int(uint16_t type, const void* body, size_t length)> writeFieldMessage;
-    std::function<int(uint16_t type, const void* body, size_t length)> writeImMessage;
+    CHook<int(uint16_t type, const void* body, size_t length)> writeFieldMessage{"InterfaceRoot.writeFieldMessage"};
+    CHook<int(uint16_t type, const void* body, size_t length)> writeImMessage{"InterfaceRoot.writeImMessage"};
     // The application's text edit: passes a message on and returns its text; sets it.
-    std::function<std::string(uint32_t message, uintptr_t wParam, intptr_t lParam)> editMessage;
-    std::function<void(const std::string& text)> setEditText;
-    std::function<void(int active)> setTextInputActive;
+    CHook<std::string(uint32_t message, uintptr_t wParam, intptr_t lParam)> editMessage{"InterfaceRoot.editMessage"};
+    CHook<void(const std::string& text)> setEditText{"InterfaceRoot.setEditText"};
+    CHook<void(int active)> setTextInputActive{"InterfaceRoot.setTextInputActive"};
     // The input method's candidate list: owner of the list and drawing it at a point.
-    std::function<void(int owner)> setImeOwner;
-    std::function<int()> imeOwner;
-    std::function<void(int x, int y)> drawImeCandidates;
+    CHook<void(int owner)> setImeOwner{"InterfaceRoot.setImeOwner"};
+    CHook<int()> imeOwner{"InterfaceRoot.imeOwner"};
+    CHook<void(int x, int y)> drawImeCandidates{"InterfaceRoot.drawImeCandidates"};
     // The own character's current whisper partner ("" when none).
-    std::function<std::string()> whisperPartner;
+    CHook<std::string()> whisperPartner{"InterfaceRoot.whisperPartner"};
     // CGameApp::messageBoxOpen: 1 while any in-game box is open.
-    std::function<void(int open)> setMessageBoxOpen;
+    CHook<void(int open)> setMessageBoxOpen{"InterfaceRoot.setMessageBoxOpen"};
     // The calls of box answers on windows and managers the root does not reach itself.
-    std::function<void(const AnswerCallRecord& call)> performAnswerCall;
-    std::function<void()> resetChatInput;
+    CHook<void(const AnswerCallRecord& call)> performAnswerCall{"InterfaceRoot.performAnswerCall"};
+    CHook<void()> resetChatInput{"InterfaceRoot.resetChatInput"};
     // The client's facts a box answer reads (the own character and the windows).
-    std::function<void(AnswerFacts& facts)> fillAnswerFacts;
+    CHook<void(AnswerFacts& facts)> fillAnswerFacts{"InterfaceRoot.fillAnswerFacts"};
     // WM_COPYDATA to the voice-chat program: 1 when delivered.
-    std::function<int(uint32_t dataWord, const void* payload, size_t length)> sendVoiceData;
-    std::function<uint32_t()> ownCharacterUnique;
-    std::function<void(uint8_t personView)> setPersonView;
+    CHook<int(uint32_t dataWord, const void* payload, size_t length)> sendVoiceData{"InterfaceRoot.sendVoiceData"};
+    CHook<uint32_t()> ownCharacterUnique{"InterfaceRoot.ownCharacterUnique"};
+    CHook<void(uint8_t personView)> setPersonView{"InterfaceRoot.setPersonView"};
     // Words 23 and 24 and the low byte of word 26 for the own craft.
-    std::function<void(int32_t word23, int32_t word24, uint8_t word26)> applyCraftOptions;
+    CHook<void(int32_t word23, int32_t word24, uint8_t word26)> applyCraftOptions{"InterfaceRoot.applyCraftOptions"};
 
     // What the input pass needs of the application and of windows that have no class of
     // their own yet.
-    std::function<int()> gameState;
-    std::function<int()> inputAllowed;              // 0 while a request awaits its answer
-    std::function<void(int allowed)> setInputAllowed;
-    std::function<int()> textInputActive;           // a text field has the keyboard
-    std::function<int()> screenHeight;
-    std::function<void(int* x, int* y)> mirrorPoint;
-    std::function<int()> tutorialLesson;            // -1 while no tutorial runs
+    CHook<int()> gameState{"InterfaceRoot.gameState"};
+    CHook<int()> inputAllowed{"InterfaceRoot.inputAllowed"};   // 0 while a request awaits its answer
+    CHook<void(int allowed)> setInputAllowed{"InterfaceRoot.setInputAllowed"};
+    CHook<int()> textInputActive{"InterfaceRoot.textInputActive"};   // a text field has the keyboard
+    CHook<int()> screenHeight{"InterfaceRoot.screenHeight"};
+    CHook<void(int* x, int* y)> mirrorPoint{"InterfaceRoot.mirrorPoint"};
+    CHook<int()> tutorialLesson{"InterfaceRoot.tutorialLesson"};   // -1 while no tutorial runs
     // A window type of the front order offered a message (1 = not consumed when unset).
-    std::function<int(int type, uint32_t message, uintptr_t wParam, intptr_t lParam)> offerInput;
+    CHook<int(int type, uint32_t message, uintptr_t wParam, intptr_t lParam)> offerInput{"InterfaceRoot.offerInput"};
 
     // The main interface's windows and operations the root drives, filled by the main
     // interface when it makes its children (and by tests). Unset members take no part.
@@ -249,73 +251,75 @@ public:
         CUiWindow* nameTags = nullptr;
         CUiWindow* hitArrows = nullptr;
         // The main interface's shown flag for a window type (7, 10, 11, 14), 0 unset.
-        std::function<int(int type)> shown;
-        std::function<int(uint32_t, uintptr_t, intptr_t)> mainWndProc;
-        std::function<int(uint32_t, uintptr_t, intptr_t)> dispatchToPanels;
-        std::function<void()> updatePanels;
-        std::function<void()> mainTick;
-        std::function<void()> mainRender;
-        std::function<void(int layout)> statusBarRender;  // 0 full, 1 compact, 2 city
-        std::function<void()> renderPanels;
-        std::function<void()> renderHelpOverlay;
-        std::function<void()> renderMenuHighlights;
-        std::function<void()> renderTextTooltip;
-        std::function<void()> renderDragIcon;
-        std::function<void()> renderDragPicture;
-        std::function<void()> renderDraggedSlot;
-        std::function<void()> renderChatSideButtons;
-        std::function<void()> renderWhisperWindows;
-        std::function<void()> renderMissionObjectives;
+        CHook<int(int type)> shown{"InterfaceRoot.windows.shown"};
+        CHook<int(uint32_t, uintptr_t, intptr_t)> mainWndProc{"InterfaceRoot.windows.mainWndProc"};
+        CHook<int(uint32_t, uintptr_t, intptr_t)> dispatchToPanels{"InterfaceRoot.windows.dispatchToPanels"};
+        CHook<void()> updatePanels{"InterfaceRoot.windows.updatePanels"};
+        CHook<void()> mainTick{"InterfaceRoot.windows.mainTick"};
+        CHook<void()> mainRender{"InterfaceRoot.windows.mainRender"};
+        CHook<void(int layout)> statusBarRender{"InterfaceRoot.windows.statusBarRender"};   // 0 full, 1 compact, 2 city
+        CHook<void()> renderPanels{"InterfaceRoot.windows.renderPanels"};
+        CHook<void()> renderHelpOverlay{"InterfaceRoot.windows.renderHelpOverlay"};
+        CHook<void()> renderMenuHighlights{"InterfaceRoot.windows.renderMenuHighlights"};
+        CHook<void()> renderTextTooltip{"InterfaceRoot.windows.renderTextTooltip"};
+        CHook<void()> renderDragIcon{"InterfaceRoot.windows.renderDragIcon"};
+        CHook<void()> renderDragPicture{"InterfaceRoot.windows.renderDragPicture"};
+        CHook<void()> renderDraggedSlot{"InterfaceRoot.windows.renderDraggedSlot"};
+        CHook<void()> renderChatSideButtons{"InterfaceRoot.windows.renderChatSideButtons"};
+        CHook<void()> renderWhisperWindows{"InterfaceRoot.windows.renderWhisperWindows"};
+        CHook<void()> renderMissionObjectives{"InterfaceRoot.windows.renderMissionObjectives"};
         // Both panels closed when the interface hides.
-        std::function<void()> closePanels;
-        std::function<void()> closeAllPanels;
-        std::function<void(uint8_t kind)> setBuildingKind;
-        std::function<void()> clearVoicePartner;
-        std::function<int()> tradeInProgress;
-        std::function<int()> voiceChatShown;
+        CHook<void()> closePanels{"InterfaceRoot.windows.closePanels"};
+        CHook<void()> closeAllPanels{"InterfaceRoot.windows.closeAllPanels"};
+        CHook<void(uint8_t kind)> setBuildingKind{"InterfaceRoot.windows.setBuildingKind"};
+        CHook<void()> clearVoicePartner{"InterfaceRoot.windows.clearVoicePartner"};
+        CHook<int()> tradeInProgress{"InterfaceRoot.windows.tradeInProgress"};
+        CHook<int()> voiceChatShown{"InterfaceRoot.windows.voiceChatShown"};
     } windows;
 
     // What the root needs of the application, the own craft and the other subsystems.
-    std::function<void(int state)> setGameState;
-    std::function<float()> frameSeconds;
-    std::function<int()> screenWidth;
-    std::function<int()> tutorialShowsInterface;   // the tutorial's show-interface flag
-    std::function<void(int flag)> setChatMode;
-    std::function<void()> pickUpNearbyItems;
-    std::function<int()> ownCraftHelpless;
-    std::function<int(int enabled)> drawCursor;     // the mouse cursor (target indicator)
+    CHook<void(int state)> setGameState{"InterfaceRoot.setGameState"};
+    CHook<float()> frameSeconds{"InterfaceRoot.frameSeconds"};
+    CHook<int()> screenWidth{"InterfaceRoot.screenWidth"};
+    CHook<int()> tutorialShowsInterface{"InterfaceRoot.tutorialShowsInterface"};   // the tutorial's show-interface flag
+    CHook<void(int flag)> setChatMode{"InterfaceRoot.setChatMode"};
+    CHook<void()> pickUpNearbyItems{"InterfaceRoot.pickUpNearbyItems"};
+    CHook<int()> ownCraftHelpless{"InterfaceRoot.ownCraftHelpless"};
+    CHook<int(int enabled)> drawCursor{"InterfaceRoot.drawCursor"};   // the mouse cursor (target indicator)
     // The device: render states, lights.
-    std::function<void(uint32_t state, uint32_t value)> setRenderState;
-    std::function<void(int index, const RootLight& light)> setLight;
-    std::function<void(int index, int enable)> lightEnable;
+    CHook<void(uint32_t state, uint32_t value)> setRenderState{"InterfaceRoot.setRenderState"};
+    CHook<void(int index, const RootLight& light)> setLight{"InterfaceRoot.setLight"};
+    CHook<void(int index, int enable)> lightEnable{"InterfaceRoot.lightEnable"};
     // Numbered image caches ("mapname.tex", "charicon.tex") are Direct3D objects the
     // application makes; the root owns them as windows and draws through drawCachedImage
     // (1 when the picture exists).
-    std::function<CUiWindow*(const char* archiveName)> makeImageCache;
-    std::function<int(CUiWindow* cache, int number, int x, int y, uint32_t colour)> drawCachedImage;
-    std::function<int()> ownMapIndex;
-    std::function<int()> warMode;
-    std::function<int()> pkMap;
+    CHook<CUiWindow*(const char* archiveName)> makeImageCache{"InterfaceRoot.makeImageCache"};
+    CHook<int(CUiWindow* cache, int number, int x, int y, uint32_t colour)> drawCachedImage{
+        "InterfaceRoot.drawCachedImage"};
+    CHook<int()> ownMapIndex{"InterfaceRoot.ownMapIndex"};
+    CHook<int()> warMode{"InterfaceRoot.warMode"};
+    CHook<int()> pkMap{"InterfaceRoot.pkMap"};
     // Equipment preview: the nine saved unique numbers and the re-apply.
-    std::function<int()> previewRestorePending;
-    std::function<uint64_t(int position)> previewSavedUnique;
-    std::function<void(int position, uint64_t unique)> reapplyEquipment;
-    std::function<void()> clearPreview;
+    CHook<int()> previewRestorePending{"InterfaceRoot.previewRestorePending"};
+    CHook<uint64_t(int position)> previewSavedUnique{"InterfaceRoot.previewSavedUnique"};
+    CHook<void(int position, uint64_t unique)> reapplyEquipment{"InterfaceRoot.reapplyEquipment"};
+    CHook<void()> clearPreview{"InterfaceRoot.clearPreview"};
     // The owned item's colour value and the own craft's armour colour (position 5).
-    std::function<uint32_t(uint64_t unique)> itemColourValue;
-    std::function<void(uint32_t colour)> setArmourColour;
+    CHook<uint32_t(uint64_t unique)> itemColourValue{"InterfaceRoot.itemColourValue"};
+    CHook<void(uint32_t colour)> setArmourColour{"InterfaceRoot.setArmourColour"};
     // Frame animations: the animation object (made by the application; Direct3D).
     struct FrameAnimationHooks {
-        std::function<int(const char* archiveName)> load;          // 0 on success
-        std::function<int()> init;                                 // 0 on success
-        std::function<int(float elapsed)> advance;                 // 0 when finished
-        std::function<int(uint32_t, uintptr_t, intptr_t)> wndProc;
-        std::function<void()> render;
-        std::function<void()> release;
-        std::function<void()> sendTutorialSkip;
-        std::function<void(int32_t objectNumber)> requestObjectEvent;  // after state 14
-        std::function<int()> questManagerExists;
-        std::function<void(int32_t quest)> requestQuestStart;
+        CHook<int(const char* archiveName)> load{"InterfaceRoot.animation.load"};   // 0 on success
+        CHook<int()> init{"InterfaceRoot.animation.init"};                          // 0 on success
+        CHook<int(float elapsed)> advance{"InterfaceRoot.animation.advance"};       // 0 when finished
+        CHook<int(uint32_t, uintptr_t, intptr_t)> wndProc{"InterfaceRoot.animation.wndProc"};
+        CHook<void()> render{"InterfaceRoot.animation.render"};
+        CHook<void()> release{"InterfaceRoot.animation.release"};
+        CHook<void()> sendTutorialSkip{"InterfaceRoot.animation.sendTutorialSkip"};
+        // After state 14.
+        CHook<void(int32_t objectNumber)> requestObjectEvent{"InterfaceRoot.animation.requestObjectEvent"};
+        CHook<int()> questManagerExists{"InterfaceRoot.animation.questManagerExists"};
+        CHook<void(int32_t quest)> requestQuestStart{"InterfaceRoot.animation.requestQuestStart"};
     } animation;
     struct FrameAnimationState {
         int playing = 0;
@@ -327,27 +331,27 @@ public:
     } frameAnimation;
     // Private shops.
     struct BazaarHooks {
-        std::function<int()> ownShopSkillRunning;
-        std::function<void()> cancelOwnShopSkill;
-        std::function<void(uint16_t clientIndex)> clearShopTitle;
-        std::function<int(uint16_t clientIndex)> characterExists;
-        std::function<uint8_t(uint16_t clientIndex)> shopKindOf;
-        std::function<void()> markShopSkillStopping;
+        CHook<int()> ownShopSkillRunning{"InterfaceRoot.bazaar.ownShopSkillRunning"};
+        CHook<void()> cancelOwnShopSkill{"InterfaceRoot.bazaar.cancelOwnShopSkill"};
+        CHook<void(uint16_t clientIndex)> clearShopTitle{"InterfaceRoot.bazaar.clearShopTitle"};
+        CHook<int(uint16_t clientIndex)> characterExists{"InterfaceRoot.bazaar.characterExists"};
+        CHook<uint8_t(uint16_t clientIndex)> shopKindOf{"InterfaceRoot.bazaar.shopKindOf"};
+        CHook<void()> markShopSkillStopping{"InterfaceRoot.bazaar.markShopSkillStopping"};
     } bazaar;
     int visitedShopKind = 0;        // 1 sell, 2 buy
     uint16_t visitedShopClient = 0;
     // Shutdown: the application's countdown and the leave flight.
     int shutdownRunning = 0;
     float shutdownSeconds = 0.0f;
-    std::function<void(const char* text, uint32_t colour, int lineKind)> printLine;
-    std::function<int()> beginLeaveTrack;           // 1 when effect 8000008 could be placed
-    std::function<void()> startLeaveFade;
-    std::function<void()> endGameAfterLeave;        // path-end action 5, unit state 1
-    std::function<void()> endGameNow;               // what path-end action 5 does
+    CHook<void(const char* text, uint32_t colour, int lineKind)> printLine{"InterfaceRoot.printLine"};
+    CHook<int()> beginLeaveTrack{"InterfaceRoot.beginLeaveTrack"};   // 1 when effect 8000008 could be placed
+    CHook<void()> startLeaveFade{"InterfaceRoot.startLeaveFade"};
+    CHook<void()> endGameAfterLeave{"InterfaceRoot.endGameAfterLeave"};   // path-end action 5, unit state 1
+    CHook<void()> endGameNow{"InterfaceRoot.endGameNow"};                 // what path-end action 5 does
     int shutdownClosed = 0;                         // the windows were closed for it
-    std::function<void()> closeOpenBuilding;
-    std::function<void()> sendTradeCancel;
-    std::function<int()> leftPanelIsTrade;
+    CHook<void()> closeOpenBuilding{"InterfaceRoot.closeOpenBuilding"};
+    CHook<void()> sendTradeCancel{"InterfaceRoot.sendTradeCancel"};
+    CHook<int()> leftPanelIsTrade{"InterfaceRoot.leftPanelIsTrade"};
 
     CMainInterface* mainInterface = nullptr;
     CTargetIndicator* targetIndicator = nullptr;
@@ -360,7 +364,7 @@ public:
     CPrivateShopOwnerWindow* ownShop = nullptr;
     CPrivateShopVisitorWindow* visitedShop = nullptr;
     RootLight lights[2] = {};
-    std::function<void()> cityBackground;          // the city frame's band and side strips
+    CHook<void()> cityBackground{"InterfaceRoot.cityBackground"};   // the city frame's band and side strips
     // The two select-screen lights as they start and as every restore resets them.
     void ResetSelectLights();
 

@@ -4,6 +4,7 @@
 // services the other windows call (tooltips, drag, help overlay, mission timer, pulsing
 // mark, altitude gauge, menu highlights). It draws through a canvas over its archive
 // (HudCanvas.h), so the logic is portable and the drawing is Direct3D's.
+#include "world/Hook.h"
 #include "world/NodeBase.h"
 
 #include <cstdint>
@@ -150,63 +151,65 @@ public:
     static void MousePoint(intptr_t lParam, int* x, int* y);
 
     // What the main interface reads of the rest of the client; unset hooks read as the
-    // defaults named (tests and the application set them).
+    // defaults named and name themselves once in the trace (tests and the application
+    // set them).
     struct Host {
-        std::function<float()> elapsed;                   // seconds of this frame (0)
-        std::function<int()> isLanded;                    // 1
-        std::function<int()> tradeInProgress;             // 0
-        std::function<int()> tutorialRunning;             // 0
-        std::function<int()> helpWindowSetting;           // the character's helpWindow (1)
-        std::function<int()> blockingBoxOpen;             // a box of kind 32, 76 or 77 (0)
-        std::function<int()> altHeld;                     // 0
-        std::function<int()> characterTime;               // record word at 296 (0)
-        std::function<void(int sound)> playSound;
-        std::function<void(float, float)> setViewOffsets;
-        std::function<void(int on)> showMissionWindow;    // the mission window's toggle
-        std::function<int()> missionWindowShown;          // 0
-        std::function<void()> clearTextInput;             // CGameApp::textInputActive = 0
-        std::function<int()> cityMap;                     // the application's city-map flag (0)
-        std::function<int()> administrator;               // the own character is one (0)
-        std::function<int()> layoutOffsetX;               // the application's layout value
+        CHook<float()> elapsed{"MainInterface.elapsed"};                     // seconds of this frame (0)
+        CHook<int()> isLanded{"MainInterface.isLanded"};                     // 1
+        CHook<int()> tradeInProgress{"MainInterface.tradeInProgress"};       // 0
+        CHook<int()> tutorialRunning{"MainInterface.tutorialRunning"};       // 0
+        CHook<int()> helpWindowSetting{"MainInterface.helpWindowSetting"};   // the character's helpWindow (1)
+        CHook<int()> blockingBoxOpen{"MainInterface.blockingBoxOpen"};       // a box of kind 32, 76 or 77 (0)
+        CHook<int()> altHeld{"MainInterface.altHeld"};                       // 0
+        CHook<int()> characterTime{"MainInterface.characterTime"};           // record word at 296 (0)
+        CHook<void(int sound)> playSound{"MainInterface.playSound"};
+        CHook<void(float, float)> setViewOffsets{"MainInterface.setViewOffsets"};
+        CHook<void(int on)> showMissionWindow{"MainInterface.showMissionWindow"};   // the mission window's toggle
+        CHook<int()> missionWindowShown{"MainInterface.missionWindowShown"};        // 0
+        CHook<void()> clearTextInput{"MainInterface.clearTextInput"};               // CGameApp::textInputActive = 0
+        CHook<int()> cityMap{"MainInterface.cityMap"};   // the application's city-map flag (0)
+        CHook<int()> administrator{"MainInterface.administrator"};                  // the own character is one (0)
+        CHook<int()> layoutOffsetX{"MainInterface.layoutOffsetX"};                  // the application's layout value
         // The notice pictures' follow-ups: the quest in progress (0 none) and the request
         // of a quest's completion.
-        std::function<uint32_t()> currentQuest;
-        std::function<void(int quest)> requestQuestCompletion;
+        CHook<uint32_t()> currentQuest{"MainInterface.currentQuest"};
+        CHook<void(int quest)> requestQuestCompletion{"MainInterface.requestQuestCompletion"};
         // The altitude gauge's three values (terrain, scene, own height); unset: no gauge.
-        std::function<void(float* terrain, float* scene, float* height)> altitude;
+        CHook<void(float* terrain, float* scene, float* height)> altitude{"MainInterface.altitude"};
         // F11: the own character's race word and name.
-        std::function<uint16_t()> raceWord;
-        std::function<std::string()> ownName;
+        CHook<uint16_t()> raceWord{"MainInterface.raceWord"};
+        CHook<std::string()> ownName{"MainInterface.ownName"};
         // F2: false without a formation manager; starting the flight asks for the flight
         // position and clears the craft's manual flight inputs, free look and flight input.
-        std::function<bool(FormationFlightFacts& facts)> formationFlight;
-        std::function<void()> startFormationFlight;
+        CHook<bool(FormationFlightFacts& facts)> formationFlight{"MainInterface.formationFlight"};
+        CHook<void()> startFormationFlight{"MainInterface.startFormationFlight"};
         // Alt-click: the character under a screen point (false: none), the application's
         // character-mode flag and whether an influence matches the own one (1).
-        std::function<bool(int x, int y, TargetCandidate& out)> characterAt;
-        std::function<int()> characterMode;
-        std::function<int(uint32_t influence)> influenceMatches;
+        CHook<bool(int x, int y, TargetCandidate& out)> characterAt{"MainInterface.characterAt"};
+        CHook<int()> characterMode{"MainInterface.characterMode"};
+        CHook<int(uint32_t influence)> influenceMatches{"MainInterface.influenceMatches"};
         // Child 10: the name-tag and balloon overlay, a Direct3D window the application
         // makes (with this interface as parent, on its archive); unset: no overlay.
-        std::function<CUiWindow*(CMainInterface* parent, CGameData* archive)> makeNameTags;
+        CHook<CUiWindow*(CMainInterface* parent, CGameData* archive)> makeNameTags{"MainInterface.makeNameTags"};
         // The equipment preview: the unique number of the item worn at a position (0 none)
         // and the own craft's armour colour word.
-        std::function<uint64_t(int position)> equippedUnique;
-        std::function<uint32_t()> armourColour;
+        CHook<uint64_t(int position)> equippedUnique{"MainInterface.equippedUnique"};
+        CHook<uint32_t()> armourColour{"MainInterface.armourColour"};
         // The shops' preview: the record of an item number (null: unknown), a temporary
         // item made from a record and mounted on the own craft (null: none made; it is
         // deleted with its preview), and the armour colour set.
-        std::function<const ItemInfo*(uint32_t itemNumber)> itemInfo;
-        std::function<std::shared_ptr<CItemInstance>(const ItemRecord& record)> mountPreviewItem;
+        CHook<const ItemInfo*(uint32_t itemNumber)> itemInfo{"MainInterface.itemInfo"};
+        CHook<std::shared_ptr<CItemInstance>(const ItemRecord& record)> mountPreviewItem{
+            "MainInterface.mountPreviewItem"};
         // A preview taken off the own craft before it is deleted: with nothing worn at its
         // position, its model, weapon and options removed (a worn item there has already
         // been put back over it).
-        std::function<void(CItemInstance& preview, int position)> takeOffPreviewItem;
-        std::function<void(uint32_t colour)> setArmourColour;
+        CHook<void(CItemInstance& preview, int position)> takeOffPreviewItem{"MainInterface.takeOffPreviewItem"};
+        CHook<void(uint32_t colour)> setArmourColour{"MainInterface.setArmourColour"};
         // The own craft's six preview effect slots freed (the left panel opens).
-        std::function<void()> clearEffectSlots;
+        CHook<void()> clearEffectSlots{"MainInterface.clearEffectSlots"};
         // The own craft's free look (mouse steering off) ended (all panels close).
-        std::function<void()> clearFreeLook;
+        CHook<void()> clearFreeLook{"MainInterface.clearFreeLook"};
     } host;
 
     std::string textureFolder = ".\\Res-Tex\\";

@@ -25,8 +25,9 @@ CMessageBoxManager::CMessageBoxManager(CNodeBase* parent, Variant variant)
 
 CMessageBoxManager::~CMessageBoxManager()
 {
-    // Tearing the interface down is silent: the boxes go without their closing sound.
-    playSound = nullptr;
+    // Tearing the interface down is silent: the boxes go without their closing sound (a
+    // sound that does nothing, not an unbound one).
+    playSound = [](int) {};
     for (CMessageBox* box : boxes)
         delete box;
     boxes.clear();

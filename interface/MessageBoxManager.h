@@ -5,6 +5,7 @@
 // windows comes through the hooks below, set by the client and by tests. Portable.
 #include "interface/MessageBoxAnswer.h"
 #include "interface/UiWindow.h"
+#include "world/Hook.h"
 
 #include <functional>
 #include <memory>
@@ -86,28 +87,33 @@ public:
         int height = 0;     // 71 closed .. 275 open
         int top = 0;
     };
-    std::function<PanelState()> leftPanel;
-    std::function<PanelState()> rightPanel;
-    std::function<void(int open, int type)> openLeftPanel;
-    std::function<void(int open, int type)> openRightPanel;
-    std::function<int()> tradeInProgress;
-    std::function<int()> ownCraftLanded;
+    // This and the manager's other hooks name themselves once in the trace when asked for
+    // or called unset.
+    CHook<PanelState()> leftPanel{"MessageBoxes.leftPanel"};
+    CHook<PanelState()> rightPanel{"MessageBoxes.rightPanel"};
+    CHook<void(int open, int type)> openLeftPanel{"MessageBoxes.openLeftPanel"};
+    CHook<void(int open, int type)> openRightPanel{"MessageBoxes.openRightPanel"};
+    CHook<int()> tradeInProgress{"MessageBoxes.tradeInProgress"};
+    CHook<int()> ownCraftLanded{"MessageBoxes.ownCraftLanded"};
     int wideLeftPanel = 0;      // the own craft's wide-left-panel flag, kept here
     int leftDragging = 0, rightDragging = 0;
     int leftDragX = 0, leftDragY = 0, rightDragX = 0, rightDragY = 0;
     // The drawing hooks: a picture of the interface archive at (x, y), stretched to
     // (width, height) when those are positive; a text line, clipped when clip is positive.
+    // BindCanvas sets them and measureText below; a manager without a canvas (the select
+    // screen's draws with its own pictures) has them unset on purpose, so they are plain
+    // functions that report nothing.
     void Image(const char* name, int x, int y, int width = 0, int height = 0) const;
     void Text(const std::string& text, int x, int y, uint32_t colour, int clip) const;
     std::function<void(const char* name, int x, int y, int width, int height)> drawImage;
     std::function<void(const std::string& text, int x, int y, uint32_t colour, int clip)> drawText;
     // Sound at the own craft's position: 81 when a box opens, 89 when it goes.
-    std::function<void(int sound)> playSound;
+    CHook<void(int sound)> playSound{"MessageBoxes.playSound"};
     // The input method's candidate list: its owner (2 a box's text field, 5 the select
     // screen's delete question) and drawing it at a point.
-    std::function<void(int owner)> setImeOwner;
-    std::function<int()> imeOwner;
-    std::function<void(int x, int y)> drawImeCandidates;
+    CHook<void(int owner)> setImeOwner{"MessageBoxes.setImeOwner"};
+    CHook<int()> imeOwner{"MessageBoxes.imeOwner"};
+    CHook<void(int x, int y)> drawImeCandidates{"MessageBoxes.drawImeCandidates"};
 
     // Carries out an answer plan: messages, lines, then calls. Input is held for the
     // server's answer only when every message of the plan was written.
@@ -120,32 +126,32 @@ public:
     int leftFrameShown = 0, rightFrameShown = 0, leftFrameWide = 0;
 
     // The screen, the game state and the frame.
-    std::function<int()> screenWidth;
-    std::function<int()> screenHeight;
-    std::function<int()> gameState;
-    std::function<float()> frameSeconds;
-    std::function<void(int* x, int* y)> mirrorPoint;
-    // Width in pixels of a line of the box font (unset: 6 pixels a byte).
+    CHook<int()> screenWidth{"MessageBoxes.screenWidth"};
+    CHook<int()> screenHeight{"MessageBoxes.screenHeight"};
+    CHook<int()> gameState{"MessageBoxes.gameState"};
+    CHook<float()> frameSeconds{"MessageBoxes.frameSeconds"};
+    CHook<void(int* x, int* y)> mirrorPoint{"MessageBoxes.mirrorPoint"};
+    // Width in pixels of a line of the box font (unset, without a canvas: 6 pixels a byte).
     std::function<int(const std::string& line)> measureText;
     // The interface root.
-    std::function<void(int type)> bringToFront;
-    std::function<int()> frontWindow;
+    CHook<void(int type)> bringToFront{"MessageBoxes.bringToFront"};
+    CHook<int()> frontWindow{"MessageBoxes.frontWindow"};
     // The application's text edit: passes a message on and returns the edit's text; clear
     // empties it.
-    std::function<std::string(uint32_t message, uintptr_t wParam, intptr_t lParam)> editMessage;
-    std::function<void(const std::string& text)> setEditText;
-    std::function<void(int active)> setTextInputActive;
-    std::function<void(int open)> setMessageBoxOpen;
+    CHook<std::string(uint32_t message, uintptr_t wParam, intptr_t lParam)> editMessage{"MessageBoxes.editMessage"};
+    CHook<void(const std::string& text)> setEditText{"MessageBoxes.setEditText"};
+    CHook<void(int active)> setTextInputActive{"MessageBoxes.setTextInputActive"};
+    CHook<void(int open)> setMessageBoxOpen{"MessageBoxes.setMessageBoxOpen"};
     // The own character's current whisper partner ("" when none), called up by a double
     // quote typed first.
-    std::function<std::string()> whisperPartner;
-    std::function<int()> formationWindowShown;
+    CHook<std::string()> whisperPartner{"MessageBoxes.whisperPartner"};
+    CHook<int()> formationWindowShown{"MessageBoxes.formationWindowShown"};
     // Answers: the client's facts for a box, the sockets, the sink and the acting windows.
-    std::function<void(AnswerFacts& facts)> fillFacts;
+    CHook<void(AnswerFacts& facts)> fillFacts{"MessageBoxes.fillFacts"};
     // 1 when the message was written (or queued), 0 when the write failed.
-    std::function<int(const AnswerMessage& message)> send;
-    std::function<void(const AnswerLine& line)> print;
-    std::function<void(const AnswerCallRecord& call)> perform;
+    CHook<int(const AnswerMessage& message)> send{"MessageBoxes.send"};
+    CHook<void(const AnswerLine& line)> print{"MessageBoxes.print"};
+    CHook<void(const AnswerCallRecord& call)> perform{"MessageBoxes.perform"};
 
     int Width() const { return screenWidth ? screenWidth() : 800; }
     int Height() const { return screenHeight ? screenHeight() : 600; }

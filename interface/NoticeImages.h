@@ -4,6 +4,7 @@
 // fade has run out (index 0 asks for the quest's completion, index 1 gives the quest up).
 // Drawn through the main interface's canvas. Portable.
 #include "interface/UiWindow.h"
+#include "world/Hook.h"
 
 #include <cstdint>
 #include <functional>
@@ -23,13 +24,14 @@ public:
     static const char* ImageName(int index);
 
     // What the follow-ups need: the quest in progress (0 = none), the completion request
-    // and the field socket's write. Unset hooks do nothing.
+    // and the field socket's write. Unset hooks do nothing and name themselves once in the
+    // trace.
     struct Host {
-        std::function<float()> elapsed;
-        std::function<uint32_t()> currentQuest;
-        std::function<void(int parameter)> requestQuestCompletion;
-        std::function<int(uint16_t type, const void* body, size_t length)> writeFieldMessage;
-        std::function<void()> stopMissionTimer;
+        CHook<float()> elapsed{"NoticeImages.elapsed"};
+        CHook<uint32_t()> currentQuest{"NoticeImages.currentQuest"};
+        CHook<void(int parameter)> requestQuestCompletion{"NoticeImages.requestQuestCompletion"};
+        CHook<int(uint16_t type, const void* body, size_t length)> writeFieldMessage{"NoticeImages.writeFieldMessage"};
+        CHook<void()> stopMissionTimer{"NoticeImages.stopMissionTimer"};
     } host;
 
     int shown = 0;

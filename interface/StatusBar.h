@@ -5,6 +5,7 @@
 // hover texts. Setters only store; Render draws one of three layouts (field, compact,
 // city) through the main interface's canvas. Portable.
 #include "interface/UiWindow.h"
+#include "world/Hook.h"
 
 #include <functional>
 #include <string>
@@ -49,27 +50,27 @@ public:
     void RenderHoverTexts(bool city);
 
     // What the bar reads of the own craft, the map and the application; unset hooks read
-    // as 0 (tests and the application set them).
+    // as 0 and name themselves once in the trace (tests and the application set them).
     struct Host {
-        std::function<int()> level;
-        std::function<float()> speed;               // the own craft's speed
-        std::function<float()> speedOffset;
-        std::function<void(float* x, float* z, float* height)> position;   // world x, z, height
-        std::function<float()> terrainHeight;       // the terrain map's height value
-        std::function<int()> mapIndex;
-        std::function<std::string()> mapName;
-        std::function<int()> channel;
-        std::function<int()> characterMode;
-        std::function<int()> hideWarnings;
-        std::function<int()> cityWar;
-        std::function<int()> pkMap;
-        std::function<int()> internetCafe;
-        std::function<int()> premiumCard;
-        std::function<int()> premiumHappyHour;
-        std::function<float()> influenceBonus;      // recovery bonus rate, a fraction
+        CHook<int()> level{"StatusBar.level"};
+        CHook<float()> speed{"StatusBar.speed"};   // the own craft's speed
+        CHook<float()> speedOffset{"StatusBar.speedOffset"};
+        CHook<void(float* x, float* z, float* height)> position{"StatusBar.position"};   // world x, z, height
+        CHook<float()> terrainHeight{"StatusBar.terrainHeight"};   // the terrain map's height value
+        CHook<int()> mapIndex{"StatusBar.mapIndex"};
+        CHook<std::string()> mapName{"StatusBar.mapName"};
+        CHook<int()> channel{"StatusBar.channel"};
+        CHook<int()> characterMode{"StatusBar.characterMode"};
+        CHook<int()> hideWarnings{"StatusBar.hideWarnings"};
+        CHook<int()> cityWar{"StatusBar.cityWar"};
+        CHook<int()> pkMap{"StatusBar.pkMap"};
+        CHook<int()> internetCafe{"StatusBar.internetCafe"};
+        CHook<int()> premiumCard{"StatusBar.premiumCard"};
+        CHook<int()> premiumHappyHour{"StatusBar.premiumHappyHour"};
+        CHook<float()> influenceBonus{"StatusBar.influenceBonus"};   // recovery bonus rate, a fraction
         // All gauge values at once: HP, DP, booster, SP, EP (current, maximum each) and
         // the craft's minimum and booster speeds.
-        std::function<void(float values[10], float* minimumSpeed, float* boosterSpeed)> gauges;
+        CHook<void(float values[10], float* minimumSpeed, float* boosterSpeed)> gauges{"StatusBar.gauges"};
     } host;
 
     static CHudCanvas* Canvas();
@@ -96,7 +97,7 @@ public:
     const CHudCanvas* fontsSetOn = nullptr;
 
 private:
-    int Get(const std::function<int()>& hook) const { return hook ? hook() : 0; }
+    int Get(const CHook<int()>& hook) const { return hook ? hook() : 0; }
     bool CityMap() const;
     void SetFigureFonts(CHudCanvas& canvas);
     int HappyHourX(bool city) const;

@@ -3,6 +3,7 @@
 // answers whether windows ignore the mouse and takes part in every pass, drawing nothing;
 // the marks and the cursor pictures come with its own work. Portable.
 #include "interface/TracedWindow.h"
+#include "world/Hook.h"
 
 #include <functional>
 
@@ -16,9 +17,10 @@ public:
     // message box is open, nothing is dragged and no modal mode is on; else 0.
     int IsWindowInputSuspended() const;
 
-    // What it reads of the application and the main interface (unset reads 0).
-    std::function<int()> gameState;
-    std::function<int()> boxOpen;       // a message box is open
-    std::function<int()> dragging;      // an item or slot is being dragged
-    std::function<int()> modalMode;     // a modal mode of the main interface is on
+    // What it reads of the application and the main interface (unset reads 0 and names
+    // itself once in the trace).
+    CHook<int()> gameState{"TargetIndicator.gameState"};
+    CHook<int()> boxOpen{"TargetIndicator.boxOpen"};       // a message box is open
+    CHook<int()> dragging{"TargetIndicator.dragging"};     // an item or slot is being dragged
+    CHook<int()> modalMode{"TargetIndicator.modalMode"};   // a modal mode of the main interface is on
 };

@@ -3,10 +3,12 @@
 // rules build natively: the two sockets, the worn items, the application's body-condition
 // bookkeeping, the status bar, system messages and sounds. The application binds it to
 // its components; tests and the flight trace tool bind it to recorders. Every operation
-// has a do-nothing default, so a host may bind only what it has.
+// has a do-nothing default, so a host may bind only what it has; a default that runs
+// names itself once in the trace ("unbound hook: OwnCraftHost.NAME").
 #include "handlers/CharacterRecords.h"
 #include "units/VectorMath.h"
 #include "world/MapFormat.h"
+#include "world/UnboundHook.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -29,134 +31,185 @@ public:
     virtual ~IOwnCraftHost() = default;
 
     // The field socket's message write: the type, then the body.
-    virtual void WriteFieldMessage(uint16_t type, const void* body, size_t length) {}
+    virtual void WriteFieldMessage(uint16_t type, const void* body, size_t length)
+    {
+        ReportUnboundHook("OwnCraftHost.WriteFieldMessage");
+    }
     // Raw packet writes: the bytes already start with the type.
-    virtual void WriteFieldPacket(const void* bytes, size_t length) {}
-    virtual void WriteImPacket(const void* bytes, size_t length) {}
+    virtual void WriteFieldPacket(const void* bytes, size_t length)
+    {
+        ReportUnboundHook("OwnCraftHost.WriteFieldPacket");
+    }
+    virtual void WriteImPacket(const void* bytes, size_t length) { ReportUnboundHook("OwnCraftHost.WriteImPacket"); }
 
     // The effective record of the item worn at an equipment position (0-8), null when
     // the position is empty or the record is not known yet.
-    virtual const ItemInfo* EquippedItem(int position) { return nullptr; }
+    virtual const ItemInfo* EquippedItem(int position)
+    {
+        ReportUnboundHook("OwnCraftHost.EquippedItem");
+        return nullptr;
+    }
     // The item number at a position, 0 when empty; the armour's colour word.
-    virtual uint32_t EquippedItemNumber(int position) { return 0; }
-    virtual uint32_t ArmourColourWord() { return 0; }
+    virtual uint32_t EquippedItemNumber(int position)
+    {
+        ReportUnboundHook("OwnCraftHost.EquippedItemNumber");
+        return 0;
+    }
+    virtual uint32_t ArmourColourWord() { ReportUnboundHook("OwnCraftHost.ArmourColourWord"); return 0; }
 
     // Sets or clears application body-condition bits; reports only a real change.
-    virtual void ChangeBodyCondition(uint32_t low, uint32_t high, bool on) {}
-    virtual void SetUnitStatusIcon(int icon, bool on) {}
-    virtual void PlaySound(int number, const Vec3* at) {}
-    virtual void StopSound(int number) {}
-    virtual void AddSystemMessage(const char* text, uint32_t colour, int lineKind) {}
+    virtual void ChangeBodyCondition(uint32_t low, uint32_t high, bool on)
+    {
+        ReportUnboundHook("OwnCraftHost.ChangeBodyCondition");
+    }
+    virtual void SetUnitStatusIcon(int icon, bool on) { ReportUnboundHook("OwnCraftHost.SetUnitStatusIcon"); }
+    virtual void PlaySound(int number, const Vec3* at) { ReportUnboundHook("OwnCraftHost.PlaySound"); }
+    virtual void StopSound(int number) { ReportUnboundHook("OwnCraftHost.StopSound"); }
+    virtual void AddSystemMessage(const char* text, uint32_t colour, int lineKind)
+    {
+        ReportUnboundHook("OwnCraftHost.AddSystemMessage");
+    }
 
-    virtual bool CharacterMode() { return false; }
+    virtual bool CharacterMode() { ReportUnboundHook("OwnCraftHost.CharacterMode"); return false; }
     // The skill manager's engine-skill flag (a reverse-thrust skill runs).
-    virtual bool EngineSkillOn() { return false; }
+    virtual bool EngineSkillOn() { ReportUnboundHook("OwnCraftHost.EngineSkillOn"); return false; }
 
-    virtual void SetBoosterGauge(float remaining, float capacity) {}
-    virtual void SetSpeedGauge(float speed, float minimum, float boostBase) {}
+    virtual void SetBoosterGauge(float remaining, float capacity) { ReportUnboundHook("OwnCraftHost.SetBoosterGauge"); }
+    virtual void SetSpeedGauge(float speed, float minimum, float boostBase)
+    {
+        ReportUnboundHook("OwnCraftHost.SetSpeedGauge");
+    }
     // The status bar's HP, SP, EP and DP gauges: shown only while the bar exists.
     enum class Gauge { Hp, Sp, Ep, Dp };
-    virtual bool HasStatusBar() { return false; }
-    virtual void SetStatusGauge(Gauge gauge, float current, float maximum) {}
-    virtual void SetSelectSlotSummary(const CharacterSummary& summary) {}
+    virtual bool HasStatusBar() { ReportUnboundHook("OwnCraftHost.HasStatusBar"); return false; }
+    virtual void SetStatusGauge(Gauge gauge, float current, float maximum)
+    {
+        ReportUnboundHook("OwnCraftHost.SetStatusGauge");
+    }
+    virtual void SetSelectSlotSummary(const CharacterSummary& summary)
+    {
+        ReportUnboundHook("OwnCraftHost.SetSelectSlotSummary");
+    }
     // The game end of the system menu (the leave flight's end).
-    virtual void SendGameEnd() {}
+    virtual void SendGameEnd() { ReportUnboundHook("OwnCraftHost.SendGameEnd"); }
     // An effect object of a number at a world point, into the application's effect root.
-    virtual void AddEffectAt(int number, const Vec3& at) {}
+    virtual void AddEffectAt(int number, const Vec3& at) { ReportUnboundHook("OwnCraftHost.AddEffectAt"); }
     // The craft's ground effects: end its running spray and dust; or end them and start
     // those of a new contact (1: spray at `height`, 2: dust under it, 0: none).
-    virtual void EndGroundEffects() {}
-    virtual void ChangeGroundEffects(int contact, float height) {}
+    virtual void EndGroundEffects() { ReportUnboundHook("OwnCraftHost.EndGroundEffects"); }
+    virtual void ChangeGroundEffects(int contact, float height)
+    {
+        ReportUnboundHook("OwnCraftHost.ChangeGroundEffects");
+    }
     // The object event of an event object by number (a path's end object).
-    virtual void RequestObjectEvent(int objectNumber) {}
+    virtual void RequestObjectEvent(int objectNumber) { ReportUnboundHook("OwnCraftHost.RequestObjectEvent"); }
 
     // The move-send countdown of the application: raised to at least `seconds`.
-    virtual void RaiseMoveSendCountdown(float seconds) {}
+    virtual void RaiseMoveSendCountdown(float seconds) { ReportUnboundHook("OwnCraftHost.RaiseMoveSendCountdown"); }
 
     // The frame's elapsed seconds (already smoothed by the frame step).
-    virtual float FrameSeconds() { return 0.0f; }
+    virtual float FrameSeconds() { ReportUnboundHook("OwnCraftHost.FrameSeconds"); return 0.0f; }
 
     // ---- Input: the keyboard state (256 bytes, bit 0x80 = held) and the cursor ----
-    virtual bool ReadKeys(uint8_t keys[256]) { return false; }
+    virtual bool ReadKeys(uint8_t keys[256]) { ReportUnboundHook("OwnCraftHost.ReadKeys"); return false; }
     // The cursor in the client area (mirrored as the options say); false when unknown.
-    virtual bool CursorPoint(int* x, int* y) { return false; }
+    virtual bool CursorPoint(int* x, int* y) { ReportUnboundHook("OwnCraftHost.CursorPoint"); return false; }
     virtual void ScreenSize(int* width, int* height)
     {
+        ReportUnboundHook("OwnCraftHost.ScreenSize");
         *width = 800;
         *height = 600;
     }
-    virtual void CenterCursor() {}
-    virtual bool TextEntryActive() { return false; }
-    virtual bool ChatMode() { return false; }
-    virtual int GameState() { return 7; }
+    virtual void CenterCursor() { ReportUnboundHook("OwnCraftHost.CenterCursor"); }
+    virtual bool TextEntryActive() { ReportUnboundHook("OwnCraftHost.TextEntryActive"); return false; }
+    virtual bool ChatMode() { ReportUnboundHook("OwnCraftHost.ChatMode"); return false; }
+    virtual int GameState() { ReportUnboundHook("OwnCraftHost.GameState"); return 7; }
     // Word 20 of the options: 1 levels the craft by the cursor's distance from the centre.
-    virtual int AutoLevelOption() { return 0; }
-    virtual bool MainWindowActive() { return true; }
+    virtual int AutoLevelOption() { ReportUnboundHook("OwnCraftHost.AutoLevelOption"); return 0; }
+    virtual bool MainWindowActive() { ReportUnboundHook("OwnCraftHost.MainWindowActive"); return true; }
 
     // ---- The map: terrain from the map reader, water level, altitude limit ----
-    virtual const TerrainData* Terrain() { return nullptr; }
+    virtual const TerrainData* Terrain() { ReportUnboundHook("OwnCraftHost.Terrain"); return nullptr; }
     virtual bool MapHasTerrain() { return Terrain() != nullptr; }
-    virtual float WaterLevel() { return 0.0f; }
+    virtual float WaterLevel() { ReportUnboundHook("OwnCraftHost.WaterLevel"); return 0.0f; }
     // The scene's height value (1600 unless the map says otherwise).
-    virtual float SceneHeightLimit() { return 1600.0f; }
-    virtual bool SceneLoaded() { return true; }
+    virtual float SceneHeightLimit() { ReportUnboundHook("OwnCraftHost.SceneHeightLimit"); return 1600.0f; }
+    virtual bool SceneLoaded() { ReportUnboundHook("OwnCraftHost.SceneLoaded"); return true; }
     // The map-object ray tests: the distance to the first hit (kNoRayHit when none) and
     // the hit surface's normal.
     virtual float RayMapObjects(MapObjectRay kind, const Vec3& origin, const Vec3& direction, Vec3* normal)
     {
+        ReportUnboundHook("OwnCraftHost.RayMapObjects");
         return kNoRayHit;
     }
 
     // ---- Camera and effects ----
-    virtual void CameraShake() {}
-    virtual void CameraCollisionJolt() {}
-    virtual void CameraSetView(const Vec3& eye, const Vec3& direction, float angle, float distance) {}
+    virtual void CameraShake() { ReportUnboundHook("OwnCraftHost.CameraShake"); }
+    virtual void CameraCollisionJolt() { ReportUnboundHook("OwnCraftHost.CameraCollisionJolt"); }
+    virtual void CameraSetView(const Vec3& eye, const Vec3& direction, float angle, float distance)
+    {
+        ReportUnboundHook("OwnCraftHost.CameraSetView");
+    }
     // The application's camera set-up for the craft (view behind it, projection).
-    virtual void SetupCamera() {}
-    virtual bool CameraFirstPerson() { return false; }
-    virtual void CameraTogglePersonView() {}
-    virtual void CameraSetPersonView(bool firstPerson) {}
-    virtual bool CameraFreeLook() { return false; }
+    virtual void SetupCamera() { ReportUnboundHook("OwnCraftHost.SetupCamera"); }
+    virtual bool CameraFirstPerson() { ReportUnboundHook("OwnCraftHost.CameraFirstPerson"); return false; }
+    virtual void CameraTogglePersonView() { ReportUnboundHook("OwnCraftHost.CameraTogglePersonView"); }
+    virtual void CameraSetPersonView(bool firstPerson) { ReportUnboundHook("OwnCraftHost.CameraSetPersonView"); }
+    virtual bool CameraFreeLook() { ReportUnboundHook("OwnCraftHost.CameraFreeLook"); return false; }
     // The camera's eye; false without a camera.
-    virtual bool CameraEye(Vec3* eye) { return false; }
+    virtual bool CameraEye(Vec3* eye) { ReportUnboundHook("OwnCraftHost.CameraEye"); return false; }
     // A world point on the screen: pixels and the projected depth (w), each truncated; a
     // point at or behind the eye gives a depth of 0 or less. False without a camera.
-    virtual bool WorldToScreen(const Vec3& point, int* x, int* y, int* depth) { return false; }
-    virtual void AddSpark(const Vec3& at) {}
-    virtual void CloseAllPanels() {}
+    virtual bool WorldToScreen(const Vec3& point, int* x, int* y, int* depth)
+    {
+        ReportUnboundHook("OwnCraftHost.WorldToScreen");
+        return false;
+    }
+    virtual void AddSpark(const Vec3& at) { ReportUnboundHook("OwnCraftHost.AddSpark"); }
+    virtual void CloseAllPanels() { ReportUnboundHook("OwnCraftHost.CloseAllPanels"); }
     // The building window the player is in, closed (nothing when none is open).
-    virtual void CloseOpenBuilding() {}
+    virtual void CloseOpenBuilding() { ReportUnboundHook("OwnCraftHost.CloseOpenBuilding"); }
     // A main-interface window has the keyboard (text entry, an open message box).
-    virtual bool InterfaceHoldsKeyboard() { return false; }
-    virtual bool TutorialActive() { return false; }
+    virtual bool InterfaceHoldsKeyboard() { ReportUnboundHook("OwnCraftHost.InterfaceHoldsKeyboard"); return false; }
+    virtual bool TutorialActive() { ReportUnboundHook("OwnCraftHost.TutorialActive"); return false; }
     // The options record written to its file (the person view is one of its words).
-    virtual void SaveOptions() {}
+    virtual void SaveOptions() { ReportUnboundHook("OwnCraftHost.SaveOptions"); }
     // The application's last reported position (the periodic move report compares with it).
-    virtual void SetLastSentPosition(const Vec3& position) {}
-    virtual void ClearChatMode() {}
+    virtual void SetLastSentPosition(const Vec3& position) { ReportUnboundHook("OwnCraftHost.SetLastSentPosition"); }
+    virtual void ClearChatMode() { ReportUnboundHook("OwnCraftHost.ClearChatMode"); }
     // The message boxes (kind 77: the revival question, 84: warped to the city).
-    virtual void AddMessageBox(const char* text, int kind, uint32_t param1, uint32_t param2) {}
+    virtual void AddMessageBox(const char* text, int kind, uint32_t param1, uint32_t param2)
+    {
+        ReportUnboundHook("OwnCraftHost.AddMessageBox");
+    }
     // The kind number of the current map's record (8000-8999: event maps).
-    virtual int MapKindNumber() { return 0; }
+    virtual int MapKindNumber() { ReportUnboundHook("OwnCraftHost.MapKindNumber"); return 0; }
 
     // ---- Drawing: the unit mesh cache's models ----
     // Draws the model of a number with the world matrix; a model not loaded yet is asked
     // for and skipped this frame.
-    virtual void DrawCraftModel(int model, const Mat4& world) {}
+    virtual void DrawCraftModel(int model, const Mat4& world) { ReportUnboundHook("OwnCraftHost.DrawCraftModel"); }
     // Draws the model straight into clip space (view and projection identity for the
     // draw, restored afterwards, lighting on again); false when the model is not loaded
     // yet (it is asked for).
-    virtual bool DrawPreviewModel(int model, const Mat4& world) { return false; }
+    virtual bool DrawPreviewModel(int model, const Mat4& world)
+    {
+        ReportUnboundHook("OwnCraftHost.DrawPreviewModel");
+        return false;
+    }
     // Draws an effect slot's mesh straight into clip space at the world matrix, as the
     // preview model; a mesh the effect cache no longer holds is not drawn.
-    virtual void DrawEffectSlotMesh(void* mesh, const Mat4& world) {}
+    virtual void DrawEffectSlotMesh(void* mesh, const Mat4& world)
+    {
+        ReportUnboundHook("OwnCraftHost.DrawEffectSlotMesh");
+    }
     // The four shadow corners in the quad's vertex order, into the craft's quad buffer.
-    virtual void WriteShadowQuad(const Vec3 corners[4]) {}
+    virtual void WriteShadowQuad(const Vec3 corners[4]) { ReportUnboundHook("OwnCraftHost.WriteShadowQuad"); }
     // The main interface's inventory window is shown.
-    virtual bool InventoryWindowShown() { return false; }
+    virtual bool InventoryWindowShown() { ReportUnboundHook("OwnCraftHost.InventoryWindowShown"); return false; }
 
     // ---- Formation: the formation manager's flight side ----
-    virtual bool IsFormationFlight() { return false; }
-    virtual int FormationRole() { return 0; }
-    virtual void LeaveFormationFlight() {}
+    virtual bool IsFormationFlight() { ReportUnboundHook("OwnCraftHost.IsFormationFlight"); return false; }
+    virtual int FormationRole() { ReportUnboundHook("OwnCraftHost.FormationRole"); return 0; }
+    virtual void LeaveFormationFlight() { ReportUnboundHook("OwnCraftHost.LeaveFormationFlight"); }
 };

@@ -7,6 +7,7 @@
 #include "core/ParamFactor.h"
 #include "world/BodyConditionEffectSet.h"
 #include "world/Object3D.h"
+#include "world/UnboundHook.h"
 
 #include <cstdint>
 
@@ -26,6 +27,8 @@ enum UnitRequestList {
 };
 
 // What the units need of the running application; the client sets one, tests their own.
+// A default below that runs names itself once in the trace ("unbound hook:
+// UnitWorld.NAME"): it stands for a part of the application not bound.
 class IUnitWorld {
 public:
     virtual ~IUnitWorld() = default;
@@ -40,59 +43,63 @@ public:
 
     // ---- What the unit ticks and handlers read; the defaults stand for "not there" ----
     // The frame time of the running frame, in seconds.
-    virtual float FrameTime() { return 0.0f; }
+    virtual float FrameTime() { ReportUnboundHook("UnitWorld.FrameTime"); return 0.0f; }
     // The own craft: client index, move state, position, influence, enemy flags, level.
-    virtual uint16_t OwnClientIndex() { return 0; }
-    virtual int OwnState() { return 0; }
-    virtual Vec3 OwnPosition() { return Vec3(); }
-    virtual uint8_t OwnInfluence() { return 0; }
-    virtual int OwnLevel() { return 0; }
-    virtual uint32_t OwnEnemyFlags() { return 0; }
+    virtual uint16_t OwnClientIndex() { ReportUnboundHook("UnitWorld.OwnClientIndex"); return 0; }
+    virtual int OwnState() { ReportUnboundHook("UnitWorld.OwnState"); return 0; }
+    virtual Vec3 OwnPosition() { ReportUnboundHook("UnitWorld.OwnPosition"); return Vec3(); }
+    virtual uint8_t OwnInfluence() { ReportUnboundHook("UnitWorld.OwnInfluence"); return 0; }
+    virtual int OwnLevel() { ReportUnboundHook("UnitWorld.OwnLevel"); return 0; }
+    virtual uint32_t OwnEnemyFlags() { ReportUnboundHook("UnitWorld.OwnEnemyFlags"); return 0; }
     // The own craft's visibility mode (non-zero while cloaked) and rights bits.
-    virtual int OwnVisibilityMode() { return 0; }
-    virtual uint32_t OwnRights() { return 0; }
+    virtual int OwnVisibilityMode() { ReportUnboundHook("UnitWorld.OwnVisibilityMode"); return 0; }
+    virtual uint32_t OwnRights() { ReportUnboundHook("UnitWorld.OwnRights"); return 0; }
     // The own skills of an option code are cancelled (the own cloak ends).
-    virtual void CancelOwnSkillsByCode(uint8_t) {}
+    virtual void CancelOwnSkillsByCode(uint8_t) { ReportUnboundHook("UnitWorld.CancelOwnSkillsByCode"); }
     // Whether a character may be attacked by the own craft here.
-    virtual bool IsCharacterAttackable(CNodeBase*) { return false; }
+    virtual bool IsCharacterAttackable(CNodeBase*)
+    {
+        ReportUnboundHook("UnitWorld.IsCharacterAttackable");
+        return false;
+    }
     // The own craft forgets the unit as its lock-on targets.
-    virtual void ForgetLockOn(CNodeBase*) {}
+    virtual void ForgetLockOn(CNodeBase*) { ReportUnboundHook("UnitWorld.ForgetLockOn"); }
     // The own craft's lock-on target (null: none) and taking a new one.
-    virtual CNodeBase* OwnLockOnTarget() { return nullptr; }
-    virtual void SetOwnLockOnTarget(CNodeBase*) {}
+    virtual CNodeBase* OwnLockOnTarget() { ReportUnboundHook("UnitWorld.OwnLockOnTarget"); return nullptr; }
+    virtual void SetOwnLockOnTarget(CNodeBase*) { ReportUnboundHook("UnitWorld.SetOwnLockOnTarget"); }
     // The own craft starts a roll (the direction byte of the roll answer).
-    virtual void StartOwnRoll(uint8_t) {}
+    virtual void StartOwnRoll(uint8_t) { ReportUnboundHook("UnitWorld.StartOwnRoll"); }
     // The game-info records; null while the cache lacks them.
-    virtual const ItemInfo* FindItem(uint32_t) { return nullptr; }
-    virtual const MonsterInfo* FindMonster(uint32_t) { return nullptr; }
+    virtual const ItemInfo* FindItem(uint32_t) { ReportUnboundHook("UnitWorld.FindItem"); return nullptr; }
+    virtual const MonsterInfo* FindMonster(uint32_t) { ReportUnboundHook("UnitWorld.FindMonster"); return nullptr; }
     // Appends the index to one of the request lists unless it is there already.
-    virtual void QueueRequest(UnitRequestList, uint16_t) {}
-    virtual void SendField(uint16_t, const void*, int) {}
+    virtual void QueueRequest(UnitRequestList, uint16_t) { ReportUnboundHook("UnitWorld.QueueRequest"); }
+    virtual void SendField(uint16_t, const void*, int) { ReportUnboundHook("UnitWorld.SendField"); }
     // The unit grid of the scene: a new unit, a changed cell, a unit that goes.
-    virtual void AddUnitToCell(CNodeBase*) {}
-    virtual void MoveUnitToCell(CNodeBase*) {}
-    virtual void ForgetObject(CNodeBase*) {}
+    virtual void AddUnitToCell(CNodeBase*) { ReportUnboundHook("UnitWorld.AddUnitToCell"); }
+    virtual void MoveUnitToCell(CNodeBase*) { ReportUnboundHook("UnitWorld.MoveUnitToCell"); }
+    virtual void ForgetObject(CNodeBase*) { ReportUnboundHook("UnitWorld.ForgetObject"); }
     // The largest grid cell (width / 3 and height / 3 of the map's tiles); cells are
     // clamped to 0 .. these.
-    virtual int GridCellsX() { return 0; }
-    virtual int GridCellsZ() { return 0; }
+    virtual int GridCellsX() { ReportUnboundHook("UnitWorld.GridCellsX"); return 0; }
+    virtual int GridCellsZ() { ReportUnboundHook("UnitWorld.GridCellsZ"); return 0; }
     // The ground (terrain or water) height under a point; very low without a map.
-    virtual float GroundHeightAt(const Vec3&) { return -1.0e9f; }
+    virtual float GroundHeightAt(const Vec3&) { ReportUnboundHook("UnitWorld.GroundHeightAt"); return -1.0e9f; }
     // The unit normal of the terrain triangle under a point; false off the grid or on a miss.
-    virtual bool TerrainNormalAt(const Vec3&, Vec3*) { return false; }
+    virtual bool TerrainNormalAt(const Vec3&, Vec3*) { ReportUnboundHook("UnitWorld.TerrainNormalAt"); return false; }
     // Asks for a brigade's name when the game-info cache does not know it.
-    virtual void RequestBrigadeName(uint32_t) {}
-    virtual bool IsTrainingMap() { return false; }
+    virtual void RequestBrigadeName(uint32_t) { ReportUnboundHook("UnitWorld.RequestBrigadeName"); }
+    virtual bool IsTrainingMap() { ReportUnboundHook("UnitWorld.IsTrainingMap"); return false; }
     // The camera position and the near-model distance of the options.
-    virtual Vec3 CameraPosition() { return Vec3(); }
-    virtual float NearModelDistance() { return 0.0f; }
+    virtual Vec3 CameraPosition() { ReportUnboundHook("UnitWorld.CameraPosition"); return Vec3(); }
+    virtual float NearModelDistance() { ReportUnboundHook("UnitWorld.NearModelDistance"); return 0.0f; }
     // The view frustum test of a sphere, and the scene's lists of units drawn this frame.
-    virtual bool InViewFrustum(const Vec3&, float) { return true; }
-    virtual void AddVisibleUnit(CNodeBase*) {}
+    virtual bool InViewFrustum(const Vec3&, float) { ReportUnboundHook("UnitWorld.InViewFrustum"); return true; }
+    virtual void AddVisibleUnit(CNodeBase*) { ReportUnboundHook("UnitWorld.AddVisibleUnit"); }
     // Adds a system message line.
-    virtual void AddMessage(const char*, uint32_t) {}
+    virtual void AddMessage(const char*, uint32_t) { ReportUnboundHook("UnitWorld.AddMessage"); }
     // Draws the unit's model with its world matrix (the scene's unit pass).
-    virtual void DrawUnit(CUnitObject*) {}
+    virtual void DrawUnit(CUnitObject*) { ReportUnboundHook("UnitWorld.DrawUnit"); }
 
     // ---- Labels, shadows and links to the own craft; the defaults stand for "not there" ----
     // A text balloon (name tag or title: text, colour, font size, texture width and
@@ -100,73 +107,96 @@ public:
     // once; the caller keeps it. Null where nothing draws text.
     virtual CNodeBase* MakeTextBalloon(CNodeBase*, const char*, uint32_t, int, int, int, int, int, int)
     {
+        ReportUnboundHook("UnitWorld.MakeTextBalloon");
         return nullptr;
     }
     // Projects a world point to the back buffer; false when nothing projects.
-    virtual bool WorldToScreen(const Vec3&, float*, float*, float*) { return false; }
+    virtual bool WorldToScreen(const Vec3&, float*, float*, float*)
+    {
+        ReportUnboundHook("UnitWorld.WorldToScreen");
+        return false;
+    }
     // The back buffer's size in pixels.
     virtual void BackBufferSize(int* width, int* height)
     {
+        ReportUnboundHook("UnitWorld.BackBufferSize");
         *width = 0;
         *height = 0;
     }
     // The walking avatar's eye height above its position.
-    virtual float AvatarModelHeight(int32_t) { return 0.0f; }
+    virtual float AvatarModelHeight(int32_t) { ReportUnboundHook("UnitWorld.AvatarModelHeight"); return 0.0f; }
     // Whether the terrain marks the point as blocked (water), and the water level.
-    virtual bool IsPositionBlocked(const Vec3&) { return false; }
-    virtual float WaterLevel() { return -1.0e9f; }
+    virtual bool IsPositionBlocked(const Vec3&) { ReportUnboundHook("UnitWorld.IsPositionBlocked"); return false; }
+    virtual float WaterLevel() { ReportUnboundHook("UnitWorld.WaterLevel"); return -1.0e9f; }
     // The ground height as the camera sees it (terrain or map objects below the point).
     virtual float CameraGroundHeight(const Vec3& point) { return GroundHeightAt(point); }
     // Whether the map has terrain, option word 4 (the shadow distance) and the scene's
     // list of units whose ground shadow is drawn this frame.
-    virtual bool MapHasTerrain() { return false; }
-    virtual int ShadowOption() { return 0; }
-    virtual void AddShadowUnit(CNodeBase*) {}
+    virtual bool MapHasTerrain() { ReportUnboundHook("UnitWorld.MapHasTerrain"); return false; }
+    virtual int ShadowOption() { ReportUnboundHook("UnitWorld.ShadowOption"); return 0; }
+    virtual void AddShadowUnit(CNodeBase*) { ReportUnboundHook("UnitWorld.AddShadowUnit"); }
     // The unit's ground quad: a device-side child node made for `owner` (ready on the
     // running device; null where nothing draws), and its four vertices' positions written
     // in strip order.
-    virtual CNodeBase* MakeShadowQuad(CNodeBase*) { return nullptr; }
-    virtual void WriteShadowQuad(CNodeBase*, const Vec3 (&)[4]) {}
+    virtual CNodeBase* MakeShadowQuad(CNodeBase*) { ReportUnboundHook("UnitWorld.MakeShadowQuad"); return nullptr; }
+    virtual void WriteShadowQuad(CNodeBase*, const Vec3 (&)[4]) { ReportUnboundHook("UnitWorld.WriteShadowQuad"); }
     // Whether a map event object lies within `radius` (horizontally) of the point, and
     // the distance straight down from a point to the map objects below it (10000.0: none).
-    virtual bool EventObjectNear(const Vec3&, float) { return false; }
-    virtual float MapObjectDistanceBelow(const Vec3&) { return 10000.0f; }
+    virtual bool EventObjectNear(const Vec3&, float) { ReportUnboundHook("UnitWorld.EventObjectNear"); return false; }
+    virtual float MapObjectDistanceBelow(const Vec3&)
+    {
+        ReportUnboundHook("UnitWorld.MapObjectDistanceBelow");
+        return 10000.0f;
+    }
     // The own craft's candidate target (the training map's marker).
-    virtual CNodeBase* OwnCandidateTarget() { return nullptr; }
+    virtual CNodeBase* OwnCandidateTarget() { ReportUnboundHook("UnitWorld.OwnCandidateTarget"); return nullptr; }
     // The map placeholder object (number, within 10.0 of the point) that stands for a
     // monster: hidden while the monster lives, shown again when it goes.
-    virtual void SetMapPlaceholderShown(CNodeBase*, uint32_t, const Vec3&, int) {}
+    virtual void SetMapPlaceholderShown(CNodeBase*, uint32_t, const Vec3&, int)
+    {
+        ReportUnboundHook("UnitWorld.SetMapPlaceholderShown");
+    }
     // A monster's skill path of that cinema number ("99999999" when missing); false when
     // there is none (the monster keeps its pose).
-    virtual bool StartSkillPath(CNodeBase*, uint32_t) { return false; }
+    virtual bool StartSkillPath(CNodeBase*, uint32_t) { ReportUnboundHook("UnitWorld.StartSkillPath"); return false; }
     // Enemy relations at creation: the formation's fight opponent and the brigade war.
-    virtual bool IsFightOpponent(uint32_t) { return false; }
-    virtual bool IsBrigadeWarOpponent(uint32_t) { return false; }
+    virtual bool IsFightOpponent(uint32_t) { ReportUnboundHook("UnitWorld.IsFightOpponent"); return false; }
+    virtual bool IsBrigadeWarOpponent(uint32_t) { ReportUnboundHook("UnitWorld.IsBrigadeWarOpponent"); return false; }
     // The own formation: whether the character of that unique number is the leader the
     // own craft follows in formation flight, whether it flies as a formation member, and
     // that a member's unit has gone.
-    virtual bool IsFormationLeader(uint32_t) { return false; }
-    virtual bool IsFlyingFormationMember(uint32_t) { return false; }
-    virtual void FormationMemberGone(uint32_t) {}
+    virtual bool IsFormationLeader(uint32_t) { ReportUnboundHook("UnitWorld.IsFormationLeader"); return false; }
+    virtual bool IsFlyingFormationMember(uint32_t)
+    {
+        ReportUnboundHook("UnitWorld.IsFlyingFormationMember");
+        return false;
+    }
+    virtual void FormationMemberGone(uint32_t) { ReportUnboundHook("UnitWorld.FormationMemberGone"); }
     // A new character that is a member of the own formation: the member record notes
     // its unit and the formation's id comes back (0: not a member).
-    virtual uint64_t LinkFormationMember(uint32_t) { return 0; }
+    virtual uint64_t LinkFormationMember(uint32_t) { ReportUnboundHook("UnitWorld.LinkFormationMember"); return 0; }
     // The own craft follows its leader's pose: takes (takeLow, takeHigh) when `take`, sets
     // the throttle mode and sends the condition (sendLow, sendHigh) for itself.
-    virtual void FollowLeaderCondition(bool, uint32_t, uint32_t, int, uint32_t, uint32_t) {}
+    virtual void FollowLeaderCondition(bool, uint32_t, uint32_t, int, uint32_t, uint32_t)
+    {
+        ReportUnboundHook("UnitWorld.FollowLeaderCondition");
+    }
     // The own craft leaves formation flight (cancelling its flight position); with
     // `land` it lands after its leader.
-    virtual void LeaveFormationFlight(bool) {}
+    virtual void LeaveFormationFlight(bool) { ReportUnboundHook("UnitWorld.LeaveFormationFlight"); }
 
     // ---- Attacks ----
     // A shot of the factory into the scene's shot list, fired by `owner` from `slot`.
-    virtual void CreateShot(ShotKind, CUnitObject*, const AttackSlot&, const ItemInfo*) {}
+    virtual void CreateShot(ShotKind, CUnitObject*, const AttackSlot&, const ItemInfo*)
+    {
+        ReportUnboundHook("UnitWorld.CreateShot");
+    }
     // The shots in the scene aimed at the unit forget it.
-    virtual void ReleaseShotsAimedAt(CUnitObject*) {}
+    virtual void ReleaseShotsAimedAt(CUnitObject*) { ReportUnboundHook("UnitWorld.ReleaseShotsAimedAt"); }
     // Option word 6 (fewer effects) and the frame rate decide whether third parties'
     // secondary attacks are shown.
-    virtual int EffectReductionOption() { return 0; }
-    virtual float FrameRate() { return 60.0f; }
+    virtual int EffectReductionOption() { ReportUnboundHook("UnitWorld.EffectReductionOption"); return 0; }
+    virtual float FrameRate() { ReportUnboundHook("UnitWorld.FrameRate"); return 60.0f; }
 };
 
 // Seconds between the shots of a burst by the weapon's flight type.

@@ -6,6 +6,7 @@
 // every map change. Lighting, the day clock, fog and weather live in SceneLighting.cpp,
 // the unit grid and the sets in SceneSets.cpp, the queries in SceneQueries.cpp.
 #include "core/GameRules.h"
+#include "world/Hook.h"
 #include "world/LifecycleNode.h"
 
 #include <d3d9.h>
@@ -116,17 +117,21 @@ public:
     // The random numbers of the weather spawns; unset uses rand.
     int (*weatherRandom)() = nullptr;
     // The draws of Render that go through the units, avatars and interface: each is set
-    // by the part that owns the drawing; unset ones draw nothing.
+    // by the part that owns the drawing; unset ones draw nothing and name themselves once
+    // in the trace.
     struct DrawHooks {
-        void (*monsterModel)(CMonsterUnit* monster) = nullptr;      // redraws its model
-        void (*signBoards)(float* depthBias) = nullptr;              // lowers the bias it uses
-        void (*ownCraft)() = nullptr;                                // through the unit mesh cache
-        void (*avatar)(CNodeBase* unit) = nullptr;                   // a walking avatar (null: own)
-        int (*showsAvatar)(COtherCharacter* character) = nullptr;    // walks instead of flying
-        void (*characterUnit)(COtherCharacter* character) = nullptr; // through the unit mesh cache
-        CNodeBase* (*avatarSelection)() = nullptr;                   // what the walking avatar selected
-        int (*secondWeaponKind)() = nullptr;                         // kind byte of the own second weapon, 0 none
-        void (*groundTarget)() = nullptr;                            // the timed item bar's ground target
+        CHook<void(CMonsterUnit* monster)> monsterModel{"Scene.drawHooks.monsterModel"};     // redraws its model
+        CHook<void(float* depthBias)> signBoards{"Scene.drawHooks.signBoards"};              // lowers the bias it uses
+        CHook<void()> ownCraft{"Scene.drawHooks.ownCraft"};   // through the unit mesh cache
+        CHook<void(CNodeBase* unit)> avatar{"Scene.drawHooks.avatar"};   // a walking avatar (null: own)
+        CHook<int(COtherCharacter* character)> showsAvatar{"Scene.drawHooks.showsAvatar"};   // walks, not flies
+        // Through the unit mesh cache.
+        CHook<void(COtherCharacter* character)> characterUnit{"Scene.drawHooks.characterUnit"};
+        // What the walking avatar selected.
+        CHook<CNodeBase*()> avatarSelection{"Scene.drawHooks.avatarSelection"};
+        // The kind byte of the own second weapon, 0 none.
+        CHook<int()> secondWeaponKind{"Scene.drawHooks.secondWeaponKind"};
+        CHook<void()> groundTarget{"Scene.drawHooks.groundTarget"};   // the timed item bar's ground target
     } drawHooks;
 
     // ---- Members ----

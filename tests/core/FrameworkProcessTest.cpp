@@ -3,6 +3,7 @@
 #include "FrameworkTestSupport.h"
 #include "GameAppTestSupport.h"
 #include "tests/support/ChildProcess.h"
+#include "tests/support/UnboundHookCheck.h"
 
 #include <gtest/gtest.h>
 
@@ -49,7 +50,8 @@ std::string TenFields()
 }
 constexpr DWORD kStartTimeoutMs = 60000;
 
-// The client started with the given arguments in the given folder.
+// The client started with the given arguments in the given folder; at the end of the test
+// its trace holds no unbound hook that the list does not hold.
 class ClientProcess : public ChildProcess
 {
 public:
@@ -63,6 +65,9 @@ public:
             commandLine += " " + arguments;
         Start(commandLine, folder);
     }
+
+private:
+    UnboundHookCheck hooks_{UnboundHookCheck::Source::ClientTrace};
 };
 
 // The client's main window, when it belongs to `process`.

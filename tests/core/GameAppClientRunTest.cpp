@@ -4,6 +4,7 @@
 #include "FrameworkTestSupport.h"
 #include "GameAppTestSupport.h"
 #include "tests/support/ChildProcess.h"
+#include "tests/support/UnboundHookCheck.h"
 #include "tests/support/NativeTools.h"
 #include "tests/support/ProcessBoxes.h"
 #include "tests/support/UnixShell.h"
@@ -74,6 +75,7 @@ TEST(ClientRun, ConnectsToTheStandinsStaysConnectedAndEndsWhenTheyGoAway)
 
     std::string line = "\"" + WindowsPathOf(TestEnv("YVEX_CLIENT_EXE")) + "\" 127.0.0.1 " + std::to_string(fieldPort) +
                        " 127.0.0.1 " + std::to_string(imPort) + " pilot sample 0 800 600 1";
+    UnboundHookCheck hooks(UnboundHookCheck::Source::ClientTrace);
     ChildProcess client;
     ASSERT_TRUE(client.Start(line, workWindows));
 

@@ -3,6 +3,7 @@
 // link 15 seconds after start-up, and the links stay up meanwhile.
 #include "FrameStepTestSupport.h"
 #include "tests/support/ChildProcess.h"
+#include "tests/support/UnboundHookCheck.h"
 #include "tests/support/NativeTools.h"
 
 #include <gtest/gtest.h>
@@ -36,6 +37,7 @@ TEST(ClientKeepAlive, EachLinkGetsAKeepAliveFifteenSecondsAfterConnecting) {
     const size_t mark = standin.Mark();
     std::string commandLine = "\"" + WindowsPath(TestEnv("YVEX_CLIENT_EXE")) + "\" 127.0.0.1 " + std::to_string(standin.fieldPort) +
                               " 127.0.0.1 " + std::to_string(standin.imPort) + " pilot sample 0 800 600 1";
+    UnboundHookCheck hooks(UnboundHookCheck::Source::ClientTrace);
     ChildProcess client;
     ASSERT_TRUE(client.Start(commandLine, WindowsPath(folder)));
 

@@ -6,6 +6,7 @@
 #include "tests/core/FrameworkTestSupport.h"
 #include "tests/core/GameAppTestSupport.h"
 #include "tests/support/ChildProcess.h"
+#include "tests/support/UnboundHookCheck.h"
 #include "tests/support/NativeTools.h"
 #include "tests/support/StandinLauncher.h"
 #include "tests/support/Xdotool.h"
@@ -276,6 +277,8 @@ public:
     }
 
     std::string work, folder;
+    // Before the client, so that it checks the trace after the client has gone.
+    UnboundHookCheck hooks{UnboundHookCheck::Source::ClientTrace};
     ChildProcess client;
     StandinLauncher standin;   // stopped first, as the client's servers go before the client
     int shots = 0;

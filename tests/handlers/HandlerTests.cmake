@@ -41,7 +41,7 @@ yvex_test(handlers_fatal_box_tests WINDOWS_ONLY
     ${YVEX_ROOT}/tests/core/FrameworkTestSupport.cpp
   DEPS yvex_core_app yvex_test_support
   ENVIRONMENT "YVEX_CLIENT_EXE=$<TARGET_FILE:YvexClient>"
-  RESOURCE_LOCK display
+  RESOURCE_LOCK display debug-trace
   TIMEOUT 300
 )
 if(TARGET handlers_fatal_box_tests)
@@ -99,6 +99,7 @@ yvex_fuzz_target(handlers_fuzz_streams NO_TEST
     ${YVEX_ROOT}/net/ErrorNames.cpp
     ${YVEX_ROOT}/core/DateTime.cpp
     ${YVEX_ROOT}/core/TextBuffer.cpp
+    ${YVEX_ROOT}/world/UnboundHook.cpp
     ${_handler_tests}/ReplayHost.cpp
     ${_handler_tests}/HandlerFuzzInput.cpp
     ${_handler_tests}/HandlerFuzzTarget.cpp

@@ -11,6 +11,7 @@
 #include "tests/core/GameAppTestSupport.h"
 #include "tests/handlers/StandinScenario.h"
 #include "tests/support/ChildProcess.h"
+#include "tests/support/UnboundHookCheck.h"
 #include "tests/support/NativeTools.h"
 #include "tests/support/ProcessBoxes.h"
 
@@ -79,6 +80,7 @@ std::string RunScenario(const Scenario& scenario)
     const std::string line = "\"" + WindowsPathOf(TestEnv("YVEX_CLIENT_EXE")) + "\" 127.0.0.1 " +
                              std::to_string(standin.fieldPort) + " 127.0.0.1 " + std::to_string(imPort) +
                              " pilot sample 0 800 600 1";
+    UnboundHookCheck hooks(UnboundHookCheck::Source::ClientTrace);
     ChildProcess client;
     if (!client.Start(line, folder)) {
         ADD_FAILURE() << "the client did not start";

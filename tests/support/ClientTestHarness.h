@@ -20,6 +20,7 @@
 #include "core/GameApp.h"
 #include "core/KeySettings.h"
 #include "tests/support/StandinLauncher.h"
+#include "tests/support/UnboundHookCheck.h"
 
 #include <windows.h>
 
@@ -109,6 +110,15 @@ public:
     // The back buffer, also saved as "<name>.bmp" beside the work folders.
     std::vector<uint32_t> Capture(const char* name);
 
+    // The check of the hooks this client leaves unbound, made before the application
+    // object and ending after it: the test fails on a reported hook the list does not
+    // hold.
+    UnboundHookCheck& HookCheck() { return hookCheck_; }
+
+private:
+    UnboundHookCheck hookCheck_{UnboundHookCheck::Source::ThisProcess};
+
+public:
     CGameApp app;
     HMODULE strings = nullptr;
     std::string work;   // the run's work folder (Unix path)

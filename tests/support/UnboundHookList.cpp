@@ -1,0 +1,239 @@
+#include "tests/support/UnboundHookList.h"
+
+#include <iterator>
+
+namespace
+{
+// ---- Hooks that later work binds, with the window or component each waits for ----
+const ListedUnboundHook kLaterWork[] = {
+    // Item windows: the city's building windows, the warehouse and laboratory.
+    {"CityBuildingAction", "item windows: the city's building windows"},
+    {"ForwardToResupplyWindow", "item windows: the resupply shop window"},
+    {"IsBuildingWindowOpen", "item windows: the city's building windows"},
+    {"LaboratoryReturnItems", "item windows: the laboratory window"},
+    {"MarkBuildingsForLevel", "item windows: the city frame's building marks"},
+    {"WarehouseRequestItems", "item windows: the warehouse window"},
+    {"InterfaceRoot.closeOpenBuilding", "item windows: the city's building windows"},
+    {"InterfaceRoot.cityBackground", "item windows: the city frame's background"},
+    {"StoreListHost.AddWarehouseItem", "item windows: the warehouse window"},
+    {"StoreListHost.WarehouseOpen", "item windows: the warehouse window"},
+    {"StoreListHost.RefreshWarehouseList", "item windows: the warehouse window"},
+    // Item windows: the inventory, trade, dragged items and private shops.
+    {"ItemStoreHost.HasInventoryWindow", "item windows: the inventory window"},
+    {"ItemStoreHost.SetMoney", "item windows: the inventory window"},
+    {"ItemStoreHost.AddMoney", "item windows: the inventory window"},
+    {"ItemStoreHost.RefreshGrid", "item windows: the inventory window"},
+    {"ItemStoreHost.ClampScroll", "item windows: the inventory window"},
+    {"ItemStoreHost.ScrollToLastRow", "item windows: the inventory window"},
+    {"ItemStoreHost.CloseItemTooltip", "item windows: the inventory window's item tooltip"},
+    {"StoreListHost.RefreshInventoryGrid", "item windows: the inventory window"},
+    {"StoreListHost.LoadQuickSlots", "item windows: the quick-slot bar's rows"},
+    {"OwnCraftHost.InventoryWindowShown", "item windows: the inventory window"},
+    {"MainInterface.tradeInProgress", "item windows: the trade window"},
+    {"InterfaceRoot.sendTradeCancel", "item windows: the trade window"},
+    {"InterfaceRoot.leftPanelIsTrade", "item windows: the trade window"},
+    {"InterfaceRoot.windows.renderDragPicture", "item windows: the dragged item's picture"},
+    {"InterfaceRoot.windows.renderDraggedSlot", "item windows: the dragged quick slot"},
+    {"TargetIndicator.dragging", "item windows: dragging an item or a slot"},
+    {"CloseBazaar", "item windows: the private shops"},
+    {"RefreshVisitedBazaar", "item windows: the private shops"},
+    {"VisitingBazaarOf", "item windows: the private shops"},
+    {"InterfaceRoot.bazaar.ownShopSkillRunning", "item windows: the private shops"},
+    {"InterfaceRoot.bazaar.cancelOwnShopSkill", "item windows: the private shops"},
+    {"InterfaceRoot.bazaar.clearShopTitle", "item windows: the private shops"},
+    {"InterfaceRoot.bazaar.characterExists", "item windows: the private shops"},
+    {"InterfaceRoot.bazaar.shopKindOf", "item windows: the private shops"},
+    {"InterfaceRoot.bazaar.markShopSkillStopping", "item windows: the private shops"},
+
+    // Chat.
+    {"OwnCraftHost.ChatMode", "chat: the chat window's input mode"},
+    {"OwnCraftHost.ClearChatMode", "chat: the chat window's input mode"},
+    {"InterfaceRoot.setChatMode", "chat: the chat window's input mode"},
+    {"InterfaceRoot.windows.renderChatSideButtons", "chat: the chat window's side buttons"},
+    {"InterfaceRoot.windows.renderWhisperWindows", "chat: the whisper windows"},
+
+    // Community: formations, brigades.
+    {"ShowFormationPage", "community: the formation page"},
+    {"FormationHost.IsOnRejectList", "community: the reject list"},
+    {"FormationHost.SetFormationWindowShown", "community: the formation window"},
+    {"FormationHost.TickFormationWindow", "community: the formation window"},
+    {"MessageBoxes.formationWindowShown", "community: the formation window"},
+    {"UnitWorld.IsBrigadeWarOpponent", "community: the brigade war"},
+
+    // Missions.
+    {"MissionOfferForMap", "missions: the mission window's offer"},
+    {"MainInterface.showMissionWindow", "missions: the mission window"},
+    {"MainInterface.missionWindowShown", "missions: the mission window"},
+    {"InterfaceRoot.windows.renderMissionObjectives", "missions: the mission objectives"},
+    {"InterfaceRoot.animation.questManagerExists", "missions: a quest started by a frame animation"},
+    {"InterfaceRoot.animation.requestQuestStart", "missions: a quest started by a frame animation"},
+    {"NoticeImages.stopMissionTimer", "missions: the mission timer"},
+    {"QuestManagerHost.HasCityFrame", "missions: the city frame's mission board"},
+    {"QuestManagerHost.ClearMissionBoard", "missions: the city frame's mission board"},
+    {"QuestManagerHost.AddMissionBoardEntry", "missions: the city frame's mission board"},
+    {"QuestManagerHost.SetNpcText", "missions: the building NPC's text"},
+    {"QuestManagerHost.ShowNextNewMission", "missions: the new-mission notice"},
+    {"QuestManagerHost.OfferHelpTip", "missions: the help window's mission tips"},
+    {"QuestCompletionHost.PendingKillCount", "missions: the kill count of a mission"},
+
+    // HUD overlays.
+    {"AddBattleCountdown", "HUD overlays: the battle countdown"},
+    {"ResetSignBoard", "HUD overlays: the sign board"},
+    {"StatusIconSet", "HUD overlays: the unit status icons"},
+    {"StatusIconClear", "HUD overlays: the unit status icons"},
+    {"OwnCraftHost.SetUnitStatusIcon", "HUD overlays: the unit status icons"},
+    {"LoadingScreen.clearStatusIcons", "HUD overlays: the unit status icons"},
+    {"InterfaceRoot.offerInput", "HUD overlays: the front-order windows without a class of their own"},
+    {"InterfaceRoot.drawCursor", "HUD overlays: the target indicator's cursor"},
+    {"TargetIndicator.modalMode", "HUD overlays: the target indicator"},
+    {"Scene.drawHooks.signBoards", "HUD overlays: the sign boards"},
+
+    // Weapons and skills (with shots and field items).
+    {"CancelKind3Skills", "weapons and skills: the skill manager"},
+    {"CancelSkillByError", "weapons and skills: the skill manager"},
+    {"ResetAim", "weapons and skills: the aim after a refused roll"},
+    {"ItemStoreHost.HasWeapon", "weapons and skills: the own craft's weapons"},
+    {"ItemStoreHost.MountWeapon", "weapons and skills: the own craft's weapons"},
+    {"ItemStoreHost.DeleteWeapon", "weapons and skills: the own craft's weapons"},
+    {"ItemStoreHost.ClearOwnShotTargets", "weapons and skills: the own craft's shots"},
+    {"ItemStoreHost.SetSkillWeaponKind", "weapons and skills: the skill manager"},
+    {"ItemStoreHost.HandSkillRecord", "weapons and skills: the skill manager"},
+    {"StoreListHost.RefreshSkillList", "weapons and skills: the skill list"},
+    {"OwnCraftHost.EngineSkillOn", "weapons and skills: the skill manager's engine skill"},
+    {"UnitWorld.CancelOwnSkillsByCode", "weapons and skills: the skill manager"},
+    {"UnitWorld.OwnVisibilityMode", "weapons and skills: the own cloak skill"},
+    {"UnitWorld.IsCharacterAttackable", "weapons and skills: attacks on characters"},
+    {"UnitWorld.CreateShot", "weapons and skills: the scene's shots"},
+    {"UnitWorld.ReleaseShotsAimedAt", "weapons and skills: the scene's shots"},
+    {"UnitWorld.StartSkillPath", "weapons and skills: the monster skill path"},
+    {"InterfaceRoot.pickUpNearbyItems", "weapons and skills: the field items' pick-up"},
+    {"Scene.drawHooks.secondWeaponKind", "weapons and skills: the own second weapon"},
+    {"Scene.drawHooks.groundTarget", "weapons and skills: the ground target"},
+
+    // Paths and warps.
+    {"ClearCraftEffects", "paths and warps: the object event's warp"},
+    {"OfferReturnToCity", "paths and warps: the return to the city"},
+    {"OwnCraftHost.RequestObjectEvent", "paths and warps: a path's end object"},
+    {"InterfaceRoot.animation.requestObjectEvent", "paths and warps: the object event after an animation"},
+    {"LoadingScreen.crossServerWarpPending", "paths and warps: the warp to another field server"},
+    {"LoadingScreen.startWarpObjectPath", "paths and warps: the warp object's path"},
+    {"InterfaceRoot.beginLeaveTrack", "paths and warps: the leave flight at the server's shutdown"},
+    {"InterfaceRoot.startLeaveFade", "paths and warps: the leave flight at the server's shutdown"},
+    {"InterfaceRoot.endGameAfterLeave", "paths and warps: the leave flight at the server's shutdown"},
+    {"InterfaceRoot.endGameNow", "paths and warps: the leave flight at the server's shutdown"},
+
+    // Tutorial.
+    {"OnTutorialMonsterDead", "tutorial: the tutorial's monster count"},
+
+    // Voice.
+    {"StartVoiceProgram", "voice: the voice-chat program's start"},
+    {"FormationHost.CloseFormationVoiceChat", "voice: the formation's voice chat"},
+};
+
+// ---- Bound by the wiring work in progress ----
+// Each helper removes its entries here as it binds them; the block is empty when that
+// work is done.
+const ListedUnboundHook kWiringInProgress[] = {
+    // Game end and the next character.
+    {"TearDownWorld", "the game end's world teardown"},
+    {"RecreateCraft", "the next character's new craft"},
+    // Death and damage.
+    {"OnShotDown", "the own craft's death"},
+    {"LockOnTarget", "the own craft's lock-on"},
+    {"ClearLockOnTarget", "the own craft's lock-on"},
+    {"ReleaseLockOn", "the own craft's lock-on"},
+    {"UpdateDamageLevel", "the own craft's damage level"},
+    {"CameraShake", "the camera's shake"},
+    {"PlaySound", "the sound system"},
+    {"ShowGearEffect", "the gear effects"},
+    {"EnterWorldObjects", "the entry into the world"},
+    {"PlaceStartEffect", "the entry's start effect"},
+    // The own-craft host.
+    {"OwnCraftHost.AddSpark", "the collision spark effect"},
+    {"OwnCraftHost.MapKindNumber", "the map's kind number"},
+    {"OwnCraftHost.SetSelectSlotSummary", "the select screen's slot summary"},
+    // Options at start.
+    {"InterfaceRoot.setPersonView", "the camera's person view at start"},
+    {"InterfaceRoot.applyCraftOptions", "the own craft's option words at start"},
+    // The own craft as a unit: its mounts.
+    {"ItemStoreHost.CreateMountEffects", "the own craft's mount effects"},
+    {"ItemStoreHost.RemoveMountEffects", "the own craft's mount effects"},
+};
+
+// ---- Unbound, with no work item yet ----
+// Hooks the client leaves unbound that neither block above names; each waits for a
+// decision on the work that binds it.
+const ListedUnboundHook kNoWorkItemYet[] = {
+    {"ShowHelpWindow", "the help window (the main interface's ShowHelpWindow exists)"},
+    {"ShowHelpTip", "the help window's tips (the main interface's ShowHelpTip exists)"},
+    {"ShowHelpTipOfStats", "the help window's tips"},
+    {"MainInterface.helpWindowSetting", "the character's help-window word"},
+    {"MainInterface.blockingBoxOpen", "the message boxes of kinds 32, 76 and 77"},
+    {"MessageBoxes.playSound", "the select screen's message boxes: their open and close sounds"},
+    {"MessageBoxes.setMessageBoxOpen", "the select screen's message boxes: the application's box-open flag"},
+    {"StatusBar.hideWarnings", "the status bar's warnings"},
+    {"StatusBar.premiumHappyHour", "the status bar's premium happy hour"},
+    {"StatusBar.influenceBonus", "the status bar's influence bonus"},
+    {"OwnCraftHost.CenterCursor", "the own craft's cursor centring"},
+    {"OwnCraftHost.EquippedItem", "the worn items of a craft without an item store"},
+    {"OwnCraftHost.EquippedItemNumber", "the worn items of a craft without an item store"},
+    {"OwnCraftHost.ArmourColourWord", "the worn items of a craft without an item store"},
+    {"UnitWorld.OwnEnemyFlags", "the own craft's enemy flags"},
+    {"UnitWorld.StartOwnRoll", "the own craft's roll"},
+    {"UnitWorld.AvatarModelHeight", "the walking avatar's eye height"},
+    {"UnitWorld.AddShadowUnit", "the scene's ground shadows of units"},
+    {"Scene.drawHooks.avatar", "the walking avatar's drawing"},
+    {"Scene.drawHooks.showsAvatar", "the walking avatar's drawing"},
+    {"Scene.drawHooks.avatarSelection", "the walking avatar's selection"},
+};
+}  // namespace
+
+const std::vector<ListedUnboundHook>& ListedUnboundHooks()
+{
+    static const std::vector<ListedUnboundHook> all = [] {
+        std::vector<ListedUnboundHook> list(std::begin(kLaterWork), std::end(kLaterWork));
+        list.insert(list.end(), std::begin(kWiringInProgress), std::end(kWiringInProgress));
+        list.insert(list.end(), std::begin(kNoWorkItemYet), std::end(kNoWorkItemYet));
+        return list;
+    }();
+    return all;
+}
+
+namespace
+{
+const ListedUnboundHook* Find(const std::string& name, const std::vector<ListedUnboundHook>& list)
+{
+    for (const ListedUnboundHook& hook : list)
+        if (name == hook.name)
+            return &hook;
+    return nullptr;
+}
+}  // namespace
+
+const ListedUnboundHook* FindListedUnboundHook(const std::string& name)
+{
+    return Find(name, ListedUnboundHooks());
+}
+
+std::vector<std::string> UnlistedUnboundHooks(const std::vector<std::string>& names)
+{
+    return UnlistedUnboundHooks(names, ListedUnboundHooks());
+}
+
+std::vector<std::string> UnlistedUnboundHooks(const std::vector<std::string>& names,
+                                              const std::vector<ListedUnboundHook>& list)
+{
+    std::vector<std::string> unlisted;
+    for (const std::string& name : names)
+        if (Find(name, list) == nullptr)
+            unlisted.push_back(name);
+    return unlisted;
+}
+
+std::string DescribeUnlistedUnboundHooks(const std::vector<std::string>& names)
+{
+    std::string text = "unbound hook not on the list: ";
+    for (size_t i = 0; i < names.size(); ++i)
+        text += (i == 0 ? "" : ", ") + names[i];
+    return text;
+}
