@@ -18,6 +18,10 @@ void SetOwnNameText(CGameApp& app, const char* name);
 
 class CEffectObject;
 class CObject3D;
+
+// The object the world takes as the own craft (effects shown on the own character ride on
+// it); null while the craft is not flown by the application's host.
+CObject3D* OwnCraftObject(CGameApp& app);
 struct IDirect3DDevice9;
 struct IDirect3DVertexBuffer9;
 
@@ -77,6 +81,7 @@ public:
     void SaveOptions() override;
     void SetLastSentPosition(const Vec3& position) override;
     void AddMessageBox(const char* text, int kind, uint32_t param1, uint32_t param2) override;
+    int CharacterIndexOf(const void* unit) override;
 
     bool IsFormationFlight() override;
     int FormationRole() override;

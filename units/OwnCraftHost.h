@@ -134,6 +134,9 @@ public:
     // The application's last reported position (the periodic move report compares with it).
     virtual void SetLastSentPosition(const Vec3& position) {}
     virtual void ClearChatMode() {}
+    // The client index of another player's craft the craft points at (its lock-on target);
+    // -1 for a monster or anything else.
+    virtual int CharacterIndexOf(const void* unit) { return -1; }
     // The message boxes (kind 77: the revival question, 84: warped to the city).
     virtual void AddMessageBox(const char* text, int kind, uint32_t param1, uint32_t param2) {}
     // The kind number of the current map's record (8000-8999: event maps).
