@@ -2,8 +2,8 @@
 // under Wine. The sample pilot enters as its first character; the stand-in's script
 // damages the craft, repairs it and sends a death notice, each at a resupply request the
 // test sends (the script moves on at each); the system menu logs off; the pilot's second
-// character enters with only its own items, is shown a gear effect, and its log-off
-// reports only its own items. Checks read the status bar's gauges in the captured back
+// character enters with only its own items, is shown a gear effect, flies on when its
+// fuel at 0 is refuelled at once, and its log-off reports only its own items. Checks read the status bar's gauges in the captured back
 // buffer, the bytes the stand-in logged and the craft.
 #include "tests/core/BackBufferCapture.h"
 #include "tests/core/FrameworkTestSupport.h"
@@ -52,7 +52,8 @@ const std::set<uint64_t> kSecondItems = {2000000001, 2000000002, 2000000003, 200
 
 // At each resupply request of the client the script takes its next step: the damage (HP
 // 200 of 1000, shield 0), the repair (HP 1000, shield 500), the death notice; then, for
-// the second character, a status change (its gear-class effect).
+// the second character, a status change (its gear-class effect) and, in one packet, its
+// fuel at 0 and refuelled to 500.
 const char* const kScript =
     "field wait-for T_FC_SHOP_REQUEST_REPAIR\n"
     "field send T_FC_CHARACTER_CHANGE_CURRENTHPDPSPEP 32000000 00004843 00000000 6400 0000 0000C843\n"
@@ -62,7 +63,9 @@ const char* const kScript =
     "field wait-for T_FC_SHOP_REQUEST_REPAIR\n"
     "field send T_FC_CHARACTER_DEAD_NOTIFY 32000000 00000000\n"
     "field wait-for T_FC_SHOP_REQUEST_REPAIR\n"
-    "field send T_FC_CHARACTER_CHANGE_STATUS 3300 05 00\n";
+    "field send T_FC_CHARACTER_CHANGE_STATUS 3300 05 00\n"
+    "field wait-for T_FC_SHOP_REQUEST_REPAIR\n"
+    "field packet 2332 33000000 00000000 2332 33000000 0000FA43\n";
 
 // The unique numbers of each window item list the client sent, in order.
 std::vector<std::set<uint64_t>> WindowItemLists(const std::string& log)
@@ -349,6 +352,22 @@ TEST(GameEndClient, DamageRepairDeathAndTheNextCharacterHoldsOnlyItsOwnItems)
         return false;
     };
     EXPECT_TRUE(client.StepUntil(gearEffect, 20000)) << client.Log();
+
+    // Fuel at 0, refuelled in the same breath: the fuel rises and the craft flies on
+    // instead of going down for lack of fuel.
+    ASSERT_EQ(ship.moveState, 0);
+    client.Cue();
+    ASSERT_TRUE(client.StepUntil(
+        [&] { return client.Log().find("-> packet") != std::string::npos && ship.character.ep < 500.0f; }, 20000))
+        << client.Log();
+    bool flying = true;
+    const DWORD refuelStart = GetTickCount();
+    while (ship.character.ep < 500.0f && GetTickCount() - refuelStart < 60000) {
+        client.Step(0.2f);
+        flying = flying && ship.moveState == 0;
+    }
+    EXPECT_EQ(ship.character.ep, 500.0f) << "refuelled";
+    EXPECT_TRUE(flying) << "state " << ship.moveState;
 
     ASSERT_NE(g_pMainInterface->systemMenu, nullptr);
     g_pMainInterface->systemMenu->ForceLogOff();
