@@ -3,7 +3,8 @@
 // damages the craft, repairs it and sends a death notice, each at a resupply request the
 // test sends (the script moves on at each); the system menu logs off; the pilot's second
 // character enters with only its own items, is shown a gear effect, flies on when its
-// fuel at 0 is refuelled at once, and its log-off reports only its own items. Checks read the status bar's gauges in the captured back
+// fuel at 0 is refuelled at once, takes another pilot who locks on to it as its target
+// until she leaves, and its log-off reports only its own items. Checks read the status bar's gauges in the captured back
 // buffer, the bytes the stand-in logged and the craft.
 #include "tests/core/BackBufferCapture.h"
 #include "tests/core/FrameworkTestSupport.h"
@@ -25,6 +26,7 @@
 #include "interface/UiContext.h"
 #include "net/FieldWinSocket.h"
 #include "net/MessageTypes.h"
+#include "units/OtherCharacter.h"
 #include "units/PlayerShip.h"
 #include "world/EffectObject.h"
 #include "world/GameCamera.h"
@@ -34,6 +36,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <fstream>
 #include <set>
 #include <string>
 #include <vector>
@@ -52,8 +55,8 @@ const std::set<uint64_t> kSecondItems = {2000000001, 2000000002, 2000000003, 200
 
 // At each resupply request of the client the script takes its next step: the damage (HP
 // 200 of 1000, shield 0), the repair (HP 1000, shield 500), the death notice; then, for
-// the second character, a status change (its gear-class effect) and, in one packet, its
-// fuel at 0 and refuelled to 500.
+// the second character, a status change (its gear-class effect), in one packet its fuel
+// at 0 and refuelled to 500, the pilot Vega (60) locking on to it, and Vega's game end.
 const char* const kScript =
     "field wait-for T_FC_SHOP_REQUEST_REPAIR\n"
     "field send T_FC_CHARACTER_CHANGE_CURRENTHPDPSPEP 32000000 00004843 00000000 6400 0000 0000C843\n"
@@ -65,7 +68,17 @@ const char* const kScript =
     "field wait-for T_FC_SHOP_REQUEST_REPAIR\n"
     "field send T_FC_CHARACTER_CHANGE_STATUS 3300 05 00\n"
     "field wait-for T_FC_SHOP_REQUEST_REPAIR\n"
-    "field packet 2332 33000000 00000000 2332 33000000 0000FA43\n";
+    "field packet 2332 33000000 00000000 2332 33000000 0000FA43\n"
+    "field wait-for T_FC_SHOP_REQUEST_REPAIR\n"
+    "field send T_FC_MOVE_LOCKON_OK 0000000000000000000000000000000000000000 3C00 3300\n"
+    "field wait-for T_FC_SHOP_REQUEST_REPAIR\n"
+    "field send T_FC_CHARACTER_GAMEEND_OK 3C00\n";
+
+// The other pilot the stand-in plays around the own craft.
+constexpr uint16_t kPilotIndex = 60;
+const char* const kUnits =
+    "map,3001,1\n"
+    "character,60,3101,Vega,2,1,0,7010010,7000010,7000110,0,0,20,220,60,20,\n";
 
 // The unique numbers of each window item list the client sent, in order.
 std::vector<std::set<uint64_t>> WindowItemLists(const std::string& log)
@@ -133,8 +146,11 @@ public:
 
     bool Start(std::string* why)
     {
+        const std::string units = Unix("game-end-units.csv");
+        std::ofstream(units) << kUnits;
         ClientRunSetup setup;
         setup.standin.script = kScript;
+        setup.standin.environment = {{"YVEX_STANDIN_UNITS", units}};
         if (!ClientTestHarness::Start("game-end", setup, why))
             return false;
         // The interface's pictures are read from the folder the client's strings name.
@@ -177,9 +193,13 @@ public:
         holdAt = app.ship->Pos();
         holdAt.y = app.ship->GroundHeightAt(holdAt) + 60.0f;
         held = true;
+        // The fade runs on the frame time: frames of the longest time the frame step takes.
         uint32_t cover = 0;
-        if (!StepUntil([&] { return !app.interfaceRoot->fade.CoverColour(&cover); }, 20000)) {
-            *why = "the entry fade did not end";
+        const DWORD fadeStart = GetTickCount();
+        while (app.interfaceRoot->fade.CoverColour(&cover) && !app.fatalPending && GetTickCount() - fadeStart < 60000)
+            Step(0.2f);
+        if (app.interfaceRoot->fade.CoverColour(&cover)) {
+            *why = "the entry fade did not end (fatal: " + std::string(app.fatalPending ? app.fatalText : "none") + ")";
             return false;
         }
         return true;
@@ -369,11 +389,37 @@ TEST(GameEndClient, DamageRepairDeathAndTheNextCharacterHoldsOnlyItsOwnItems)
     EXPECT_EQ(ship.character.ep, 500.0f) << "refuelled";
     EXPECT_TRUE(flying) << "state " << ship.moveState;
 
+    // Vega locks on to the own craft, which takes her as its lock-on target; her game end
+    // clears the target in the same step as she leaves the scene.
+    ASSERT_TRUE(client.StepUntil([&] { return app.scene->characters.count(kPilotIndex) != 0; }, 30000))
+        << "the pilot is in the scene\n" << client.Log();
+    CNodeBase* vega = app.scene->characters[kPilotIndex];
+    client.Cue();
+    ASSERT_TRUE(client.StepUntil([&] { return ship.lockOnTarget == vega; }, 20000)) << client.Log();
+    const auto lockOns = LoggedBodies(client.Log(), "T_FC_MOVE_LOCKON");
+    ASSERT_FALSE(lockOns.empty());
+    EXPECT_EQ(lockOns.back(), (std::vector<uint8_t>{0x02, 0x3B, kSecondIndex, 0, kPilotIndex, 0}));
+    client.Cue();
+    ASSERT_TRUE(client.StepUntil(
+        [&] {
+            auto found = app.scene->characters.find(kPilotIndex);
+            return found != app.scene->characters.end() && found->second->alive == 0;
+        },
+        20000))
+        << client.Log();
+    EXPECT_EQ(ship.lockOnTarget, nullptr) << "the leaving pilot is no target any more";
+
     ASSERT_NE(g_pMainInterface->systemMenu, nullptr);
     g_pMainInterface->systemMenu->ForceLogOff();
     client.held = false;
     ASSERT_TRUE(client.StepUntil(
-        [&] { return app.gameState == 3 && Count(client.Log(), "-> T_FC_CHARACTER_GAMEEND_OK") == 2; }, 30000))
+        [&] {
+            const std::string log = client.Log();
+            const size_t request = log.rfind("<- T_FC_CHARACTER_GAMEEND (");
+            return app.gameState == 3 && Count(log, "<- T_FC_CHARACTER_GAMEEND (") == 2 &&
+                   log.find("-> T_FC_CHARACTER_GAMEEND_OK", request) != std::string::npos;
+        },
+        30000))
         << client.Log();
     lists = WindowItemLists(client.Log());
     ASSERT_EQ(lists.size(), 2u) << client.Log();
