@@ -4,6 +4,7 @@
 // into the last one.
 #include "core/GameApp.h"
 #include "core/GameAppHandlerHost.h"
+#include "core/GameAppOwnCraftHost.h"
 
 #include "interface/SystemMessageSink.h"
 #include "units/PlayerAvatar.h"
@@ -68,6 +69,8 @@ void CGameAppHandlerHost::TearDownWorld()
     if (m_app.effectRoot != nullptr)
         m_app.effectRoot->Tick();
     LeaveCriticalSection(&m_app.lock);
+    if (m_app.ownCraftHost != nullptr)
+        m_app.ownCraftHost->ForgetEngineEffect();
 }
 
 // The craft's item store needs its host before the craft makes it; the formation manager

@@ -105,6 +105,12 @@ public:
     // number on the craft's pose, whose conditions follow the craft's throttle bits (0x80,
     // 0x100, 0x200 booster, 0x400). Once a frame, after the craft's step.
     void UpdateEngineEffect();
+    // The game end killed every effect object: the engine's is no longer this host's.
+    void ForgetEngineEffect()
+    {
+        m_engineEffect = nullptr;
+        m_engineNumber = 0;
+    }
 
     // The craft's stand-in object for the effects (the owner of its spray and dust),
     // made on first use and placed on the craft's pose: what the effect objects take as
