@@ -32,36 +32,36 @@ void CGameApp::ChangeBodyCondition(uint32_t maskLow, uint32_t maskHigh, int set)
 void CGameApp::ApplyCurrentHp(float hp)
 {
     Handlers::ApplyCurrentHp(HandlerHost(), hp);
+    HandlerHost().SyncOwnCraft();
 }
 
 void CGameApp::ApplyCurrentDp(float dp)
 {
     Handlers::ApplyCurrentDp(HandlerHost(), dp);
+    HandlerHost().SyncOwnCraft();
 }
 
 void CGameApp::ApplyCurrentSp(int16_t sp)
 {
     Handlers::ApplyCurrentSp(HandlerHost(), sp);
+    HandlerHost().SyncOwnCraft();
 }
 
 void CGameApp::ApplyCurrentEp(float ep)
 {
     Handlers::ApplyCurrentEp(HandlerHost(), ep);
+    HandlerHost().SyncOwnCraft();
 }
 
-// The craft's older fields follow its record once a record arrived: the position report,
-// the map loader, the camera and the rights checks read them; the speed the handlers
-// moved goes back to the craft.
+// The values the handlers moved go back to the craft; the craft's older fields follow its
+// record once a record arrived: the position report, the map loader, the camera and the
+// rights checks read them.
 void CGameAppHandlerHost::SyncOwnCraft()
 {
+    ReturnCraftValues();
     CPlayerShip* ship = m_app.ship;
     if (ship == nullptr)
         return;
-    if (m_speedLent)
-        ship->speed = ship->values.speed;
-    m_speedLent = false;
-    ship->expPercent = ship->values.expPercent;
-    ship->cityWarFlag = ship->values.cityWar;
     if (ship->character.characterUniqueNumber == 0)
         return;
     ship->unitKind = ship->character.unitKind;

@@ -217,6 +217,9 @@ bool CGameAppHandlerHost::HandleBound(bool field, uint16_t type, const uint8_t* 
     if (handler == nullptr)
         return field && m_units.HandleMessage(type, body, length);
     (m_app.*handler)(body, length);
+    // What the handler wrote into the craft's values reaches the craft before the next
+    // message, whose handler may change the craft itself.
+    ReturnCraftValues();
     return true;
 }
 
@@ -383,17 +386,6 @@ void CGameAppHandlerHost::ForceLogOff()
 {
     if (g_pMainInterface != nullptr && g_pMainInterface->systemMenu)
         g_pMainInterface->systemMenu->ForceLogOff();
-}
-
-// The handlers move the speed with the other values; SyncOwnCraft hands it back.
-OwnCraftValues* CGameAppHandlerHost::OwnCraft()
-{
-    if (m_app.ship == nullptr)
-        return nullptr;
-    if (!m_speedLent)
-        m_app.ship->values.speed = m_app.ship->speed;
-    m_speedLent = true;
-    return &m_app.ship->values;
 }
 
 // The craft's 64-bit body condition as low and high words.

@@ -16,8 +16,9 @@ public:
     explicit CGameAppHandlerHost(CGameApp& app);
     ~CGameAppHandlerHost() override;
 
-    // Copies the record's client index, map, rights and nation into the craft's fields
-    // that the rest of the client reads (GameAppFieldHandlers.cpp).
+    // Hands the craft the values the handlers wrote (GameAppOwnCraftValues.cpp), then copies
+    // the record's client index, map, rights and nation into the craft's fields that the
+    // rest of the client reads (GameAppFieldHandlers.cpp).
     void SyncOwnCraft();
     // A field message the scene's unit world handles (other units, the game-info answers):
     // false when it does not know the type.
@@ -92,6 +93,9 @@ public:
 
     CharacterRecord* OwnRecord() override;
     void ForceLogOff() override;
+    // The craft's values as the handlers move them (GameAppOwnCraftValues.cpp): lent from
+    // the craft at the first ask, handed back after each handler and around every craft
+    // operation of this host, so that the craft and the handlers see one set of values.
     OwnCraftValues* OwnCraft() override;
     void GetBodyCondition(uint32_t* low, uint32_t* high) const override;
     void SetModelBodyBits(uint32_t low, uint32_t high, int set) override;
@@ -101,6 +105,24 @@ public:
     void SetupLights() override;
     void RequestBuildingList(uint16_t map, uint16_t channel) override;
     void SendVoiceCommand(int command, const void* data, int length) override;
+
+    // Death and damage, the lock-on and the craft's part of the game entry
+    // (GameAppOwnCraftDamage.cpp).
+    void OnShotDown() override;
+    void UpdateDamageLevel() override;
+    int LockOnTarget() const override;
+    void ClearLockOnTarget() override;
+    void ReleaseLockOn() override;
+    void ShowGearEffect(int target, int index, int effect) override;
+    void PlaySound(int sound, int atCraft) override;
+    void CameraShake() override;
+    void EnterWorldObjects() override;
+    bool PlaceStartEffect() override;
+
+    // The game end (GameAppGameEnd.cpp): the world and the own craft torn down, then a new
+    // craft and avatar for the next character.
+    void TearDownWorld() override;
+    void RecreateCraft() override;
 
     // Other units in the scene (GameAppUnitWorld.cpp binds their messages).
     bool HasOtherCharacter(uint16_t index) const override;
@@ -167,12 +189,30 @@ private:
         QueuedMessage* Pop() override;
     };
 
+    // The lending of the craft's values (GameAppOwnCraftValues.cpp): the values as lent are
+    // kept, and only what the handlers changed goes back, so that a craft field the
+    // handlers did not write keeps what the craft itself made of it meanwhile.
+    void LendCraftValues();
+    void ReturnCraftValues();
+    // Runs an operation on the craft between the handlers' writes: what they wrote reaches
+    // the craft first, and what the operation changed is what they read next.
+    template <class Operation>
+    void CraftStep(Operation operation)
+    {
+        const bool lent = m_craftLent;
+        ReturnCraftValues();
+        operation();
+        if (lent)
+            LendCraftValues();
+    }
+
     CGameApp& m_app;
     HandlerAppState m_state;
     CSocketQueue m_fieldQueue;
     CSocketQueue m_imQueue;
-    bool m_speedLent = false;   // OwnCraft handed the speed to the handlers
-    CGameAppUnitWorld m_units;  // what the other units reach of the application
+    bool m_craftLent = false;        // OwnCraft lent the craft's values to the handlers
+    OwnCraftValues m_lentValues;     // what was lent
+    CGameAppUnitWorld m_units;       // what the other units reach of the application
     int m_internetCafe = 0;
     mutable std::string m_mapName;   // GetMapName's answer, valid until its next call
 };

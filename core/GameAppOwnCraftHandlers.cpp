@@ -58,15 +58,17 @@ void CGameApp::OnMoveTakeOffOk(const uint8_t* body, int length)
 void CGameAppHandlerHost::ResetCraftForMap()
 {
     m_app.AttachOwnCraftHost();
-    if (m_app.characterMode || m_app.ship == nullptr)
+    CPlayerShip* ship = m_app.ship;
+    if (m_app.characterMode || ship == nullptr)
         return;
-    m_app.ship->ResetForMap();
+    CraftStep([ship] { ship->ResetForMap(); });
 }
 
 // The server's echo of the own body condition (the booster granted or run out, the
 // movement bits, a shot-down craft) reaches the craft's flight states.
 void CGameAppHandlerHost::OwnBodyConditionChanged(uint32_t low, uint32_t high)
 {
-    if (m_app.ship != nullptr)
-        m_app.ship->OnBodyConditionChanged(uint64_t(high) << 32 | low);
+    CPlayerShip* ship = m_app.ship;
+    if (ship != nullptr)
+        CraftStep([ship, low, high] { ship->OnBodyConditionChanged(uint64_t(high) << 32 | low); });
 }

@@ -15,6 +15,7 @@
 #include "interface/SystemMessageSink.h"
 #include "net/FieldWinSocket.h"
 #include "net/IMWinSocket.h"
+#include "units/OtherCharacter.h"
 #include "units/PlayerShip.h"
 #include "world/EffectContext.h"
 #include "world/EffectManager.h"
@@ -356,6 +357,22 @@ CGameAppOwnCraftHost::~CGameAppOwnCraftHost()
     delete m_groundOwner;
 }
 
+// The craft's targets are the scene's units.
+int CGameAppOwnCraftHost::CharacterIndexOf(const void* unit)
+{
+    const COtherCharacter* character =
+        dynamic_cast<const COtherCharacter*>(static_cast<const CNodeBase*>(unit));
+    return character != nullptr ? int(character->clientIndex) : -1;
+}
+
+CObject3D* OwnCraftObject(CGameApp& app)
+{
+    CGameAppOwnCraftHost* host = app.ownCraftHost;
+    if (host == nullptr || app.ship == nullptr || app.ship->host != host)
+        return nullptr;
+    return host->EffectOwner();
+}
+
 CObject3D* CGameAppOwnCraftHost::GroundEffectOwner()
 {
     if (m_groundOwner == nullptr)
@@ -374,6 +391,8 @@ void CGameAppOwnCraftHost::FollowCraft()
     m_groundOwner->side = ship->side;
     m_groundOwner->up = Vec3(ship->up[0], ship->up[1], ship->up[2]);
     m_groundOwner->worldMatrix = ship->WorldMatrix();
+    // Shots that hit the craft ask this object whether its shield holds.
+    m_groundOwner->shieldUp = ship->values.shieldUp;
 }
 
 void CGameAppOwnCraftHost::EndGroundEffects()

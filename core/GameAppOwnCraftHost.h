@@ -18,6 +18,10 @@ void SetOwnNameText(CGameApp& app, const char* name);
 
 class CEffectObject;
 class CObject3D;
+
+// The object the world takes as the own craft (effects shown on the own character ride on
+// it); null while the craft is not flown by the application's host.
+CObject3D* OwnCraftObject(CGameApp& app);
 struct IDirect3DDevice9;
 struct IDirect3DVertexBuffer9;
 
@@ -77,6 +81,7 @@ public:
     void SaveOptions() override;
     void SetLastSentPosition(const Vec3& position) override;
     void AddMessageBox(const char* text, int kind, uint32_t param1, uint32_t param2) override;
+    int CharacterIndexOf(const void* unit) override;
 
     bool IsFormationFlight() override;
     int FormationRole() override;
@@ -100,6 +105,12 @@ public:
     // number on the craft's pose, whose conditions follow the craft's throttle bits (0x80,
     // 0x100, 0x200 booster, 0x400). Once a frame, after the craft's step.
     void UpdateEngineEffect();
+    // The game end killed every effect object: the engine's is no longer this host's.
+    void ForgetEngineEffect()
+    {
+        m_engineEffect = nullptr;
+        m_engineNumber = 0;
+    }
 
     // The craft's stand-in object for the effects (the owner of its spray and dust),
     // made on first use and placed on the craft's pose: what the effect objects take as

@@ -157,6 +157,7 @@ UnitHandlerContext CGameAppUnitWorld::Context()
         context.maps.throttleIndex = &ship->unitRequestIndex;
         context.ownMapIndex = ship->character.mapIndex;
         context.ownChannelIndex = ship->character.channelIndex;
+        context.ownUnit = OwnCraftObject(m_app);
     }
     context.gameState = m_app.gameState;
     context.effectRoot = m_app.effectRoot;

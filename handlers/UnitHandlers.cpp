@@ -233,7 +233,10 @@ void OnCharacterShowEffectOk(UnitHandlerContext& c, const uint8_t* body, int len
     MsgFcCharacterShowEffectOk effect;
     if (!CBodyReader(body, length).Read(&effect) || c.effectRoot == nullptr)
         return;
-    CObject3D* unit = c.maps.FindCharacter(effect.clientIndex);
+    // The own character is found like the scene's units: an effect may be shown on it too.
+    CObject3D* unit = effect.clientIndex == OwnIndex() ? c.ownUnit : nullptr;
+    if (unit == nullptr)
+        unit = c.maps.FindCharacter(effect.clientIndex);
     if (unit == nullptr)
         unit = c.maps.FindMonster(effect.clientIndex);
     if (unit == nullptr)

@@ -15,6 +15,7 @@ struct UnitHandlerContext {
     uint16_t ownMapIndex = 0;
     uint16_t ownChannelIndex = 0;
     CNodeBase* effectRoot = nullptr;   // holder of the effects shown on units
+    CObject3D* ownUnit = nullptr;      // what effects shown on the own character ride on
 };
 
 namespace UnitHandlers

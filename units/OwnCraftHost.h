@@ -177,6 +177,9 @@ public:
     // The application's last reported position (the periodic move report compares with it).
     virtual void SetLastSentPosition(const Vec3& position) { ReportUnboundHook("OwnCraftHost.SetLastSentPosition"); }
     virtual void ClearChatMode() { ReportUnboundHook("OwnCraftHost.ClearChatMode"); }
+    // The client index of another player's craft the craft points at (its lock-on target);
+    // -1 for a monster or anything else.
+    virtual int CharacterIndexOf(const void* unit) { ReportUnboundHook("OwnCraftHost.CharacterIndexOf"); return -1; }
     // The message boxes (kind 77: the revival question, 84: warped to the city).
     virtual void AddMessageBox(const char* text, int kind, uint32_t param1, uint32_t param2)
     {

@@ -373,6 +373,9 @@ public:
     // --- move and state reports ---
     void SendMoveMessage(uint16_t type, int parameterA, int parameterB);
     void SyncAppConditionBits(uint32_t bits);
+    // Ends the lock-on: T_FC_MOVE_UNLOCKON for another player outside a war, and the
+    // notice "Lock on released"; nothing without a target.
+    void ReleaseLockOn();
 
     // --- flight movement and steering ---
     void UpdateFlightAttitude(float dt, int turn);

@@ -1,5 +1,6 @@
 // The small fixed-layout messages the craft sends about itself.
 #include "core/FrameRequests.h"
+#include "gamedata/AttackCountdown.h"
 #include "net/MessageTypes.h"
 #include "units/PlayerShip.h"
 
@@ -37,6 +38,26 @@ void SendChangeBodyCondition(IOwnCraftHost* host, uint16_t clientIndex, uint32_t
 void CPlayerShip::SendBodyConditionReport(uint32_t low, uint32_t high)
 {
     SendChangeBodyCondition(host, clientIndex, low, high);
+}
+
+// Another player is told that the lock on him ends, except in a war, where every craft is
+// a target anyway; a monster is not told.
+void CPlayerShip::ReleaseLockOn()
+{
+    if (lockOnTarget == nullptr)
+        return;
+    if (host != nullptr) {
+        const int character = host->CharacterIndexOf(lockOnTarget);
+        const bool war = attackCountdown != nullptr && attackCountdown->war != 0;
+        if (character >= 0 && !war) {
+            uint8_t body[4];
+            Put16(body, static_cast<int16_t>(clientIndex));
+            Put16(body + 2, static_cast<int16_t>(character));
+            host->WriteFieldMessage(T_FC_MOVE_UNLOCKON, body, sizeof body);
+        }
+        host->AddSystemMessage("Lock on released", 0x00FF00, 0);
+    }
+    lockOnTarget = nullptr;
 }
 
 void CPlayerShip::SendMoveMessage(uint16_t type, int parameterA, int)

@@ -551,6 +551,24 @@ TEST_F(OtherUnits, LockOnsAndDeletes)
     EXPECT_EQ(c->alive, 0);
 }
 
+// The own character's index (77 here) is one the show-effect message may name: the effect
+// rides on the own craft's object.
+TEST_F(OtherUnits, AnEffectShownOnTheOwnCharacterRidesOnTheOwnCraft)
+{
+    CObject3D own;
+    own.position = Vec3(300.0f, 40.0f, -20.0f);
+    context_.ownUnit = &own;
+    const uint8_t ownEffect[8] = {77, 0, 0, 0, 0x16, 0xCC, 0x10, 0x00};   // 1100822
+    Send(T_FC_CHARACTER_SHOW_EFFECT_OK, std::vector<uint8_t>(ownEffect, ownEffect + 8));
+    CEffectObject* shown = dynamic_cast<CEffectObject*>(world_.root.firstChild);
+    ASSERT_NE(shown, nullptr) << "an effect object for the own character";
+    EXPECT_EQ(shown->effectNumber, 1100822);
+    EXPECT_EQ(shown->parent, &own) << "carried by the own craft's object";
+    EXPECT_FLOAT_EQ(shown->position.x, 300.0f);
+    EXPECT_FLOAT_EQ(shown->position.z, -20.0f);
+    world_.root.RemoveChild(shown);
+}
+
 TEST_F(OtherUnits, ShortBodiesDoNothing)
 {
     for (uint16_t type : {T_FC_CHARACTER_GET_OTHER_INFO_OK, T_FC_CHARACTER_GET_MONSTER_INFO_OK, T_FC_MOVE_OK,

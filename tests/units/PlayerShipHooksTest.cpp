@@ -2,8 +2,10 @@
 // status-bar gauges, the Delete key's view switch with its window and tutorial conditions
 // and the options save, the map reset's panels, building window and last reported
 // position, the walking gear's cell events (the last reported position before the
-// report) and the model's body-condition set (pose time, world matrix, bits).
+// report), the model's body-condition set (pose time, world matrix, bits) and the
+// lock-on's release.
 #include "OwnCraftTestHost.h"
+#include "gamedata/AttackCountdown.h"
 #include "net/MessageTypes.h"
 #include "units/PlayerShip.h"
 #include "world/BodyConditionEffectSet.h"
@@ -324,4 +326,46 @@ TEST(PlayerShipHooks, WalkingWithoutFuelAsksBox84AndLeavesForTheCity)
     ASSERT_EQ(host.boxes.size(), 1u);
     EXPECT_EQ(host.boxes[0], 84);
     EXPECT_EQ(ship.moveState, 9);
+}
+
+// The lock-on's release: another player is told outside a war, a monster never; the notice
+// shows each time; without a target nothing happens.
+TEST(PlayerShipHooks, ReleasingTheLockOnTellsAnotherPlayerOutsideAWar)
+{
+    class TargetHost : public RecordingCraftHost {
+    public:
+        const void* character = nullptr;
+        int CharacterIndexOf(const void* unit) override { return unit == character ? 61 : -1; }
+    };
+    CNodeBase pilot, monster;
+    const struct {
+        CNodeBase* target;
+        int war;
+        bool told;
+    } cases[] = {{&pilot, 0, true}, {&pilot, 1, false}, {&monster, 0, false}, {nullptr, 0, false}};
+    for (const auto& c : cases) {
+        TargetHost host;
+        host.character = &pilot;
+        CPlayerShip ship;
+        ship.host = &host;
+        ship.clientIndex = 50;
+        ASSERT_NE(ship.attackCountdown, nullptr);
+        ship.attackCountdown->war = c.war;
+        ship.lockOnTarget = c.target;
+        ship.ReleaseLockOn();
+        EXPECT_EQ(ship.lockOnTarget, nullptr);
+        if (c.told) {
+            ASSERT_EQ(host.sent.size(), 1u);
+            EXPECT_EQ(host.sent[0].type, T_FC_MOVE_UNLOCKON);
+            EXPECT_EQ(host.sent[0].body, (std::vector<uint8_t>{50, 0, 61, 0}));
+        } else {
+            EXPECT_TRUE(host.sent.empty());
+        }
+        if (c.target != nullptr) {
+            ASSERT_EQ(host.systemMessages.size(), 1u);
+            EXPECT_EQ(host.systemMessages[0], "Lock on released");
+        } else {
+            EXPECT_TRUE(host.systemMessages.empty()) << "no target: nothing at all";
+        }
+    }
 }

@@ -2,7 +2,8 @@
 // (T_FC_MOVE_LANDING_OK), a take-off likewise (T_FC_MOVE_TAKEOFF_OK), the landing's end is
 // only logged, and the body condition the client reports is kept per connection (bit 0
 // set: the other bits are added, clear: they are cleared) and each change is echoed back
-// without bit 0, so a booster request 0x201 comes back as 0x200.
+// without bit 0, so a booster request 0x201 comes back as 0x200. A resupply request
+// (T_FC_SHOP_REQUEST_REPAIR) is only logged: a script answers it with the value changes.
 #include "tools/standin/StandinHandlers.h"
 #include "tools/standin/StandinSession.h"
 
@@ -57,4 +58,5 @@ void RegisterOwnCraftAnswers(CStandinHandlerRegistry& registry)
     registry.Add(FixedRequest(kLinkField, T_FC_MOVE_TAKEOFF, 10, OnTakeOff));
     registry.Add(FixedRequest(kLinkField, T_FC_MOVE_LANDING_DONE, 8, nullptr));
     registry.Add(FixedRequest(kLinkField, T_FC_CHARACTER_CHANGE_BODYCONDITION, 18, OnBodyCondition));
+    registry.Add(FixedRequest(kLinkField, T_FC_SHOP_REQUEST_REPAIR, 2 + 8, nullptr));
 }
