@@ -1,8 +1,9 @@
 // The interface's hooks on the own craft, the scene and the terrain: the altitude gauge,
 // the position read-out's height and the speed read-out's offset, the panels' layout value
 // and their calls on the craft, the shops' preview items, the mission timer's server time,
-// F2's unit states and flight start, the helpless check of the pick-up key, and the box
-// answers whose targets the client holds. Each binding adds to the ones BindInterfaceRoot made.
+// F2's unit states and flight start, the helpless check of the pick-up key, the saved view
+// and craft words at start, and the box answers whose targets the client holds. Each
+// binding adds to the ones BindInterfaceRoot made.
 #include "core/GameApp.h"
 
 #include "core/GameRules.h"
@@ -20,6 +21,7 @@
 #include "interface/StatusBar.h"
 #include "units/OtherCharacter.h"
 #include "units/PlayerShip.h"
+#include "world/GameCamera.h"
 #include "world/Scene.h"
 #include "world/TerrainMap.h"
 
@@ -82,6 +84,20 @@ void CGameApp::BindInterfaceHooks()
                 rootCalls(call);
             return;
         }
+    };
+
+    // The saved first-person view and the craft's option words, handed over when the
+    // options file is read at start (the camera and the craft exist by then).
+    interfaceRoot->setPersonView = [this](uint8_t view) {
+        if (camera != nullptr)
+            camera->SetPersonView(view);
+    };
+    interfaceRoot->applyCraftOptions = [this](int32_t word23, int32_t word24, uint8_t word26) {
+        if (ship == nullptr)
+            return;
+        ship->optionWord23 = word23;
+        ship->optionWord24 = word24;
+        ship->optionByte26 = word26;
     };
 
     // The shops' equipment preview: the main interface holds the saved numbers; the root

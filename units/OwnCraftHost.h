@@ -122,7 +122,9 @@ public:
     // A world point on the screen: pixels and the projected depth (w), each truncated; a
     // point at or behind the eye gives a depth of 0 or less. False without a camera.
     virtual bool WorldToScreen(const Vec3& point, int* x, int* y, int* depth) { return false; }
-    virtual void AddSpark(const Vec3& at) {}
+    // The spark of a collision at a point. A terrain hit places none while an earlier
+    // spark still burns; object and walking-gear contacts always place one.
+    virtual void AddSpark(const Vec3& at, bool terrainHit) {}
     virtual void CloseAllPanels() {}
     // The building window the player is in, closed (nothing when none is open).
     virtual void CloseOpenBuilding() {}
