@@ -308,6 +308,8 @@ void CInterfaceRoot::BindBoxHooks(CMessageBoxManager* manager)
     };
     manager->imeOwner = [this] { return imeOwner ? imeOwner() : -1; };
     manager->whisperPartner = [this] { return whisperPartner ? whisperPartner() : std::string(); };
+    manager->characterNameAt = [this](int x, int y) { return characterNameAt ? characterNameAt(x, y) : std::string(); };
+    manager->ownNameNear = [this](int x, int y) { return ownNameNear ? ownNameNear(x, y) : std::string(); };
     manager->drawImeCandidates = [this](int x, int y) {
         if (drawImeCandidates)
             drawImeCandidates(x, y);

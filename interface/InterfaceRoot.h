@@ -200,6 +200,10 @@ public:
     std::function<void(int x, int y)> drawImeCandidates;
     // The own character's current whisper partner ("" when none).
     std::function<std::string()> whisperPartner;
+    // Names a click beside a name box picks: the character drawn nearest the point (within
+    // 50 pixels), and the own name when the own craft is drawn that near ("" when none).
+    std::function<std::string(int x, int y)> characterNameAt;
+    std::function<std::string(int x, int y)> ownNameNear;
     // CGameApp::messageBoxOpen: 1 while any in-game box is open.
     std::function<void(int open)> setMessageBoxOpen;
     // The calls of box answers on windows and managers the root does not reach itself.

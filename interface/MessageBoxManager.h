@@ -139,6 +139,10 @@ public:
     // The own character's current whisper partner ("" when none), called up by a double
     // quote typed first.
     std::function<std::string()> whisperPartner;
+    // The name a release beside a name box picks: the character drawn nearest the point,
+    // and the own name when the own craft is drawn within 50 pixels of it ("" when none).
+    std::function<std::string(int x, int y)> characterNameAt;
+    std::function<std::string(int x, int y)> ownNameNear;
     std::function<int()> formationWindowShown;
     // Answers: the client's facts for a box, the sockets, the sink and the acting windows.
     std::function<void(AnswerFacts& facts)> fillFacts;
