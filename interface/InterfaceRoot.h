@@ -315,6 +315,9 @@ public:
         std::function<int(float elapsed)> advance;                 // 0 when finished
         std::function<int(uint32_t, uintptr_t, intptr_t)> wndProc;
         std::function<void()> render;
+        // A lost device: the current picture's device objects go, and come back.
+        std::function<void()> invalidate;
+        std::function<void()> restore;
         std::function<void()> release;
         std::function<void()> sendTutorialSkip;
         std::function<void(int32_t objectNumber)> requestObjectEvent;  // after state 14
