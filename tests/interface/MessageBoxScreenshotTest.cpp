@@ -1,7 +1,7 @@
 // Message boxes and the side-panel frames on a captured back buffer: every frame piece,
 // the close button, the button pictures of the button states and the panel caps where
 // the layout puts them, painted from a fixture archive of flat pictures; and the root's
-// full-screen frame animation.
+// full-screen frame animation, which plays on through a lost device.
 #include "UiTestSupport.h"
 
 #include "core/ArchiveWriter.h"
