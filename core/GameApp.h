@@ -640,6 +640,9 @@ public:
 
     D3DCOLOR clearColor = 0;            // colour the frame is cleared to
     int32_t restrictedMap = 0;          // the current map is 1001 or 1002
+    // The duel mode word: a duel asked for by name (box 42) goes to a character whose mode
+    // byte equals it; 0 from the start, nothing changes it.
+    int32_t duelMode = 0;
 
     // --- Frame step (GameAppFrameMove.cpp) ---
     HRESULT FrameMove() override;
@@ -761,6 +764,9 @@ extern IDirect3DDevice9* g_pD3DDevice;
 
 // Seconds during which the position is reported even in move states that send none.
 extern float g_moveSendCountdown;
+// The duel-request cool-down in seconds: a duel asked for by name (box 42) raises it to
+// at least 20.
+extern float g_duelRequestCooldown;
 // Seconds during which the screenshot key and the administrator's shake key are ignored.
 extern float g_hotkeyGuard;
 // Which input owns the input-method candidate list (4: character creation).

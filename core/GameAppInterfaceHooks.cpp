@@ -1,11 +1,14 @@
 // The interface's hooks on the own craft, the scene and the terrain: the altitude gauge,
 // the position read-out's height and the speed read-out's offset, the panels' layout value
 // and their calls on the craft, the shops' preview items, the mission timer's server time,
-// F2's unit states and flight start, the helpless check of the pick-up key, and the box
-// answers whose targets the client holds. Each binding adds to the ones BindInterfaceRoot made.
+// F2's unit states and flight start, the helpless check of the pick-up key, the saved view
+// and craft words at start, and the box answers: the facts they read of the scene, the
+// boxes and the name rules, the names a click picks, and the calls whose targets the
+// client holds. Each binding adds to the ones BindInterfaceRoot made.
 #include "core/GameApp.h"
 
 #include "core/GameRules.h"
+#include "frontend/CharacterCreateWindow.h"
 #include "frontend/TutorialManager.h"
 #include "gamedata/FormationManager.h"
 #include "gamedata/InfoCache.h"
@@ -15,19 +18,69 @@
 #include "interface/InterfaceRoot.h"
 #include "interface/MainInterface.h"
 #include "interface/MessageBoxAnswer.h"
+#include "interface/MessageBoxManager.h"
 #include "interface/NameTagOverlay.h"
 #include "interface/PreviewItemStore.h"
 #include "interface/StatusBar.h"
 #include "units/OtherCharacter.h"
 #include "units/PlayerShip.h"
+#include "world/GameCamera.h"
 #include "world/Scene.h"
 #include "world/TerrainMap.h"
 
+#include <cctype>
+#include <cmath>
 #include <cstring>
 #include <memory>
+#include <string>
 #include <utility>
 
+float g_duelRequestCooldown = 0.0f;
+
 namespace {
+
+// Names of the scene's characters are compared without regard to case.
+bool SameName(const char* a, size_t size, const std::string& b)
+{
+    const size_t length = strnlen(a, size);
+    if (length != b.size())
+        return false;
+    for (size_t i = 0; i < length; ++i)
+        if (std::tolower(static_cast<unsigned char>(a[i])) != std::tolower(static_cast<unsigned char>(b[i])))
+            return false;
+    return true;
+}
+
+// The first character of the scene (lowest client index) with that name: its client index,
+// whether its nation may be chosen by the own one, and its mode byte.
+FoundCharacter FindCharacterByName(const CGameApp& app, const std::string& name)
+{
+    FoundCharacter found;
+    if (app.scene == nullptr || name.empty())
+        return found;
+    for (const auto& entry : app.scene->characters) {
+        const COtherCharacter* other = entry.second;
+        if (other == nullptr || !SameName(other->info.name, sizeof other->info.name, name))
+            continue;
+        found.found = 1;
+        found.clientIndex = other->clientIndex;
+        const uint8_t own = app.ship != nullptr ? app.ship->influence : 0;
+        found.sameInfluence = InfluenceMatches(own, other->info.influence, 1);
+        found.matchingByte = other->characterMode;
+        break;
+    }
+    return found;
+}
+
+// The own name when the own craft stands on the screen within 50 pixels of the point.
+std::string OwnNameNear(const CGameApp& app, int x, int y)
+{
+    const CPlayerShip* ship = app.ship;
+    if (ship == nullptr || ship->screenDepth <= 0 ||
+        std::hypot(float(ship->screenX - x), float(ship->screenY - y)) >= 50.0f)
+        return std::string();
+    return std::string(ship->character.name, strnlen(ship->character.name, sizeof ship->character.name));
+}
 
 // The terrain map's height value: the current map's water level (0 without terrain), the
 // base the altitude limit and the position read-out's height count from.
@@ -77,12 +130,56 @@ void CGameApp::BindInterfaceHooks()
         case AnswerCall::VoiceState:
             voiceChat.state = int32_t(call.a);
             return;
+        case AnswerCall::ClearPickMode:
+            if (g_pMainInterface != nullptr)
+                g_pMainInterface->targetEntryMode = 0;
+            return;
+        case AnswerCall::RaiseDuelCooldown:
+            if (g_duelRequestCooldown < float(call.a))
+                g_duelRequestCooldown = float(call.a);
+            return;
         default:
             if (rootCalls)
                 rootCalls(call);
             return;
         }
     };
+
+    // The saved first-person view and the craft's option words, handed over when the
+    // options file is read at start (the camera and the craft exist by then).
+    interfaceRoot->setPersonView = [this](uint8_t view) {
+        if (camera != nullptr)
+            camera->SetPersonView(view);
+    };
+    interfaceRoot->applyCraftOptions = [this](int32_t word23, int32_t word24, uint8_t word26) {
+        if (ship == nullptr)
+            return;
+        ship->optionWord23 = word23;
+        ship->optionWord24 = word24;
+        ship->optionByte26 = word26;
+    };
+
+    // What the box answers read of the client besides the own character: the open boxes of
+    // the formation questions, the duel mode, the scene's characters by name and the
+    // character-name rule of the name-change card.
+    auto ownFacts = std::move(interfaceRoot->fillAnswerFacts);
+    interfaceRoot->fillAnswerFacts = [this, ownFacts](AnswerFacts& facts) {
+        if (ownFacts)
+            ownFacts(facts);
+        const CMessageBoxManager* boxes = interfaceRoot != nullptr ? interfaceRoot->windows.messageBoxes : nullptr;
+        facts.kind0BoxOpen = boxes != nullptr ? boxes->IsBoxOpen(0) : 0;
+        facts.kind1BoxOpen = boxes != nullptr ? boxes->IsBoxOpen(1) : 0;
+        facts.duelMode = duelMode;
+        facts.findCharacter = [this](const std::string& name) { return FindCharacterByName(*this, name); };
+        facts.isValidName = [](const std::string& name) { return CCharacterCreateWindow::IsValidName(name.c_str()); };
+    };
+    // A click beside a name box picks a name from the scene.
+    interfaceRoot->characterNameAt = [this](int x, int y) {
+        const COtherCharacter* other = scene != nullptr ? scene->FindCharacterAtScreenPoint(x, y) : nullptr;
+        return other != nullptr ? std::string(other->info.name, strnlen(other->info.name, sizeof other->info.name))
+                                : std::string();
+    };
+    interfaceRoot->ownNameNear = [this](int x, int y) { return OwnNameNear(*this, x, y); };
 
     // The shops' equipment preview: the main interface holds the saved numbers; the root
     // puts the owned items back through the own craft's item store.

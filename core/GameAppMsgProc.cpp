@@ -20,6 +20,7 @@
 #include "frontend/CharacterCreateWindow.h"
 #include "frontend/TutorialManager.h"
 #include "units/PlayerAvatar.h"
+#include "windows/items/CityFrame.h"
 #include "units/PlayerShip.h"
 #include "world/GameCamera.h"
 #include "world/Scene.h"
@@ -194,9 +195,16 @@ int CGameApp::FieldWndProc(HWND window, UINT message, WPARAM wParam, LPARAM lPar
             // The scene's delete-by-click request comes with the scene queries.
         }
         break;
+    case WM_MOUSEWHEEL:
+        // The wheel moves the follow view nearer or farther while the player looks around
+        // the craft or the craft stands landed; the walking avatar has its own view.
+        if (!characterMode && camera != nullptr &&
+            (camera->freeLook != 0 || (ship != nullptr && ship->moveState == 5)))
+            camera->Zoom(static_cast<int32_t>(wParam));
+        break;
     default:
-        // Wheel zoom and the craft's, avatar's and tutorial's own input handlers come
-        // with the camera, unit and tutorial work.
+        // The craft's, avatar's and tutorial's own input handlers come with the unit and
+        // tutorial work.
         break;
     }
     return 1;
@@ -214,10 +222,12 @@ MouseMirrorContext CGameApp::MouseMirror() const
     return context;
 }
 
-// The right-button drag turns the city view; the camera's city orbit and zoom come
-// with the camera work, the facility windows that stop them with the city frame.
-int CGameApp::CityWndProc(HWND, UINT message, WPARAM, LPARAM lParam)
+// The city view: a right-button drag turns the camera around the city and the wheel moves
+// it nearer or farther, both only while no facility window of the city frame is open.
+int CGameApp::CityWndProc(HWND, UINT message, WPARAM wParam, LPARAM lParam)
 {
+    const bool facilityOpen = interfaceRoot != nullptr && interfaceRoot->cityFrame != nullptr &&
+                              interfaceRoot->cityFrame->buildingOpen != 0;
     switch (message)
     {
     case WM_RBUTTONDOWN:
@@ -226,15 +236,22 @@ int CGameApp::CityWndProc(HWND, UINT message, WPARAM, LPARAM lParam)
         MirrorMousePoint(g_cityDragPoint, MouseMirror());
         break;
     case WM_MOUSEMOVE:
-        if (g_cityDragging)
+        if (g_cityDragging && !facilityOpen)
         {
             POINT point{static_cast<short>(LOWORD(lParam)), static_cast<short>(HIWORD(lParam))};
             MirrorMousePoint(point, MouseMirror());
+            if (camera != nullptr)
+                camera->OrbitCityView(static_cast<float>(point.x - g_cityDragPoint.x),
+                                      static_cast<float>(point.y - g_cityDragPoint.y));
             g_cityDragPoint = point;
         }
         break;
     case WM_RBUTTONUP:
         g_cityDragging = false;
+        break;
+    case WM_MOUSEWHEEL:
+        if (!facilityOpen && camera != nullptr)
+            camera->ZoomCityView(static_cast<int32_t>(wParam));
         break;
     default:
         break;

@@ -1,10 +1,12 @@
 // The own craft's part of the front end's hooks: the loading screen's city and field
 // arrival (the track placed ahead dropped, the landing path attached, the approach or the
 // landing at once, the effect objects cleared), the system menu's leave flight and the
-// select screen's own name text. The host answers the craft's game-end and effect calls.
+// select screen's own name text. The host answers the craft's game-end and effect calls
+// and keeps its select-slot summary.
 #include "core/GameApp.h"
 #include "core/GameAppOwnCraftHost.h"
 
+#include "frontend/CharacterSelectScreen.h"
 #include "frontend/LoadingScreen.h"
 #include "frontend/SystemMenu.h"
 #include "interface/MainInterface.h"
@@ -56,6 +58,15 @@ void CGameAppOwnCraftHost::SendGameEnd()
 {
     if (g_pMainInterface != nullptr && g_pMainInterface->systemMenu != nullptr)
         g_pMainInterface->systemMenu->SendGameEnd();
+}
+
+// The select screen lives for the whole run: the summary goes to its selected slot, which
+// shows it when the game end brings the screen back.
+void CGameAppOwnCraftHost::SetSelectSlotSummary(const CharacterSummary& summary)
+{
+    CCharacterSelectScreen* screen = g_pCharacterSelectScreen;
+    if (screen != nullptr)
+        screen->SetSlotSummary(screen->GetSelectedSlot(), summary);
 }
 
 void CGameAppOwnCraftHost::AddEffectAt(int number, const Vec3& at)

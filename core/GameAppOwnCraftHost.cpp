@@ -9,6 +9,7 @@
 #include "core/KeyboardInput.h"
 #include "core/SoundSystem.h"
 #include "gamedata/FormationManager.h"
+#include "gamedata/InfoCache.h"
 #include "gamedata/InfoRecords.h"
 #include "gamedata/ItemStore.h"
 #include "interface/GameOptions.h"
@@ -248,6 +249,26 @@ bool CGameAppOwnCraftHost::WorldToScreen(const Vec3& point, int* x, int* y, int*
     const float p[3] = {point.x, point.y, point.z};
     m_app.WorldToScreen(p, width, height, x, y, depth);
     return true;
+}
+
+// The spark goes into the effect list only while effects are on (the list exists); a
+// terrain hit adds none while an earlier spark is still burning.
+void CGameAppOwnCraftHost::AddSpark(const Vec3& at, bool terrainHit)
+{
+    if (m_app.effectRoot == nullptr)
+        return;
+    if (terrainHit && m_app.scene != nullptr && m_app.scene->FindEffectObject(kSparkEffect) != nullptr)
+        return;
+    AddEffectAt(kSparkEffect, at);
+}
+
+// The current map record's kind word (its event number, 8000-8999 on event maps).
+int CGameAppOwnCraftHost::MapKindNumber()
+{
+    if (m_app.ship == nullptr || m_app.infoCache == nullptr)
+        return 0;
+    const MapInfo* map = m_app.infoCache->GetMapInfo(m_app.ship->mapIndex);
+    return map != nullptr ? int(map->homeCity) : 0;
 }
 
 void CGameAppOwnCraftHost::DrawCraftModel(int model, const Mat4& world)

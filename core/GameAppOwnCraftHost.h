@@ -68,6 +68,8 @@ public:
     void SetupCamera() override;
     bool CameraEye(Vec3* eye) override;
     bool WorldToScreen(const Vec3& point, int* x, int* y, int* depth) override;
+    void AddSpark(const Vec3& at, bool terrainHit) override;
+    int MapKindNumber() override;
 
     // The status bar's gauges, the interface's windows and options, the report position.
     void SetBoosterGauge(float remaining, float capacity) override;
@@ -92,6 +94,7 @@ public:
     void DrawEffectSlotMesh(void* mesh, const Mat4& world) override;
     void WriteShadowQuad(const Vec3 corners[4]) override;
     void SendGameEnd() override;
+    void SetSelectSlotSummary(const CharacterSummary& summary) override;
     void AddEffectAt(int number, const Vec3& at) override;
     void EndGroundEffects() override;
     void ChangeGroundEffects(int contact, float height) override;
@@ -116,6 +119,9 @@ public:
     // made on first use and placed on the craft's pose: what the effect objects take as
     // the own craft.
     CObject3D* EffectOwner() { return GroundEffectOwner(); }
+
+    // The effect number of a collision's spark.
+    static constexpr int kSparkEffect = 1100001;
 
 private:
     // The craft is no effect owner of its own: its spray and dust ride on this object,

@@ -34,6 +34,14 @@ void BindFrameAnimation(CInterfaceRoot& root)
         if (*animation != nullptr)
             (*animation)->Render();
     };
+    root.animation.invalidate = [animation] {
+        if (*animation != nullptr)
+            (*animation)->InvalidateDeviceObjects();
+    };
+    root.animation.restore = [animation] {
+        if (*animation != nullptr)
+            (*animation)->RestoreDeviceObjects();
+    };
     root.animation.release = [animation] {
         if (*animation != nullptr) {
             (*animation)->InvalidateDeviceObjects();

@@ -129,8 +129,10 @@ int32_t CInterfaceRoot::InvalidateDeviceObjects()
     InvalidateInGameInterface();
     InvalidateCityFrame();
     InvalidateChannelWindow();
-    if (frameAnimation.playing && animation.release)
-        animation.release();
+    // A playing animation only loses its picture's device objects: it goes on once they
+    // are restored.
+    if (frameAnimation.playing && animation.invalidate)
+        animation.invalidate();
     Step(mapNameCache, &CNodeBase::InvalidateDeviceObjects);
     Step(ownShop, &CNodeBase::InvalidateDeviceObjects);
     Step(visitedShop, &CNodeBase::InvalidateDeviceObjects);
@@ -251,7 +253,18 @@ void CInterfaceRoot::RestoreChannelWindow() { Step(channelWindow, &CNodeBase::Re
 void CInterfaceRoot::InvalidateChannelWindow() { Step(channelWindow, &CNodeBase::InvalidateDeviceObjects); }
 void CInterfaceRoot::DeleteChannelWindow() { Destroy(channelWindow); }
 
-void CInterfaceRoot::RestoreFrameAnimation() { Trace("RestoreFrameAnimation"); }
+void CInterfaceRoot::RestoreFrameAnimation()
+{
+    Trace("RestoreFrameAnimation");
+    if (!frameAnimation.playing)
+        return;
+    if (animation.restore)
+        animation.restore();
+    // A sequence started on the character screens (the prologue) returns to the select
+    // screen, whose device objects went with the lost device as well.
+    if (frameAnimation.returnState == 3 || frameAnimation.returnState == 4)
+        RestoreSelectScreen();
+}
 
 void CInterfaceRoot::BindMessageBoxes(CMessageBoxManager* manager)
 {
@@ -308,6 +321,8 @@ void CInterfaceRoot::BindBoxHooks(CMessageBoxManager* manager)
     };
     manager->imeOwner = [this] { return imeOwner ? imeOwner() : -1; };
     manager->whisperPartner = [this] { return whisperPartner ? whisperPartner() : std::string(); };
+    manager->characterNameAt = [this](int x, int y) { return characterNameAt ? characterNameAt(x, y) : std::string(); };
+    manager->ownNameNear = [this](int x, int y) { return ownNameNear ? ownNameNear(x, y) : std::string(); };
     manager->drawImeCandidates = [this](int x, int y) {
         if (drawImeCandidates)
             drawImeCandidates(x, y);

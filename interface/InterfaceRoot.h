@@ -202,6 +202,10 @@ public:
     CHook<void(int x, int y)> drawImeCandidates{"InterfaceRoot.drawImeCandidates"};
     // The own character's current whisper partner ("" when none).
     CHook<std::string()> whisperPartner{"InterfaceRoot.whisperPartner"};
+    // Names a click beside a name box picks: the character drawn nearest the point (within
+    // 50 pixels), and the own name when the own craft is drawn that near ("" when none).
+    CHook<std::string(int x, int y)> characterNameAt{"InterfaceRoot.characterNameAt"};
+    CHook<std::string(int x, int y)> ownNameNear{"InterfaceRoot.ownNameNear"};
     // CGameApp::messageBoxOpen: 1 while any in-game box is open.
     CHook<void(int open)> setMessageBoxOpen{"InterfaceRoot.setMessageBoxOpen"};
     // The calls of box answers on windows and managers the root does not reach itself.
@@ -314,6 +318,9 @@ public:
         CHook<int(float elapsed)> advance{"InterfaceRoot.animation.advance"};       // 0 when finished
         CHook<int(uint32_t, uintptr_t, intptr_t)> wndProc{"InterfaceRoot.animation.wndProc"};
         CHook<void()> render{"InterfaceRoot.animation.render"};
+        // A lost device: the current picture's device objects go, and come back.
+        CHook<void()> invalidate{"InterfaceRoot.animation.invalidate"};
+        CHook<void()> restore{"InterfaceRoot.animation.restore"};
         CHook<void()> release{"InterfaceRoot.animation.release"};
         CHook<void()> sendTutorialSkip{"InterfaceRoot.animation.sendTutorialSkip"};
         // After state 14.

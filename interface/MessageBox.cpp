@@ -369,7 +369,24 @@ int CMessageBox::ButtonUp(int px, int py)
         return 2;
     }
     cancelState = kButtonNormal;
+    if (IsKindOf(kind, {31, 42, 74})) {
+        PickName(px, py);
+        return 1;
+    }
     return IsKindOf(kind, {38, 40, 41}) ? 2 : 1;
+}
+
+// A release beside a name box takes the name of the character drawn at the point (box 74:
+// the own name first, when the own craft is drawn near it), followed by the cursor.
+void CMessageBox::PickName(int px, int py)
+{
+    std::string name;
+    if (kind == 74 && manager->ownNameNear)
+        name = manager->ownNameNear(px, py);
+    if (name.empty() && manager->characterNameAt)
+        name = manager->characterNameAt(px, py);
+    if (!name.empty())
+        std::snprintf(input, sizeof input, "%s_", name.c_str());
 }
 
 int CMessageBox::KeyDown(uintptr_t key)

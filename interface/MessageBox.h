@@ -72,6 +72,7 @@ private:
     int ButtonDown(int px, int py);
     int ButtonUp(int px, int py);
     int KeyDown(uintptr_t key);
+    void PickName(int px, int py);
     bool OverOk(int px, int py) const;
     bool OverCancel(int px, int py) const;
     bool FormationShown() const;

@@ -145,6 +145,10 @@ public:
     // The own character's current whisper partner ("" when none), called up by a double
     // quote typed first.
     CHook<std::string()> whisperPartner{"MessageBoxes.whisperPartner"};
+    // The name a release beside a name box picks: the character drawn nearest the point,
+    // and the own name when the own craft is drawn within 50 pixels of it ("" when none).
+    CHook<std::string(int x, int y)> characterNameAt{"MessageBoxes.characterNameAt"};
+    CHook<std::string(int x, int y)> ownNameNear{"MessageBoxes.ownNameNear"};
     CHook<int()> formationWindowShown{"MessageBoxes.formationWindowShown"};
     // Answers: the client's facts for a box, the sockets, the sink and the acting windows.
     CHook<void(AnswerFacts& facts)> fillFacts{"MessageBoxes.fillFacts"};

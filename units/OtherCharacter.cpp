@@ -572,6 +572,12 @@ void COtherCharacter::ProjectLabel(const Vec3& labelPoint)
     screenX = x;
     screenY = y;
     screenDepth = depth;
+    // On screen while the label projects in front of the camera inside the back buffer:
+    // what a click on the screen may pick.
+    int width = 0, height = 0;
+    if (World() != nullptr)
+        World()->BackBufferSize(&width, &height);
+    onScreen = depth > 0.0f && x >= 0.0f && y >= 0.0f && x < float(width) && y < float(height) ? 1 : 0;
 }
 
 // Four corners of a square of the bounding radius, turned with the unit, dropped onto

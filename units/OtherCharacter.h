@@ -93,7 +93,7 @@ public:
     uint8_t cityWar = 0;
     int32_t characterMode = 0;
     float screenX = 0.0f, screenY = 0.0f, screenDepth = 0.0f;
-    int32_t onScreen = 0;
+    int32_t onScreen = 0;                // 1 while the label projects onto the screen
     CNodeBase* nameTag = nullptr;        // a child node; null where nothing draws text
     CNodeBase* titleBalloon = nullptr;   // the private-shop title, owned, not a child
     std::unique_ptr<CAttackCountdown> attackCountdown;

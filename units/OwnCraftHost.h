@@ -165,7 +165,9 @@ public:
         ReportUnboundHook("OwnCraftHost.WorldToScreen");
         return false;
     }
-    virtual void AddSpark(const Vec3& at) { ReportUnboundHook("OwnCraftHost.AddSpark"); }
+    // The spark of a collision at a point. A terrain hit places none while an earlier
+    // spark still burns; object and walking-gear contacts always place one.
+    virtual void AddSpark(const Vec3& at, bool terrainHit) { ReportUnboundHook("OwnCraftHost.AddSpark"); }
     virtual void CloseAllPanels() { ReportUnboundHook("OwnCraftHost.CloseAllPanels"); }
     // The building window the player is in, closed (nothing when none is open).
     virtual void CloseOpenBuilding() { ReportUnboundHook("OwnCraftHost.CloseOpenBuilding"); }

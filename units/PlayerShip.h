@@ -116,6 +116,10 @@ public:
     // Recent whisper partners: 20-byte names, zero-padded, not necessarily terminated.
     char whisperPartners[kWhisperPartners][kWhisperNameSize] = {};
     int32_t whisperIndex = kNoWhisperPartner;
+    // Option words 23 and 24 and the low byte of word 26 as "option.sys" held them at start;
+    // the craft keeps them, no flight rule reads them.
+    int32_t optionWord23 = 0, optionWord24 = 0;
+    uint8_t optionByte26 = 0;
 
     // Read by the game camera, the scene and the terrain (the forward axis is `direction`).
     // The flight keeps `worldMatrix` the craft's world matrix (16 floats, rows as D3DX

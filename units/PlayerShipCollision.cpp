@@ -29,7 +29,7 @@ void CPlayerShip::CollideWithTerrain(float dt)
             continue;
         hit = true;
         const Vec3 n = groundNormal;
-        host->AddSpark(probes[i]);
+        host->AddSpark(probes[i], true);
         const float push = i == 0 ? speed * 0.5f : 5.0f;
         SetPos(Pos() + n * (push * dt));
         Vec3 reflected;
@@ -79,7 +79,7 @@ void CPlayerShip::ObjectResponse(const Vec3& normal, float approach, float dt)
     side = Vec3Normalize(Vec3Cross(UpVec(), Dir()), side);
     SetUp(Vec3Normalize(Vec3Cross(Dir(), side), UpVec()));
     if (host != nullptr) {
-        host->AddSpark(Pos() + Dir() * 8.0f);
+        host->AddSpark(Pos() + Dir() * 8.0f, false);
         host->CenterCursor();
         if (host->IsFormationFlight()) {
             SendMoveMessage(T_IC_PARTY_CANCEL_FLIGHT_POSITION, 0, 0);

@@ -97,7 +97,7 @@ void CPlayerShip::IntegrateMovement(float dt)
         if (groundTouch) {
             touched = true;
             if (host != nullptr)
-                host->AddSpark(probe);
+                host->AddSpark(probe, false);
         }
     }
     // 8. The ground below: terrain, or an object on top of it.

@@ -1,7 +1,8 @@
-// The loading screen in the running application against the native stand-in under Wine:
-// the sample pilot logs in, the game is started the way the select screen starts it, and
-// the stand-in holds its game-start answer back. Checks read the captured back buffer
-// (saved as BMPs beside the test log) and the bytes the stand-in logged.
+// The road from the select screen into the field in the running application against the
+// native stand-in under Wine: the sample pilot logs in; the prologue plays over the select
+// screen through a lost device and back; the game is started the way the select screen
+// starts it, and the stand-in holds its game-start answer back. Checks read the captured
+// back buffer (saved as BMPs beside the test log) and the bytes the stand-in logged.
 #include "tests/core/FrameworkTestSupport.h"
 #include "tests/core/BackBufferCapture.h"
 #include "tests/core/GameAppTestSupport.h"
@@ -24,6 +25,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <sstream>
@@ -114,9 +116,27 @@ std::pair<int, int> Span(const std::vector<uint32_t>& p, int y, uint32_t colour)
     return {first, last};
 }
 
+// Pixels of a rectangle that differ by more than `tolerance` in some channel.
+int Differing(const std::vector<uint32_t>& a, const std::vector<uint32_t>& b, int x0, int y0, int x1, int y1,
+              int tolerance)
+{
+    int n = 0;
+    for (int y = y0; y < y1; ++y)
+        for (int x = x0; x < x1; ++x) {
+            const uint32_t p = At(a, x, y), q = At(b, x, y);
+            for (int shift : {0, 8, 16})
+                if (std::abs(int(p >> shift & 0xFF) - int(q >> shift & 0xFF)) > tolerance) {
+                    ++n;
+                    break;
+                }
+        }
+    return n;
+}
+
+
 }  // namespace
 
-TEST(LoadingScreenClient, ShowsABackgroundAndTheFullBarWhileTheGameStartIsHeldThenEntersTheField)
+TEST(LoadingScreenClient, APrologueOutlivesALostDeviceThenTheGameStartIsHeldWhileTheFullBarShows)
 {
     Client client;
     std::string why;
@@ -125,6 +145,34 @@ TEST(LoadingScreenClient, ShowsABackgroundAndTheFullBarWhileTheGameStartIsHeldTh
     ASSERT_TRUE(client.StepUntil([&] { return TakeFirstSlotRecord(app); }, 20000))
         << client.Log();
     const CharacterRecord own = app.ship->character;
+
+    // The prologue over the select screen (without an end action: the road goes on from
+    // the select screen). The device is lost and reset while its first picture shows: the
+    // picture comes back and the sequence plays on until Escape ends it; then the select
+    // screen shows again, restored.
+    ASSERT_TRUE(client.StepUntil([&] { return app.gameState == GAMESTATE_SELECT; }, 20000));
+    for (int i = 0; i < 40; ++i)
+        client.Step();
+    const std::vector<uint32_t> select = client.Capture("prologue-select");
+    ASSERT_EQ(0, app.interfaceRoot->PlayFrameAnimation(0, "Prolog.tex", nullptr, 0, 1));
+    ASSERT_EQ(app.gameState, GAMESTATE_ANIMATION);
+    for (int i = 0; i < 30; ++i)
+        client.Step();
+    const std::vector<uint32_t> picture = client.Capture("prologue-picture");
+    ASSERT_GT(Differing(picture, select, 0, 0, kWidth, kHeight, 40), kWidth * kHeight / 2) << "the prologue covers the screen";
+    ASSERT_EQ(S_OK, app.Reset3DEnvironment());
+    for (int i = 0; i < 4; ++i)
+        client.Step();
+    EXPECT_EQ(app.gameState, GAMESTATE_ANIMATION) << "the prologue plays on";
+    EXPECT_EQ(app.interfaceRoot->frameAnimation.playing, 1);
+    const std::vector<uint32_t> restored = client.Capture("prologue-restored");
+    EXPECT_LT(Differing(restored, picture, 0, 0, kWidth, kHeight, 8), kWidth * kHeight / 100) << "its picture again";
+    SendMessageA(app.mainWindow, WM_KEYDOWN, VK_ESCAPE, 0);
+    ASSERT_TRUE(client.StepUntil([&] { return app.gameState == GAMESTATE_SELECT; }, 5000));
+    for (int i = 0; i < 40; ++i)
+        client.Step();
+    const std::vector<uint32_t> back = client.Capture("prologue-select-again");
+    EXPECT_LT(Differing(back, select, 0, 0, kWidth, kHeight, 40), kWidth * kHeight / 10) << "the select screen again";
 
     client.StartGame();
     // Nine frames: the bar is not full yet; the tenth fills it.

@@ -1,11 +1,13 @@
 // Message boxes: which boxes may open beside which, their sizes, the time-out line and
 // answer, button hits on open intervals, Enter and Escape, typed text, bounded text
-// replacement and the refusals of close-window mode.
+// replacement, the refusals of close-window mode and the names a click beside a name box
+// takes.
 #include "interface/MessageBox.h"
 #include "interface/MessageBoxManager.h"
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -430,4 +432,28 @@ TEST_F(Boxes, SidePanelFramesAndTheirButtons)
     landed = 0;
     manager.rightDragging = 0;
     EXPECT_EQ(manager.WndProc(kLeftDown, 0, Point(700, 125)), 1);
+}
+
+// A release beside a name box takes a name from the scene: the character at the point for
+// the voice-call and duel boxes, the own name first near the own craft for the rebirth
+// box; other boxes take none, and a point with nobody keeps what was typed.
+TEST_F(Boxes, AReleaseBesideANameBoxTakesTheNameAtThePoint)
+{
+    manager.characterNameAt = [](int x, int) { return x < 100 ? std::string("Vega") : std::string(); };
+    manager.ownNameNear = [](int x, int) { return x < 50 ? std::string("Lyra") : std::string(); };
+    struct Case { int kind; int x; const char* input; };
+    const Case cases[] = {
+        {31, 70, "Vega_"},  {42, 70, "Vega_"}, {42, 20, "Vega_"},
+        {74, 20, "Lyra_"},  {74, 70, "Vega_"}, {74, 300, "typed_"},
+        {42, 300, "typed_"}, {11, 70, "typed_"}, {82, 20, "typed_"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.kind * 1000 + c.x);
+        Add(c.kind);
+        CMessageBox* box = manager.boxes.back();
+        std::snprintf(box->input, sizeof box->input, "%s", "typed_");
+        EXPECT_EQ(manager.DispatchToBoxes(kLeftUp, 0, Point(c.x, 5)), 1);
+        EXPECT_STREQ(box->input, c.input);
+        manager.CloseBox(c.kind);
+    }
 }

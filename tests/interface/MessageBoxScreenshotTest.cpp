@@ -1,7 +1,7 @@
 // Message boxes and the side-panel frames on a captured back buffer: every frame piece,
 // the close button, the button pictures of the button states and the panel caps where
 // the layout puts them, painted from a fixture archive of flat pictures; and the root's
-// full-screen frame animation.
+// full-screen frame animation, which plays on through a lost device.
 #include "UiTestSupport.h"
 
 #include "core/ArchiveWriter.h"
@@ -218,4 +218,43 @@ TEST_F(MessageBoxScreenshot, RootPlaysThePrologue)
     EXPECT_EQ(int32_t(0x80004005), root.PlayFrameAnimation(0, "Missing.tex", target, 3, 0));
     EXPECT_EQ(state, 7);
     EXPECT_EQ(questStarted, 501);
+}
+
+// A lost device while the prologue plays: the picture goes with the device and comes back
+// with it, the sequence plays on in state 10 with its end action still to come, and only
+// Escape ends it.
+TEST_F(MessageBoxScreenshot, ALostDeviceKeepsThePrologueOnItsPicture)
+{
+    ASSERT_FALSE(SampleFolder().empty()) << "the data builder could not write the sample set";
+    CInterfaceRoot root;
+    int state = 3;
+    int32_t questStarted = -2;
+    root.gameState = [&] { return state; };
+    root.setGameState = [&](int s) { state = s; };
+    root.frameSeconds = [] { return 0.05f; };
+    root.animation.questManagerExists = [] { return 1; };
+    root.animation.requestQuestStart = [&](int32_t quest) { questStarted = quest; };
+    BindFrameAnimation(root);
+    const int32_t target[2] = {0, 502};
+    ASSERT_EQ(0, root.PlayFrameAnimation(0, "Prolog.tex", target, 3, 1));
+    for (int i = 0; i < 30; ++i)   // the first picture fully faded in
+        root.Tick();
+    const std::vector<uint32_t> before = device.Frame(kBackground, [&] { root.Render(); });
+    ASSERT_NE(PixelAt(before, 400, 100), kBackground);
+
+    root.InvalidateDeviceObjects();
+    ASSERT_TRUE(device.Reset());
+    root.RestoreFrameAnimation();
+    root.Tick();
+    EXPECT_EQ(state, 10) << "the sequence plays on";
+    EXPECT_EQ(root.frameAnimation.playing, 1);
+    EXPECT_EQ(questStarted, -2) << "no end action before the end";
+    const std::vector<uint32_t> after = device.Frame(kBackground, [&] { root.Render(); });
+    EXPECT_LE(ChannelDistance(PixelAt(after, 400, 100), PixelAt(before, 400, 100)), 8) << "the same picture again";
+
+    EXPECT_EQ(root.WndProc(nullptr, WM_KEYDOWN, VK_ESCAPE, 0), 1);
+    root.Tick();
+    EXPECT_EQ(state, 3);
+    EXPECT_EQ(questStarted, 502);
+    EXPECT_EQ(root.frameAnimation.playing, 0);
 }

@@ -1,27 +1,50 @@
 // The own craft and the interface in the running application against the stand-in under
-// Wine: Delete switches the view and writes the options file with it, not while a text
-// field has the keyboard; the map reset closes the main interface's panels and stores the
-// craft's point as the last reported position; the craft's boxes open in the box manager.
+// Wine: a first-person view and the craft's option words saved in "option.sys" reach the
+// camera and the craft at start; Delete switches the view and writes the options file with
+// it, not while a text field has the keyboard; a terrain collision shows one spark while
+// it burns; the map reset closes the main interface's panels and stores the craft's point
+// as the last reported position; the craft's boxes open in the box manager, and the
+// revival question stays away on an event map; the leave flight's end stores the craft's
+// summary in the select slot, whose pedestal then shows the armoured gear instead of the
+// bare one after the game end.
 #include "tests/support/ClientTestHarness.h"
 #include "tests/support/Xdotool.h"
 
+#include "core/ArchiveWriter.h"
 #include "core/GameApp.h"
+#include "frontend/CharacterSelectScreen.h"
+#include "gamedata/InfoCache.h"
+#include "gamedata/ItemInstance.h"
+#include "gamedata/ItemStore.h"
 #include "interface/GameOptions.h"
 #include "interface/MainInterface.h"
+#include "interface/MessageBox.h"
 #include "interface/MessageBoxManager.h"
+#include "interface/SettingsFiles.h"
+#include "tools/databuilder/ModelWriter.h"
+#include "tools/databuilder/Painter.h"
 #include "units/PlayerShip.h"
+#include "world/EffectObject.h"
 #include "world/GameCamera.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <cstdio>
 #include <cstring>
 #include <fstream>
 #include <iterator>
 #include <string>
 #include <vector>
 
+namespace mw = modelwriter;
+
 namespace {
+
+constexpr int kWidth = ClientTestHarness::kWidth, kHeight = ClientTestHarness::kHeight;
+constexpr uint32_t kArmour = 7010010;       // the sample pilot's armour (its own model number too)
+constexpr uint32_t kRevivalCard = 7060010;  // a card of the pilot's store, made a revival card here
+constexpr uint32_t kLeaveFlightEnd = 5;     // the path-end action of the leave flight
 
 // Word `index` of the options file in the run's folder; -1 when the file is not there.
 int32_t OptionsWord(const ClientTestHarness& client, int index)
@@ -54,27 +77,133 @@ bool HoldDelete(ClientTestHarness& client, bool untilSwitched, int frames)
     return true;
 }
 
+// A magenta box model of that number, a colour nothing else in the sample world has.
+bool WriteMagentaModel(const std::string& folderWindows, uint32_t number)
+{
+    mw::Material skin;
+    skin.texture = "hull.bmp";
+    mw::Model model;
+    mw::Frame frame;
+    frame.name = "Hull";
+    frame.meshes.push_back(mw::MakeBox("HullMesh", {0, 0, 0}, {6, 2, 8}, skin));
+    model.frames.push_back(frame);
+    CArchiveWriter archive;
+    if (!mw::AddModel(&archive, model, {{"hull.bmp", WriteBmp32(CPainter(8, 8, 0xFFFF00FF))}}))
+        return false;
+    CreateDirectoryA((folderWindows + "\\Res-Obj").c_str(), nullptr);
+    char name[32];
+    std::snprintf(name, sizeof name, "\\Res-Obj\\%08u.obj", number);
+    return archive.WriteFile(folderWindows + name);
+}
+
+// The options file of the run: the defaults, the first-person view and three craft words.
+bool WriteSavedOptions(const std::string& folderWindows)
+{
+    GameOptions options{};
+    ResetGameOptions(options, 0);
+    options.words[kOptionViewMode] = 1;
+    options.words[23] = 7;
+    options.words[24] = 9;
+    options.words[26] = 0x1234;
+    uint8_t bytes[sizeof(GameOptions)];
+    EncodeGameOptions(options, bytes);
+    std::ofstream out(folderWindows + "\\option.sys", std::ios::binary);
+    out.write(reinterpret_cast<const char*>(bytes), sizeof bytes);
+    return bool(out);
+}
+
+// Pixels of the magenta models in a rectangle: red and blue well above green.
+int MagentaPixels(const std::vector<uint32_t>& p, int x0, int y0, int x1, int y1)
+{
+    int n = 0;
+    for (int y = y0; y < y1; ++y)
+        for (int x = x0; x < x1; ++x) {
+            const uint32_t c = p[size_t(y) * kWidth + x];
+            const int r = int(c >> 16 & 0xFF), g = int(c >> 8 & 0xFF), b = int(c & 0xFF);
+            if (r > g + 60 && b > g + 60)
+                ++n;
+        }
+    return n;
+}
+
+// Pixels of the bare gear's yellow on the select screen's middle pedestal.
+int YellowPixels(const std::vector<uint32_t>& p)
+{
+    int n = 0;
+    for (int y = 150; y < 330; ++y)
+        for (int x = 300; x < 500; ++x) {
+            const uint32_t c = p[size_t(y) * kWidth + x];
+            const int r = int(c >> 16 & 0xFF), g = int(c >> 8 & 0xFF), b = int(c & 0xFF);
+            if (r > 160 && g > 160 && b < 90)
+                ++n;
+        }
+    return n;
+}
+
+// The sparks in the application's effect list.
+int Sparks(const CGameApp& app)
+{
+    int n = 0;
+    for (CNodeBase* node = app.effectRoot->firstChild; node != nullptr; node = node->next)
+        if (node->objectType == kEffectObjectType && node->alive &&
+            static_cast<CEffectObject*>(node)->effectNumber == 1100001)
+            ++n;
+    return n;
+}
+
 }  // namespace
 
-TEST(OwnCraftInterfaceClient, DeleteSavesTheViewAndTheMapResetClosesThePanels)
+TEST(OwnCraftInterfaceClient, SavedViewDeleteSparksRevivalAndTheSelectSlotSummary)
 {
     ClientTestHarness client("units");
     ClientRunSetup setup;
+    setup.standin.prepare = [](const std::string&, const std::string& folder, std::string* why) {
+        if (WriteMagentaModel(folder, kArmour) && WriteSavedOptions(folder))
+            return true;
+        *why = "the sample folder could not be made";
+        return false;
+    };
     std::string why;
     ASSERT_TRUE(client.Start("craft-interface", setup, &why)) << why;
-    ASSERT_TRUE(client.EnterGame(&why)) << why;
     CPlayerShip& ship = *client.app.ship;
+    // The saved words reach the craft when the options are read at start.
+    EXPECT_EQ(ship.optionWord23, 7);
+    EXPECT_EQ(ship.optionWord24, 9);
+    EXPECT_EQ(ship.optionByte26, 0x34);
+    // The select screen as the login's summaries show it: the selected pilot wears
+    // nothing, so its pedestal shows the bare gear's yellow model.
+    ASSERT_TRUE(client.StepUntil(
+        [&] { return client.app.gameState == GAMESTATE_SELECT && g_pCharacterSelectScreen != nullptr &&
+                     CCharacterSelectScreen::IsLoaded(g_pCharacterSelectScreen->records[0]); },
+        20000))
+        << client.Log();
+    for (int i = 0; i < 40; ++i)
+        client.Step();
+    const std::vector<uint32_t> selectBefore = client.Capture("craft-interface-select-before");
+    ASSERT_GT(YellowPixels(selectBefore), 1000) << "the bare gear on the selected pedestal";
+    ASSERT_TRUE(client.EnterGame(&why)) << why;
     ASSERT_NE(client.app.camera, nullptr);
     ASSERT_NE(g_pMainInterface, nullptr);
     ASSERT_EQ(ship.airborne, 1);
     ASSERT_TRUE(client.MoveCursor(400, 300));
-    ASSERT_EQ(client.app.camera->firstPerson, 0);
-    ASSERT_NE(OptionsWord(client, kOptionViewMode), 1) << "third person in the file first";
 
-    // In flight: the first-person view, and the options file holds it at once.
+    // The saved first-person view: the camera sits in the craft, whose body is not drawn.
+    EXPECT_EQ(client.app.camera->firstPerson, 1);
+    for (int i = 0; i < 40; ++i)
+        client.Step();
+    const std::vector<uint32_t> firstPerson = client.Capture("craft-interface-first-person");
+    ASSERT_EQ(firstPerson.size(), size_t(kWidth) * kHeight);
+    EXPECT_EQ(MagentaPixels(firstPerson, 0, 0, kWidth, kHeight), 0) << "no craft body in first person";
+
+    // Delete in flight: the third-person view, saved at once; the craft shows below the
+    // centre.
     ASSERT_TRUE(HoldDelete(client, true, 100));
-    ASSERT_EQ(client.app.camera->firstPerson, 1);
-    EXPECT_EQ(OptionsWord(client, kOptionViewMode), 1);
+    ASSERT_EQ(client.app.camera->firstPerson, 0);
+    EXPECT_EQ(OptionsWord(client, kOptionViewMode), 0);
+    for (int i = 0; i < 40; ++i)
+        client.Step();
+    const std::vector<uint32_t> thirdPerson = client.Capture("craft-interface-third-person");
+    EXPECT_GT(MagentaPixels(thirdPerson, 300, 300, 500, 450), 200) << "the craft body behind the camera";
 
     // While a text field has the keyboard, Delete neither switches nor saves (held longer
     // than the key's one-second guard).
@@ -83,15 +212,30 @@ TEST(OwnCraftInterfaceClient, DeleteSavesTheViewAndTheMapResetClosesThePanels)
     client.app.textInputActive = TRUE;
     ASSERT_TRUE(HoldDelete(client, false, 40));
     client.app.textInputActive = FALSE;
-    EXPECT_EQ(client.app.camera->firstPerson, 1);
-    EXPECT_EQ(OptionsWord(client, kOptionViewMode), 1);
+    EXPECT_EQ(client.app.camera->firstPerson, 0);
+    EXPECT_EQ(OptionsWord(client, kOptionViewMode), 0);
 
-    // Back to third person, saved again.
+    // Back to first person, saved again.
     for (int i = 0; i < 30; ++i)
         client.Step();
     ASSERT_TRUE(HoldDelete(client, true, 100));
-    EXPECT_EQ(client.app.camera->firstPerson, 0);
-    EXPECT_EQ(OptionsWord(client, kOptionViewMode), 0);
+    EXPECT_EQ(client.app.camera->firstPerson, 1);
+    EXPECT_EQ(OptionsWord(client, kOptionViewMode), 1);
+
+    // The craft scrapes the ground: a spark at the probe point below it goes into the
+    // effect list; a second scrape while it burns adds none. (The flight over the hills
+    // may have left sparks of its own: they are put out first.)
+    for (CNodeBase* node = client.app.effectRoot->firstChild; node != nullptr; node = node->next)
+        if (node->objectType == kEffectObjectType && static_cast<CEffectObject*>(node)->effectNumber == 1100001)
+            node->alive = 0;
+    client.Step();
+    ASSERT_EQ(Sparks(client.app), 0);
+    ship.position[1] = ship.GroundHeightAt(ship.Pos()) + 3.0f;
+    ship.CollideWithTerrain(ClientTestHarness::kStep);
+    EXPECT_EQ(Sparks(client.app), 1);
+    ship.position[1] = ship.GroundHeightAt(ship.Pos()) + 3.0f;
+    ship.CollideWithTerrain(ClientTestHarness::kStep);
+    EXPECT_EQ(Sparks(client.app), 1) << "one spark while it burns";
 
     // The map reset: the open panel closes and the craft's point is the last reported one.
     g_pMainInterface->OpenLeftPanel(1, 3);
@@ -108,4 +252,47 @@ TEST(OwnCraftInterfaceClient, DeleteSavesTheViewAndTheMapResetClosesThePanels)
     ASSERT_FALSE(g_pMessageBoxManager->IsBoxOpen(84));
     ship.host->AddMessageBox("Warped to the city due to fuel loss.", 84, 0, 0);
     EXPECT_TRUE(g_pMessageBoxManager->IsBoxOpen(84));
+    g_pMessageBoxManager->CloseBox(84);
+
+    // Shot down with a revival card in the store: the question on the sample map, whose
+    // kind word is its home city; none on an event map (kind 8000-8999).
+    ASSERT_NE(ship.itemStore, nullptr);
+    CItemInstance* card = ship.itemStore->FindByItemNumber(kRevivalCard);
+    ASSERT_NE(card, nullptr);
+    ItemInfo* cardInfo = const_cast<ItemInfo*>(card->GetItemInfo());
+    ASSERT_NE(cardInfo, nullptr);
+    cardInfo->options[0].code = 112;
+    cardInfo->options[0].value = 1.0f;
+    cardInfo->maxValue = 40.0f;   // the success rate
+    card->InvalidateRealInfo();
+    MapInfo* map = const_cast<MapInfo*>(client.app.infoCache->GetMapInfo(ship.mapIndex));
+    ASSERT_NE(map, nullptr);
+    ASSERT_FALSE(map->homeCity >= 8000 && map->homeCity <= 8999);
+    ship.OnShotDown();
+    ASSERT_TRUE(g_pMessageBoxManager->IsBoxOpen(77));
+    EXPECT_STREQ(g_pMessageBoxManager->boxes.back()->text, "Do you want to use Precision Card? The success rate is 40%");
+    g_pMessageBoxManager->CloseBox(77);
+    const uint16_t home = map->homeCity;
+    map->homeCity = 8001;
+    ship.OnShotDown();
+    map->homeCity = home;
+    EXPECT_FALSE(g_pMessageBoxManager->IsBoxOpen(77)) << "no revival on an event map";
+
+    // The leave flight's end: the craft's summary goes to the selected slot and the game
+    // ends; back on the select screen the slot's pedestal no longer shows the bare gear.
+    ASSERT_NE(g_pCharacterSelectScreen, nullptr);
+    const int slot = g_pCharacterSelectScreen->GetSelectedSlot();
+    const uint32_t bareModel = g_pCharacterSelectScreen->slotModelNumbers[slot];
+    ship.pathEndAction = kLeaveFlightEnd;
+    ship.RunPathEndAction();
+    const CharacterSummary& stored = g_pCharacterSelectScreen->summaries[slot];
+    EXPECT_STREQ(stored.name, ship.character.name);
+    EXPECT_EQ(CCharacterSelectScreen::SummaryWord(stored, 52), kArmour) << "the armour at position 5";
+    EXPECT_NE(g_pCharacterSelectScreen->slotModelNumbers[slot], bareModel) << "the armoured gear's model";
+    ASSERT_TRUE(client.StepUntil([&] { return client.app.gameState == GAMESTATE_SELECT; }, 15000)) << client.Log();
+    EXPECT_NE(client.Log().find("<- T_FC_CHARACTER_GAMEEND (0x320A)"), std::string::npos);
+    for (int i = 0; i < 60; ++i)
+        client.Step();
+    const std::vector<uint32_t> selectAfter = client.Capture("craft-interface-select-after");
+    EXPECT_LT(YellowPixels(selectAfter), 100) << "the stored summary's gear on the pedestal";
 }

@@ -1,7 +1,8 @@
 // The sample pilot's B-Gear lands on the landing pad of map 3001 in the running
 // application against the stand-in under Wine: C over the pad asks for the landing, the
 // answer brings the craft down onto the pad's top (not the ground below it), and the
-// landing's end is reported once. Checks read the bytes the stand-in logged. The select
+// landing's end is reported once; on the pad the real wheel moves the view back from the
+// craft. Checks read the bytes the stand-in logged and the captured pictures. The select
 // screen's start has put the pilot's name into the own name tag.
 #include "tests/units/LoggedBodies.h"
 #include "tests/support/Xdotool.h"
@@ -21,6 +22,7 @@
 #include "interface/TextBalloon.h"
 #include "net/FieldWinSocket.h"
 #include "units/PlayerShip.h"
+#include "world/GameCamera.h"
 #include "world/MapLoadThread.h"
 #include "world/MapObject.h"
 #include "world/Scene.h"
@@ -163,9 +165,28 @@ TEST(PadLandingClient, TheBGearLandsOnThePadAndTakesOffAgain)
     EXPECT_NEAR(ship.position[0], 2400.0f, 80.0f);
     EXPECT_NEAR(ship.position[2], 2400.0f, 80.0f);
 
-    // Space takes it off again.
+    // The wheel rolled away from the player over the landed craft moves the view back from
+    // it, keeping its angle; the picture follows.
     for (int i = 0; i < 50; ++i)
         client.Step();
+    CGameCamera& camera = *client.app.camera;
+    const float distance = camera.distance, height = camera.height;
+    const std::vector<uint32_t> nearView = client.Capture("craft-pad-wheel-near");
+    for (int i = 0; i < 3; ++i)
+        ASSERT_TRUE(Xdotool("click 4"));
+    ASSERT_TRUE(client.StepUntil([&] { return camera.distance > distance + 30.0f; }, 5000))
+        << "distance " << distance << " -> " << camera.distance;
+    EXPECT_NEAR(camera.height / camera.distance, height / distance, 0.01f);
+    for (int i = 0; i < 10; ++i)
+        client.Step();
+    const std::vector<uint32_t> farView = client.Capture("craft-pad-wheel-far");
+    ASSERT_EQ(farView.size(), nearView.size());
+    int changed = 0;
+    for (size_t i = 0; i < nearView.size(); ++i)
+        changed += nearView[i] != farView[i] ? 1 : 0;
+    EXPECT_GT(changed, int(nearView.size() / 10)) << "the picture follows the view";
+
+    // Space takes it off again.
     ASSERT_TRUE(Xdotool("keydown space"));
     const bool tookOff = client.StepUntil(
         [&] { return client.Log().find("<- T_FC_MOVE_TAKEOFF (") != std::string::npos; }, 5000);

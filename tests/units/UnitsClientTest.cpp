@@ -1,19 +1,27 @@
 // The other units in the running application against the native stand-in under Wine: the
 // sample pilot enters the game, the stand-in plays a pilot and a monster ahead of the own
 // craft, and the captured back buffer (saved as BMPs beside the test log) shows their
-// models where they stand; the killed monster leaves the scene and the picture.
+// models where they stand; the killed monster leaves the scene and the picture. Name boxes
+// take the pilot's name from a click on it (and the rebirth box the own name near the own
+// craft), and their answers reach the stand-in: the duel request of F3's box, the voice
+// call, the rebirth and the name change (only for a name the name rule accepts); the two
+// formation questions each close the other when answered.
 #include "tests/core/FrameworkTestSupport.h"
 #include "tests/units/HeldUnitsClient.h"
 #include "tests/core/BackBufferCapture.h"
 #include "tests/core/GameAppTestSupport.h"
 #include "tests/frontend/SelectScreenTestSupport.h"
 #include "interface/InterfaceRoot.h"
+#include "interface/MessageBox.h"
+#include "interface/MessageBoxManager.h"
+#include "tests/units/LoggedBodies.h"
 #include "tests/support/NativeTools.h"
 #include "tests/support/Xdotool.h"
 
 #include "core/GameApp.h"
 #include "core/GameAppOwnCraftHost.h"
 #include "core/KeySettings.h"
+#include "gamedata/FormationManager.h"
 #include "gamedata/InfoCache.h"
 #include "net/FieldWinSocket.h"
 #include "net/MessageTypes.h"
@@ -143,9 +151,156 @@ void OwnFlamePoint(Client& client, int* x, int* y)
         }
 }
 
+
+// Keys go to the application's window (found by its title) once it has the X focus.
+const std::string kFocus = "search --name Quorvan_R windowfocus --sync ";
+
+// The open box of a kind, or null.
+CMessageBox* OpenBox(int kind)
+{
+    if (g_pMessageBoxManager == nullptr)
+        return nullptr;
+    for (CMessageBox* box : g_pMessageBoxManager->boxes)
+        if (box->kind == kind)
+            return box;
+    return nullptr;
+}
+
+// The bodies the stand-in logged for a message type, by its number ("(0xD000)").
+size_t Logged(const std::string& log, const std::string& text)
+{
+    size_t n = 0;
+    for (size_t at = log.find(text); at != std::string::npos; at = log.find(text, at + 1))
+        ++n;
+    return n;
+}
+
+// A real click at a client point, then frames until the box's input holds `name` and the
+// cursor.
+bool ClickFills(Client& client, int x, int y, int kind, const std::string& name)
+{
+    if (!client.MoveCursor(x, y) || !Xdotool("click 1"))
+        return false;
+    return client.StepUntil(
+        [&] {
+            const CMessageBox* box = OpenBox(kind);
+            return box != nullptr && std::string(box->input) == name + "_";
+        },
+        5000);
+}
+
+// A real click on a box's OK button.
+bool ClickOk(Client& client, const CMessageBox* box)
+{
+    if (box == nullptr)
+        return false;
+    const int cx = box->x + box->width / 2, row = box->y + box->height - 35;
+    return client.MoveCursor(cx - 23, row + 8) && Xdotool("click 1");
+}
+
+// A real Enter, then frames until the box of that kind is gone.
+bool EnterAnswers(Client& client, int kind)
+{
+    return Xdotool(kFocus + "key Return") && client.StepUntil([&] { return OpenBox(kind) == nullptr; }, 5000);
+}
+
+// The name boxes in the field, the pilot standing still ahead of the held craft.
+void CheckNameBoxes(Client& client)
+{
+    CGameApp& app = client.app;
+    const std::string own(app.ship->character.name, strnlen(app.ship->character.name, sizeof app.ship->character.name));
+    ASSERT_NE(client.Pilot(), nullptr);
+    int px = 0, py = 0;
+    ASSERT_TRUE(client.Project(client.Pilot()->position, &px, &py));
+    ASSERT_NE(g_pMessageBoxManager, nullptr);
+
+    // F3 asks whom to duel; a click on the pilot beside the box takes its name, Enter sends
+    // the request with the pilot's client index.
+    ASSERT_TRUE(Xdotool(kFocus + "key F3"));
+    ASSERT_TRUE(client.StepUntil([&] { return OpenBox(42) != nullptr; }, 5000)) << "F3 opens the duel box";
+    ASSERT_TRUE(ClickFills(client, px, py, 42, "Vega"))
+        << "pilot at " << px << "," << py << " label " << client.Pilot()->screenX << "," << client.Pilot()->screenY
+        << " on screen " << client.Pilot()->onScreen << " input " << (OpenBox(42) ? OpenBox(42)->input : "-");
+    ASSERT_TRUE(EnterAnswers(client, 42));
+    ASSERT_TRUE(client.StepUntil([&] { return !LoggedBodies(client.Log(), "T_FC_BATTLE_REQUEST_P2P_PK").empty(); }, 5000))
+        << client.Log();
+    EXPECT_EQ(LoggedBodies(client.Log(), "T_FC_BATTLE_REQUEST_P2P_PK").front(),
+              (std::vector<uint8_t>{0x0D, 0x31, kPilot & 0xFF, kPilot >> 8}));
+    EXPECT_EQ(g_duelRequestCooldown, 20.0f);
+
+    // The voice-call box takes the pilot's name the same way; its call goes to the IM link.
+    g_pMessageBoxManager->AddBox("Please enter the ID of the person that you want to voice communicate with.", 31, 0,
+                                 0, 0, 0, 0, "");
+    ASSERT_TRUE(ClickFills(client, px, py, 31, "Vega"));
+    ASSERT_TRUE(EnterAnswers(client, 31));
+    ASSERT_TRUE(client.StepUntil([&] { return Logged(client.Log(), "(0xD000) 20 bytes") == 1; }, 5000)) << client.Log();
+
+    // The rebirth box: a click on the own craft takes the own name, a click on the pilot
+    // the pilot's; the card's number and the name go out.
+    ASSERT_GT(app.ship->screenDepth, 0);
+    g_pMessageBoxManager->AddBox("Enter the unit that you want to execute the rebirth on.", 74, 0, 0, 0, 0x11223344,
+                                 0x55, "");
+    ASSERT_TRUE(ClickFills(client, app.ship->screenX + 10, app.ship->screenY, 74, own));
+    ASSERT_TRUE(ClickFills(client, px, py, 74, "Vega"));
+    ASSERT_TRUE(ClickFills(client, app.ship->screenX, app.ship->screenY - 10, 74, own));
+    ASSERT_TRUE(EnterAnswers(client, 74));
+    ASSERT_TRUE(client.StepUntil([&] { return !LoggedBodies(client.Log(), "T_FC_ITEM_USE_CARDITEM_RESTORE").empty(); },
+                                 5000))
+        << client.Log();
+    {
+        const std::vector<uint8_t> restore = LoggedBodies(client.Log(), "T_FC_ITEM_USE_CARDITEM_RESTORE").front();
+        ASSERT_EQ(restore.size(), 2u + 32u);
+        EXPECT_EQ(std::vector<uint8_t>(restore.begin() + 2, restore.begin() + 10),
+                  (std::vector<uint8_t>{0x44, 0x33, 0x22, 0x11, 0x55, 0, 0, 0}));
+        EXPECT_EQ(std::string(reinterpret_cast<const char*>(restore.data() + 10)), own);
+    }
+
+    // The name-change card: a name the character-name rule refuses (a word of the sample's
+    // banned-word list) sends nothing; one it accepts goes out with the card's number.
+    for (const char* typed : {"Crud", "Nova_7"}) {
+        g_pMessageBoxManager->AddBox("Please enter new character's name(\\rLogged off when changed\\r)", 82, 0, 0, 0,
+                                     0x0A0B0C0D, 0, "");
+        ASSERT_TRUE(Xdotool(kFocus + "type " + std::string(typed)));
+        ASSERT_TRUE(client.StepUntil([&] { return std::string(OpenBox(82)->input) == std::string(typed) + "_"; }, 5000))
+            << OpenBox(82)->input;
+        ASSERT_TRUE(EnterAnswers(client, 82));
+    }
+    ASSERT_TRUE(client.StepUntil(
+        [&] { return !LoggedBodies(client.Log(), "T_FC_ITEM_USE_CARDITEM_CHANGECHARACTERNAME").empty(); }, 5000))
+        << client.Log();
+    const auto changes = LoggedBodies(client.Log(), "T_FC_ITEM_USE_CARDITEM_CHANGECHARACTERNAME");
+    ASSERT_EQ(changes.size(), 1u) << "only the accepted name";
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(changes[0].data() + 10)), "Nova_7");
+
+    // The formation questions. Input reaches the oldest box first, and both boxes stand in
+    // the same place: a click on OK answers the older. The create question (box 0) with an
+    // invitation (box 1) open after it: OK rejects the invitation and closes its box. The
+    // invitation with a create question open after it: OK accepts and closes the question.
+    const uint8_t invite[28] = {0x21, 0x43, 0, 0, 0, 0, 0, 0, 'O', 'r', 'i', 'n'};
+    ASSERT_NE(app.ship->formation, nullptr);
+    g_pMessageBoxManager->AddBox("Do you want to create a formation?", 0, 0, 0, 0, 0, 0, "");
+    app.ship->formation->OnRequestInviteQuestion(invite, sizeof invite);
+    ASSERT_NE(OpenBox(1), nullptr);
+    ASSERT_TRUE(ClickOk(client, OpenBox(0)));
+    ASSERT_TRUE(client.StepUntil([&] { return OpenBox(0) == nullptr; }, 5000));
+    EXPECT_EQ(OpenBox(1), nullptr) << "the invitation's box closed with the answer";
+    ASSERT_TRUE(client.StepUntil([&] { return !LoggedBodies(client.Log(), "T_FC_PARTY_REJECT_INVITE").empty(); }, 5000))
+        << client.Log();
+    EXPECT_EQ(LoggedBodies(client.Log(), "T_FC_PARTY_REJECT_INVITE").front(),
+              (std::vector<uint8_t>{0x04, 0x3C, 0x21, 0x43, 0, 0, 0, 0, 0, 0}));
+    app.ship->formation->OnRequestInviteQuestion(invite, sizeof invite);
+    ASSERT_NE(OpenBox(1), nullptr);
+    g_pMessageBoxManager->AddBox("Do you want to create a formation?", 0, 0, 0, 0, 0, 0, "");
+    ASSERT_TRUE(ClickOk(client, OpenBox(1)));
+    ASSERT_TRUE(client.StepUntil([&] { return OpenBox(1) == nullptr; }, 5000));
+    EXPECT_EQ(OpenBox(0), nullptr) << "the create question closed with the answer";
+    ASSERT_TRUE(client.StepUntil([&] { return !LoggedBodies(client.Log(), "T_FC_PARTY_ACCEPT_INVITE").empty(); }, 5000))
+        << client.Log();
+}
+
 }  // namespace
 
-TEST(UnitsClient, PilotAndMonsterAreDrawnWhereTheyStandAndTheKilledMonsterGoes)
+TEST(UnitsClient, PilotAndMonsterAreDrawnTheKilledMonsterGoesAndNameBoxesTakeThePilotsName)
 {
     // A pilot and a monster standing still ahead of the held craft (radius 0); the monster
     // is killed after 12 s.
@@ -225,6 +380,8 @@ TEST(UnitsClient, PilotAndMonsterAreDrawnWhereTheyStandAndTheKilledMonsterGoes)
     ASSERT_NE(client.Pilot(), nullptr);
     ASSERT_TRUE(client.Project(client.Pilot()->position, &px, &py));
     EXPECT_GT(CountAround(after, px, py, 12, IsCyan), 100) << "the pilot stays";
+
+    CheckNameBoxes(client);
 }
 
 TEST(UnitsClient, TheCraftTrailsItsExhaustBehindAFlameThatGrowsOnTheBooster)
