@@ -111,6 +111,9 @@ public:
     // The creation window's name tip (the create request's error answer).
     void SetCreateNameState(int state) override;
 
+    // A used support item's sound and effect (GameAppSkillMiscHandlers.cpp).
+    void ShowSupportItemEffect(uint32_t itemNumber) override;
+
 private:
     // A link's receive queue as the drain loops see it.
     class CSocketQueue : public IMessageQueue

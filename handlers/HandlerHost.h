@@ -188,6 +188,8 @@ public:
     virtual void CancelKind3Skills() {}
     virtual void CancelSkillByError(int32_t) {}
     virtual void ShowGearEffect(int /*target*/, int /*index*/, int /*effect*/) {}
+    // The sound and the effect on the own craft of a used support item (by item number).
+    virtual void ShowSupportItemEffect(uint32_t /*itemNumber*/) {}
     virtual void PlaySound(int /*sound*/, int /*atCraft*/) {}
     virtual void CameraShake() {}
     virtual void EnterWorldObjects() {}        // recalculation, warning, camera view
