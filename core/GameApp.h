@@ -728,6 +728,7 @@ private:
     void TickInterface();
     HRESULT StepGameState();
     void StepWorld();
+    void LoadPendingModels();
     void ReleaseSplash();
     void EndGameLocally();
     void ReportPositionFromFrame();

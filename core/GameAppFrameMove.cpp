@@ -20,6 +20,7 @@
 #include "units/PlayerShip.h"
 #include "world/AvatarMeshCache.h"
 #include "world/EffectDeviceD3D.h"
+#include "world/EffectObject.h"
 #include "interface/GameOptions.h"
 #include "world/NodeBase.h"
 #include "core/ViewFrustum.h"
@@ -98,6 +99,7 @@ HRESULT CGameApp::FrameMove()
     gameapp::BindOwnCraftEffectContext(*this);
     if (FAILED(StepGameState()))
         return E_FAIL;
+    LoadPendingModels();
     // Outside the field frame the engine's effect ends here.
     if (ownCraftHost != nullptr)
         ownCraftHost->UpdateEngineEffect();
@@ -243,6 +245,17 @@ HRESULT CGameApp::StepGameState()
     return S_OK;
 }
 
+// Models the draws asked for during the last frame load here, between frames, once per
+// frame and cache, in whatever state drew them: the city and the screens draw the craft
+// through the same cache as the field.
+void CGameApp::LoadPendingModels()
+{
+    if (unitMeshes != nullptr)
+        unitMeshes->LoadPendingMeshes();
+    if (avatarMeshes != nullptr)
+        avatarMeshes->LoadPendingMeshes();
+}
+
 void CGameApp::ReleaseSplash()
 {
     splash->InvalidateDeviceObjects();
@@ -315,11 +328,6 @@ void CGameApp::StepWorld()
         unitMeshes->Tick();
     if (avatarMeshes != nullptr)
         avatarMeshes->Tick();
-    // Models asked for during the last frame load here, between frames.
-    if (unitMeshes != nullptr)
-        unitMeshes->LoadPendingMeshes();
-    if (avatarMeshes != nullptr)
-        avatarMeshes->LoadPendingMeshes();
 
     const bool worldRuns = !lessonRunning || tutorial->lessonMode == 1;
     if (worldRuns && effectRoot != nullptr)
@@ -481,6 +489,10 @@ void CGameApp::ShowSupportItemEffect(const uint8_t* body, int length)
             continue;
         if (sound != nullptr && ship != nullptr)
             sound->PlaySound(entry.sound, ship->position[0], ship->position[1], ship->position[2], 0);
+        // The effect rides on the craft (through the object that carries the craft's
+        // effects) until its set has run out.
+        if (effectRoot != nullptr && ownCraftHost != nullptr && ship != nullptr)
+            effectRoot->AddChild(new CEffectObject(ownCraftHost->EffectOwner(), static_cast<int32_t>(entry.effect)));
         if (fieldSocket != nullptr)
             fieldSocket->WriteMessage(T_FC_CHARACTER_SHOW_EFFECT, &entry.effect, static_cast<int>(sizeof entry.effect));
         return;

@@ -179,6 +179,9 @@ public:
     bool EquippedItemAt(int position, EquippedItemInfo* out) const override;
     int MapRequiredQuestName(uint16_t map, char* out, int size) const override;
 
+    // A used support item's sound and effect (GameAppSkillMiscHandlers.cpp).
+    void ShowSupportItemEffect(uint32_t itemNumber) override;
+
 private:
     // A link's receive queue as the drain loops see it.
     class CSocketQueue : public IMessageQueue

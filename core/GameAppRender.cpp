@@ -16,6 +16,7 @@
 #include "frontend/CharacterCreateWindow.h"
 #include "interface/GameOptions.h"
 #include "interface/InterfaceRoot.h"
+#include "interface/MainInterface.h"
 #include "interface/SplashImage.h"
 #include "interface/SystemMessageSink.h"
 #include "units/PlayerShip.h"
@@ -226,8 +227,9 @@ void CGameApp::RenderWorld()
             scene->terrain->Render();
         // The sky comes after the opaque ground and before anything blended: it fills only
         // what the ground left free, which is the same picture as a sky drawn first and
-        // overdrawn, without paying for the covered pixels.
-        if (scene->skyDome != nullptr)
+        // overdrawn, without paying for the covered pixels. Maps without a sky leave the
+        // clear colour there.
+        if (scene->skyDome != nullptr && ship != nullptr && MapHasSky(ship->mapIndex, GameMaps()) != 0)
             DrawSkyBehindGround();
         scene->Render();
     }
@@ -254,25 +256,22 @@ void CGameApp::DrawSkyBehindGround()
 }
 
 // The craft's lamp (the item at store position 0) lights the way at night and on maps
-// without ground.
+// without ground. The scene's light 1 always stands on the craft's pose of this frame:
+// the monsters switch it on for themselves by their own rule.
 void CGameApp::SetCraftLamp()
 {
     const bool dark = scene->isNight != 0 ||
                       (ship != nullptr && MapHasTerrain(ship->mapIndex, GameMaps()) == 0);
     const bool hasLamp = ship != nullptr && ship->itemStore && ship->itemStore->ItemAtPosition(0) != nullptr;
-    if (!characterMode && hasLamp && dark)
+    if (ship != nullptr)
     {
-        D3DLIGHT9 lamp = scene->lights[1];
+        D3DLIGHT9& lamp = scene->lights[1];
         lamp.Position = D3DVECTOR{ship->position[0], ship->position[1], ship->position[2]};
         lamp.Direction = D3DVECTOR{ship->direction[0], ship->direction[1], ship->direction[2]};
         lamp.Range = 1000.0f;
         device->SetLight(1, &lamp);
-        device->LightEnable(1, TRUE);
     }
-    else
-    {
-        device->LightEnable(1, FALSE);
-    }
+    device->LightEnable(1, !characterMode && hasLamp && dark ? TRUE : FALSE);
 }
 
 bool CGameApp::ShowsScreenTint(int moveState)
@@ -331,22 +330,53 @@ void CGameApp::RenderCity()
     SetTwoDimensionalStates();
 }
 
+// After the effects: the translucent units the scene left for this pass (over everything
+// opaque, so what lies behind them shows through), then the translucent units' effects.
 void CGameApp::RenderLateObjects()
 {
+    if (scene != nullptr && !scene->lateDrawList.empty())
+    {
+        // The effects changed the states: the units' own, in the map's fog.
+        scene->SetUnitPassStates();
+        if (ship != nullptr)
+            device->SetRenderState(D3DRS_FOGENABLE, MapFogEnabled(ship->mapIndex, GameMaps()) != 0);
+        CNodeBase* selected =
+            scene->drawHooks.avatarSelection != nullptr ? scene->drawHooks.avatarSelection() : nullptr;
+        for (CNodeBase* unit : scene->lateDrawList)
+        {
+            const BOOL highlight = unit == selected ? TRUE : FALSE;
+            device->LightEnable(2, highlight);
+            device->LightEnable(3, highlight);
+            unit->Render();
+            device->LightEnable(2, FALSE);
+            device->LightEnable(3, FALSE);
+        }
+        // Back to the states the world pass leaves for what is drawn over it (a faded
+        // unit's draw leaves the texture factor in the alpha stage).
+        ResetAlphaBlendStates();
+        SetTwoDimensionalStates();
+    }
     if (effects != nullptr)
-        effects->RenderTranslucentSets();   // the translucent units' effects
+        effects->RenderTranslucentSets();   // the translucent units' effects, then the deferred ones
     ResetAlphaBlendStates();
     device->SetRenderState(D3DRS_FOGENABLE, FALSE);
 }
 
+// Nothing while the mark is hidden; the selection screen has its own indicator, the other
+// states the main interface's pulsing mark.
 void CGameApp::RenderWaitMark()
 {
-    // The main interface's pulsing mark comes with its screen; nothing is drawn while the
-    // mark is hidden.
     if (waitMarkHidden)
         return;
-    if (gameState == GAMESTATE_SELECT && g_pCharacterSelectScreen != nullptr)
-        g_pCharacterSelectScreen->RenderWaitIndicator(waitMarkPhase);
+    if (gameState == GAMESTATE_SELECT)
+    {
+        if (g_pCharacterSelectScreen != nullptr)
+            g_pCharacterSelectScreen->RenderWaitIndicator(waitMarkPhase);
+    }
+    else if (g_pMainInterface != nullptr)
+    {
+        g_pMainInterface->DrawPulsingMark(waitMarkPhase);
+    }
 }
 
 void CGameApp::RenderScreenFade()

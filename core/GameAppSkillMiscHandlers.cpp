@@ -6,6 +6,8 @@
 #include "core/GameAppHandlerHost.h"
 #include "handlers/ServerHandlers.h"
 
+#include <cstring>
+
 void CGameApp::OnBazaarBuyCancelItemOk(const uint8_t* body, int length)
 {
     Handlers::OnBazaarBuyCancelItemOk(HandlerHost(), body, length);
@@ -159,4 +161,11 @@ void CGameApp::OnSkillSetupSkillOk(const uint8_t* body, int length)
 void CGameApp::OnSkillUseSkillOk(const uint8_t* body, int length)
 {
     Handlers::OnSkillUseSkillOk(HandlerHost(), body, length);
+}
+
+void CGameAppHandlerHost::ShowSupportItemEffect(uint32_t itemNumber)
+{
+    uint8_t body[sizeof itemNumber];
+    std::memcpy(body, &itemNumber, sizeof itemNumber);
+    m_app.ShowSupportItemEffect(body, static_cast<int>(sizeof body));
 }

@@ -449,6 +449,28 @@ void CGameAppUnitWorld::DrawUnit(CUnitObject* unit)
     m_app.unitMeshes->RenderUnit(UnitDraw(*unit, unit->unitType == 2 ? 2 : 0, opacity), unit->variant);
 }
 
+bool CGameAppUnitWorld::OwnRadarWorn()
+{
+    const CPlayerShip* ship = m_app.ship;
+    return ship != nullptr && ship->itemStore && ship->itemStore->ItemAtPosition(0) != nullptr;
+}
+
+bool CGameAppUnitWorld::IsNight() { return m_app.scene != nullptr && m_app.scene->isNight == 1; }
+
+// Lights 0 and 1 as the scene holds them this frame (light 1 stands on the craft's pose).
+void CGameAppUnitWorld::LightUnit(bool lamp)
+{
+    IDirect3DDevice9* device = g_pD3DDevice;
+    if (device == nullptr || m_app.scene == nullptr)
+        return;
+    device->SetLight(0, &m_app.scene->lights[0]);
+    device->LightEnable(0, TRUE);
+    if (lamp)
+        device->SetLight(1, &m_app.scene->lights[1]);
+    device->LightEnable(1, lamp ? TRUE : FALSE);
+    device->SetRenderState(D3DRS_LIGHTING, TRUE);
+}
+
 void CGameAppUnitWorld::BindSceneDraws(CScene* scene)
 {
     if (scene == nullptr)

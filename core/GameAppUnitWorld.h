@@ -58,6 +58,9 @@ public:
     void AddVisibleUnit(CNodeBase* unit) override;
     void AddMessage(const char* text, uint32_t colour) override;
     void DrawUnit(CUnitObject* unit) override;
+    bool OwnRadarWorn() override;
+    bool IsNight() override;
+    void LightUnit(bool lamp) override;
     int EffectReductionOption() override;
     float FrameRate() override;
     uint32_t OwnRights() override;

@@ -220,6 +220,8 @@ public:
     virtual void CancelKind3Skills() { ReportUnboundHook("CancelKind3Skills"); }
     virtual void CancelSkillByError(int32_t) { ReportUnboundHook("CancelSkillByError"); }
     virtual void ShowGearEffect(int /*target*/, int /*index*/, int /*effect*/) { ReportUnboundHook("ShowGearEffect"); }
+    // The sound and the effect on the own craft of a used support item (by item number).
+    virtual void ShowSupportItemEffect(uint32_t /*itemNumber*/) { ReportUnboundHook("ShowSupportItemEffect"); }
     virtual void PlaySound(int /*sound*/, int /*atCraft*/) { ReportUnboundHook("PlaySound"); }
     virtual void CameraShake() { ReportUnboundHook("CameraShake"); }
     // Recalculation, warning, camera view.

@@ -768,11 +768,6 @@ void OnItemUseRandomBoxOk(IHandlerHost&, const uint8_t* body, int length)
     Decode<MsgFcItemUseRandomboxOk>(body, length);   // 0x3935
 }
 
-void OnItemUseSkillSupportItemOk(IHandlerHost&, const uint8_t* body, int length)
-{
-    Decode<MsgFcItemUseSkillSupportItemOk>(body, length);   // 0x3937
-}
-
 void OnMonsterChangeBodyCondition(IHandlerHost&, const uint8_t* body, int length)
 {
     Decode<MsgFcMonsterChangeBodycondition>(body, length);   // 0x3A06

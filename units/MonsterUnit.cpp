@@ -489,7 +489,17 @@ void CMonsterUnit::Render()
         LoadModel();
         position = motion.position = keep;
     }
-    if (World() != nullptr && alive)
-        World()->DrawUnit(this);
+    IUnitWorld* w = World();
+    if (w != nullptr && alive) {
+        // Where the own craft's lamp lights the way (its radar worn, at night or over a map
+        // without ground) it lights a monster with its record too; after the monster only
+        // the sun's light stays on.
+        const bool lit = record != nullptr;
+        if (lit)
+            w->LightUnit(w->OwnRadarWorn() && (w->IsNight() || !w->MapHasTerrain()));
+        w->DrawUnit(this);
+        if (lit)
+            w->LightUnit(false);
+    }
     CNodeBase::Render();
 }

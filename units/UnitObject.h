@@ -100,6 +100,13 @@ public:
     virtual void AddMessage(const char*, uint32_t) { ReportUnboundHook("UnitWorld.AddMessage"); }
     // Draws the unit's model with its world matrix (the scene's unit pass).
     virtual void DrawUnit(CUnitObject*) { ReportUnboundHook("UnitWorld.DrawUnit"); }
+    // Whether the own craft wears an item at equipment position 0 (its radar) and whether
+    // the scene is in its dark part of the day; "no" where there is no craft or scene.
+    virtual bool OwnRadarWorn() { ReportUnboundHook("UnitWorld.OwnRadarWorn"); return false; }
+    virtual bool IsNight() { ReportUnboundHook("UnitWorld.IsNight"); return false; }
+    // The lights of a unit's draw: lighting on, the scene's light 0 on, and the scene's
+    // light 1 (the own craft's lamp) on with `lamp`, else off.
+    virtual void LightUnit(bool) { ReportUnboundHook("UnitWorld.LightUnit"); }
 
     // ---- Labels, shadows and links to the own craft; the defaults stand for "not there" ----
     // A text balloon (name tag or title: text, colour, font size, texture width and

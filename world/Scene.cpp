@@ -482,13 +482,7 @@ void CScene::Render()
     }
 
     // 7. The units, far to near; translucent ones wait for the late pass.
-    device->SetRenderState(D3DRS_ZENABLE, TRUE);
-    device->SetRenderState(D3DRS_LIGHTING, TRUE);
-    device->SetRenderState(D3DRS_ALPHATESTENABLE, FALSE);
-    device->SetRenderState(D3DRS_SRCBLEND, D3DBLEND_ONE);
-    device->SetRenderState(D3DRS_DESTBLEND, D3DBLEND_ONE);
-    device->SetTextureStageState(0, D3DTSS_COLOROP, D3DTOP_MODULATE);
-    device->SetRenderState(D3DRS_DEPTHBIAS, FloatBits(0.0f));
+    SetUnitPassStates();
     lateDrawList.clear();
     for (CNodeBase* unit : unitDrawList) {
         if (UnitOpacity(unit) < 255)
@@ -517,6 +511,20 @@ void CScene::Render()
     // 13. The names of the map objects.
     for (CMapObject* object : visibleObjects)
         object->RenderName();
+}
+
+void CScene::SetUnitPassStates()
+{
+    IDirect3DDevice9* device = g_pD3DDevice;
+    if (device == nullptr)
+        return;
+    device->SetRenderState(D3DRS_ZENABLE, TRUE);
+    device->SetRenderState(D3DRS_LIGHTING, TRUE);
+    device->SetRenderState(D3DRS_ALPHATESTENABLE, FALSE);
+    device->SetRenderState(D3DRS_SRCBLEND, D3DBLEND_ONE);
+    device->SetRenderState(D3DRS_DESTBLEND, D3DBLEND_ONE);
+    device->SetTextureStageState(0, D3DTSS_COLOROP, D3DTOP_MODULATE);
+    device->SetRenderState(D3DRS_DEPTHBIAS, FloatBits(0.0f));
 }
 
 void CScene::RenderWaterPass()

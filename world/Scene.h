@@ -57,6 +57,10 @@ public:
     int LoadMap();
     // The terrain's water pass, after the units.
     void RenderWaterPass();
+    // The states the units are drawn in (the unit pass of Render and the application's
+    // late pass of the translucent ones): depth test and lighting on, no alpha test,
+    // blend factors one and one, stage 0 modulate, no depth bias.
+    void SetUnitPassStates();
 
     // ---- Lighting, day clock, fog and weather (SceneLighting.cpp) ----
     void SetupLights();

@@ -261,7 +261,11 @@ void CScene::KillEffectObjectsOf(CNodeBase* object)
 {
     if (g_pGameApp == nullptr || g_pGameApp->effectRoot == nullptr || object == nullptr)
         return;
+    // The object goes before the root's next tick deletes these: none may keep pointing
+    // at it (a later unit at the same address would find them as its own).
     for (CNodeBase* node = g_pGameApp->effectRoot->firstChild; node != nullptr; node = node->next)
-        if (node->parent == object)
+        if (node->parent == object) {
             node->alive = 0;
+            node->parent = nullptr;
+        }
 }

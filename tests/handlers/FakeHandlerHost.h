@@ -188,6 +188,7 @@ public:
     void CancelKind3Skills() override { Log("CancelKind3Skills"); }
     void CancelSkillByError(int32_t p) override { Log("CancelSkillByError " + std::to_string(p)); }
     void ShowGearEffect(int target, int index, int effect) override;
+    void ShowSupportItemEffect(uint32_t item) override { Log("SupportItemEffect " + std::to_string(item)); }
     void PlaySound(int sound, int atCraft) override;
     void CameraShake() override { Log("CameraShake"); }
     void EnterWorldObjects() override { Log("EnterWorldObjects"); }

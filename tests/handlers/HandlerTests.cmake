@@ -87,6 +87,7 @@ yvex_fuzz_target(handlers_fuzz_streams NO_TEST
     ${YVEX_ROOT}/handlers/OwnStatusHandlers.cpp
     ${YVEX_ROOT}/handlers/MapAndAccountHandlers.cpp
     ${YVEX_ROOT}/handlers/ImSmallHandlers.cpp
+    ${YVEX_ROOT}/handlers/FieldMiscHandlers.cpp
     ${YVEX_ROOT}/handlers/ErrorHandlers.cpp
     ${YVEX_ROOT}/handlers/FieldErrorTables.cpp
     ${YVEX_ROOT}/handlers/ImErrorTables.cpp

@@ -1,9 +1,10 @@
-// Current map, premium card, city occupation, account number, tutorial, and the IM
-// server's connection, statistics, text lines and countdown.
+// Current map, premium card, city occupation, account number, tutorial, the support
+// item's answer, and the IM server's connection, statistics, text lines and countdown.
 #include <gtest/gtest.h>
 
 #include <cstring>
 
+#include "handlers/FieldMiscBodies.h"
 #include "tests/handlers/FakeHandlerHost.h"
 
 TEST(MapInfo, WarModeAndCityWarByte)
@@ -85,6 +86,13 @@ TEST(Tutorial, MonsterDeathAndSkip)
     EXPECT_TRUE(host.Logged("InitLoadingScreen"));
     EXPECT_TRUE(host.Logged("StartMapLoader 2002"));
     EXPECT_EQ(host.gameState, 6);
+}
+
+TEST(SupportItem, TheAnswerShowsTheUsedItemsEffect)
+{
+    CFakeHandlerHost host;
+    DispatchField(host, MakeMessage(0x3937, MsgFcItemUseSkillSupportItemOk{7004840, {9, 9, 9, 9}}));
+    EXPECT_EQ(host.log, (std::vector<std::string>{"SupportItemEffect 7004840"}));
 }
 
 TEST(ImSmall, LoginCloseAndStatistics)

@@ -193,6 +193,7 @@ TEST_F(DataBuilderTest, SampleWritesTheEffectDefinitions)
         {"06500001", 1, 168}, {"06500002", 0, 184}, {"06500003", 2, 664}, {"06500004", 3, 488},
         {"06500005", 0, 184}, {"06500006", 0, 184}, {"06500007", 1, 168}, {"06500008", 2, 664},
         {"06500009", 1, 168}, {"06500010", 1, 168}, {"06500011", 2, 664}, {"06500012", 2, 664},
+        {"06500013", 1, 168},   // the support items' glow
         // The select screen's preview meshes.
         {"06500100", 0, 184}, {"06500101", 0, 184}, {"06500102", 0, 184}, {"06500103", 0, 184},
         {"06500110", 0, 184}, {"06500111", 0, 184}, {"06500112", 0, 184},
@@ -207,7 +208,7 @@ TEST_F(DataBuilderTest, SampleWritesTheEffectDefinitions)
         EXPECT_EQ(0, words[1]) << e.name;
         EXPECT_EQ(e.kind, words[2]) << e.name;
     }
-    EXPECT_EQ(19, archive.GetEntryCount());
+    EXPECT_EQ(20, archive.GetEntryCount());
 
     // A colour pulse turns only when all four components are full or all four empty: every
     // definition that bounces (count not 0) changes all four at one rate, else it would stop

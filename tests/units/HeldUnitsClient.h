@@ -76,12 +76,13 @@ public:
 
     // The sample set with the models `models` writes (by default a cyan pilot craft and a
     // magenta monster; the own craft's model is not in the set, so it draws nothing; none
-    // when null), the stand-in playing the units file.
+    // when null), the stand-in playing the units file and the script (if any).
     bool Start(const std::string& name, const std::string& unitsFile, std::string* why,
-               ModelsWriter models = WriteColouredBoxes)
+               ModelsWriter models = WriteColouredBoxes, const std::string& script = std::string())
     {
         ClientRunSetup setup;
         setup.standin.environment = {{"YVEX_STANDIN_UNITS", unitsFile}};
+        setup.standin.script = script;
         if (models)
             setup.standin.prepare = [models](const std::string&, const std::string& folder, std::string* why) {
                 if (models(folder))

@@ -80,7 +80,14 @@ public:
     int OwnVisibilityMode() override { return ownCloaked; }
     void CancelOwnSkillsByCode(uint8_t code) override { cancelledCodes.push_back(code); }
     bool IsCharacterAttackable(CNodeBase*) override { return attackable; }
+    bool OwnRadarWorn() override { return radarWorn; }
+    bool IsNight() override { return night; }
+    bool MapHasTerrain() override { return terrain; }
+    void LightUnit(bool lamp) override { draws.push_back(lamp ? "lights 0 1" : "lights 0"); }
+    void DrawUnit(CUnitObject*) override { draws.push_back("draw"); }
 
+    bool radarWorn = false, night = false, terrain = false;
+    std::vector<std::string> draws;
     CNodeBase root;
     float dt = 0.1f;
     int ownState = 0;
@@ -1004,6 +1011,41 @@ TEST_F(OtherUnits, AGroundMonsterStandsOnTheTerrainAndBrigadesAreAskedFor)
     Send(T_FC_CHARACTER_GET_OTHER_INFO_OK, Bytes(withBrigade));
     Send(T_FC_CHARACTER_GET_OTHER_INFO_OK, Bytes(Character(61, 1002)));   // no brigade: nothing asked
     EXPECT_EQ(world_.brigades, std::vector<uint32_t>{4242});
+}
+
+// A monster with its record is drawn in the lights of its rule: the own craft's lamp too
+// while the radar is worn and it is night or the map has no ground, then only the sun's
+// light again; one without its record just goes to the draw.
+TEST_F(OtherUnits, AMonsterIsLitByTheOwnLampByItsRule)
+{
+    Send(T_FC_MONSTER_CREATED, Bytes(Monster(10003)));
+    CMonsterUnit* m = monsters_[10003];
+    ASSERT_NE(m->record, nullptr);
+    struct Case {
+        bool radar, night, terrain, lamp;
+    } cases[] = {
+        {true, true, true, true},     // night
+        {true, false, false, true},   // no ground
+        {true, true, false, true},
+        {true, false, true, false},   // day over ground
+        {false, true, false, false},  // no radar
+    };
+    for (const Case& c : cases) {
+        world_.radarWorn = c.radar;
+        world_.night = c.night;
+        world_.terrain = c.terrain;
+        world_.draws.clear();
+        m->Render();
+        EXPECT_EQ(world_.draws, (std::vector<std::string>{c.lamp ? "lights 0 1" : "lights 0", "draw", "lights 0"}))
+            << c.radar << c.night << c.terrain;
+    }
+    Send(T_FC_MONSTER_CREATED, Bytes(Monster(10004, kMonsterNumber + 1)));
+    CMonsterUnit* unknown = monsters_[10004];
+    ASSERT_NE(unknown, nullptr);
+    ASSERT_EQ(unknown->record, nullptr);
+    world_.draws.clear();
+    unknown->Render();
+    EXPECT_EQ(world_.draws, std::vector<std::string>{"draw"});
 }
 
 }  // namespace

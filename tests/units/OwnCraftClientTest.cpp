@@ -100,18 +100,48 @@ std::vector<Report> MoveReports(const std::string& log)
     return out;
 }
 
+// Moves a character of the stand-in's accounts (its row found by character number) to
+// another map, where it stands at the same point.
+bool MoveCharacterToMap(const std::string& folderWindows, const std::string& character, const std::string& map)
+{
+    const std::string path = folderWindows + "\\standin\\accounts.csv";
+    std::ifstream in(path);
+    std::string out, line;
+    bool moved = false;
+    while (std::getline(in, line)) {
+        std::vector<std::string> fields;
+        std::stringstream row(line);
+        for (std::string field; std::getline(row, field, ',');)
+            fields.push_back(field);
+        if (fields.size() > 8 && fields[4] == character) {
+            fields[8] = map;
+            moved = true;
+            line.clear();
+            for (size_t i = 0; i < fields.size(); ++i)
+                line += (i > 0 ? "," : "") + fields[i];
+        }
+        out += line + "\n";
+    }
+    in.close();
+    if (!moved)
+        return false;
+    std::ofstream(path, std::ios::binary | std::ios::trunc) << out;
+    return true;
+}
+
 // The running application with the stand-in of its folder (the craft model written into
-// the sample set).
+// the sample set); `cityStart`: the sample pilot's first character stands in the city of
+// map 1001.
 class Client : public ClientTestHarness {
 public:
     Client() : ClientTestHarness("units") {}
 
-    bool Start(const std::string& name, std::string* why, const char* account = "pilot")
+    bool Start(const std::string& name, std::string* why, const char* account = "pilot", bool cityStart = false)
     {
         ClientRunSetup setup;
         setup.account = account;
-        setup.standin.prepare = [](const std::string&, const std::string& folder, std::string* why) {
-            if (WriteCraftModel(folder))
+        setup.standin.prepare = [cityStart](const std::string&, const std::string& folder, std::string* why) {
+            if (WriteCraftModel(folder) && (!cityStart || MoveCharacterToMap(folder, "2001", "1001")))
                 return true;
             *why = "the sample folder could not be made";
             return false;
@@ -366,4 +396,38 @@ TEST(OwnCraftClient, ALandingAndATakeOffAreAskedForAndAnswered)
     ASSERT_TRUE(tookOff) << client.Log();
     EXPECT_TRUE(client.StepUntil([&] { return client.Log().find("-> T_FC_MOVE_TAKEOFF_OK") != std::string::npos; },
                                  5000));
+}
+
+// A game that starts in a city base draws the craft there: the model its draw asks for is
+// loaded between frames in the city as in the field.
+TEST(OwnCraftClient, AGameThatStartsInACityShowsTheCraft)
+{
+    Client client;
+    std::string why;
+    ASSERT_TRUE(client.Start("craft-city", &why, "pilot", true)) << why;
+    CGameApp& app = client.app;
+    ASSERT_TRUE(client.StepUntil([&] { return TakeFirstSlotRecord(app); }, 20000)) << client.Log();
+    ASSERT_EQ(app.ship->character.mapIndex, 1001);
+    ASSERT_TRUE(client.StartGameFromSelectScreen());
+    ASSERT_TRUE(client.StepUntil([&] { return app.gameState == GAMESTATE_CITY && app.ship->host != nullptr; }, 60000))
+        << "state " << app.gameState << "\n" << client.Log();
+    client.StandAtFullDay();
+    app.scene->SetupLights();
+    // The city camera looks at the landed craft from behind and above it.
+    const D3DXVECTOR3 craft(app.ship->position[0], app.ship->position[1], app.ship->position[2]);
+    app.camera->view.SetViewParams(craft + D3DXVECTOR3(0.0f, 25.0f, -60.0f), craft, D3DXVECTOR3(0.0f, 1.0f, 0.0f));
+    for (int i = 0; i < 20; ++i)
+        client.Step();
+    const int32_t model = app.ship->craftModel;
+    ASSERT_NE(model, 0) << "the character wears its armour";
+    ASSERT_NE(app.unitMeshes->FindMesh(model), nullptr) << "the craft's model " << model << " is loaded";
+    const std::vector<uint32_t> city = client.Capture("craft-city");
+    ASSERT_EQ(city.size(), size_t(kWidth) * kHeight);
+    int x = 0, y = 0, depth = 0;
+    app.WorldToScreen(app.ship->position, kWidth, kHeight, &x, &y, &depth);
+    ASSERT_TRUE(depth > 0 && x >= 0 && x < kWidth && y >= 0 && y < kHeight) << "the craft is in view: " << x << "," << y;
+    EXPECT_GT(CraftPixels(city, std::max(0, x - 80), std::max(0, y - 80), std::min(kWidth, x + 80),
+                          std::min(kHeight, y + 80)),
+              100)
+        << "the craft at " << x << "," << y;
 }

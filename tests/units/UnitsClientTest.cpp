@@ -8,6 +8,7 @@
 // formation questions each close the other when answered.
 #include "tests/core/FrameworkTestSupport.h"
 #include "tests/units/HeldUnitsClient.h"
+#include "tests/units/LoggedBodies.h"
 #include "tests/core/BackBufferCapture.h"
 #include "tests/core/GameAppTestSupport.h"
 #include "tests/frontend/SelectScreenTestSupport.h"
@@ -22,6 +23,9 @@
 #include "core/GameAppOwnCraftHost.h"
 #include "core/KeySettings.h"
 #include "gamedata/FormationManager.h"
+#include "gamedata/ItemInstance.h"
+#include "gamedata/ItemMessageBodies.h"
+#include "gamedata/ItemStore.h"
 #include "gamedata/InfoCache.h"
 #include "net/FieldWinSocket.h"
 #include "net/MessageTypes.h"
@@ -308,9 +312,13 @@ TEST(UnitsClient, PilotAndMonsterAreDrawnTheKilledMonsterGoesAndNameBoxesTakeThe
     std::ofstream(units) << "map,3001,1\n"
                             "character,60,3101,Vega,2,1,0,7010020,7000010,0,0,-45,0,220,0,20,\n"
                             "monster,10001,2000100,,,,,,,,,45,0,220,0,20,kill@12=0x1008\n";
+    // The use of a support item (item 7004840, effect 7813010) is answered when the client
+    // asks for it.
+    const std::string script = "field wait-for T_FC_ITEM_USE_SKILL_SUPPORT_ITEM\n"
+                               "field send T_FC_ITEM_USE_SKILL_SUPPORT_ITEM_OK a8e26a00 00000000\n";
     Client client;
     std::string why;
-    ASSERT_TRUE(client.Start("units-client", units, &why)) << why;
+    ASSERT_TRUE(client.Start("units-client", units, &why, WriteColouredBoxes, script)) << why;
     ASSERT_TRUE(client.EnterGame(&why)) << why;
     CScene& scene = *client.app.scene;
 
@@ -344,6 +352,79 @@ TEST(UnitsClient, PilotAndMonsterAreDrawnTheKilledMonsterGoesAndNameBoxesTakeThe
     EXPECT_EQ(CountAround(both, px, py, 12, IsMagenta), 0);
     EXPECT_EQ(CountAll(both, IsCyan), CountAround(both, px, py, 60, IsCyan)) << "cyan only around the pilot";
     EXPECT_EQ(CountAll(both, IsMagenta), CountAround(both, mx, my, 60, IsMagenta)) << "magenta only around the monster";
+
+    // A friendly pilot in its cloak (opacity 135) waits for the late pass after the
+    // effects and is drawn there, blended over what lies behind it: cyan still around it,
+    // but no longer the opaque pilot's colours.
+    client.Pilot()->SetVisibility(2, 135);
+    client.Step();
+    const std::vector<uint32_t> cloaked = client.Capture("units-client-cloaked");
+    client.Pilot()->SetVisibility(0, 255);
+    ASSERT_EQ(cloaked.size(), both.size());
+    int blended = 0, opaque = 0;
+    for (int y = py - 12; y < py + 12; ++y)
+        for (int x = px - 12; x < px + 12; ++x) {
+            const size_t at = size_t(y) * kWidth + x;
+            if (!IsCyan(both[at]))
+                continue;
+            ++opaque;
+            blended += IsCyan(cloaked[at]) && cloaked[at] != both[at] ? 1 : 0;
+        }
+    EXPECT_GT(blended, opaque * 3 / 4) << blended << " of " << opaque << " pilot pixels blended";
+
+    // At night, with an item at equipment position 0, the own craft's lamp (light 1) lights
+    // the monster by the monster's own rule, also while the player walks and the world's
+    // lamp is off: against a frame with the lamp's light put out, the monster is brighter;
+    // the pilot (never lit by it while walking) is not.
+    {
+        CGameApp& app = client.app;
+        // The sample pilot's radar, moved to position 0 as the server's answer to the
+        // inventory's move would.
+        CItemStore& store = *app.ship->itemStore;
+        CItemInstance* radar = store.FindByItemNumber(7050010);
+        ASSERT_NE(radar, nullptr) << "the sample pilot's radar";
+        const int32_t radarPosition = radar->windowPosition;
+        const uint8_t radarWear = radar->wear;
+        auto moveRadar = [&](int32_t position, uint8_t wear) {
+            ChangeWindowPositionBody move = {};
+            move.uniqueNumber1 = radar->uniqueNumber;
+            move.position1 = position;
+            move.wear1 = wear;
+            ASSERT_TRUE(store.ChangeWindowPosition(reinterpret_cast<const uint8_t*>(&move), sizeof move));
+        };
+        moveRadar(0, 1);
+        ASSERT_EQ(store.ItemAtPosition(0), radar);
+        app.scene->clockBaseSeconds = 2000;   // the dark part of the day
+        app.characterMode = TRUE;
+        client.Step(0.0f);
+        client.Step(0.0f);
+        const std::vector<uint32_t> lamp = client.Capture("units-client-walking-lamp");
+        D3DLIGHT9& light = app.scene->lights[1];
+        const D3DCOLORVALUE kept = light.Diffuse;
+        light.Diffuse = D3DCOLORVALUE{0.0f, 0.0f, 0.0f, 0.0f};
+        client.Step(0.0f);
+        const std::vector<uint32_t> unlit = client.Capture("units-client-walking-no-lamp");
+        light.Diffuse = kept;
+        app.characterMode = FALSE;
+        moveRadar(radarPosition, radarWear);
+        client.StandAtFullDay();
+        client.Step();
+        ASSERT_EQ(lamp.size(), both.size());
+        ASSERT_EQ(unlit.size(), both.size());
+        auto brighter = [&](int cx, int cy) {
+            int n = 0;
+            for (int y = cy - 12; y < cy + 12; ++y)
+                for (int x = cx - 12; x < cx + 12; ++x) {
+                    const uint32_t a = lamp[size_t(y) * kWidth + x], b = unlit[size_t(y) * kWidth + x];
+                    const int sumA = int(a >> 16 & 0xFF) + int(a >> 8 & 0xFF) + int(a & 0xFF);
+                    const int sumB = int(b >> 16 & 0xFF) + int(b >> 8 & 0xFF) + int(b & 0xFF);
+                    n += sumA > sumB + 30 ? 1 : 0;
+                }
+            return n;
+        };
+        EXPECT_GT(brighter(mx, my), 100) << "the lamp lights the monster at " << mx << "," << my;
+        EXPECT_EQ(brighter(px, py), 0) << "the walking player's lamp leaves the pilot";
+    }
 
     // The kill: the monster bursts (orange billboards around it), then falls or fades and
     // leaves the scene; nothing of it is drawn.
@@ -381,6 +462,32 @@ TEST(UnitsClient, PilotAndMonsterAreDrawnTheKilledMonsterGoesAndNameBoxesTakeThe
     ASSERT_TRUE(client.Project(client.Pilot()->position, &px, &py));
     EXPECT_GT(CountAround(after, px, py, 12, IsCyan), 100) << "the pilot stays";
 
+    // A support item used: the answer plays its effect on the own craft (the sample's
+    // purple glow over it, in the frames after the answer) and the client tells the server
+    // the effect's number.
+    auto supportEffect = [&]() -> CEffectObject* {
+        for (CNodeBase* n = client.app.effectRoot->firstChild; n != nullptr; n = n->next)
+            if (n->objectType == kEffectObjectType && n->alive && static_cast<CEffectObject*>(n)->effectNumber == 7813010)
+                return static_cast<CEffectObject*>(n);
+        return nullptr;
+    };
+    uint8_t use[16] = {};
+    std::memcpy(use, &client.app.ship->clientIndex, 2);
+    client.app.fieldSocket->WriteMessage(T_FC_ITEM_USE_SKILL_SUPPORT_ITEM, use, sizeof use);
+    ASSERT_TRUE(client.StepUntil([&] { return supportEffect() != nullptr; }, 5000)) << client.Log();
+    for (int i = 0; i < 4; ++i)
+        client.Step();
+    const std::vector<uint32_t> support = client.Capture("units-client-support-item");
+    ASSERT_EQ(support.size(), both.size());
+    ASSERT_NE(supportEffect(), nullptr) << "the glow still shows";
+    int ex = 0, ey = 0;
+    ASSERT_TRUE(client.Project(supportEffect()->position, &ex, &ey)) << "the effect's point is in view";
+    EXPECT_EQ(CountAll(after, IsMagenta), 0);
+    EXPECT_GT(CountAround(support, ex, ey, 60, IsMagenta), 500) << "the glow at " << ex << "," << ey;
+    EXPECT_EQ(CountAll(support, IsMagenta), CountAround(support, ex, ey, 120, IsMagenta)) << "only there";
+    const auto shown = LoggedBodies(client.Log(), "T_FC_CHARACTER_SHOW_EFFECT");
+    ASSERT_EQ(shown.size(), 1u) << client.Log();
+    EXPECT_EQ(shown[0], (std::vector<uint8_t>{0x36, 0x32, 0x92, 0x37, 0x77, 0x00}));
     CheckNameBoxes(client);
 }
 

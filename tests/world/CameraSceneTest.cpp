@@ -346,6 +346,14 @@ TEST_F(SceneTest, EffectObjectsByNumberAndOwner)
     EXPECT_EQ(bare->alive, 0);
     EXPECT_EQ(a->alive, 1);
     EXPECT_EQ(d->alive, 1);
+    // What it owned no longer points at it (the owner is deleted before the root's next
+    // tick deletes them): nothing finds them as a unit's, whatever comes to its address.
+    EXPECT_EQ(b->parent, nullptr);
+    EXPECT_EQ(c->parent, nullptr);
+    EXPECT_EQ(bare->parent, nullptr);
+    EXPECT_EQ(a->parent, &other);
+    EXPECT_EQ(FindUnitEffectObject(500, owner), nullptr);
+    EXPECT_EQ(FindUnitEffectObject(600, owner), nullptr);
     scene_->KillEffectObjectsOf(nullptr);      // ownerless effects are not anybody's
     EXPECT_EQ(d->alive, 1);
     // The holder's tick removes what ended (here also a and d: no effect data is loaded).

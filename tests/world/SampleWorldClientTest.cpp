@@ -29,6 +29,7 @@
 #include "world/Sun.h"
 #include "world/TerrainMap.h"
 #include "world/WeatherParticle.h"
+#include "world/WorldMaps.h"
 
 #include <gtest/gtest.h>
 
@@ -405,6 +406,22 @@ TEST(SampleWorldClient, SkyObjectsAndWeatherStreaksOfTheSampleMap)
     EXPECT_GT(cloudyDarker, band * 3 / 4);
     // The band is the dome, not the clear colour.
     EXPECT_NE(day[size_t(8) * kWidth + kWidth / 2], app.scene->clearColor);
+    // On a map whose record has no sky (its flag byte off) no dome is drawn: the band
+    // keeps the frame's clear colour.
+    {
+        MapInfo* map = const_cast<MapInfo*>(GameMaps().GetMapInfo(3001));
+        ASSERT_NE(map, nullptr);
+        ASSERT_EQ(map->skyFlag, 1);
+        map->skyFlag = 0;
+        const std::vector<uint32_t> noSky = frameAt(5000, "world-shots-no-sky");
+        map->skyFlag = 1;
+        ASSERT_EQ(noSky.size(), day.size());
+        int cleared = 0;
+        for (int y = 4; y < 40; y += 4)
+            for (int x = 10; x < kWidth; x += 20)
+                cleared += Near(noSky[size_t(y) * kWidth + x], app.scene->clearColor, 2) ? 1 : 0;
+        EXPECT_EQ(cleared, band) << "the clear colour " << Hex(app.scene->clearColor);
+    }
 
     // The relay tower, lit by the day sun and unfogged this near: the face turned to the
     // camera (normal -z) at its WorldToScreen point.
@@ -835,6 +852,35 @@ TEST(SampleWorldClient, ASignBoardTakesItsBackgroundFromTheInterfaceArchive)
     ASSERT_NE(g_pMainInterface, nullptr);
     ASSERT_NE(g_pMainInterface->archive, nullptr) << "Res-Tex/interface.tex of the sample set";
     ASSERT_NE(g_pMainInterface->archive->Find("mnMinibk"), nullptr);
+
+    // While a request waits for its answer the main interface's wait mark pulses in the
+    // middle of the screen: at the middle of its pulse the yellow bar in full over its
+    // frame; with the wait over, nothing of it.
+    {
+        CGameApp& app = client.app;
+        const int left = (kWidth - 255) / 2, top = (kHeight - 35) / 2;
+        auto yellowInMark = [&](const std::vector<uint32_t>& frame) {
+            int n = 0;
+            for (int y = top + 4; y < top + 31; ++y)
+                for (int x = left + 4; x < left + 251; ++x)
+                    n += Near(frame[size_t(y) * kWidth + x], 0xFFFF00, 8) ? 1 : 0;
+            return n;
+        };
+        const int inner = (31 - 4) * (251 - 4);
+        // The game entry's fade from black has run out first.
+        ASSERT_TRUE(client.StepUntil([&] { return app.GetScreenFadeProgress() <= 0.0f; }, 30000));
+        app.waitMarkHidden = 0;
+        app.waitMarkPhase = 0.5f;
+        client.Step(0.0f);
+        const std::vector<uint32_t> waiting = client.Capture("world-client-wait-mark");
+        app.waitMarkHidden = 1;
+        client.Step(0.0f);
+        const std::vector<uint32_t> answered = client.Capture("world-client-no-wait-mark");
+        ASSERT_EQ(waiting.size(), size_t(kWidth) * kHeight);
+        ASSERT_EQ(answered.size(), waiting.size());
+        EXPECT_EQ(yellowInMark(waiting), inner) << "the pulsing mark at " << left << "," << top;
+        EXPECT_LT(yellowInMark(answered), inner / 10);
+    }
     struct Case {
         const char* name;
         bool textured;

@@ -555,6 +555,22 @@ TEST_F(WorldMap, SceneDrawsUnitsAvatarsAndTargetsInItsOrder)
     EXPECT_FALSE(g_draws[8].light2 || g_draws[8].light3);
     EXPECT_EQ(scene.lateDrawList, std::vector<CNodeBase*>{&faded});
 
+    // The application's late pass draws what the scene left for it, in its order, the
+    // selection with lights 2 and 3, and leaves them off.
+    g_draws.clear();
+    scene.lateDrawList = {&picked, &distant};
+    app.RenderLateObjects();
+    order.clear();
+    for (const DrawRecord& r : g_draws)
+        order.push_back(r.what);
+    EXPECT_EQ(order, (std::vector<std::string>{"picked unit", "far unit"}));
+    ASSERT_EQ(g_draws.size(), 2u);
+    EXPECT_TRUE(g_draws[0].light2 && g_draws[0].light3);
+    EXPECT_FALSE(g_draws[1].light2 || g_draws[1].light3);
+    BOOL lightOn = TRUE;
+    app.device->GetLightEnable(2, &lightOn);
+    EXPECT_FALSE(lightOn);
+
     // Walking: the own avatar instead of the craft, in front of the rest; no detail means
     // no monsters and no characters; a weapon of another kind has no ground target.
     g_draws.clear();
