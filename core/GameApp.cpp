@@ -443,6 +443,7 @@ void CGameApp::BindInterfaceRoot()
     };
     BindCharacterCreate();
     BindInterfaceHooks();
+    BindStatusBarAccount();
 }
 
 // The creation window sends its request on the field socket, waits with the wait mark,

@@ -735,6 +735,8 @@ private:
     void BindInterfaceRoot();
     // The interface hooks on the own craft, scene and terrain (GameAppInterfaceHooks.cpp).
     void BindInterfaceHooks();
+    // The status bar's internet-cafe and premium-card marks (GameAppHandlerHostHud.cpp).
+    void BindStatusBarAccount();
     // Fills the hooks of every system menu the main interface makes.
     void BindSystemMenu();
     void SetCommonRenderStates();

@@ -5,6 +5,8 @@
 #include "core/GameAppUnitWorld.h"
 #include "handlers/HandlerHost.h"
 
+#include <string>
+
 class CGameApp;
 class CWinSocket;
 
@@ -111,6 +113,50 @@ public:
     // The creation window's name tip (the create request's error answer).
     void SetCreateNameState(int state) override;
 
+    // The status bar, the in-game message boxes, the notice pictures and the map names
+    // (GameAppHandlerHostHud.cpp).
+    int ScreenWidth() const override;
+    bool HasStatusBar() const override;
+    void StatusSetGauge(int gauge, float current, float maximum) override;
+    void StatusSetExperience(float percent) override;
+    void StatusUpdateAllGauges() override;
+    void StatusShowInternetCafe() override;
+    bool IsBoxOpen(int kind) const override;
+    void AddBox(const char* text, int kind) override;
+    void ShowNoticeImage(int index) override;
+    const char* GetMapName(uint16_t map) const override;
+    void ClearCreateRequestPending() override;
+    // Whether game start found the player at an affiliated internet cafe (the status bar's
+    // mark and layout read it).
+    int InternetCafe() const { return m_internetCafe; }
+
+    // Other characters' influence, kind and relation; war mode and formation flight
+    // (GameAppHandlerHostUnits.cpp).
+    bool InfluenceMatches(uint32_t a, uint32_t b, int mode) const override;
+    bool CopyInfluenceName(char* buffer, int size, uint32_t influence) const override;
+    uint8_t OtherInfluence(uint16_t index) const override;
+    void SetOtherInfluence(uint16_t index, uint8_t influence) override;
+    void SetEnemyFlag(uint16_t index, int enemy) override;
+    void UpdateRelation(uint16_t index) override;
+    uint16_t OtherUnitKind(uint16_t index) const override;
+    void SetOtherUnitKind(uint16_t index, uint16_t unitKind) override;
+    void ListOtherCharacters(std::vector<uint16_t>* out) const override;
+    void SetCityWarFlag(int value) override;
+    bool WarModeAvailable() const override;
+    void SetWarMode(int on) override;
+    bool IsFormationFlight() const override;
+    void SendFormationCancel() override;
+    void LeaveFormationFlight() override;
+
+    // The experience table, the quest manager and the worn items (GameAppHandlerHostQuests.cpp).
+    double ExperienceForLevel(int level) const override;
+    int CurrentQuestCompletionKind(int* quest, bool* partyQuest) const override;
+    void RequestQuestSuccessCheck(int quest) override;
+    void ClearQuestProgress() override;
+    void RebuildNewQuestList() override;
+    bool EquippedItemAt(int position, EquippedItemInfo* out) const override;
+    int MapRequiredQuestName(uint16_t map, char* out, int size) const override;
+
 private:
     // A link's receive queue as the drain loops see it.
     class CSocketQueue : public IMessageQueue
@@ -127,4 +173,6 @@ private:
     CSocketQueue m_imQueue;
     bool m_speedLent = false;   // OwnCraft handed the speed to the handlers
     CGameAppUnitWorld m_units;  // what the other units reach of the application
+    int m_internetCafe = 0;
+    mutable std::string m_mapName;   // GetMapName's answer, valid until its next call
 };

@@ -19,8 +19,11 @@ constexpr size_t kMaxExtentBytes = 2047;
 // Margin that rendering adds to the measured text on each axis.
 constexpr int kTextMargin = 10;
 // The colour every outline pass is drawn in: not black, so it survives the
-// black-is-transparent conversion and shows as opaque black.
-constexpr uint32_t kOutlineColor = 0x010101;
+// black-is-transparent conversion, and dark enough that its top four bits are 0, so it
+// shows as opaque black. A smoothed font draws the rim's partly covered pixels at a
+// fraction of it; at 15 a part of a fifteenth still survives, where at 1 the rim's edges
+// would round to black, turn transparent and let the text run into the picture beneath.
+constexpr uint32_t kOutlineColor = 0x0F0F0F;
 
 // Copies at most maxBytes bytes of text into out (out holds maxBytes + 1) and
 // terminates it; returns the number of bytes copied. A text longer than the

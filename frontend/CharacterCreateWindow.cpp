@@ -278,6 +278,7 @@ void CCharacterCreateWindow::Send()
     record.accountUniqueNumber = app.accountNumber ? app.accountNumber() : 0;
     if (app.writeFieldMessage)
         app.writeFieldMessage(T_FC_CHARACTER_CREATE, &record, sizeof record);
+    requestPending = 1;
     if (app.setInputReady)
         app.setInputReady(0);
 }

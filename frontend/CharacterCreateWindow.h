@@ -122,6 +122,9 @@ public:
     float blinkTimer = 0.0f;
     CharacterCreateRecord record = {};
     int32_t tipState = kTipNone;
+    // 1 from the create request until the server's answer to it (the create answer clears
+    // it through the application).
+    int32_t requestPending = 0;
     int32_t faceTable[CharacterCreate::kFaceCount] = {};
     int32_t faceIndex = CharacterCreate::kStartFaceIndex;
     CharacterCreate::Layout layout;

@@ -219,6 +219,11 @@ const MapInfo* CInfoCache::GetMapInfo(uint16_t mapIndex) {
     return nullptr;
 }
 
+const MapInfo* CInfoCache::FindMapInfo(uint16_t mapIndex) const {
+    auto found = maps_.find(mapIndex);
+    return found != maps_.end() ? found->second.get() : nullptr;
+}
+
 CGuildMarkImage* CInfoCache::GetGuildMark(uint32_t guildId) {
     auto found = guildMarks_.find(guildId);
     if (found != guildMarks_.end()) {

@@ -66,6 +66,9 @@ public:
     // the run with the resource error (the host's fatal close, which only stores the text
     // and closes the window, so the map-loading thread may call it too) and returns null.
     const MapInfo* GetMapInfo(uint16_t mapIndex);
+    // The map record when the file supplied it, else null, without ending anything: for
+    // map numbers that come from a server message, which may name a map this client lacks.
+    const MapInfo* FindMapInfo(uint16_t mapIndex) const;
     CGuildMarkImage* GetGuildMark(uint32_t guildId);
     const OtherGuildInfo* GetGuildName(uint32_t guildId);
     const BuildingNpcInfo* FindBuildingNpcByNpcIndex(uint32_t npcIndex);

@@ -298,16 +298,42 @@ bool CQuestManager::RequiredQuestsDone(const CQuestRecord& q) const
     return true;
 }
 
+// Progress is kept under the quest's number in the table, which the script's quest block
+// gives; the record's own QUEST_INDEX field may differ from it.
+bool CQuestManager::NumberOf(const CQuestRecord& q, int32_t* number) const
+{
+    for (const auto& entry : quests)
+        if (entry.second.get() == &q) {
+            *number = entry.first;
+            return true;
+        }
+    return false;
+}
+
 bool CQuestManager::CanStartQuest(const CQuestRecord& q)
 {
-    if (IsInProgress(q.QUEST_INDEX))
-        return true;
-    return PassesUnitLevelAndStats(q) && RequiredQuestsDone(q);
+    int32_t number = 0;
+    const bool inTable = NumberOf(q, &number);
+    return CanStartNumbered(inTable, number, q);
 }
 
 bool CQuestManager::CanCompleteAtNpc(const CQuestRecord& q, int32_t npcIndex)
 {
-    if (host == nullptr || !IsInProgress(q.QUEST_INDEX))
+    int32_t number = 0;
+    const bool inTable = NumberOf(q, &number);
+    return CanCompleteNumbered(inTable, number, q, npcIndex);
+}
+
+bool CQuestManager::CanStartNumbered(bool inTable, int32_t number, const CQuestRecord& q)
+{
+    if (inTable && IsInProgress(number))
+        return true;
+    return PassesUnitLevelAndStats(q) && RequiredQuestsDone(q);
+}
+
+bool CQuestManager::CanCompleteNumbered(bool inTable, int32_t number, const CQuestRecord& q, int32_t npcIndex)
+{
+    if (host == nullptr || !inTable || !IsInProgress(number))
         return false;
     if (q.C_REQ_MEET_NPC_INFO.NPC_INDEX == 0 || q.C_REQ_MEET_NPC_INFO.NPC_INDEX != npcIndex)
         return false;
@@ -327,7 +353,7 @@ void CQuestManager::BuildNpcQuestList(int32_t npcIndex)
     host->ClearMissionBoard();
     for (const auto& entry : quests) {
         const CQuestRecord& q = *entry.second;
-        if (q.QUEST_NPC_INFO.NPC_INDEX == npcIndex && CanStartQuest(q))
+        if (q.QUEST_NPC_INFO.NPC_INDEX == npcIndex && CanStartNumbered(true, entry.first, q))
             host->AddMissionBoardEntry(q);
     }
     for (const auto& entry : progress) {
@@ -339,7 +365,7 @@ void CQuestManager::BuildNpcQuestList(int32_t npcIndex)
             host->Trace("quest " + std::to_string(entry.first) + " in progress has no definition\n");
             continue;
         }
-        if (q->QUEST_NPC_INFO.NPC_INDEX != npcIndex && CanCompleteAtNpc(*q, npcIndex))
+        if (q->QUEST_NPC_INFO.NPC_INDEX != npcIndex && CanCompleteNumbered(true, entry.first, *q, npcIndex))
             host->AddMissionBoardEntry(*q);
     }
 }

@@ -123,6 +123,12 @@ private:
     void Load(const std::string& archivePath, const std::string& key);
     bool PassesUnitLevelAndStats(const CQuestRecord& quest);
     bool RequiredQuestsDone(const CQuestRecord& quest) const;
+    // The table number of a definition held by the table; false for any other record.
+    bool NumberOf(const CQuestRecord& quest, int32_t* number) const;
+    // CanStartQuest and CanCompleteAtNpc for a definition whose table number is known
+    // (inTable false: a record outside the table, never in progress).
+    bool CanStartNumbered(bool inTable, int32_t number, const CQuestRecord& quest);
+    bool CanCompleteNumbered(bool inTable, int32_t number, const CQuestRecord& quest, int32_t npcIndex);
     void SendSuccess(uint16_t type, int32_t number, uint32_t value);
 
     CQuestManagerHost* host;

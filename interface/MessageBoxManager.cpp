@@ -329,23 +329,26 @@ void CMessageBoxManager::DrawPanelPieces(int x, int y, int width, int height, bo
 void CMessageBoxManager::Tick()
 {
     const float elapsed = frameSeconds ? frameSeconds() : 0.0f;
-    for (size_t i = 0; i < boxes.size();) {
-        CMessageBox* box = boxes[i];
-        if (box->secondsLeft != 0.0f) {
-            box->secondsLeft -= elapsed;
-            if (box->secondsLeft <= 0.0f) {
-                box->OnAnswer(1);
-                // The answer may have opened or closed boxes: find this one again.
-                for (size_t j = 0; j < boxes.size(); ++j)
-                    if (boxes[j] == box) {
-                        Remove(j);
-                        break;
-                    }
-                i = 0;
-                continue;
-            }
-        }
-        ++i;
+    // Every box open at the start of the frame counts down once. An expiring box's answer
+    // may open or close others, so each one is looked up again before its turn; boxes the
+    // answers opened start counting next frame.
+    const std::vector<CMessageBox*> counted = boxes;
+    const auto indexOf = [this](const CMessageBox* box) {
+        for (size_t j = 0; j < boxes.size(); ++j)
+            if (boxes[j] == box)
+                return j;
+        return boxes.size();
+    };
+    for (CMessageBox* box : counted) {
+        if (indexOf(box) == boxes.size() || box->secondsLeft == 0.0f)
+            continue;
+        box->secondsLeft -= elapsed;
+        if (box->secondsLeft > 0.0f)
+            continue;
+        box->OnAnswer(1);
+        const size_t at = indexOf(box);
+        if (at != boxes.size())
+            Remove(at);
     }
     if (setMessageBoxOpen)
         setMessageBoxOpen(boxes.empty() ? 0 : 1);

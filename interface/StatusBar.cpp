@@ -14,6 +14,11 @@ namespace {
 constexpr uint32_t kTextColour = 0xDEDEDE;
 constexpr uint32_t kGreyColour = 0xC8C8C8;
 constexpr int kMouseMove = 0x0200;   // WM_MOUSEMOVE
+// The figures' font: the interface font's size and flags, outlined.
+constexpr int kFigurePoints = 9;
+constexpr int kFigureFontFlags = 4;
+constexpr int kFigureTextureWidth = 256;
+constexpr int kFigureTextureHeight = 32;
 
 // Text slots of the bar on the main interface's canvas.
 enum Slot {
@@ -84,12 +89,14 @@ int32_t CStatusBar::RestoreDeviceObjects()
 int32_t CStatusBar::InvalidateDeviceObjects()
 {
     restored = 0;
+    fontsSetOn = nullptr;   // the fonts are set again on whichever canvas draws next
     return 0;
 }
 
 int32_t CStatusBar::DeleteDeviceObjects()
 {
     restored = 0;
+    fontsSetOn = nullptr;
     return 0;
 }
 
@@ -212,11 +219,23 @@ void CStatusBar::RenderGauges(bool withExperience)
         canvas->DrawImage("warn", 17, 29);
 }
 
+// The gauge figures and the experience text stand on or beside the bright gauge and
+// experience pictures: they are drawn with a dark rim so that they read over any of them.
+void CStatusBar::SetFigureFonts(CHudCanvas& canvas)
+{
+    for (int slot : {kSlotHpCurrent, kSlotHpMaximum, kSlotDpCurrent, kSlotDpMaximum, kSlotSpCurrent,
+                     kSlotSpMaximum, kSlotEp, kSlotExperience})
+        canvas.SetTextFont(slot, kFigurePoints, kFigureFontFlags, 1, kFigureTextureWidth, kFigureTextureHeight);
+    fontsSetOn = &canvas;
+}
+
 void CStatusBar::RenderTexts(bool withExperience)
 {
     CHudCanvas* canvas = Canvas();
     if (canvas == nullptr)
         return;
+    if (fontsSetOn != canvas)
+        SetFigureFonts(*canvas);
     canvas->DrawTextLine(kSlotHpLabel, 17, 80, hpLabel.c_str(), kTextColour);
     canvas->DrawTextLine(kSlotHpCurrent, 21, 92, hpCurrent.c_str(), kTextColour);
     canvas->DrawTextLine(kSlotHpMaximum, 25, 104, hpMaximum.c_str(), kTextColour);

@@ -91,10 +91,14 @@ public:
     int mouseX = 0, mouseY = 0;
     int firstX = 0, secondX = 0;
     int restored = 0;
+    // The canvas whose figure slots have their outlined font (a new main interface brings
+    // a new canvas).
+    const CHudCanvas* fontsSetOn = nullptr;
 
 private:
     int Get(const std::function<int()>& hook) const { return hook ? hook() : 0; }
     bool CityMap() const;
+    void SetFigureFonts(CHudCanvas& canvas);
     int HappyHourX(bool city) const;
 };
 

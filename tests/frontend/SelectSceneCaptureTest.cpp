@@ -222,8 +222,8 @@ TEST_F(SelectCapture, PanelPicturesAndGaugesStandWhereTheyBelong)
     EXPECT_TRUE(Near(kHp, PixelAt(frame, 413, 515))) << std::hex << PixelAt(frame, 413, 515);
     EXPECT_TRUE(Near(kHp, PixelAt(frame, 474, 515)));
     EXPECT_FALSE(Near(kHp, PixelAt(frame, 476, 515)));
-    // DP with maximum 0: nothing of its gauge.
-    EXPECT_TRUE(Near(kBack, PixelAt(frame, 420, 557))) << std::hex << PixelAt(frame, 420, 557);
+    // DP with maximum 0: nothing of its gauge (right of its figures "0/0").
+    EXPECT_TRUE(Near(kBack, PixelAt(frame, 480, 557))) << std::hex << PixelAt(frame, 480, 557);
 }
 
 // Rows of a box holding a pixel of the light text colour, and whether the box holds a
@@ -272,6 +272,33 @@ TEST_F(SelectCapture, LevelIsTallerThanAStatLineAndGaugeValuesHaveARim)
     EXPECT_TRUE(gauge.rim);
     EXPECT_FALSE(line.rim);
     EXPECT_FALSE(level.rim);
+}
+
+// The gauge figures stand on their bars: with HP and SP full, "100/100" and "80/80" lie on
+// the red and blue bars, and nearly every light pixel of them touches its dark rim.
+TEST_F(SelectCapture, GaugeFiguresReadOnTheirBars)
+{
+    CharacterRecord& r = owner.records[0];
+    uint8_t* b = reinterpret_cast<uint8_t*>(&r);
+    const int16_t hpMax = 100, spMax = 80, spNow = 80;
+    const float hpNow = 100.0f;
+    std::memcpy(b + 172, &hpMax, 2);
+    std::memcpy(b + 176, &hpNow, 4);
+    std::memcpy(b + 188, &spMax, 2);
+    std::memcpy(b + 190, &spNow, 2);
+    Step(1.0f / 30.0f);
+    const std::vector<uint32_t> frame = Frame(true);
+    EXPECT_TRUE(Near(kHp, PixelAt(frame, 470, 515))) << "the HP bar runs under the figures";
+    const struct {
+        const char* what;
+        int y;
+    } gauges[] = {{"HP", 508}, {"SP", 529}};
+    for (const auto& g : gauges) {
+        const TextContrast contrast = MeasureTextContrast(frame, 408, g.y - 4, 470, g.y + 14, 0xDEDEDE);
+        EXPECT_GT(contrast.lit, 15) << g.what << " figures are drawn";
+        EXPECT_GE(contrast.rimmed * 10, contrast.lit * 9)
+            << g.what << ": " << contrast.rimmed << " of " << contrast.lit << " figure pixels have a dark rim";
+    }
 }
 
 TEST_F(SelectCapture, TheGearNameFadesInAtItsPlace)

@@ -7,6 +7,7 @@
 
 #include <cstring>
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -257,3 +258,45 @@ TEST_F(QuestManagerTest, ResultsShowTheTalkAndTheRewards)
 }
 
 }  // namespace
+
+// A quest is in progress under its number in the table (the script's quest block), not
+// under the QUEST_INDEX its record also carries.
+TEST(QuestManagerKeys, ProgressIsLookedUpByTheTableNumber)
+{
+    CFakeQuestHost host;
+    host.unitKind = 0x100;   // the start needs another gear: only progress lets it start
+    CQuestManager manager(&host, "no-such-archive.tex", "");
+    const Entries entries = {
+        {"head", Chars("$unused = 1;\n")},
+        {"q", Chars("quest (400) { BASIC_INFO { QUEST_INDEX = 40; QUEST_NAME = 'Keyed';"
+                    " QUEST_NPC_INFO { NPC_INDEX = 7; }; };"
+                    " START_REQ { S_REQ_UNIT_KIND = 15; };"
+                    " COMPLETION_REQ { C_REQ_MEET_NPC_INFO { NPC_INDEX = 9; }; }; };")},
+    };
+    ASSERT_EQ(manager.LoadEntries(entries), 0);
+    const CQuestRecord* quest = manager.FindQuest(400);
+    ASSERT_NE(quest, nullptr);
+    ASSERT_EQ(quest->QUEST_INDEX, 40);
+
+    // Progress under the record's QUEST_INDEX means nothing for it.
+    std::vector<uint8_t> record = ProgressRecord(40, 1);
+    manager.SetProgress(record.data(), record.size());
+    EXPECT_FALSE(manager.CanStartQuest(*quest));
+    EXPECT_FALSE(manager.CanCompleteAtNpc(*quest, 9));
+
+    record = ProgressRecord(400, 1);
+    manager.SetProgress(record.data(), record.size());
+    EXPECT_TRUE(manager.CanStartQuest(*quest));
+    EXPECT_TRUE(manager.CanCompleteAtNpc(*quest, 9));
+    host.board.clear();
+    manager.BuildNpcQuestList(7);
+    EXPECT_EQ(host.board, (std::vector<std::string>{"clear", "40"}));   // offered (in progress)
+    host.board.clear();
+    manager.BuildNpcQuestList(9);
+    EXPECT_EQ(host.board, (std::vector<std::string>{"clear", "40"}));   // completed here
+
+    // A copy outside the table is never in progress.
+    const std::unique_ptr<CQuestRecord> copy = CQuestRecord::Clone(*quest);
+    EXPECT_FALSE(manager.CanStartQuest(*copy));
+    EXPECT_FALSE(manager.CanCompleteAtNpc(*copy, 9));
+}

@@ -272,6 +272,21 @@ TEST(HudClient, TheEnteredGameShowsTheHudShellAndRealInputReachesIt)
     EXPECT_GT(CountNear(full, W - 110, 20, W - 10, 34, 0xC8C8C8, 24), 10) << "position";
     EXPECT_GT(CountNear(full, W - 90, 4, W, 18, 0xC8C8C8, 24), 10) << "map name";
     EXPECT_GT(CountNear(full, 17, 80, 60, 95, 0xDEDEDE, 24), 10) << "Energy";
+    // The gauge figures read against what lies beneath them: the EP figures ("400/400")
+    // stand on the full fuel bar, the HP, DP and SP figures beside their gauges.
+    {
+        const struct {
+            const char* what;
+            int x0, y0, x1, y1;
+        } figures[] = {{"EP", 22, 6, 90, 18}, {"HP", 21, 92, 60, 118}, {"DP", 108, 92, 150, 118},
+                       {"SP", 130, 50, 170, 76}};
+        for (const auto& f : figures) {
+            const TextContrast contrast = MeasureTextContrast(full, f.x0, f.y0, f.x1, f.y1, 0xDEDEDE);
+            EXPECT_GT(contrast.lit, 15) << f.what << " figures are drawn";
+            EXPECT_GE(contrast.rimmed * 10, contrast.lit * 9)
+                << f.what << ": " << contrast.rimmed << " of " << contrast.lit << " figure pixels have a dark rim";
+        }
+    }
     // The top-right row: the sample map allows fights between players, so "Possible PK
     // location" (0x0036FF) stands left of the map name and ends before it; the map name
     // and the position line end inside the screen.

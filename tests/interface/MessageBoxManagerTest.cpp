@@ -126,6 +126,22 @@ TEST_F(Boxes, TimedTextAndAnswerOnExpiry)
     EXPECT_EQ(calls[0].a, 1);
 }
 
+// A box that expires answers in the middle of the frame's count: the boxes opened before it
+// still count this frame's time once, those after it too.
+TEST_F(Boxes, EveryBoxCountsAFrameOnceWhenAnotherExpires)
+{
+    Add(18, "Before", 20);
+    Add(88, "Summon?", 1);
+    Add(18, "After", 30);
+    frame = 1.5f;
+    manager.Tick();
+    ASSERT_EQ(manager.boxes.size(), 2u);
+    EXPECT_FLOAT_EQ(manager.boxes[0]->secondsLeft, 18.5f);
+    EXPECT_FLOAT_EQ(manager.boxes[1]->secondsLeft, 28.5f);
+    ASSERT_EQ(calls.size(), 1u);
+    EXPECT_EQ(calls[0].call, AnswerCall::SkillAnswerConfirmUse);
+}
+
 TEST_F(Boxes, ButtonsHitOnOpenIntervals)
 {
     Add(35);

@@ -157,6 +157,30 @@ uint32_t Blend(uint32_t texel, uint32_t background, uint32_t modulate)
     return out;
 }
 
+TextContrast MeasureTextContrast(const std::vector<uint32_t>& frame, int x0, int y0, int x1, int y1,
+                                 uint32_t textColour)
+{
+    const auto dark = [&](int x, int y) {
+        if (x < 0 || y < 0 || x >= int(UiTestDevice::kWidth) || y >= int(UiTestDevice::kHeight))
+            return false;
+        const uint32_t c = PixelAt(frame, x, y);
+        return ((c >> 16) & 0xFF) < 0x30 && ((c >> 8) & 0xFF) < 0x30 && (c & 0xFF) < 0x30;
+    };
+    TextContrast contrast;
+    for (int y = y0; y < y1; ++y)
+        for (int x = x0; x < x1; ++x) {
+            if (ChannelDistance(PixelAt(frame, x, y), textColour) > 0x20)
+                continue;
+            ++contrast.lit;
+            bool rim = false;
+            for (int dy = -1; dy <= 1 && !rim; ++dy)
+                for (int dx = -1; dx <= 1 && !rim; ++dx)
+                    rim = dark(x + dx, y + dy);
+            contrast.rimmed += rim ? 1 : 0;
+        }
+    return contrast;
+}
+
 int ChannelDistance(uint32_t a, uint32_t b)
 {
     int worst = 0;

@@ -56,6 +56,7 @@ struct StandinAccount
     std::string secret;
     uint32_t number = 0;
     bool member = false;
+    bool internetCafe = false;   // plays from an affiliated internet cafe
     std::vector<StandinCharacter> characters;
 };
 
@@ -122,7 +123,10 @@ void LoadAccounts(AccountTable& table)
             account->name = f[0];
             account->secret = f[1];
             account->number = uint32_t(std::strtoul(f[2].c_str(), nullptr, 10));
-            account->member = f[3] == "1";
+            // The member column is a flag word: 1 premium card, 2 affiliated internet cafe.
+            const unsigned long flags = std::strtoul(f[3].c_str(), nullptr, 10);
+            account->member = (flags & 1) != 0;
+            account->internetCafe = (flags & 2) != 0;
         }
         StandinCharacter character;
         character.number = uint32_t(std::strtoul(f[4].c_str(), nullptr, 10));
@@ -421,6 +425,7 @@ void OnGameStart(CStandinSession& session, const uint8_t* message, int)
     // Weather 1: the map's own fog range. Weather 0 would cut the view to 640 units and
     // stop the weather step, leaving the far ground and the lake beyond it undrawn.
     start.weather = 1;
+    start.internetCafe = account->internetCafe ? 1 : 0;
     session.SendMessage(T_FC_CHARACTER_GAMESTART_OK, &start, sizeof start);
 }
 
@@ -467,4 +472,9 @@ void RegisterLoginHandlers(CStandinHandlerRegistry& registry)
     registry.Add(FixedRequest(kLinkField, T_FC_ITEM_CHANGE_WINDOW_POSITION, 2 + 40, nullptr));
     registry.Add(FixedRequest(kLinkIm, T_IC_CHAT_FRIENDLIST_AND_REJECTLIST_LOADING, 2, nullptr));
     registry.Add(FixedRequest(kLinkIm, T_IC_GUILD_GET_GUILD_INFO, 2 + 4, nullptr));
+    // Requests whose answers the tests script (a refusal, a result): logged only.
+    registry.Add(FixedRequest(kLinkField, T_FC_EVENT_REQUEST_OBJECT_EVENT, 2 + 12, nullptr));
+    registry.Add(FixedRequest(kLinkField, T_FC_QUEST_REQUEST_SUCCESS, 2 + 20, nullptr));
+    registry.Add(FixedRequest(kLinkField, T_FC_QUEST_REQUEST_SUCCESS_CHECK, 2 + 20, nullptr));
+    registry.Add(FixedRequest(kLinkIm, T_IC_PARTY_CANCEL_FLIGHT_POSITION, 2 + 4, nullptr));
 }
