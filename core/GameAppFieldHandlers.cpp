@@ -65,6 +65,9 @@ void CGameAppHandlerHost::SyncOwnCraft()
     if (ship->character.characterUniqueNumber == 0)
         return;
     ship->unitKind = ship->character.unitKind;
+    // The unit kind's high byte: its low four bits (the walking gear) make the weapon
+    // aim follow each position report.
+    ship->weaponVelocityFlags = static_cast<uint8_t>(ship->character.unitKind >> 8);
     ship->clientIndex = ship->character.clientIndex;
     ship->mapIndex = ship->character.mapIndex;
     ship->rights = ship->character.race;

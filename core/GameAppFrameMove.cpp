@@ -366,7 +366,10 @@ void CGameApp::SendMovePosition(int fromFrame)
         interval = static_cast<uint16_t>(kMoveReportIntervalMs);
         moveSendMs = 0;
     }
-    const MoveRequest request = BuildMoveRequest(ship->clientIndex, interval, ship->position, ship->direction, ship->up);
+    // The up vector the report carries is the craft's reported one (set by path and warp
+    // moves and by a destruction), not its current attitude.
+    const float reportedUp[3] = {ship->reportedUp.x, ship->reportedUp.y, ship->reportedUp.z};
+    const MoveRequest request = BuildMoveRequest(ship->clientIndex, interval, ship->position, ship->direction, reportedUp);
     if (fieldSocket != nullptr)
         fieldSocket->WriteMessage(T_FC_MOVE, &request, static_cast<int>(sizeof request));
     std::memcpy(lastSentPosition, ship->position, sizeof lastSentPosition);

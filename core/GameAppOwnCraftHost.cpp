@@ -24,6 +24,7 @@
 #include "world/GameCamera.h"
 #include "world/MapObjectMeshCache.h"
 #include "world/MeshObject.h"
+#include "world/MonsterMeshCache.h"
 #include "world/Object3D.h"
 #include "world/Scene.h"
 #include "world/TerrainMap.h"
@@ -452,6 +453,30 @@ float CGameAppOwnCraftHost::RayMapObjects(MapObjectRay kind, const Vec3& origin,
         return kNoRayHit;
     if (normal != nullptr)
         *normal = Vec3(hit.normal.x, hit.normal.y, hit.normal.z);
+    return hit.distance;
+}
+
+// The scene's monster mesh cache answers with the first ray that hits a monster's model
+// within its length; it notes that monster's position on the own craft.
+float CGameAppOwnCraftHost::RayMonsters(const Vec3& origin, const Vec3 (&directions)[6], const float (&lengths)[6],
+                                        Vec3* normal, int32_t* clientIndex)
+{
+    CMonsterMeshCache* cache = m_app.scene != nullptr ? m_app.scene->monsterMeshes : nullptr;
+    if (cache == nullptr)
+        return kNoRayHit;
+    const D3DXVECTOR3 start(origin.x, origin.y, origin.z);
+    D3DXMATRIX picks[6];
+    for (int i = 0; i < 6; ++i)
+        picks[i] = CMapObjectMeshCache::RayMatrix(start, D3DXVECTOR3(directions[i].x, directions[i].y, directions[i].z));
+    float radius = 0.0f;
+    int32_t index = 0;
+    const RayHit hit = cache->IntersectMonstersAroundShip(picks, lengths, &radius, &index);
+    if (hit.index < 0 || !(hit.distance < kNoRayHit))
+        return kNoRayHit;
+    if (normal != nullptr)
+        *normal = Vec3(hit.normal.x, hit.normal.y, hit.normal.z);
+    if (clientIndex != nullptr)
+        *clientIndex = index;
     return hit.distance;
 }
 

@@ -57,6 +57,8 @@ public:
     float SceneHeightLimit() override;
     bool SceneLoaded() override;
     float RayMapObjects(MapObjectRay kind, const Vec3& origin, const Vec3& direction, Vec3* normal) override;
+    float RayMonsters(const Vec3& origin, const Vec3 (&directions)[6], const float (&lengths)[6], Vec3* normal,
+                      int32_t* clientIndex) override;
 
     void CameraShake() override;
     void CameraCollisionJolt() override;

@@ -797,6 +797,24 @@ bool CGameAppUnitWorld::IsFlyingFormationMember(uint32_t number)
            m_app.ship->formation->FindFlyingMember(number) != nullptr;
 }
 
+// Monsters raise the craft's near-monster count, other characters the first of its
+// contact counters; both are cleared by the craft's own step each frame.
+void CGameAppUnitWorld::CountNearOwnCraft(bool monster)
+{
+    CPlayerShip* ship = m_app.ship;
+    if (ship == nullptr)
+        return;
+    uint8_t& count = monster ? ship->nearMonsterCount : ship->contactCounters[0];
+    if (count < 255)
+        ++count;
+}
+
+bool CGameAppUnitWorld::IsFlyingFormationMemberAt(uint16_t clientIndex)
+{
+    return m_app.ship != nullptr && m_app.ship->formation != nullptr &&
+           m_app.ship->formation->FindFlyingMemberByClientIndex(clientIndex) != nullptr;
+}
+
 void CGameAppUnitWorld::FormationMemberGone(uint32_t number)
 {
     if (m_app.ship == nullptr || m_app.ship->formation == nullptr)
@@ -822,6 +840,13 @@ uint64_t CGameAppUnitWorld::LinkFormationMember(uint32_t number)
         member->state = 1;
     else if (member->state == 4)
         member->state = 2;
+    // The member record points to the character's unit as the formation keeps it (its
+    // client index finds the member of a move report), with the formation's id.
+    member->unit = formation.Host().FindUnit(number);
+    if (member->unit != nullptr) {
+        member->unit->formationId[0] = uint32_t(formation.formationId);
+        member->unit->formationId[1] = uint32_t(formation.formationId >> 32);
+    }
     SendField(T_FC_PARTY_GET_MEMBER, &number, sizeof number);
     return formation.formationId;
 }

@@ -82,6 +82,8 @@ public:
     bool IsFightOpponent(uint32_t number) override;
     bool IsFormationLeader(uint32_t number) override;
     bool IsFlyingFormationMember(uint32_t number) override;
+    bool IsFlyingFormationMemberAt(uint16_t clientIndex) override;
+    void CountNearOwnCraft(bool monster) override;
     void FormationMemberGone(uint32_t number) override;
     uint64_t LinkFormationMember(uint32_t number) override;
     void FollowLeaderCondition(bool take, uint32_t takeLow, uint32_t takeHigh, int throttle, uint32_t sendLow,

@@ -197,6 +197,16 @@ bool CItemStore::ChangeWindowPosition(const uint8_t* bytes, size_t length)
             ErasePositionOf(second);
             second->windowPosition = body.position2;
             second->wear = body.wear2;
+            // A third item at item 2's new place moves to the smallest free grid place, as
+            // PutItem moves one it displaces: an item whose position entry were simply
+            // overwritten would stay held but no longer be on any place.
+            auto occupied = byPosition.find(second->windowPosition);
+            if (occupied != byPosition.end()) {
+                CItemInstance* third = occupied->second;
+                byPosition.erase(occupied);
+                third->windowPosition = SmallestFreeGridPosition();
+                byPosition[third->windowPosition] = third;
+            }
             byPosition[second->windowPosition] = second;
         }
         // An occupied target sends the item to the smallest free grid place, as PutItem

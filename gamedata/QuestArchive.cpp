@@ -29,7 +29,8 @@ bool ParseQuestArchive(std::vector<uint8_t> bytes, const std::string& key,
             return false;
         QuestArchiveEntry out;
         out.name = entry.name;
-        out.text.assign(bytes.begin() + long(at), bytes.begin() + long(at + entry.size));
+        const char* text = reinterpret_cast<const char*>(bytes.data() + at);
+        out.text.assign(text, text + entry.size);
         at += entry.size;
         entries.push_back(std::move(out));
     }
@@ -49,7 +50,17 @@ bool LoadQuestArchive(const std::string& path, const std::string& key,
     std::FILE* file = std::fopen(native.c_str(), "rb");
     if (file == nullptr)
         return false;
+    // Read whole in one piece when the file tells its size; in chunks otherwise.
     std::vector<uint8_t> bytes;
+    long size = -1;
+    if (std::fseek(file, 0, SEEK_END) == 0)
+        size = std::ftell(file);
+    if (std::fseek(file, 0, SEEK_SET) != 0)
+        size = -1;
+    if (size > 0) {
+        bytes.resize(size_t(size));
+        bytes.resize(std::fread(bytes.data(), 1, bytes.size(), file));
+    }
     uint8_t chunk[65536];
     size_t got = 0;
     while ((got = std::fread(chunk, 1, sizeof chunk, file)) > 0)

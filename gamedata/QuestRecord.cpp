@@ -8,13 +8,23 @@ const QuestRange kOpenRange = {0, kQuestRangeUnlimited};
 
 }  // namespace
 
+void QuestNpcInfo::Clear()
+{
+    NPC_INDEX = 0;
+    std::memset(NPC_NAME, 0, sizeof NPC_NAME);
+    PRE_TALK.Clear();
+    MID_TALK.Clear();
+    FAIL_TALK.Clear();
+    SUCCESS_TALK.Clear();
+}
+
 void CQuestRecord::Reset(CQuestRecord& r)
 {
     r.QUEST_INDEX = 0;
     std::memset(r.QUEST_NAME, 0, sizeof r.QUEST_NAME);
     r.QUEST_KIND = r.QUEST_TYPE = r.QUEST_START_TYPE = r.QUEST_END_TYPE = r.QUEST_PARTY_MEMBERS = 0;
-    std::memset(&r.QUEST_NPC_INFO, 0, sizeof r.QUEST_NPC_INFO);
-    std::memset(r.DESCRIPTION, 0, sizeof r.DESCRIPTION);
+    r.QUEST_NPC_INFO.Clear();
+    r.DESCRIPTION.Clear();
     r.EVENT_MAP = 0;
     r.NEXT_QUEST_INDEX = r.PARTY_QUEST_MEMBER_COUNT = 0;
     r.DROP_ITEM_TO_ALL_ATTACK_CHARACTER = 0;
@@ -36,7 +46,7 @@ void CQuestRecord::Reset(CQuestRecord& r)
     r.S_START_PARTY_WARP_FLAG = 0;
     r.C_REQ_ITEM.clear();
     r.itemSources.clear();
-    std::memset(&r.C_REQ_MEET_NPC_INFO, 0, sizeof r.C_REQ_MEET_NPC_INFO);
+    r.C_REQ_MEET_NPC_INFO.Clear();
     r.C_REQ_MEET_OBJ_INDEX = 0;
     r.C_REQ_MEET_OBJ_AREA = {0, 0, 0, 0};
     r.C_REQ_DEAD_BY_MONSTER = 0;

@@ -4,19 +4,44 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <string>
 #include <vector>
 
-// Natural alignment gives every record its size below without padding.
+// A long text field of a record (a description or an NPC's talk): zero-terminated and cut
+// to N - 1 bytes, as a char[N] would keep it, but only as long as its text. The script
+// language's texts are at most 255 bytes, so a fixed 2000-byte buffer per field would
+// only be zeros to clear and carry: a table of a thousand quests kept 18 MB that way.
+template <size_t N>
+class QuestText {
+public:
+    static constexpr size_t kCapacity = N;
+
+    void Assign(const char* text, size_t length) { value_.assign(text, length < N - 1 ? length : N - 1); }
+    void Assign(const std::string& text) { Assign(text.data(), text.size()); }
+    void Clear() { value_.clear(); }
+    // Read as the zero-terminated text the field holds.
+    const char* c_str() const { return value_.c_str(); }
+    operator const char*() const { return value_.c_str(); }
+    bool empty() const { return value_.empty(); }
+    size_t size() const { return value_.size(); }
+
+private:
+    std::string value_;
+};
 
 struct QuestNpcInfo {
     int32_t NPC_INDEX;
     char NPC_NAME[40];
-    char PRE_TALK[2000];
-    char MID_TALK[2000];
-    char FAIL_TALK[2000];
-    char SUCCESS_TALK[2000];
+    QuestText<2000> PRE_TALK;
+    QuestText<2000> MID_TALK;
+    QuestText<2000> FAIL_TALK;
+    QuestText<2000> SUCCESS_TALK;
+
+    // Index 0, every text empty.
+    void Clear();
 };
-static_assert(sizeof(QuestNpcInfo) == 8044, "QuestNpcInfo size");
+
+// Natural alignment gives the element records their sizes below without padding.
 
 struct QuestRange {
     int32_t minimum;
@@ -109,7 +134,7 @@ struct CQuestRecord {
     char QUEST_NAME[40];
     uint8_t QUEST_KIND, QUEST_TYPE, QUEST_START_TYPE, QUEST_END_TYPE, QUEST_PARTY_MEMBERS;
     QuestNpcInfo QUEST_NPC_INFO;
-    char DESCRIPTION[2000];
+    QuestText<2000> DESCRIPTION;
     int16_t EVENT_MAP;
     int32_t NEXT_QUEST_INDEX, PARTY_QUEST_MEMBER_COUNT;
     int32_t DROP_ITEM_TO_ALL_ATTACK_CHARACTER;

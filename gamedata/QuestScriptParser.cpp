@@ -1,6 +1,8 @@
 #include "gamedata/QuestScriptParser.h"
 
 #include <cstring>
+#include <string_view>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -57,10 +59,16 @@ const FieldEntry<Field>* FindField(const FieldEntry<Field> (&table)[N], int toke
 }
 
 template <size_t N>
-void CopyCut(char (&field)[N], const std::string& text)
+void CopyCut(char (&field)[N], std::string_view text)
 {
     std::memset(field, 0, N);
     std::memcpy(field, text.data(), text.size() < N - 1 ? text.size() : N - 1);
+}
+
+template <size_t N>
+void CopyCut(QuestText<N>& field, std::string_view text)
+{
+    field.Assign(text.data(), text.size());
 }
 
 int Precedence(int op)
@@ -81,40 +89,30 @@ CQuestScriptParser::CQuestScriptParser(CQuestScriptScanner& scanner, QuestTable&
 {
 }
 
-const QuestScanToken& CQuestScriptParser::Peek(size_t ahead)
+const QuestScanToken& CQuestScriptParser::Fill(size_t ahead)
 {
-    while (ahead_.size() <= ahead) {
-        ahead_.push_back(scanner_.Next());
+    while (aheadCount_ <= ahead) {
+        QuestScanToken& next = ahead_[(aheadFirst_ + aheadCount_) % kLookahead];
+        scanner_.Next(next);
+        ++aheadCount_;
         // A scanner error (a value too long, an integer out of range) ends the parse
-        // where it is seen.
-        if (ahead_.back().token == kQuestTokenError) {
-            errorLine_ = ahead_.back().line;
-            throw Failure{ahead_.back().text};
+        // where it is seen, so no error token is ever taken.
+        if (next.token == kQuestTokenError) {
+            errorLine_ = next.line;
+            throw Failure{next.text};
         }
     }
-    return ahead_[ahead];
-}
-
-QuestScanToken CQuestScriptParser::Take()
-{
-    Peek();
-    QuestScanToken token = std::move(ahead_.front());
-    ahead_.pop_front();
-    if (token.token == kQuestTokenError)
-        Fail(token.text);
-    return token;
+    return ahead_[(aheadFirst_ + ahead) % kLookahead];
 }
 
 void CQuestScriptParser::Fail(const std::string& message)
 {
-    errorLine_ = ahead_.empty() ? scanner_.Line() : ahead_.front().line;
+    errorLine_ = aheadCount_ == 0 ? scanner_.Line() : ahead_[aheadFirst_].line;
     throw Failure{message};
 }
 
 void CQuestScriptParser::Expect(int token)
 {
-    if (Peek().token == kQuestTokenError)
-        Take();
     if (Peek().token != token)
         Fail("parse error");
     Take();
@@ -252,8 +250,6 @@ int32_t CQuestScriptParser::Expression()
     };
     bool operand = true;
     for (;;) {
-        if (Peek().token == kQuestTokenError)
-            Take();
         const int token = Peek().token;
         if (operand) {
             if (token == kQuestTokenInteger) {
@@ -303,7 +299,7 @@ int32_t CQuestScriptParser::Expression()
     return int32_t(values.back());
 }
 
-std::string CQuestScriptParser::Text()
+std::string_view CQuestScriptParser::Text()
 {
     if (Peek().token == kQuestTokenText)
         return Take().text;
@@ -314,7 +310,7 @@ std::string CQuestScriptParser::Text()
         if (variable->type != CQuestVariableTable::kText)
             Fail("User Variable Type NOT Matched");
         Take();
-        return variable->text;
+        return std::string_view(variable->text, strnlen(variable->text, sizeof variable->text));
     }
     Fail("parse error");
 }
@@ -510,7 +506,7 @@ void CQuestScriptParser::NpcBlock(QuestNpcInfo& target)
     static const int kName = Kw("NPC_NAME"), kPre = Kw("PRE_TALK"), kMid = Kw("MID_TALK"),
                      kFail = Kw("FAIL_TALK"), kSuccess = Kw("SUCCESS_TALK");
     QuestNpcInfo scratch;
-    std::memset(&scratch, 0, sizeof scratch);
+    scratch.Clear();
     Expect('{');
     do {
         const int field = Peek().token;
@@ -521,7 +517,7 @@ void CQuestScriptParser::NpcBlock(QuestNpcInfo& target)
         } else if (field == kName || field == kPre || field == kMid || field == kFail || field == kSuccess) {
             Take();
             Expect('=');
-            const std::string text = Text();
+            const std::string_view text = Text();
             if (field == kName)
                 CopyCut(scratch.NPC_NAME, text);
             else if (field == kPre)
@@ -539,7 +535,7 @@ void CQuestScriptParser::NpcBlock(QuestNpcInfo& target)
     } while (Peek().token != '}');
     Expect('}');
     Expect(';');
-    target = scratch;
+    target = std::move(scratch);
 }
 
 void CQuestScriptParser::Entry()

@@ -10,11 +10,11 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <deque>
 #include <functional>
 #include <map>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 using QuestTable = std::map<int32_t, std::unique_ptr<CQuestRecord>>;
@@ -38,8 +38,22 @@ private:
         std::string message;
     };
 
-    const QuestScanToken& Peek(size_t ahead = 0);
-    QuestScanToken Take();
+    // The token `ahead` places on (at most kLookahead - 1), scanned when not yet seen.
+    const QuestScanToken& Peek(size_t ahead = 0)
+    {
+        return aheadCount_ > ahead ? ahead_[(aheadFirst_ + ahead) % kLookahead] : Fill(ahead);
+    }
+    // The next token, taken: it stays readable until kLookahead - 1 further tokens have
+    // been looked at, so callers read it at once.
+    const QuestScanToken& Take()
+    {
+        const QuestScanToken& token = Peek();
+        aheadFirst_ = (aheadFirst_ + 1) % kLookahead;
+        --aheadCount_;
+        return token;
+    }
+    // Scans up to the token `ahead` places on; a scanner error ends the parse there.
+    const QuestScanToken& Fill(size_t ahead);
     void Expect(int token);
     [[noreturn]] void Fail(const std::string& message);
 
@@ -50,7 +64,9 @@ private:
     void Entry();
     void NpcBlock(QuestNpcInfo& target);
     int32_t Expression();
-    std::string Text();
+    // The text value (a literal or a text variable); read it at once, before the next
+    // token is looked at.
+    std::string_view Text();
     int32_t Boolean();
     QuestRange Range();
     QuestItemCount ItemCount();
@@ -65,7 +81,11 @@ private:
     QuestTable& table_;
     CQuestVariableTable& variables_;
     QuestScriptTrace trace_;
-    std::deque<QuestScanToken> ahead_;
+    // The tokens looked at but not taken yet, a ring: the grammar looks at most two ahead.
+    static constexpr size_t kLookahead = 4;
+    QuestScanToken ahead_[kLookahead];
+    size_t aheadFirst_ = 0;
+    size_t aheadCount_ = 0;
     std::unique_ptr<CQuestRecord> current_;
     std::vector<int64_t> values_;
     std::vector<int> operators_;

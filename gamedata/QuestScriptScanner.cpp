@@ -2,7 +2,6 @@
 
 #include <cstring>
 #include <string_view>
-#include <unordered_map>
 
 int KeywordToken(std::string_view word);
 
@@ -29,16 +28,61 @@ const char* const kQuestKeywords[kQuestKeywordCount] = {
 
 int QuestKeywordToken(const std::string& word) { return KeywordToken(word); }
 
+namespace {
+
+// The keywords in an open-addressed table under a cheap hash of their bytes: the scanner
+// asks for every word it meets, so the lookup is a hash over a few bytes and one compare.
+class CKeywordTable {
+public:
+    CKeywordTable()
+    {
+        for (int i = 0; i < kQuestKeywordCount; ++i) {
+            const std::string_view word(kQuestKeywords[i]);
+            size_t slot = Hash(word) & kMask;
+            while (slots_[slot].token != 0)
+                slot = (slot + 1) & kMask;
+            slots_[slot] = {word, kQuestTokenFirstKeyword + i};
+        }
+    }
+
+    int Find(std::string_view word) const
+    {
+        for (size_t slot = Hash(word) & kMask;; slot = (slot + 1) & kMask) {
+            const Slot& s = slots_[slot];
+            if (s.token == 0)
+                return 0;
+            if (s.word.size() == word.size() && std::memcmp(s.word.data(), word.data(), word.size()) == 0)
+                return s.token;
+        }
+    }
+
+private:
+    static constexpr size_t kSize = 512;   // a power of two, well above the keyword count
+    static constexpr size_t kMask = kSize - 1;
+    struct Slot {
+        std::string_view word;
+        int token = 0;
+    };
+
+    // Length, first, second and last byte: enough to spread the keywords, and no loop.
+    static size_t Hash(std::string_view word)
+    {
+        const size_t n = word.size();
+        if (n == 0)
+            return 0;
+        const size_t first = uint8_t(word[0]), second = uint8_t(word[n > 1 ? 1 : 0]), last = uint8_t(word[n - 1]);
+        return n * 131 + first * 31 + second * 7 + last * 17 + uint8_t(word[n / 2]) * 3;
+    }
+
+    Slot slots_[kSize];
+};
+
+}  // namespace
+
 int KeywordToken(std::string_view word)
 {
-    static const std::unordered_map<std::string_view, int> tokens = [] {
-        std::unordered_map<std::string_view, int> map;
-        for (int i = 0; i < kQuestKeywordCount; ++i)
-            map.emplace(kQuestKeywords[i], kQuestTokenFirstKeyword + i);
-        return map;
-    }();
-    auto it = tokens.find(word);
-    return it == tokens.end() ? 0 : it->second;
+    static const CKeywordTable table;
+    return table.Find(word);
 }
 
 namespace {
@@ -47,6 +91,41 @@ constexpr uint8_t kEndMark = 0xFF;
 
 int SymbolToken(const char* symbol) { return KeywordToken(symbol); }
 
+// Byte classes of the scanner: letters start a word, word bytes continue it.
+enum : uint8_t { kLetter = 1, kWordByte = 2 };
+
+struct ByteClasses {
+    uint8_t of[256] = {};
+    constexpr ByteClasses()
+    {
+        for (int c = 'a'; c <= 'z'; ++c)
+            of[c] = kLetter | kWordByte;
+        for (int c = 'A'; c <= 'Z'; ++c)
+            of[c] = kLetter | kWordByte;
+        for (int c = '0'; c <= '9'; ++c)
+            of[c] = kWordByte;
+        of[uint8_t('_')] = kWordByte;
+    }
+};
+
+constexpr ByteClasses kClasses;
+
+}  // namespace
+
+namespace {
+
+// Appends the bytes without their carriage returns, a run between two of them at a time.
+void AppendWithoutCarriageReturns(std::vector<uint8_t>& out, const uint8_t* bytes, size_t length)
+{
+    const uint8_t* end = bytes + length;
+    while (bytes < end) {
+        const void* found = std::memchr(bytes, '\r', size_t(end - bytes));
+        const uint8_t* stop = found != nullptr ? static_cast<const uint8_t*>(found) : end;
+        out.insert(out.end(), bytes, stop);
+        bytes = stop == end ? end : stop + 1;
+    }
+}
+
 }  // namespace
 
 void CQuestScriptScanner::Reset(const uint8_t* head, size_t headLength, const uint8_t* entry,
@@ -54,14 +133,8 @@ void CQuestScriptScanner::Reset(const uint8_t* head, size_t headLength, const ui
 {
     buffer_.clear();
     buffer_.reserve(headLength + entryLength + 1);
-    for (size_t i = 0; i < headLength; ++i) {
-        if (head[i] != '\r')
-            buffer_.push_back(head[i]);
-    }
-    for (size_t i = 0; i < entryLength; ++i) {
-        if (entry[i] != '\r')
-            buffer_.push_back(entry[i]);
-    }
+    AppendWithoutCarriageReturns(buffer_, head, headLength);
+    AppendWithoutCarriageReturns(buffer_, entry, entryLength);
     buffer_.push_back(kEndMark);
     at_ = 0;
     line_ = 1;
@@ -69,32 +142,28 @@ void CQuestScriptScanner::Reset(const uint8_t* head, size_t headLength, const ui
 
 bool CQuestScriptScanner::IsLetter(size_t at) const
 {
-    if (at >= buffer_.size())
-        return false;
-    const uint8_t c = buffer_[at];
-    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
+    return at < buffer_.size() && (kClasses.of[buffer_[at]] & kLetter) != 0;
 }
 
 bool CQuestScriptScanner::IsWordByte(size_t at) const
 {
-    if (at >= buffer_.size())
-        return false;
-    const uint8_t c = buffer_[at];
-    return IsLetter(at) || (c >= '0' && c <= '9') || c == '_';
+    return at < buffer_.size() && (kClasses.of[buffer_[at]] & kWordByte) != 0;
 }
 
-// A text on one line; '' inside stands for one quote. False (nothing consumed) when
-// the line or the buffer ends first.
+// A text on one line; '' inside stands for one quote. False when the line or the buffer
+// ends first: nothing is consumed and the token's text is left empty.
 bool CQuestScriptScanner::ScanText(QuestScanToken& token)
 {
-    std::string text;
+    std::string& text = token.text;
+    text.clear();
+    const size_t size = buffer_.size();
     size_t j = at_ + 1;
-    while (j < buffer_.size()) {
+    while (j < size) {
         const uint8_t c = buffer_[j];
         if (c == '\n')
-            return false;
+            break;
         if (c == '\'') {
-            if (j + 1 < buffer_.size() && buffer_[j + 1] == '\'') {
+            if (j + 1 < size && buffer_[j + 1] == '\'') {
                 text.push_back('\'');
                 j += 2;
                 continue;
@@ -102,23 +171,21 @@ bool CQuestScriptScanner::ScanText(QuestScanToken& token)
             at_ = j + 1;
             if (text.size() > kMaxText) {
                 token.token = kQuestTokenError;
-                token.text = "text too long";
+                text = "text too long";
                 return true;
             }
             token.token = kQuestTokenText;
-            token.text = text;
             return true;
         }
         text.push_back(char(c));
         ++j;
     }
+    text.clear();
     return false;
 }
 
-QuestScanToken CQuestScriptScanner::ScanInteger()
+void CQuestScriptScanner::ScanInteger(QuestScanToken& token)
 {
-    QuestScanToken token;
-    token.line = line_;
     bool negative = false;
     if (buffer_[at_] == '+' || buffer_[at_] == '-') {
         negative = buffer_[at_] == '-';
@@ -139,33 +206,51 @@ QuestScanToken CQuestScriptScanner::ScanInteger()
     if (overflow || value > 2147483647LL || value < -2147483647LL - 1) {
         token.token = kQuestTokenError;
         token.text = "integer overflow";
-        return token;
+        return;
     }
     token.token = kQuestTokenInteger;
     token.integer = int32_t(value);
-    return token;
 }
 
 QuestScanToken CQuestScriptScanner::Next()
 {
+    QuestScanToken token;
+    Next(token);
+    return token;
+}
+
+void CQuestScriptScanner::Next(QuestScanToken& token)
+{
+    token.integer = 0;
+    token.text.clear();
+    const size_t size = buffer_.size();
+    const uint8_t* const data = buffer_.data();
     for (;;) {
-        QuestScanToken token;
+        // Blanks, tabs and line feeds between tokens.
+        size_t at = at_;
+        int line = line_;
+        while (at < size) {
+            const uint8_t b = data[at];
+            if (b == ' ' || b == '\t') {
+                ++at;
+            } else if (b == '\n') {
+                ++line;
+                ++at;
+            } else {
+                break;
+            }
+        }
+        at_ = at;
+        line_ = line;
         token.line = line_;
-        if (at_ >= buffer_.size())
-            return token;  // the end
-        const uint8_t c = buffer_[at_];
-        if (c == ' ' || c == '\t') {
-            ++at_;
-            continue;
+        if (at_ >= size) {
+            token.token = kQuestTokenEnd;
+            return;
         }
-        if (c == '\n') {
-            ++line_;
-            ++at_;
-            continue;
-        }
+        const uint8_t c = data[at_];
         if (c == '#') {
             // A comment runs to its line feed; without one, '#' is a character of its own.
-            const void* end = std::memchr(buffer_.data() + at_, '\n', buffer_.size() - at_);
+            const void* end = std::memchr(buffer_.data() + at_, '\n', size - at_);
             if (end != nullptr) {
                 at_ = size_t(static_cast<const uint8_t*>(end) - buffer_.data()) + 1;
                 ++line_;
@@ -173,18 +258,21 @@ QuestScanToken CQuestScriptScanner::Next()
             }
         }
         if (c == '\'' && ScanText(token))
-            return token;
-        if (IsLetter(at_)) {
-            size_t j = at_;
-            while (IsWordByte(j))
-                ++j;
-            const std::string_view word(reinterpret_cast<const char*>(buffer_.data() + at_), j - at_);
+            return;
+        if ((kClasses.of[c] & kLetter) != 0) {
+            // The buffer ends with the end mark, which is no word byte: the loop stops
+            // inside it.
+            const uint8_t* end = data + at_ + 1;
+            while ((kClasses.of[*end] & kWordByte) != 0)
+                ++end;
+            const size_t j = size_t(end - data);
+            const std::string_view word(reinterpret_cast<const char*>(data + at_), j - at_);
             at_ = j;
             const int keyword = KeywordToken(word);
             token.token = keyword != 0 ? keyword : int(kQuestTokenWord);
             if (keyword == 0)
                 token.text.assign(word.data(), word.size());
-            return token;
+            return;
         }
         if (c == '$' && IsLetter(at_ + 1) && IsWordByte(at_ + 2)) {
             size_t j = at_ + 1;
@@ -195,34 +283,42 @@ QuestScanToken CQuestScriptScanner::Next()
             if (token.text.size() > kMaxText) {
                 token.token = kQuestTokenError;
                 token.text = "variable name too long";
-                return token;
+                return;
             }
             token.token = kQuestTokenVariable;
-            return token;
+            return;
         }
-        const bool digitNext = at_ + 1 < buffer_.size() && buffer_[at_ + 1] >= '0' && buffer_[at_ + 1] <= '9';
-        if ((c >= '0' && c <= '9') || ((c == '+' || c == '-') && digitNext))
-            return ScanInteger();
-        // Two-character symbols before one-character ones.
-        if (at_ + 1 < buffer_.size()) {
-            const char pair[3] = {char(c), char(buffer_[at_ + 1]), 0};
-            const int symbol = SymbolToken(pair);
+        const bool digitNext = at_ + 1 < size && buffer_[at_ + 1] >= '0' && buffer_[at_ + 1] <= '9';
+        if ((c >= '0' && c <= '9') || ((c == '+' || c == '-') && digitNext)) {
+            ScanInteger(token);
+            return;
+        }
+        // Two-character symbols ("->", ">=", "<=", "==") before one-character ones.
+        if ((c == '-' || c == '>' || c == '<' || c == '=') && at_ + 1 < size) {
+            static const int arrow = SymbolToken("->"), atLeast = SymbolToken(">="), atMost = SymbolToken("<="),
+                             equal = SymbolToken("==");
+            const uint8_t d = data[at_ + 1];
+            const int symbol = c == '-' && d == '>'   ? arrow
+                               : c == '>' && d == '=' ? atLeast
+                               : c == '<' && d == '=' ? atMost
+                               : c == '=' && d == '=' ? equal
+                                                      : 0;
             if (symbol != 0) {
                 at_ += 2;
                 token.token = symbol;
-                return token;
+                return;
             }
         }
         if (c == '>' || c == '<') {
-            const char single[2] = {char(c), 0};
+            static const int greater = SymbolToken(">"), less = SymbolToken("<");
             ++at_;
-            token.token = SymbolToken(single);
-            return token;
+            token.token = c == '>' ? greater : less;
+            return;
         }
         ++at_;
         token.token = c == kEndMark ? int(kQuestTokenEnd) : int(int8_t(c));
         if (token.token == kQuestTokenEnd)
-            at_ = buffer_.size();
-        return token;
+            at_ = size;
+        return;
     }
 }

@@ -43,13 +43,15 @@ public:
     // Starts over on new input: the bytes without carriage returns, then 0xFF.
     void Reset(const uint8_t* head, size_t headLength, const uint8_t* entry, size_t entryLength);
     QuestScanToken Next();
+    // The same into a token kept by the caller (its text keeps its room).
+    void Next(QuestScanToken& token);
     int Line() const { return line_; }
 
 private:
     bool IsLetter(size_t at) const;
     bool IsWordByte(size_t at) const;
     bool ScanText(QuestScanToken& token);
-    QuestScanToken ScanInteger();
+    void ScanInteger(QuestScanToken& token);
 
     std::vector<uint8_t> buffer_;
     size_t at_ = 0;

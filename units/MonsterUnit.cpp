@@ -430,6 +430,8 @@ void CMonsterUnit::Tick()
         screenX = screenY = screenDepth = 0.0f;
     if (w != nullptr) {
         nearOwnCraft = groundCheck && Vec3Length(position - w->OwnPosition()) < ContactRadius() + 20.0f ? 1 : 0;
+        if (nearOwnCraft)
+            w->CountNearOwnCraft(true);
         cameraDistance = Vec3Length(position - w->CameraPosition());
         if (w->InViewFrustum(position, ContactRadius())) {
             w->AddVisibleUnit(this);

@@ -724,6 +724,8 @@ void COtherCharacter::TickFlight(float dt)
     UpdateFirePoints();
 
     nearOwnCraft = Vec3Length(position - ownPosition) < 50.0f ? 1 : 0;
+    if (nearOwnCraft && w != nullptr)
+        w->CountNearOwnCraft(false);
     if (w != nullptr) {
         cameraDistance = Vec3Length(position - w->CameraPosition());
         if (w->InViewFrustum(position, radius))

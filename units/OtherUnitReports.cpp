@@ -104,10 +104,15 @@ void AddOrUpdateOtherCharacter(UnitMaps& maps, const OtherCharacterInfo& source)
         unit->InitFromInfo();
         (*maps.characters)[info.clientIndex] = unit;
         unit->OnBodyConditionChanged(MaskLow(body), MaskHigh(body));
-        if (w != nullptr)
-            unit->formationLink = w->LinkFormationMember(info.characterNumber);
     }
     unit->RefreshEquipment();
+    // A member of the own formation, new or known: its member record points to this unit
+    // and the unit carries the formation's id.
+    if (w != nullptr) {
+        const uint64_t formationId = w->LinkFormationMember(info.characterNumber);
+        if (formationId != 0)
+            unit->formationLink = formationId;
+    }
 }
 
 void AddOrUpdateMonster(UnitMaps& maps, const MonsterUnitInfo& info)
@@ -133,7 +138,9 @@ void ApplyOtherMove(UnitMaps& maps, const MoveInfo& move)
         return;
     if (move.clientIndex < 10000) {
         if (COtherCharacter* unit = maps.FindCharacter(move.clientIndex)) {
-            unit->ApplyMove(move);
+            // A formation member flying in formation is placed by the formation flight.
+            if (w == nullptr || !w->IsFlyingFormationMemberAt(move.clientIndex))
+                unit->ApplyMove(move);
             return;
         }
         maps.SetThrottle(move.clientIndex);

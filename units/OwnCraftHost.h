@@ -142,6 +142,17 @@ public:
         ReportUnboundHook("OwnCraftHost.RayMapObjects");
         return kNoRayHit;
     }
+    // The craft's six collision rays (unit directions from `origin`, each with its length)
+    // against the models of the scene's monsters around it: the distance of the first hit
+    // shorter than its ray, the hit surface's normal and the monster's client index;
+    // kNoRayHit when none. The test notes where that monster stood as the craft's last
+    // collided one.
+    virtual float RayMonsters(const Vec3& origin, const Vec3 (&directions)[6], const float (&lengths)[6],
+                              Vec3* normal, int32_t* clientIndex)
+    {
+        ReportUnboundHook("OwnCraftHost.RayMonsters");
+        return kNoRayHit;
+    }
 
     // ---- Camera and effects ----
     virtual void CameraShake() { ReportUnboundHook("OwnCraftHost.CameraShake"); }

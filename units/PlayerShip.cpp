@@ -7,7 +7,6 @@
 #include "gamedata/ServerTimerList.h"
 #include "world/BodyConditionEffectSet.h"
 #include "world/Object3D.h"
-#include "world/TerrainBlocking.h"
 
 #include <cstring>
 
@@ -141,12 +140,6 @@ uint32_t CPlayerShip::ArmourColourWord()
         return armour != nullptr ? armour->colourItemNumber : 0;
     }
     return host != nullptr ? host->ArmourColourWord() : 0;
-}
-
-int CPlayerShip::IsPositionBlocked(float x, float y, float z) const
-{
-    (void)y;
-    return IsWaterUnderPoint(x, z) ? 1 : 0;
 }
 
 Mat4 CPlayerShip::WorldMatrix() const

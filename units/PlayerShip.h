@@ -146,9 +146,9 @@ public:
     void* secondTarget = nullptr;
     float cameraDistance = 0.0f;
 
-    // Whether a point is blocked for the craft: a water tile under it (map objects in the
-    // way come with the unit work).
-    int IsPositionBlocked(float x, float y, float z) const;
+    // Whether a point is blocked for the craft (1) or not (0): a building straight below
+    // the craft, or a water tile under the point (the terrain's and camera's question).
+    int IsPositionBlocked(float x, float y, float z);
 
     // --- the craft's own fields ---
     IOwnCraftHost* host = nullptr;      // not owned; null: nothing leaves the craft
@@ -168,6 +168,7 @@ public:
     // The values the server-message handlers move (gauges shown, pending rises, shield).
     OwnCraftValues values;
     uint8_t nearMonsterCount = 0;
+    Vec3 lastCollidedMonster;           // where the monster the craft last flew into stood
     float expPercent = 0;
     int32_t unitRequestPending = 0;
     float unitRequestTimer = 0;
@@ -364,6 +365,12 @@ public:
     // --- terrain and map bounds ---
     const TerrainTile* CellAt(float x, float z);
     bool IsPositionBlocked(const Vec3& point);
+    // The building ray straight down from the craft, asked again only when the craft or
+    // the map changed: every blocked-point question asks it.
+    bool BuildingBelow();
+    Vec3 buildingProbePosition;
+    const void* buildingProbeMap = nullptr;
+    int32_t buildingBelow = -1;         // -1: not asked yet
     float GroundHeightAt(const Vec3& point);
     void ClassifySlope(const Vec3& normal, float height, float pointY);
     float TerrainDistanceAlong(const Vec3& origin, const Vec3& dir, int steps);
@@ -511,6 +518,7 @@ private:
     void ShowThrottleBits(uint64_t bits);
     void ShowBoostRunOut();
     void ObjectResponse(const Vec3& normal, float approach, float dt);
+    void MonsterResponse(const Vec3& normal, float distance, int32_t monster, float dt);
     void TurnTowards(const Vec3& target, float dt);
     float RestSurfaceBelow(float* objectDistance);
     void SendBodyConditionReport(uint32_t low, uint32_t high);

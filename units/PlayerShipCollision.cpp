@@ -1,6 +1,7 @@
-// The craft against the terrain and the solid map objects: pushed back along the surface
-// normal, turned away from it, slowed to a fixed collision speed, the camera shaken and
-// damage claimed at most once per cool-down.
+// The craft against the terrain, the solid map objects and the monsters around it: pushed
+// back along the surface normal, turned away from it, slowed to a fixed collision speed,
+// the camera shaken and damage claimed at most once per cool-down.
+#include "core/FrameRequests.h"
 #include "net/MessageTypes.h"
 #include "units/PlayerShip.h"
 
@@ -10,6 +11,34 @@
 namespace {
 
 constexpr uint32_t kWarningColour = 0xFFB4FF;
+constexpr uint8_t kMonsterCollision = 3;
+
+void LeaveFormationAfterCollision(CPlayerShip& ship)
+{
+    if (ship.host == nullptr || !ship.host->IsFormationFlight())
+        return;
+    ship.SendMoveMessage(T_IC_PARTY_CANCEL_FLIGHT_POSITION, 0, 0);
+    ship.host->LeaveFormationFlight();
+    ship.host->AddSystemMessage("You have been removed from the formation flight due to a collision.", kWarningColour,
+                                0);
+}
+
+// The collision damage claim for a monster: written directly, with the monster's client
+// index in the first field.
+void ClaimMonsterCollision(CPlayerShip& ship, int32_t monster)
+{
+    uint8_t packet[2 + 6] = {};
+    packet[0] = uint8_t(T_FC_CHARACTER_APPLY_COLLISION_DAMAGE & 0xFF);
+    packet[1] = uint8_t(T_FC_CHARACTER_APPLY_COLLISION_DAMAGE >> 8);
+    const uint16_t index = uint16_t(monster);
+    const uint16_t speed = uint16_t(TruncateToWire16(ship.speed - ship.gravitySpeed));
+    packet[2] = uint8_t(index & 0xFF);
+    packet[3] = uint8_t(index >> 8);
+    packet[4] = uint8_t(speed & 0xFF);
+    packet[5] = uint8_t(speed >> 8);
+    packet[6] = kMonsterCollision;
+    ship.host->WriteFieldPacket(packet, sizeof packet);
+}
 
 }  // namespace
 
@@ -44,12 +73,7 @@ void CPlayerShip::CollideWithTerrain(float dt)
         SendMoveMessage(T_FC_CHARACTER_APPLY_COLLISION_DAMAGE, 0, 0);
         collisionDamageCooldown = 0.5f;
     }
-    if (host->IsFormationFlight()) {
-        SendMoveMessage(T_IC_PARTY_CANCEL_FLIGHT_POSITION, 0, 0);
-        host->LeaveFormationFlight();
-        host->AddSystemMessage("You have been removed from the formation flight due to a collision.", kWarningColour,
-                               0);
-    }
+    LeaveFormationAfterCollision(*this);
 }
 
 void CPlayerShip::ObjectResponse(const Vec3& normal, float approach, float dt)
@@ -81,13 +105,31 @@ void CPlayerShip::ObjectResponse(const Vec3& normal, float approach, float dt)
     if (host != nullptr) {
         host->AddSpark(Pos() + Dir() * 8.0f, false);
         host->CenterCursor();
-        if (host->IsFormationFlight()) {
-            SendMoveMessage(T_IC_PARTY_CANCEL_FLIGHT_POSITION, 0, 0);
-            host->LeaveFormationFlight();
-            host->AddSystemMessage("You have been removed from the formation flight due to a collision.",
-                                   kWarningColour, 0);
-        }
+        LeaveFormationAfterCollision(*this);
     }
+    if (stopRelease)
+        ResetControlState();
+}
+
+void CPlayerShip::MonsterResponse(const Vec3& normal, float distance, int32_t monster, float dt)
+{
+    if (collisionDamageCooldown < 0.0f) {
+        ClaimMonsterCollision(*this, monster);
+        collisionDamageCooldown = 1.0f;
+        speed = std::fmax(minSpeed, 30.0f);
+        host->CameraShake();
+        host->CameraCollisionJolt();
+    }
+    // Pushed back only by a far hit; turned away from the monster by the hit's distance.
+    const float push = 0.01f * distance;
+    if (push > 1.0f)
+        SetPos(previousPosition + normal * (speed * 0.5f * dt));
+    SetDir(Vec3Normalize(Dir() + normal * push, Dir()));
+    side = Vec3Normalize(Vec3Cross(UpVec(), Dir()), side);
+    SetUp(Vec3Normalize(Vec3Cross(Dir(), side), UpVec()));
+    host->AddSpark(Pos());
+    host->CenterCursor();
+    LeaveFormationAfterCollision(*this);
     if (stopRelease)
         ResetControlState();
 }
@@ -129,5 +171,13 @@ void CPlayerShip::CollideWithObjects(float dt)
         ObjectResponse(normal, approach, dt);
         return;
     }
-    // Monsters come with the unit work: none reports itself near the craft yet.
+    // No map object in the way: the monsters, when one reported itself near the craft this
+    // frame and the last ground query found no ground touching.
+    if (groundTouch || nearMonsterCount == 0)
+        return;
+    Vec3 normal(0, 1, 0);
+    int32_t monster = 0;
+    const float distance = host->RayMonsters(Pos(), rays, lengths, &normal, &monster);
+    if (distance < kNoRayHit)
+        MonsterResponse(normal, distance, monster, dt);
 }

@@ -1,6 +1,7 @@
 // What the craft asks of the terrain: blocked points, the ground height and slope under a
 // point, the distance along a ray, and the map bounds.
 #include "units/PlayerShip.h"
+#include "world/TerrainBlocking.h"
 #include "world/TerrainQueries.h"
 
 #include <cmath>
@@ -64,12 +65,35 @@ const TerrainTile* CPlayerShip::CellAt(float x, float z)
     return &t->tiles[static_cast<size_t>(i) * t->tileCountZ + k];
 }
 
+bool CPlayerShip::BuildingBelow()
+{
+    if (host == nullptr)
+        return false;
+    const void* map = host->Terrain();
+    if (buildingBelow < 0 || buildingProbeMap != map || buildingProbePosition.x != position[0] ||
+        buildingProbePosition.y != position[1] || buildingProbePosition.z != position[2]) {
+        buildingBelow = host->RayMapObjects(MapObjectRay::Building, Pos(), Vec3(0, -1, 0), nullptr) < kNoRayHit ? 1 : 0;
+        buildingProbeMap = map;
+        buildingProbePosition = Pos();
+    }
+    return buildingBelow != 0;
+}
+
 bool CPlayerShip::IsPositionBlocked(const Vec3& point)
 {
-    if (host != nullptr && host->RayMapObjects(MapObjectRay::Building, Pos(), Vec3(0, -1, 0), nullptr) < kNoRayHit)
+    if (BuildingBelow())
         return true;
-    const TerrainTile* cell = CellAt(point.x, point.z);
-    return cell != nullptr && cell->type == 1;
+    // The host's map when it has one; else the grid the terrain map publishes.
+    if (host != nullptr && host->Terrain() != nullptr) {
+        const TerrainTile* cell = CellAt(point.x, point.z);
+        return cell != nullptr && cell->type == 1;
+    }
+    return IsWaterUnderPoint(point.x, point.z);
+}
+
+int CPlayerShip::IsPositionBlocked(float x, float y, float z)
+{
+    return IsPositionBlocked(Vec3(x, y, z)) ? 1 : 0;
 }
 
 void CPlayerShip::ClassifySlope(const Vec3& normal, float height, float pointY)

@@ -181,6 +181,7 @@ void CPlayerShip::TickKeyTimers(float dt)
 void CPlayerShip::ResetForMap()
 {
     SetWorldMatrix(MatIdentity());
+    buildingBelow = -1;   // the new map's buildings are asked afresh
     primaryTrigger = secondaryTrigger = middleButtonHeld = 0;
     keyUpHeld = keyDownHeld = keyLeftHeld = keyRightHeld = 0;
     SetState(0);

@@ -64,6 +64,10 @@ public:
     }
     // The own craft forgets the unit as its lock-on targets.
     virtual void ForgetLockOn(CNodeBase*) { ReportUnboundHook("UnitWorld.ForgetLockOn"); }
+    // A unit found itself near the own craft this frame: a monster raises the craft's
+    // near-monster count (its object-collision step tests monsters only then), another
+    // character its near-unit count.
+    virtual void CountNearOwnCraft(bool monster) { (void)monster; ReportUnboundHook("UnitWorld.CountNearOwnCraft"); }
     // The own craft's lock-on target (null: none) and taking a new one.
     virtual CNodeBase* OwnLockOnTarget() { ReportUnboundHook("UnitWorld.OwnLockOnTarget"); return nullptr; }
     virtual void SetOwnLockOnTarget(CNodeBase*) { ReportUnboundHook("UnitWorld.SetOwnLockOnTarget"); }
@@ -170,17 +174,24 @@ public:
     virtual bool IsFightOpponent(uint32_t) { ReportUnboundHook("UnitWorld.IsFightOpponent"); return false; }
     virtual bool IsBrigadeWarOpponent(uint32_t) { ReportUnboundHook("UnitWorld.IsBrigadeWarOpponent"); return false; }
     // The own formation: whether the character of that unique number is the leader the
-    // own craft follows in formation flight, whether it flies as a formation member, and
-    // that a member's unit has gone.
+    // own craft follows in formation flight, whether it flies as a formation member (by
+    // its unique number, or by the client index of its unit), and that a member's unit
+    // has gone.
     virtual bool IsFormationLeader(uint32_t) { ReportUnboundHook("UnitWorld.IsFormationLeader"); return false; }
     virtual bool IsFlyingFormationMember(uint32_t)
     {
         ReportUnboundHook("UnitWorld.IsFlyingFormationMember");
         return false;
     }
+    virtual bool IsFlyingFormationMemberAt(uint16_t)
+    {
+        ReportUnboundHook("UnitWorld.IsFlyingFormationMemberAt");
+        return false;
+    }
     virtual void FormationMemberGone(uint32_t) { ReportUnboundHook("UnitWorld.FormationMemberGone"); }
-    // A new character that is a member of the own formation: the member record notes
-    // its unit and the formation's id comes back (0: not a member).
+    // A character of the scene whose information arrived and that is a member of the own
+    // formation: the member record points to its unit and the formation's id comes back
+    // (0: not a member).
     virtual uint64_t LinkFormationMember(uint32_t) { ReportUnboundHook("UnitWorld.LinkFormationMember"); return 0; }
     // The own craft follows its leader's pose: takes (takeLow, takeHigh) when `take`, sets
     // the throttle mode and sends the condition (sendLow, sendHigh) for itself.

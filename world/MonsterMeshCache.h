@@ -46,11 +46,8 @@ public:
     // radius + lengths[0]. The first ray of a monster that hits within its own length ends
     // the search: the result is that hit with `index` = the ray number, `radius` gets the
     // monster's model radius and `clientIndex` its client index, and the monster's position
-    // becomes the last collided one. Without such a hit `index` is -1 and `clientIndex` 0.
+    // becomes the own craft's last collided one. Without such a hit `index` is -1 and
+    // `clientIndex` 0.
     RayHit IntersectMonstersAroundShip(const D3DXMATRIX pickMatrices[6], const float lengths[6], float* radius,
                                        int32_t* clientIndex);
-
-    // The position of the monster the own craft last flew into (kept here until the own craft
-    // keeps it).
-    D3DXVECTOR3 lastCollidedMonster{0.0f, 0.0f, 0.0f};
 };

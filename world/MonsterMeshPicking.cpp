@@ -51,7 +51,7 @@ RayHit CMonsterMeshCache::IntersectMonstersAroundShip(const D3DXMATRIX pickMatri
                 continue;
             // The first hit shorter than its ray ends the search, nearer monsters later in
             // the walk notwithstanding.
-            lastCollidedMonster = at;
+            g_pPlayerShip->lastCollidedMonster = monster->position;
             if (radius != nullptr)
                 *radius = modelRadius;
             if (clientIndex != nullptr)

@@ -72,6 +72,10 @@ TEST_F(MsgProcWire, BackgroundTimerReportsPositionOnlyInReportingStates) {
         app.ship->position[0] = 100.7f;
         app.ship->position[1] = -20.2f;
         app.ship->position[2] = 3000.0f;
+        // The report carries the craft's reported up vector, not its current attitude.
+        app.ship->reportedUp = Vec3(0.0f, 1.0f, 0.0f);
+        app.ship->up[0] = 1.0f;
+        app.ship->up[1] = 0.0f;
         app.scene = new CScene;
         app.scene->mapKind = c.mapKind;
         app.gameState = c.state;

@@ -2,7 +2,8 @@
 // over a small cache, each [operation byte][length byte][that many bytes]: store lists
 // through the store-list handler, window-position, enchant and rare-fix bodies, whole
 // enchant blocks, count changes and the window item list; and the server timer messages
-// with clock ticks; and the formation messages.
+// with clock ticks; and the formation messages. After each operation every held item has
+// its own window position.
 #include "gamedata/FormationManager.h"
 #include "gamedata/InfoCache.h"
 #include "gamedata/InfoCacheHost.h"
@@ -16,6 +17,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstdlib>
 #include <cstring>
 #include <vector>
 
@@ -197,6 +199,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             store.FindBestOptionItem();
             break;
         }
+        // Every held item keeps a place of its own: no operation may leave one off the
+        // window positions.
+        if (store.Positions().size() != store.ItemCount())
+            std::abort();
+        for (const auto& placed : store.Positions())
+            if (placed.second->windowPosition != placed.first)
+                std::abort();
         if (host.calls.size() > 4096)
             host.calls.clear();
         host.rawWrites.clear();

@@ -237,6 +237,44 @@ TEST_F(ItemStoreTest, ChangingPositionsUpdatesTheEquipment)
     EXPECT_FALSE(store.ChangeWindowPosition(reinterpret_cast<const uint8_t*>(&body), 31));
 }
 
+TEST_F(ItemStoreTest, AMoveOntoAThirdItemsPlaceSendsThatItemToTheGrid)
+{
+    // Item 2 of a move takes a place a third item holds: the third item goes to the
+    // smallest free grid place instead of dropping off every place while still held.
+    struct Case {
+        const char* what;
+        int32_t position1, position2;
+        int32_t expectFirst, expectSecond, expectThird;
+    } cases[] = {
+        {"item 2 onto the third item", 103, 102, 103, 102, 100},
+        {"both onto the third item's place", 102, 102, 101, 102, 100},
+        {"item 2 onto an equipment place held by the third item", 104, 5, 104, 5, 100},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        for (uint64_t unique : {20u, 21u, 22u})
+            store.Remove(unique);
+        Add(MakeItemRecord(20, kGun, ITEMKIND_VULCAN, 100));
+        Add(MakeItemRecord(21, kGun, ITEMKIND_VULCAN, 101));
+        const bool worn = c.position2 == 5;
+        Add(MakeItemRecord(22, kArmour, ITEMKIND_DEFENSE, worn ? 5 : 102, 1, worn ? 1 : 0));
+        ChangeWindowPositionBody body{};
+        body.uniqueNumber1 = 20;
+        body.position1 = c.position1;
+        body.uniqueNumber2 = 21;
+        body.position2 = c.position2;
+        ASSERT_TRUE(store.ChangeWindowPosition(reinterpret_cast<const uint8_t*>(&body), sizeof body));
+        EXPECT_EQ(store.Positions().size(), store.ItemCount()) << "every held item has a place";
+        EXPECT_EQ(store.FindByUniqueNumber(20)->windowPosition, c.expectFirst);
+        EXPECT_EQ(store.FindByUniqueNumber(21)->windowPosition, c.expectSecond);
+        EXPECT_EQ(store.FindByUniqueNumber(22)->windowPosition, c.expectThird);
+        for (uint64_t unique : {20u, 21u, 22u}) {
+            const CItemInstance* item = store.FindByUniqueNumber(unique);
+            EXPECT_EQ(store.ItemAtPosition(item->windowPosition), item) << "item " << unique;
+        }
+    }
+}
+
 TEST_F(ItemStoreTest, TakingOffAMountRemovesItsOptions)
 {
     Add(MakeItemRecord(24, kRadar, ITEMKIND_RADAR, 1, 1, 1));

@@ -4,7 +4,8 @@
 //    of 1,000 quests in 100 entries, against a plain read of the same file;
 //  - rebuilding the effective records of 10,000 held items (InvalidateItemInfo of every
 //    item number), against plain 424-byte copies of the same records.
-// Prints the times and their ratios; build without sanitizers for meaningful numbers.
+// Prints the times and their ratios; build without sanitizers for meaningful numbers. The
+// quest table load is held to its bound: the exit status is 1 when its ratio is above it.
 //   yvex-quest-item-bench [FOLDER]
 #include "core/ArchiveWriter.h"
 #include "gamedata/InfoCache.h"
@@ -15,12 +16,16 @@
 #include "gamedata/ItemStoreHost.h"
 #include "gamedata/QuestManager.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <vector>
+
+#include <time.h>
 
 namespace {
 
@@ -85,9 +90,41 @@ private:
 
 using Clock = std::chrono::steady_clock;
 
+// The quest table load may take at most this many times the plain read of its archive.
+constexpr double kQuestLoadBound = 50.0;
+// Each side is timed this often, alternating, and its fastest round counts.
+constexpr int kQuestLoadRounds = 15;
+
 double Milliseconds(Clock::time_point since)
 {
     return std::chrono::duration<double, std::milli>(Clock::now() - since).count();
+}
+
+// The calling thread's processor time in milliseconds. The quest load is judged by it: on
+// a machine that other work shares, a load of a few milliseconds loses the processor
+// in nearly every round while the short plain read often does not, so wall-clock ratios
+// there measure the machine's load rather than the code.
+double ThreadCpuMilliseconds()
+{
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return double(now.tv_sec) * 1000.0 + double(now.tv_nsec) / 1.0e6;
+}
+
+// Wall-clock and processor time of one timed step.
+struct Timing {
+    double wall = 1e300;
+    double cpu = 1e300;
+};
+
+template <typename Step>
+void TimeFastest(Timing* fastest, Step step)
+{
+    const Clock::time_point start = Clock::now();
+    const double cpuStart = ThreadCpuMilliseconds();
+    step();
+    fastest->cpu = std::min(fastest->cpu, ThreadCpuMilliseconds() - cpuStart);
+    fastest->wall = std::min(fastest->wall, Milliseconds(start));
 }
 
 std::string QuestText(int number)
@@ -106,7 +143,7 @@ std::string QuestText(int number)
     return text;
 }
 
-double MeasureQuestLoad(const std::string& folder, double* plainMs)
+bool MeasureQuestLoad(const std::string& folder, Timing* load, Timing* plain)
 {
     const std::string key = "benchmark quest key of forty characters!";
     CArchiveWriter archive;
@@ -122,30 +159,28 @@ double MeasureQuestLoad(const std::string& folder, double* plainMs)
     const std::string path = folder + "quest.tex";
     if (!archive.WriteFile(path, key)) {
         std::fprintf(stderr, "cannot write %s: %s\n", path.c_str(), archive.error().c_str());
-        return -1;
+        return false;
     }
-    const int rounds = 5;
-    double load = 1e300, plain = 1e300;
     size_t quests = 0;
-    for (int i = 0; i < rounds; ++i) {
-        Clock::time_point start = Clock::now();
-        std::FILE* file = std::fopen(path.c_str(), "rb");
-        std::vector<uint8_t> bytes;
-        uint8_t chunk[65536];
-        size_t got = 0;
-        while ((got = std::fread(chunk, 1, sizeof chunk, file)) > 0)
-            bytes.insert(bytes.end(), chunk, chunk + got);
-        std::fclose(file);
-        plain = std::min(plain, Milliseconds(start));
-
-        start = Clock::now();
-        CQuestManager manager(nullptr, path, key);
-        load = std::min(load, Milliseconds(start));
-        quests = manager.Quests().size();
+    for (int i = 0; i < kQuestLoadRounds; ++i) {
+        TimeFastest(plain, [&] {
+            std::FILE* file = std::fopen(path.c_str(), "rb");
+            std::vector<uint8_t> bytes;
+            uint8_t chunk[65536];
+            size_t got = 0;
+            while ((got = std::fread(chunk, 1, sizeof chunk, file)) > 0)
+                bytes.insert(bytes.end(), chunk, chunk + got);
+            std::fclose(file);
+        });
+        // The manager is made in the timed step and released after it.
+        std::unique_ptr<CQuestManager> manager;
+        TimeFastest(load, [&] { manager.reset(new CQuestManager(nullptr, path, key)); });
+        quests = manager->Quests().size();
     }
-    std::printf("quest table: %zu quests in 100 entries, load %.3f ms, plain read %.3f ms\n", quests, load, plain);
-    *plainMs = plain;
-    return load;
+    std::printf("quest table: %zu quests in 100 entries, load %.3f ms (processor %.3f ms), plain read %.3f ms "
+                "(processor %.3f ms)\n",
+                quests, load->wall, load->cpu, plain->wall, plain->cpu);
+    return true;
 }
 
 double MeasureEffectiveRecords(double* copyMs)
@@ -210,14 +245,17 @@ int main(int argc, char** argv)
     std::filesystem::create_directories(folder);
     folder += "/";
 
-    double plain = 0;
-    const double load = MeasureQuestLoad(folder, &plain);
-    if (load < 0)
+    Timing load, plain;
+    if (!MeasureQuestLoad(folder, &load, &plain))
         return 1;
-    std::printf("ratio quest table load / plain read: %.1f (target at most 50)\n", load / plain);
+    const double ratio = load.cpu / plain.cpu;
+    const bool withinBound = ratio <= kQuestLoadBound;
+    std::printf("ratio quest table load / plain read: %.1f in processor time (bound %.0f)%s; %.1f in wall-clock "
+                "time\n",
+                ratio, kQuestLoadBound, withinBound ? "" : ": OVER THE BOUND", load.wall / plain.wall);
 
     double copy = 0;
     const double rebuild = MeasureEffectiveRecords(&copy);
     std::printf("ratio effective-record rebuild / plain copies: %.1f (target at most 8)\n", rebuild / copy);
-    return 0;
+    return withinBound ? 0 : 1;
 }

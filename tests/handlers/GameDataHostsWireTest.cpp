@@ -13,6 +13,7 @@
 
 #include "core/AppQuestCompletionHost.h"
 #include "core/AppQuestManagerHost.h"
+#include "core/GameAppHandlerHost.h"
 #include "core/GameAppSelectScreen.h"
 #include "core/KeySettings.h"
 #include "frontend/SystemMenu.h"
@@ -23,6 +24,7 @@
 #include "gamedata/ItemStoreHost.h"
 #include "gamedata/QuestManager.h"
 #include "gamedata/SocketInfoCacheHost.h"
+#include "handlers/UnitBodies.h"
 #include "interface/InterfaceRoot.h"
 #include "interface/MainInterface.h"
 #include "interface/MessageBox.h"
@@ -31,6 +33,7 @@
 #include "interface/SystemMessageSink.h"
 #include "net/FieldWinSocket.h"
 #include "net/IMWinSocket.h"
+#include "net/MessageTypes.h"
 #include "tests/core/FrameStepTestSupport.h"
 #include "tests/frontend/SelectScreenTestSupport.h"
 #include "tests/handlers/StandinScenario.h"
@@ -227,6 +230,42 @@ TEST(GameDataHostsWire, TheHostsAnswerFromTheLiveClient)
         EXPECT_EQ(formation.FindMember(3001)->state, 2);
         EXPECT_EQ(formation.FindMember(3002)->state, 4);
 
+        // The wingman's information through the client's dispatch: the member record now
+        // points to its unit, and the member is asked about once more. While it flies in
+        // formation its move reports are left to the formation flight; out of it they move
+        // the unit again.
+        OtherCharacterInfo wingmanInfo{};
+        wingmanInfo.clientIndex = 120;
+        wingmanInfo.characterNumber = 3001;
+        std::memcpy(wingmanInfo.name, "Wingman", 7);
+        wingmanInfo.mapIndex = app.ship->character.mapIndex;
+        wingmanInfo.channelIndex = app.ship->character.channelIndex;
+        wingmanInfo.position[0] = wingmanInfo.position[2] = 1000;
+        wingmanInfo.position[1] = 100;
+        wingmanInfo.forward[2] = 1000;
+        const auto deliver = [&](uint16_t type, const auto& body) {
+            return app.HandlerHost().HandleBound(true, type, reinterpret_cast<const uint8_t*>(&body), sizeof body);
+        };
+        ASSERT_TRUE(deliver(T_FC_CHARACTER_GET_OTHER_INFO_OK, wingmanInfo));
+        ASSERT_EQ(app.scene->characters[120], wingman) << "the same character: updated, not made anew";
+        FormationMember* flying = formation.FindMember(3001);
+        ASSERT_NE(flying, nullptr);
+        ASSERT_NE(flying->unit, nullptr) << "the member record points to the unit";
+        EXPECT_EQ(flying->unit->clientIndex, 120);
+        MoveInfo wingmanMove{};
+        wingmanMove.clientIndex = 120;
+        wingmanMove.position[0] = wingmanMove.position[2] = 1300;
+        wingmanMove.position[1] = 100;
+        wingmanMove.forward[2] = 1000;
+        wingmanMove.up[1] = 1000;
+        flying->inFlight = 1;
+        const float reportedBefore = wingman->motion.reportedPosition.x;
+        ASSERT_TRUE(deliver(T_FC_MOVE_OK, wingmanMove));
+        EXPECT_EQ(wingman->motion.reportedPosition.x, reportedBefore) << "formation flight places it";
+        flying->inFlight = 0;
+        ASSERT_TRUE(deliver(T_FC_MOVE_OK, wingmanMove));
+        EXPECT_EQ(wingman->motion.reportedPosition.x, 1300.0f);
+
         // A member's equipment change rebuilds the other character's slot.
         uint8_t itemPos[13] = {};
         const uint32_t wingmanNumber = 3001, armour = 7010010;
@@ -283,7 +322,9 @@ TEST(GameDataHostsWire, TheHostsAnswerFromTheLiveClient)
                   std::vector<std::vector<uint8_t>>{Bytes({0x44, 0, 0, 0, 1, 0, 0, 0})});
         EXPECT_EQ(standin.Bodies("(0x3C03)"),
                   std::vector<std::vector<uint8_t>>{Bytes({0x45, 0, 0, 0, 1, 0, 0, 0})});
-        EXPECT_EQ(standin.Bodies("(0x3C06)"), std::vector<std::vector<uint8_t>>{Bytes({0xB9, 0x0B, 0, 0})});
+        EXPECT_EQ(standin.Bodies("(0x3C06)"),
+                  (std::vector<std::vector<uint8_t>>{Bytes({0xB9, 0x0B, 0, 0}), Bytes({0xB9, 0x0B, 0, 0})}))
+            << "asked about when it joined and when its information came";
         EXPECT_EQ(standin.Bodies("(0x8304)"),
                   std::vector<std::vector<uint8_t>>{Bytes({0x45, 0, 0, 0, 1, 0, 0, 0})});
 

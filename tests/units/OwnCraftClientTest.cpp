@@ -83,6 +83,7 @@ std::string SampleFolder(const std::string& name)
 struct Report {
     float x, y, z, fx, fz;
     int intervalMs;
+    int upX = 0, upY = 0, upZ = 0;   // the reported up vector x 1000
 };
 
 std::vector<Report> MoveReports(const std::string& log)
@@ -94,7 +95,7 @@ std::vector<Report> MoveReports(const std::string& log)
         for (size_t at = 0; at + 26 <= line.size() && line[at] == 0x00 && line[at + 1] == 0x3B; at += 26) {
             const std::vector<uint8_t> b(line.begin() + at + 2, line.begin() + at + 26);
             out.push_back({float(I16(b, 6)), float(I16(b, 8)), float(I16(b, 10)), I16(b, 12) / 1000.0f,
-                           I16(b, 16) / 1000.0f, int(uint16_t(I16(b, 2)))});
+                           I16(b, 16) / 1000.0f, int(uint16_t(I16(b, 2))), I16(b, 18), I16(b, 20), I16(b, 22)});
         }
     }
     return out;
@@ -240,6 +241,13 @@ TEST(OwnCraftClient, FliesAtCruiseSpeedFollowedByTheCameraAndTurnsToTheCursor)
     const Report& a = reports[reports.size() - 9];
     const Report& b = reports.back();
     EXPECT_NEAR(Heading(a), Heading(b), 0.02f);
+    // The reports carry the craft's reported up vector, which only path and warp moves and a
+    // destruction set (none here), not the up vector it flies with.
+    EXPECT_GT(ship.up[1], 0.9f);
+    for (const Report& r : reports)
+        EXPECT_TRUE(r.upX == 0 && r.upY == 0 && r.upZ == 0) << "up " << r.upX << "," << r.upY << "," << r.upZ;
+    // A B-Gear sends no weapon aim after its reports.
+    EXPECT_TRUE(LoggedBodies(client.Log(), "T_FC_MOVE_WEAPON_VEL").empty());
 
     // A cursor right of the centre turns the reported direction to the right.
     const size_t before = reports.size();
@@ -363,6 +371,23 @@ TEST(OwnCraftClient, ALandingAndATakeOffAreAskedForAndAnswered)
     ASSERT_TRUE(client.MoveCursor(400, 300));
     for (int i = 0; i < 40; ++i)
         client.Step();
+
+    // The walking gear's weapon aim follows each of its position reports.
+    {
+        const std::string log = client.Log();
+        const size_t moves = MoveReports(log).size();
+        const auto aims = LoggedBodies(log, "T_FC_MOVE_WEAPON_VEL");
+        ASSERT_GE(moves, 3u) << log;
+        EXPECT_GE(aims.size() + 1, moves) << "one after each report";
+        EXPECT_LE(aims.size(), moves);
+        for (const auto& aim : aims) {
+            ASSERT_EQ(aim.size(), 14u) << "three floats";
+            float xyz[3];
+            std::memcpy(xyz, aim.data() + 2, sizeof xyz);
+            for (float v : xyz)
+                EXPECT_TRUE(std::isfinite(v));
+        }
+    }
 
     // C asks for the landing; the answer brings the craft down onto the ground.
     ASSERT_TRUE(Xdotool("keydown c"));

@@ -365,3 +365,151 @@ TEST_F(ShipFlight, SpRefillRoundsUp)
 }
 
 }  // namespace
+
+namespace {
+
+// The terrain host with one building under (100..200, *, 100..200) up to height 150, and a
+// monster test that answers with a set hit.
+class CollisionHost : public TerrainHost {
+public:
+    float RayMapObjects(MapObjectRay kind, const Vec3& origin, const Vec3& direction, Vec3* normal) override
+    {
+        if (kind == MapObjectRay::Building)
+            ++buildingRays;
+        if (!buildingThere || direction.y >= 0.0f || origin.x < 100 || origin.x > 200 || origin.z < 100 ||
+            origin.z > 200 || origin.y < 150)
+            return TerrainHost::RayMapObjects(kind, origin, direction, normal);
+        if (normal != nullptr)
+            *normal = Vec3(0, 1, 0);
+        return origin.y - 150.0f;
+    }
+    float RayMonsters(const Vec3&, const Vec3 (&)[6], const float (&lengths)[6], Vec3* normal,
+                      int32_t* clientIndex) override
+    {
+        ++monsterTests;
+        firstLength = lengths[0];
+        if (monsterDistance >= kNoRayHit)
+            return kNoRayHit;
+        *normal = monsterNormal;
+        *clientIndex = monsterIndex;
+        return monsterDistance;
+    }
+    void CameraShake() override { ++shakes; }
+    void CameraCollisionJolt() override { ++jolts; }
+    void AddSpark(const Vec3& at) override { sparks.push_back(at); }
+    void CenterCursor() override { ++centred; }
+
+    bool buildingThere = false;
+    int buildingRays = 0;
+    float monsterDistance = kNoRayHit;
+    Vec3 monsterNormal{0, 0, -1};
+    int32_t monsterIndex = 10005;
+    int monsterTests = 0;
+    float firstLength = 0;
+    int shakes = 0, jolts = 0, centred = 0;
+    std::vector<Vec3> sparks;
+};
+
+class ShipCollision : public ::testing::Test {
+protected:
+    CollisionHost host;
+    CPlayerShip ship;
+    void SetUp() override
+    {
+        ship.host = &host;
+        ship.character.unitKind = 1;
+        ship.character.level = 20;
+        ship.SetPos(Vec3(300, 200, 300));
+        ship.previousPosition = Vec3(300, 200, 299);
+        ship.SetDir(Vec3(0, 0, 1));
+        ship.SetUp(Vec3(0, 1, 0));
+        ship.side = Vec3(1, 0, 0);
+        ship.travelHeading = Vec3(0, 0, 1);
+        ship.speed = 100.0f;
+        ship.minSpeed = 20.0f;
+        ship.collisionDamageCooldown = -0.1f;
+    }
+};
+
+}  // namespace
+
+TEST_F(ShipCollision, TheMonsterTestRunsOnlyWhenAMonsterIsNearAndTheGroundIsNotTouched)
+{
+    host.monsterDistance = 5.0f;
+    struct Case {
+        uint8_t nearMonsters;
+        int32_t groundTouch;
+        int tests;
+    } cases[] = {{0, 0, 0}, {1, 1, 0}, {2, 0, 1}};
+    for (const Case& c : cases) {
+        host.monsterTests = 0;
+        ship.nearMonsterCount = c.nearMonsters;
+        ship.groundTouch = c.groundTouch;
+        ship.CollideWithObjects(0.05f);
+        EXPECT_EQ(host.monsterTests, c.tests) << int(c.nearMonsters) << " near, touch " << c.groundTouch;
+    }
+    EXPECT_FLOAT_EQ(host.firstLength, 0.05f * 100.0f + 10.0f) << "the object test's rays: ahead dt x speed + 10";
+}
+
+TEST_F(ShipCollision, AMonsterHitClaimsDamageOncePerCooldownAndTurnsTheCraftAway)
+{
+    ship.nearMonsterCount = 1;
+    host.monsterDistance = 5.0f;   // a near hit: turned, not pushed back
+    host.monsterNormal = Vec3(1, 0, 0);
+    ship.CollideWithObjects(0.05f);
+    const auto claims = host.OfType(T_FC_CHARACTER_APPLY_COLLISION_DAMAGE);
+    ASSERT_EQ(claims.size(), 1u);
+    // The monster's index in the first field, the speed at the hit, kind 3.
+    EXPECT_EQ(claims[0].body, (std::vector<uint8_t>{0x15, 0x27, 100, 0, 3, 0}));
+    EXPECT_FLOAT_EQ(ship.collisionDamageCooldown, 1.0f);
+    EXPECT_FLOAT_EQ(ship.speed, 30.0f) << "the minimum speed, but at least 30";
+    EXPECT_EQ(host.shakes, 1);
+    EXPECT_EQ(host.jolts, 1);
+    EXPECT_FLOAT_EQ(ship.position[2], 300.0f) << "0.01 x 5 is no push";
+    // Turned by the normal x 0.01 x the distance.
+    const Vec3 turned = Vec3Normalize(Vec3(0.05f, 0, 1), Vec3());
+    EXPECT_NEAR(ship.direction[0], turned.x, 1e-5f);
+    EXPECT_NEAR(ship.direction[2], turned.z, 1e-5f);
+    ASSERT_EQ(host.sparks.size(), 1u);
+    EXPECT_FLOAT_EQ(host.sparks[0].z, 300.0f) << "the spark at the craft";
+    EXPECT_EQ(host.centred, 1);
+
+    // Within the cool-down a far hit claims nothing and keeps the speed, but pushes the craft
+    // back from where the frame started and turns it.
+    host.monsterDistance = 150.0f;
+    ship.SetDir(Vec3(0, 0, 1));
+    ship.CollideWithObjects(0.05f);
+    EXPECT_EQ(host.OfType(T_FC_CHARACTER_APPLY_COLLISION_DAMAGE).size(), 1u);
+    EXPECT_FLOAT_EQ(ship.speed, 30.0f);
+    EXPECT_EQ(host.shakes, 1);
+    EXPECT_FLOAT_EQ(ship.position[0], 300.0f + 30.0f * 0.5f * 0.05f);
+    EXPECT_FLOAT_EQ(ship.position[2], 299.0f);
+    EXPECT_GT(ship.direction[0], 0.8f) << "turned by 1.5 x the normal";
+    // No monster hit: nothing.
+    host.monsterDistance = kNoRayHit;
+    ship.collisionDamageCooldown = -1.0f;
+    ship.CollideWithObjects(0.05f);
+    EXPECT_EQ(host.OfType(T_FC_CHARACTER_APPLY_COLLISION_DAMAGE).size(), 1u);
+}
+
+TEST_F(ShipCollision, ABuildingBelowTheCraftBlocksEveryPointItIsAskedAbout)
+{
+    host.terrain.tiles[7 * 10 + 7].type = 1;   // water under (280..320, 280..320)
+    // Over dry ground without a building: not blocked; over the water tile: blocked.
+    EXPECT_EQ(ship.IsPositionBlocked(50, 0, 50), 0);
+    EXPECT_EQ(ship.IsPositionBlocked(300, 0, 300), 1);
+    // The craft over a building: every point counts as blocked, dry ground too, and the
+    // terrain's height query then takes the water level there.
+    host.buildingThere = true;
+    ship.SetPos(Vec3(150, 400, 150));
+    EXPECT_EQ(ship.IsPositionBlocked(50, 0, 50), 1);
+    EXPECT_EQ(ship.IsPositionBlocked(Vec3(50, 0, 50)), true);
+    // The ray is cast once for the craft where it is, again only once it moved.
+    const int rays = host.buildingRays;
+    ship.IsPositionBlocked(60, 0, 60);
+    ship.IsPositionBlocked(70, 0, 70);
+    EXPECT_EQ(host.buildingRays, rays);
+    ship.SetPos(Vec3(250, 400, 250));
+    EXPECT_EQ(ship.IsPositionBlocked(50, 0, 50), 0) << "moved off the building";
+    EXPECT_EQ(host.buildingRays, rays + 1);
+}

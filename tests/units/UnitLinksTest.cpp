@@ -130,12 +130,20 @@ public:
     bool IsBrigadeWarOpponent(uint32_t brigade) override { return brigade == warBrigade; }
     bool IsFormationLeader(uint32_t number) override { return number == leader; }
     void FormationMemberGone(uint32_t number) override { gone.push_back(number); }
-    uint64_t LinkFormationMember(uint32_t number) override { return number == member ? 0x1234567890ull : 0; }
+    uint64_t LinkFormationMember(uint32_t number) override
+    {
+        if (number != member)
+            return 0;
+        linked.push_back(number);
+        return 0x1234567890ull;
+    }
+    bool IsFlyingFormationMemberAt(uint16_t index) override { return index == flyingIndex; }
     void FollowLeaderCondition(bool take, uint32_t tl, uint32_t th, int throttle, uint32_t sl, uint32_t sh) override
     {
         followed.push_back({take, tl, th, throttle, sl, sh});
     }
     void LeaveFormationFlight(bool land) override { left.push_back(land); }
+    void CountNearOwnCraft(bool monster) override { ++(monster ? nearMonsters : nearUnits); }
 
     CNodeBase root;
     float dt = 0.1f;
@@ -162,6 +170,9 @@ public:
     std::vector<uint32_t> paths;
     bool pathsExist = true;
     uint32_t fightOpponent = 0, warBrigade = 0, leader = 0, member = 0;
+    std::vector<uint32_t> linked;     // members whose record was pointed at their unit
+    int nearMonsters = 0, nearUnits = 0;
+    uint16_t flyingIndex = 0;         // the unit of a member flying in formation
     std::vector<uint32_t> gone;
     std::vector<Followed> followed;
     std::vector<bool> left;
@@ -357,6 +368,38 @@ TEST_F(UnitLinks, TheOwnCraftFollowsItsLeadersPoseAndLeavesWhenItFalls)
     EXPECT_EQ(world_.gone, std::vector<uint32_t>{3102});
 }
 
+TEST_F(UnitLinks, EveryInformationLinksAMemberAndItsMovesInFormationFlightAreLeftToTheFormation)
+{
+    // Known before it joined the formation: a later information message links it.
+    COtherCharacter* wingman = Add(Character(61, 3102));
+    ASSERT_NE(wingman, nullptr);
+    EXPECT_EQ(wingman->formationLink, 0u);
+    world_.member = 3102;
+    EXPECT_EQ(Add(Character(61, 3102)), wingman);
+    EXPECT_EQ(wingman->formationLink, 0x1234567890ull);
+    EXPECT_EQ(world_.linked, std::vector<uint32_t>{3102});
+
+    auto move = [&](int16_t x) {
+        MoveInfo report = {};
+        report.clientIndex = 61;
+        report.position[0] = x;
+        report.position[1] = 60;
+        report.position[2] = 500;
+        report.forward[2] = 1000;
+        report.up[1] = 1000;
+        ApplyOtherMove(maps_, report);
+    };
+    // Flying in formation, its reports are not applied: the formation flight places it.
+    world_.flyingIndex = 61;
+    const Vec3 before = wingman->motion.reportedPosition;
+    move(500);
+    EXPECT_EQ(wingman->motion.reportedPosition.x, before.x);
+    // Out of formation flight they are.
+    world_.flyingIndex = 0;
+    move(520);
+    EXPECT_EQ(wingman->motion.reportedPosition.x, 520.0f);
+}
+
 TEST_F(UnitLinks, ACharactersCountdownRunsWithItsTickAndAnnouncesThroughTheWorld)
 {
     COtherCharacter* unit = Add(Character(60, 3101));
@@ -497,6 +540,39 @@ TEST_F(UnitLinks, GroundShadowsWaterAndTheSunkenMonster)
     EXPECT_EQ(world_.shadowed, std::vector<CNodeBase*>{pilot});
     for (const Vec3& corner : pilot->shadowCorners)
         EXPECT_FLOAT_EQ(corner.y, 20.0f);
+}
+
+TEST_F(UnitLinks, UnitsNearTheOwnCraftCountThemselvesOnItEveryStep)
+{
+    // The drone (radius 10, at 200, 80, 200) is near within its radius + 20, a pilot
+    // (at 100, 50, 100) within 50.
+    CMonsterUnit* drone = new CMonsterUnit(Monster(10001));
+    monsters_[10001] = drone;
+    COtherCharacter* pilot = Add(Character(60, 3101));
+    ASSERT_NE(pilot, nullptr);
+    struct Case {
+        Vec3 own;
+        int monsters, units;
+    } cases[] = {
+        {Vec3(200, 80, 229), 1, 0},   // 29 from the drone
+        {Vec3(200, 80, 231), 0, 0},   // 31: too far
+        {Vec3(100, 50, 149), 0, 1},   // 49 from the pilot
+        {Vec3(100, 50, 151), 0, 0},
+    };
+    for (const Case& c : cases) {
+        world_.ownPosition = c.own;
+        world_.nearMonsters = world_.nearUnits = 0;
+        drone->Tick();
+        pilot->Tick();
+        EXPECT_EQ(world_.nearMonsters, c.monsters) << c.own.x << "," << c.own.z;
+        EXPECT_EQ(world_.nearUnits, c.units) << c.own.x << "," << c.own.z;
+    }
+    // Each step counts again: two steps near, two counts.
+    world_.ownPosition = Vec3(200, 80, 220);
+    world_.nearMonsters = 0;
+    drone->Tick();
+    drone->Tick();
+    EXPECT_EQ(world_.nearMonsters, 2);
 }
 
 TEST_F(UnitLinks, AWalkingCharacterStandsOnTheMapObjectBelowItAwayFromEvents)

@@ -425,6 +425,33 @@ TEST(UnitsClient, PilotAndMonsterAreDrawnTheKilledMonsterGoesAndNameBoxesTakeThe
         EXPECT_GT(brighter(mx, my), 100) << "the lamp lights the monster at " << mx << "," << my;
         EXPECT_EQ(brighter(px, py), 0) << "the walking player's lamp leaves the pilot";
     }
+    // The craft held just short of the monster, facing it: the monster counts itself near
+    // the craft in its step, and the craft's next collision step meets its model: the
+    // damage claim of kind 3 carries the monster's index, and the craft keeps where the
+    // monster stood.
+    CPlayerShip& ship = *client.app.ship;
+    const float heldAt[3] = {client.holdAt[0], client.holdAt[1], client.holdAt[2]};
+    const Vec3 monsterAt = client.Monster()->position;
+    client.Hold(monsterAt.x, monsterAt.y, monsterAt.z - 14.0f);
+    client.Step();
+    EXPECT_GE(ship.nearMonsterCount, 1) << "the monster's step counted itself near";
+    ASSERT_TRUE(client.StepUntil(
+        [&] { return !LoggedBodies(client.Log(), "T_FC_CHARACTER_APPLY_COLLISION_DAMAGE").empty(); }, 5000))
+        << client.Log();
+    const auto claims = LoggedBodies(client.Log(), "T_FC_CHARACTER_APPLY_COLLISION_DAMAGE");
+    ASSERT_EQ(claims[0].size(), 8u);
+    EXPECT_EQ(uint16_t(claims[0][2] | claims[0][3] << 8), kMonster);
+    EXPECT_EQ(claims[0][6], 3) << "a monster collision";
+    EXPECT_EQ(ship.lastCollidedMonster.x, monsterAt.x);
+    EXPECT_EQ(ship.lastCollidedMonster.z, monsterAt.z);
+    // Near the pilot the craft's near-unit count rises instead.
+    const Vec3 pilotAt = client.Pilot()->position;
+    client.Hold(pilotAt.x, pilotAt.y + 30.0f, pilotAt.z);
+    client.Step();
+    EXPECT_GE(ship.contactCounters[0], 1) << "the pilot's step counted itself near";
+    client.Hold(heldAt[0], heldAt[1], heldAt[2]);
+    for (int i = 0; i < 4; ++i)
+        client.Step();
 
     // The kill: the monster bursts (orange billboards around it), then falls or fades and
     // leaves the scene; nothing of it is drawn.

@@ -475,17 +475,21 @@ TEST_F(MapObjectCache, MonsterRaysStopAtTheFirstMonsterHitWithinItsRay)
     scene_->monsters.erase(5);
     scene_->monsters[2] = first;
     place(3, 0, 20, 0, 0);
-    monsters.lastCollidedMonster = D3DXVECTOR3(9, 9, 9);
+    ship->lastCollidedMonster = Vec3(9, 9, 9);
     hit = monsters.IntersectMonstersAroundShip(rays, lengths, &radius, &clientIndex);
     EXPECT_EQ(hit.index, 3);
     EXPECT_EQ(clientIndex, 2);
     EXPECT_NEAR(hit.distance, 40.0f, 1e-3f);
-    EXPECT_EQ(monsters.lastCollidedMonster, D3DXVECTOR3(0, 0, 0));
+    const auto collidedAt = [&](float x, float y, float z) {
+        const Vec3& at = ship->lastCollidedMonster;
+        return at.x == x && at.y == y && at.z == z;
+    };
+    EXPECT_TRUE(collidedAt(0, 0, 0)) << "the own craft keeps where it stood";
     // Without the first, the nearer one answers.
     first->state = 1;
     hit = monsters.IntersectMonstersAroundShip(rays, lengths, &radius, &clientIndex);
     EXPECT_EQ(clientIndex, 3);
-    EXPECT_EQ(monsters.lastCollidedMonster, D3DXVECTOR3(0, 20, 0));
+    EXPECT_TRUE(collidedAt(0, 20, 0));
     // A monster without a record has no model.
     scene_->monsters[3]->record = nullptr;
     EXPECT_EQ(monsters.IntersectMonstersAroundShip(rays, lengths, &radius, &clientIndex).index, -1);

@@ -28,8 +28,8 @@ void PrintQuest(int32_t key, const CQuestRecord& q)
                 q.QUEST_NAME, q.QUEST_KIND, q.QUEST_TYPE, q.QUEST_END_TYPE, q.QUEST_PARTY_MEMBERS);
     PrintNpc("npc", q.QUEST_NPC_INFO);
     PrintNpc("meet npc", q.C_REQ_MEET_NPC_INFO);
-    if (q.DESCRIPTION[0] != 0)
-        std::printf("  description: '%s'\n", q.DESCRIPTION);
+    if (q.DESCRIPTION.c_str()[0] != 0)
+        std::printf("  description: '%s'\n", q.DESCRIPTION.c_str());
     if (q.TIME_LIMIT_IN_MINUTES != 0)
         std::printf("  time limit: %d min\n", q.TIME_LIMIT_IN_MINUTES);
     std::printf("  unit kind %d, influence %u, discardable %d, next %d\n", q.S_REQ_UNIT_KIND,

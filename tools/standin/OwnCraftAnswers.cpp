@@ -57,6 +57,10 @@ void RegisterOwnCraftAnswers(CStandinHandlerRegistry& registry)
     registry.Add(FixedRequest(kLinkField, T_FC_MOVE_LANDING, 10, OnLanding));
     registry.Add(FixedRequest(kLinkField, T_FC_MOVE_TAKEOFF, 10, OnTakeOff));
     registry.Add(FixedRequest(kLinkField, T_FC_MOVE_LANDING_DONE, 8, nullptr));
+    // Taken without an answer: the walking gear's weapon aim after each position report,
+    // and the collision damage claims.
+    registry.Add(FixedRequest(kLinkField, T_FC_MOVE_WEAPON_VEL, 2 + 12, nullptr));
+    registry.Add(FixedRequest(kLinkField, T_FC_CHARACTER_APPLY_COLLISION_DAMAGE, 2 + 6, nullptr));
     registry.Add(FixedRequest(kLinkField, T_FC_CHARACTER_CHANGE_BODYCONDITION, 18, OnBodyCondition));
     registry.Add(FixedRequest(kLinkField, T_FC_SHOP_REQUEST_REPAIR, 2 + 8, nullptr));
 }
