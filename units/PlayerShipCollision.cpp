@@ -127,7 +127,7 @@ void CPlayerShip::MonsterResponse(const Vec3& normal, float distance, int32_t mo
     SetDir(Vec3Normalize(Dir() + normal * push, Dir()));
     side = Vec3Normalize(Vec3Cross(UpVec(), Dir()), side);
     SetUp(Vec3Normalize(Vec3Cross(Dir(), side), UpVec()));
-    host->AddSpark(Pos());
+    host->AddSpark(Pos(), false);
     host->CenterCursor();
     LeaveFormationAfterCollision(*this);
     if (stopRelease)

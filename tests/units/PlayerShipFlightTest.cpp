@@ -396,7 +396,7 @@ public:
     }
     void CameraShake() override { ++shakes; }
     void CameraCollisionJolt() override { ++jolts; }
-    void AddSpark(const Vec3& at) override { sparks.push_back(at); }
+    void AddSpark(const Vec3& at, bool) override { sparks.push_back(at); }
     void CenterCursor() override { ++centred; }
 
     bool buildingThere = false;
