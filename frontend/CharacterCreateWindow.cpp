@@ -298,8 +298,11 @@ int CCharacterCreateWindow::IsValidName(const char* text)
     const CharacterCreateServices& app = g_characterCreateServices;
     CharacterCreate::NameCheckContext context;
     context.languageId = app.languageId ? app.languageId() : 0;
-    context.toUtf16 = app.toUtf16;
-    context.bannedWords = app.bannedWords;
+    // Only a bound hook is handed on: a copied empty hook would be a set function that throws.
+    if (app.toUtf16)
+        context.toUtf16 = app.toUtf16;
+    if (app.bannedWords)
+        context.bannedWords = app.bannedWords;
     return CharacterCreate::IsValidName(text, context) ? 1 : 0;
 }
 
