@@ -353,6 +353,8 @@ void CGameApp::BindInterfaceRoot()
         };
         bar->host.channel = [this] { return ship != nullptr ? int(ship->character.channelIndex) : 0; };
         bar->host.characterMode = [this] { return characterMode ? 1 : 0; };
+        // The one warning-hiding flag the craft has: set while an option of code 169 is worn.
+        bar->host.hideWarnings = [this] { return ship != nullptr ? ship->paramFlags.hideMissileWarning : 0; };
         bar->host.cityWar = [this] { return ship != nullptr && ship->cityWarFlag == 2 ? 1 : 0; };
         bar->host.pkMap = [this] { return interfaceRoot != nullptr && interfaceRoot->pkMap ? interfaceRoot->pkMap() : 0; };
         bar->host.gauges = [this](float v[10], float* minimumSpeed, float* boosterSpeed) {

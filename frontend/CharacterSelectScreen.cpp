@@ -400,6 +400,15 @@ void CCharacterSelectScreen::BindBoxes()
         host.bindBoxes(boxManager);
     else if (g_bindBoxHooks)
         g_bindBoxHooks(boxManager);
+    // The boxes open and close with the screen's own sounds; the application's box-open flag
+    // counts the in-game boxes only, so the select screen's boxes leave it alone.
+    if (!boxManager->playSound.Bound())
+        boxManager->playSound = [this](int sound) {
+            if (host.playSound)
+                host.playSound(sound);
+        };
+    if (!boxManager->setMessageBoxOpen.Bound())
+        boxManager->setMessageBoxOpen = [](int) {};
     boxManager->AddFactFiller([this](AnswerFacts& facts) { FillDeleteFacts(facts); });
     boxManager->AddCallHandler([this](const AnswerCallRecord& call) { return PerformAnswerCall(call); });
     if (!boxManager->send)

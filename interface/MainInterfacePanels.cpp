@@ -61,7 +61,9 @@ void CMainInterface::OpenLeftPanel(int open, int type)
     // The craft's preview effects are made again for whatever the panel shows.
     if (host.clearEffectSlots)
         host.clearEffectSlots();
-    const bool blocked = host.blockingBoxOpen ? host.blockingBoxOpen() != 0
+    // The interface's own box manager answers; the hook only stands in for it where a test
+    // has no manager.
+    const bool blocked = host.blockingBoxOpen.Bound() ? host.blockingBoxOpen() != 0
                          : messageBoxes && (messageBoxes->IsBoxOpen(32) || messageBoxes->IsBoxOpen(76) ||
                                             messageBoxes->IsBoxOpen(77));
     if (blocked)

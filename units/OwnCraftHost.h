@@ -42,20 +42,15 @@ public:
     }
     virtual void WriteImPacket(const void* bytes, size_t length) { ReportUnboundHook("OwnCraftHost.WriteImPacket"); }
 
+    // The worn items of a craft that has no item store of its own (tests that hand the
+    // craft its gear directly). The client's craft always reads its own store; before the
+    // store exists the craft wears nothing, so "none" is the honest answer, not a gap.
     // The effective record of the item worn at an equipment position (0-8), null when
     // the position is empty or the record is not known yet.
-    virtual const ItemInfo* EquippedItem(int position)
-    {
-        ReportUnboundHook("OwnCraftHost.EquippedItem");
-        return nullptr;
-    }
+    virtual const ItemInfo* EquippedItem(int position) { return nullptr; }
     // The item number at a position, 0 when empty; the armour's colour word.
-    virtual uint32_t EquippedItemNumber(int position)
-    {
-        ReportUnboundHook("OwnCraftHost.EquippedItemNumber");
-        return 0;
-    }
-    virtual uint32_t ArmourColourWord() { ReportUnboundHook("OwnCraftHost.ArmourColourWord"); return 0; }
+    virtual uint32_t EquippedItemNumber(int position) { return 0; }
+    virtual uint32_t ArmourColourWord() { return 0; }
 
     // Sets or clears application body-condition bits; reports only a real change.
     virtual void ChangeBodyCondition(uint32_t low, uint32_t high, bool on)

@@ -145,7 +145,10 @@ public:
     // list of units whose ground shadow is drawn this frame.
     virtual bool MapHasTerrain() { ReportUnboundHook("UnitWorld.MapHasTerrain"); return false; }
     virtual int ShadowOption() { ReportUnboundHook("UnitWorld.ShadowOption"); return 0; }
-    virtual void AddShadowUnit(CNodeBase*) { ReportUnboundHook("UnitWorld.AddShadowUnit"); }
+    // The client draws a unit's ground quad in the unit's own draw (its shadowVisible flag
+    // decides), so its scene keeps no separate shadow list: doing nothing here is the
+    // client's answer, not a missing part.
+    virtual void AddShadowUnit(CNodeBase*) {}
     // The unit's ground quad: a device-side child node made for `owner` (ready on the
     // running device; null where nothing draws), and its four vertices' positions written
     // in strip order.

@@ -75,6 +75,7 @@ const ListedUnboundHook kLaterWork[] = {
     {"QuestManagerHost.ShowNextNewMission", "missions: the new-mission notice"},
     {"QuestManagerHost.OfferHelpTip", "missions: the help window's mission tips"},
     {"QuestCompletionHost.PendingKillCount", "missions: the kill count of a mission"},
+    {"UnitWorld.OwnEnemyFlags", "missions and city facilities: the brigade war's enemy flags"},
 
     // HUD overlays.
     {"AddBattleCountdown", "HUD overlays: the battle countdown"},
@@ -87,6 +88,10 @@ const ListedUnboundHook kLaterWork[] = {
     {"InterfaceRoot.drawCursor", "HUD overlays: the target indicator's cursor"},
     {"TargetIndicator.modalMode", "HUD overlays: the target indicator"},
     {"Scene.drawHooks.signBoards", "HUD overlays: the sign boards"},
+    {"ShowHelpWindow", "HUD overlays: the help window"},
+    {"ShowHelpTip", "HUD overlays: the help window's tips"},
+    {"ShowHelpTipOfStats", "HUD overlays: the help window's bonus-stat tip page"},
+    {"MainInterface.helpWindowSetting", "HUD overlays: the help window's setting word"},
 
     // Weapons and skills (with shots and field items).
     {"CancelKind3Skills", "weapons and skills: the skill manager"},
@@ -121,9 +126,17 @@ const ListedUnboundHook kLaterWork[] = {
     {"InterfaceRoot.startLeaveFade", "paths and warps: the leave flight at the server's shutdown"},
     {"InterfaceRoot.endGameAfterLeave", "paths and warps: the leave flight at the server's shutdown"},
     {"InterfaceRoot.endGameNow", "paths and warps: the leave flight at the server's shutdown"},
+    {"OwnCraftHost.CenterCursor", "paths and warps: the cursor centred on a track"},
+    {"UnitWorld.StartOwnRoll", "paths and warps: the own craft's roll manoeuvre"},
+    {"UnitWorld.AvatarModelHeight", "paths and warps: the walking avatar's eye height"},
+    {"Scene.drawHooks.avatar", "paths and warps: the walking avatar's drawing"},
+    {"Scene.drawHooks.showsAvatar", "paths and warps: the walking avatar's drawing"},
+    {"Scene.drawHooks.avatarSelection", "paths and warps: the walking avatar's selection"},
 
     // Tutorial.
     {"OnTutorialMonsterDead", "tutorial: the tutorial's monster count"},
+    {"StatusBar.premiumHappyHour", "tutorial and the last handlers: the happy hour's icon"},
+    {"StatusBar.influenceBonus", "tutorial and the last handlers: the influence buff's bonus icon"},
 
     // Voice.
     {"StartVoiceProgram", "voice: the voice-chat program's start"},
@@ -134,58 +147,11 @@ const ListedUnboundHook kLaterWork[] = {
 // Each helper removes its entries here as it binds them; the block is empty when that
 // work is done.
 const ListedUnboundHook kWiringInProgress[] = {
-    // Game end and the next character.
-    {"TearDownWorld", "the game end's world teardown"},
-    {"RecreateCraft", "the next character's new craft"},
-    // Death and damage.
-    {"OnShotDown", "the own craft's death"},
-    {"LockOnTarget", "the own craft's lock-on"},
-    {"ClearLockOnTarget", "the own craft's lock-on"},
-    {"ReleaseLockOn", "the own craft's lock-on"},
-    {"UpdateDamageLevel", "the own craft's damage level"},
-    {"CameraShake", "the camera's shake"},
-    {"PlaySound", "the sound system"},
-    {"ShowGearEffect", "the gear effects"},
-    {"EnterWorldObjects", "the entry into the world"},
-    {"PlaceStartEffect", "the entry's start effect"},
-    // The own-craft host.
-    {"OwnCraftHost.AddSpark", "the collision spark effect"},
-    {"OwnCraftHost.MapKindNumber", "the map's kind number"},
-    {"OwnCraftHost.SetSelectSlotSummary", "the select screen's slot summary"},
-    // Options at start.
-    {"InterfaceRoot.setPersonView", "the camera's person view at start"},
-    {"InterfaceRoot.applyCraftOptions", "the own craft's option words at start"},
     // The own craft as a unit: its mounts.
     {"ItemStoreHost.CreateMountEffects", "the own craft's mount effects"},
     {"ItemStoreHost.RemoveMountEffects", "the own craft's mount effects"},
 };
 
-// ---- Unbound, with no work item yet ----
-// Hooks the client leaves unbound that neither block above names; each waits for a
-// decision on the work that binds it.
-const ListedUnboundHook kNoWorkItemYet[] = {
-    {"ShowHelpWindow", "the help window (the main interface's ShowHelpWindow exists)"},
-    {"ShowHelpTip", "the help window's tips (the main interface's ShowHelpTip exists)"},
-    {"ShowHelpTipOfStats", "the help window's tips"},
-    {"MainInterface.helpWindowSetting", "the character's help-window word"},
-    {"MainInterface.blockingBoxOpen", "the message boxes of kinds 32, 76 and 77"},
-    {"MessageBoxes.playSound", "the select screen's message boxes: their open and close sounds"},
-    {"MessageBoxes.setMessageBoxOpen", "the select screen's message boxes: the application's box-open flag"},
-    {"StatusBar.hideWarnings", "the status bar's warnings"},
-    {"StatusBar.premiumHappyHour", "the status bar's premium happy hour"},
-    {"StatusBar.influenceBonus", "the status bar's influence bonus"},
-    {"OwnCraftHost.CenterCursor", "the own craft's cursor centring"},
-    {"OwnCraftHost.EquippedItem", "the worn items of a craft without an item store"},
-    {"OwnCraftHost.EquippedItemNumber", "the worn items of a craft without an item store"},
-    {"OwnCraftHost.ArmourColourWord", "the worn items of a craft without an item store"},
-    {"UnitWorld.OwnEnemyFlags", "the own craft's enemy flags"},
-    {"UnitWorld.StartOwnRoll", "the own craft's roll"},
-    {"UnitWorld.AvatarModelHeight", "the walking avatar's eye height"},
-    {"UnitWorld.AddShadowUnit", "the scene's ground shadows of units"},
-    {"Scene.drawHooks.avatar", "the walking avatar's drawing"},
-    {"Scene.drawHooks.showsAvatar", "the walking avatar's drawing"},
-    {"Scene.drawHooks.avatarSelection", "the walking avatar's selection"},
-};
 }  // namespace
 
 const std::vector<ListedUnboundHook>& ListedUnboundHooks()
@@ -193,7 +159,6 @@ const std::vector<ListedUnboundHook>& ListedUnboundHooks()
     static const std::vector<ListedUnboundHook> all = [] {
         std::vector<ListedUnboundHook> list(std::begin(kLaterWork), std::end(kLaterWork));
         list.insert(list.end(), std::begin(kWiringInProgress), std::end(kWiringInProgress));
-        list.insert(list.end(), std::begin(kNoWorkItemYet), std::end(kNoWorkItemYet));
         return list;
     }();
     return all;
