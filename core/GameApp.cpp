@@ -95,9 +95,9 @@ public:
         }
         else if (app_->ship != nullptr)
         {
-            pose[0] = app_->ship->position;
-            pose[1] = app_->ship->direction;
-            pose[2] = app_->ship->up;
+            pose[0] = app_->ship->position.data();
+            pose[1] = app_->ship->direction.data();
+            pose[2] = app_->ship->up.data();
         }
         else
         {

@@ -66,11 +66,11 @@ OwnCraftEffectSets OwnCraftDefaults()
 {
     OwnCraftEffectSets sets;
     if (g_pPlayerShip != nullptr) {
-        sets.body = g_pPlayerShip->modelEffects;
+        sets.body = g_pPlayerShip->effectSet;
         sets.alpha = g_pPlayerShip->opacity;
         // The craft's weapons show through their mount objects, which the effect root's walk
         // draws: the weapon objects themselves carry no set of their own.
-        sets.skills = g_pPlayerShip->skillEffects.get();
+        sets.skills = g_pPlayerShip->skillEffects;
     }
     sets.characterMode = g_pGameApp != nullptr && g_pGameApp->characterMode != FALSE;
     return sets;
@@ -224,7 +224,7 @@ void BindOwnCraftEffectContext(CGameApp& app)
     ctx.aimPointX = static_cast<float>(ship->mouseX);
     // Effects owned by the stand-in reach the craft's skill list, which sits on its pose.
     ship->skillEffects->owner = owner;
-    owner->skillEffects = ship->skillEffects.get();
+    owner->skillEffects = ship->skillEffects;
 }
 
 }  // namespace gameapp

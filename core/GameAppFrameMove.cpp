@@ -369,10 +369,10 @@ void CGameApp::SendMovePosition(int fromFrame)
     // The up vector the report carries is the craft's reported one (set by path and warp
     // moves and by a destruction), not its current attitude.
     const float reportedUp[3] = {ship->reportedUp.x, ship->reportedUp.y, ship->reportedUp.z};
-    const MoveRequest request = BuildMoveRequest(ship->clientIndex, interval, ship->position, ship->direction, reportedUp);
+    const MoveRequest request = BuildMoveRequest(ship->clientIndex, interval, ship->position.data(), ship->direction.data(), reportedUp);
     if (fieldSocket != nullptr)
         fieldSocket->WriteMessage(T_FC_MOVE, &request, static_cast<int>(sizeof request));
-    std::memcpy(lastSentPosition, ship->position, sizeof lastSentPosition);
+    std::memcpy(lastSentPosition, ship->position.data(), sizeof lastSentPosition);
     // The walking gear's weapon aim follows each position report.
     if ((ship->weaponVelocityFlags & 0x0F) != 0)
         ship->SendWeaponVelocity();

@@ -406,7 +406,7 @@ void CGameAppHandlerHost::SetModelBodyBits(uint32_t low, uint32_t high, int set)
 void CGameAppHandlerHost::PlaceCraft(const float (&position)[3])
 {
     if (m_app.ship != nullptr)
-        std::memcpy(m_app.ship->position, position, sizeof position);
+        std::memcpy(m_app.ship->position.data(), position, sizeof position);
 }
 
 void CGameAppHandlerHost::ApplyMapFog(uint16_t map, int set)

@@ -495,8 +495,11 @@ void CGameAppOwnCraftHost::UpdateEngineEffect()
                                  : nullptr;
     const int32_t number = engine != nullptr ? static_cast<int32_t>(engine->modelNumber) : 0;
     const uint64_t bits = ship != nullptr ? ship->bodyCondition & (0x80 | 0x100 | 0x200 | 0x400) : 0;
+    // A craft with its engine mount shows the flame there (the unit base gives the mount the
+    // throttle bits): this object stands in only for a craft without one.
+    const bool mounted = ship != nullptr && ship->Mount(kMountEngine) != nullptr;
     const bool wanted = root != nullptr && ship != nullptr && ship->host == this && number != 0 && bits != 0 &&
-                        m_app.gameState == GAMESTATE_FIELD && !m_app.characterMode;
+                        !mounted && m_app.gameState == GAMESTATE_FIELD && !m_app.characterMode;
     if (m_engineEffect != nullptr && (!wanted || number != m_engineNumber)) {
         m_engineEffect->alive = 0;
         m_engineEffect = nullptr;

@@ -20,7 +20,7 @@ constexpr int kRefillSlot[4] = {0 /* HP */, 3 /* DP */, 1 /* SP */, 2 /* EP */};
 void SetPoseTime(CPlayerShip& ship, float time)
 {
     ship.poseTime = time;
-    CBodyConditionEffectSet* set = ship.modelEffects;
+    CBodyConditionEffectSet* set = ship.effectSet;
     if (set != nullptr && set->animationCondition != nullptr)
         set->animationCondition->animationTime = time;
 }

@@ -104,19 +104,32 @@ public:
                 ship->colour[1] = colour;
         }
     }
+    // The craft's model from the armour's model number, with its current body condition.
     void ChangeModel(uint32_t modelNumber) override
     {
         if (CPlayerShip* ship = app_.ship)
-            ship->modelNumber = modelNumber;
+        {
+            ship->ChangeModel(modelNumber, ship->character.unitKind, static_cast<uint32_t>(ship->bodyCondition),
+                              static_cast<uint32_t>(ship->bodyCondition >> 32), 0);
+            ship->craftModel = ship->modelNumber;
+        }
     }
-    // The own craft keeps no mount objects yet (they come with its unit base).
-    void CreateMountEffects(int, uint32_t) override
+    // The craft's mounts through its unit base: the radar (4) and the accessories (6, 8,
+    // 9, with the application's character-mode flag). A mount already in the slot ends
+    // first: the store makes the radar's without removing the old one, and a mount left
+    // behind would outlive its slot.
+    void CreateMountEffects(int mount, uint32_t modelNumber) override
     {
-        ReportUnboundHook("ItemStoreHost.CreateMountEffects");
+        if (CPlayerShip* ship = app_.ship)
+        {
+            ship->RemoveMount(mount);
+            ship->CreateMountEffects(mount, static_cast<int32_t>(modelNumber), app_.characterMode ? 1 : 0);
+        }
     }
-    void RemoveMountEffects(int) override
+    void RemoveMountEffects(int mount) override
     {
-        ReportUnboundHook("ItemStoreHost.RemoveMountEffects");
+        if (CPlayerShip* ship = app_.ship)
+            ship->RemoveMount(mount);
     }
     void SetRadar(CItemInstance* radar) override
     {

@@ -6,22 +6,37 @@
 #include "gamedata/ItemStore.h"
 #include "gamedata/ServerTimerList.h"
 #include "world/BodyConditionEffectSet.h"
+#include "world/LifecycleTrace.h"
 #include "world/Object3D.h"
+#include "world/SkillEffectList.h"
 
 #include <cstring>
 
 CPlayerShip* g_pPlayerShip = nullptr;
 
-CPlayerShip::CPlayerShip() : CLifecycleNode("CPlayerShip")
+namespace {
+// The craft's device steps and its life appear in the lifecycle trace under its class name.
+void TraceShip(const char* step) { TraceLifecycle("CPlayerShip", step); }
+}  // namespace
+
+CPlayerShip::CPlayerShip()
 {
+    TraceShip("construct");
     objectType = 1;
     g_pPlayerShip = this;
     unitType = 1;
+    // The craft draws its ground shadow through its host (the unit mesh cache's quad of the
+    // craft's model), not through the unit base's child quad.
+    if (shadowQuad != nullptr) {
+        RemoveChild(shadowQuad);
+        shadowQuad = nullptr;
+    }
 
     // Start pose: position (150, 30, 150) facing +z.
-    position[0] = 150.0f;
-    position[1] = 30.0f;
-    position[2] = 150.0f;
+    position = Vec3(150.0f, 30.0f, 150.0f);
+    direction = Vec3(0.0f, 0.0f, 1.0f);
+    up = Vec3(0.0f, 1.0f, 0.0f);
+    side = Vec3(1.0f, 0.0f, 0.0f);
 
     std::memset(&character, 0, sizeof character);
     worldUp = Vec3(0, 0, 0);
@@ -51,13 +66,17 @@ CPlayerShip::~CPlayerShip()
     for (SavedWeaponTimer* record : savedWeaponTimers)
         delete record;
     savedWeaponTimers.clear();
-    FreeEffectSet(modelEffects);
-    // The stand-in object that owns the craft's skill effects outlives the craft's list.
-    if (CObject3D* owner = skillEffects->owner; owner != nullptr && owner->skillEffects == skillEffects.get())
-        owner->skillEffects = nullptr;
+    // The mounts live in the effect list: they end with the craft.
+    RemoveAllMounts();
+    // The stand-in object that shares the craft's skill list outlives the craft.
+    if (skillEffects != nullptr) {
+        if (CObject3D* owner = skillEffects->owner; owner != nullptr && owner != this && owner->skillEffects == skillEffects)
+            owner->skillEffects = nullptr;
+    }
     DestroyOwnedParts();
     if (g_pPlayerShip == this)
         g_pPlayerShip = nullptr;
+    TraceShip("destroy");
 }
 
 CNodeBase* (*CPlayerShip::makeNameTag)(const char* text) = nullptr;
@@ -77,42 +96,46 @@ void CPlayerShip::SetNameText(const char* name)
 
 int32_t CPlayerShip::RestoreDeviceObjects()
 {
+    TraceShip("RestoreDeviceObjects");
     balloonRoot.RestoreDeviceObjects();
     nameTagRoot.RestoreDeviceObjects();
-    skillEffects->RestoreDeviceObjects();
-    return CLifecycleNode::RestoreDeviceObjects();
+    return CUnitObject::RestoreDeviceObjects();
 }
 
 int32_t CPlayerShip::InvalidateDeviceObjects()
 {
+    TraceShip("InvalidateDeviceObjects");
     balloonRoot.InvalidateDeviceObjects();
     nameTagRoot.InvalidateDeviceObjects();
-    skillEffects->InvalidateDeviceObjects();
-    return CLifecycleNode::InvalidateDeviceObjects();
+    return CUnitObject::InvalidateDeviceObjects();
 }
 
+// The model's set and the mounts go with the device objects; the next equipment refresh
+// makes them again (the model is loaded anew: its number is forgotten too).
 int32_t CPlayerShip::DeleteDeviceObjects()
 {
+    TraceShip("DeleteDeviceObjects");
     for (CNodeBase* root : {&balloonRoot, &nameTagRoot}) {
         root->DeleteDeviceObjects();
         while (root->firstChild != nullptr)
             root->RemoveChild(root->firstChild);
     }
-    FreeEffectSet(modelEffects);
-    skillEffects->DeleteDeviceObjects();
+    FreeEffectSet(effectSet);
+    CUnitObject::modelNumber = 0;
+    RemoveAllMounts();
     ClearEffectSlots();
-    return CLifecycleNode::DeleteDeviceObjects();
+    return CUnitObject::DeleteDeviceObjects();
 }
 
 int32_t CPlayerShip::InitDeviceObjects()
 {
+    TraceShip("InitDeviceObjects");
     if (nameTagRoot.firstChild == nullptr)
         SetNameText(character.name);
     if (!itemStore && itemStoreHost != nullptr)
         itemStore.reset(new CItemStore(*itemStoreHost));
     CreateFormation();
-    skillEffects->InitDeviceObjects();
-    return CLifecycleNode::InitDeviceObjects();
+    return CUnitObject::InitDeviceObjects();
 }
 
 const ItemInfo* CPlayerShip::EquippedRecord(int position)
@@ -142,16 +165,6 @@ uint32_t CPlayerShip::ArmourColourWord()
     return host != nullptr ? host->ArmourColourWord() : 0;
 }
 
-Mat4 CPlayerShip::WorldMatrix() const
-{
-    Mat4 m;
-    for (int i = 0; i < 16; ++i)
-        m.m[i / 4][i % 4] = worldMatrix[i];
-    return m;
-}
+Mat4 CPlayerShip::WorldMatrix() const { return worldMatrix; }
 
-void CPlayerShip::SetWorldMatrix(const Mat4& m)
-{
-    for (int i = 0; i < 16; ++i)
-        worldMatrix[i] = m.m[i / 4][i % 4];
-}
+void CPlayerShip::SetWorldMatrix(const Mat4& m) { worldMatrix = m; }

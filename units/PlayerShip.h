@@ -9,7 +9,7 @@
 #include "handlers/HandlerHost.h"
 #include "units/OwnCraftHost.h"
 #include "units/VectorMath.h"
-#include "world/LifecycleNode.h"
+#include "units/UnitObject.h"
 #include "world/SkillEffectList.h"
 
 #include <cstdint>
@@ -29,7 +29,6 @@ class CCinemaTrack;
 class CPlayerWeapon;
 class CAttackCountdown;
 class CItemInstance;
-class CUnitObject;
 class CBodyConditionEffectSet;
 
 // The desired-parameter pairs of the item worn at one equipment position, as they were
@@ -74,7 +73,11 @@ enum EquipPosition : int {
 constexpr int kEquipPositions = 9;
 
 
-class CPlayerShip : public CLifecycleNode {
+// The craft is a unit like every other: the unit base gives it its model with the model's
+// effect set, its equipment mounts and the body-condition effects, sounds and mounts of
+// its flight. Its pose (position, forward, up and side vectors, world matrix), its state
+// word, its stat modifiers and its skill effects are the unit base's.
+class CPlayerShip : public CUnitObject {
 public:
     CPlayerShip();
     ~CPlayerShip() override;
@@ -106,13 +109,12 @@ public:
     static constexpr int kWhisperPartners = 10;
     static constexpr int kWhisperNameSize = 20;
     static constexpr int kNoWhisperPartner = 200;
-    int32_t moveState = 0;              // 0, 2, 4, 6, 7 report the position; 5 landed; 3 dead
+    // The unit base's state word (`moveState`): 0, 2, 4, 6, 7 report the position; 5 landed; 3 dead.
     uint32_t rights = 0;                // bits 0x180: administrator
     uint8_t influence = 0;              // the character's nation (influence) byte
     uint8_t weaponVelocityFlags = 0;    // low four bits: a weapon-velocity report follows
-    float position[3] = {};
-    float direction[3] = {0.0f, 0.0f, 1.0f};
-    float up[3] = {0.0f, 1.0f, 0.0f};   // second row of the world matrix
+    // The pose is the 3-D base's: `position`, `direction` (forward), `up` (second row of the
+    // world matrix) and `side`.
     // Recent whisper partners: 20-byte names, zero-padded, not necessarily terminated.
     char whisperPartners[kWhisperPartners][kWhisperNameSize] = {};
     int32_t whisperIndex = kNoWhisperPartner;
@@ -127,7 +129,6 @@ public:
     // lands or climbs off the ground.
     float secondForward[3] = {0.0f, 0.0f, 1.0f};
     float secondUp[3] = {0.0f, 1.0f, 0.0f};
-    float worldMatrix[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
     float weaponMountMatrix[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
     int32_t thrustMode = 0;             // 2 while the booster runs
     uint16_t unitKind = 0;              // unit-kind bits (0x0F00: A-Gear)
@@ -155,7 +156,6 @@ public:
     CGameData* selectArchive = nullptr;
     CItemStoreHost* itemStoreHost = nullptr;   // set by the application before InitDeviceObjects
     std::unique_ptr<CItemStore> itemStore;
-    uint32_t modelNumber = 0;            // the armour's model; 0 = the bare gear
     uint32_t colour[2] = {};             // armour colour words
     CItemInstance* engineItem = nullptr;
     CUnitMeshCache* unitMeshCache = nullptr;
@@ -246,7 +246,8 @@ public:
     int32_t pathArrived = 0;
     int32_t previewActive = 0;
     Mat4 previewWorld = MatIdentity();
-    Mat4 attachMatrices[4] = {MatIdentity(), MatIdentity(), MatIdentity(), MatIdentity()};
+    // The preview's four attachment matrices (the model's own are the 3-D base's).
+    Mat4 previewAttachMatrices[4] = {MatIdentity(), MatIdentity(), MatIdentity(), MatIdentity()};
     Mat4 attachSource[4] = {MatIdentity(), MatIdentity(), MatIdentity(), MatIdentity()};
     float boostTimer = 0;
     int32_t nearWarpGate = 0;
@@ -289,9 +290,7 @@ public:
     Mat4 cockpitMatrix = MatIdentity();
     uint8_t rollSavedFormation = 0;
 
-    // The unit base's values the craft's rules read.
-    int32_t unitType = 1;
-    ParamFactor paramFactor = {};
+    // The unit base's `unitType` (1) and `paramFactor` are what the craft's rules read.
     DesiredParameterFlags paramFlags;
     Vec3 weaponVelocity;
 
@@ -342,7 +341,6 @@ public:
     void SetUp(const Vec3& v);
     Mat4 WorldMatrix() const;
     void SetWorldMatrix(const Mat4& m);
-    Vec3 side{1, 0, 0};
     Vec3 nextPosition;
     Vec3 travelHeading{0, 0, 1};
     Vec3 reportedUp;                    // the up vector the move report carries
@@ -356,7 +354,13 @@ public:
     // --- frame step ---
     void Tick() override;
     void Tick(float dt);
-    void SetState(int32_t state) { moveState = state; }
+    // The movement state: the unit base's state word, which the 3-D base's `moveState`
+    // mirrors for the shots and the scene.
+    void SetState(int32_t value)
+    {
+        moveState = value;
+        CUnitObject::SetState(value);
+    }
     void UpdateBoosterGauge(float dt);
     void RefillGauges(float dt);
     void TickKeyTimers(float dt);
@@ -443,18 +447,15 @@ public:
     void UpdateModelAndCamera(float dt);
     float unitSize = 15.0f;             // the 3-D base's size: the shadow's half width
     int32_t shadowOn = 1;
-    Vec3 shadowQuad[4];                 // the shadow corners in the quad's vertex order
+    Vec3 shadowCorners[4];              // the shadow corners in the quad's vertex order
     int32_t screenX = 0, screenY = 0, screenDepth = 0;
     uint8_t contactCounters[4] = {};    // raised by other units' flight steps each frame
-    // The model's body-condition effect set (owned; null while the model has none) and the
-    // pose time the craft keeps of it: the set follows the craft's world matrix and is
-    // ticked by the pose refresh; SyncPoseTime copies the running pose's time.
-    CBodyConditionEffectSet* modelEffects = nullptr;
+    // The model's body-condition effect set is the 3-D base's `effectSet` (null while the
+    // model has none); the pose time the craft keeps of it: the set follows the craft's
+    // world matrix and is ticked by the pose refresh; SyncPoseTime copies the running
+    // pose's time. The skills' effects are the unit base's `skillEffects`, ticked by the
+    // craft's Tick and walked after its body set.
     float poseTime = 0.0f;
-    // The effects of the skills running on the craft, as every unit keeps them: ticked by
-    // the craft's Tick and walked after its body set. Its owner is the application's
-    // stand-in object on the craft's pose (null while there is none).
-    std::unique_ptr<CSkillEffectList> skillEffects = std::make_unique<CSkillEffectList>(nullptr);
     void SyncPoseTime();
     // The own character's body-condition bits set or cleared on the craft and its model set.
     void SetModelBodyBits(uint32_t low, uint32_t high, int set);
@@ -462,7 +463,11 @@ public:
     // --- queries ---
     int IsLanded();
     int IsHelplessState() const;
-    int GetPartShift() const;
+    int32_t GetPartShift() const override;
+    uint16_t GetGearUnitKind() const override { return character.unitKind; }
+    // The body condition as the craft shows it: its flight's bits through the unit base
+    // (model effects, sounds, engine and accessory mounts).
+    void ShowBodyCondition();
 
     // --- effect objects: the attached path track, the track placed ahead, the arrival
     //     and leave flights the front end starts ---
@@ -501,6 +506,10 @@ public:
     void CheckEventObjects();
     void RunTrainingSweep();
     void OfferReturnToCity();
+
+protected:
+    void RecalcBoosterTurnRate() override;
+    void OwnFlightSounds(uint32_t low, bool flying) override;
 
 private:
     void SendParamFactorInRange(uint8_t selector);

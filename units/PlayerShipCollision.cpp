@@ -47,7 +47,7 @@ void CPlayerShip::CollideWithTerrain(float dt)
     if (host == nullptr || !host->MapHasTerrain())
         return;
     const Vec3 dir = Dir(), upv = UpVec();
-    const Vec3 matrixSide(worldMatrix[0], worldMatrix[1], worldMatrix[2]);
+    const Vec3 matrixSide(worldMatrix.m[0][0], worldMatrix.m[0][1], worldMatrix.m[0][2]);
     const Vec3 probes[6] = {Pos() + dir * 8.0f,        Pos() - dir * 3.0f,       Pos() - matrixSide * 7.0f,
                             Pos() + matrixSide * 7.0f, Pos() - upv * 7.087f,     Pos() + upv * 7.087f};
     bool hit = false;

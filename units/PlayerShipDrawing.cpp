@@ -83,7 +83,7 @@ void CPlayerShip::DrawInventoryPreview()
     const int state = host->GameState();
     const Mat4 w = PreviewWorldMatrix(width, state, previewYaw, previewPitch);
     for (int k = 0; k < 4; ++k)
-        attachMatrices[k] = MatMultiply(attachSource[k], w);
+        previewAttachMatrices[k] = MatMultiply(attachSource[k], w);
     if (state != 8)
         previewModelShown = craftModel;
     previewWorld = w;
@@ -130,12 +130,12 @@ void CPlayerShip::ProbeTerrainAround()
     if (objectCollisionOn && (Distance(c[3], c[1]) > 6.0f * r || Distance(c[0], c[2]) > 6.0f * r))
         for (int k = 0; k < 4; ++k)
             c[k] = flat[k];
-    shadowQuad[0] = c[3];
-    shadowQuad[1] = c[0];
-    shadowQuad[2] = c[2];
-    shadowQuad[3] = c[1];
+    shadowCorners[0] = c[3];
+    shadowCorners[1] = c[0];
+    shadowCorners[2] = c[2];
+    shadowCorners[3] = c[1];
     if (host != nullptr)
-        host->WriteShadowQuad(shadowQuad);
+        host->WriteShadowQuad(shadowCorners);
 }
 
 void CPlayerShip::UpdateModelAndCamera(float dt)
@@ -151,15 +151,15 @@ void CPlayerShip::UpdateModelAndCamera(float dt)
     ProbeTerrainAround();
     for (uint8_t& counter : contactCounters)
         counter = 0;
-    if (modelEffects != nullptr) {
-        modelEffects->SetWorldMatrix(WorldMatrix());
-        modelEffects->Tick(dt);
+    if (effectSet != nullptr) {
+        effectSet->SetWorldMatrix(WorldMatrix());
+        effectSet->Tick(dt);
     }
 }
 
 void CPlayerShip::SyncPoseTime()
 {
-    const CBodyCondition* pose = modelEffects != nullptr ? modelEffects->animationCondition : nullptr;
+    const CBodyCondition* pose = effectSet != nullptr ? effectSet->animationCondition : nullptr;
     poseTime = pose != nullptr ? pose->animationTime : 0.0f;
 }
 
@@ -167,6 +167,6 @@ void CPlayerShip::SetModelBodyBits(uint32_t low, uint32_t high, int set)
 {
     const uint64_t bits = uint64_t(low) | (uint64_t(high) << 32);
     bodyCondition = set ? (bodyCondition | bits) : (bodyCondition & ~bits);
-    if (modelEffects != nullptr)
-        modelEffects->ChangeBodyCondition(bodyCondition);
+    if (effectSet != nullptr)
+        effectSet->ChangeBodyCondition(bodyCondition);
 }

@@ -32,5 +32,5 @@ void CPlayerShip::DrawEffectSlots()
         return;
     for (const EffectSlot& slot : effectSlots)
         if (slot.value != nullptr && slot.key >= 0 && slot.key < 4)
-            host->DrawEffectSlotMesh(slot.value, attachMatrices[slot.key]);
+            host->DrawEffectSlotMesh(slot.value, previewAttachMatrices[slot.key]);
 }

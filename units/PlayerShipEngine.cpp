@@ -25,8 +25,10 @@ void CPlayerShip::ApplyEngineItem(const ItemInfo* engine, int32_t boosterStart)
         turnSpeed = 0.5f;
         return;
     }
-    // The engine mount object comes with the unit base's mounts; the craft draws its
-    // engine through its model until then.
+    // The engine shows as the engine mount (a bare object shows none).
+    RemoveMount(kMountEngine);
+    if (unitType != 0)
+        CreateMountEffects(kMountEngine, static_cast<int32_t>(engine->modelNumber), 0);
     speed = 0.0f;
     engineCruiseBase = engine->maxValue;
     engineBoostBase = static_cast<float>(engine->range);
@@ -50,23 +52,63 @@ void CPlayerShip::ApplyEngineItem(const ItemInfo* engine, int32_t boosterStart)
     }
 }
 
+// The armour's model number (0 without armour, or when its record cannot be made).
+static uint32_t ArmourModelOf(const ItemInfo* armour)
+{
+    return armour != nullptr ? armour->modelNumber : 0;
+}
+
 void CPlayerShip::ApplyArmourModel()
 {
     if ((character.race & 0x100) != 0)
         unitType = 0;
-    const ItemInfo* armour = EquippedRecord(kEquipArmour);
-    craftModel = armour != nullptr ? static_cast<int32_t>(armour->modelNumber) : 0;
+    ChangeModel(ArmourModelOf(EquippedRecord(kEquipArmour)), character.unitKind, static_cast<uint32_t>(bodyCondition),
+                static_cast<uint32_t>(bodyCondition >> 32), 0);
+    craftModel = CUnitObject::modelNumber;
 }
 
 void CPlayerShip::RefreshEquipmentModels()
 {
-    // Mount objects come with the unit base; the model follows the armour.
-    const ItemInfo* armour = EquippedRecord(kEquipArmour);
-    craftModel = armour != nullptr ? static_cast<int32_t>(armour->modelNumber) : 0;
+    RemoveAllMounts();
+    const bool characterMode = host != nullptr && host->CharacterMode();
+    if (!characterMode) {
+        MountPrimaryWeapon(EquippedRecord(kEquipPrimary));
+        MountSecondaryWeapon(EquippedRecord(kEquipSecondary));
+        if (const ItemInfo* radar = EquippedRecord(kEquipRadar))
+            CreateMountEffects(kMountRadar, static_cast<int32_t>(radar->modelNumber) + 500000, 0);
+        if (const ItemInfo* engine = EquippedRecord(kEquipEngine))
+            CreateMountEffects(kMountEngine, static_cast<int32_t>(engine->modelNumber), 0);
+    }
+    const struct {
+        int position;
+        int kind;
+    } accessories[] = {{kEquipAccessory3, kMountAccessory9}, {kEquipAccessory7, kMountAccessory6},
+                       {kEquipAccessory8, kMountAccessory8}};
+    for (const auto& accessory : accessories)
+        if (const ItemInfo* item = EquippedRecord(accessory.position))
+            CreateMountEffects(accessory.kind, static_cast<int32_t>(item->modelNumber), characterMode ? 1 : 0);
+    ChangeModel(ArmourModelOf(EquippedRecord(kEquipArmour)), character.unitKind, character.bodyCondition[0],
+                character.bodyCondition[1], 0);
+    craftModel = CUnitObject::modelNumber;
 }
 
-// The slots go with the old mounts' meshes; the mounts themselves come with the weapons.
-void CPlayerShip::RefreshWeaponMount(int, int) { ClearEffectSlots(); }
+// A changed weapon leaves its mounts and is mounted again (none left ends the step). The
+// cockpit's slots go with the old mounts' meshes.
+void CPlayerShip::RefreshWeaponMount(int which, int changed)
+{
+    ClearEffectSlots();
+    if (!changed)
+        return;
+    if (which == 0) {
+        RemoveMount(kMountPrimary);
+        RemoveMount(kMountPrimaryExtra);
+        MountPrimaryWeapon(EquippedRecord(kEquipPrimary));
+    } else {
+        RemoveMount(kMountSecondary);
+        RemoveMount(kMountSecondaryExtra);
+        MountSecondaryWeapon(EquippedRecord(kEquipSecondary));
+    }
+}
 
 void CPlayerShip::RefreshInventory()
 {

@@ -15,7 +15,7 @@ void Put16(uint8_t* at, int16_t value)
     at[1] = static_cast<uint8_t>(bits >> 8);
 }
 
-void PutPosition(uint8_t* at, const float position[3])
+void PutPosition(uint8_t* at, const Vec3& position)
 {
     for (int i = 0; i < 3; ++i)
         Put16(at + 2 * i, TruncateToWire16(position[i]));

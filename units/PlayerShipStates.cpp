@@ -27,6 +27,41 @@ constexpr uint32_t kWarningColour = 0xFFB4FF;
 void CPlayerShip::ShowThrottleBits(uint64_t bits)
 {
     bodyCondition = (bodyCondition & ~kMovementGroup) | bits;
+    ShowBodyCondition();
+}
+
+void CPlayerShip::ShowBodyCondition()
+{
+    ChangeBodyCondition(static_cast<uint32_t>(bodyCondition), static_cast<uint32_t>(bodyCondition >> 32));
+}
+
+// The booster has ended: the engine turns at its normal rate again.
+void CPlayerShip::RecalcBoosterTurnRate()
+{
+    if (const ItemInfo* engine = EquippedRecord(kEquipEngine))
+        turnSpeed = CalcEngineTurnRate(*engine, paramFactor);
+}
+
+// B-Gears and I-Gears cruise and boost with their own sounds (362, 363), the others with
+// 364 and 365. Without a throttle bit every flight sound stops.
+void CPlayerShip::OwnFlightSounds(uint32_t low, bool flying)
+{
+    if (host == nullptr)
+        return;
+    if (!flying) {
+        for (int sound : {364, 361, 362, 361})
+            host->StopSound(sound);
+        return;
+    }
+    const uint16_t kind = character.unitKind;
+    const bool lightGear = (kind & 0x000F) != 0 || (kind & 0xF000) != 0;
+    const Vec3 at = Pos();
+    if ((low & 0x200) == 0) {
+        host->StopSound(361);
+        host->PlaySound(lightGear ? 362 : 364, &at);
+    }
+    if ((low & 0x400) != 0)
+        host->PlaySound(lightGear ? 363 : 365, &at);
 }
 
 // The boost runs out: a new one waits until the speed has settled back to cruise.
@@ -92,6 +127,7 @@ void CPlayerShip::UpdateFlightState(float dt)
             throttleMode = -2;
             SyncAppConditionBits(0xE000);
             bodyCondition |= 0x8;
+            ShowBodyCondition();
         }
         break;
     case 4: StepLanding(dt); break;
@@ -355,6 +391,7 @@ void CPlayerShip::StepFalling(float dt)
         } else {
             OfferRevival();
             bodyCondition = (bodyCondition & ~kMovementGroup) | 0x1000;
+            ShowBodyCondition();
         }
     }
     if (host != nullptr && position[1] < host->WaterLevel() && IsPositionBlocked(Pos()))
@@ -403,6 +440,7 @@ void CPlayerShip::OnShotDown()
     if (host != nullptr)
         host->RaiseMoveSendCountdown(5.0f);
     bodyCondition = (bodyCondition & ~kMovementGroup) | 0x1000;
+    ShowBodyCondition();
 }
 
 void CPlayerShip::SyncThrottleCondition()
@@ -455,6 +493,7 @@ void CPlayerShip::OnBodyConditionChanged(uint64_t bits)
     if (bits & 0x8) {
         if (!(bodyCondition & 0x1000)) {
             bodyCondition |= 0x1000;
+            ShowBodyCondition();
             if (host != nullptr) {
                 host->ChangeBodyCondition(0x2000, 0, false);
                 host->ChangeBodyCondition(0x4000, 0, false);
@@ -489,6 +528,7 @@ void CPlayerShip::OnBodyConditionChanged(uint64_t bits)
         return;
     }
     bodyCondition = (bodyCondition & ~kMovementGroup) | (bits & kMovementGroup) | (bodyCondition & 0x1008);
+    ShowBodyCondition();
 }
 
 void CPlayerShip::ResetControlState()

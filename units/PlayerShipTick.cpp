@@ -37,7 +37,8 @@ void CPlayerShip::Tick(float dt)
         unitKind = character.unitKind;
     if (attackCountdown != nullptr)
         attackCountdown->Tick(dt);
-    skillEffects->Tick(dt);
+    if (skillEffects != nullptr)
+        skillEffects->Tick(dt);
     RefillGauges(dt);
     UpdateDamageLevel();
     AgeSavedWeaponTimers(dt);

@@ -154,8 +154,11 @@ void CUnitObject::ChangeBodyCondition(uint32_t low, uint32_t high)
             effectSet->ClearConditionBits(step.high ? MakeMask(0, step.bit) : MakeMask(step.bit, 0));
     }
     if (clearedLow & 0x200) {
-        // The engine glow of the bare object type; the own craft's turn rate lives with it.
-        if (unitType == 0 && world != nullptr)
+        // The booster's end: the own craft turns at its engine's rate again, and the scene's
+        // booster effect (of the own craft, or of a craft drawn as a bare object) fades.
+        if (unitType == 1)
+            RecalcBoosterTurnRate();
+        if ((unitType == 0 || unitType == 1) && world != nullptr)
             world->SetSceneEffectCondition(kSceneEngineEffect, 0x4);
         if (CEffectObject* radar = Mount(kMountRadar))
             radar->SetBodyCondition(Shifted(0x2));
@@ -169,8 +172,12 @@ void CUnitObject::ChangeBodyCondition(uint32_t low, uint32_t high)
         if (added & (1ull << i))
             effectSet->AddConditionBits(1ull << i);
 
-    if ((low & (0x200 | 0x100 | 0x400 | 0x80)) == 0 && world != nullptr) {
-        const uint16_t kind = unitType == 2 ? GetGearUnitKind() : 0;
+    const bool flying = (low & (0x200 | 0x100 | 0x400 | 0x80)) != 0;
+    if (unitType == 1)
+        OwnFlightSounds(low, flying);
+    if (!flying && world != nullptr) {
+        // The gear effect of the unit's kind ends: the own craft and other characters have one.
+        const uint16_t kind = unitType == 1 || unitType == 2 ? GetGearUnitKind() : 0;
         world->EndOwnedEffect(this, GetGearEffectNumber(kind));
     }
 

@@ -338,6 +338,18 @@ public:
     Vec3 weaponAim;
     CNodeBase* shadowQuad = nullptr;   // the ground quad, a child node; null where nothing draws
 
+protected:
+    // What a body-condition change does for the own craft beyond every unit: the engine's
+    // turn rate again when the booster ends, and the cruise and booster sounds of the new
+    // mask (`flying`: one of the throttle bits 0x80, 0x100, 0x200, 0x400 is set). Other
+    // units have neither.
+    virtual void RecalcBoosterTurnRate() {}
+    virtual void OwnFlightSounds(uint32_t low, bool flying)
+    {
+        (void)low;
+        (void)flying;
+    }
+
 private:
     BodyConditionMask Shifted(BodyConditionMask m) const;
     CEffectObject* MakeMount(int32_t effectNumber, BodyConditionMask startMask);

@@ -9,7 +9,14 @@ struct Vec3 {
     float x = 0.0f, y = 0.0f, z = 0.0f;
     Vec3() = default;
     constexpr Vec3(float ax, float ay, float az) : x(ax), y(ay), z(az) {}
+    // Component access by index (0 x, 1 y, 2 z), for code that walks the three axes.
+    float& operator[](int i) { return i == 0 ? x : i == 1 ? y : z; }
+    const float& operator[](int i) const { return i == 0 ? x : i == 1 ? y : z; }
+    // The three components as an array, for the device's vector and matrix types.
+    float* data() { return &x; }
+    const float* data() const { return &x; }
 };
+static_assert(sizeof(Vec3) == 3 * sizeof(float), "Vec3 is three packed floats");
 
 inline Vec3 operator+(const Vec3& a, const Vec3& b) { return {a.x + b.x, a.y + b.y, a.z + b.z}; }
 inline Vec3 operator-(const Vec3& a, const Vec3& b) { return {a.x - b.x, a.y - b.y, a.z - b.z}; }

@@ -59,7 +59,7 @@ bool CGameCamera::IsBelowGroundClearance(const D3DXVECTOR3& point)
     CPlayerShip* ship = g_pPlayerShip;
     if (ship == nullptr || g_pTerrainMap == nullptr || !MapHasTerrain(ship->mapIndex, GameMaps()))
         return false;
-    const D3DXVECTOR3 v = Normalised(point - Vec(ship->position));
+    const D3DXVECTOR3 v = Normalised(point - Vec(ship->position.data()));
     const D3DXVECTOR3 side(v.z, 0.0f, -v.x);
     const D3DXVECTOR3 probes[4] = {point + v * 10.0f, point - v * 10.0f, point + side * 10.0f, point - side * 10.0f};
     for (const D3DXVECTOR3& probe : probes) {
@@ -78,7 +78,7 @@ void CGameCamera::Tick()
     if (ship == nullptr)
         return;
     const float dt = CameraFrameTime();
-    const D3DXVECTOR3 craft = Vec(ship->position);
+    const D3DXVECTOR3 craft = Vec(ship->position.data());
     const bool landed = ship->moveState == 5;
     const bool booster = ship->thrustMode == 2;
 
@@ -89,10 +89,10 @@ void CGameCamera::Tick()
     else if (followRate > cap)
         followRate = cap;
     // 2. Axes.
-    D3DXVECTOR3 up = Vec(ship->up);
+    D3DXVECTOR3 up = Vec(ship->up.data());
     if (up.x == 0.0f && up.y == 0.0f && up.z == 0.0f)
         up = D3DXVECTOR3(0.0f, 1.0f, 0.0f);
-    D3DXVECTOR3 f = Normalised(Vec(ship->direction));
+    D3DXVECTOR3 f = Normalised(Vec(ship->direction.data()));
     // 3. Yaw return.
     if (freeLook == 0 && !landed) {
         if (yawOffset > 0.011f || yawOffset < -0.011f)
@@ -158,7 +158,7 @@ void CGameCamera::Tick()
             L = craft - f * 20.0f;
         }
     } else if (ship->weaponMode == 2) {
-        D3DXMATRIX mount(ship->weaponMountMatrix), world(ship->worldMatrix), m;
+        D3DXMATRIX mount(ship->weaponMountMatrix), world(&ship->worldMatrix.m[0][0]), m;
         D3DXMatrixMultiply(&m, &mount, &world);
         E = D3DXVECTOR3(m._41, m._42, m._43) + s2 * 5.0f;
         L = E + s2 * 7.0f;
@@ -208,16 +208,16 @@ void CGameCamera::Tick()
     }
     // 11. Mode corrections.
     if (ship->landingManoeuvre) {
-        U = Vec(ship->up);
+        U = Vec(ship->up.data());
         L = craft;
-        const D3DXVECTOR3 c = craft - f * distance + Vec(ship->up) * height;
+        const D3DXVECTOR3 c = craft - f * distance + Vec(ship->up.data()) * height;
         const D3DXVECTOR3 p = view.eye;
         E = p + (c - p) * dt;
         lookAtBlend = 0.0f;
     } else if (freeLook || landed) {
-        U = Vec(ship->up);
+        U = Vec(ship->up.data());
         L = craft;
-        const D3DXVECTOR3 fl = Turned(Normalised(Vec(ship->direction)), U, yawOffset);
+        const D3DXVECTOR3 fl = Turned(Normalised(Vec(ship->direction.data())), U, yawOffset);
         E = craft - fl * distance + U * height;
         lookAtBlend = 0.0f;
         if (IsBelowGroundClearance(E)) {
@@ -242,8 +242,8 @@ void CGameCamera::Tick()
     }
     // 12. First-person eye.
     if (firstPerson == 1 && ((ship->unitKind & 0x0F00) == 0 || ship->airborne)) {
-        E = Translation(ship->worldMatrix);
-        U = D3DXVECTOR3(ship->worldMatrix[4], ship->worldMatrix[5], ship->worldMatrix[6]);
+        E = Translation(&ship->worldMatrix.m[0][0]);
+        U = D3DXVECTOR3(ship->worldMatrix.m[1][0], ship->worldMatrix.m[1][1], ship->worldMatrix.m[1][2]);
     }
     // 13. Store and set.
     baseHeight = height;

@@ -224,7 +224,7 @@ void CGameCamera::OrbitCityView(float dx, float dy)
 
 D3DXVECTOR3 CGameCamera::AvatarPivot() const
 {
-    const float* p = g_pPlayerShip != nullptr ? g_pPlayerShip->position : nullptr;
+    const float* p = g_pPlayerShip != nullptr ? g_pPlayerShip->position.data() : nullptr;
     D3DXVECTOR3 pivot = p != nullptr ? D3DXVECTOR3(p[0], p[1], p[2]) : D3DXVECTOR3(0, 0, 0);
     pivot.y += AvatarHeight();
     return pivot;

@@ -165,7 +165,7 @@ void CScene::BuildCollisionSet(int quadrant)
         return;
     const BlockWindow w =
         CollisionBlocksFor(ship->position[0], ship->position[2], quadrant, terrain->widthUnits, terrain->depthUnits);
-    auto isNear = [&](const CMapObject* object) { return Distance(object->position, ship->position) - Radius(object) < 320.0f; };
+    auto isNear = [&](const CMapObject* object) { return Distance(object->position, ship->position.data()) - Radius(object) < 320.0f; };
     for (int p = w.firstX; p <= w.lastX; ++p)
         for (int q = w.firstZ; q <= w.lastZ; ++q)
             for (CNodeBase* node = terrain->Block(p, q) ? terrain->Block(p, q)->firstChild : nullptr; node; node = node->next) {
@@ -201,7 +201,7 @@ void CScene::BuildVisibleSet(bool fromCamera)
             const D3DXVECTOR3 v = g_pGameCamera->view.eye - object->position;
             d = D3DXVec3Length(&v) - radius;
         } else if (g_pPlayerShip != nullptr) {
-            d = Distance(object->position, g_pPlayerShip->position) - radius;
+            d = Distance(object->position, g_pPlayerShip->position.data()) - radius;
         }
         const int kind = object->InfoKind();
         const bool passesFrustum =

@@ -148,7 +148,7 @@ void CSun::Tick()
         // Brightness by the distance to the own craft on screen.
         int craftX = 0, craftY = 0, craftDepth = 0;
         if (g_pGameApp != nullptr && g_pPlayerShip != nullptr)
-            g_pGameApp->WorldToScreen(g_pPlayerShip->position, w, h, &craftX, &craftY, &craftDepth);
+            g_pGameApp->WorldToScreen(g_pPlayerShip->position.data(), w, h, &craftX, &craftY, &craftDepth);
         flareBrightness = BrightnessAt(std::hypot(float(screenX - craftX), float(screenY - craftY)), w, h);
         // The glow size by the distance to the screen centre.
         glowSize = GlowSizeAt(std::hypot(float(screenX) - float(w) * 0.5f, float(screenY) - float(h) * 0.5f), w, h);

@@ -80,6 +80,6 @@ const float* UnitPosition(const CNodeBase* unit)
     default: break;
     }
     if (unit == g_pPlayerShip)
-        return g_pPlayerShip->position;
+        return g_pPlayerShip->position.data();
     return nullptr;
 }

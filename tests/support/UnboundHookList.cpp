@@ -143,23 +143,12 @@ const ListedUnboundHook kLaterWork[] = {
     {"FormationHost.CloseFormationVoiceChat", "voice: the formation's voice chat"},
 };
 
-// ---- Bound by the wiring work in progress ----
-// Each helper removes its entries here as it binds them; the block is empty when that
-// work is done.
-const ListedUnboundHook kWiringInProgress[] = {
-    // The own craft as a unit: its mounts.
-    {"ItemStoreHost.CreateMountEffects", "the own craft's mount effects"},
-    {"ItemStoreHost.RemoveMountEffects", "the own craft's mount effects"},
-};
-
 }  // namespace
 
 const std::vector<ListedUnboundHook>& ListedUnboundHooks()
 {
     static const std::vector<ListedUnboundHook> all = [] {
-        std::vector<ListedUnboundHook> list(std::begin(kLaterWork), std::end(kLaterWork));
-        list.insert(list.end(), std::begin(kWiringInProgress), std::end(kWiringInProgress));
-        return list;
+        return std::vector<ListedUnboundHook>(std::begin(kLaterWork), std::end(kLaterWork));
     }();
     return all;
 }

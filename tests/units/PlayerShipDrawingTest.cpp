@@ -176,7 +176,7 @@ TEST_F(ShipDrawing, PreviewDrawsOnlyWithItsWindowAndLagsInsideAFacility)
     EXPECT_EQ(ship.previewModelShown, 12010100);
     const Mat4 w = CPlayerShip::PreviewWorldMatrix(800, 7, ship.previewYaw, ship.previewPitch);
     EXPECT_EQ(std::memcmp(&ship.previewWorld, &w, sizeof w), 0);
-    const Vec3 attach = Origin(ship.attachMatrices[2]);
+    const Vec3 attach = Origin(ship.previewAttachMatrices[2]);
     const Vec3 expected = Vec3TransformCoord(Vec3(1, 2, 3), w);
     EXPECT_NEAR(attach.x, expected.x, 1e-6f);
     EXPECT_NEAR(attach.y, expected.y, 1e-6f);
@@ -196,9 +196,9 @@ TEST_F(ShipDrawing, ShadowCornersLieOnTheGroundAndObjects)
     // Vertex order: c3, c0, c2, c1 with c0 = p + (F - S) r.
     const Vec3 expected[4] = {{190, 100, 190}, {190, 100, 210}, {210, 100, 190}, {210, 100, 210}};
     for (int k = 0; k < 4; ++k) {
-        EXPECT_FLOAT_EQ(ship.shadowQuad[k].x, expected[k].x) << k;
-        EXPECT_FLOAT_EQ(ship.shadowQuad[k].y, expected[k].y) << k;
-        EXPECT_FLOAT_EQ(ship.shadowQuad[k].z, expected[k].z) << k;
+        EXPECT_FLOAT_EQ(ship.shadowCorners[k].x, expected[k].x) << k;
+        EXPECT_FLOAT_EQ(ship.shadowCorners[k].y, expected[k].y) << k;
+        EXPECT_FLOAT_EQ(ship.shadowCorners[k].z, expected[k].z) << k;
     }
 
     // Upside down: the same footprint.
@@ -206,8 +206,8 @@ TEST_F(ShipDrawing, ShadowCornersLieOnTheGroundAndObjects)
     ship.side = Vec3(-1, 0, 0);
     ship.ProbeTerrainAround();
     for (int k = 0; k < 4; ++k) {
-        EXPECT_FLOAT_EQ(ship.shadowQuad[k].x, expected[k].x) << k;
-        EXPECT_FLOAT_EQ(ship.shadowQuad[k].z, expected[k].z) << k;
+        EXPECT_FLOAT_EQ(ship.shadowCorners[k].x, expected[k].x) << k;
+        EXPECT_FLOAT_EQ(ship.shadowCorners[k].z, expected[k].z) << k;
     }
     ship.SetUp(Vec3(0, 1, 0));
     ship.side = Vec3(1, 0, 0);
@@ -215,7 +215,7 @@ TEST_F(ShipDrawing, ShadowCornersLieOnTheGroundAndObjects)
     // An object whose top is higher than the ground lifts every corner onto it.
     host.objectTop = 120.0f;
     ship.ProbeTerrainAround();
-    for (const Vec3& corner : ship.shadowQuad)
+    for (const Vec3& corner : ship.shadowCorners)
         EXPECT_FLOAT_EQ(corner.y, 120.0f);
 
     // Half over a tall building: the torn shadow falls back to the flat square.
@@ -223,11 +223,11 @@ TEST_F(ShipDrawing, ShadowCornersLieOnTheGroundAndObjects)
     host.objectEdgeX = 200.0f;
     ship.unitSize = 5.0f;   // diagonals of 28.7 units, below 6 x size
     ship.ProbeTerrainAround();
-    EXPECT_FLOAT_EQ(ship.shadowQuad[0].y, 125.0f) << "a short diagonal keeps the roof corner";
-    EXPECT_FLOAT_EQ(ship.shadowQuad[3].y, 100.0f);
+    EXPECT_FLOAT_EQ(ship.shadowCorners[0].y, 125.0f) << "a short diagonal keeps the roof corner";
+    EXPECT_FLOAT_EQ(ship.shadowCorners[3].y, 100.0f);
     ship.unitSize = 1.0f;   // diagonals of 25.2 units, more than 6 x size
     ship.ProbeTerrainAround();
-    for (const Vec3& corner : ship.shadowQuad)
+    for (const Vec3& corner : ship.shadowCorners)
         EXPECT_FLOAT_EQ(corner.y, 130.0f);
 
     // No terrain and no object collision: no shadow.
@@ -245,7 +245,7 @@ TEST_F(ShipDrawing, ShadowOverWaterAndWithoutTerrain)
     for (TerrainTile& tile : host.terrain.tiles)
         tile.type = 1;
     ship.ProbeTerrainAround();
-    for (const Vec3& corner : ship.shadowQuad)
+    for (const Vec3& corner : ship.shadowCorners)
         EXPECT_FLOAT_EQ(corner.y, 50.0f);
 
     // A map without terrain: the corners keep the craft's height, and no object top lies
@@ -255,7 +255,7 @@ TEST_F(ShipDrawing, ShadowOverWaterAndWithoutTerrain)
     host.objectTop = 90.0f;
     ship.ProbeTerrainAround();
     EXPECT_EQ(ship.shadowOn, 0);
-    EXPECT_FLOAT_EQ(ship.shadowQuad[0].y, 130.0f);
+    EXPECT_FLOAT_EQ(ship.shadowCorners[0].y, 130.0f);
 }
 
 TEST_F(ShipDrawing, PoseRefreshSetsScreenPointDistanceAndClearsContacts)
@@ -275,5 +275,5 @@ TEST_F(ShipDrawing, PoseRefreshSetsScreenPointDistanceAndClearsContacts)
     for (uint8_t counter : ship.contactCounters)
         EXPECT_EQ(counter, 0);
     EXPECT_EQ(ship.shadowOn, 1);
-    EXPECT_FLOAT_EQ(ship.shadowQuad[1].x, 200.0f - 12.5f);
+    EXPECT_FLOAT_EQ(ship.shadowCorners[1].x, 200.0f - 12.5f);
 }

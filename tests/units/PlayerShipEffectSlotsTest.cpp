@@ -95,9 +95,9 @@ TEST(PlayerShipEffectSlots, ThePreviewDrawsEachKeptMeshAtItsAttachmentMatrix)
     ship.SetEngineEffects();
     ASSERT_EQ(host.slotDraws.size(), 2u);
     EXPECT_EQ(host.slotDraws[0].first, Mesh(0));
-    EXPECT_EQ(std::memcmp(&host.slotDraws[0].second, &ship.attachMatrices[2], sizeof(Mat4)), 0);
+    EXPECT_EQ(std::memcmp(&host.slotDraws[0].second, &ship.previewAttachMatrices[2], sizeof(Mat4)), 0);
     EXPECT_EQ(host.slotDraws[1].first, Mesh(1));
-    EXPECT_EQ(std::memcmp(&host.slotDraws[1].second, &ship.attachMatrices[0], sizeof(Mat4)), 0);
+    EXPECT_EQ(std::memcmp(&host.slotDraws[1].second, &ship.previewAttachMatrices[0], sizeof(Mat4)), 0);
     // The matrices are the preview's: the model's point moved by the preview's world.
     const Mat4 expected = MatMultiply(ship.attachSource[2], ship.previewWorld);
     EXPECT_EQ(std::memcmp(&host.slotDraws[0].second, &expected, sizeof(Mat4)), 0);
@@ -114,7 +114,7 @@ TEST(PlayerShipEffectSlots, TheCraftOwnsASkillEffectListAndNoCockpitOverlayAtFir
 {
     CPlayerShip ship;
     ASSERT_NE(ship.skillEffects, nullptr);
-    EXPECT_EQ(ship.skillEffects->owner, nullptr);
+    EXPECT_EQ(ship.skillEffects->owner, &ship) << "the craft's skill list is its own, as every unit's";
     EXPECT_TRUE(ship.skillEffects->entries.empty());
     EXPECT_EQ(ship.cockpitOverlay, 0);
     const Mat4 identity = MatIdentity();

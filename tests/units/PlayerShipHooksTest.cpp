@@ -207,7 +207,7 @@ TEST(PlayerShipHooks, TheModelSetFollowsTheCraftAndGivesItsPoseTime)
     auto* set = new CBodyConditionEffectSet();
     ASSERT_EQ(set->LoadEntry(entry.data(), entry.size()), 1);
     set->animationMask = 0x80;
-    f.ship.modelEffects = set;
+    f.ship.effectSet = set;
 
     f.ship.SetModelBodyBits(0x80, 0, 1);
     EXPECT_EQ(set->mask & 0x80, 0x80u) << "the set takes the craft's bits";
@@ -235,7 +235,7 @@ TEST(PlayerShipHooks, TheModelSetFollowsTheCraftAndGivesItsPoseTime)
 
     // The delete step frees the set.
     f.ship.DeleteDeviceObjects();
-    EXPECT_EQ(f.ship.modelEffects, nullptr);
+    EXPECT_EQ(f.ship.effectSet, nullptr);
     f.ship.SyncPoseTime();
     EXPECT_FLOAT_EQ(f.ship.poseTime, 0.0f);
 }

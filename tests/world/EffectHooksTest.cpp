@@ -75,7 +75,7 @@ TEST(EffectHooks, UnitsAnswerTheirKindAlphaAndShownState)
         EXPECT_FALSE(hooks.ownItemAt(0));
         const OwnCraftEffectSets sets = gameapp::ownCraftEffectSets();
         EXPECT_EQ(sets.alpha, 120);
-        EXPECT_EQ(sets.body, ship.modelEffects);
+        EXPECT_EQ(sets.body, ship.effectSet);
         EXPECT_FALSE(sets.characterMode);
     }
     EXPECT_FALSE(hooks.ownItemAt(0)) << "no own craft";

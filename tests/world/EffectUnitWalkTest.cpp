@@ -122,7 +122,7 @@ TEST(EffectUnitWalk, TheOwnCraftHandsOverItsSkillListAndItsCursorAsTheAimPoint)
     // The stand-in on the craft's pose owns the craft's skill list, so effects it owns reach
     // the list and the list's sets sit on the craft.
     EXPECT_EQ(ship.skillEffects->owner, own);
-    EXPECT_EQ(own->skillEffects, ship.skillEffects.get());
+    EXPECT_EQ(own->skillEffects, ship.skillEffects);
     ship.mouseX = 12;
     gameapp::BindOwnCraftEffectContext(app);
     EXPECT_EQ(g_effectContext.aimPointX, 12.0f) << "bound every frame";
@@ -130,7 +130,7 @@ TEST(EffectUnitWalk, TheOwnCraftHandsOverItsSkillListAndItsCursorAsTheAimPoint)
     CBodyConditionEffectSet* skillSet = new CBodyConditionEffectSet;
     ship.skillEffects->entries.push_back({7010120, skillSet});
     const OwnCraftEffectSets sets = gameapp::ownCraftEffectSets();
-    EXPECT_EQ(sets.skills, ship.skillEffects.get());
+    EXPECT_EQ(sets.skills, ship.skillEffects);
     EXPECT_TRUE(sets.weapons.empty()) << "weapons show through their mounts, walked with the effect root";
     // Walked after the body set: a translucent craft's pairs show the skill set.
     ship.opacity = 200;

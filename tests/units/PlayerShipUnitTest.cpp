@@ -1,0 +1,251 @@
+// The own craft as a unit: its model and the model's effect set come from the gear model
+// of its unit kind and armour, its equipment becomes mount objects in the effect list
+// (made and ended through the item store's host calls), and its flight's body condition
+// runs through the unit base: engine mount, booster effect and the cruise and booster
+// sounds. The model sets come from an object-info archive written here.
+#include "core/ArchiveWriter.h"
+#include "core/GameRules.h"
+#include "gamedata/InfoRecords.h"
+#include "tests/units/OwnCraftTestHost.h"
+#include "units/PlayerShip.h"
+#include "world/EffectManager.h"
+#include "world/EffectObject.h"
+#include "world/ObjectInfoFormat.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <string>
+#include <type_traits>
+#include <vector>
+
+namespace {
+
+class MountWorld : public IUnitWorld {
+public:
+    CNodeBase* EffectRoot() override { return &root; }
+    bool IsCharacterMode() override { return false; }
+    void EndOwnedEffect(CNodeBase* owner, uint32_t number) override { ended.push_back({owner, number}); }
+    void SetSceneEffectCondition(uint32_t number, BodyConditionMask mask) override
+    {
+        sceneConditions.push_back({number, mask});
+    }
+
+    CNodeBase root;
+    std::vector<std::pair<CNodeBase*, uint32_t>> ended;
+    std::vector<std::pair<uint32_t, BodyConditionMask>> sceneConditions;
+};
+
+class SoundHost : public RecordingCraftHost {
+public:
+    void StopSound(int number) override { stopped.push_back(number); }
+    std::vector<int> stopped;
+};
+
+// One condition (with one effect) for every single bit.
+std::vector<uint8_t> EveryBitEntry()
+{
+    CObjectInfoEntryWriter w;
+    const float zero[3] = {0, 0, 0};
+    for (int i = 0; i < 64; ++i) {
+        w.AddCondition(1ull << i);
+        w.AddEffect(0, "01000001.eff", zero, zero);
+    }
+    return w.Build();
+}
+
+ItemInfo Item(uint32_t number, uint8_t kind)
+{
+    ItemInfo item = {};
+    item.itemNumber = number;
+    item.kind = kind;
+    item.modelNumber = number;
+    return item;
+}
+
+constexpr uint32_t kArmour = 7010010, kEngine = 7020010, kRadar = 7050010, kPrimary = 7000010;
+constexpr uint16_t kBGear = 0x0001, kMGear = 0x0010;
+
+class PlayerShipUnit : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        const std::vector<uint8_t> entry = EveryBitEntry();
+        CArchiveWriter archive;
+        for (uint32_t model : {GetUnitModelNumber(0, 0, kBGear, 0), GetUnitModelNumber(0, kArmour, kBGear, 0),
+                               GetUnitModelNumber(0, 0, kMGear, 0), kEngine, kRadar + 500000}) {
+            char name[16];
+            std::snprintf(name, sizeof(name), "%08u", model);
+            ASSERT_TRUE(archive.AddEntry(name, entry.data(), entry.size()));
+        }
+        path_ = ::testing::TempDir() + "craft-unit-model.inf";
+        ASSERT_TRUE(archive.WriteFile(path_));
+        ASSERT_TRUE(manager_.LoadObjectInfo(path_.c_str()));
+        CUnitObject::world = &world_;
+        ship_.host = &host_;
+        ship_.character.unitKind = kBGear;
+    }
+    void TearDown() override
+    {
+        ship_.host = nullptr;
+        CUnitObject::world = nullptr;
+        std::remove(path_.c_str());
+    }
+
+    int LiveMountsInRoot() const
+    {
+        int n = 0;
+        for (CNodeBase* node = world_.root.firstChild; node != nullptr; node = node->next)
+            if (node->alive && dynamic_cast<CEffectObject*>(node) != nullptr && node->parent == &ship_)
+                ++n;
+        return n;
+    }
+
+    CEffectManager manager_;
+    MountWorld world_;
+    SoundHost host_;
+    CPlayerShip ship_;
+    std::string path_;
+};
+
+TEST_F(PlayerShipUnit, TheCraftIsAUnitWhoseModelIsTheGearModelOfItsKindAndArmour)
+{
+    static_assert(std::is_base_of<CUnitObject, CPlayerShip>::value, "the craft is a unit");
+    CNodeBase* node = &ship_;
+    ASSERT_EQ(dynamic_cast<CUnitObject*>(node), &ship_);
+    EXPECT_EQ(ship_.unitType, 1);
+    EXPECT_EQ(ship_.skillEffects->owner, &ship_);
+
+    // Bare B-Gear: the far gear model, its set reset to the record's body condition.
+    ship_.character.bodyCondition[0] = 0x100;
+    ship_.RefreshEquipmentModels();
+    EXPECT_EQ(ship_.modelNumber, int32_t(GetUnitModelNumber(0, 0, kBGear, 0)));
+    EXPECT_EQ(ship_.craftModel, ship_.modelNumber) << "the craft is drawn with the gear model";
+    ASSERT_NE(ship_.effectSet, nullptr) << "the model brings its effect set";
+    EXPECT_EQ(ship_.effectSet->mask, BodyConditionMask(0x100));
+    EXPECT_EQ(ship_.effectSet->animationMask, MakeMask(0x7DC, 0x3400));
+
+    // Armour: the armoured gear model, not the armour item's own number.
+    host_.Wear(kEquipArmour, Item(kArmour, 16));
+    ship_.RefreshEquipmentModels();
+    EXPECT_EQ(ship_.craftModel, int32_t(GetUnitModelNumber(0, kArmour, kBGear, 0)));
+    EXPECT_NE(ship_.craftModel, int32_t(kArmour));
+    ASSERT_NE(ship_.effectSet, nullptr);
+    const CBodyConditionEffectSet* armoured = ship_.effectSet;
+
+    // The same model again keeps its set; another gear kind loads its own.
+    ship_.ApplyArmourModel();
+    EXPECT_EQ(ship_.effectSet, armoured);
+    host_.TakeOff(kEquipArmour);
+    ship_.character.unitKind = kMGear;
+    ship_.ApplyArmourModel();
+    EXPECT_EQ(ship_.craftModel, int32_t(GetUnitModelNumber(0, 0, kMGear, 0)));
+    ASSERT_NE(ship_.effectSet, nullptr);
+    EXPECT_NE(ship_.effectSet, armoured);
+
+    // A model without an entry leaves the craft without a set: every condition does nothing.
+    host_.Wear(kEquipArmour, Item(7010020, 16));
+    ship_.ApplyArmourModel();
+    EXPECT_EQ(ship_.effectSet, nullptr);
+    EXPECT_EQ(ship_.GetBodyCondition(), 0u);
+}
+
+TEST_F(PlayerShipUnit, TheEquipmentBecomesMountObjectsInTheEffectListAndEndsWithTheRefresh)
+{
+    host_.Wear(kEquipRadar, Item(kRadar, 25));
+    host_.Wear(kEquipEngine, Item(kEngine, 17));
+    host_.Wear(kEquipPrimary, Item(kPrimary, 0));
+    ship_.RefreshEquipmentModels();
+    ASSERT_NE(ship_.Mount(kMountRadar), nullptr);
+    EXPECT_EQ(ship_.Mount(kMountRadar)->effectNumber, int32_t(kRadar + 500000));
+    ASSERT_NE(ship_.Mount(kMountEngine), nullptr);
+    EXPECT_EQ(ship_.Mount(kMountEngine)->effectNumber, int32_t(kEngine));
+    ASSERT_NE(ship_.Mount(kMountPrimary, 0), nullptr);
+    EXPECT_EQ(ship_.Mount(kMountPrimary, 0)->effectNumber, int32_t(kPrimary + 100000));
+    EXPECT_EQ(ship_.Mount(kMountPrimary, 1)->effectNumber, int32_t(kPrimary + 100001));
+    EXPECT_EQ(LiveMountsInRoot(), 4) << "the mounts live in the effect list, attached to the craft";
+
+    // The store's radar and accessory calls: remove, then create.
+    CEffectObject* radar = ship_.Mount(kMountRadar);
+    EXPECT_EQ(ship_.RemoveMount(kMountRadar), radar);
+    EXPECT_EQ(radar->alive, 0) << "ended, for the effect list to delete";
+    ship_.CreateMountEffects(kMountAccessory6, 7090010, 0);
+    ASSERT_NE(ship_.Mount(kMountAccessory6), nullptr);
+    EXPECT_EQ(ship_.Mount(kMountAccessory6)->effectNumber, 7090010);
+
+    // In character mode only the accessories are built.
+    host_.characterMode = true;
+    host_.Wear(kEquipAccessory7, Item(7090010, 31));
+    ship_.RefreshEquipmentModels();
+    EXPECT_EQ(ship_.Mount(kMountRadar), nullptr);
+    EXPECT_EQ(ship_.Mount(kMountEngine), nullptr);
+    EXPECT_EQ(ship_.Mount(kMountPrimary), nullptr);
+    EXPECT_NE(ship_.Mount(kMountAccessory6), nullptr);
+    EXPECT_EQ(LiveMountsInRoot(), 1);
+
+    // The device's delete step ends every mount.
+    ship_.DeleteDeviceObjects();
+    EXPECT_EQ(LiveMountsInRoot(), 0);
+}
+
+TEST_F(PlayerShipUnit, TheThrottleRunsThroughTheUnitBaseWithItsSoundsEngineMountAndBoosterEffect)
+{
+    host_.Wear(kEquipEngine, Item(kEngine, 17));
+    ship_.RefreshEquipmentModels();
+    ASSERT_NE(ship_.effectSet, nullptr);
+    CEffectObject* engine = ship_.Mount(kMountEngine);
+    ASSERT_NE(engine, nullptr);
+
+    // Cruise on a B-Gear: its own cruise sound 362; the engine mount shows the cruise bit.
+    ship_.throttleMode = 1;
+    ship_.SyncThrottleCondition();
+    EXPECT_EQ(ship_.effectSet->mask & 0x100, 0x100u) << "the model shows the cruise";
+    EXPECT_EQ(host_.sounds, (std::vector<int>{362}));
+    EXPECT_EQ(engine->mask & 0x100, 0x100u) << "the engine mount burns with the throttle";
+
+    // The booster: the model shows 0x200, no cruise sound is started again.
+    host_.sounds.clear();
+    ship_.OnBodyConditionChanged(0x200);
+    EXPECT_EQ(ship_.effectSet->mask & 0x200, 0x200u);
+    EXPECT_TRUE(std::find(host_.sounds.begin(), host_.sounds.end(), 362) == host_.sounds.end());
+
+    // Its run-out: the booster bit leaves the model, the scene's booster effect fades (0x4),
+    // and the run-out sound 363 of a B-Gear plays.
+    host_.sounds.clear();
+    world_.sceneConditions.clear();
+    ship_.OnBodyConditionChanged(0);
+    EXPECT_EQ(ship_.effectSet->mask & 0x200, 0u);
+    EXPECT_EQ(ship_.effectSet->mask & 0x400, 0x400u);
+    ASSERT_EQ(world_.sceneConditions.size(), 1u);
+    EXPECT_EQ(world_.sceneConditions[0].first, 1100012u);
+    EXPECT_EQ(world_.sceneConditions[0].second, BodyConditionMask(0x4));
+    EXPECT_NE(std::find(host_.sounds.begin(), host_.sounds.end(), 363), host_.sounds.end());
+
+    // Landed: no throttle bit, every flight sound stops and the gear effect ends.
+    host_.stopped.clear();
+    world_.ended.clear();
+    ship_.throttleMode = -2;
+    ship_.bodyCondition = 0;
+    ship_.ShowBodyCondition();
+    EXPECT_EQ(host_.stopped, (std::vector<int>{364, 361, 362, 361}));
+    ASSERT_EQ(world_.ended.size(), 1u);
+    EXPECT_EQ(world_.ended[0].first, &ship_);
+    EXPECT_EQ(world_.ended[0].second, GetGearEffectNumber(kBGear));
+}
+
+TEST_F(PlayerShipUnit, AnMGearCruisesAndRunsOutWithItsOwnSounds)
+{
+    ship_.character.unitKind = kMGear;
+    ship_.RefreshEquipmentModels();
+    ASSERT_NE(ship_.effectSet, nullptr);
+    ship_.throttleMode = 1;
+    ship_.SyncThrottleCondition();
+    EXPECT_EQ(host_.sounds, (std::vector<int>{364}));
+    host_.sounds.clear();
+    ship_.bodyCondition = 0x400;
+    ship_.ShowBodyCondition();
+    EXPECT_EQ(host_.sounds, (std::vector<int>{364, 365}));
+}
+
+}  // namespace
