@@ -79,7 +79,7 @@ TEST_F(SampleGameData, StandinFileHoldsEveryServerRecord) {
     EXPECT_EQ(sentinel->maxHp, 9000);
     EXPECT_EQ(sentinel->classCode, 12);
     EXPECT_FLOAT_EQ(sentinel->scale, 2.0f);
-    EXPECT_EQ(sentinel->modelNumber, 12001100u);
+    EXPECT_EQ(sentinel->modelNumber, 14001100u);
     const RareItemInfo* heavy = f.cache->GetRareItemInfo(102);
     ASSERT_NE(heavy, nullptr);
     EXPECT_EQ(heavy->optionCodes[1], 75);

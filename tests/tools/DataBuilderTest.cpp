@@ -208,7 +208,14 @@ TEST_F(DataBuilderTest, SampleWritesTheEffectDefinitions)
         EXPECT_EQ(0, words[1]) << e.name;
         EXPECT_EQ(e.kind, words[2]) << e.name;
     }
-    EXPECT_EQ(20, archive.GetEntryCount());
+    // The markers of the units' conditions: mesh definitions without a mesh.
+    for (const char* marker : {"00000000", "00000001", "00000002", "00000003", "01000002", "01000004", "01000008",
+                               "01000040", "01000080", "01000100", "01000200", "01000400", "01001000"}) {
+        CGameDataEntry* entry = archive.Find(marker);
+        ASSERT_NE(nullptr, entry) << marker;
+        EXPECT_EQ(184u, entry->size) << marker;
+    }
+    EXPECT_EQ(20 + 13, archive.GetEntryCount());
 
     // A colour pulse turns only when all four components are full or all four empty: every
     // definition that bounces (count not 0) changes all four at one rate, else it would stop
@@ -385,7 +392,7 @@ TEST_F(DataBuilderTest, SampleWritesABodyConditionListForEveryUnitModel)
     ASSERT_EQ(1, info.SetFile((m_dir / "out" / "Res-Eff" / "objectInfo.inf").string().c_str(), 0, nullptr, 0, 1));
     // The near, bare B-Gear in both variants, an armoured gear, and a monster model.
     const uint32_t models[] = {GetUnitModelNumber(0, 0, 1, 0), GetUnitModelNumber(2, 0, 1, 0),
-                               GetUnitModelNumber(2, 7010020, 16, 0), 12000200};
+                               GetUnitModelNumber(2, 7010020, 16, 0), 14000200};
     for (uint32_t model : models) {
         char name[16];
         std::snprintf(name, sizeof(name), "%08u", model);
@@ -420,7 +427,7 @@ TEST_F(DataBuilderTest, SampleWritesABodyConditionListForEveryUnitModel)
         return names;
     };
     for (uint64_t key : {0x8ull, 0x1000ull}) {
-        const auto burst = effectsOf("12000100", key);
+        const auto burst = effectsOf("14000100", key);
         EXPECT_NE(std::find(burst.begin(), burst.end(), "06500003.eff:2"), burst.end()) << key;
         EXPECT_NE(std::find(burst.begin(), burst.end(), "06500002.eff:0"), burst.end()) << key;
     }
@@ -550,4 +557,120 @@ TEST_F(DataBuilderTest, SampleWritesTheSplashPictures)
         EXPECT_EQ(p.colour, pixels[10 * w + 10]) << p.name;
     }
     EXPECT_EQ(3, steff.GetEntryCount());
+}
+
+namespace {
+
+// The rows of a sample CSV (comments and blank lines skipped), split at commas.
+std::vector<std::vector<std::string>> CsvRows(const std::string& path)
+{
+    std::vector<std::vector<std::string>> rows;
+    std::istringstream lines(ReadText(path));
+    std::string line;
+    while (std::getline(lines, line)) {
+        if (line.empty() || line[0] == '#')
+            continue;
+        std::vector<std::string> row;
+        std::istringstream cells(line);
+        std::string cell;
+        while (std::getline(cells, cell, ','))
+            row.push_back(cell);
+        rows.push_back(row);
+    }
+    return rows;
+}
+
+}  // namespace
+
+TEST_F(DataBuilderTest, SampleGivesEveryUnitModelAMeshAndEverySelectedEffectADefinition)
+{
+    ASSERT_EQ(0, Run("sample out"));
+    const fs::path out = m_dir / "out";
+    // The gear models of every gear kind in both variants, bare and with each sample armour,
+    // and the monsters' models, which share no number with a gear.
+    std::vector<uint32_t> armours = {0};
+    for (const auto& item : CsvRows(m_source + "/data/sample/gamedata/items.csv"))
+        if (item.size() > 1 && std::atoi(item[1].c_str()) == 16)
+            armours.push_back(uint32_t(std::strtoul(item[0].c_str(), nullptr, 10)));
+    ASSERT_GE(armours.size(), 3u) << "the sample has armours";
+    std::set<uint32_t> gears;
+    for (uint16_t kind : {uint16_t(1), uint16_t(16), uint16_t(256), uint16_t(4096)})
+        for (int variant : {0, 2})
+            for (uint32_t armour : armours)
+                gears.insert(GetUnitModelNumber(variant, armour, kind, 0));
+    std::set<uint32_t> monsters;
+    for (const auto& monster : CsvRows(m_source + "/data/sample/gamedata/monsters.csv"))
+        monsters.insert(uint32_t(std::strtoul(monster.at(8).c_str(), nullptr, 10)));
+    ASSERT_FALSE(monsters.empty());
+    for (uint32_t model : monsters)
+        EXPECT_EQ(0u, gears.count(model)) << model << " is both a monster's and a gear's model";
+    std::set<uint32_t> models = gears;
+    models.insert(monsters.begin(), monsters.end());
+    for (uint32_t model : models) {
+        char name[32];
+        std::snprintf(name, sizeof(name), "%08u.obj", model);
+        CGameData mesh;
+        ASSERT_EQ(1, mesh.SetFile((out / "Res-Obj" / name).string().c_str(), 0, nullptr, 0, 1)) << name;
+        CGameDataEntry* x = mesh.GetFirstEntry();
+        ASSERT_NE(nullptr, x) << name;
+        ASSERT_GT(x->size, 16u) << name;
+        EXPECT_EQ(0, std::memcmp(x->data, "xof ", 4)) << name;
+    }
+
+    // Every effect name that any set selects has its definition (by its first eight
+    // characters, the definition's entry name).
+    CGameData info, definitions;
+    ASSERT_EQ(1, info.SetFile((out / "Res-Eff" / "objectInfo.inf").string().c_str(), 0, nullptr, 0, 1));
+    ASSERT_EQ(1, definitions.SetFile((out / "Res-Eff" / "effectInfo.inf").string().c_str(), 0, nullptr, 0, 1));
+    int selected = 0;
+    for (CGameDataEntry* e = info.GetFirstEntry(); e != nullptr; e = info.GetNextEntry()) {
+        ObjectInfoEntry entry;
+        ASSERT_TRUE(ReadObjectInfoEntry(e->data, e->size, &entry)) << e->name;
+        for (const ObjectInfoCondition& c : entry.conditions)
+            for (const BodyConditionEffectRecord& r : c.effects) {
+                const std::string effect(r.name, strnlen(r.name, sizeof r.name));
+                EXPECT_NE(nullptr, definitions.Find(effect.substr(0, 8).c_str()))
+                    << "set " << e->name << " selects " << effect;
+                ++selected;
+            }
+    }
+    EXPECT_GT(selected, 0);
+    // The armoured set the client draws a sample pilot with selects its condition markers.
+    char armoured[16];
+    std::snprintf(armoured, sizeof(armoured), "%08u", GetUnitModelNumber(0, 7010010, 1, 0));
+    EXPECT_NE(nullptr, info.Find(armoured));
+    EXPECT_NE(nullptr, definitions.Find("01000002"));
+}
+
+TEST_F(DataBuilderTest, SampleRefusesASetWhoseNamesSelectNothing)
+{
+    // A copy of the sample's sources whose body conditions name an effect nobody defines.
+    const fs::path source = m_dir / "source";
+    fs::create_directories(source);
+    fs::copy(fs::path(m_source) / "data", source / "data", fs::copy_options::recursive);
+    {
+        std::ofstream rows(source / "data" / "sample" / "objinfo.csv", std::ios::app);
+        rows << "10000,0,0,0,0,1,,01999999.eff\n";
+    }
+    const fs::path errors = m_dir / "stderr.txt";
+    const std::string command = "cd '" + m_dir.string() + "' && '" + m_tool + "' sample --source '" +
+                                source.string() + "' out > /dev/null 2> '" + errors.string() + "'";
+    const int status = std::system(command.c_str());
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(1, WEXITSTATUS(status));
+    const std::string text = ReadText(errors);
+    EXPECT_NE(std::string::npos, text.find("selects \"01999999.eff\", which effectInfo.txt does not define")) << text;
+    EXPECT_NE(std::string::npos, text.find("objectInfo.inf: set ")) << "the error names the set: " << text;
+    EXPECT_FALSE(fs::exists(m_dir / "out" / "Res-Eff" / "effectInfo.inf")) << "nothing after the refused set";
+
+    // The same copy with the name defined builds.
+    {
+        std::ofstream definitions(source / "data" / "sample" / "effects" / "effectInfo.txt", std::ios::app);
+        definitions << "\n[01999999]\nkind = mesh\nname = extra\n";
+    }
+    const std::string again = "cd '" + m_dir.string() + "' && '" + m_tool + "' sample --source '" +
+                              source.string() + "' out2 > /dev/null 2> /dev/null";
+    const int built = std::system(again.c_str());
+    ASSERT_TRUE(WIFEXITED(built));
+    EXPECT_EQ(0, WEXITSTATUS(built));
 }

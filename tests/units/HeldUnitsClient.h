@@ -29,7 +29,7 @@ namespace mw = modelwriter;
 
 constexpr int kWidth = 800, kHeight = 600;
 constexpr int32_t kPilotModel = 10000100;    // a B-Gear pilot's craft model
-constexpr int32_t kMonsterModel = 12000100;  // the scout drone's model
+constexpr int32_t kMonsterModel = 14000100;  // the scout drone's model
 constexpr uint16_t kPilot = 60, kMonster = 10001;
 
 inline std::string Unix(const std::string& relative) { return TestEnv("YVEX_BINARY_DIR") + "/units/" + relative; }

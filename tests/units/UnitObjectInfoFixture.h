@@ -16,7 +16,7 @@
 namespace unit_info_fixture {
 
 const uint32_t kMonsterNumber = 2000100;
-const uint32_t kMonsterModel = 12000100;
+const uint32_t kMonsterModel = 14000100;
 
 // An entry with one effect for each body-condition bit.
 inline std::vector<uint8_t> EveryBitEntry()

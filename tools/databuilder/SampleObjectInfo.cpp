@@ -4,7 +4,9 @@
 // conditions of data/sample/objinfo.csv — plus the effects of
 // data/sample/effects/objinfo-effects.csv (the monsters' burst, the engines' flames and
 // exhaust ribbons, the free effect objects and the mounted weapons, whose entries hold only
-// those).
+// those). Every effect name a set selects must have its definition in
+// data/sample/effects/effectInfo.txt: a set that names an effect without one would show
+// nothing for it, so the builder refuses it.
 #include "tools/databuilder/SampleRegistry.h"
 
 #include "core/GameRules.h"
@@ -12,6 +14,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <map>
 #include <set>
 #include <sstream>
@@ -37,6 +40,42 @@ void AddExtras(CObjectInfoEntryWriter& writer, const std::vector<ExtraEffect>& e
             writer.AddEffect(e.kind, e.name.c_str(), e.position, ahead);
             writer.SetLastEffectFollow(e.follow);
         }
+}
+
+// The names of the effect definitions (each "[NNNNNNNN]" section); an effect name picks
+// its definition by its first eight characters.
+bool ReadDefinedEffects(const SampleContext& ctx, std::set<std::string>* out)
+{
+    std::string source;
+    if (!ctx.ReadSource("data/sample/effects/effectInfo.txt", &source))
+        return false;
+    std::istringstream lines(source);
+    std::string line;
+    while (std::getline(lines, line)) {
+        const size_t close = line.find(']');
+        if (line.size() > 2 && line[0] == '[' && close != std::string::npos)
+            out->insert(line.substr(1, close - 1));
+    }
+    return true;
+}
+
+// Fails with the set and the first name it selects that nothing defines.
+bool CheckSelectedEffects(const SampleContext& ctx, uint32_t model, const std::vector<uint8_t>& entry,
+                          const std::set<std::string>& defined)
+{
+    ObjectInfoEntry read;
+    char set[16];
+    std::snprintf(set, sizeof(set), "%08u", model);
+    if (!ReadObjectInfoEntry(entry.data(), entry.size(), &read))
+        return ctx.Fail(std::string("objectInfo.inf: set ") + set + " cannot be read back");
+    for (const ObjectInfoCondition& condition : read.conditions)
+        for (const auto& effect : condition.effects) {
+            const std::string name(effect.name, strnlen(effect.name, sizeof effect.name));
+            if (defined.count(name.substr(0, 8)) == 0)
+                return ctx.Fail(std::string("objectInfo.inf: set ") + set + " selects \"" + name +
+                                "\", which effectInfo.txt does not define");
+        }
+    return true;
 }
 
 bool BuildEntry(const SampleContext& ctx, const std::vector<Row>& conditions, const std::vector<ExtraEffect>& extras,
@@ -118,7 +157,8 @@ bool WriteObjectInfo(const SampleContext& ctx)
         models.insert(uint32_t(std::strtoul(monster[8].c_str(), nullptr, 10)));
 
     std::map<std::string, std::vector<ExtraEffect>> extras;
-    if (!ReadExtras(ctx, &extras))
+    std::set<std::string> defined;
+    if (!ReadExtras(ctx, &extras) || !ReadDefinedEffects(ctx, &defined))
         return false;
     std::set<uint32_t> monsterModels;
     for (const Row& monster : monsters)
@@ -141,7 +181,8 @@ bool WriteObjectInfo(const SampleContext& ctx)
         if (own != extras.end())
             added.insert(added.end(), own->second.begin(), own->second.end());
         std::vector<uint8_t> entry;
-        if (!BuildEntry(ctx, entryModel.second ? conditions : std::vector<Row>(), added, &entry))
+        if (!BuildEntry(ctx, entryModel.second ? conditions : std::vector<Row>(), added, &entry) ||
+            !CheckSelectedEffects(ctx, model, entry, defined))
             return false;
         char name[16];
         std::snprintf(name, sizeof(name), "%08u", model);
