@@ -4,6 +4,19 @@
 #include "gamedata/ItemInstance.h"
 #include "gamedata/ItemStore.h"
 #include "units/PlayerShip.h"
+#include "world/EffectObject.h"
+
+// A new engine mount shows the throttle the craft shows already (the unit base's engine
+// mask: dead or dying 0x4, else the flight bits), not only from the next change on.
+static void ShowEngineBits(CEffectObject* engine, uint64_t bodyCondition)
+{
+    if (engine == nullptr)
+        return;
+    const uint32_t low = static_cast<uint32_t>(bodyCondition), high = static_cast<uint32_t>(bodyCondition >> 32);
+    const BodyConditionMask mask = (low & (0x8 | 0x1000)) != 0 ? MakeMask(0x4, 0) : MakeMask(low & 0x7C4, high & 0x3C00);
+    if (mask != 0)
+        engine->RestartBodyCondition(mask);
+}
 
 void CPlayerShip::ApplyEngineItem(CItemInstance* engine, int32_t count)
 {
@@ -27,8 +40,10 @@ void CPlayerShip::ApplyEngineItem(const ItemInfo* engine, int32_t boosterStart)
     }
     // The engine shows as the engine mount (a bare object shows none).
     RemoveMount(kMountEngine);
-    if (unitType != 0)
+    if (unitType != 0) {
         CreateMountEffects(kMountEngine, static_cast<int32_t>(engine->modelNumber), 0);
+        ShowEngineBits(Mount(kMountEngine), bodyCondition);
+    }
     speed = 0.0f;
     engineCruiseBase = engine->maxValue;
     engineBoostBase = static_cast<float>(engine->range);
@@ -76,8 +91,10 @@ void CPlayerShip::RefreshEquipmentModels()
         MountSecondaryWeapon(EquippedRecord(kEquipSecondary));
         if (const ItemInfo* radar = EquippedRecord(kEquipRadar))
             CreateMountEffects(kMountRadar, static_cast<int32_t>(radar->modelNumber) + 500000, 0);
-        if (const ItemInfo* engine = EquippedRecord(kEquipEngine))
+        if (const ItemInfo* engine = EquippedRecord(kEquipEngine)) {
             CreateMountEffects(kMountEngine, static_cast<int32_t>(engine->modelNumber), 0);
+            ShowEngineBits(Mount(kMountEngine), bodyCondition);
+        }
     }
     const struct {
         int position;

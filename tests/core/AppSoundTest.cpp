@@ -93,9 +93,9 @@ protected:
 TEST_F(AppSound, TheCraftHearsNearSoundsAroundItAndNotThoseFarAway)
 {
     // The craft at (1000, 50, -300) facing +x: its right-hand side is -z.
-    Set(app_.ship->position, 1000, 50, -300);
-    Set(app_.ship->direction, 1, 0, 0);
-    Set(app_.ship->up, 0, 1, 0);
+    Set(app_.ship->position.data(), 1000, 50, -300);
+    Set(app_.ship->direction.data(), 1, 0, 0);
+    Set(app_.ship->up.data(), 0, 1, 0);
 
     const SoundStats distant = Play(1000, 50, -300 - 2000);
     EXPECT_EQ(0u, distant.activeFrames) << "2,000 units away is not played";
@@ -120,7 +120,7 @@ TEST_F(AppSound, WhileWalkingTheAvatarIsTheListener)
 {
     // The craft stays parked far away; the avatar stands at the origin facing +z, so its
     // right-hand side is +x.
-    Set(app_.ship->position, 5000, 0, 5000);
+    Set(app_.ship->position.data(), 5000, 0, 5000);
     Set(app_.avatar->position, 0, 0, 0);
     Set(app_.avatar->direction, 0, 0, 1);
     Set(app_.avatar->up, 0, 1, 0);

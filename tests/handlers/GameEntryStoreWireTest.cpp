@@ -8,6 +8,7 @@
 #include <cstring>
 #include <vector>
 
+#include "core/GameRules.h"
 #include "core/GameAppHandlerHost.h"
 #include "core/GameAppSelectScreen.h"
 #include "gamedata/CriticalSectionInfoLock.h"
@@ -80,7 +81,8 @@ TEST(GameEntryStoreWire, TheStoreListEquipsTheCraftBeforeItEntersTheField)
         EXPECT_EQ(app.ship->engineCruiseBase, engine->maxValue);
         EXPECT_EQ(app.ship->engineBoostBase, float(engine->range));
         EXPECT_EQ(app.ship->engineMinSpeed, engine->minValue);
-        EXPECT_EQ(app.ship->modelNumber, 7010010u);
+        EXPECT_EQ(app.ship->modelNumber, int32_t(GetUnitModelNumber(0, 7010010, app.ship->character.unitKind, 0)))
+            << "the gear model of the worn armour";
         ASSERT_NE(app.ship->radarItem, nullptr);
         EXPECT_EQ(app.ship->radarItem->itemNumber, 7050010u);
         // Then the game-start answer placed it.

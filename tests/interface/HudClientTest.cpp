@@ -11,6 +11,7 @@
 #include "tests/support/Xdotool.h"
 
 #include "core/GameApp.h"
+#include "core/GameRules.h"
 #include "core/GameData.h"
 #include "frontend/LoadingScreen.h"
 #include "frontend/TutorialManager.h"
@@ -68,7 +69,7 @@ public:
     void Frame()
     {
         if (held)
-            std::memcpy(app.ship->position, holdAt, sizeof holdAt);
+            std::memcpy(app.ship->position.data(), holdAt, sizeof holdAt);
         app.elapsedTime = kStep;
         app.previousElapsed = kStep;
         app.FrameMove();
@@ -95,7 +96,7 @@ public:
     {
         if (!EnterGame(why))
             return false;
-        std::memcpy(holdAt, app.ship->position, sizeof holdAt);
+        std::memcpy(holdAt, app.ship->position.data(), sizeof holdAt);
         holdAt[1] = app.ship->GroundHeightAt(Vec3(holdAt[0], holdAt[1], holdAt[2])) + 60.0f;
         held = true;
         // The game entry fades in from black: the HUD is judged once the fade is over.
@@ -433,7 +434,8 @@ TEST(HudClient, TheEnteredGameShowsTheHudShellAndRealInputReachesIt)
         const CItemInstance* armour = app.ship->itemStore->ItemAtPosition(5);
         ASSERT_NE(nullptr, armour) << "the stand-in's character wears an armour";
         const uint32_t other = armour->itemNumber == 7010010 ? 7010020 : 7010010;
-        const uint32_t wornModel = app.ship->modelNumber;
+        const int32_t wornModel = app.ship->modelNumber;
+        const int32_t otherModel = int32_t(GetUnitModelNumber(0, other, app.ship->character.unitKind, 0));
         ASSERT_TRUE(client.FrameUntil(
             [&] {
                 hud.PreviewItem(other, -1);
@@ -442,11 +444,11 @@ TEST(HudClient, TheEnteredGameShowsTheHudShellAndRealInputReachesIt)
             5000))
             << "the preview of " << other;
         EXPECT_EQ(other, hud.previewItems[5]->itemNumber);
-        EXPECT_EQ(other, app.ship->modelNumber) << "the sample armours' model numbers are their item numbers";
+        EXPECT_EQ(otherModel, app.ship->modelNumber) << "the gear model of the previewed armour";
         EXPECT_EQ(0u, app.ship->colour[0]);
         EXPECT_EQ(armour, app.ship->itemStore->ItemAtPosition(5));
         client.Frame();
-        EXPECT_EQ(other, app.ship->modelNumber) << "no restore without a capture";
+        EXPECT_EQ(otherModel, app.ship->modelNumber) << "no restore without a capture";
 
         // Put back: the worn armour's model and colour return at the next tick.
         const uint32_t value = armour->colourItemNumber % 100;

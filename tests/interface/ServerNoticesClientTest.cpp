@@ -153,7 +153,7 @@ public:
     {
         if (!EnterGame(why))
             return false;
-        std::memcpy(holdAt, app.ship->position, sizeof holdAt);
+        std::memcpy(holdAt, app.ship->position.data(), sizeof holdAt);
         holdAt[1] = app.ship->GroundHeightAt(Vec3(holdAt[0], holdAt[1], holdAt[2])) + 60.0f;
         held = true;
         uint32_t cover = 0;
@@ -200,7 +200,7 @@ protected:
     void BeforeFrame() override
     {
         if (held)
-            std::memcpy(app.ship->position, holdAt, sizeof holdAt);
+            std::memcpy(app.ship->position.data(), holdAt, sizeof holdAt);
     }
 
 private:

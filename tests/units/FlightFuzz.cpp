@@ -164,7 +164,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             break;
         }
         ship.Tick(host.dt);
-        if (!Finite(ship.position, 3) || !Finite(ship.direction, 3) || !Finite(ship.up, 3) ||
+        if (!Finite(ship.position.data(), 3) || !Finite(ship.direction.data(), 3) || !Finite(ship.up.data(), 3) ||
             !std::isfinite(ship.speed) || !std::isfinite(ship.gravitySpeed) || !std::isfinite(ship.turnRate) ||
             !std::isfinite(ship.bankAngle) || !std::isfinite(ship.boosterRemaining) || !FiniteVec(ship.side) ||
             !FiniteVec(ship.nextPosition) || !Finite(ship.worldMatrix, 16))

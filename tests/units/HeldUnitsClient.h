@@ -100,7 +100,7 @@ public:
     {
         if (!ClientTestHarness::EnterGame(why))
             return false;
-        std::memcpy(holdAt, app.ship->position, sizeof holdAt);
+        std::memcpy(holdAt, app.ship->position.data(), sizeof holdAt);
         const Vec3 below(holdAt[0], holdAt[1], holdAt[2]);
         holdAt[1] = app.ship->GroundHeightAt(below) + 60.0f;
         held = hold;
@@ -144,7 +144,7 @@ protected:
         if (!held)
             return;
         CPlayerShip& ship = *app.ship;
-        std::memcpy(ship.position, holdAt, sizeof holdAt);
+        std::memcpy(ship.position.data(), holdAt, sizeof holdAt);
         ship.direction[0] = 0.0f, ship.direction[1] = 0.0f, ship.direction[2] = 1.0f;
         ship.up[0] = 0.0f, ship.up[1] = 1.0f, ship.up[2] = 0.0f;
     }

@@ -46,7 +46,9 @@ namespace mw = modelwriter;
 namespace {
 
 constexpr int kWidth = 800, kHeight = 600;
-constexpr int32_t kArmourModel = 7010010;   // the sample pilot's armour: its craft model
+// The sample pilot's craft: a B-Gear in Light Plating (7010010), drawn with the armoured
+// gear model.
+const int32_t kCraftModel = int32_t(GetUnitModelNumber(0, 7010010, 0x0001, 0));
 
 std::string Unix(const std::string& relative) { return TestEnv("YVEX_BINARY_DIR") + "/units/" + relative; }
 
@@ -66,7 +68,7 @@ bool WriteCraftModel(const std::string& folderWindows)
         return false;
     CreateDirectoryA((folderWindows + "\\Res-Obj").c_str(), nullptr);
     char name[32];
-    std::snprintf(name, sizeof name, "\\Res-Obj\\%08d.obj", kArmourModel);
+    std::snprintf(name, sizeof name, "\\Res-Obj\\%08d.obj", kCraftModel);
     return archive.WriteFile(folderWindows + name);
 }
 
@@ -137,12 +139,15 @@ class Client : public ClientTestHarness {
 public:
     Client() : ClientTestHarness("units") {}
 
-    bool Start(const std::string& name, std::string* why, const char* account = "pilot", bool cityStart = false)
+    // `sampleCraft`: the craft keeps the sample's own model (no test-written one).
+    bool Start(const std::string& name, std::string* why, const char* account = "pilot", bool cityStart = false,
+               bool sampleCraft = false)
     {
         ClientRunSetup setup;
         setup.account = account;
-        setup.standin.prepare = [cityStart](const std::string&, const std::string& folder, std::string* why) {
-            if (WriteCraftModel(folder) && (!cityStart || MoveCharacterToMap(folder, "2001", "1001")))
+        setup.standin.prepare = [cityStart, sampleCraft](const std::string&, const std::string& folder,
+                                                         std::string* why) {
+            if ((sampleCraft || WriteCraftModel(folder)) && (!cityStart || MoveCharacterToMap(folder, "2001", "1001")))
                 return true;
             *why = "the sample folder could not be made";
             return false;
@@ -187,7 +192,7 @@ TEST(OwnCraftClient, FliesAtCruiseSpeedFollowedByTheCameraAndTurnsToTheCursor)
     ASSERT_TRUE(client.Start("craft-flight", &why)) << why;
     ASSERT_TRUE(client.EnterGame(&why)) << why;
     CPlayerShip& ship = *client.app.ship;
-    EXPECT_EQ(ship.craftModel, kArmourModel) << "the worn armour gives the model";
+    EXPECT_EQ(ship.craftModel, kCraftModel) << "the gear model of the worn armour";
     EXPECT_GT(ship.cruiseSpeed, 40.0f) << "the worn engine gives the cruise speed";
 
     // The cursor in the centre: straight on while the craft speeds up. Its own positions
@@ -303,7 +308,7 @@ TEST(OwnCraftClient, InventoryPreviewDrawsTheCraftInItsClipSpaceRegion)
     ASSERT_NE(app.device, nullptr);
     app.AttachOwnCraftHost();
     CPlayerShip& ship = *app.ship;
-    ship.craftModel = kArmourModel;
+    ship.craftModel = kCraftModel;
 
     auto draw = [&] {
         app.device->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, 0xFF000000, 1.0f, 0);
@@ -449,10 +454,60 @@ TEST(OwnCraftClient, AGameThatStartsInACityShowsTheCraft)
     const std::vector<uint32_t> city = client.Capture("craft-city");
     ASSERT_EQ(city.size(), size_t(kWidth) * kHeight);
     int x = 0, y = 0, depth = 0;
-    app.WorldToScreen(app.ship->position, kWidth, kHeight, &x, &y, &depth);
+    app.WorldToScreen(app.ship->position.data(), kWidth, kHeight, &x, &y, &depth);
     ASSERT_TRUE(depth > 0 && x >= 0 && x < kWidth && y >= 0 && y < kHeight) << "the craft is in view: " << x << "," << y;
     EXPECT_GT(CraftPixels(city, std::max(0, x - 80), std::max(0, y - 80), std::min(kWidth, x + 80),
                           std::min(kHeight, y + 80)),
               100)
         << "the craft at " << x << "," << y;
+}
+
+// The sample's own data draws the craft: the armoured gear model of the worn armour has its
+// mesh in the sample set (the test writes none), and the craft's body shows in its blue.
+TEST(OwnCraftClient, TheCraftsBodyIsDrawnFromTheSampleData)
+{
+    Client client;
+    std::string why;
+    ASSERT_TRUE(client.Start("craft-sample", &why, "pilot", true, true)) << why;
+    CGameApp& app = client.app;
+    ASSERT_TRUE(client.StepUntil([&] { return TakeFirstSlotRecord(app); }, 20000)) << client.Log();
+    ASSERT_TRUE(client.StartGameFromSelectScreen());
+    ASSERT_TRUE(client.StepUntil([&] { return app.gameState == GAMESTATE_CITY && app.ship->host != nullptr; }, 60000))
+        << "state " << app.gameState << "\n" << client.Log();
+    client.StandAtFullDay();
+    app.scene->SetupLights();
+    const D3DXVECTOR3 craft(app.ship->position[0], app.ship->position[1], app.ship->position[2]);
+    app.camera->view.SetViewParams(craft + D3DXVECTOR3(0.0f, 25.0f, -60.0f), craft, D3DXVECTOR3(0.0f, 1.0f, 0.0f));
+    for (int i = 0; i < 20; ++i)
+        client.Step();
+    ASSERT_EQ(app.ship->craftModel, kCraftModel) << "the gear model, not the armour's own number";
+    EXPECT_EQ(app.ship->modelNumber, kCraftModel);
+    EXPECT_NE(app.ship->effectSet, nullptr) << "the model brings its body-condition set";
+    ASSERT_NE(app.unitMeshes->FindMesh(kCraftModel), nullptr) << "the sample has the craft's mesh";
+    const std::vector<uint32_t> shown = client.Capture("craft-sample-shown");
+    ASSERT_EQ(shown.size(), size_t(kWidth) * kHeight);
+
+    // The same frame without the craft's body.
+    app.ship->craftModel = 0;
+    client.Step();
+    const std::vector<uint32_t> hidden = client.Capture("craft-sample-hidden");
+    ASSERT_EQ(hidden.size(), size_t(kWidth) * kHeight);
+    app.ship->craftModel = kCraftModel;
+
+    int x = 0, y = 0, depth = 0;
+    app.WorldToScreen(app.ship->position.data(), kWidth, kHeight, &x, &y, &depth);
+    ASSERT_TRUE(depth > 0 && x >= 0 && x < kWidth && y >= 0 && y < kHeight) << "the craft is in view: " << x << "," << y;
+    int body = 0, blue = 0;
+    for (int py = std::max(0, y - 80); py < std::min(kHeight, y + 80); ++py)
+        for (int px = std::max(0, x - 80); px < std::min(kWidth, x + 80); ++px) {
+            const uint32_t c = shown[size_t(py) * kWidth + px];
+            if (c == hidden[size_t(py) * kWidth + px])
+                continue;
+            ++body;
+            const int r = int(c >> 16 & 0xFF), b = int(c & 0xFF);
+            if (b > r + 20)
+                ++blue;
+        }
+    EXPECT_GT(body, 100) << "the body drawn at " << x << "," << y;
+    EXPECT_GT(blue, body * 3 / 4) << "in the plating's blue (" << blue << " of " << body << ")";
 }

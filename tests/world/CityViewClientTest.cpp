@@ -71,9 +71,7 @@ public:
         }
         StandAtFullDay();
         // The city shows its map objects (the sample city has none) and the craft, held in
-        // its centre, which has no model while the citizen wears nothing: it gets the
-        // sample's B-Gear model, loaded at once (the city's frame step loads no pending
-        // model).
+        // its centre, drawn with the sample's near B-Gear model, loaded at once.
         app.ship->craftModel = kCraftModel;
         app.unitMeshes->FindMesh(kCraftModel);
         app.unitMeshes->LoadPendingMeshes();

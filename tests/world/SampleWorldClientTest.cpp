@@ -85,9 +85,9 @@ public:
         ship.position[1] = y;
         ship.position[2] = z;
         const float forward[3] = {0.0f, 0.0f, 1.0f}, up[3] = {0.0f, 1.0f, 0.0f};
-        std::memcpy(ship.direction, forward, sizeof forward);
+        std::memcpy(ship.direction.data(), forward, sizeof forward);
         std::memcpy(ship.secondForward, forward, sizeof forward);
-        std::memcpy(ship.up, up, sizeof up);
+        std::memcpy(ship.up.data(), up, sizeof up);
         std::memcpy(ship.secondUp, up, sizeof up);
     }
 
@@ -925,9 +925,9 @@ TEST(SampleWorldClient, ASignBoardScrollsItsTextInTheSampleWorld)
         app.ship->position[1] = craft[1];
         app.ship->position[2] = craft[2];
         const float forward[3] = {0.0f, 0.0f, 1.0f}, up[3] = {0.0f, 1.0f, 0.0f};
-        std::memcpy(app.ship->direction, forward, sizeof forward);
+        std::memcpy(app.ship->direction.data(), forward, sizeof forward);
         std::memcpy(app.ship->secondForward, forward, sizeof forward);
-        std::memcpy(app.ship->up, up, sizeof up);
+        std::memcpy(app.ship->up.data(), up, sizeof up);
         std::memcpy(app.ship->secondUp, up, sizeof up);
     };
     CSignBoard board(3, 71.601f, 33.869f, 0x00FFFF00, craft[0], craft[1] + 30.0f, craft[2] + 100.0f, 0.0f, 0.0f,

@@ -19,13 +19,13 @@ inline void AimCraftBelowTheSun(CPlayerShip& ship, const float (&place)[3], cons
     const float pitch = std::asin(toSun.y) - 15.0f * 3.14159265f / 180.0f;
     const D3DXVECTOR3 forward = heading * std::cos(pitch) + D3DXVECTOR3(0, 1, 0) * std::sin(pitch);
     const D3DXVECTOR3 up = D3DXVECTOR3(0, 1, 0) * std::cos(pitch) - heading * std::sin(pitch);
-    std::memcpy(ship.position, place, sizeof place);
-    for (float* v : {ship.direction, ship.secondForward}) {
+    std::memcpy(ship.position.data(), place, sizeof place);
+    for (float* v : {ship.direction.data(), ship.secondForward}) {
         v[0] = forward.x;
         v[1] = forward.y;
         v[2] = forward.z;
     }
-    for (float* v : {ship.up, ship.secondUp}) {
+    for (float* v : {ship.up.data(), ship.secondUp}) {
         v[0] = up.x;
         v[1] = up.y;
         v[2] = up.z;
