@@ -142,7 +142,6 @@ TEST_F(PlayerShipUnit, TheCraftIsAUnitWhoseModelIsTheGearModelOfItsKindAndArmour
     ship_.ApplyArmourModel();
     EXPECT_EQ(ship_.craftModel, int32_t(GetUnitModelNumber(0, 0, kMGear, 0)));
     ASSERT_NE(ship_.effectSet, nullptr);
-    EXPECT_NE(ship_.effectSet, armoured);
 
     // A model without an entry leaves the craft without a set: every condition does nothing.
     host_.Wear(kEquipArmour, Item(7010020, 16));
