@@ -443,7 +443,18 @@ TEST(OwnCraftClient, AGameThatStartsInACityShowsTheCraft)
         << "state " << app.gameState << "\n" << client.Log();
     client.StandAtFullDay();
     app.scene->SetupLights();
-    // The city camera looks at the landed craft from behind and above it.
+    // The city camera looks at the landed craft from behind and above it (the arrival
+    // lands it first).
+    ASSERT_TRUE(client.StepUntil([&] { return app.ship->moveState == 5; }, 20000)) << "state " << app.ship->moveState;
+    // Landed, it settles onto the ground below its arrival point.
+    float settledAt = app.ship->position.y + 1.0f;
+    ASSERT_TRUE(client.StepUntil(
+        [&] {
+            const bool settled = app.ship->position.y == settledAt;
+            settledAt = app.ship->position.y;
+            return settled;
+        },
+        20000));
     const D3DXVECTOR3 craft(app.ship->position[0], app.ship->position[1], app.ship->position[2]);
     app.camera->view.SetViewParams(craft + D3DXVECTOR3(0.0f, 25.0f, -60.0f), craft, D3DXVECTOR3(0.0f, 1.0f, 0.0f));
     for (int i = 0; i < 20; ++i)
@@ -476,6 +487,16 @@ TEST(OwnCraftClient, TheCraftsBodyIsDrawnFromTheSampleData)
         << "state " << app.gameState << "\n" << client.Log();
     client.StandAtFullDay();
     app.scene->SetupLights();
+    ASSERT_TRUE(client.StepUntil([&] { return app.ship->moveState == 5; }, 20000)) << "state " << app.ship->moveState;
+    // Landed, it settles onto the ground below its arrival point.
+    float settledAt = app.ship->position.y + 1.0f;
+    ASSERT_TRUE(client.StepUntil(
+        [&] {
+            const bool settled = app.ship->position.y == settledAt;
+            settledAt = app.ship->position.y;
+            return settled;
+        },
+        20000));
     const D3DXVECTOR3 craft(app.ship->position[0], app.ship->position[1], app.ship->position[2]);
     app.camera->view.SetViewParams(craft + D3DXVECTOR3(0.0f, 25.0f, -60.0f), craft, D3DXVECTOR3(0.0f, 1.0f, 0.0f));
     for (int i = 0; i < 20; ++i)
