@@ -495,9 +495,13 @@ void CGameAppOwnCraftHost::UpdateEngineEffect()
                                  : nullptr;
     const int32_t number = engine != nullptr ? static_cast<int32_t>(engine->modelNumber) : 0;
     const uint64_t bits = ship != nullptr ? ship->bodyCondition & (0x80 | 0x100 | 0x200 | 0x400) : 0;
-    // A craft with its engine mount shows the flame there (the unit base gives the mount the
-    // throttle bits): this object stands in only for a craft without one.
-    const bool mounted = ship != nullptr && ship->Mount(kMountEngine) != nullptr;
+    // A craft with its engine mount shows the flame there, with the throttle bits it shows
+    // now (also while its model has no set to pass them on): this object stands in only for
+    // a craft without one.
+    CEffectObject* mount = ship != nullptr ? ship->Mount(kMountEngine) : nullptr;
+    const bool mounted = mount != nullptr;
+    if (mounted && bits != 0 && mount->mask != bits)
+        mount->SetBodyCondition(bits);
     const bool wanted = root != nullptr && ship != nullptr && ship->host == this && number != 0 && bits != 0 &&
                         !mounted && m_app.gameState == GAMESTATE_FIELD && !m_app.characterMode;
     if (m_engineEffect != nullptr && (!wanted || number != m_engineNumber)) {

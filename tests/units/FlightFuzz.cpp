@@ -167,7 +167,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         if (!Finite(ship.position.data(), 3) || !Finite(ship.direction.data(), 3) || !Finite(ship.up.data(), 3) ||
             !std::isfinite(ship.speed) || !std::isfinite(ship.gravitySpeed) || !std::isfinite(ship.turnRate) ||
             !std::isfinite(ship.bankAngle) || !std::isfinite(ship.boosterRemaining) || !FiniteVec(ship.side) ||
-            !FiniteVec(ship.nextPosition) || !Finite(ship.worldMatrix, 16))
+            !FiniteVec(ship.nextPosition) || !Finite(&ship.worldMatrix.m[0][0], 16))
             std::abort();
     }
     return 0;

@@ -17,6 +17,8 @@
 #include "world/Scene.h"
 
 #include <cstdio>
+#include "core/GameRules.h"
+
 #include <cstring>
 #include <functional>
 #include <string>
@@ -58,6 +60,16 @@ inline bool WriteBoxModel(const std::string& folderWindows, int32_t number, uint
     return archive.WriteFile(folderWindows + name);
 }
 
+// The own craft (the sample pilot's B-Gear in Light Plating) draws nothing in these tests:
+// its model's archive is taken out of the set, so the units ahead of it are seen whole.
+inline bool RemoveOwnCraftModel(const std::string& folderWindows)
+{
+    char name[32];
+    std::snprintf(name, sizeof name, "\\Res-Obj\\%08u.obj", GetUnitModelNumber(0, 7010010, 0x0001, 0));
+    const std::string path = folderWindows + name;
+    return DeleteFileA(path.c_str()) != 0 || GetFileAttributesA(path.c_str()) == INVALID_FILE_ATTRIBUTES;
+}
+
 // Writes a test's models into the sample folder (its Windows path).
 using ModelsWriter = std::function<bool(const std::string& folderWindows)>;
 
@@ -75,21 +87,20 @@ public:
     Client() : ClientTestHarness("units") {}
 
     // The sample set with the models `models` writes (by default a cyan pilot craft and a
-    // magenta monster; the own craft's model is not in the set, so it draws nothing; none
-    // when null), the stand-in playing the units file and the script (if any).
+    // magenta monster; none when null) and without the own craft's model, so it draws
+    // nothing, the stand-in playing the units file and the script (if any).
     bool Start(const std::string& name, const std::string& unitsFile, std::string* why,
                ModelsWriter models = WriteColouredBoxes, const std::string& script = std::string())
     {
         ClientRunSetup setup;
         setup.standin.environment = {{"YVEX_STANDIN_UNITS", unitsFile}};
         setup.standin.script = script;
-        if (models)
-            setup.standin.prepare = [models](const std::string&, const std::string& folder, std::string* why) {
-                if (models(folder))
-                    return true;
-                *why = "the sample folder could not be made";
-                return false;
-            };
+        setup.standin.prepare = [models](const std::string&, const std::string& folder, std::string* why) {
+            if ((!models || models(folder)) && RemoveOwnCraftModel(folder))
+                return true;
+            *why = "the sample folder could not be made";
+            return false;
+        };
         return ClientTestHarness::Start(name, setup, why);
     }
 
