@@ -46,6 +46,7 @@ const CommandName kCommands[] = {
     { "wait-for", kStepWaitFor },
     { "close", kStepClose },
     { "hold", kStepHold },
+    { "loop", kStepLoop },
 };
 
 }  // namespace
@@ -106,6 +107,35 @@ bool CStandinScript::Parse(const std::string& text)
             line.erase(hash);
         if (!ParseLine(line, number)) {
             m_steps.clear();
+            return false;
+        }
+    }
+    if (!CheckLoops()) {
+        m_steps.clear();
+        return false;
+    }
+    return true;
+}
+
+bool CStandinScript::CheckLoops()
+{
+    for (StandinLink link : { kLinkField, kLinkIm, kLinkPre }) {
+        const std::vector<StandinStep> steps = StepsOf(link);
+        size_t mark = steps.size();
+        for (size_t i = 0; i < steps.size(); ++i) {
+            if (steps[i].kind == kStepLoop)
+                mark = i;
+        }
+        if (mark == steps.size())
+            continue;
+        bool waits = false;
+        for (size_t i = mark + 1; i < steps.size(); ++i) {
+            if ((steps[i].kind == kStepSleep && steps[i].number > 0) || steps[i].kind == kStepWaitFor)
+                waits = true;
+        }
+        if (!waits) {
+            m_error = "line " + std::to_string(steps[mark].line) +
+                      ": the steps after a loop must hold a sleep or a wait-for";
             return false;
         }
     }
@@ -171,7 +201,7 @@ bool CStandinScript::ParseLine(const std::string& line, int number)
     std::getline(in, rest);
     const bool takesBytes = step.kind != kStepSleep && step.kind != kStepWaitFor &&
                             step.kind != kStepClose && step.kind != kStepBadLength &&
-                            step.kind != kStepHold;
+                            step.kind != kStepHold && step.kind != kStepLoop;
     if (!takesBytes) {
         if (rest.find_first_not_of(" \t\r") != std::string::npos) {
             m_error = where + "unexpected text after the command";

@@ -20,6 +20,11 @@
 //   <link> hold <type> <ms>           from here on, every message of the type that the
 //                                     connection sends (answers included) goes out
 //                                     <ms> later; other messages are not delayed
+//   <link> loop                       marks where the link's steps start again once the
+//                                     last has run, for as long as the connection lasts;
+//                                     the steps after the mark must hold a sleep or a
+//                                     wait-for, so that a round cannot spin (the last
+//                                     mark of a link counts)
 //
 // <link> is field, im or pre. <type> is a message name (T_FC_MOVE) or a number (0x3B00).
 // Hex bytes may be split by blanks; each hex token must have an even number of digits.
@@ -44,6 +49,7 @@ enum StandinStepKind
     kStepWaitFor,
     kStepClose,
     kStepHold,
+    kStepLoop,
 };
 
 struct StandinStep
@@ -70,6 +76,8 @@ public:
 
 private:
     bool ParseLine(const std::string& line, int number);
+    // Refuses a loop whose round holds neither a sleep nor a wait-for.
+    bool CheckLoops();
 
     std::vector<StandinStep> m_steps;
     std::string m_error;
