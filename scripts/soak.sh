@@ -100,17 +100,23 @@ for _ in \$(seq 1 600); do
 done
 sleep 5
 # A double click in the centre enters with the selected (first) character; tried again
-# while the field has not come, as a loaded machine may still be fading the screen in.
+# while the game start has not been asked for, as a loaded machine may still be fading the
+# screen in. Once asked for, the field comes after the map's loading.
 entered=0
 for _ in \$(seq 1 18); do
   running || break
   xdotool mousemove 400 300 >/dev/null 2>&1; sleep 0.2
   xdotool click --repeat 2 --delay 100 1 >/dev/null 2>&1
   for _ in \$(seq 1 50); do
-    grep -q '^start ' "$figures" 2>/dev/null && { entered=1; break; }
+    grep -q -- '<- T_FC_CHARACTER_GAMESTART ' "$log" 2>/dev/null && break
     sleep 0.2
   done
-  [ \$entered = 1 ] && break
+  grep -q -- '<- T_FC_CHARACTER_GAMESTART ' "$log" 2>/dev/null && break
+done
+for _ in \$(seq 1 900); do
+  running || break
+  grep -q '^start ' "$figures" 2>/dev/null && { entered=1; break; }
+  sleep 0.2
 done
 # Out of the way of the screen's centre for the rest of the run.
 xdotool mousemove 790 590 >/dev/null 2>&1
