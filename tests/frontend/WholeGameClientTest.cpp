@@ -319,6 +319,9 @@ TEST(WholeGameClient, TwoCharactersFromLoginToExit)
         *why = "the run's accounts and store lists could not be made";
         return false;
     };
+    // The client's "unbound hook" lines reach the test's trace window, which checks them
+    // against the list when the road ends.
+    ASSERT_TRUE(road.hooks.Ready()) << "the debug-trace window could not be made";
     ASSERT_TRUE(road.Start("whole-game", "member", &why, setup)) << why;
 
     // Login: the account's first character is asked for, the select screen shows.
