@@ -46,6 +46,7 @@ const CommandName kCommands[] = {
     { "wait-for", kStepWaitFor },
     { "close", kStepClose },
     { "hold", kStepHold },
+    { "wait-file", kStepWaitFile },
 };
 
 }  // namespace
@@ -156,6 +157,12 @@ bool CStandinScript::ParseLine(const std::string& line, int number)
             return false;
         }
         break;
+    case kStepWaitFile:
+        if (!(in >> step.path)) {
+            m_error = where + "expected a file path";
+            return false;
+        }
+        break;
     case kStepSleep:
     case kStepSplit:
         if (!(in >> first) || !ParseNumber(first, 60000, &step.number) ||
@@ -171,7 +178,7 @@ bool CStandinScript::ParseLine(const std::string& line, int number)
     std::getline(in, rest);
     const bool takesBytes = step.kind != kStepSleep && step.kind != kStepWaitFor &&
                             step.kind != kStepClose && step.kind != kStepBadLength &&
-                            step.kind != kStepHold;
+                            step.kind != kStepHold && step.kind != kStepWaitFile;
     if (!takesBytes) {
         if (rest.find_first_not_of(" \t\r") != std::string::npos) {
             m_error = where + "unexpected text after the command";
