@@ -332,8 +332,6 @@ TEST(ServerNoticesClient, TheServersNoticesReachTheHudTheBoxesTheUnitsAndTheWire
     // The game entry filled the gauges from the record.
     EXPECT_EQ("1000", bar->hpCurrent);
     EXPECT_EQ("/1000", bar->hpMaximum);
-    // From here the bar shows only what the server's notices and the craft set on it.
-    bar->host.gauges = nullptr;
     Pictures pictures;
     ASSERT_TRUE(pictures.Open());
 

@@ -67,6 +67,9 @@ const ScriptCase kScriptCases[] = {
     { "field hold 1500", false, kStepSend, 0, 0 },
     { "field hold 0x1205 -1", false, kStepSend, 0, 0 },
     { "field hold 0x1205 10 00", false, kStepSend, 0, 0 },
+    { "field wait-file go.txt", true, kStepWaitFile, 0, 0 },
+    { "field wait-file", false, kStepSend, 0, 0 },
+    { "field wait-file go.txt now", false, kStepSend, 0, 0 },
 };
 
 TEST(StandinScript, LinesAndErrors)
@@ -448,6 +451,28 @@ TEST_F(StandinServerTest, HeldBackAnswersAndTheCapture)
     EXPECT_EQ(perLink[kLinkField], fieldPackets);
     EXPECT_EQ(perLink[kLinkIm], imPackets) << "the broken frame is not captured";
     EXPECT_TRUE(perLink[kLinkPre].empty());
+}
+
+// A step that waits for a file holds the steps after it until the file is made; the
+// requests that arrive meanwhile are still answered and logged.
+TEST_F(StandinServerTest, WaitFileHoldsTheScriptUntilTheFileExists)
+{
+    const std::string go = ::testing::TempDir() + "standin-test-go-" + std::to_string(std::random_device()());
+    std::remove(go.c_str());
+    Start("field wait-file " + go + "\n"
+          "field send T_FC_CONNECT_SYNC_TIME 01020304\n");
+    CTestClient client(m_server.Port(kLinkField));
+    ASSERT_TRUE(client.connected());
+    client.SendPacket({ 0x03, 0x12 });
+    EXPECT_TRUE(LogHas("field#1 <- T_FC_CONNECT_ALIVE (0x1203)"));
+    std::this_thread::sleep_for(std::chrono::milliseconds(400));
+    EXPECT_FALSE(LogHas("is there", 1)) << "the file is not there yet";
+    std::ofstream(go) << "go\n";
+    ReceivedPacket packet;
+    ASSERT_EQ(kFeedOk, client.ReadPacket(&packet));
+    EXPECT_EQ(std::vector<uint8_t>({ 0x06, 0x12, 1, 2, 3, 4 }), packet.payload);
+    EXPECT_TRUE(LogHas("field#1 script: " + go + " is there"));
+    std::remove(go.c_str());
 }
 
 TEST(StandinCapture, RecordsCutShortAreNotRead)

@@ -47,6 +47,7 @@ const CommandName kCommands[] = {
     { "close", kStepClose },
     { "hold", kStepHold },
     { "loop", kStepLoop },
+    { "wait-file", kStepWaitFile },
 };
 
 }  // namespace
@@ -186,6 +187,12 @@ bool CStandinScript::ParseLine(const std::string& line, int number)
             return false;
         }
         break;
+    case kStepWaitFile:
+        if (!(in >> step.path)) {
+            m_error = where + "expected a file path";
+            return false;
+        }
+        break;
     case kStepSleep:
     case kStepSplit:
         if (!(in >> first) || !ParseNumber(first, 60000, &step.number) ||
@@ -201,7 +208,8 @@ bool CStandinScript::ParseLine(const std::string& line, int number)
     std::getline(in, rest);
     const bool takesBytes = step.kind != kStepSleep && step.kind != kStepWaitFor &&
                             step.kind != kStepClose && step.kind != kStepBadLength &&
-                            step.kind != kStepHold && step.kind != kStepLoop;
+                            step.kind != kStepHold && step.kind != kStepWaitFile &&
+                            step.kind != kStepLoop;
     if (!takesBytes) {
         if (rest.find_first_not_of(" \t\r") != std::string::npos) {
             m_error = where + "unexpected text after the command";

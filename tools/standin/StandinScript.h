@@ -16,6 +16,9 @@
 //   <link> bad-length                 a header announcing 1497 bytes
 //   <link> sleep <ms>                 pause before the next step
 //   <link> wait-for <type>            wait until the client has sent a message of the type
+//   <link> wait-file <path>           wait until a file of that path (relative to the
+//                                     server's folder) exists: a test that watches the
+//                                     client says by it when the next step may go
 //   <link> close                      the server closes the connection
 //   <link> hold <type> <ms>           from here on, every message of the type that the
 //                                     connection sends (answers included) goes out
@@ -50,6 +53,7 @@ enum StandinStepKind
     kStepClose,
     kStepHold,
     kStepLoop,
+    kStepWaitFile,
 };
 
 struct StandinStep
@@ -59,6 +63,7 @@ struct StandinStep
     MessageType type = 0;          // send, wait-for, hold
     uint32_t number = 0;           // sleep, hold: milliseconds; split: chunk size
     std::vector<uint8_t> bytes;    // send: body; the others: payload
+    std::string path;              // wait-file
     int line = 0;
 };
 

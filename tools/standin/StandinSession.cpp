@@ -17,6 +17,9 @@
 
 namespace {
 
+// How often a wait-file step looks for its file.
+constexpr int kFileLookMs = 100;
+
 std::string Hex(const uint8_t* bytes, int length)
 {
     static const char kDigits[] = "0123456789abcdef";
@@ -326,6 +329,11 @@ int CStandinSession::RunSteps(uint64_t nowMs)
             if (m_received[step.type] <= m_consumed[step.type])
                 return -1;   // re-run when a request arrives
             ++m_consumed[step.type];
+            break;
+        case kStepWaitFile:
+            if (::access(step.path.c_str(), F_OK) != 0)
+                return kFileLookMs;   // looked for again shortly
+            Log("script: %s is there", step.path.c_str());
             break;
         }
         ++m_nextStep;
