@@ -15,6 +15,7 @@
 #include "core/KeySettings.h"
 #include "core/KeyboardInput.h"
 #include "core/ShaderEffects.h"
+#include "core/SoakMeter.h"
 #include "core/SoundHost.h"
 #include "core/SoundPlacement.h"
 #include "core/SoundSystem.h"
@@ -165,6 +166,7 @@ CGameApp::CGameApp()
 {
     g_pGameApp = this;
     std::srand(static_cast<unsigned>(std::time(nullptr)));
+    soakMeter = CSoakMeter::FromEnvironment().release();
 
     windowTitle = "Quorvan_R";
     windowWidth = 800;
@@ -503,6 +505,7 @@ CGameApp::~CGameApp()
     DeleteOutlineFonts();
     DeleteAndNull(handlerHost);
     DeleteAndNull(ownCraftHost);
+    DeleteAndNull(soakMeter);
     if (g_pGameApp == this)
         g_pGameApp = nullptr;
 }

@@ -42,6 +42,7 @@ class CAppQuestManagerHost;
 class CScene;
 class CShaderEffects;
 class CSocketInfoCacheHost;
+class CSoakMeter;
 class CSoundHost;
 class CSoundSystem;
 class CSplashImage;
@@ -583,6 +584,8 @@ public:
 
     CFieldWinSocket* fieldSocket = nullptr;
     CIMWinSocket* imSocket = nullptr;
+    // Measures the run from inside for the soak benchmark; null unless its variable is set.
+    CSoakMeter* soakMeter = nullptr;
 
     // Command-line values.
     char loginTexts[2][kLoginTextSize] = {};   // account name, second login text (a credential)
@@ -646,6 +649,7 @@ public:
 
     // --- Frame step (GameAppFrameMove.cpp) ---
     HRESULT FrameMove() override;
+    void MeasureSoakFrame();
     void BackgroundTick() override;
     // One T_FC_MOVE; from timer 1252 (fromFrame 0) the interval is 200 ms and the
     // frame step's count restarts.

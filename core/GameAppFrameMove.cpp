@@ -11,9 +11,12 @@
 #include "core/D3DUtil.h"
 #include "core/FrameRequests.h"
 #include "core/KeyboardInput.h"
+#include "core/SoakMeter.h"
 #include "core/SoundSystem.h"
 #include "frontend/TutorialManager.h"
 #include "interface/InterfaceRoot.h"
+#include "interface/MessageBox.h"
+#include "interface/MessageBoxManager.h"
 #include "interface/SplashImage.h"
 #include "interface/SystemMessageSink.h"
 #include "units/PlayerAvatar.h"
@@ -78,6 +81,8 @@ bool CGameApp::HasAdminRights() const
 
 HRESULT CGameApp::FrameMove()
 {
+    if (soakMeter != nullptr)
+        MeasureSoakFrame();
     if (g_hotkeyGuard >= 0.0f)
         g_hotkeyGuard -= elapsedTime;
     elapsedTime = SmoothElapsed(elapsedTime, &previousElapsed);
@@ -125,6 +130,21 @@ HRESULT CGameApp::FrameMove()
             waitMarkPhase -= 1.0f;
     }
     return S_OK;
+}
+
+// The soak meter's view of this frame: the open field, both links, the in-game boxes.
+void CGameApp::MeasureSoakFrame()
+{
+    CSoakMeter::FrameFacts facts;
+    facts.inField = gameState == GAMESTATE_FIELD;
+    facts.connected = fieldSocket != nullptr && fieldSocket->IsConnected() && imSocket != nullptr &&
+                      imSocket->IsConnected();
+    if (g_pMessageBoxManager != nullptr && !g_pMessageBoxManager->boxes.empty())
+    {
+        facts.openBoxes = static_cast<int>(g_pMessageBoxManager->boxes.size());
+        facts.firstBoxKind = g_pMessageBoxManager->boxes.front()->kind;
+    }
+    soakMeter->OnFrame(facts);
 }
 
 // Every ten seconds both links must still stand; while the map loads (state 6) a closed

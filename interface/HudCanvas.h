@@ -25,7 +25,8 @@ public:
     // scaled. A missing picture draws nothing.
     virtual void DrawImage(const char* name, float x, float y, uint32_t colour = 0xFFFFFFFF,
                            const HudRect* source = nullptr, float scaleX = 1.0f, float scaleY = 1.0f) = 0;
-    // One text line in a slot of the owner, in an opaque 0xRRGGBB colour.
+    // One text line in a slot of the owner, in an opaque colour laid out as a GDI colour
+    // word (0x00BBGGRR: 0x0000FF is red, 0x00FFFF yellow).
     virtual void DrawTextLine(int slot, float x, float y, const char* text, uint32_t colour) = 0;
     // Width in pixels of a text line as a slot would draw it.
     virtual int TextWidth(const char* text) = 0;

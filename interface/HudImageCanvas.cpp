@@ -164,9 +164,9 @@ void CHudImageCanvas::DrawTextLine(int slot, float x, float y, const char* text,
     if (text == nullptr || text[0] == '\0')
         return;
     Flush();   // the pictures before the line lie under it
-    // The text objects take GDI colours (0x00BBGGRR).
-    const COLORREF gdi = RGB((colour >> 16) & 0xFF, (colour >> 8) & 0xFF, colour & 0xFF);
-    Text(slot)->DrawText(x, y, gdi, text, CTextTexture::kPointSampling);
+    // Text colours are GDI words already (0x00BBGGRR, red in the low byte), as the text
+    // objects take them: passed on unchanged, so 0x00A8FF stays orange, not light blue.
+    Text(slot)->DrawText(x, y, colour & 0x00FFFFFF, text, CTextTexture::kPointSampling);
 }
 
 int CHudImageCanvas::TextWidth(const char* text)

@@ -25,6 +25,7 @@
 #include <string>
 #include <vector>
 
+#include <malloc.h>
 #include <time.h>
 
 namespace {
@@ -93,7 +94,7 @@ using Clock = std::chrono::steady_clock;
 // The quest table load may take at most this many times the plain read of its archive.
 constexpr double kQuestLoadBound = 50.0;
 // Each side is timed this often, alternating, and its fastest round counts.
-constexpr int kQuestLoadRounds = 15;
+constexpr int kQuestLoadRounds = 31;
 
 double Milliseconds(Clock::time_point since)
 {
@@ -245,6 +246,11 @@ int main(int argc, char** argv)
     std::filesystem::create_directories(folder);
     folder += "/";
 
+    // Freed memory stays with the process between rounds: otherwise every round maps its
+    // large blocks afresh and pays the kernel's page faults, whose cost on a shared machine
+    // swings from run to run and swamped the loader's own work in the ratio.
+    mallopt(M_MMAP_THRESHOLD, 256 << 20);
+    mallopt(M_TRIM_THRESHOLD, 512 << 20);
     Timing load, plain;
     if (!MeasureQuestLoad(folder, &load, &plain))
         return 1;

@@ -289,7 +289,8 @@ TEST(HudClient, TheEnteredGameShowsTheHudShellAndRealInputReachesIt)
         }
     }
     // The top-right row: the sample map allows fights between players, so "Possible PK
-    // location" (0x0036FF) stands left of the map name and ends before it; the map name
+    // location" (the colour word 0x0036FF: red-orange, 0xFF3600 in the captured pixels)
+    // stands left of the map name and ends before it; the map name
     // and the position line end inside the screen.
     {
         const auto columns = [&](int y0, int y1, uint32_t colour, int* first, int* last) {
@@ -303,7 +304,7 @@ TEST(HudClient, TheEnteredGameShowsTheHudShellAndRealInputReachesIt)
         };
         int nameFirst = 0, nameLast = 0, pkFirst = 0, pkLast = 0, posFirst = 0, posLast = 0;
         columns(4, 18, 0xC8C8C8, &nameFirst, &nameLast);
-        columns(4, 18, 0x0036FF, &pkFirst, &pkLast);
+        columns(4, 18, 0xFF3600, &pkFirst, &pkLast);
         columns(21, 34, 0xC8C8C8, &posFirst, &posLast);
         ASSERT_GE(pkLast, 0) << "the PK line is drawn";
         ASSERT_GE(nameLast, 0) << "the map name is drawn";

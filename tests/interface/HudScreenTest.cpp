@@ -238,6 +238,34 @@ TEST_F(HudScreenTest, CompactAndCityLayouts)
     EXPECT_EQ(Texel("expbar", 10, 4) & 0xFFFFFF, PixelAt(frame, (W - 219) / 2 + 10, H - 48 + 4));
 }
 
+// Text colours are GDI words (red in the low byte) that reach the text unchanged: the
+// city-war warning's 0x00A8FF reads orange on screen and the PK-map warning's 0x0036FF
+// red-orange, never the light and deep blues of the swapped bytes.
+TEST_F(HudScreenTest, WarningLinesKeepTheirColourWords)
+{
+    SetGauges(1.0f, 0.5f, 1.0f);
+    int cityWar = 1;
+    bar->host.hideWarnings = [] { return 0; };
+    bar->host.cityWar = [&] { return cityWar; };
+    bar->host.pkMap = [] { return 1; };
+    // Captured pixels read 0xRRGGBB; the row of the map name, left of it.
+    const auto count = [&](const std::vector<uint32_t>& frame, uint32_t rgb) {
+        return CountNear(frame, W / 2, 2, W, 20, rgb, 24);
+    };
+    std::vector<uint32_t> frame = FieldFrame();
+    EXPECT_GT(count(frame, 0xFFA800), 20) << "the city-war warning in orange";
+    EXPECT_EQ(0, count(frame, 0x00A8FF)) << "no light blue";
+    EXPECT_EQ(0, count(frame, 0xFF3600));
+
+    cityWar = 0;
+    frame = FieldFrame();
+    EXPECT_GT(count(frame, 0xFF3600), 20) << "the PK warning in red-orange";
+    EXPECT_EQ(0, count(frame, 0x0036FF)) << "no deep blue";
+    EXPECT_EQ(0, count(frame, 0xFFA800));
+    // The grey map name is symmetric and stays as it was.
+    EXPECT_GT(count(frame, 0xC8C8C8), 10);
+}
+
 TEST_F(HudScreenTest, RealMouseMovesHoverTheButtons)
 {
     g_hud = hud.get();
@@ -539,3 +567,4 @@ TEST_F(HudScreenTest, TheBoundBarShowsTheCraftsLiveValues)
     root.DeleteInGameInterface();
     root.DeleteDeviceObjects();
 }
+

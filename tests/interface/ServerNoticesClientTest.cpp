@@ -332,8 +332,6 @@ TEST(ServerNoticesClient, TheServersNoticesReachTheHudTheBoxesTheUnitsAndTheWire
     // The game entry filled the gauges from the record.
     EXPECT_EQ("1000", bar->hpCurrent);
     EXPECT_EQ("/1000", bar->hpMaximum);
-    // From here the bar shows only what the server's notices and the craft set on it.
-    bar->host.gauges = nullptr;
     Pictures pictures;
     ASSERT_TRUE(pictures.Open());
 
@@ -401,9 +399,10 @@ TEST(ServerNoticesClient, TheServersNoticesReachTheHudTheBoxesTheUnitsAndTheWire
     EXPECT_FLOAT_EQ(0.45f, bar->hpRatio);
     EXPECT_EQ(pictures.Texel("ene09", 20, 40), PixelAt(noticed, 15 + 20, 29 + 40));
     EXPECT_NE(pictures.Texel("ene19", 58, 20), PixelAt(noticed, 15 + 58, 29 + 20)) << "no longer full";
-    // The city war on the own map: the warning replaces the fights-between-players line.
-    EXPECT_EQ(0, CountNear(before, W / 2, 4, W, 18, 0x00A8FF, 24));
-    EXPECT_GT(CountNear(noticed, W / 2, 4, W, 18, 0x00A8FF, 24), 10) << "City occupying battle in progress";
+    // The city war on the own map: the warning replaces the fights-between-players line,
+    // in orange (the text colour word 0x00A8FF; captured pixels read 0xRRGGBB).
+    EXPECT_EQ(0, CountNear(before, W / 2, 4, W, 18, 0xFFA800, 24));
+    EXPECT_GT(CountNear(noticed, W / 2, 4, W, 18, 0xFFA800, 24), 10) << "City occupying battle in progress";
     EXPECT_EQ(2, vega->cityWar);
     EXPECT_EQ(2, orin->cityWar);
     EXPECT_EQ(1, client.PrintedContaining("has presently occupied")) << "a map this client lacks prints nothing";

@@ -67,6 +67,9 @@ const ScriptCase kScriptCases[] = {
     { "field hold 1500", false, kStepSend, 0, 0 },
     { "field hold 0x1205 -1", false, kStepSend, 0, 0 },
     { "field hold 0x1205 10 00", false, kStepSend, 0, 0 },
+    { "field wait-file go.txt", true, kStepWaitFile, 0, 0 },
+    { "field wait-file", false, kStepSend, 0, 0 },
+    { "field wait-file go.txt now", false, kStepSend, 0, 0 },
 };
 
 TEST(StandinScript, LinesAndErrors)
@@ -95,6 +98,31 @@ TEST(StandinScript, LinesAndErrors)
     CStandinScript script;
     EXPECT_FALSE(script.Parse("field packet " + std::string(1493 * 2, 'a') + "\n"));
     EXPECT_TRUE(script.Parse("field packet " + std::string(1492 * 2, 'a') + "\n"));
+}
+
+// A loop mark takes no argument, and the round after the last mark of a link must sleep
+// or wait; each link is judged on its own steps.
+TEST(StandinScript, LoopRoundsMustWait)
+{
+    CStandinScript script;
+    ASSERT_TRUE(script.Parse("field send 0x1207\nfield loop\nfield sleep 500\nfield send 0x1207\n"))
+        << script.error();
+    ASSERT_EQ(4u, script.steps().size());
+    EXPECT_EQ(kStepLoop, script.steps()[1].kind);
+    EXPECT_TRUE(script.Parse("field loop\nfield wait-for T_FC_CONNECT_ALIVE\n")) << script.error();
+
+    EXPECT_FALSE(script.Parse("field loop 5\nfield sleep 10\n"));
+    EXPECT_EQ(0u, script.error().find("line 1: ")) << script.error();
+    // A round without a wait would spin.
+    EXPECT_FALSE(script.Parse("field sleep 10\nfield loop\nfield send 0x1207\n"));
+    EXPECT_EQ("line 2: the steps after a loop must hold a sleep or a wait-for", script.error());
+    EXPECT_TRUE(script.steps().empty());
+    EXPECT_FALSE(script.Parse("field loop\nfield sleep 0\nfield send 0x1207\n"));
+    // The wait of another link does not count.
+    EXPECT_FALSE(script.Parse("field loop\nim sleep 100\nfield send 0x1207\n"));
+    // Nor does a wait before the last mark.
+    EXPECT_FALSE(script.Parse("field loop\nfield sleep 100\nfield loop\nfield send 0x1207\n"));
+    EXPECT_EQ(0u, script.error().find("line 3: ")) << script.error();
 }
 
 // A client end built on the portable codec, with plain POSIX sockets.
@@ -263,6 +291,42 @@ TEST_F(StandinServerTest, ScriptedMessagesAndLoggedRequests)
     EXPECT_TRUE(LogHas("field#1 closed: by the script"));
 }
 
+// The steps after a loop mark run again and again: here each request of the client is
+// answered by the round's message, for as long as the client asks.
+TEST_F(StandinServerTest, LoopRunsItsRoundAgain)
+{
+    Start("field send T_FC_CONNECT_SYNC_TIME 01020304\n"
+          "field loop\n"
+          "field wait-for T_FC_CONNECT_ALIVE\n"
+          "field send 0x1207 aa\n"
+          "field sleep 20\n"
+          "field send 0x1207 bb\n");
+    CTestClient client(m_server.Port(kLinkField));
+    ASSERT_TRUE(client.connected());
+    ReceivedPacket packet;
+    ASSERT_EQ(kFeedOk, client.ReadPacket(&packet));
+    EXPECT_EQ(std::vector<uint8_t>({ 0x06, 0x12, 1, 2, 3, 4 }), packet.payload);
+    for (int round = 0; round < 3; ++round) {
+        SCOPED_TRACE(round);
+        client.SendPacket({ 0x03, 0x12 });
+        ASSERT_EQ(kFeedOk, client.ReadPacket(&packet));
+        EXPECT_EQ(std::vector<uint8_t>({ 0x07, 0x12, 0xaa }), packet.payload);
+        ASSERT_EQ(kFeedOk, client.ReadPacket(&packet));
+        EXPECT_EQ(std::vector<uint8_t>({ 0x07, 0x12, 0xbb }), packet.payload);
+    }
+    // The steps before the mark ran once only.
+    EXPECT_TRUE(LogHas("field#1 <- T_FC_CONNECT_ALIVE (0x1203) 0 bytes: 0312"));
+    std::ifstream in(m_log);
+    std::stringstream all;
+    all << in.rdbuf();
+    const std::string log = all.str();
+    size_t syncs = 0;
+    for (size_t at = log.find("-> T_FC_CONNECT_SYNC_TIME"); at != std::string::npos;
+         at = log.find("-> T_FC_CONNECT_SYNC_TIME", at + 1))
+        ++syncs;
+    EXPECT_EQ(1u, syncs);
+}
+
 TEST_F(StandinServerTest, BrokenFramesFromTheScript)
 {
     Start("im bad-checksum 0516\n"
@@ -387,6 +451,28 @@ TEST_F(StandinServerTest, HeldBackAnswersAndTheCapture)
     EXPECT_EQ(perLink[kLinkField], fieldPackets);
     EXPECT_EQ(perLink[kLinkIm], imPackets) << "the broken frame is not captured";
     EXPECT_TRUE(perLink[kLinkPre].empty());
+}
+
+// A step that waits for a file holds the steps after it until the file is made; the
+// requests that arrive meanwhile are still answered and logged.
+TEST_F(StandinServerTest, WaitFileHoldsTheScriptUntilTheFileExists)
+{
+    const std::string go = ::testing::TempDir() + "standin-test-go-" + std::to_string(std::random_device()());
+    std::remove(go.c_str());
+    Start("field wait-file " + go + "\n"
+          "field send T_FC_CONNECT_SYNC_TIME 01020304\n");
+    CTestClient client(m_server.Port(kLinkField));
+    ASSERT_TRUE(client.connected());
+    client.SendPacket({ 0x03, 0x12 });
+    EXPECT_TRUE(LogHas("field#1 <- T_FC_CONNECT_ALIVE (0x1203)"));
+    std::this_thread::sleep_for(std::chrono::milliseconds(400));
+    EXPECT_FALSE(LogHas("is there", 1)) << "the file is not there yet";
+    std::ofstream(go) << "go\n";
+    ReceivedPacket packet;
+    ASSERT_EQ(kFeedOk, client.ReadPacket(&packet));
+    EXPECT_EQ(std::vector<uint8_t>({ 0x06, 0x12, 1, 2, 3, 4 }), packet.payload);
+    EXPECT_TRUE(LogHas("field#1 script: " + go + " is there"));
+    std::remove(go.c_str());
 }
 
 TEST(StandinCapture, RecordsCutShortAreNotRead)

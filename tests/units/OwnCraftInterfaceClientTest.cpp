@@ -166,7 +166,9 @@ TEST(OwnCraftInterfaceClient, SavedViewDeleteSparksRevivalAndTheSelectSlotSummar
     std::string why;
     ASSERT_TRUE(client.Start("craft-interface", setup, &why)) << why;
     CPlayerShip& ship = *client.app.ship;
-    // The saved words reach the craft when the options are read at start.
+    // The saved view and words reach the camera and the craft when the options are read at
+    // start.
+    EXPECT_EQ(client.app.camera->firstPerson, 1);
     EXPECT_EQ(ship.optionWord23, 7);
     EXPECT_EQ(ship.optionWord24, 9);
     EXPECT_EQ(ship.optionByte26, 0x34);
@@ -187,23 +189,24 @@ TEST(OwnCraftInterfaceClient, SavedViewDeleteSparksRevivalAndTheSelectSlotSummar
     ASSERT_EQ(ship.airborne, 1);
     ASSERT_TRUE(client.MoveCursor(400, 300));
 
-    // The saved first-person view: the camera sits in the craft, whose body is not drawn.
-    EXPECT_EQ(client.app.camera->firstPerson, 1);
-    for (int i = 0; i < 40; ++i)
-        client.Step();
-    const std::vector<uint32_t> firstPerson = client.Capture("craft-interface-first-person");
-    ASSERT_EQ(firstPerson.size(), size_t(kWidth) * kHeight);
-    EXPECT_EQ(MagentaPixels(firstPerson, 0, 0, kWidth, kHeight), 0) << "no craft body in first person";
-
-    // Delete in flight: the third-person view, saved at once; the craft shows below the
-    // centre.
-    ASSERT_TRUE(HoldDelete(client, true, 100));
-    ASSERT_EQ(client.app.camera->firstPerson, 0);
-    EXPECT_EQ(OptionsWord(client, kOptionViewMode), 0);
+    // Every game entry starts in the third-person view, whatever was saved: the craft
+    // shows below the centre.
+    EXPECT_EQ(client.app.camera->firstPerson, 0);
     for (int i = 0; i < 40; ++i)
         client.Step();
     const std::vector<uint32_t> thirdPerson = client.Capture("craft-interface-third-person");
+    ASSERT_EQ(thirdPerson.size(), size_t(kWidth) * kHeight);
     EXPECT_GT(MagentaPixels(thirdPerson, 300, 300, 500, 450), 200) << "the craft body behind the camera";
+
+    // Delete in flight: the first-person view, saved at once; the camera sits in the craft,
+    // whose body is not drawn.
+    ASSERT_TRUE(HoldDelete(client, true, 100));
+    ASSERT_EQ(client.app.camera->firstPerson, 1);
+    EXPECT_EQ(OptionsWord(client, kOptionViewMode), 1);
+    for (int i = 0; i < 40; ++i)
+        client.Step();
+    const std::vector<uint32_t> firstPerson = client.Capture("craft-interface-first-person");
+    EXPECT_EQ(MagentaPixels(firstPerson, 0, 0, kWidth, kHeight), 0) << "no craft body in first person";
 
     // While a text field has the keyboard, Delete neither switches nor saves (held longer
     // than the key's one-second guard).
@@ -212,15 +215,15 @@ TEST(OwnCraftInterfaceClient, SavedViewDeleteSparksRevivalAndTheSelectSlotSummar
     client.app.textInputActive = TRUE;
     ASSERT_TRUE(HoldDelete(client, false, 40));
     client.app.textInputActive = FALSE;
-    EXPECT_EQ(client.app.camera->firstPerson, 0);
-    EXPECT_EQ(OptionsWord(client, kOptionViewMode), 0);
+    EXPECT_EQ(client.app.camera->firstPerson, 1);
+    EXPECT_EQ(OptionsWord(client, kOptionViewMode), 1);
 
-    // Back to first person, saved again.
+    // Back to third person, saved again.
     for (int i = 0; i < 30; ++i)
         client.Step();
     ASSERT_TRUE(HoldDelete(client, true, 100));
-    EXPECT_EQ(client.app.camera->firstPerson, 1);
-    EXPECT_EQ(OptionsWord(client, kOptionViewMode), 1);
+    EXPECT_EQ(client.app.camera->firstPerson, 0);
+    EXPECT_EQ(OptionsWord(client, kOptionViewMode), 0);
 
     // The craft scrapes the ground: a spark at the probe point below it goes into the
     // effect list; a second scrape while it burns adds none. (The flight over the hills

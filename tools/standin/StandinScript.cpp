@@ -46,6 +46,8 @@ const CommandName kCommands[] = {
     { "wait-for", kStepWaitFor },
     { "close", kStepClose },
     { "hold", kStepHold },
+    { "loop", kStepLoop },
+    { "wait-file", kStepWaitFile },
 };
 
 }  // namespace
@@ -109,6 +111,35 @@ bool CStandinScript::Parse(const std::string& text)
             return false;
         }
     }
+    if (!CheckLoops()) {
+        m_steps.clear();
+        return false;
+    }
+    return true;
+}
+
+bool CStandinScript::CheckLoops()
+{
+    for (StandinLink link : { kLinkField, kLinkIm, kLinkPre }) {
+        const std::vector<StandinStep> steps = StepsOf(link);
+        size_t mark = steps.size();
+        for (size_t i = 0; i < steps.size(); ++i) {
+            if (steps[i].kind == kStepLoop)
+                mark = i;
+        }
+        if (mark == steps.size())
+            continue;
+        bool waits = false;
+        for (size_t i = mark + 1; i < steps.size(); ++i) {
+            if ((steps[i].kind == kStepSleep && steps[i].number > 0) || steps[i].kind == kStepWaitFor)
+                waits = true;
+        }
+        if (!waits) {
+            m_error = "line " + std::to_string(steps[mark].line) +
+                      ": the steps after a loop must hold a sleep or a wait-for";
+            return false;
+        }
+    }
     return true;
 }
 
@@ -156,6 +187,12 @@ bool CStandinScript::ParseLine(const std::string& line, int number)
             return false;
         }
         break;
+    case kStepWaitFile:
+        if (!(in >> step.path)) {
+            m_error = where + "expected a file path";
+            return false;
+        }
+        break;
     case kStepSleep:
     case kStepSplit:
         if (!(in >> first) || !ParseNumber(first, 60000, &step.number) ||
@@ -171,7 +208,8 @@ bool CStandinScript::ParseLine(const std::string& line, int number)
     std::getline(in, rest);
     const bool takesBytes = step.kind != kStepSleep && step.kind != kStepWaitFor &&
                             step.kind != kStepClose && step.kind != kStepBadLength &&
-                            step.kind != kStepHold;
+                            step.kind != kStepHold && step.kind != kStepWaitFile &&
+                            step.kind != kStepLoop;
     if (!takesBytes) {
         if (rest.find_first_not_of(" \t\r") != std::string::npos) {
             m_error = where + "unexpected text after the command";

@@ -16,10 +16,18 @@
 //   <link> bad-length                 a header announcing 1497 bytes
 //   <link> sleep <ms>                 pause before the next step
 //   <link> wait-for <type>            wait until the client has sent a message of the type
+//   <link> wait-file <path>           wait until a file of that path (relative to the
+//                                     server's folder) exists: a test that watches the
+//                                     client says by it when the next step may go
 //   <link> close                      the server closes the connection
 //   <link> hold <type> <ms>           from here on, every message of the type that the
 //                                     connection sends (answers included) goes out
 //                                     <ms> later; other messages are not delayed
+//   <link> loop                       marks where the link's steps start again once the
+//                                     last has run, for as long as the connection lasts;
+//                                     the steps after the mark must hold a sleep or a
+//                                     wait-for, so that a round cannot spin (the last
+//                                     mark of a link counts)
 //
 // <link> is field, im or pre. <type> is a message name (T_FC_MOVE) or a number (0x3B00).
 // Hex bytes may be split by blanks; each hex token must have an even number of digits.
@@ -44,6 +52,8 @@ enum StandinStepKind
     kStepWaitFor,
     kStepClose,
     kStepHold,
+    kStepLoop,
+    kStepWaitFile,
 };
 
 struct StandinStep
@@ -53,6 +63,7 @@ struct StandinStep
     MessageType type = 0;          // send, wait-for, hold
     uint32_t number = 0;           // sleep, hold: milliseconds; split: chunk size
     std::vector<uint8_t> bytes;    // send: body; the others: payload
+    std::string path;              // wait-file
     int line = 0;
 };
 
@@ -70,6 +81,8 @@ public:
 
 private:
     bool ParseLine(const std::string& line, int number);
+    // Refuses a loop whose round holds neither a sleep nor a wait-for.
+    bool CheckLoops();
 
     std::vector<StandinStep> m_steps;
     std::string m_error;

@@ -17,6 +17,9 @@
 
 namespace {
 
+// How often a wait-file step looks for its file.
+constexpr int kFileLookMs = 100;
+
 std::string Hex(const uint8_t* bytes, int length)
 {
     static const char kDigits[] = "0123456789abcdef";
@@ -262,6 +265,7 @@ void CStandinSession::StartScript(const std::vector<StandinStep>& steps)
 {
     m_steps = steps;
     m_nextStep = 0;
+    m_loopStart = SIZE_MAX;
     m_wakeAtMs = 0;
 }
 
@@ -295,7 +299,13 @@ int CStandinSession::RunScript(uint64_t nowMs)
 
 int CStandinSession::RunSteps(uint64_t nowMs)
 {
-    while (IsOpen() && m_nextStep < m_steps.size()) {
+    for (;;) {
+        // A loop round starts again after its last step; the script's check makes sure
+        // that each round sleeps or waits, so this never spins.
+        if (m_nextStep >= m_steps.size() && m_loopStart < m_steps.size())
+            m_nextStep = m_loopStart;
+        if (!IsOpen() || m_nextStep >= m_steps.size())
+            break;
         if (nowMs < m_wakeAtMs)
             return int(m_wakeAtMs - nowMs);
         const StandinStep& step = m_steps[m_nextStep];
@@ -311,6 +321,7 @@ int CStandinSession::RunSteps(uint64_t nowMs)
         case kStepBadLength: SendBadLength(); break;
         case kStepClose: Close("by the script"); break;
         case kStepHold: m_holdMs[step.type] = step.number; break;
+        case kStepLoop: m_loopStart = m_nextStep + 1; break;
         case kStepSleep:
             m_wakeAtMs = nowMs + step.number;
             break;
@@ -318,6 +329,11 @@ int CStandinSession::RunSteps(uint64_t nowMs)
             if (m_received[step.type] <= m_consumed[step.type])
                 return -1;   // re-run when a request arrives
             ++m_consumed[step.type];
+            break;
+        case kStepWaitFile:
+            if (::access(step.path.c_str(), F_OK) != 0)
+                return kFileLookMs;   // looked for again shortly
+            Log("script: %s is there", step.path.c_str());
             break;
         }
         ++m_nextStep;

@@ -4,6 +4,7 @@
 // logs each by name and hands it to its handler; sends scrambled frames (and, for
 // scripts, broken ones) with a send sequence of its own.
 #include <cstdint>
+#include <cstddef>
 #include <map>
 #include <string>
 #include <vector>
@@ -79,6 +80,7 @@ private:
 
     std::vector<StandinStep> m_steps;
     size_t m_nextStep = 0;
+    size_t m_loopStart = SIZE_MAX;   // where a `loop` round starts again (none: SIZE_MAX)
     uint64_t m_wakeAtMs = 0;
     std::map<MessageType, int> m_received;   // requests seen, by type
     std::map<MessageType, int> m_consumed;   // of those, matched by wait-for steps
