@@ -51,6 +51,7 @@
 #include "units/PlayerAvatar.h"
 #include "units/OtherCharacter.h"
 #include "units/PlayerShip.h"
+#include "world/EffectObject.h"
 #include "gamedata/AttackCountdown.h"
 #include "gamedata/FormationManager.h"
 #include "core/GameRules.h"
@@ -1113,6 +1114,11 @@ void CGameApp::KillEffectObjects()
         return;
     for (CNodeBase* child = effectRoot->firstChild; child != nullptr; child = child->next)
         child->alive = 0;
+    // The craft outlives the list's objects: its mount slots must not keep the ones the
+    // list deletes at its next tick.
+    if (ship != nullptr)
+        for (CEffectObject*& mount : ship->mountObjects)
+            mount = nullptr;
 }
 
 void CGameApp::ResetChatInput()

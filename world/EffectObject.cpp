@@ -99,16 +99,8 @@ CEffectObject::CEffectObject(const Mat4* pose, int32_t number) : effectNumber(nu
     mask = (number / 100000) == 72 ? 4 : 0;
 }
 
-// A mount deleted by its holder before its owner (the holder's list emptied at a map
-// change or a game end) leaves the owner's slot empty: a unit that outlives its mounts,
-// such as the own craft, must not end them a second time.
 CEffectObject::~CEffectObject()
 {
-    if (CObject3D* owner = Owner()) {
-        for (CEffectObject*& mount : owner->mountObjects)
-            if (mount == this)
-                mount = nullptr;
-    }
     LoadEffectSet(nullptr);
 }
 

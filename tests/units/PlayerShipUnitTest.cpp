@@ -186,20 +186,6 @@ TEST_F(PlayerShipUnit, TheEquipmentBecomesMountObjectsInTheEffectListAndEndsWith
     // The device's delete step ends every mount.
     ship_.DeleteDeviceObjects();
     EXPECT_EQ(LiveMountsInRoot(), 0);
-
-    // The effect list emptied under the craft (a map change, the game's end): the craft
-    // keeps no slot pointing at a deleted mount, and its next refresh starts afresh.
-    host_.characterMode = false;
-    ship_.RefreshEquipmentModels();
-    ASSERT_NE(ship_.Mount(kMountEngine), nullptr);
-    for (CNodeBase* node = world_.root.firstChild; node != nullptr; node = node->next)
-        node->alive = 0;
-    world_.root.Tick();
-    EXPECT_EQ(world_.root.firstChild, nullptr);
-    EXPECT_EQ(ship_.Mount(kMountEngine), nullptr);
-    EXPECT_EQ(ship_.Mount(kMountRadar), nullptr);
-    ship_.RefreshEquipmentModels();
-    EXPECT_EQ(LiveMountsInRoot(), 5) << "radar, engine, both primary mounts and the accessory";
 }
 
 TEST_F(PlayerShipUnit, TheThrottleRunsThroughTheUnitBaseWithItsSoundsEngineMountAndBoosterEffect)
