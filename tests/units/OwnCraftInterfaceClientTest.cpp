@@ -12,6 +12,7 @@
 
 #include "core/ArchiveWriter.h"
 #include "core/GameApp.h"
+#include "core/GameRules.h"
 #include "frontend/CharacterSelectScreen.h"
 #include "gamedata/InfoCache.h"
 #include "gamedata/ItemInstance.h"
@@ -158,7 +159,9 @@ TEST(OwnCraftInterfaceClient, SavedViewDeleteSparksRevivalAndTheSelectSlotSummar
     ClientTestHarness client("units");
     ClientRunSetup setup;
     setup.standin.prepare = [](const std::string&, const std::string& folder, std::string* why) {
-        if (WriteMagentaModel(folder, kArmour) && WriteSavedOptions(folder))
+        // The craft flies with the armour's gear model.
+        if (WriteMagentaModel(folder, kArmour) && WriteMagentaModel(folder, GetUnitModelNumber(0, kArmour, 0x0001, 0)) &&
+            WriteSavedOptions(folder))
             return true;
         *why = "the sample folder could not be made";
         return false;
