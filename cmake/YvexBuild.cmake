@@ -149,8 +149,9 @@ function(yvex_fuzz_target name)
 endfunction()
 
 # Benchmarks are native programs, not tests: they measure against a baseline taken in the
-# same run and print the ratio. They compile in every native tree and are meant to be run
-# from the optimised, unsanitised "bench" preset (scripts/bench.sh).
+# same run and print the ratio. Nothing in the test command runs them, so they are built
+# only through the "benchmarks" target: the optimised, unsanitised "bench" preset
+# (scripts/bench.sh) builds that one.
 #   yvex_benchmark(NAME SOURCES ... [DEPS ...] [GOOGLE_BENCHMARK])
 function(yvex_benchmark name)
   cmake_parse_arguments(A "GOOGLE_BENCHMARK" "" "SOURCES;DEPS" ${ARGN})
@@ -164,7 +165,7 @@ function(yvex_benchmark name)
     endif()
     list(APPEND A_DEPS benchmark::benchmark)
   endif()
-  add_executable(${name} ${A_SOURCES})
+  add_executable(${name} EXCLUDE_FROM_ALL ${A_SOURCES})
   target_link_libraries(${name} PRIVATE ${A_DEPS})
   set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/bench)
   if(NOT TARGET benchmarks)

@@ -25,6 +25,8 @@ if [ "$mode" = capture ]; then
   out=$(mkdir -p "${3:?capture needs an output folder}" && cd "$3" && pwd)
 fi
 bench="$root/build/windows/core/yvex-frame-bench.exe"
+# The benchmark program is not part of the default build.
+cmake --build --preset windows --target yvex-frame-bench >/dev/null
 sample="$root/build/bench-sample"
 if [ -n "$mode" ]; then
   if [ ! -d "$sample/Res-Map" ]; then
