@@ -1,11 +1,25 @@
 #!/usr/bin/env bash
 # Configures and builds both trees: windows (programs and tests) and native (portable
 # modules under the sanitizers, and the tools).
+#   build.sh                       both trees, everything
+#   build.sh TREE [TARGET ...]     one tree (native or windows), only the targets named
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 cd "$root"
 jobs=$(nproc)
-for preset in native windows; do
+build_tree() {
+  local preset=$1
+  shift
   [ -f "build/$preset/CMakeCache.txt" ] || cmake --preset "$preset" >/dev/null
-  cmake --build --preset "$preset" -j "$jobs"
-done
+  if [ $# -gt 0 ]; then
+    cmake --build --preset "$preset" -j "$jobs" --target "$@"
+  else
+    cmake --build --preset "$preset" -j "$jobs"
+  fi
+}
+if [ $# -gt 0 ]; then
+  build_tree "$@"
+else
+  build_tree native
+  build_tree windows
+fi

@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# The run command: installs what is missing, builds both trees and starts YvexClient the
+# The run command: installs what is missing, builds what it runs and starts YvexClient the
 # way the launcher does, with a ten-field command line, against the project's stand-in
 # servers on 127.0.0.1. The client runs under Wine on the user's display when DISPLAY is
 # set, otherwise on Xvfb at its preferred resolution. Its working folder is build/run/.
@@ -8,7 +8,9 @@ set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 cd "$root"
 "$root/scripts/setup.sh"
-"$root/scripts/build.sh"
+# Only what the run needs: the data builder and the stand-in servers, then the client.
+"$root/scripts/build.sh" native yvex-databuilder yvex-standin
+"$root/scripts/build.sh" windows YvexClient
 
 width=800
 height=600
