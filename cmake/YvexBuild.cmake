@@ -121,17 +121,33 @@ endfunction()
 # itself builds with g++), and run for a bounded time as tests labelled "fuzz".
 #   yvex_fuzz_target(NAME SOURCES ... [ARGS ...] [NO_TEST])
 # The program lands in ${CMAKE_CURRENT_BINARY_DIR}/NAME; with NO_TEST the caller adds
-# its own test (for example one that writes seeds first).
+# its own test (for example one that writes seeds first), running it for
+# ${YVEX_FUZZ_SECONDS} and reading ${YVEX_FUZZ_CORPUS_ROOT}/NAME as well.
+#
+# The fuzz targets share one budget of seconds: each runs for its share of
+# YVEX_FUZZ_BUDGET (at least YVEX_FUZZ_MIN_SECONDS), so adding targets does not lengthen
+# the test command. Each target's corpus lives in the repository under
+# tests/fuzz/corpus/NAME (scripts/fuzz-corpus.sh refreshes it), so a short run starts
+# from what longer runs found; a run's own finds stay in the build tree.
 if(NOT YVEX_WINDOWS)
   find_program(YVEX_CLANGXX NAMES clang++ clang++-14)
 endif()
-set(YVEX_FUZZ_SECONDS 20 CACHE STRING "How long each fuzz target runs in the test command")
+set(YVEX_FUZZ_BUDGET 120 CACHE STRING
+    "Seconds that the fuzz targets of the test command run for, all together")
+set(YVEX_FUZZ_MIN_SECONDS 5 CACHE STRING "Seconds that each fuzz target runs at least")
+set(YVEX_FUZZ_CORPUS_ROOT ${YVEX_ROOT}/tests/fuzz/corpus)
+# Known only once every target is declared (yvex_finish_fuzz), hence a generator expression.
+set(YVEX_FUZZ_SECONDS "$<TARGET_PROPERTY:yvex_fuzz_share,YVEX_FUZZ_SECONDS>")
+if(NOT YVEX_WINDOWS AND YVEX_CLANGXX)
+  add_custom_target(yvex_fuzz_share)
+endif()
 
 function(yvex_fuzz_target name)
   cmake_parse_arguments(A "NO_TEST" "" "SOURCES;ARGS" ${ARGN})
   if(YVEX_WINDOWS OR NOT YVEX_CLANGXX)
     return()
   endif()
+  set_property(GLOBAL APPEND PROPERTY YVEX_FUZZ_TARGETS ${name})
   set(exe ${CMAKE_CURRENT_BINARY_DIR}/${name})
   list(TRANSFORM A_SOURCES PREPEND ${CMAKE_CURRENT_SOURCE_DIR}/ REGEX "^[^/]")
   add_custom_command(OUTPUT ${exe}
@@ -141,11 +157,31 @@ function(yvex_fuzz_target name)
     COMMENT "Building the libFuzzer target ${name} with clang++")
   add_custom_target(${name}_build ALL DEPENDS ${exe})
   if(NOT A_NO_TEST)
-    add_test(NAME ${name} COMMAND ${exe} -max_total_time=${YVEX_FUZZ_SECONDS} -seed=1
-             -rss_limit_mb=1024 -print_final_stats=1 ${A_ARGS}
+    add_test(NAME ${name}
+             COMMAND sh ${YVEX_ROOT}/tests/support/FuzzRun.sh ${exe} ${YVEX_FUZZ_SECONDS}
+                     ${CMAKE_CURRENT_BINARY_DIR}/${name}-corpus ${YVEX_FUZZ_CORPUS_ROOT}/${name}
+                     -seed=1 -rss_limit_mb=1024 -print_final_stats=1 ${A_ARGS}
              WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR})
     set_tests_properties(${name} PROPERTIES LABELS fuzz TIMEOUT 300)
   endif()
+endfunction()
+
+# Called once at the end of the top-level file: shares the fuzz budget among the targets.
+function(yvex_finish_fuzz)
+  if(NOT TARGET yvex_fuzz_share)
+    return()
+  endif()
+  get_property(targets GLOBAL PROPERTY YVEX_FUZZ_TARGETS)
+  list(LENGTH targets count)
+  set(seconds ${YVEX_FUZZ_BUDGET})
+  if(count GREATER 0)
+    math(EXPR seconds "${YVEX_FUZZ_BUDGET} / ${count}")
+  endif()
+  if(seconds LESS YVEX_FUZZ_MIN_SECONDS)
+    set(seconds ${YVEX_FUZZ_MIN_SECONDS})
+  endif()
+  set_property(TARGET yvex_fuzz_share PROPERTY YVEX_FUZZ_SECONDS ${seconds})
+  message(STATUS "Fuzz targets: ${count}, ${seconds} s each")
 endfunction()
 
 # Benchmarks are native programs, not tests: they measure against a baseline taken in the
