@@ -1,7 +1,9 @@
 // The own craft's ground effects in the running client under Wine: held low over the
 // sample lake the craft throws spray, held low over dry ground it raises dust, and held
 // high it has neither. The effects' colours are found around the craft's projection in a
-// capture with the effects and missing from a capture of the same pose without them.
+// capture with the effects and missing from a capture of the same pose without them; the
+// craft's own mounts (its engine among them) draw there too, so a capture without the
+// effects is the reference the effects are measured against.
 #include "tests/units/HeldUnitsClient.h"
 
 #include "core/GameAppOwnCraftHost.h"
@@ -20,7 +22,7 @@ namespace {
 constexpr int kWidth = ClientTestHarness::kWidth, kHeight = ClientTestHarness::kHeight;
 
 // The held-units client without units or models of its own (the own craft's model is not
-// in the sample set, so nothing hides the effects around its point).
+// in the sample set; only its mounts draw around its point).
 class GroundClient : public units_client::Client {
 public:
     bool Start(const std::string& name, std::string* why) { return Client::Start(name, "", why, nullptr); }
@@ -82,15 +84,45 @@ int BrightenedNear(const std::vector<uint32_t>& a, const std::vector<uint32_t>& 
     return n;
 }
 
+bool White(uint32_t c) { return (c >> 16 & 0xFF) > 200 && (c >> 8 & 0xFF) > 200 && (c & 0xFF) > 200; }
+
 // Near-white pixels in a window around a screen point: the spray over the blue water.
 int WhiteNear(const std::vector<uint32_t>& p, int cx, int cy, int half)
 {
     int n = 0;
     for (int y = std::max(0, cy - half); y < std::min(kHeight, cy + half); ++y)
-        for (int x = std::max(0, cx - half); x < std::min(kWidth, cx + half); ++x) {
-            const uint32_t c = p[size_t(y) * kWidth + x];
-            n += (c >> 16 & 0xFF) > 200 && (c >> 8 & 0xFF) > 200 && (c & 0xFF) > 200 ? 1 : 0;
-        }
+        for (int x = std::max(0, cx - half); x < std::min(kWidth, cx + half); ++x)
+            n += White(p[size_t(y) * kWidth + x]) ? 1 : 0;
+    return n;
+}
+
+// Pixels in a window around a screen point that are near-white in `a` but not in `b`: the
+// spray's drops against a capture of the same pose whose white is only the craft's mounts.
+int WhiteOnlyIn(const std::vector<uint32_t>& a, const std::vector<uint32_t>& b, int cx, int cy, int half)
+{
+    int n = 0;
+    for (int y = std::max(0, cy - half); y < std::min(kHeight, cy + half); ++y)
+        for (int x = std::max(0, cx - half); x < std::min(kWidth, cx + half); ++x)
+            n += White(a[size_t(y) * kWidth + x]) && !White(b[size_t(y) * kWidth + x]) ? 1 : 0;
+    return n;
+}
+
+// Pixels in a window around a screen point that are near-white in `a` with no near-white
+// pixel of `b` within `reach` of them: what appeared, not what moved a few pixels (the
+// craft's mounts shift slightly while the camera behind the craft settles).
+int WhiteAwayFrom(const std::vector<uint32_t>& a, const std::vector<uint32_t>& b, int cx, int cy, int half, int reach)
+{
+    auto whiteNearby = [&](int x, int y) {
+        for (int v = std::max(0, y - reach); v <= std::min(kHeight - 1, y + reach); ++v)
+            for (int u = std::max(0, x - reach); u <= std::min(kWidth - 1, x + reach); ++u)
+                if (White(b[size_t(v) * kWidth + u]))
+                    return true;
+        return false;
+    };
+    int n = 0;
+    for (int y = std::max(0, cy - half); y < std::min(kHeight, cy + half); ++y)
+        for (int x = std::max(0, cx - half); x < std::min(kWidth, cx + half); ++x)
+            n += White(a[size_t(y) * kWidth + x]) && !whiteNearby(x, y) ? 1 : 0;
     return n;
 }
 
@@ -142,9 +174,19 @@ TEST(GroundEffectsClient, SprayOverTheLakeDustOverGroundNothingHigh)
     EXPECT_EQ(client.LiveEffects(kWaterSprayEffect), 1);
     app.ownCraftHost->EndGroundEffects();
     client.StepFor(1.0f);
+    EXPECT_EQ(client.LiveEffects(kWaterSprayEffect), 0);
     const std::vector<uint32_t> calm = client.Capture("ground-effects-lake-ended");
     ASSERT_EQ(calm.size(), sprayed.size());
-    EXPECT_LT(WhiteNear(calm, sx, sy, 150) * 4, spray) << "the same pose without the spray";
+    // The drops are white where the same pose without the spray is not; what white is left
+    // is the craft's own mounts, which stay where they are while drops would come and go.
+    const int drops = WhiteOnlyIn(sprayed, calm, sx, sy, 150);
+    EXPECT_GT(drops, 100) << "the spray's drops over what the same pose shows without it";
+    client.StepFor(0.5f);
+    const std::vector<uint32_t> calmLater = client.Capture("ground-effects-lake-ended-later");
+    ASSERT_EQ(calmLater.size(), calm.size());
+    EXPECT_LT((WhiteAwayFrom(calmLater, calm, sx, sy, 150, 16) + WhiteAwayFrom(calm, calmLater, sx, sy, 150, 16)) * 4,
+              drops)
+        << "the same pose without the spray";
     client.Hold(x, water + 200.0f, z);
     client.StepFor(0.5f);
     EXPECT_EQ(client.LiveEffects(kWaterSprayEffect), 0);
