@@ -86,6 +86,7 @@ void ClientTestHarness::Step(float dt)
     app.elapsedTime = dt;
     app.previousElapsed = dt;
     app.FrameMove();
+    BeforeDraw();
     app.Render();
     Pump();
 }

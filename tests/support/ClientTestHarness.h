@@ -127,6 +127,9 @@ public:
 protected:
     // Called at the start of every frame, before the frame move.
     virtual void BeforeFrame() {}
+    // Called between the frame move and the draw: what the frame's steps moved can be
+    // put back before it is drawn.
+    virtual void BeforeDraw() {}
 
 private:
     std::string group_;
