@@ -193,12 +193,17 @@ bool ClickFills(Client& client, int x, int y, int kind, const std::string& name)
         5000);
 }
 
-// A real click on a box's OK button.
+// A real click on a box's OK button. Boxes of one size stand in one place, so the OK of the
+// next box lies where the last click went: within the system's double-click time the
+// window (whose class takes double clicks) would get a double click there, which a box
+// takes as being brought to the front, not as a press of OK. Frames run that long first.
 bool ClickOk(Client& client, const CMessageBox* box)
 {
     if (box == nullptr)
         return false;
     const int cx = box->x + box->width / 2, row = box->y + box->height - 35;
+    const DWORD start = GetTickCount(), wait = GetDoubleClickTime() + 100;
+    client.StepUntil([&] { return GetTickCount() - start > wait; }, wait + 1000);
     return client.MoveCursor(cx - 23, row + 8) && Xdotool("click 1");
 }
 
