@@ -12,6 +12,8 @@
 #include "world/EffectObject.h"
 #include "world/ObjectInfoFormat.h"
 
+#include "tests/units/RecordingUnitWorld.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -21,21 +23,6 @@
 #include <vector>
 
 namespace {
-
-class MountWorld : public IUnitWorld {
-public:
-    CNodeBase* EffectRoot() override { return &root; }
-    bool IsCharacterMode() override { return false; }
-    void EndOwnedEffect(CNodeBase* owner, uint32_t number) override { ended.push_back({owner, number}); }
-    void SetSceneEffectCondition(uint32_t number, BodyConditionMask mask) override
-    {
-        sceneConditions.push_back({number, mask});
-    }
-
-    CNodeBase root;
-    std::vector<std::pair<CNodeBase*, uint32_t>> ended;
-    std::vector<std::pair<uint32_t, BodyConditionMask>> sceneConditions;
-};
 
 class SoundHost : public RecordingCraftHost {
 public:
@@ -103,7 +90,7 @@ protected:
     }
 
     CEffectManager manager_;
-    MountWorld world_;
+    RecordingUnitWorld world_;
     SoundHost host_;
     CPlayerShip ship_;
     std::string path_;

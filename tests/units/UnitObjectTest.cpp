@@ -10,6 +10,8 @@
 #include "world/EffectObject.h"
 #include "world/ObjectInfoFormat.h"
 
+#include "tests/units/RecordingUnitWorld.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -17,22 +19,6 @@
 #include <vector>
 
 namespace {
-
-class FakeWorld : public IUnitWorld {
-public:
-    CNodeBase* EffectRoot() override { return &root; }
-    bool IsCharacterMode() override { return characterMode; }
-    void EndOwnedEffect(CNodeBase* owner, uint32_t number) override { ended.push_back({owner, number}); }
-    void SetSceneEffectCondition(uint32_t number, BodyConditionMask mask) override
-    {
-        sceneConditions.push_back({number, mask});
-    }
-
-    CNodeBase root;
-    bool characterMode = false;
-    std::vector<std::pair<CNodeBase*, uint32_t>> ended;
-    std::vector<std::pair<uint32_t, BodyConditionMask>> sceneConditions;
-};
 
 // A model entry with one condition (and one effect) for every single bit, and a record
 // of the order in which conditions are cleared.
@@ -78,7 +64,7 @@ protected:
     }
 
     CEffectManager manager_;
-    FakeWorld world_;
+    RecordingUnitWorld world_;
     std::string path_;
 };
 
