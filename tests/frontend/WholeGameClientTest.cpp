@@ -58,22 +58,7 @@ bool MoveLyraToTheMember(const std::string& work)
 // whose three equipped items and stack are told apart from Lyra's by their numbers.
 bool GiveOrrinsItemsToVesna(const std::string& work)
 {
-    const std::string path = work + "/standin/inventory.tex";
-    std::ifstream in(path, std::ios::binary);
-    std::vector<char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    in.close();
-    if (bytes.empty() || bytes.size() % sizeof(StandinInventoryEntry) != 0)
-        return false;
-    for (size_t at = 0; at < bytes.size(); at += sizeof(StandinInventoryEntry)) {
-        uint32_t character;
-        std::memcpy(&character, bytes.data() + at, sizeof character);
-        if (character == 2002)
-            character = 2101;
-        std::memcpy(bytes.data() + at, &character, sizeof character);
-    }
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out.write(bytes.data(), std::streamsize(bytes.size()));
-    return bool(out);
+    return MoveStandinStoreList(work, 2002, 2101);
 }
 
 // The server's side of the first game. The login hands out client index 50 to the

@@ -2,8 +2,11 @@
 
 #include "tests/support/NativeTools.h"
 #include "tests/support/UnixShell.h"
+#include "tools/standin/StandinInventoryFile.h"
 
+#include <cstring>
 #include <fstream>
+#include <iterator>
 #include <sstream>
 
 namespace {
@@ -92,3 +95,23 @@ void StandinLauncher::Stop()
 }
 
 std::string StandinLauncher::Log() const { return ReadTextFile(work + "/standin.log"); }
+
+bool MoveStandinStoreList(const std::string& work, uint32_t from, uint32_t to)
+{
+    const std::string path = work + "/standin/inventory.tex";
+    std::ifstream in(path, std::ios::binary);
+    std::vector<char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    in.close();
+    if (bytes.empty() || bytes.size() % sizeof(StandinInventoryEntry) != 0)
+        return false;
+    for (size_t at = 0; at < bytes.size(); at += sizeof(StandinInventoryEntry)) {
+        uint32_t character;
+        std::memcpy(&character, bytes.data() + at, sizeof character);
+        if (character == from)
+            character = to;
+        std::memcpy(bytes.data() + at, &character, sizeof character);
+    }
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out.write(bytes.data(), std::streamsize(bytes.size()));
+    return bool(out);
+}

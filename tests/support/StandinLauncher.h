@@ -5,6 +5,7 @@
 // its ready line. The stand-in is stopped by Stop or when the object goes.
 #include <windows.h>
 
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <utility>
@@ -62,3 +63,8 @@ bool MakeSampleFolder(const std::string& work);
 
 // A whole file as bytes; empty when it cannot be read.
 std::string ReadTextFile(const std::string& path);
+
+// Hands the store list of one character in the stand-in's inventory file (work folder's
+// standin/inventory.tex) to another, so a test can play a character whose sample list is
+// empty. False when the file is missing or not whole records.
+bool MoveStandinStoreList(const std::string& work, uint32_t from, uint32_t to);
