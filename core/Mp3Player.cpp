@@ -190,7 +190,8 @@ CMp3Player::CMp3Player()
       m_playing(0),
       m_loop(1),
       m_volume(0),
-      m_comInitialized(false)
+      m_comInitialized(false),
+      m_retirer(DismantleGraph)
 {
     HRESULT hr = CoInitialize(nullptr);
     m_comInitialized = SUCCEEDED(hr);
@@ -199,17 +200,26 @@ CMp3Player::CMp3Player()
 CMp3Player::~CMp3Player()
 {
     ReleaseGraph();
+    // The graphs were made in this thread's apartment: they go before it does.
+    m_retirer.WaitUntilIdle();
     if (m_comInitialized)
         CoUninitialize();
 }
 
 void CMp3Player::ReleaseGraph()
 {
-    if (m_graph)
-        DismantleGraph(m_graph);
     SafeRelease(&m_seeking);
     SafeRelease(&m_events);
-    SafeRelease(&m_graph);
+    if (m_graph) {
+        // Silent at once: the graph may play on for a while before its stop completes.
+        IBasicAudio* audio = nullptr;
+        if (SUCCEEDED(m_graph->QueryInterface(IID_IBasicAudio, (void**)&audio))) {
+            audio->put_Volume(-10000);
+            audio->Release();
+        }
+        m_retirer.Retire(m_graph);
+        m_graph = nullptr;
+    }
     m_currentPosition = 0;
     m_stopPosition = 0;
 }
@@ -309,8 +319,8 @@ HRESULT CMp3Player::Stop()
         return S_OK;
     }
     // A piece that may still be streaming is not stopped through the graph (see
-    // DismantleGraph): the graph is taken apart and built again for the same file, which
-    // leaves it stopped at its start.
+    // DismantleGraph): the graph is retired and one is built again for the same file,
+    // which leaves it stopped at its start.
     BuildGraph();
     return S_OK;
 }
@@ -366,8 +376,10 @@ void CMp3Player::Rewind()
 {
     // A running graph that reached its end is not stopped and seeked in place: its own
     // stop has the same hazard as in Stop (and some renderers stay at the end after a
-    // plain seek). It is taken apart and built again for the same file, then run at the
-    // volume it had; a graph that does not run only seeks back to its start.
+    // plain seek), and its stop waits until the renderer has played out, which must not
+    // hold up the caller's frame. It is retired, and a graph built again for the same
+    // file runs at the volume the piece had; a graph that does not run only seeks back to
+    // its start.
     IMediaControl* control = nullptr;
     OAFilterState state = State_Stopped;
     const bool running = SUCCEEDED(m_graph->QueryInterface(IID_IMediaControl, (void**)&control)) &&

@@ -1,11 +1,15 @@
 #pragma once
 // Plays one MP3 file at a time through a DirectShow graph built by hand from four named
 // filters (file source, MPEG-1 splitter, MP3 decoder, DirectSound renderer), with volume,
-// stop-and-rewind and optional looping. Main thread only: COM is initialised for the
-// thread that constructs the player.
+// stop-and-rewind and optional looping. Called from one thread only (the one that
+// constructs the player: COM is initialised for it). A graph that is replaced (by a stop, a
+// rewind at the end of a looping piece or another file) is silenced and handed to the
+// player's own retiring thread, which stops and releases it: none of these calls waits for
+// a graph that is stopping. The destructor waits until every replaced graph is released.
 #include <windows.h>
 #include <dshow.h>
 
+#include "core/GraphRetirer.h"
 #include "core/MusicCode.h"   // VolumeToAttenuation
 
 class CMp3Player
@@ -26,12 +30,12 @@ public:
     // Hundredths of a decibel: 0 full volume, -10,000 silence; E_FAIL without a graph.
     HRESULT SetVolume(long volume);
     // Stops and rewinds to the start; nothing without a graph. A graph that is not
-    // stopped is built again for the same file (stopped at its start), so that no
-    // streaming thread is cut off mid-delivery.
+    // stopped is replaced by one built again for the same file (stopped at its start); the
+    // old one falls silent at once and stops on the retiring thread.
     HRESULT Stop();
     // Reads the current and stop positions and sets the playing flag; a non-zero seek
     // position becomes the current position; with the loop flag, a piece at its end
-    // starts again. E_FAIL without a graph.
+    // starts again (on a graph built afresh when it was running). E_FAIL without a graph.
     HRESULT UpdateLoop(LONGLONG seekPosition);
 
     // The playing flag: 0 when the last check found the piece at (or past) its end.
@@ -45,6 +49,7 @@ public:
     int HasGraph() const { return m_graph != nullptr; }
 
 private:
+    // Hands the graph (silenced) to the retiring thread and forgets it.
     void ReleaseGraph();
     // Builds the graph for m_fileName; E_FAIL (and no graph) when a filter is missing or
     // the file cannot be loaded.
@@ -64,4 +69,7 @@ private:
     // The last volume asked for; a piece that starts again keeps it.
     long m_volume;
     bool m_comInitialized;
+    // Stops and releases replaced graphs; destroyed (and so joined) before COM is
+    // uninitialised for this thread.
+    CGraphRetirer m_retirer;
 };
