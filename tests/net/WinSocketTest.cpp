@@ -792,8 +792,12 @@ TEST_F(StandinRoundTrip, FramesRoundTripWithTheStandin)
     PROCESS_INFORMATION process = {};
     ASSERT_TRUE(CreateProcessA(nullptr, &command[0], nullptr, nullptr, FALSE, 0, nullptr, nullptr,
                                &startup, &process)) << GetLastError();
-    CloseHandle(process.hThread);
-    CloseHandle(process.hProcess);
+    // A Unix program comes back without a process handle and with stack leftovers in the
+    // thread handle's field: only a Windows process's handles are closed.
+    if (process.hProcess != nullptr) {
+        CloseHandle(process.hThread);
+        CloseHandle(process.hProcess);
+    }
 
     CTestField field(WM_FIELDSOCKET_EVENT, WM_FIELDSOCKET_NOTIFY);
     CTestIm im(WM_IMSOCKET_EVENT, WM_IMSOCKET_NOTIFY);
@@ -896,7 +900,8 @@ TEST_F(StandinRoundTrip, AnImFloodReachesTheDispatcherWholeWithOneNotificationWa
     PROCESS_INFORMATION process = {};
     ASSERT_TRUE(CreateProcessA(nullptr, &command[0], nullptr, nullptr, FALSE, 0, nullptr, nullptr,
                                &startup, &process)) << GetLastError();
-    CloseHandle(process.hThread);
+    if (process.hProcess != nullptr)
+        CloseHandle(process.hThread);
 
     CTestIm im(WM_IMSOCKET_EVENT, WM_IMSOCKET_NOTIFY);
     g_imSocket = &im;
