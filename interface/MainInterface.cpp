@@ -499,8 +499,8 @@ void CMainInterface::Render()
     }
     if (userInfoWindow && userInfoShown)
         userInfoWindow->Render();
-    // Nor does the city draw the panels in a front-order pass: the main interface draws the
-    // open ones itself there (the weapon gauge belongs to the flight and stays away).
+    // The city has no front-order pass that would draw the panels: the main interface draws
+    // the open ones itself there (the weapon gauge belongs to the flight and stays away).
     if (state == 9 && buildingKind == 0)
         RenderOpenPanels();
 }
