@@ -59,6 +59,11 @@ void CGraphRetirer::WaitUntilIdle()
         WaitForSingleObject(m_idle, INFINITE);
 }
 
+bool CGraphRetirer::IsIdle() const
+{
+    return !m_thread || WaitForSingleObject(m_idle, 0) == WAIT_OBJECT_0;
+}
+
 DWORD WINAPI CGraphRetirer::ThreadMain(LPVOID self)
 {
     static_cast<CGraphRetirer*>(self)->Run();

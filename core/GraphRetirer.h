@@ -31,6 +31,8 @@ public:
     void Retire(IGraphBuilder* graph);
     // Waits until every graph handed over so far is released.
     void WaitUntilIdle();
+    // True when every graph handed over so far is released.
+    bool IsIdle() const;
 
 private:
     static DWORD WINAPI ThreadMain(LPVOID self);

@@ -191,6 +191,7 @@ CMp3Player::CMp3Player()
       m_loop(1),
       m_volume(0),
       m_comInitialized(false),
+      m_rebuild(Rebuild::None),
       m_retirer(DismantleGraph)
 {
     HRESULT hr = CoInitialize(nullptr);
@@ -232,12 +233,16 @@ HRESULT CMp3Player::Open(const char* path)
         m_fileName[0] = 0;
         return E_FAIL;
     }
+    m_rebuild = Rebuild::None;
     return BuildGraph();
 }
 
 HRESULT CMp3Player::BuildGraph()
 {
     ReleaseGraph();
+    // Two graphs never stream side by side: Wine's splitter and renderer were seen to
+    // crash when one was built and run while another stopped.
+    m_retirer.WaitUntilIdle();
     if (FAILED(CoCreateInstance(CLSID_FilterGraph, nullptr, CLSCTX_INPROC_SERVER, IID_IGraphBuilder,
                                 (void**)&m_graph))) {
         m_graph = nullptr;
@@ -280,6 +285,11 @@ HRESULT CMp3Player::BuildGraph()
 
 HRESULT CMp3Player::SetVolume(long volume)
 {
+    if (m_rebuild != Rebuild::None) {
+        // The graph built again takes it.
+        m_volume = volume;
+        return S_OK;
+    }
     if (!m_graph)
         return E_FAIL;
     m_volume = volume;
@@ -294,6 +304,7 @@ HRESULT CMp3Player::SetVolume(long volume)
 
 HRESULT CMp3Player::Play(long volume)
 {
+    FinishRebuild(true);
     if (!m_graph)
         return E_FAIL;
     SetVolume(volume);
@@ -307,6 +318,12 @@ HRESULT CMp3Player::Play(long volume)
 
 HRESULT CMp3Player::Stop()
 {
+    if (m_rebuild != Rebuild::None) {
+        // The graph still to be built stays stopped at the start.
+        m_rebuild = Rebuild::Stopped;
+        m_currentPosition = 0;
+        return S_OK;
+    }
     if (!m_graph)
         return S_OK;
     IMediaControl* control = nullptr;
@@ -319,9 +336,10 @@ HRESULT CMp3Player::Stop()
         return S_OK;
     }
     // A piece that may still be streaming is not stopped through the graph (see
-    // DismantleGraph): the graph is retired and one is built again for the same file,
-    // which leaves it stopped at its start.
-    BuildGraph();
+    // DismantleGraph): the graph is retired, and one built again for the same file once
+    // it is gone leaves the piece stopped at its start.
+    ReleaseGraph();
+    m_rebuild = Rebuild::Stopped;
     return S_OK;
 }
 
@@ -349,6 +367,12 @@ void CMp3Player::DrainEvents()
 
 HRESULT CMp3Player::UpdateLoop(LONGLONG seekPosition)
 {
+    // Until the graph is built again the piece stands at its start (a seek waits for it).
+    if (!FinishRebuild(seekPosition != 0)) {
+        m_currentPosition = 0;
+        m_playing = 1;
+        return S_OK;
+    }
     if (!m_graph || !m_seeking || !m_events)
         return E_FAIL;
     LONGLONG current = 0;
@@ -378,8 +402,8 @@ void CMp3Player::Rewind()
     // stop has the same hazard as in Stop (and some renderers stay at the end after a
     // plain seek), and its stop waits until the renderer has played out, which must not
     // hold up the caller's frame. It is retired, and a graph built again for the same
-    // file runs at the volume the piece had; a graph that does not run only seeks back to
-    // its start.
+    // file once it is gone runs at the volume the piece had; a graph that does not run
+    // only seeks back to its start.
     IMediaControl* control = nullptr;
     OAFilterState state = State_Stopped;
     const bool running = SUCCEEDED(m_graph->QueryInterface(IID_IMediaControl, (void**)&control)) &&
@@ -389,6 +413,22 @@ void CMp3Player::Rewind()
         SeekTo(0);
         return;
     }
-    if (SUCCEEDED(BuildGraph()))
+    const LONGLONG length = m_stopPosition;
+    ReleaseGraph();
+    m_rebuild = Rebuild::Running;
+    m_stopPosition = length;   // the piece keeps its length while it waits to start again
+    m_playing = 1;
+}
+
+bool CMp3Player::FinishRebuild(bool wait)
+{
+    if (m_rebuild == Rebuild::None)
+        return true;
+    if (!wait && !m_retirer.IsIdle())
+        return false;
+    const Rebuild rebuild = m_rebuild;
+    m_rebuild = Rebuild::None;
+    if (SUCCEEDED(BuildGraph()) && rebuild == Rebuild::Running)
         Play(m_volume);
+    return true;
 }

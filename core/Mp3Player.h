@@ -4,8 +4,11 @@
 // stop-and-rewind and optional looping. Called from one thread only (the one that
 // constructs the player: COM is initialised for it). A graph that is replaced (by a stop, a
 // rewind at the end of a looping piece or another file) is silenced and handed to the
-// player's own retiring thread, which stops and releases it: none of these calls waits for
-// a graph that is stopping. The destructor waits until every replaced graph is released.
+// player's own retiring thread, which stops and releases it. Its replacement is built only
+// once the old graph is gone (the two never run side by side): a rewind's in the first
+// loop check after that, so no loop check waits for a graph that is stopping; a stop's
+// when the piece is next played, sought or checked. The destructor waits until every
+// replaced graph is released.
 #include <windows.h>
 #include <dshow.h>
 
@@ -46,7 +49,8 @@ public:
     // Positions as read by the last UpdateLoop, in 100-ns units.
     LONGLONG GetCurrentPosition() const { return m_currentPosition; }
     LONGLONG GetStopPosition() const { return m_stopPosition; }
-    int HasGraph() const { return m_graph != nullptr; }
+    // A graph, or one to be built again after a stop or a rewind.
+    int HasGraph() const { return m_graph != nullptr || m_rebuild != Rebuild::None; }
 
 private:
     // Hands the graph (silenced) to the retiring thread and forgets it.
@@ -57,6 +61,14 @@ private:
     HRESULT SeekTo(LONGLONG position);
     void Rewind();
     void DrainEvents();
+    // Builds the graph that a stop or a rewind left to be built, once the retiring thread
+    // has released the one it replaces (waiting for that when `wait`); false while it is
+    // still to be built.
+    bool FinishRebuild(bool wait);
+
+    // What the graph built after a retired one does: nothing pending, stay stopped at the
+    // start, or run.
+    enum class Rebuild { None, Stopped, Running };
 
     WCHAR m_fileName[kMaxPathLength];
     IGraphBuilder* m_graph;
@@ -69,6 +81,7 @@ private:
     // The last volume asked for; a piece that starts again keeps it.
     long m_volume;
     bool m_comInitialized;
+    Rebuild m_rebuild;
     // Stops and releases replaced graphs; destroyed (and so joined) before COM is
     // uninitialised for this thread.
     CGraphRetirer m_retirer;
