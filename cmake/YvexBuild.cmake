@@ -55,6 +55,21 @@ function(yvex_windows_library name)
   endif()
 endfunction()
 
+# yvex_test_locks(TEST LOCK ...): what the test must hold while it runs. "display" (full-
+# screen devices, X input) is one of the display slots that scripts/with-test-env.sh
+# prepares, each its own Xvfb and Wine prefix, so tests that own a display still run side
+# by side, one to a slot; any other name is a plain lock.
+function(yvex_test_locks test)
+  set(locks ${ARGN})
+  if("display" IN_LIST locks)
+    list(REMOVE_ITEM locks display)
+    set_tests_properties(${test} PROPERTIES RESOURCE_GROUPS "display:1")
+  endif()
+  if(locks)
+    set_tests_properties(${test} PROPERTIES RESOURCE_LOCK "${locks}")
+  endif()
+endfunction()
+
 function(yvex_test name)
   cmake_parse_arguments(A "WINDOWS_ONLY;NATIVE_ONLY;NO_GTEST_MAIN" "TIMEOUT"
                         "SOURCES;DEPS;ENVIRONMENT;RESOURCE_LOCK;LABELS" ${ARGN})
@@ -90,9 +105,7 @@ function(yvex_test name)
   endif()
   set_tests_properties(${name} PROPERTIES TIMEOUT ${A_TIMEOUT}
                        ENVIRONMENT "YVEX_SOURCE_DIR=${YVEX_ROOT};YVEX_BINARY_DIR=${CMAKE_BINARY_DIR};${A_ENVIRONMENT}")
-  if(A_RESOURCE_LOCK)
-    set_tests_properties(${name} PROPERTIES RESOURCE_LOCK "${A_RESOURCE_LOCK}")
-  endif()
+  yvex_test_locks(${name} ${A_RESOURCE_LOCK})
   if(A_LABELS)
     set_tests_properties(${name} PROPERTIES LABELS "${A_LABELS}")
   endif()

@@ -4,7 +4,14 @@
 #  - one wineserver kept alive for the whole command (each program start is then fast),
 #  - an Xvfb display at 800x600x24 unless YVEX_USE_DISPLAY=1 and DISPLAY is set,
 #  - a default ALSA device that swallows sound, so DirectSound works without a card,
-#  - Wine's debugger switched off, so a crash ends its program at once as a failure.
+#  - Wine's debugger switched off, so a crash ends its program at once as a failure,
+#  - display slots: tests that own a display (full-screen devices, X input) each get one
+#    of YVEX_DISPLAY_SLOTS private displays, every slot with its own Xvfb and its own copy
+#    of the prefix and wineserver, so that such tests can run side by side. A client under
+#    test draws as fast as it can, so two of them on two cores only share the time (and
+#    starve each other's timing): the default is one slot for every four cores.
+#    CTest hands the slots out (resource "display", see display-slots.json below);
+#    scripts/wine-exec.sh points a test at its slot.
 # Everything it started is stopped when the command ends; the command's status is kept.
 set -u
 root=$(cd "$(dirname "$0")/.." && pwd)
@@ -24,20 +31,29 @@ esac
 export WINEARCH=win64
 
 pids=()
+slot_prefixes=()
 cleanup() {
   wineserver -k >/dev/null 2>&1 || true
+  for prefix in "${slot_prefixes[@]}"; do WINEPREFIX="$prefix" wineserver -k >/dev/null 2>&1 || true; done
   for p in "${pids[@]}"; do kill "$p" >/dev/null 2>&1 || true; done
   wait >/dev/null 2>&1 || true
 }
 trap cleanup EXIT INT TERM
 
-if [ "${YVEX_USE_DISPLAY:-0}" != "1" ] || [ -z "${DISPLAY:-}" ]; then
-  geometry="${YVEX_XVFB_SCREEN:-800x600x24}"
-  rm -f "$state/display"
-  Xvfb -displayfd 3 -screen 0 "$geometry" -nolisten tcp -noreset 3>"$state/display" >/dev/null 2>&1 &
+# start_xvfb FILE: a private Xvfb whose display number is written to FILE.
+start_xvfb() {
+  local file=$1
+  rm -f "$file"
+  Xvfb -displayfd 3 -screen 0 "${YVEX_XVFB_SCREEN:-800x600x24}" -nolisten tcp -noreset 3>"$file" >/dev/null 2>&1 &
   pids+=($!)
-  for _ in $(seq 1 100); do [ -s "$state/display" ] && break; sleep 0.1; done
-  if [ ! -s "$state/display" ]; then echo "with-test-env: Xvfb did not start" >&2; exit 1; fi
+  for _ in $(seq 1 100); do [ -s "$file" ] && break; sleep 0.1; done
+  if [ ! -s "$file" ]; then echo "with-test-env: Xvfb did not start" >&2; exit 1; fi
+}
+
+slots=1
+if [ "${YVEX_USE_DISPLAY:-0}" != "1" ] || [ -z "${DISPLAY:-}" ]; then
+  slots="${YVEX_DISPLAY_SLOTS:-$(( $(nproc) / 4 > 1 ? $(nproc) / 4 : 1 ))}"
+  start_xvfb "$state/display"
   export DISPLAY=":$(head -n1 "$state/display")"
 fi
 
@@ -57,9 +73,45 @@ if [ ! -f "$WINEPREFIX/system.reg" ]; then
   wineboot -i >/dev/null 2>&1 || true
   wineserver -w
 fi
+
+# Slot 0 is the display and prefix above. Every further slot gets a display of its own and
+# a copy of the prefix, made again whenever the prefix is newer than the copy.
+for ((id = 1; id < slots; id++)); do
+  start_xvfb "$state/display-$id"
+  prefix="$WINEPREFIX-slot$id"
+  if [ ! -f "$prefix/system.reg" ] || [ "$WINEPREFIX/system.reg" -nt "$prefix/system.reg" ]; then
+    rm -rf "$prefix"
+    cp -a "$WINEPREFIX" "$prefix"
+    touch "$prefix/system.reg"
+  fi
+  echo ":$(head -n1 "$state/display-$id")" > "$state/display-$id.name"
+  echo "$prefix" > "$state/prefix-$id"
+  slot_prefixes+=("$prefix")
+done
+echo "$DISPLAY" > "$state/display-0.name"
+echo "$WINEPREFIX" > "$state/prefix-0"
+export YVEX_SLOT_STATE="$state"
+# The slots CTest hands out (the test presets read this file).
+mkdir -p "$root/build/test-env"
+{
+  printf '{"version": {"major": 1, "minor": 0}, "local": [{"display": ['
+  for ((id = 0; id < slots; id++)); do
+    [ "$id" -gt 0 ] && printf ', '
+    printf '{"id": "%d", "slots": 1}' "$id"
+  done
+  printf ']}]}\n'
+} > "$root/build/test-env/display-slots.json"
+
 wineserver -p
-# Wait until the persistent server answers before the first program starts.
+for ((id = 1; id < slots; id++)); do WINEPREFIX=$(cat "$state/prefix-$id") wineserver -p; done
+# Wait until the persistent servers answer before the first program starts. This also
+# starts each prefix's own system programs (the desktop on the slot's display, services)
+# here, so that they do not hold the output of the first test that runs on the slot.
 wine cmd /c exit >/dev/null 2>&1 || true
+for ((id = 1; id < slots; id++)); do
+  DISPLAY=$(cat "$state/display-$id.name") WINEPREFIX=$(cat "$state/prefix-$id") \
+    wine cmd /c exit >/dev/null 2>&1 || true
+done
 
 "$@"
 status=$?
