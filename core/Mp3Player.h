@@ -3,7 +3,7 @@
 // filters (file source, MPEG-1 splitter, MP3 decoder, DirectSound renderer), with volume,
 // stop-and-rewind and optional looping. Main thread only: COM is initialised for the
 // thread that constructs the player.
-#include <windows.h>
+#include "core/WindowsHeaders.h"
 #include <dshow.h>
 
 #include "core/MusicCode.h"   // VolumeToAttenuation
