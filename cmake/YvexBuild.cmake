@@ -72,12 +72,28 @@ function(yvex_use_pch target kind)
   endif()
 endfunction()
 
+# Unity builds: a library's sources are compiled in batches, each batch one translation
+# unit, so the project headers that most of them share (the application, the scene, the
+# interface) are parsed once per batch instead of once per file. A source that cannot
+# share a batch (file-scope names of its own that clash with another's) is marked
+# SKIP_UNITY_BUILD_INCLUSION beside its library.
+option(YVEX_UNITY "Compile the libraries' sources in batches (unity build)" ON)
+set(YVEX_UNITY_BATCH 8 CACHE STRING "Sources per batch of a unity build")
+
+function(yvex_use_unity target)
+  if(YVEX_UNITY)
+    set_target_properties(${target} PROPERTIES UNITY_BUILD ON
+                          UNITY_BUILD_BATCH_SIZE ${YVEX_UNITY_BATCH})
+  endif()
+endfunction()
+
 define_property(GLOBAL PROPERTY YVEX_CLIENT_LIBS BRIEF_DOCS "libraries of YvexClient" FULL_DOCS "x")
 
 function(yvex_portable_library name)
   cmake_parse_arguments(A "" "" "SOURCES;DEPS" ${ARGN})
   add_library(${name} STATIC ${A_SOURCES})
   target_link_libraries(${name} PUBLIC ${A_DEPS})
+  yvex_use_unity(${name})
 endfunction()
 
 function(yvex_windows_library name)
@@ -88,6 +104,7 @@ function(yvex_windows_library name)
   add_library(${name} STATIC ${A_SOURCES})
   target_link_libraries(${name} PUBLIC ${A_DEPS} ${A_SYSLIBS})
   yvex_use_pch(${name} windows)
+  yvex_use_unity(${name})
   if(A_CLIENT)
     set_property(GLOBAL APPEND PROPERTY YVEX_CLIENT_LIBS ${name})
   endif()
