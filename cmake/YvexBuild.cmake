@@ -184,7 +184,7 @@ endfunction()
 
 # libFuzzer targets are built with clang++ straight from their sources (the native tree
 # itself builds with g++), and run for a bounded time as tests labelled "fuzz".
-#   yvex_fuzz_target(NAME SOURCES ... [ARGS ...] [NO_TEST])
+#   yvex_fuzz_target(NAME SOURCES ... [ARGS ...] [DEPENDS target ...] [NO_TEST])
 # The program lands in ${CMAKE_CURRENT_BINARY_DIR}/NAME; with NO_TEST the caller adds
 # its own test (for example one that writes seeds first), running it for
 # ${YVEX_FUZZ_SECONDS} and reading ${YVEX_FUZZ_CORPUS_ROOT}/NAME as well.
@@ -207,20 +207,26 @@ if(NOT YVEX_WINDOWS AND YVEX_CLANGXX)
   add_custom_target(yvex_fuzz_share)
 endif()
 
+# The targets are only recorded here; yvex_finish_fuzz (called once from the top-level
+# file) makes their build rules. Every source is compiled once into an object of its own
+# (in parallel, and shared by all targets that list it) and each target links its objects.
+# DEPENDS names targets that must be built before the fuzz program (its seed writer, say).
+set(YVEX_FUZZ OFF)
+if(NOT YVEX_WINDOWS AND YVEX_CLANGXX)
+  set(YVEX_FUZZ ON)
+endif()
+
 function(yvex_fuzz_target name)
-  cmake_parse_arguments(A "NO_TEST" "" "SOURCES;ARGS" ${ARGN})
-  if(YVEX_WINDOWS OR NOT YVEX_CLANGXX)
+  cmake_parse_arguments(A "NO_TEST" "" "SOURCES;ARGS;DEPENDS" ${ARGN})
+  if(NOT YVEX_FUZZ)
     return()
   endif()
-  set_property(GLOBAL APPEND PROPERTY YVEX_FUZZ_TARGETS ${name})
   set(exe ${CMAKE_CURRENT_BINARY_DIR}/${name})
   list(TRANSFORM A_SOURCES PREPEND ${CMAKE_CURRENT_SOURCE_DIR}/ REGEX "^[^/]")
-  add_custom_command(OUTPUT ${exe}
-    COMMAND ${YVEX_CLANGXX} -std=c++17 -g -O1 -fsanitize=fuzzer,address,undefined
-            -fno-sanitize-recover=undefined -I${YVEX_ROOT} ${A_SOURCES} -o ${exe}
-    DEPENDS ${A_SOURCES}
-    COMMENT "Building the libFuzzer target ${name} with clang++")
-  add_custom_target(${name}_build ALL DEPENDS ${exe})
+  set_property(GLOBAL APPEND PROPERTY YVEX_FUZZ_TARGETS ${name})
+  set_property(GLOBAL PROPERTY YVEX_FUZZ_EXE_${name} ${exe})
+  set_property(GLOBAL PROPERTY YVEX_FUZZ_SOURCES_${name} ${A_SOURCES})
+  set_property(GLOBAL PROPERTY YVEX_FUZZ_DEPENDS_${name} ${A_DEPENDS})
   if(NOT A_NO_TEST)
     add_test(NAME ${name}
              COMMAND sh ${YVEX_ROOT}/tests/support/FuzzRun.sh ${exe} ${YVEX_FUZZ_SECONDS}
@@ -231,12 +237,55 @@ function(yvex_fuzz_target name)
   endif()
 endfunction()
 
-# Called once at the end of the top-level file: shares the fuzz budget among the targets.
+# The object of one source for the fuzz targets, made once however many targets list it.
+function(yvex_fuzz_object source out_var)
+  file(RELATIVE_PATH rel ${YVEX_ROOT} ${source})
+  if(rel MATCHES "^\\.\\./")
+    file(RELATIVE_PATH rel ${CMAKE_BINARY_DIR} ${source})
+    set(rel "generated/${rel}")
+  endif()
+  set(object ${CMAKE_BINARY_DIR}/fuzz-objects/${rel}.o)
+  get_property(made GLOBAL PROPERTY "YVEX_FUZZ_OBJECT:${object}")
+  if(NOT made)
+    set_property(GLOBAL PROPERTY "YVEX_FUZZ_OBJECT:${object}" ON)
+    get_filename_component(dir ${object} DIRECTORY)
+    file(MAKE_DIRECTORY ${dir})
+    add_custom_command(OUTPUT ${object}
+      COMMAND ${YVEX_CLANGXX} -std=c++17 -gline-tables-only -O1
+              -fsanitize=fuzzer-no-link,address,undefined -fno-sanitize-recover=undefined
+              -I${YVEX_ROOT} -MD -MF ${object}.d -c ${source} -o ${object}
+      DEPENDS ${source}
+      DEPFILE ${object}.d
+      COMMENT "Compiling ${rel} for the libFuzzer targets with clang++")
+  endif()
+  set(${out_var} ${object} PARENT_SCOPE)
+endfunction()
+
+# Called once at the end of the top-level file: makes the fuzz targets' build rules and
+# shares the fuzz budget among them.
 function(yvex_finish_fuzz)
   if(NOT TARGET yvex_fuzz_share)
     return()
   endif()
   get_property(targets GLOBAL PROPERTY YVEX_FUZZ_TARGETS)
+  foreach(name ${targets})
+    get_property(exe GLOBAL PROPERTY YVEX_FUZZ_EXE_${name})
+    get_property(sources GLOBAL PROPERTY YVEX_FUZZ_SOURCES_${name})
+    get_property(depends GLOBAL PROPERTY YVEX_FUZZ_DEPENDS_${name})
+    set(objects)
+    foreach(source ${sources})
+      yvex_fuzz_object(${source} object)
+      list(APPEND objects ${object})
+    endforeach()
+    add_custom_command(OUTPUT ${exe}
+      COMMAND ${YVEX_CLANGXX} -fsanitize=fuzzer,address,undefined ${objects} -o ${exe}
+      DEPENDS ${objects}
+      COMMENT "Linking the libFuzzer target ${name}")
+    add_custom_target(${name}_build ALL DEPENDS ${exe})
+    if(depends)
+      add_dependencies(${name}_build ${depends})
+    endif()
+  endforeach()
   list(LENGTH targets count)
   set(seconds ${YVEX_FUZZ_BUDGET})
   if(count GREATER 0)

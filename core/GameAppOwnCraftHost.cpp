@@ -261,6 +261,23 @@ void CGameAppOwnCraftHost::AddSpark(const Vec3& at, bool terrainHit)
     AddEffectAt(kSparkEffect, at);
 }
 
+// The booster's effect rides on the craft (on the object the effects take as the own
+// craft) until the unit base fades it at the booster's end. Effects are on while the effect
+// list exists; one still there, fading out of an earlier boost, is not doubled.
+void CGameAppOwnCraftHost::StartBoosterEffect()
+{
+    if (m_app.effectRoot == nullptr || m_app.ship == nullptr || m_app.ship->host != this)
+        return;
+    if (m_app.scene != nullptr && m_app.scene->FindEffectObject(kBoosterEffect) != nullptr)
+        return;
+    CEffectObject* made = new CEffectObject(EffectOwner(), kBoosterEffect);
+    if (made->effectSet == nullptr) {
+        delete made;
+        return;
+    }
+    m_app.effectRoot->AddChild(made);
+}
+
 // The current map record's kind word (its event number, 8000-8999 on event maps).
 int CGameAppOwnCraftHost::MapKindNumber()
 {

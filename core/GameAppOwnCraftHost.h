@@ -98,6 +98,7 @@ public:
     void SendGameEnd() override;
     void SetSelectSlotSummary(const CharacterSummary& summary) override;
     void AddEffectAt(int number, const Vec3& at) override;
+    void StartBoosterEffect() override;
     void EndGroundEffects() override;
     void ChangeGroundEffects(int contact, float height) override;
 
@@ -124,6 +125,8 @@ public:
 
     // The effect number of a collision's spark.
     static constexpr int kSparkEffect = 1100001;
+    // The effect number of the booster's effect on the craft.
+    static constexpr int kBoosterEffect = 1100012;
 
 private:
     // The craft is no effect owner of its own: its spray and dust ride on this object,

@@ -499,6 +499,10 @@ void CMainInterface::Render()
     }
     if (userInfoWindow && userInfoShown)
         userInfoWindow->Render();
+    // The city has no front-order pass that would draw the panels: the main interface draws
+    // the open ones itself there (the weapon gauge belongs to the flight and stays away).
+    if (state == 9 && buildingKind == 0)
+        RenderOpenPanels();
 }
 
 int CMainInterface::ButtonAt(int x, int y) const
@@ -606,6 +610,10 @@ int CMainInterface::WndProc(uint32_t message, uintptr_t wParam, intptr_t lParam)
     if (timedItemBar && timedItemBar->WndProc(message, wParam, lParam) == 2)
         return 2;
     if (statusBar && shown && !suspended && statusBar->WndProc(message, wParam, lParam) == 2)
+        return 2;
+    // The city has no front-order pass: its open panels (the system menu of Escape among
+    // them) take the input here, unless a building is open.
+    if (GameState() == 9 && buildingKind == 0 && DispatchToPanels(message, wParam, lParam) == 2)
         return 2;
     if (questHelpWindow && questHelpShown && questHelpWindow->WndProc(message, wParam, lParam) == 2)
         return 2;

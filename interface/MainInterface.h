@@ -103,6 +103,8 @@ public:
     void OnMainMenuButton(int button);
     void UpdatePanels();
     void RenderPanels();
+    // The open panels' windows alone, without the weapon gauge.
+    void RenderOpenPanels();
 
     // Services.
     void ShowHelpWindow(int on);

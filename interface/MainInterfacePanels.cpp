@@ -255,6 +255,11 @@ void CMainInterface::RenderPanels()
     // The weapon gauge stands where a side has no panel (one window holds both parts).
     if (weaponGauge && (left.type == 0 || right.type == 0))
         weaponGauge->Render();
+    RenderOpenPanels();
+}
+
+void CMainInterface::RenderOpenPanels()
+{
     if (!left.sliding) {
         RenderPanelWindow(PanelWindow(true, left.type));
         if (left.type == 2)

@@ -89,6 +89,10 @@ public:
     virtual void SendGameEnd() { ReportUnboundHook("OwnCraftHost.SendGameEnd"); }
     // An effect object of a number at a world point, into the application's effect root.
     virtual void AddEffectAt(int number, const Vec3& at) { ReportUnboundHook("OwnCraftHost.AddEffectAt"); }
+    // The booster's effect (1100012) on the craft, made as the booster starts unless
+    // effects are off or one already exists. The unit base fades it (condition 0x4) when
+    // the booster ends.
+    virtual void StartBoosterEffect() { ReportUnboundHook("OwnCraftHost.StartBoosterEffect"); }
     // The craft's ground effects: end its running spray and dust; or end them and start
     // those of a new contact (1: spray at `height`, 2: dust under it, 0: none).
     virtual void EndGroundEffects() { ReportUnboundHook("OwnCraftHost.EndGroundEffects"); }

@@ -517,6 +517,7 @@ void CPlayerShip::OnBodyConditionChanged(uint64_t bits)
         if (engine != nullptr)
             turnSpeed = CalcEngineAltTurnRate(*engine, paramFactor);
         if (host != nullptr) {
+            host->StartBoosterEffect();
             const Vec3 at = Pos();
             host->PlaySound(360, &at);
             host->PlaySound(361, &at);

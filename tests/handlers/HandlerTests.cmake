@@ -105,13 +105,12 @@ yvex_fuzz_target(handlers_fuzz_streams NO_TEST
     ${_handler_tests}/HandlerFuzzInput.cpp
     ${_handler_tests}/HandlerFuzzTarget.cpp
 )
-if(TARGET handlers_fuzz_streams_build)
+if(YVEX_FUZZ)
   add_test(NAME handlers_fuzz_streams
     COMMAND sh ${_handler_tests}/HandlerFuzz.sh ${CMAKE_CURRENT_BINARY_DIR}/handlers_fuzz_streams
             $<TARGET_FILE:handlers_fuzz_seeds> ${YVEX_ROOT} ${YVEX_FUZZ_SECONDS} ${YVEX_FUZZ_CORPUS_ROOT}/handlers_fuzz_streams
     WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR})
   set_tests_properties(handlers_fuzz_streams PROPERTIES LABELS fuzz TIMEOUT 300)
-  add_dependencies(handlers_fuzz_streams_build handlers_fuzz_seeds)
 endif()
 
 # Benchmark: a 100,000-message capture replayed against memcpy of its bytes.

@@ -736,6 +736,47 @@ protected:
     {
         return Pump([&] { return ReadText(m_log).find(text) != std::string::npos; }, timeoutMs);
     }
+    // Starts the stand-in on two free loopback ports with the repository's keys, playing
+    // the script written by `writeScript` into `name`.script and logging to `name`.log;
+    // the key table is loaded into this process too. Fails the test on any missing piece.
+    void StartStandin(const std::string& name, int lifetimeMs,
+                      const std::function<void(std::ostream&)>& writeScript, HANDLE* process)
+    {
+        const char* exe = std::getenv("YVEX_STANDIN_EXE");
+        const char* source = std::getenv("YVEX_SOURCE_DIR");
+        const char* binary = std::getenv("YVEX_BINARY_DIR");
+        ASSERT_TRUE(source && binary);
+        ASSERT_TRUE(exe && GetFileAttributesA(exe) != INVALID_FILE_ATTRIBUTES)
+            << "the native stand-in is not built: " << (exe ? exe : "(unset)");
+        CKeySettings keys;
+        const std::string keysPath = std::string(source) + "/data/keys.ini";
+        ASSERT_TRUE(keys.LoadFile(keysPath));
+        ASSERT_TRUE(LoadPacketKeyTable(keys));
+
+        m_log = std::string(binary) + "/" + name + ".log";
+        const std::string script = std::string(binary) + "/" + name + ".script";
+        std::remove(m_log.c_str());
+        {
+            std::ofstream out(script);
+            writeScript(out);
+        }
+        m_fieldPort = FreePort();
+        m_imPort = FreePort();
+        // Wine starts a Unix program from its Z: path; its arguments stay Unix paths.
+        std::string program = std::string("Z:") + exe;
+        for (char& c : program)
+            c = c == '/' ? '\\' : c;
+        std::string command = program + " --field-port " + std::to_string(m_fieldPort) + " --im-port " +
+                              std::to_string(m_imPort) + " --keys " + keysPath + " --log " + m_log +
+                              " --script " + script + " --once --lifetime-ms " + std::to_string(lifetimeMs);
+        STARTUPINFOA startup = {};
+        startup.cb = sizeof startup;
+        PROCESS_INFORMATION started = {};
+        ASSERT_TRUE(CreateProcessA(nullptr, &command[0], nullptr, nullptr, FALSE, 0, nullptr, nullptr,
+                                   &startup, &started)) << GetLastError();
+        CloseHandle(started.hThread);
+        *process = started.hProcess;
+    }
     // Connects, retrying while the stand-in is still starting.
     bool ConnectWhenReady(CWinSocket& socket, int port)
     {
@@ -749,57 +790,32 @@ protected:
         return false;
     }
     std::string m_log;
+    int m_fieldPort = 0, m_imPort = 0;
 };
 
 TEST_F(StandinRoundTrip, FramesRoundTripWithTheStandin)
 {
-    const char* exe = std::getenv("YVEX_STANDIN_EXE");
-    const char* source = std::getenv("YVEX_SOURCE_DIR");
-    const char* binary = std::getenv("YVEX_BINARY_DIR");
-    ASSERT_TRUE(source && binary);
-    if (!exe || GetFileAttributesA(exe) == INVALID_FILE_ATTRIBUTES)
-        FAIL() << "the native stand-in is not built: " << (exe ? exe : "(unset)");
-    CKeySettings keys;
-    const std::string keysPath = std::string(source) + "/data/keys.ini";
-    ASSERT_TRUE(keys.LoadFile(keysPath));
-    ASSERT_TRUE(LoadPacketKeyTable(keys));
-
-    m_log = std::string(binary) + "/net-standin-wine.log";
-    const std::string script = std::string(binary) + "/net-standin-wine.script";
-    std::remove(m_log.c_str());
-    std::ofstream(script) << "field wait-for T_FC_CONNECT_ALIVE\n"
-                             "field send T_FC_CONNECT_SYNC_TIME 01020304\n"
-                             "field packet 0712 05360a0b0c0d 0712\n"
-                             "field split 3 0712\n"
-                             "field sleep 300\n"
-                             "field bad-checksum 0712\n"
-                             "im wait-for T_IC_CONNECT_ALIVE\n"
-                             "im send T_IC_CONNECT_LOGIN_OK\n"
-                             "im sleep 100\n"
-                             "im close\n";
-    const int fieldPort = FreePort();
-    const int imPort = FreePort();
-    // Wine starts a Unix program from its Z: path; its arguments stay Unix paths.
-    std::string program = std::string("Z:") + exe;
-    for (char& c : program)
-        c = c == '/' ? '\\' : c;
-    std::string command = program + " --field-port " + std::to_string(fieldPort) + " --im-port " +
-                          std::to_string(imPort) + " --keys " + keysPath + " --log " + m_log +
-                          " --script " + script + " --once --lifetime-ms 30000";
-    STARTUPINFOA startup = {};
-    startup.cb = sizeof startup;
-    PROCESS_INFORMATION process = {};
-    ASSERT_TRUE(CreateProcessA(nullptr, &command[0], nullptr, nullptr, FALSE, 0, nullptr, nullptr,
-                               &startup, &process)) << GetLastError();
-    CloseHandle(process.hThread);
-    CloseHandle(process.hProcess);
+    HANDLE process = nullptr;
+    ASSERT_NO_FATAL_FAILURE(StartStandin("net-standin-wine", 30000, [](std::ostream& out) {
+        out << "field wait-for T_FC_CONNECT_ALIVE\n"
+               "field send T_FC_CONNECT_SYNC_TIME 01020304\n"
+               "field packet 0712 05360a0b0c0d 0712\n"
+               "field split 3 0712\n"
+               "field sleep 300\n"
+               "field bad-checksum 0712\n"
+               "im wait-for T_IC_CONNECT_ALIVE\n"
+               "im send T_IC_CONNECT_LOGIN_OK\n"
+               "im sleep 100\n"
+               "im close\n";
+    }, &process));
+    CloseHandle(process);
 
     CTestField field(WM_FIELDSOCKET_EVENT, WM_FIELDSOCKET_NOTIFY);
     CTestIm im(WM_IMSOCKET_EVENT, WM_IMSOCKET_NOTIFY);
     g_socket = &field;
     g_imSocket = &im;
-    ASSERT_TRUE(ConnectWhenReady(field, fieldPort));
-    ASSERT_TRUE(ConnectWhenReady(im, imPort));
+    ASSERT_TRUE(ConnectWhenReady(field, m_fieldPort));
+    ASSERT_TRUE(ConnectWhenReady(im, m_imPort));
     g_notes.clear();
 
     // Requests arrive byte for byte and are logged by name.
@@ -851,25 +867,11 @@ TEST_F(StandinRoundTrip, FramesRoundTripWithTheStandin)
 // notification of the socket wait in the window's queue.
 TEST_F(StandinRoundTrip, AnImFloodReachesTheDispatcherWholeWithOneNotificationWaiting)
 {
-    const char* exe = std::getenv("YVEX_STANDIN_EXE");
-    const char* source = std::getenv("YVEX_SOURCE_DIR");
-    const char* binary = std::getenv("YVEX_BINARY_DIR");
-    ASSERT_TRUE(source && binary);
-    ASSERT_TRUE(exe && GetFileAttributesA(exe) != INVALID_FILE_ATTRIBUTES)
-        << "the native stand-in is not built: " << (exe ? exe : "(unset)");
-    CKeySettings keys;
-    const std::string keysPath = std::string(source) + "/data/keys.ini";
-    ASSERT_TRUE(keys.LoadFile(keysPath));
-    ASSERT_TRUE(LoadPacketKeyTable(keys));
-
     // 120 packets of 248 six-byte messages (1488 bytes each), every body a running number.
     constexpr int kPackets = 120;
     constexpr int kPerPacket = 248;
-    m_log = std::string(binary) + "/net-standin-flood.log";
-    const std::string script = std::string(binary) + "/net-standin-flood.script";
-    std::remove(m_log.c_str());
-    {
-        std::ofstream out(script);
+    HANDLE process = nullptr;
+    ASSERT_NO_FATAL_FAILURE(StartStandin("net-standin-flood", 60000, [&](std::ostream& out) {
         out << "im wait-for T_IC_CONNECT_ALIVE\n";
         char hex[16];
         for (int packet = 0, number = 0; packet < kPackets; ++packet) {
@@ -881,25 +883,11 @@ TEST_F(StandinRoundTrip, AnImFloodReachesTheDispatcherWholeWithOneNotificationWa
             }
             out << "\n";
         }
-    }
-    const int fieldPort = FreePort();
-    const int imPort = FreePort();
-    std::string program = std::string("Z:") + exe;
-    for (char& c : program)
-        c = c == '/' ? '\\' : c;
-    std::string command = program + " --field-port " + std::to_string(fieldPort) + " --im-port " +
-                          std::to_string(imPort) + " --keys " + keysPath + " --log " + m_log +
-                          " --script " + script + " --once --lifetime-ms 60000";
-    STARTUPINFOA startup = {};
-    startup.cb = sizeof startup;
-    PROCESS_INFORMATION process = {};
-    ASSERT_TRUE(CreateProcessA(nullptr, &command[0], nullptr, nullptr, FALSE, 0, nullptr, nullptr,
-                               &startup, &process)) << GetLastError();
-    CloseHandle(process.hThread);
+    }, &process));
 
     CTestIm im(WM_IMSOCKET_EVENT, WM_IMSOCKET_NOTIFY);
     g_imSocket = &im;
-    const bool connected = ConnectWhenReady(im, imPort);
+    const bool connected = ConnectWhenReady(im, m_imPort);
     std::vector<uint32_t> numbers;
     int notifications = 0;
     int crowded = 0;   // notifications that found another one of the socket waiting
@@ -926,9 +914,9 @@ TEST_F(StandinRoundTrip, AnImFloodReachesTheDispatcherWholeWithOneNotificationWa
         im.WriteType(T_IC_CONNECT_ALIVE);
     const bool all = connected && Pump([&] { return numbers.size() >= size_t(kPackets * kPerPacket); }, 60000);
     PumpFor(100);
-    TerminateProcess(process.hProcess, 0);
-    WaitForSingleObject(process.hProcess, 5000);
-    CloseHandle(process.hProcess);
+    TerminateProcess(process, 0);
+    WaitForSingleObject(process, 5000);
+    CloseHandle(process);
     ASSERT_TRUE(connected);
     EXPECT_TRUE(all) << numbers.size() << " messages handled, " << im.QueuedMessageCount() << " still queued";
 

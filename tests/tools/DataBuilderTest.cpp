@@ -194,6 +194,7 @@ TEST_F(DataBuilderTest, SampleWritesTheEffectDefinitions)
         {"06500005", 0, 184}, {"06500006", 0, 184}, {"06500007", 1, 168}, {"06500008", 2, 664},
         {"06500009", 1, 168}, {"06500010", 1, 168}, {"06500011", 2, 664}, {"06500012", 2, 664},
         {"06500013", 1, 168},   // the support items' glow
+        {"06500014", 1, 168}, {"06500015", 1, 168},   // the booster's streak and its fade
         // The select screen's preview meshes.
         {"06500100", 0, 184}, {"06500101", 0, 184}, {"06500102", 0, 184}, {"06500103", 0, 184},
         {"06500110", 0, 184}, {"06500111", 0, 184}, {"06500112", 0, 184},
@@ -215,7 +216,7 @@ TEST_F(DataBuilderTest, SampleWritesTheEffectDefinitions)
         ASSERT_NE(nullptr, entry) << marker;
         EXPECT_EQ(184u, entry->size) << marker;
     }
-    EXPECT_EQ(20 + 13, archive.GetEntryCount());
+    EXPECT_EQ(22 + 13, archive.GetEntryCount());
 
     // A colour pulse turns only when all four components are full or all four empty: every
     // definition that bounces (count not 0) changes all four at one rate, else it would stop
@@ -260,7 +261,7 @@ TEST_F(DataBuilderTest, SampleWritesTheEffectDefinitions)
     CGameData textures;
     ASSERT_EQ(1, textures.SetFile((m_dir / "out" / "Res-Tex" / "spreff.tex").string().c_str(), 0, nullptr, 0, 1));
     for (const char* name : {"06700001", "06700003", "06700004", "06700005", "06700007", "06700008", "06700011",
-                             "06700012"})
+                             "06700012", "06700014"})
         EXPECT_NE(nullptr, textures.Find(name)) << name;
     CGameDataEntry* sheet = textures.Find("06700001");
     ASSERT_NE(nullptr, sheet);

@@ -523,7 +523,13 @@ TEST(OwnCraftClient, TheCraftsBodyIsDrawnFromTheSampleData)
     for (int py = std::max(0, y - 80); py < std::min(kHeight, y + 80); ++py)
         for (int px = std::max(0, x - 80); px < std::min(kWidth, x + 80); ++px) {
             const uint32_t c = shown[size_t(py) * kWidth + px];
-            if (c == hidden[size_t(py) * kWidth + px])
+            const uint32_t under = hidden[size_t(py) * kWidth + px];
+            if (c == under)
+                continue;
+            // The body's shadow goes with it: on the city's square it only darkens the
+            // ground, in every channel; that is no part of the body.
+            if ((c >> 16 & 0xFF) < (under >> 16 & 0xFF) && (c >> 8 & 0xFF) < (under >> 8 & 0xFF) &&
+                (c & 0xFF) < (under & 0xFF))
                 continue;
             ++body;
             const int r = int(c >> 16 & 0xFF), b = int(c & 0xFF);

@@ -44,6 +44,7 @@ public:
     int statusIcon = -1;
     float countdown = 0.0f;
     CharacterSummary summary = {};
+    int boosterEffects = 0;               // booster effects asked for
 
     void Wear(int position, const ItemInfo& record)
     {
@@ -80,6 +81,7 @@ public:
     bool CharacterMode() override { return characterMode; }
     bool EngineSkillOn() override { return engineSkill; }
     void SetSelectSlotSummary(const CharacterSummary& s) override { summary = s; }
+    void StartBoosterEffect() override { ++boosterEffects; }
     void RaiseMoveSendCountdown(float seconds) override
     {
         if (countdown < seconds)

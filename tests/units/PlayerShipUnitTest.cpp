@@ -190,10 +190,13 @@ TEST_F(PlayerShipUnit, TheThrottleRunsThroughTheUnitBaseWithItsSoundsEngineMount
     EXPECT_EQ(host_.sounds, (std::vector<int>{362}));
     EXPECT_EQ(engine->mask & 0x100, 0x100u) << "the engine mount burns with the throttle";
 
-    // The booster: the model shows 0x200, no cruise sound is started again.
+    // The booster: the model shows 0x200, no cruise sound is started again, and the
+    // booster's effect is asked for once.
     host_.sounds.clear();
+    EXPECT_EQ(host_.boosterEffects, 0);
     ship_.OnBodyConditionChanged(0x200);
     EXPECT_EQ(ship_.effectSet->mask & 0x200, 0x200u);
+    EXPECT_EQ(host_.boosterEffects, 1);
     EXPECT_TRUE(std::find(host_.sounds.begin(), host_.sounds.end(), 362) == host_.sounds.end());
 
     // Its run-out: the booster bit leaves the model, the scene's booster effect fades (0x4),

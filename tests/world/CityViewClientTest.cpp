@@ -71,16 +71,12 @@ public:
             return false;
         }
         StandAtFullDay();
-        // The city shows its map objects (the sample city has none) and the craft, held in
-        // its centre, drawn with the sample's near B-Gear model, loaded at once.
+        // The city shows its map objects (the sample city's square) and the craft, landed in
+        // its centre, drawn with the sample's near B-Gear model, loaded at once. Until the
+        // first drag or wheel the camera keeps the view the entry set behind the craft.
         app.ship->craftModel = kCraftModel;
         app.unitMeshes->FindMesh(kCraftModel);
         app.unitMeshes->LoadPendingMeshes();
-        // Until the first drag or wheel the camera keeps the view the entry left, which
-        // looks away from the city: the picture starts on the city view instead, its eye
-        // at the top of the box the city view keeps it in, straight below the entry's.
-        const D3DXVECTOR3 above = app.camera->view.eye;
-        app.camera->view.SetViewParams(D3DXVECTOR3(above.x, 55.0f, above.z), kCityCentre, D3DXVECTOR3(0, 1, 0));
         for (int i = 0; i < 40; ++i)   // the entry's fade from black
             Step();
         return true;
@@ -95,28 +91,6 @@ public:
     }
 
     CGameCamera& camera() { return *app.camera; }
-
-protected:
-    // The craft stands in the centre of the city, where the city view looks. Landed, the
-    // craft's own step settles it onto the map's ground every frame (the sample city's
-    // ground lies above the view's centre), so it is put back after the step, pose and
-    // world matrix both, before the frame is drawn.
-    void BeforeFrame() override { HoldCraftInTheCentre(); }
-    void BeforeDraw() override { HoldCraftInTheCentre(); }
-
-    void HoldCraftInTheCentre()
-    {
-        if (app.gameState != GAMESTATE_CITY)
-            return;
-        app.ship->position[0] = kCityCentre.x;
-        app.ship->position[1] = kCityCentre.y;
-        app.ship->position[2] = kCityCentre.z;
-        Mat4 world = app.ship->WorldMatrix();
-        world.m[3][0] = kCityCentre.x;
-        world.m[3][1] = kCityCentre.y;
-        world.m[3][2] = kCityCentre.z;
-        app.ship->SetWorldMatrix(world);
-    }
 };
 
 }  // namespace
