@@ -190,7 +190,9 @@ CMp3Player::CMp3Player()
       m_playing(0),
       m_loop(1),
       m_volume(0),
-      m_comInitialized(false)
+      m_comInitialized(false),
+      m_rebuild(Rebuild::None),
+      m_retirer(DismantleGraph)
 {
     HRESULT hr = CoInitialize(nullptr);
     m_comInitialized = SUCCEEDED(hr);
@@ -199,17 +201,26 @@ CMp3Player::CMp3Player()
 CMp3Player::~CMp3Player()
 {
     ReleaseGraph();
+    // The graphs were made in this thread's apartment: they go before it does.
+    m_retirer.WaitUntilIdle();
     if (m_comInitialized)
         CoUninitialize();
 }
 
 void CMp3Player::ReleaseGraph()
 {
-    if (m_graph)
-        DismantleGraph(m_graph);
     SafeRelease(&m_seeking);
     SafeRelease(&m_events);
-    SafeRelease(&m_graph);
+    if (m_graph) {
+        // Silent at once: the graph may play on for a while before its stop completes.
+        IBasicAudio* audio = nullptr;
+        if (SUCCEEDED(m_graph->QueryInterface(IID_IBasicAudio, (void**)&audio))) {
+            audio->put_Volume(-10000);
+            audio->Release();
+        }
+        m_retirer.Retire(m_graph);
+        m_graph = nullptr;
+    }
     m_currentPosition = 0;
     m_stopPosition = 0;
 }
@@ -222,12 +233,16 @@ HRESULT CMp3Player::Open(const char* path)
         m_fileName[0] = 0;
         return E_FAIL;
     }
+    m_rebuild = Rebuild::None;
     return BuildGraph();
 }
 
 HRESULT CMp3Player::BuildGraph()
 {
     ReleaseGraph();
+    // Two graphs never stream side by side: Wine's splitter and renderer were seen to
+    // crash when one was built and run while another stopped.
+    m_retirer.WaitUntilIdle();
     if (FAILED(CoCreateInstance(CLSID_FilterGraph, nullptr, CLSCTX_INPROC_SERVER, IID_IGraphBuilder,
                                 (void**)&m_graph))) {
         m_graph = nullptr;
@@ -270,6 +285,11 @@ HRESULT CMp3Player::BuildGraph()
 
 HRESULT CMp3Player::SetVolume(long volume)
 {
+    if (m_rebuild != Rebuild::None) {
+        // The graph built again takes it.
+        m_volume = volume;
+        return S_OK;
+    }
     if (!m_graph)
         return E_FAIL;
     m_volume = volume;
@@ -284,6 +304,7 @@ HRESULT CMp3Player::SetVolume(long volume)
 
 HRESULT CMp3Player::Play(long volume)
 {
+    FinishRebuild(true);
     if (!m_graph)
         return E_FAIL;
     SetVolume(volume);
@@ -297,6 +318,12 @@ HRESULT CMp3Player::Play(long volume)
 
 HRESULT CMp3Player::Stop()
 {
+    if (m_rebuild != Rebuild::None) {
+        // The graph still to be built stays stopped at the start.
+        m_rebuild = Rebuild::Stopped;
+        m_currentPosition = 0;
+        return S_OK;
+    }
     if (!m_graph)
         return S_OK;
     IMediaControl* control = nullptr;
@@ -309,9 +336,10 @@ HRESULT CMp3Player::Stop()
         return S_OK;
     }
     // A piece that may still be streaming is not stopped through the graph (see
-    // DismantleGraph): the graph is taken apart and built again for the same file, which
-    // leaves it stopped at its start.
-    BuildGraph();
+    // DismantleGraph): the graph is retired, and one built again for the same file once
+    // it is gone leaves the piece stopped at its start.
+    ReleaseGraph();
+    m_rebuild = Rebuild::Stopped;
     return S_OK;
 }
 
@@ -339,6 +367,12 @@ void CMp3Player::DrainEvents()
 
 HRESULT CMp3Player::UpdateLoop(LONGLONG seekPosition)
 {
+    // Until the graph is built again the piece stands at its start (a seek waits for it).
+    if (!FinishRebuild(seekPosition != 0)) {
+        m_currentPosition = 0;
+        m_playing = 1;
+        return S_OK;
+    }
     if (!m_graph || !m_seeking || !m_events)
         return E_FAIL;
     LONGLONG current = 0;
@@ -366,8 +400,10 @@ void CMp3Player::Rewind()
 {
     // A running graph that reached its end is not stopped and seeked in place: its own
     // stop has the same hazard as in Stop (and some renderers stay at the end after a
-    // plain seek). It is taken apart and built again for the same file, then run at the
-    // volume it had; a graph that does not run only seeks back to its start.
+    // plain seek), and its stop waits until the renderer has played out, which must not
+    // hold up the caller's frame. It is retired, and a graph built again for the same
+    // file once it is gone runs at the volume the piece had; a graph that does not run
+    // only seeks back to its start.
     IMediaControl* control = nullptr;
     OAFilterState state = State_Stopped;
     const bool running = SUCCEEDED(m_graph->QueryInterface(IID_IMediaControl, (void**)&control)) &&
@@ -377,6 +413,22 @@ void CMp3Player::Rewind()
         SeekTo(0);
         return;
     }
-    if (SUCCEEDED(BuildGraph()))
+    const LONGLONG length = m_stopPosition;
+    ReleaseGraph();
+    m_rebuild = Rebuild::Running;
+    m_stopPosition = length;   // the piece keeps its length while it waits to start again
+    m_playing = 1;
+}
+
+bool CMp3Player::FinishRebuild(bool wait)
+{
+    if (m_rebuild == Rebuild::None)
+        return true;
+    if (!wait && !m_retirer.IsIdle())
+        return false;
+    const Rebuild rebuild = m_rebuild;
+    m_rebuild = Rebuild::None;
+    if (SUCCEEDED(BuildGraph()) && rebuild == Rebuild::Running)
         Play(m_volume);
+    return true;
 }

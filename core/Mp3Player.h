@@ -1,11 +1,18 @@
 #pragma once
 // Plays one MP3 file at a time through a DirectShow graph built by hand from four named
 // filters (file source, MPEG-1 splitter, MP3 decoder, DirectSound renderer), with volume,
-// stop-and-rewind and optional looping. Main thread only: COM is initialised for the
-// thread that constructs the player.
+// stop-and-rewind and optional looping. Called from one thread only (the one that
+// constructs the player: COM is initialised for it). A graph that is replaced (by a stop, a
+// rewind at the end of a looping piece or another file) is silenced and handed to the
+// player's own retiring thread, which stops and releases it. Its replacement is built only
+// once the old graph is gone (the two never run side by side): a rewind's in the first
+// loop check after that, so no loop check waits for a graph that is stopping; a stop's
+// when the piece is next played, sought or checked. The destructor waits until every
+// replaced graph is released.
 #include "core/WindowsHeaders.h"
 #include <dshow.h>
 
+#include "core/GraphRetirer.h"
 #include "core/MusicCode.h"   // VolumeToAttenuation
 
 class CMp3Player
@@ -26,12 +33,12 @@ public:
     // Hundredths of a decibel: 0 full volume, -10,000 silence; E_FAIL without a graph.
     HRESULT SetVolume(long volume);
     // Stops and rewinds to the start; nothing without a graph. A graph that is not
-    // stopped is built again for the same file (stopped at its start), so that no
-    // streaming thread is cut off mid-delivery.
+    // stopped is replaced by one built again for the same file (stopped at its start); the
+    // old one falls silent at once and stops on the retiring thread.
     HRESULT Stop();
     // Reads the current and stop positions and sets the playing flag; a non-zero seek
     // position becomes the current position; with the loop flag, a piece at its end
-    // starts again. E_FAIL without a graph.
+    // starts again (on a graph built afresh when it was running). E_FAIL without a graph.
     HRESULT UpdateLoop(LONGLONG seekPosition);
 
     // The playing flag: 0 when the last check found the piece at (or past) its end.
@@ -42,9 +49,11 @@ public:
     // Positions as read by the last UpdateLoop, in 100-ns units.
     LONGLONG GetCurrentPosition() const { return m_currentPosition; }
     LONGLONG GetStopPosition() const { return m_stopPosition; }
-    int HasGraph() const { return m_graph != nullptr; }
+    // A graph, or one to be built again after a stop or a rewind.
+    int HasGraph() const { return m_graph != nullptr || m_rebuild != Rebuild::None; }
 
 private:
+    // Hands the graph (silenced) to the retiring thread and forgets it.
     void ReleaseGraph();
     // Builds the graph for m_fileName; E_FAIL (and no graph) when a filter is missing or
     // the file cannot be loaded.
@@ -52,6 +61,14 @@ private:
     HRESULT SeekTo(LONGLONG position);
     void Rewind();
     void DrainEvents();
+    // Builds the graph that a stop or a rewind left to be built, once the retiring thread
+    // has released the one it replaces (waiting for that when `wait`); false while it is
+    // still to be built.
+    bool FinishRebuild(bool wait);
+
+    // What the graph built after a retired one does: nothing pending, stay stopped at the
+    // start, or run.
+    enum class Rebuild { None, Stopped, Running };
 
     WCHAR m_fileName[kMaxPathLength];
     IGraphBuilder* m_graph;
@@ -64,4 +81,8 @@ private:
     // The last volume asked for; a piece that starts again keeps it.
     long m_volume;
     bool m_comInitialized;
+    Rebuild m_rebuild;
+    // Stops and releases replaced graphs; destroyed (and so joined) before COM is
+    // uninitialised for this thread.
+    CGraphRetirer m_retirer;
 };

@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
 #include <string>
 
 namespace {
@@ -215,4 +216,101 @@ TEST_F(Mp3PlayerTest, OpeningAnotherFileReplacesTheGraph)
     // A failed open leaves no graph behind to run.
     EXPECT_EQ(E_FAIL, player.Open("Z:\\nonexistent-folder\\BGM_1.mp3"));
     EXPECT_EQ(E_FAIL, player.Play(0));
+}
+
+namespace {
+
+// A frame thread of its own plays a looping piece and checks its loop once per frame, as
+// the sound system does. The test's thread watches it: a frame that does not come back
+// within kStallLimitMs counts as a hang (a bound far beyond any frame, not a speed mark).
+constexpr DWORD kStallLimitMs = 5000;
+constexpr int kWatchedPasses = 5;
+
+struct LoopingFrames
+{
+    std::string piece;
+    volatile LONG frames = 0;          // frames run so far
+    volatile LONG frameStart = 0;      // tick count at the start of the frame running now
+    volatile LONG running = 0;         // 1 while a frame is under way
+    int rewinds = 0;
+    int advancedPasses = 0;            // passes whose position moved on before they wrapped
+    DWORD longestFrameMs = 0;
+    bool opened = false;
+};
+
+DWORD WINAPI RunLoopingFrames(LPVOID parameter)
+{
+    LoopingFrames& run = *static_cast<LoopingFrames*>(parameter);
+    CMp3Player* player = new CMp3Player;
+    run.opened = SUCCEEDED(player->Open(run.piece.c_str())) && SUCCEEDED(player->Play(0));
+    LONGLONG last = 0;
+    LONGLONG highest = 0;   // the furthest position of the current pass
+    const DWORD start = GetTickCount();
+    while (run.opened && run.rewinds < kWatchedPasses && GetTickCount() - start < 40000) {
+        InterlockedExchange(&run.frameStart, LONG(GetTickCount()));
+        InterlockedExchange(&run.running, 1);
+        player->UpdateLoop(0);
+        InterlockedExchange(&run.running, 0);
+        const DWORD took = GetTickCount() - DWORD(run.frameStart);
+        if (took > run.longestFrameMs)
+            run.longestFrameMs = took;
+        InterlockedIncrement(&run.frames);
+        const LONGLONG position = player->GetCurrentPosition();
+        if (position < last - player->GetStopPosition() / 2) {
+            ++run.rewinds;
+            if (highest > player->GetStopPosition() / 2)
+                ++run.advancedPasses;
+            highest = 0;
+        }
+        if (position > highest)
+            highest = position;
+        last = position;
+        Sleep(16);
+    }
+    player->Stop();
+    delete player;
+    return 0;
+}
+
+} // namespace
+
+// The piece's end comes round again and again while frames run: every rewind hands the
+// finished graph over to be stopped elsewhere, so no frame waits for it, and the piece
+// plays on from its start each time.
+TEST_F(Mp3PlayerTest, ALoopingPieceNeverHoldsUpTheFrameThatChecksIt)
+{
+    LoopingFrames run;
+    run.piece = Music("BGM_LOOP.mp3");
+    HANDLE thread = CreateThread(nullptr, 0, RunLoopingFrames, &run, 0, nullptr);
+    ASSERT_NE(nullptr, thread);
+    DWORD stalledMs = 0;
+    const DWORD start = GetTickCount();
+    while (WaitForSingleObject(thread, 50) == WAIT_TIMEOUT) {
+        const DWORD inFrame = run.running ? GetTickCount() - DWORD(run.frameStart) : 0;
+        if (inFrame > stalledMs)
+            stalledMs = inFrame;
+        if (stalledMs > kStallLimitMs || GetTickCount() - start > 90000)
+            break;
+    }
+    if (WaitForSingleObject(thread, 0) != WAIT_OBJECT_0) {
+        // The frame thread is stuck inside the player; nothing can end it cleanly.
+        ADD_FAILURE() << "a frame was held up in the loop check for " << stalledMs << " ms after " << run.frames
+                      << " frames and " << run.rewinds << " rewinds";
+        std::fflush(stdout);
+        TerminateProcess(GetCurrentProcess(), 3);
+    }
+    CloseHandle(thread);
+    ASSERT_TRUE(run.opened);
+    EXPECT_LT(run.longestFrameMs, kStallLimitMs);
+    EXPECT_GE(run.rewinds, kWatchedPasses);
+    // Each pass got well into the piece before it started again.
+    EXPECT_GE(run.advancedPasses, kWatchedPasses - 1);
+    // What came out is the piece again and again: more than two of its 0.6-second passes
+    // (of the five played; a loaded mixer drops parts of passes).
+    size_t active = 0;
+    for (const SoundStats& file : capture.Read())
+        active += file.activeFrames;
+    EXPECT_GT((double)active, 2.0 * 0.6 * kCaptureRate);
+    EXPECT_NEAR(550.0, capture.Loudest().frequency, 20.0);
+    std::printf("longest loop check: %lu ms over %ld frames\n", (unsigned long)run.longestFrameMs, (long)run.frames);
 }

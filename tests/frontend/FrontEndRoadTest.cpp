@@ -195,15 +195,21 @@ TEST(FrontEndRoad, SelectTurnDeleteAndEnter)
 
     // While the answer is held back: a load background and, from the tenth frame on, the
     // full bar from x 22 to 773 at y 561 (the map may load in fewer frames than that).
-    Sleep(3000);
-    const Shot loading = road.Screenshot();
-    ASSERT_EQ(loading.width, kWidth) << "no screenshot of the loading screen";
-    int background = 0;
-    for (const char* number : {"0", "1", "2"})
-        background = std::max(background, loading.CountNear(0, 0, kWidth, 520,
-                                                           SampleColour("frontend/load.txt", "load%02d", number)));
-    EXPECT_GT(background, 300000);
+    // A slow machine may take a while to reach the tenth frame: the screen is watched
+    // until both show rather than after a fixed wait.
     const uint32_t fill = SampleColour("frontend/load.txt", "loadbar01");
+    const auto background = [](const Shot& shot) {
+        int most = 0;
+        for (const char* number : {"0", "1", "2"})
+            most = std::max(most, shot.CountNear(0, 0, kWidth, 520,
+                                                 SampleColour("frontend/load.txt", "load%02d", number)));
+        return most;
+    };
+    const Shot loading = road.ScreenshotUntil([&](const Shot& shot) {
+        return background(shot) > 300000 && shot.CountNear(22, 561, 773, 567, fill) > 4400;
+    }, 30000);
+    ASSERT_EQ(loading.width, kWidth) << "no screenshot of the loading screen";
+    EXPECT_GT(background(loading), 300000);
     EXPECT_GT(loading.CountNear(22, 561, 773, 567, fill), 4400);    // 751 x 6 pixels
     EXPECT_EQ(loading.CountNear(0, 555, 22, 575, fill), 0);
     EXPECT_EQ(loading.CountNear(774, 555, kWidth, 575, fill), 0);

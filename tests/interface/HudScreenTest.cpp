@@ -266,6 +266,73 @@ TEST_F(HudScreenTest, WarningLinesKeepTheirColourWords)
     EXPECT_GT(count(frame, 0xC8C8C8), 10);
 }
 
+TEST_F(HudScreenTest, RealMouseMovesHoverTheButtons)
+{
+    g_hud = hud.get();
+    g_previousProc = reinterpret_cast<WNDPROC>(
+        SetWindowLongPtrA(device.window, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(HudWindowProc)));
+    ASSERT_NE(nullptr, g_previousProc);
+    POINT origin = {0, 0};
+    ClientToScreen(device.window, &origin);
+    for (int k = 0; k < 5; ++k) {
+        SCOPED_TRACE(k);
+        const int inside = W - 251 + 50 * k, outside = W - 204 + 50 * k;
+        ASSERT_TRUE(Xdotool("mousemove " + std::to_string(origin.x + inside) + " " + std::to_string(origin.y + H - 12)));
+        EXPECT_TRUE(PumpUntil([&] { return hud->buttonState[k] == CMainInterface::kHover; }));
+        char hover[16], normal[16];
+        std::snprintf(hover, sizeof hover, "mnbtn%d0", k);
+        std::snprintf(normal, sizeof normal, "mnbtn%d3", k);
+        std::vector<uint32_t> frame = FieldFrame();
+        EXPECT_EQ(Texel(hover, 3, 3) & 0xFFFFFF, PixelAt(frame, inside + 3, H - 22 + 3));
+
+        ASSERT_TRUE(Xdotool("mousemove " + std::to_string(origin.x + outside) + " " + std::to_string(origin.y + H - 12)));
+        EXPECT_TRUE(PumpUntil([&] { return hud->buttonState[k] == CMainInterface::kNormal; }));
+        frame = FieldFrame();
+        EXPECT_EQ(Texel(normal, 3, 3) & 0xFFFFFF, PixelAt(frame, inside + 3, H - 22 + 3));
+    }
+}
+
+TEST_F(HudScreenTest, RealKeysAndClicksSlideThePanels)
+{
+    g_hud = hud.get();
+    g_previousProc = reinterpret_cast<WNDPROC>(
+        SetWindowLongPtrA(device.window, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(HudWindowProc)));
+    ASSERT_NE(nullptr, g_previousProc);
+    SetForegroundWindow(device.window);
+    SetFocus(device.window);
+    Pump();
+    const std::string focus = "search --name \"Yvex interface test\" windowfocus --sync ";
+    auto settle = [&] {
+        device.frameTime = 1.0f / 60.0f;
+        for (int i = 0; i < 200 && (hud->left.sliding || hud->right.sliding); ++i)
+            hud->UpdatePanels();
+    };
+    ASSERT_TRUE(Xdotool(focus + "key F5"));
+    ASSERT_TRUE(PumpUntil([&] { return hud->left.type == 1; }));
+    settle();
+    EXPECT_EQ(11, hud->left.state);
+    EXPECT_EQ(275, hud->left.height);
+    ASSERT_TRUE(Xdotool(focus + "key F5"));
+    ASSERT_TRUE(PumpUntil([&] { return hud->left.type == 0; }));
+    settle();
+    EXPECT_EQ(3, hud->left.state);
+    EXPECT_EQ(0.0f, hud->gaugeLeftOffset);
+
+    // A real click on button 2 (community), then on button 0 (inventory) over it.
+    POINT origin = {0, 0};
+    ClientToScreen(device.window, &origin);
+    const std::string y = std::to_string(origin.y + H - 12);
+    ASSERT_TRUE(Xdotool("mousemove " + std::to_string(origin.x + W - 251 + 100 + 5) + " " + y + " click 1"));
+    ASSERT_TRUE(PumpUntil([&] { return hud->left.type == 3; }));
+    settle();
+    ASSERT_TRUE(Xdotool("mousemove " + std::to_string(origin.x + W - 251 + 5) + " " + y + " click 1"));
+    ASSERT_TRUE(PumpUntil([&] { return hud->left.type == 1; }));
+    EXPECT_EQ(10, hud->left.state) << "shrinks first";
+    settle();
+    EXPECT_EQ(11, hud->left.state);
+    EXPECT_EQ(-100.0f, hud->gaugeLeftOffset);
+}
+
 TEST_F(HudScreenTest, NoticePictureFadesInTheMiddle)
 {
     CNoticeImages notice;
@@ -501,72 +568,3 @@ TEST_F(HudScreenTest, TheBoundBarShowsTheCraftsLiveValues)
     root.DeleteDeviceObjects();
 }
 
-// The tests that drive real X input come last in this program: under Wine here, after the
-// panels' key-and-click test no further Direct3D object could be made in the same process,
-// so every device test after it failed at its set-up (cause not yet found).
-TEST_F(HudScreenTest, RealMouseMovesHoverTheButtons)
-{
-    g_hud = hud.get();
-    g_previousProc = reinterpret_cast<WNDPROC>(
-        SetWindowLongPtrA(device.window, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(HudWindowProc)));
-    ASSERT_NE(nullptr, g_previousProc);
-    POINT origin = {0, 0};
-    ClientToScreen(device.window, &origin);
-    for (int k = 0; k < 5; ++k) {
-        SCOPED_TRACE(k);
-        const int inside = W - 251 + 50 * k, outside = W - 204 + 50 * k;
-        ASSERT_TRUE(Xdotool("mousemove " + std::to_string(origin.x + inside) + " " + std::to_string(origin.y + H - 12)));
-        EXPECT_TRUE(PumpUntil([&] { return hud->buttonState[k] == CMainInterface::kHover; }));
-        char hover[16], normal[16];
-        std::snprintf(hover, sizeof hover, "mnbtn%d0", k);
-        std::snprintf(normal, sizeof normal, "mnbtn%d3", k);
-        std::vector<uint32_t> frame = FieldFrame();
-        EXPECT_EQ(Texel(hover, 3, 3) & 0xFFFFFF, PixelAt(frame, inside + 3, H - 22 + 3));
-
-        ASSERT_TRUE(Xdotool("mousemove " + std::to_string(origin.x + outside) + " " + std::to_string(origin.y + H - 12)));
-        EXPECT_TRUE(PumpUntil([&] { return hud->buttonState[k] == CMainInterface::kNormal; }));
-        frame = FieldFrame();
-        EXPECT_EQ(Texel(normal, 3, 3) & 0xFFFFFF, PixelAt(frame, inside + 3, H - 22 + 3));
-    }
-}
-
-TEST_F(HudScreenTest, RealKeysAndClicksSlideThePanels)
-{
-    g_hud = hud.get();
-    g_previousProc = reinterpret_cast<WNDPROC>(
-        SetWindowLongPtrA(device.window, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(HudWindowProc)));
-    ASSERT_NE(nullptr, g_previousProc);
-    SetForegroundWindow(device.window);
-    SetFocus(device.window);
-    Pump();
-    const std::string focus = "search --name \"Yvex interface test\" windowfocus --sync ";
-    auto settle = [&] {
-        device.frameTime = 1.0f / 60.0f;
-        for (int i = 0; i < 200 && (hud->left.sliding || hud->right.sliding); ++i)
-            hud->UpdatePanels();
-    };
-    ASSERT_TRUE(Xdotool(focus + "key F5"));
-    ASSERT_TRUE(PumpUntil([&] { return hud->left.type == 1; }));
-    settle();
-    EXPECT_EQ(11, hud->left.state);
-    EXPECT_EQ(275, hud->left.height);
-    ASSERT_TRUE(Xdotool(focus + "key F5"));
-    ASSERT_TRUE(PumpUntil([&] { return hud->left.type == 0; }));
-    settle();
-    EXPECT_EQ(3, hud->left.state);
-    EXPECT_EQ(0.0f, hud->gaugeLeftOffset);
-
-    // A real click on button 2 (community), then on button 0 (inventory) over it.
-    POINT origin = {0, 0};
-    ClientToScreen(device.window, &origin);
-    const std::string y = std::to_string(origin.y + H - 12);
-    ASSERT_TRUE(Xdotool("mousemove " + std::to_string(origin.x + W - 251 + 100 + 5) + " " + y + " click 1"));
-    ASSERT_TRUE(PumpUntil([&] { return hud->left.type == 3; }));
-    settle();
-    ASSERT_TRUE(Xdotool("mousemove " + std::to_string(origin.x + W - 251 + 5) + " " + y + " click 1"));
-    ASSERT_TRUE(PumpUntil([&] { return hud->left.type == 1; }));
-    EXPECT_EQ(10, hud->left.state) << "shrinks first";
-    settle();
-    EXPECT_EQ(11, hud->left.state);
-    EXPECT_EQ(-100.0f, hud->gaugeLeftOffset);
-}

@@ -774,7 +774,10 @@ protected:
         PROCESS_INFORMATION started = {};
         ASSERT_TRUE(CreateProcessA(nullptr, &command[0], nullptr, nullptr, FALSE, 0, nullptr, nullptr,
                                    &startup, &started)) << GetLastError();
-        CloseHandle(started.hThread);
+        // A Unix program comes back without a process handle and with stack leftovers in
+        // the thread handle's field: only a Windows process's thread handle is closed.
+        if (started.hProcess != nullptr)
+            CloseHandle(started.hThread);
         *process = started.hProcess;
     }
     // Connects, retrying while the stand-in is still starting.

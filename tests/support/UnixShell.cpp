@@ -13,8 +13,13 @@ bool StartUnix(const std::string& script)
     PROCESS_INFORMATION process{};
     if (!CreateProcessA(nullptr, line.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup, &process))
         return false;
-    CloseHandle(process.hThread);
-    CloseHandle(process.hProcess);
+    // Wine starts a Unix program without a Windows process: no process handle comes back,
+    // and the thread handle's field holds whatever lay on Wine's stack. Closing that value
+    // would close a handle of this process's own (such as the registry's machine key).
+    if (process.hProcess != nullptr) {
+        CloseHandle(process.hThread);
+        CloseHandle(process.hProcess);
+    }
     return true;
 }
 

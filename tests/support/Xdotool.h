@@ -6,8 +6,9 @@
 
 #include <string>
 
-// Runs xdotool with the arguments (a Unix program: Wine starts it from its Unix path) and
-// waits up to `waitMs` for it. False when it could not be started. Wine reports no useful
-// exit code of a Unix program, and for some it hands back no handle that waits for it, so
-// the callers check the effect (pumping until the keys arrived where that matters).
+// Runs xdotool with the arguments (a Unix program: Wine starts it through /bin/sh from its
+// Unix path) and waits up to `waitMs` until it has ended. False when it could not be
+// started. Its exit status is not reported (some commands, such as a focus wait, may fail
+// harmlessly), so the callers check the effect (pumping until the keys arrived where that
+// matters).
 bool Xdotool(const std::string& args, DWORD waitMs = 10000);

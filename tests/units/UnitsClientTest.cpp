@@ -649,3 +649,104 @@ TEST(UnitsClient, TheCraftsMapObjectRaysMeetTheObjectsTops)
     }
     EXPECT_GT(hits, 0) << "over " << inView.size() << " objects in view";
 }
+
+namespace {
+
+// Closes an error box that a start-up shows instead of returning (the box waits for a
+// player that a test does not have) and keeps its text, so a failed start fails the test
+// instead of holding it until the time-out.
+class ErrorBoxWatch
+{
+public:
+    explicit ErrorBoxWatch(DWORD afterMs) : afterMs_(afterMs)
+    {
+        stop_ = CreateEventA(nullptr, TRUE, FALSE, nullptr);
+        thread_ = CreateThread(nullptr, 0, &ErrorBoxWatch::Run, this, 0, nullptr);
+    }
+    ~ErrorBoxWatch()
+    {
+        SetEvent(stop_);
+        WaitForSingleObject(thread_, INFINITE);
+        CloseHandle(thread_);
+        CloseHandle(stop_);
+    }
+    // The texts of the boxes it closed, one a line.
+    std::string Closed() const { return closed_; }
+
+private:
+    static DWORD WINAPI Run(LPVOID self)
+    {
+        ErrorBoxWatch& watch = *static_cast<ErrorBoxWatch*>(self);
+        if (WaitForSingleObject(watch.stop_, watch.afterMs_) != WAIT_TIMEOUT)
+            return 0;
+        do {
+            EnumWindows(&ErrorBoxWatch::CloseBox, reinterpret_cast<LPARAM>(&watch));
+        } while (WaitForSingleObject(watch.stop_, 500) == WAIT_TIMEOUT);
+        return 0;
+    }
+    static BOOL CALLBACK CloseBox(HWND window, LPARAM self)
+    {
+        DWORD process = 0;
+        GetWindowThreadProcessId(window, &process);
+        char className[16] = {};
+        GetClassNameA(window, className, sizeof className);
+        if (process != GetCurrentProcessId() || std::strcmp(className, "#32770") != 0 || !IsWindowVisible(window))
+            return TRUE;
+        char text[512] = {};
+        GetDlgItemTextA(window, 0xFFFF, text, sizeof text);   // the box's message
+        reinterpret_cast<ErrorBoxWatch*>(self)->closed_ += std::string(text) + "\n";
+        PostMessageA(window, WM_COMMAND, IDOK, 0);
+        return TRUE;
+    }
+
+    DWORD afterMs_;
+    HANDLE stop_ = nullptr;
+    HANDLE thread_ = nullptr;
+    std::string closed_;
+};
+
+} // namespace
+
+// The client tests make one application after another in one process. The first one here
+// is driven by real X input (pointer moves, keys, a click) as the client tests drive
+// theirs, with a stand-in started and stopped around it; the second must start afresh,
+// log in at its own stand-in and get the character record from it.
+TEST(UnitsClient, ASecondApplicationInTheSameProcessStartsAndLogsInAtItsStandin)
+{
+    const std::string units = Unix("units-second.csv");
+    std::ofstream(units) << "map,3001,1\n";
+    {
+        Client first;
+        std::string why;
+        ASSERT_TRUE(first.Start("units-first-app", units, &why)) << why;
+        ASSERT_TRUE(first.StepUntil([&] { return TakeFirstSlotRecord(first.app); }, 20000)) << first.Log();
+        SetForegroundWindow(first.app.mainWindow);
+        SetFocus(first.app.mainWindow);
+        ClientTestHarness::Pump();
+        const std::string focus = "search --name \"" + std::string(first.app.windowTitle) + "\" windowfocus --sync ";
+        for (int i = 0; i < 3; ++i) {
+            ASSERT_TRUE(Xdotool(focus + "key shift"));
+            first.Step();
+            ASSERT_TRUE(first.MoveCursor(200 + 150 * i, 300));
+            POINT at{200 + 150 * i, 320};
+            ClientToScreen(first.app.mainWindow, &at);
+            ASSERT_TRUE(Xdotool("mousemove " + std::to_string(at.x) + " " + std::to_string(at.y) + " click 1"));
+            first.Step();
+        }
+        for (int i = 0; i < 10; ++i)
+            first.Step();
+    }
+    Client second;
+    std::string why;
+    bool started = false;
+    std::string boxes;
+    {
+        ErrorBoxWatch watch(30000);
+        started = second.Start("units-second-app", units, &why);
+        boxes = watch.Closed();
+    }
+    ASSERT_TRUE(started) << why << "; error boxes: " << boxes;
+    EXPECT_EQ("", boxes);
+    ASSERT_TRUE(second.StepUntil([&] { return TakeFirstSlotRecord(second.app); }, 20000)) << second.Log();
+    EXPECT_NE(second.Log().find("<- T_FC_CONNECT_LOGIN"), std::string::npos) << second.Log();
+}

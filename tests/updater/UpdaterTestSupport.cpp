@@ -144,13 +144,17 @@ bool CUnixProcess::Start(const std::string& command, const std::string& controlB
     std::string line = "Z:\\bin\\sh -c \"" + script + "\"";
     STARTUPINFOA startup = {};
     startup.cb = sizeof(startup);
-    PROCESS_INFORMATION info;
+    PROCESS_INFORMATION info = {};
     if (!CreateProcessA(nullptr, &line[0], nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup, &info)) {
         m_base.clear();
         return false;
     }
-    CloseHandle(info.hThread);
-    CloseHandle(info.hProcess);
+    // A Unix program gets no Windows process: Wine hands back no process handle and leaves
+    // stack leftovers in the thread handle's field, which must not be closed.
+    if (info.hProcess != nullptr) {
+        CloseHandle(info.hThread);
+        CloseHandle(info.hProcess);
+    }
     for (int i = 0; i < 250 && !Exists(m_base + ".started"); ++i)
         Sleep(20);
     return Exists(m_base + ".started");
