@@ -35,12 +35,65 @@ add_compile_options(-Wall -Wextra -Wno-unused-parameter)
 add_compile_options($<$<CONFIG:Debug,RelWithDebInfo>:-g1>)
 include_directories(${YVEX_ROOT})
 
+# Precompiled headers. Nearly every Windows source pulls in windows.h and the Direct3D
+# headers, and every test GoogleTest: parsing them took most of each compile. Each kind
+# of target reuses one header precompiled once per tree:
+#   windows       - Windows libraries: the system, Direct3D/D3DX and standard headers;
+#   windows_test  - Windows-only tests and their fixtures: the same and GoogleTest;
+#   test          - tests of the portable modules: GoogleTest and the standard headers.
+# Portable libraries are left alone: no Windows header may reach them. The Windows
+# headers come in through core/WindowsHeaders.h, as in every Windows source, so a file
+# sees the same names with the precompiled header and without it (YVEX_PCH=OFF).
+option(YVEX_PCH "Reuse precompiled headers across targets" ON)
+set(YVEX_PCH_STD <cstddef> <cstdint> <cstdio> <cstdlib> <cstring> <cmath> <algorithm>
+    <functional> <map> <memory> <string> <vector> <fstream> <sstream>)
+set(YVEX_PCH_WINDOWS ${YVEX_ROOT}/core/WindowsHeaders.h <d3d9.h> <d3dx9.h>)
+set(YVEX_PCH_GTEST <gtest/gtest.h> <gmock/gmock.h>)
+
+function(yvex_pch_host name)
+  add_library(yvex_pch_${name} OBJECT EXCLUDE_FROM_ALL ${YVEX_ROOT}/cmake/pch/PchHost.cpp)
+  target_precompile_headers(yvex_pch_${name} PRIVATE ${ARGN})
+endfunction()
+
+if(YVEX_PCH)
+  if(YVEX_WINDOWS)
+    yvex_pch_host(windows ${YVEX_PCH_WINDOWS} ${YVEX_PCH_STD})
+    yvex_pch_host(windows_test ${YVEX_PCH_WINDOWS} ${YVEX_PCH_STD} ${YVEX_PCH_GTEST})
+    target_link_libraries(yvex_pch_windows_test PRIVATE GTest::gtest GTest::gmock)
+  endif()
+  yvex_pch_host(test ${YVEX_PCH_STD} ${YVEX_PCH_GTEST})
+  target_link_libraries(yvex_pch_test PRIVATE GTest::gtest GTest::gmock)
+endif()
+
+# yvex_use_pch(TARGET KIND): the target's sources start from that kind's header.
+function(yvex_use_pch target kind)
+  if(YVEX_PCH AND TARGET yvex_pch_${kind})
+    target_precompile_headers(${target} REUSE_FROM yvex_pch_${kind})
+  endif()
+endfunction()
+
+# Unity builds: a library's sources are compiled in batches, each batch one translation
+# unit, so the project headers that most of them share (the application, the scene, the
+# interface) are parsed once per batch instead of once per file. A source that cannot
+# share a batch (file-scope names of its own that clash with another's) is marked
+# SKIP_UNITY_BUILD_INCLUSION beside its library.
+option(YVEX_UNITY "Compile the libraries' sources in batches (unity build)" ON)
+set(YVEX_UNITY_BATCH 8 CACHE STRING "Sources per batch of a unity build")
+
+function(yvex_use_unity target)
+  if(YVEX_UNITY)
+    set_target_properties(${target} PROPERTIES UNITY_BUILD ON
+                          UNITY_BUILD_BATCH_SIZE ${YVEX_UNITY_BATCH})
+  endif()
+endfunction()
+
 define_property(GLOBAL PROPERTY YVEX_CLIENT_LIBS BRIEF_DOCS "libraries of YvexClient" FULL_DOCS "x")
 
 function(yvex_portable_library name)
   cmake_parse_arguments(A "" "" "SOURCES;DEPS" ${ARGN})
   add_library(${name} STATIC ${A_SOURCES})
   target_link_libraries(${name} PUBLIC ${A_DEPS})
+  yvex_use_unity(${name})
 endfunction()
 
 function(yvex_windows_library name)
@@ -50,6 +103,8 @@ function(yvex_windows_library name)
   endif()
   add_library(${name} STATIC ${A_SOURCES})
   target_link_libraries(${name} PUBLIC ${A_DEPS} ${A_SYSLIBS})
+  yvex_use_pch(${name} windows)
+  yvex_use_unity(${name})
   if(A_CLIENT)
     set_property(GLOBAL APPEND PROPERTY YVEX_CLIENT_LIBS ${name})
   endif()
@@ -99,6 +154,11 @@ function(yvex_test name)
   else()
     target_link_libraries(${name} PRIVATE ${support_sets} ${A_DEPS} GTest::gtest_main GTest::gmock)
   endif()
+  if(A_WINDOWS_ONLY)
+    yvex_use_pch(${name} windows_test)
+  else()
+    yvex_use_pch(${name} test)
+  endif()
   add_test(NAME ${name} COMMAND ${name} WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR})
   if(NOT A_TIMEOUT)
     set(A_TIMEOUT 300)
@@ -124,6 +184,11 @@ function(yvex_test_support_set name)
   # Built only when a program links it.
   add_library(${name} STATIC EXCLUDE_FROM_ALL ${A_SOURCES})
   target_link_libraries(${name} PUBLIC ${A_DEPS} GTest::gtest GTest::gmock)
+  if(A_WINDOWS_ONLY)
+    yvex_use_pch(${name} windows_test)
+  else()
+    yvex_use_pch(${name} test)
+  endif()
   foreach(src ${A_SOURCES})
     get_filename_component(abs ${src} ABSOLUTE)
     set_property(GLOBAL PROPERTY "YVEX_SUPPORT_SOURCE:${abs}" ${name})

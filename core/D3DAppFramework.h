@@ -3,7 +3,7 @@
 // the table of adapters, devices and display modes with the choice among them, the device
 // lifecycle (create, reset after loss, release), the message loop and the per-frame call
 // sequence. The game plugs in through the virtual operations that CGameApp overrides.
-#include <windows.h>
+#include "core/WindowsHeaders.h"
 #include <d3d9.h>
 
 // Framework failure codes (shown by DisplayErrorMsg).

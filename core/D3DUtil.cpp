@@ -1,5 +1,6 @@
 #include "core/D3DUtil.h"
 
+#include "core/WindowsHeaders.h"
 #include <d3dx9.h>
 #include <mmsystem.h>
 

@@ -1,7 +1,7 @@
 #pragma once
 // Small Direct3D-side helpers shared by the framework and the renderers: the frame timer,
 // materials, media-file lookup, textures from media files and the device cursor.
-#include <windows.h>
+#include "core/WindowsHeaders.h"
 #include <d3d9.h>
 
 #include "core/AppTimer.h"

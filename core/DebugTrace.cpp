@@ -1,6 +1,6 @@
 #include "core/DebugTrace.h"
 
-#include <windows.h>
+#include "core/WindowsHeaders.h"
 
 #include <cstdarg>
 #include <cstdio>

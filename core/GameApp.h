@@ -6,7 +6,7 @@
 //
 // Start-up, the device lifecycle and shutdown drive the components in fixed orders
 // (GameApp.cpp); game states change only through SetGameState (GameAppStates.cpp).
-#include <winsock2.h>  // before windows.h, as the sockets need
+#include "core/WindowsHeaders.h"
 #include "core/D3DAppFramework.h"
 #include "core/ImeEdit.h"
 #include "handlers/VoiceChatState.h"

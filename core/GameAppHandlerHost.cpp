@@ -1,7 +1,6 @@
 #include "core/GameAppHandlerHost.h"
 
-#include <winsock2.h>
-#include <windows.h>
+#include "core/WindowsHeaders.h"
 
 #include <cstdio>
 #include <cstring>

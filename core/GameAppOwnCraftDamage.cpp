@@ -1,9 +1,6 @@
 // The handlers' hooks into the own craft's fate: shot down, the damage level, the lock-on,
 // the gear-class effects, the warning sounds, the camera's shake, and the craft's part of
 // the game entry.
-// The host's header before any Windows header: its hook PlaySound keeps its name, as in
-// the file that holds the host's virtual table; the sound system's play, declared after
-// the Windows macro renamed it, is reached from a helper above the macro's end below.
 #include "core/GameAppHandlerHost.h"
 
 #include "core/GameApp.h"
@@ -132,8 +129,6 @@ bool CGameAppHandlerHost::PlaceStartEffect()
     CraftStep([&] { placed = ship->PlaceEffectAhead(kStartTrack); });
     return placed == 1;
 }
-
-#undef PlaySound
 
 // Flag 0 at the craft's position, or at the origin for the warnings that sound anywhere.
 void CGameAppHandlerHost::PlaySound(int sound, int atCraft)

@@ -1,7 +1,5 @@
 // The own craft's host over the application: what the craft's flight, landing and drawing
 // reach of the running client.
-// The application's header first: the Windows macro that renames PlaySound then applies
-// to the craft's host and the sound system alike.
 #include "core/GameApp.h"
 #include "core/GameAppOwnCraftHost.h"
 

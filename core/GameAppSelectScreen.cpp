@@ -1,6 +1,6 @@
 #include "core/GameAppSelectScreen.h"
 
-#include <windows.h>
+#include "core/WindowsHeaders.h"
 
 #include <cstring>
 

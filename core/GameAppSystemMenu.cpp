@@ -22,6 +22,7 @@
 #include "world/Scene.h"
 #include "world/WorldMaps.h"
 
+#include "core/WindowsHeaders.h"
 #include <mmsystem.h>
 
 #include <cstring>

@@ -10,7 +10,7 @@
 // the retiring thread holds no lock of the player's and takes no message, and the player
 // does not touch a graph once it has handed it over. Graphs are retired in the order they
 // were handed over; the destructor waits until every one is released.
-#include <windows.h>
+#include "core/WindowsHeaders.h"
 #include <dshow.h>
 
 #include <deque>

@@ -2,7 +2,7 @@
 // characters, the committed text and the running composition become its text.
 #pragma once
 
-#include <windows.h>
+#include "core/WindowsHeaders.h"
 
 class CImeEdit {
  public:

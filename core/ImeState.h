@@ -3,7 +3,7 @@
 // page of the active input method itself instead of letting Windows show them.
 #pragma once
 
-#include <windows.h>
+#include "core/WindowsHeaders.h"
 #include <imm.h>
 
 #include "core/ImeRules.h"

@@ -3,7 +3,7 @@
 // stray copy beside the program cannot be picked up.
 #pragma once
 
-#include <windows.h>
+#include "core/WindowsHeaders.h"
 #include <imm.h>
 
 class CImmLoader {

@@ -7,7 +7,7 @@
 #ifndef DIRECTINPUT_VERSION
 #define DIRECTINPUT_VERSION 0x0800
 #endif
-#include <windows.h>
+#include "core/WindowsHeaders.h"
 #include <dinput.h>
 
 class CKeyboardInput {

@@ -9,7 +9,7 @@
 // loop check after that, so no loop check waits for a graph that is stopping; a stop's
 // when the piece is next played, sought or checked. The destructor waits until every
 // replaced graph is released.
-#include <windows.h>
+#include "core/WindowsHeaders.h"
 #include <dshow.h>
 
 #include "core/GraphRetirer.h"

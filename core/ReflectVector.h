@@ -1,6 +1,7 @@
 #pragma once
 // Vector reflection used by collision handling.
 
+#include "core/WindowsHeaders.h"
 #include <d3dx9math.h>
 
 // With d = v, or -v when negate is non-zero: out = normalise(v + 2 (d . n) n); returns

@@ -1,5 +1,6 @@
 #include "core/ScreenshotSaver.h"
 
+#include "core/WindowsHeaders.h"
 #include <d3dx9.h>
 
 #include <cstdio>

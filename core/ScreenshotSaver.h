@@ -1,7 +1,7 @@
 #pragma once
 // Saves the device's back buffer as a BMP file and appends the screenshot trailer
 // records (a header line with the time taken, then the chat lines on screen).
-#include <windows.h>
+#include "core/WindowsHeaders.h"
 #include <d3d9.h>
 
 #include <cstdint>

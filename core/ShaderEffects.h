@@ -5,6 +5,7 @@
 // versions) is blended over it.
 #include "world/LifecycleNode.h"
 
+#include "core/WindowsHeaders.h"
 #include <d3d9.h>
 #include <d3dx9.h>
 

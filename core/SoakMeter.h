@@ -10,7 +10,7 @@
 // The process's own counters are not used: Wine reports 0 for the private usage of
 // GetProcessMemoryInfo and for GetProcessHandleCount. The bytes are counted over the
 // address space with VirtualQuery, the handles by asking GetHandleInformation.
-#include <windows.h>
+#include "core/WindowsHeaders.h"
 
 #include <cstdint>
 #include <memory>

@@ -2,7 +2,7 @@
 // One loaded sound effect: up to four DirectSound buffers over the same samples, so the
 // sound can overlap itself (gunfire) without more sample memory. Plays take the buffers
 // round robin; a buffer the device lost is restored and refilled from the kept samples.
-#include <windows.h>
+#include "core/WindowsHeaders.h"
 #include <mmsystem.h>
 #include <dsound.h>
 

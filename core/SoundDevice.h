@@ -1,7 +1,7 @@
 #pragma once
 // One DirectSound 8 device on the default audio output, and the factory of the sound
 // buffer sets played through it.
-#include <windows.h>
+#include "core/WindowsHeaders.h"
 #include <mmsystem.h>
 #include <dsound.h>
 

@@ -7,7 +7,7 @@
 //
 // With no sound device the game runs on silently: Init reports it once and every later
 // call returns at once.
-#include <windows.h>
+#include "core/WindowsHeaders.h"
 #include <mmsystem.h>
 #include <dsound.h>
 

@@ -4,7 +4,7 @@
 // the six vertices.
 #pragma once
 
-#include <windows.h>
+#include "core/WindowsHeaders.h"
 #include <d3d9.h>
 
 #include "core/TextTextureRules.h"

@@ -2,6 +2,7 @@
 // View and projection of a camera (left-handed, as the device expects). The game camera
 // embeds one; the character-select scene uses one on its own.
 
+#include "core/WindowsHeaders.h"
 #include <d3dx9math.h>
 
 class CViewCamera {

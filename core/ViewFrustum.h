@@ -2,6 +2,7 @@
 // The view frustum of the current frame, rebuilt every frame from the device's view and
 // projection, for sphere visibility tests. One instance, reached through g_pViewFrustum.
 
+#include "core/WindowsHeaders.h"
 #include <d3d9.h>
 #include <d3dx9math.h>
 

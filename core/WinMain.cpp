@@ -1,6 +1,6 @@
 // Entry routine of YvexClient: one client at a time, the launcher's command line, the
 // application object, the main loop, and the fatal message after the window has gone.
-#include <windows.h>
+#include "core/WindowsHeaders.h"
 
 #include <cstdlib>
 #include <cstring>

@@ -12,7 +12,7 @@
 // Run needs, and a subclass whose Run uses members of its own calls WaitForThread() at
 // the start of its destructor, before those members go away.
 
-#include <windows.h>
+#include "core/WindowsHeaders.h"
 
 #include <atomic>
 #include <cstdint>

@@ -1,6 +1,6 @@
 #include "core/ZeroAlloc.h"
 
-#include <windows.h>
+#include "core/WindowsHeaders.h"
 
 #include <new>
 

@@ -3,8 +3,7 @@
 
 #include "gamedata/InfoLock.h"
 
-#include <winsock2.h>  // before windows.h, as the sockets need
-#include <windows.h>
+#include "core/WindowsHeaders.h"
 
 class CCriticalSectionInfoLock : public CInfoLock {
 public:

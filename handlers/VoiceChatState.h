@@ -1,7 +1,7 @@
 #pragma once
 // The state of the link to the voice-chat program: its window, the voice servers of the
 // login answer and the state word (0 after a game end).
-#include <windows.h>
+#include "core/WindowsHeaders.h"
 
 #include <cstdint>
 

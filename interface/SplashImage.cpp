@@ -4,6 +4,7 @@
 #include "interface/UiContext.h"
 #include "interface/UiImage.h"
 
+#include "core/WindowsHeaders.h"
 #include <d3d9.h>
 
 #include <cstdio>

@@ -3,7 +3,7 @@
 // size, the main window, the interface font face, the frame time, the mouse-mirror
 // settings, the texture folder and the sound and message services. The application binds
 // it to its own members once (CGameApp's constructor); test programs fill it themselves.
-#include <windows.h>
+#include "core/WindowsHeaders.h"
 #include <d3d9.h>
 #include <d3dx9.h>
 

@@ -4,6 +4,7 @@
 #include <cstring>
 #include <new>
 
+#include "core/WindowsHeaders.h"
 #include <mmsystem.h>
 
 #include "world/LifecycleTrace.h"

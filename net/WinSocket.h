@@ -11,8 +11,7 @@
 //
 // The lParam of WS_CONNECTED, WS_ACCEPTED and WS_CLOSED is the CWinSocket object itself
 // (its handle may already be gone when a connect failed).
-#include <winsock2.h>
-#include <windows.h>
+#include "core/WindowsHeaders.h"
 
 #include <cstdint>
 #include <deque>

@@ -3,6 +3,7 @@
 #include "core/DebugTrace.h"
 #include "updater/SystemErrorText.h"
 
+#include "core/WindowsHeaders.h"
 #include <commctrl.h>
 
 CFtpDownloader::~CFtpDownloader()

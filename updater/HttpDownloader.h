@@ -3,7 +3,7 @@
 // and reports to a window by posted messages only.
 #include "updater/ThreadHandle.h"
 
-#include <windows.h>
+#include "core/WindowsHeaders.h"
 #include <wininet.h>
 
 #include <atomic>

@@ -7,6 +7,7 @@
 #include "updater/LauncherInstaller.h"
 #include "updater/LauncherVersion.h"
 
+#include "core/WindowsHeaders.h"
 #include <commctrl.h>
 #include <shellapi.h>
 

@@ -3,7 +3,7 @@
 // the settings kept in the registry profile. The program is one modal dialog.
 #include "updater/RegistryProfile.h"
 
-#include <windows.h>
+#include "core/WindowsHeaders.h"
 
 class CLauncherDlg;
 

@@ -11,6 +11,7 @@
 #include "updater/LauncherSocket.h"
 #include "updater/resource.h"
 
+#include "core/WindowsHeaders.h"
 #include <commctrl.h>
 
 #include <cstdio>

@@ -5,8 +5,7 @@
 #include "updater/LauncherVersion.h"
 #include "updater/PreServerProtocol.h"
 
-#include <winsock2.h>  // before windows.h: the socket layer needs WinSock 2
-#include <windows.h>
+#include "core/WindowsHeaders.h"
 
 #include <cstdint>
 #include <vector>

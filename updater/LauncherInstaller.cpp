@@ -3,7 +3,7 @@
 #include "core/DebugTrace.h"
 #include "updater/LauncherImageCheck.h"
 
-#include <windows.h>
+#include "core/WindowsHeaders.h"
 #include <softpub.h>
 #include <wintrust.h>
 

@@ -1,6 +1,6 @@
 #pragma once
 // The system's own description of an error code, for the download traces.
-#include <windows.h>
+#include "core/WindowsHeaders.h"
 
 #include <string>
 

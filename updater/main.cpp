@@ -6,7 +6,7 @@
 #include "core/KeySettings.h"
 #include "updater/LauncherInstaller.h"
 
-#include <windows.h>
+#include "core/WindowsHeaders.h"
 
 #include <string>
 

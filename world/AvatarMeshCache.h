@@ -5,6 +5,7 @@
 #include "world/UnitMeshCache.h"
 #include "world/UnitShadowQuads.h"
 
+#include "core/WindowsHeaders.h"
 #include <d3dx9.h>
 
 #include <cstddef>

@@ -19,6 +19,7 @@
 #include "world/TerrainQueries.h"
 #include "world/TrailSegment.h"
 
+#include "core/WindowsHeaders.h"
 #include <d3dx9.h>
 
 #include <cstring>

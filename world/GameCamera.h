@@ -5,6 +5,7 @@
 // follow step is in CameraStep.cpp.
 #include "core/ViewCamera.h"
 
+#include "core/WindowsHeaders.h"
 #include <d3dx9math.h>
 
 #include <cstddef>

@@ -7,6 +7,7 @@
 #include "world/GameCamera.h"
 #include "world/Sun.h"
 
+#include "core/WindowsHeaders.h"
 #include <d3dx9.h>
 
 #include <memory>

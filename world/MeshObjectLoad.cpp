@@ -7,6 +7,7 @@
 #include "interface/SystemMessageSink.h"
 #include "world/XTemplates.h"
 
+#include "core/WindowsHeaders.h"
 #include <d3dx9xof.h>
 
 #include <algorithm>

@@ -9,6 +9,7 @@
 #include "world/Hook.h"
 #include "world/LifecycleNode.h"
 
+#include "core/WindowsHeaders.h"
 #include <d3d9.h>
 
 #include <cstddef>

@@ -3,6 +3,7 @@
 #include "core/GameApp.h"
 #include "core/TextTexture.h"
 
+#include "core/WindowsHeaders.h"
 #include <d3dx9.h>
 
 #include <algorithm>

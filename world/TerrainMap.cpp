@@ -19,6 +19,7 @@
 #include "world/TerrainQueries.h"
 #include "world/WorldMaps.h"
 
+#include "core/WindowsHeaders.h"
 #include <d3dx9.h>
 
 #include <cmath>

@@ -8,6 +8,7 @@
 #include "world/Scene.h"
 #include "world/TerrainMap.h"
 
+#include "core/WindowsHeaders.h"
 #include <d3dx9.h>
 
 #include <algorithm>

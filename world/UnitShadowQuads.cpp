@@ -10,6 +10,7 @@
 #include "world/MonsterMeshCache.h"
 #include "world/UnitMeshCache.h"
 
+#include "core/WindowsHeaders.h"
 #include <d3dx9.h>
 
 #include <cstring>

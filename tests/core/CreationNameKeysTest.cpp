@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include "core/WindowsHeaders.h"
 #include <imm.h>
 
 #include <cstring>

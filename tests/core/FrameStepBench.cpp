@@ -19,7 +19,7 @@
 // and for the select screen (stage, three-character carousel, previews, character panel)
 // against empty frames, and its turning frame against its standing frame:
 //   scripts/with-test-env.sh wine BUILD/core/yvex-frame-bench.exe 600 select SAMPLE-FOLDER
-#include <windows.h>
+#include "core/WindowsHeaders.h"
 #include <d3d9.h>
 
 #include <cmath>

@@ -13,6 +13,7 @@
 
 #include <gtest/gtest.h>
 
+#include "core/WindowsHeaders.h"
 #include <imm.h>
 
 #include <cstring>

@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include "core/WindowsHeaders.h"
 #include <d3d9.h>
 
 #include <cstdlib>

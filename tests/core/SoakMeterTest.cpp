@@ -4,7 +4,7 @@
 
 #include <gtest/gtest.h>
 
-#include <windows.h>
+#include "core/WindowsHeaders.h"
 
 #include <cstdio>
 #include <cstdlib>

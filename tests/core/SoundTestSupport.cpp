@@ -4,6 +4,7 @@
 #include "core/WaveWriter.h"
 
 #include <gtest/gtest.h>
+#include "core/WindowsHeaders.h"
 #include <objbase.h>
 
 #include <algorithm>

@@ -4,7 +4,7 @@
 // ALSA output files (32-bit float, stereo, 48,000 frames a second).
 #include "core/SoundHost.h"
 
-#include <windows.h>
+#include "core/WindowsHeaders.h"
 
 #include <cstdint>
 #include <functional>

@@ -2,7 +2,7 @@
 // the back buffer as 0x00RRGGBB pixels.
 #pragma once
 
-#include <windows.h>
+#include "core/WindowsHeaders.h"
 #include <d3d9.h>
 
 #include <cstdint>

@@ -3,7 +3,7 @@
 
 #include "core/ViewFrustum.h"
 
-#include <windows.h>
+#include "core/WindowsHeaders.h"
 
 #include <gtest/gtest.h>
 

@@ -3,7 +3,7 @@
 
 #include "core/ZeroAlloc.h"
 
-#include <windows.h>
+#include "core/WindowsHeaders.h"
 
 #include <gtest/gtest.h>
 

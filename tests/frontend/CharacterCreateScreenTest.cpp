@@ -2,7 +2,7 @@
 // select.tex and face.tex (captured back-buffer pixels), and the create request typed
 // through the application's text input and sent to the native stand-in (its logged bytes,
 // the error answer for a taken name and the answer that returns to the select screen).
-#include <winsock2.h>  // before windows.h, as the sockets need
+#include "core/WindowsHeaders.h"
 
 #include "core/BannedWordFilter.h"
 #include "core/GameAppHandlerHost.h"

@@ -8,7 +8,7 @@
 
 #include <gtest/gtest.h>
 
-#include <windows.h>
+#include "core/WindowsHeaders.h"
 
 #include <cstdint>
 #include <string>

@@ -6,7 +6,7 @@
 #include "tests/support/StandinLauncher.h"
 #include "tests/support/UnboundHookCheck.h"
 
-#include <windows.h>
+#include "core/WindowsHeaders.h"
 
 #include <cstdint>
 #include <string>

@@ -31,6 +31,7 @@
 
 #include <gtest/gtest.h>
 
+#include "core/WindowsHeaders.h"
 #include <d3dx9.h>
 
 #include <cstdio>

@@ -6,7 +6,7 @@
 #include <filesystem>
 
 #ifdef _WIN32
-#include <windows.h>
+#include "core/WindowsHeaders.h"
 #else
 #include <sys/resource.h>
 #endif

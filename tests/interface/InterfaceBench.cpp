@@ -6,7 +6,7 @@
 // 2. CPU time per frame of 1,000 item icons drawn through CItemIconCache::SetIcon and
 //    Render, next to the same icons drawn by direct sprite calls in one Begin/End.
 // Each line reports the ratio of the framework to its baseline.
-#include <windows.h>
+#include "core/WindowsHeaders.h"
 #include <d3d9.h>
 #include <d3dx9.h>
 

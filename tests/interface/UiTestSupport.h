@@ -3,7 +3,7 @@
 // resource set written by the data builder, and pixel comparisons.
 #pragma once
 
-#include <windows.h>
+#include "core/WindowsHeaders.h"
 #include <d3d9.h>
 #include <d3dx9.h>
 

@@ -3,8 +3,7 @@
 // through the same portable codec and checks the exact bytes.
 #include <gtest/gtest.h>
 
-#include <winsock2.h>
-#include <windows.h>
+#include "core/WindowsHeaders.h"
 
 #include <atomic>
 #include <cstdio>

@@ -1,6 +1,6 @@
 #include "tests/support/ClientTraceWindow.h"
 
-#include <windows.h>
+#include "core/WindowsHeaders.h"
 
 #include <cstdlib>
 #include <mutex>

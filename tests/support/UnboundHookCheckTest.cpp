@@ -9,7 +9,7 @@
 
 #include <gtest/gtest.h>
 
-#include <windows.h>
+#include "core/WindowsHeaders.h"
 
 #include <algorithm>
 #include <string>

@@ -31,6 +31,7 @@
 #include <algorithm>
 #include <gtest/gtest.h>
 
+#include "core/WindowsHeaders.h"
 #include <d3dx9.h>
 
 #include <cmath>

@@ -1,8 +1,7 @@
 #pragma once
 // Helpers of the updater's Windows tests: Unix-side servers started from under Wine,
 // files, registry values, and a watcher that reads and answers message boxes.
-#include <winsock2.h>
-#include <windows.h>
+#include "core/WindowsHeaders.h"
 
 #include <atomic>
 #include <functional>

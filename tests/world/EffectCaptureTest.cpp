@@ -16,6 +16,7 @@
 #include "world/ObjectInfoFormat.h"
 #include "world/ParticleSystem.h"
 
+#include "core/WindowsHeaders.h"
 #include <d3dx9.h>
 #include <gtest/gtest.h>
 

@@ -3,7 +3,7 @@
 // longer list with it): a background picture, up to `visibleLines` lines with a highlight
 // under the mouse, a thumb on a vertical track, and the entry of the last complete click.
 // The owner fills, places, draws and feeds it explicitly.
-#include <windows.h>
+#include "core/WindowsHeaders.h"
 
 #include "interface/UiWindow.h"
 
