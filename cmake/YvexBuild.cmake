@@ -171,6 +171,27 @@ function(yvex_test name)
   endif()
 endfunction()
 
+# yvex_client_test(NAME SOURCES ... DEPS ... [TIMEOUT seconds]): a Windows program whose
+# tests run the client in their own process through the client test harness, against the
+# stand-in, and read its frames: the harness and its fixtures, the path of YvexClient.exe
+# and a display slot come with it.
+function(yvex_client_test name)
+  cmake_parse_arguments(A "" "TIMEOUT" "SOURCES;DEPS" ${ARGN})
+  if(NOT A_TIMEOUT)
+    set(A_TIMEOUT 300)
+  endif()
+  yvex_test(${name} WINDOWS_ONLY
+    SOURCES ${A_SOURCES}
+      ${YVEX_ROOT}/tests/support/ClientTestHarness.cpp
+      ${YVEX_ROOT}/tests/core/BackBufferCapture.cpp
+      ${YVEX_ROOT}/tests/core/GameAppTestSupport.cpp
+      ${YVEX_ROOT}/tests/core/FrameworkTestSupport.cpp
+    DEPS ${A_DEPS}
+    ENVIRONMENT "YVEX_CLIENT_EXE=$<TARGET_FILE:YvexClient>"
+    RESOURCE_LOCK display
+    TIMEOUT ${A_TIMEOUT})
+endfunction()
+
 # Test support sources that many test programs list (the client harness, the application
 # and framework fixtures, the back-buffer capture, ...) are compiled once per tree into a
 # static library; yvex_test links that library in place of the listed source. Programs
