@@ -134,18 +134,22 @@ void CItemStore::PutItem(CItemInstance* instance)
     byUnique[instance->uniqueNumber] = std::move(owned);
     byItemNumber.emplace(instance->itemNumber, instance);
 
-    if (instance->windowPosition == kPositionAnywhere) {
+    if (instance->windowPosition == kPositionAnywhere)
         instance->windowPosition = SmallestFreeGridPosition();
-    } else {
-        auto occupied = byPosition.find(instance->windowPosition);
-        if (occupied != byPosition.end()) {
-            CItemInstance* displaced = occupied->second;
-            byPosition.erase(occupied);
-            displaced->windowPosition = SmallestFreeGridPosition();
-            byPosition[displaced->windowPosition] = displaced;
-        }
-    }
-    byPosition[instance->windowPosition] = instance;
+    PlaceDisplacing(instance);
+}
+
+void CItemStore::PlaceDisplacing(CItemInstance* item)
+{
+    auto placed = byPosition.emplace(item->windowPosition, item);
+    if (placed.second)
+        return;
+    // The newcomer holds the place before a free one is looked for: else the place just
+    // given up could itself be found free, and both items would claim it.
+    CItemInstance* displaced = placed.first->second;
+    placed.first->second = item;
+    displaced->windowPosition = SmallestFreeGridPosition();
+    byPosition[displaced->windowPosition] = displaced;
 }
 
 void CItemStore::RefreshAfterChange()
@@ -200,14 +204,7 @@ bool CItemStore::ChangeWindowPosition(const uint8_t* bytes, size_t length)
             // A third item at item 2's new place moves to the smallest free grid place, as
             // PutItem moves one it displaces: an item whose position entry were simply
             // overwritten would stay held but no longer be on any place.
-            auto occupied = byPosition.find(second->windowPosition);
-            if (occupied != byPosition.end()) {
-                CItemInstance* third = occupied->second;
-                byPosition.erase(occupied);
-                third->windowPosition = SmallestFreeGridPosition();
-                byPosition[third->windowPosition] = third;
-            }
-            byPosition[second->windowPosition] = second;
+            PlaceDisplacing(second);
         }
         // An occupied target sends the item to the smallest free grid place, as PutItem
         // places a newcomer, so it never lands on (and hides) another item.

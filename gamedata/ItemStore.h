@@ -77,6 +77,9 @@ private:
     int32_t SmallestFreeGridPosition() const;
     void RecomputeEquippedWeight();
     void ErasePositionOf(CItemInstance* instance);
+    // Puts the item on its window position; an item already there moves to the smallest
+    // free grid place.
+    void PlaceDisplacing(CItemInstance* item);
     void MountWeapon(CItemInstance* item, const ItemInfo* real, bool secondary, bool reapply);
     void MountOther(CItemInstance* item, const ItemInfo* real, bool reapply, bool quiet);
     void RefreshAfterChange();

@@ -275,6 +275,38 @@ TEST_F(ItemStoreTest, AMoveOntoAThirdItemsPlaceSendsThatItemToTheGrid)
     }
 }
 
+// The displaced item's new place is looked for once the newcomer holds the old one: the
+// place just given up is the smallest free grid place here, and neither item may lose it.
+TEST_F(ItemStoreTest, AnItemDisplacedFromTheFirstGridPlaceKeepsAPlaceOfItsOwn)
+{
+    // A store list whose second item names the first one's place.
+    Add(MakeItemRecord(20, kGun, ITEMKIND_VULCAN, 100));
+    Add(MakeItemRecord(21, kGun, ITEMKIND_VULCAN, 100));
+    EXPECT_EQ(store.ItemAtPosition(100), store.FindByUniqueNumber(21));
+    EXPECT_EQ(store.FindByUniqueNumber(20)->windowPosition, 101);
+    EXPECT_EQ(store.ItemAtPosition(101), store.FindByUniqueNumber(20));
+
+    // A move whose item 2 goes onto the first grid place, held by a third item.
+    store.Remove(20);
+    store.Remove(21);
+    Add(MakeItemRecord(22, kArmour, ITEMKIND_DEFENSE, 100));
+    Add(MakeItemRecord(20, kGun, ITEMKIND_VULCAN, 101));
+    Add(MakeItemRecord(21, kGun, ITEMKIND_VULCAN, 102));
+    ChangeWindowPositionBody body{};
+    body.uniqueNumber1 = 20;
+    body.position1 = 105;
+    body.uniqueNumber2 = 21;
+    body.position2 = 100;
+    ASSERT_TRUE(store.ChangeWindowPosition(reinterpret_cast<const uint8_t*>(&body), sizeof body));
+    EXPECT_EQ(store.Positions().size(), store.ItemCount()) << "every held item has a place";
+    for (uint64_t unique : {20u, 21u, 22u}) {
+        const CItemInstance* item = store.FindByUniqueNumber(unique);
+        EXPECT_EQ(store.ItemAtPosition(item->windowPosition), item) << "item " << unique;
+    }
+    EXPECT_EQ(store.FindByUniqueNumber(21)->windowPosition, 100);
+    EXPECT_NE(store.FindByUniqueNumber(22)->windowPosition, 100);
+}
+
 TEST_F(ItemStoreTest, TakingOffAMountRemovesItsOptions)
 {
     Add(MakeItemRecord(24, kRadar, ITEMKIND_RADAR, 1, 1, 1));
