@@ -7,9 +7,10 @@
 #  - Wine's debugger switched off, so a crash ends its program at once as a failure,
 #  - display slots: tests that own a display (full-screen devices, X input) each get one
 #    of YVEX_DISPLAY_SLOTS private displays, every slot with its own Xvfb and its own copy
-#    of the prefix and wineserver, so that such tests can run side by side. A client under
-#    test draws as fast as it can, so two of them on two cores only share the time (and
-#    starve each other's timing): the default is one slot for every four cores.
+#    of the prefix and wineserver, so that such tests can run side by side. The default is one
+#    slot: a client under test draws as fast as it can, so clients side by side share the
+#    time, and some client tests that read frames at a given moment are not yet steady
+#    when starved that way.
 #    CTest hands the slots out (resource "display", see display-slots.json below);
 #    scripts/wine-exec.sh points a test at its slot.
 # Everything it started is stopped when the command ends; the command's status is kept.
@@ -52,7 +53,7 @@ start_xvfb() {
 
 slots=1
 if [ "${YVEX_USE_DISPLAY:-0}" != "1" ] || [ -z "${DISPLAY:-}" ]; then
-  slots="${YVEX_DISPLAY_SLOTS:-$(( $(nproc) / 4 > 1 ? $(nproc) / 4 : 1 ))}"
+  slots="${YVEX_DISPLAY_SLOTS:-1}"
   start_xvfb "$state/display"
   export DISPLAY=":$(head -n1 "$state/display")"
 fi
