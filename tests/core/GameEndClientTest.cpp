@@ -287,9 +287,13 @@ TEST(GameEndClient, DamageRepairDeathAndTheNextCharacterHoldsOnlyItsOwnItems)
     ASSERT_NE(app.sound, nullptr);
     EXPECT_NE(app.sound->FindSound(72), nullptr) << "the low-energy warning sound was played";
     EXPECT_EQ(first.dp, 0.0f);
-    const std::vector<uint32_t> damaged =
-        ConditionReportsAfter(client.Log(), "-> T_FC_CHARACTER_CHANGE_CURRENTHPDPSPEP (");
-    EXPECT_TRUE(Has(damaged, 0x2001) && Has(damaged, 0x4001) && Has(damaged, 0x8001)) << client.Log();
+    // The reports reach the stand-in's log a little after the gauges fell: watched for.
+    const auto damageReported = [&] {
+        const std::vector<uint32_t> damaged =
+            ConditionReportsAfter(client.Log(), "-> T_FC_CHARACTER_CHANGE_CURRENTHPDPSPEP (");
+        return Has(damaged, 0x2001) && Has(damaged, 0x4001) && Has(damaged, 0x8001);
+    };
+    EXPECT_TRUE(client.StepUntil(damageReported, 10000)) << client.Log();
     client.CaptureGauges("game-end-damaged", &hp, &shield);
     EXPECT_LT(hp, 0.2) << "the HP gauge fell";
     EXPECT_LT(shield, 0.2) << "the shield gauge fell";
