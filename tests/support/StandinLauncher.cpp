@@ -96,7 +96,7 @@ void StandinLauncher::Stop()
 
 std::string StandinLauncher::Log() const { return ReadTextFile(work + "/standin.log"); }
 
-bool MoveStandinStoreList(const std::string& work, uint32_t from, uint32_t to)
+bool RenumberStandinStoreLists(const std::string& work, const std::function<uint32_t(uint32_t)>& owner)
 {
     const std::string path = work + "/standin/inventory.tex";
     std::ifstream in(path, std::ios::binary);
@@ -107,11 +107,15 @@ bool MoveStandinStoreList(const std::string& work, uint32_t from, uint32_t to)
     for (size_t at = 0; at < bytes.size(); at += sizeof(StandinInventoryEntry)) {
         uint32_t character;
         std::memcpy(&character, bytes.data() + at, sizeof character);
-        if (character == from)
-            character = to;
+        character = owner(character);
         std::memcpy(bytes.data() + at, &character, sizeof character);
     }
     std::ofstream out(path, std::ios::binary | std::ios::trunc);
     out.write(bytes.data(), std::streamsize(bytes.size()));
     return bool(out);
+}
+
+bool MoveStandinStoreList(const std::string& work, uint32_t from, uint32_t to)
+{
+    return RenumberStandinStoreLists(work, [&](uint32_t character) { return character == from ? to : character; });
 }

@@ -64,6 +64,11 @@ bool MakeSampleFolder(const std::string& work);
 // A whole file as bytes; empty when it cannot be read.
 std::string ReadTextFile(const std::string& path);
 
+// Gives every entry of the stand-in's inventory file (work folder's standin/inventory.tex)
+// the character that `owner` names for its present one. False when the file is missing or
+// not whole records.
+bool RenumberStandinStoreLists(const std::string& work, const std::function<uint32_t(uint32_t)>& owner);
+
 // Hands the store list of one character in the stand-in's inventory file (work folder's
 // standin/inventory.tex) to another, so a test can play a character whose sample list is
 // empty. False when the file is missing or not whole records.
