@@ -77,6 +77,27 @@ protected:
         return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     }
 
+    // A copy of the sample's sources in the test folder, for a test to spoil.
+    fs::path CopySampleSources()
+    {
+        const fs::path source = m_dir / "source";
+        fs::create_directories(source);
+        fs::copy(fs::path(m_source) / "data", source / "data", fs::copy_options::recursive);
+        return source;
+    }
+
+    // Builds the sample from `source` into `out`; returns the exit status and keeps the
+    // standard error in m_errors.
+    int RunSample(const fs::path& source, const std::string& out)
+    {
+        const fs::path errors = m_dir / "stderr.txt";
+        const std::string command = "cd '" + m_dir.string() + "' && '" + m_tool + "' sample --source '" +
+                                    source.string() + "' " + out + " > /dev/null 2> '" + errors.string() + "'";
+        const int status = std::system(command.c_str());
+        m_errors = ReadText(errors);
+        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    }
+
     std::string Key(const char* name)
     {
         std::string key;
@@ -89,6 +110,7 @@ protected:
     fs::path m_dir;
     CKeySettings m_keys;
     std::string m_output;
+    std::string m_errors;
 };
 
 } // namespace
@@ -646,22 +668,15 @@ TEST_F(DataBuilderTest, SampleGivesEveryUnitModelAMeshAndEverySelectedEffectADef
 TEST_F(DataBuilderTest, SampleRefusesASetWhoseNamesSelectNothing)
 {
     // A copy of the sample's sources whose body conditions name an effect nobody defines.
-    const fs::path source = m_dir / "source";
-    fs::create_directories(source);
-    fs::copy(fs::path(m_source) / "data", source / "data", fs::copy_options::recursive);
+    const fs::path source = CopySampleSources();
     {
         std::ofstream rows(source / "data" / "sample" / "objinfo.csv", std::ios::app);
         rows << "10000,0,0,0,0,1,,01999999.eff\n";
     }
-    const fs::path errors = m_dir / "stderr.txt";
-    const std::string command = "cd '" + m_dir.string() + "' && '" + m_tool + "' sample --source '" +
-                                source.string() + "' out > /dev/null 2> '" + errors.string() + "'";
-    const int status = std::system(command.c_str());
-    ASSERT_TRUE(WIFEXITED(status));
-    EXPECT_EQ(1, WEXITSTATUS(status));
-    const std::string text = ReadText(errors);
-    EXPECT_NE(std::string::npos, text.find("selects \"01999999.eff\", which effectInfo.txt does not define")) << text;
-    EXPECT_NE(std::string::npos, text.find("objectInfo.inf: set ")) << "the error names the set: " << text;
+    EXPECT_EQ(1, RunSample(source, "out"));
+    EXPECT_NE(std::string::npos, m_errors.find("selects \"01999999.eff\", which effectInfo.txt does not define"))
+        << m_errors;
+    EXPECT_NE(std::string::npos, m_errors.find("objectInfo.inf: set ")) << "the error names the set: " << m_errors;
     EXPECT_FALSE(fs::exists(m_dir / "out" / "Res-Eff" / "effectInfo.inf")) << "nothing after the refused set";
 
     // The same copy with the name defined builds.
@@ -669,9 +684,28 @@ TEST_F(DataBuilderTest, SampleRefusesASetWhoseNamesSelectNothing)
         std::ofstream definitions(source / "data" / "sample" / "effects" / "effectInfo.txt", std::ios::app);
         definitions << "\n[01999999]\nkind = mesh\nname = extra\n";
     }
-    const std::string again = "cd '" + m_dir.string() + "' && '" + m_tool + "' sample --source '" +
-                              source.string() + "' out2 > /dev/null 2> /dev/null";
-    const int built = std::system(again.c_str());
-    ASSERT_TRUE(WIFEXITED(built));
-    EXPECT_EQ(0, WEXITSTATUS(built));
+    EXPECT_EQ(0, RunSample(source, "out2"));
+}
+
+// A map's height value sets the ceiling a craft is pressed down to (over the water level):
+// one below the map's ground would hold every craft there under the terrain.
+TEST_F(DataBuilderTest, SampleRefusesAMapWhoseCeilingLiesBelowItsGround)
+{
+    // Every sample map keeps its ceiling above its ground.
+    EXPECT_EQ(0, RunSample(m_source, "out")) << m_errors;
+
+    const fs::path source = CopySampleSources();
+    const fs::path maps = source / "data" / "sample" / "gamedata" / "maps.csv";
+    std::string text = ReadText(maps);
+    const size_t row = text.find("\n2001,");
+    ASSERT_NE(std::string::npos, row);
+    // The seventh column (the height value) of map 2001 set to 0.
+    size_t column = row + 1;
+    for (int i = 0; i < 6; ++i)
+        column = text.find(',', column) + 1;
+    text.replace(column, text.find(',', column) - column, "0");
+    WriteText(maps, text);
+    EXPECT_EQ(1, RunSample(source, "spoiled"));
+    EXPECT_NE(std::string::npos, m_errors.find("maps.csv: map 2001 has height value 0")) << m_errors;
+    EXPECT_NE(std::string::npos, m_errors.find("lies below its highest ground")) << m_errors;
 }

@@ -127,6 +127,15 @@ std::vector<uint8_t> BuildMapList(const std::vector<MapRecipe>& recipes)
     return out;
 }
 
+float HighestGround(const MapRecipe& r)
+{
+    float highest = HeightAt(r, 0.0f, 0.0f);
+    for (int i = 0; i <= r.tilesX; ++i)
+        for (int k = 0; k <= r.tilesZ; ++k)
+            highest = std::max(highest, HeightAt(r, kTile * i, kTile * k));
+    return highest;
+}
+
 std::vector<uint8_t> BuildTerrainEntry(const MapRecipe& r, const std::vector<MapObjectRecord>& objects)
 {
     const int cx = r.tilesX + 1, cz = r.tilesZ + 1;

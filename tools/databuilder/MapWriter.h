@@ -59,6 +59,8 @@ namespace mapwriter {
 
 // Ground height at a world position.
 float HeightAt(const MapRecipe& recipe, float x, float z);
+// The highest corner of the map's ground (world y).
+float HighestGround(const MapRecipe& recipe);
 // The band colour of a height.
 uint32_t BandColour(const std::vector<HeightBand>& bands, float height);
 

@@ -112,13 +112,31 @@ bool ReadLandingAreas(const SampleContext& ctx, MapRecipe* recipe)
     return true;
 }
 
+// A craft flies at most the map's height value over its water level (maps.csv), and the
+// client presses it down to that ceiling: a ceiling below the ground would hold every
+// craft of the map under the terrain, out of view.
+bool CheckCeiling(const SampleContext& ctx, const Row& gameMap, const MapRecipe& recipe)
+{
+    const float ceiling = F(gameMap[6]) + recipe.waterLevel;
+    const float ground = mapwriter::HighestGround(recipe);
+    if (ceiling > ground)
+        return true;
+    char text[200];
+    std::snprintf(text, sizeof text,
+                  "maps.csv: map %d has height value %g, so its ceiling (%g over the water at %g) "
+                  "lies below its highest ground (%g)",
+                  recipe.mapNumber, double(F(gameMap[6])), double(ceiling), double(recipe.waterLevel),
+                  double(ground));
+    return ctx.Fail(text);
+}
+
 bool WriteMaps(const SampleContext& ctx)
 {
     std::vector<Row> gameMaps;
     std::vector<MapRecipe> recipes;
     std::vector<HeightBand> bands;
     std::string error;
-    if (!ReadRows(ctx, "data/sample/gamedata/maps.csv", 1, &gameMaps))
+    if (!ReadRows(ctx, "data/sample/gamedata/maps.csv", 7, &gameMaps))
         return false;
     if (!mapwriter::ReadRecipes(ctx.SourcePath("data/sample/maps"), &recipes, &bands, &error))
         return ctx.Fail(error);
@@ -129,6 +147,8 @@ bool WriteMaps(const SampleContext& ctx)
         const MapRecipe* recipe = mapwriter::FindRecipe(recipes, map);
         if (recipe == nullptr)
             return ctx.Fail("maplist.csv has no recipe for map " + std::to_string(map));
+        if (!CheckCeiling(ctx, g, *recipe))
+            return false;
         ordered.push_back(*recipe);
         if (!ReadLandingAreas(ctx, &ordered.back()))
             return false;
