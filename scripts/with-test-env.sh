@@ -74,6 +74,14 @@ if [ ! -f "$WINEPREFIX/system.reg" ]; then
   wineboot -i >/dev/null 2>&1 || true
   wineserver -w
 fi
+# Xvfb runs no window manager, and Wine waits up to 2 s for one whenever it hides or
+# destroys a window it thinks is managed (the WM_STATE change that never comes): every
+# test that closes a window would idle that long. Unmanaged windows are mapped and
+# focused by Wine itself, as no window manager would do it here anyway.
+if ! grep -q '^"Managed"="N"' "$WINEPREFIX/user.reg" 2>/dev/null; then
+  wine reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /d N /f >/dev/null 2>&1 || true
+  wineserver -w
+fi
 
 # Slot 0 is the display and prefix above. Every further slot gets a display of its own and
 # a copy of the prefix, made again whenever the prefix is newer than the copy.
