@@ -50,6 +50,27 @@ set(YVEX_PCH_STD <cstddef> <cstdint> <cstdio> <cstdlib> <cstring> <cmath> <algor
 set(YVEX_PCH_WINDOWS ${YVEX_ROOT}/core/WindowsHeaders.h <d3d9.h> <d3dx9.h>)
 set(YVEX_PCH_GTEST <gtest/gtest.h> <gmock/gmock.h>)
 
+# Test code of the Windows tree is compiled with light optimisation and no debug
+# information: code generation took most of every test source's compile (GoogleTest's
+# assertions expand into much code), while the programs under test, the client and the
+# libraries, keep their optimised build with line tables. A Windows test program is never
+# stepped through under Wine, where the debugger is switched off. Measured on one core
+# for one test program: -O1 -g0 compiles a fifth faster than -O2 -g1 and links as fast;
+# -O0 compiles as fast as -O1 but its many out-of-line template copies make every link
+# four times slower. The native tree's tests keep their line tables for the sanitizers'
+# reports.
+set(YVEX_TEST_CODE_OPTIONS)
+if(YVEX_WINDOWS)
+  set(YVEX_TEST_CODE_OPTIONS -O1 -g0)
+endif()
+
+# yvex_test_code(TARGET): the target is test code (see above).
+function(yvex_test_code target)
+  if(YVEX_TEST_CODE_OPTIONS)
+    target_compile_options(${target} PRIVATE ${YVEX_TEST_CODE_OPTIONS})
+  endif()
+endfunction()
+
 function(yvex_pch_host name)
   add_library(yvex_pch_${name} OBJECT EXCLUDE_FROM_ALL ${YVEX_ROOT}/cmake/pch/PchHost.cpp)
   target_precompile_headers(yvex_pch_${name} PRIVATE ${ARGN})
@@ -60,9 +81,11 @@ if(YVEX_PCH)
     yvex_pch_host(windows ${YVEX_PCH_WINDOWS} ${YVEX_PCH_STD})
     yvex_pch_host(windows_test ${YVEX_PCH_WINDOWS} ${YVEX_PCH_STD} ${YVEX_PCH_GTEST})
     target_link_libraries(yvex_pch_windows_test PRIVATE GTest::gtest GTest::gmock)
+    yvex_test_code(yvex_pch_windows_test)
   endif()
   yvex_pch_host(test ${YVEX_PCH_STD} ${YVEX_PCH_GTEST})
   target_link_libraries(yvex_pch_test PRIVATE GTest::gtest GTest::gmock)
+  yvex_test_code(yvex_pch_test)
 endif()
 
 # yvex_use_pch(TARGET KIND): the target's sources start from that kind's header.
@@ -149,6 +172,7 @@ function(yvex_test name)
   endforeach()
   list(REMOVE_DUPLICATES support_sets)
   add_executable(${name} ${own_sources})
+  yvex_test_code(${name})
   if(A_NO_GTEST_MAIN)
     target_link_libraries(${name} PRIVATE ${support_sets} ${A_DEPS} GTest::gtest GTest::gmock)
   else()
@@ -204,6 +228,7 @@ function(yvex_test_support_set name)
   endif()
   # Built only when a program links it.
   add_library(${name} STATIC EXCLUDE_FROM_ALL ${A_SOURCES})
+  yvex_test_code(${name})
   target_link_libraries(${name} PUBLIC ${A_DEPS} GTest::gtest GTest::gmock)
   if(A_WINDOWS_ONLY)
     yvex_use_pch(${name} windows_test)
