@@ -82,6 +82,15 @@ if ! grep -q '^"Managed"="N"' "$WINEPREFIX/user.reg" 2>/dev/null; then
   wine reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /d N /f >/dev/null 2>&1 || true
   wineserver -w
 fi
+# Wine's Direct3D normally hands the device's work to a command thread of its own, which
+# the calling thread busy-waits for at every present: on a small machine that spin takes a
+# core from the software rasteriser. Under test, Direct3D runs on the calling thread; the
+# programs see the same device either way (measured on two cores: a fifth to a third less
+# CPU per client test). The run command keeps Wine's default.
+if ! grep -q '^"csmt"=dword:00000000' "$WINEPREFIX/user.reg" 2>/dev/null; then
+  wine reg add 'HKCU\Software\Wine\Direct3D' /v csmt /t REG_DWORD /d 0 /f >/dev/null 2>&1 || true
+  wineserver -w
+fi
 
 # Slot 0 is the display and prefix above. Every further slot gets a display of its own and
 # a copy of the prefix, made again whenever the prefix is newer than the copy.

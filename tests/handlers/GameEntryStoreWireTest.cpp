@@ -87,6 +87,9 @@ TEST(GameEntryStoreWire, TheStoreListEquipsTheCraftBeforeItEntersTheField)
         EXPECT_EQ(app.ship->radarItem->itemNumber, 7050010u);
         // Then the game-start answer placed it.
         EXPECT_EQ(app.ship->position[0], 2400.0f);
+        // The map information request went out with the answer; the stand-in logs it
+        // once it has read it.
+        EXPECT_TRUE(PumpUntil([&] { return !standin.Lines("(0x3810)").empty(); }, 5000)) << standin.Log();
         EXPECT_EQ(standin.Lines("<- T_FC_INFO_GET_CURRENT_MAP_INFO (0x3810)").size(), 1u);
 
         delete app.ship;   // before the store's host and the cache go
