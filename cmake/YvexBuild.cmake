@@ -95,12 +95,13 @@ function(yvex_use_pch target kind)
   endif()
 endfunction()
 
-# Unity builds: a library's sources are compiled in batches, each batch one translation
-# unit, so the project headers that most of them share (the application, the scene, the
-# interface) are parsed once per batch instead of once per file. A source that cannot
-# share a batch (file-scope names of its own that clash with another's) is marked
-# SKIP_UNITY_BUILD_INCLUSION beside its library.
-option(YVEX_UNITY "Compile the libraries' sources in batches (unity build)" ON)
+# Unity builds: the sources of a library or a test program are compiled in batches, each
+# batch one translation unit, so the project headers that most of them share (the
+# application, the scene, the interface) are parsed, and the templates they share
+# instantiated, once per batch instead of once per file. A source that cannot share a
+# batch (file-scope names of its own that clash with another's) is marked
+# SKIP_UNITY_BUILD_INCLUSION beside its library or program.
+option(YVEX_UNITY "Compile the sources of libraries and test programs in batches (unity build)" ON)
 set(YVEX_UNITY_BATCH 8 CACHE STRING "Sources per batch of a unity build")
 
 function(yvex_use_unity target)
@@ -173,6 +174,7 @@ function(yvex_test name)
   list(REMOVE_DUPLICATES support_sets)
   add_executable(${name} ${own_sources})
   yvex_test_code(${name})
+  yvex_use_unity(${name})
   if(A_NO_GTEST_MAIN)
     target_link_libraries(${name} PRIVATE ${support_sets} ${A_DEPS} GTest::gtest GTest::gmock)
   else()

@@ -124,3 +124,9 @@ yvex_benchmark(handlers_replay_bench
 if(TARGET handlers_replay_bench)
   target_compile_definitions(handlers_replay_bench PRIVATE YVEX_SOURCE_ROOT="${YVEX_ROOT}")
 endif()
+
+# Test sources whose file-scope names clash with another source of their program: each
+# compiles on its own, outside the unity batches.
+set_source_files_properties(
+  ${YVEX_ROOT}/tests/handlers/HandlerFuzzSessions.cpp
+  PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
