@@ -74,23 +74,24 @@ if [ ! -f "$WINEPREFIX/system.reg" ]; then
   wineboot -i >/dev/null 2>&1 || true
   wineserver -w
 fi
+# prefix_value KEY NAME TYPE DATA LINE: sets a value in the prefix's user registry unless
+# user.reg already holds LINE.
+prefix_value() {
+  grep -q "^$5\$" "$WINEPREFIX/user.reg" 2>/dev/null && return
+  wine reg add "$1" /v "$2" /t "$3" /d "$4" /f >/dev/null 2>&1 || true
+  wineserver -w
+}
 # Xvfb runs no window manager, and Wine waits up to 2 s for one whenever it hides or
 # destroys a window it thinks is managed (the WM_STATE change that never comes): every
 # test that closes a window would idle that long. Unmanaged windows are mapped and
 # focused by Wine itself, as no window manager would do it here anyway.
-if ! grep -q '^"Managed"="N"' "$WINEPREFIX/user.reg" 2>/dev/null; then
-  wine reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /d N /f >/dev/null 2>&1 || true
-  wineserver -w
-fi
+prefix_value 'HKCU\Software\Wine\X11 Driver' Managed REG_SZ N '"Managed"="N"'
 # Wine's Direct3D normally hands the device's work to a command thread of its own, which
 # the calling thread busy-waits for at every present: on a small machine that spin takes a
 # core from the software rasteriser. Under test, Direct3D runs on the calling thread; the
 # programs see the same device either way (measured on two cores: a fifth to a third less
 # CPU per client test). The run command keeps Wine's default.
-if ! grep -q '^"csmt"=dword:00000000' "$WINEPREFIX/user.reg" 2>/dev/null; then
-  wine reg add 'HKCU\Software\Wine\Direct3D' /v csmt /t REG_DWORD /d 0 /f >/dev/null 2>&1 || true
-  wineserver -w
-fi
+prefix_value 'HKCU\Software\Wine\Direct3D' csmt REG_DWORD 0 '"csmt"=dword:00000000'
 
 # Slot 0 is the display and prefix above. Every further slot gets a display of its own and
 # a copy of the prefix, made again whenever the prefix is newer than the copy.

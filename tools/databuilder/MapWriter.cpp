@@ -127,22 +127,26 @@ std::vector<uint8_t> BuildMapList(const std::vector<MapRecipe>& recipes)
     return out;
 }
 
-float HighestGround(const MapRecipe& r)
-{
-    float highest = HeightAt(r, 0.0f, 0.0f);
-    for (int i = 0; i <= r.tilesX; ++i)
-        for (int k = 0; k <= r.tilesZ; ++k)
-            highest = std::max(highest, HeightAt(r, kTile * i, kTile * k));
-    return highest;
-}
-
-std::vector<uint8_t> BuildTerrainEntry(const MapRecipe& r, const std::vector<MapObjectRecord>& objects)
+std::vector<float> CornerHeights(const MapRecipe& r)
 {
     const int cx = r.tilesX + 1, cz = r.tilesZ + 1;
     std::vector<float> heights(size_t(cx) * cz);
     for (int i = 0; i < cx; ++i)
         for (int k = 0; k < cz; ++k)
             heights[size_t(i) * cz + k] = HeightAt(r, kTile * i, kTile * k);
+    return heights;
+}
+
+float HighestGround(const MapRecipe& r)
+{
+    const std::vector<float> heights = CornerHeights(r);
+    return *std::max_element(heights.begin(), heights.end());
+}
+
+std::vector<uint8_t> BuildTerrainEntry(const MapRecipe& r, const std::vector<MapObjectRecord>& objects)
+{
+    const int cx = r.tilesX + 1, cz = r.tilesZ + 1;
+    const std::vector<float> heights = CornerHeights(r);
 
     TerrainEntryHeader header{};
     header.vertexCount = cx * cz;

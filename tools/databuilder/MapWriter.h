@@ -59,6 +59,8 @@ namespace mapwriter {
 
 // Ground height at a world position.
 float HeightAt(const MapRecipe& recipe, float x, float z);
+// Ground height at every tile corner, (tilesX + 1) x (tilesZ + 1), index i * (tilesZ + 1) + k.
+std::vector<float> CornerHeights(const MapRecipe& recipe);
 // The highest corner of the map's ground (world y).
 float HighestGround(const MapRecipe& recipe);
 // The band colour of a height.
