@@ -89,6 +89,25 @@ public:
     void FollowLeaderCondition(bool take, uint32_t takeLow, uint32_t takeHigh, int throttle, uint32_t sendLow,
                                uint32_t sendHigh) override;
     void LeaveFormationFlight(bool land) override;
+    // The weapon shots (GameAppShotWorld.cpp).
+    void CreateShot(ShotKind kind, CUnitObject* owner, const AttackSlot& slot, const ItemInfo* info) override;
+    void ReleaseShotsAimedAt(CUnitObject* unit) override;
+    void AddShot(CNodeBase* shot) override;
+    CUnitObject* FindUnit(int clientIndex) override;
+    CUnitObject* OwnCraft() override;
+    const std::map<int, COtherCharacter*>* SceneCharacters() override;
+    const std::map<int, CMonsterUnit*>* SceneMonsters() override;
+    void ChangeIncomingShots(int delta) override;
+    bool OwnRolling(float* rollTime) override;
+    int OwnFlyingState() override;
+    float OwnRadarRange() override;
+    uint8_t OwnSecondaryWeaponMode() override;
+    int OwnWeaponMode() override;
+    bool IntersectMapObjects(const Vec3& from, const Vec3& direction, float length, Vec3* hit, Vec3* normal) override;
+    float MonsterMeshRadius(CMonsterUnit* monster) override;
+    bool IntersectMonsterMesh(CMonsterUnit* monster, const Vec3& from, const Vec3& direction, float* distance) override;
+    bool CameraEyeFrame(Vec3* up, Vec3* view, Vec3* cross) override;
+    void FatalClose(const char* text) override;
 
     // The client's bindings of the portable world objects: the body-condition sets'
     // sounds, the weather drops and the scene's drop factory, the own craft's answer to

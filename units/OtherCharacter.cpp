@@ -1,5 +1,7 @@
 #include "units/OtherCharacter.h"
 
+#include "units/ProjectileEffect.h"
+
 #include "core/GameRules.h"
 #include "core/ParamFactor.h"
 #include "gamedata/AttackCountdown.h"
@@ -874,4 +876,11 @@ void COtherCharacter::EndInvisibility()
 {
     SetVisibility(0, 255);
     cloaked = 0;
+}
+
+void COtherCharacter::CreateShot(const Vec3& point)
+{
+    // The shield beam (effect 1100050) from this character towards the attacker.
+    if (world != nullptr)
+        world->AddShot(new CProjectileEffect(this, 1100050, point));
 }

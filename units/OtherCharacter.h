@@ -49,6 +49,8 @@ public:
     void Render() override;
     // Looks the weapon up by the slot's record; nothing when the cache lacks it.
     void StartAttack(AttackSlot* slot, int start, const ItemInfo* info) override;
+    // The raised shield's answer to a hit: a beam from the character towards the point.
+    void CreateShot(const Vec3& point) override;
 
     // Name tag, pose, model, parameter request, enemy flags and equipment, in that order.
     void InitFromInfo();

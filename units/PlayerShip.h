@@ -351,6 +351,12 @@ public:
     uint8_t keys[256] = {};
     float frameSeconds = 0;             // the frame time of the running tick
 
+    // --- shots ---
+    // 1 in the movement states 2, 3, 7, 8 and 14; 0 in 0, 1, 4, 5 and 6; -1 in any other.
+    int IsFlyingState() const;
+    // The raised shield's answer to a hit: a beam from the craft towards the point.
+    void CreateShot(const Vec3& point) override;
+
     // --- frame step ---
     void Tick() override;
     void Tick(float dt);

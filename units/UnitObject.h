@@ -10,8 +10,13 @@
 #include "world/UnboundHook.h"
 
 #include <cstdint>
+#include <map>
 
+class CCinemaTrack;
 class CEffectObject;
+class CFieldItemObject;
+class CMonsterUnit;
+class COtherCharacter;
 struct ItemInfo;
 struct MonsterInfo;
 
@@ -173,6 +178,13 @@ public:
     // A monster's skill path of that cinema number ("99999999" when missing); false when
     // there is none (the monster keeps its pose).
     virtual bool StartSkillPath(CNodeBase*, uint32_t) { ReportUnboundHook("UnitWorld.StartSkillPath"); return false; }
+    // A cinema track loaded from the archive entry of that name (null when it is
+    // missing); with fromArchive 0 an empty homing track.
+    virtual CCinemaTrack* CreateCinemaTrack(const char*, int)
+    {
+        ReportUnboundHook("UnitWorld.CreateCinemaTrack");
+        return nullptr;
+    }
     // Enemy relations at creation: the formation's fight opponent and the brigade war.
     virtual bool IsFightOpponent(uint32_t) { ReportUnboundHook("UnitWorld.IsFightOpponent"); return false; }
     virtual bool IsBrigadeWarOpponent(uint32_t) { ReportUnboundHook("UnitWorld.IsBrigadeWarOpponent"); return false; }
@@ -206,6 +218,16 @@ public:
     // `land` it lands after its leader.
     virtual void LeaveFormationFlight(bool) { ReportUnboundHook("UnitWorld.LeaveFormationFlight"); }
 
+    // ---- Field items ----
+    // The field item (dropped item, decoy dummy, fixer) of that unique number, and the
+    // decoy dummy a unit owns; null when there is none.
+    virtual CFieldItemObject* FindFieldItem(uint32_t) { ReportUnboundHook("UnitWorld.FindFieldItem"); return nullptr; }
+    virtual CFieldItemObject* FindFieldItemOfOwner(CNodeBase*)
+    {
+        ReportUnboundHook("UnitWorld.FindFieldItemOfOwner");
+        return nullptr;
+    }
+
     // ---- Attacks ----
     // A shot of the factory into the scene's shot list, fired by `owner` from `slot`.
     virtual void CreateShot(ShotKind, CUnitObject*, const AttackSlot&, const ItemInfo*)
@@ -218,6 +240,63 @@ public:
     // secondary attacks are shown.
     virtual int EffectReductionOption() { ReportUnboundHook("UnitWorld.EffectReductionOption"); return 0; }
     virtual float FrameRate() { ReportUnboundHook("UnitWorld.FrameRate"); return 60.0f; }
+    // The scene's shot list takes the shot (a shield answer, an area weapon's hit
+    // effect); with no list the shot is deleted.
+    virtual void AddShot(CNodeBase* shot)
+    {
+        ReportUnboundHook("UnitWorld.AddShot");
+        delete shot;
+    }
+    // The unit of that client index: the own craft, another character or a monster.
+    virtual CUnitObject* FindUnit(int) { ReportUnboundHook("UnitWorld.FindUnit"); return nullptr; }
+    // The own craft as a unit; null before there is one.
+    virtual CUnitObject* OwnCraft() { ReportUnboundHook("UnitWorld.OwnCraft"); return nullptr; }
+    // The scene's maps of other characters and monsters, in index order; null without a
+    // scene.
+    virtual const std::map<int, COtherCharacter*>* SceneCharacters()
+    {
+        ReportUnboundHook("UnitWorld.SceneCharacters");
+        return nullptr;
+    }
+    virtual const std::map<int, CMonsterUnit*>* SceneMonsters()
+    {
+        ReportUnboundHook("UnitWorld.SceneMonsters");
+        return nullptr;
+    }
+    // The own craft's incoming-missile warning: +1 raises it and counts the missile, -1
+    // counts one off and clears flag and count once none is left.
+    virtual void ChangeIncomingShots(int) { ReportUnboundHook("UnitWorld.ChangeIncomingShots"); }
+    // Whether the own craft is rolling, with the seconds the roll has run.
+    virtual bool OwnRolling(float*) { ReportUnboundHook("UnitWorld.OwnRolling"); return false; }
+    // The own craft's flying-state answer: 1 flying, 0 not, -1 unknown state.
+    virtual int OwnFlyingState() { ReportUnboundHook("UnitWorld.OwnFlyingState"); return -1; }
+    // The reach of the own craft's radar with its parameter factors; 0 without a radar.
+    virtual float OwnRadarRange() { ReportUnboundHook("UnitWorld.OwnRadarRange"); return 0.0f; }
+    // The own secondary weapon's mode byte (101, 102 or 103); 0 without one.
+    virtual uint8_t OwnSecondaryWeaponMode() { ReportUnboundHook("UnitWorld.OwnSecondaryWeaponMode"); return 0; }
+    // The own craft's weapon-mode byte (2: the mounted view).
+    virtual int OwnWeaponMode() { ReportUnboundHook("UnitWorld.OwnWeaponMode"); return 0; }
+    // The nearest hit of the segment (from, along the unit vector dir, length) on the
+    // scene's collision candidates among the map objects, with its surface normal.
+    virtual bool IntersectMapObjects(const Vec3&, const Vec3&, float, Vec3*, Vec3*)
+    {
+        ReportUnboundHook("UnitWorld.IntersectMapObjects");
+        return false;
+    }
+    // A monster's mesh radius (negative: no mesh) and the distance at which a ray meets
+    // its mesh in its current pose.
+    virtual float MonsterMeshRadius(CMonsterUnit*) { ReportUnboundHook("UnitWorld.MonsterMeshRadius"); return -1.0f; }
+    virtual bool IntersectMonsterMesh(CMonsterUnit*, const Vec3&, const Vec3&, float*)
+    {
+        ReportUnboundHook("UnitWorld.IntersectMonsterMesh");
+        return false;
+    }
+    // The game camera's eye frame: up, view direction and cross vector; false without one.
+    virtual bool CameraEyeFrame(Vec3*, Vec3*, Vec3*) { ReportUnboundHook("UnitWorld.CameraEyeFrame"); return false; }
+    // Lights the interface's hit-direction arrow 0 to 7.
+    virtual void FlashHitArrow(int) { ReportUnboundHook("UnitWorld.FlashHitArrow"); }
+    // Ends the game with the text (a resource the shots cannot do without is missing).
+    virtual void FatalClose(const char*) { ReportUnboundHook("UnitWorld.FatalClose"); }
 };
 
 // Seconds between the shots of a burst by the weapon's flight type.
@@ -295,6 +374,16 @@ public:
     void FlashPrimaryMounts(uint32_t low, uint32_t high);
     void FlashPrimaryMount(uint32_t low, uint32_t high, int side);
 
+    // ---- Field items ----
+    // The field item (dropped item, decoy dummy, fixer) of that unique number, and the
+    // decoy dummy a unit owns; null when there is none.
+    virtual CFieldItemObject* FindFieldItem(uint32_t) { ReportUnboundHook("UnitWorld.FindFieldItem"); return nullptr; }
+    virtual CFieldItemObject* FindFieldItemOfOwner(CNodeBase*)
+    {
+        ReportUnboundHook("UnitWorld.FindFieldItemOfOwner");
+        return nullptr;
+    }
+
     // ---- Attacks ----
     // T_FC_BATTLE_ATTACK_OK for this unit: the 40-byte body goes into the weapon's slot
     // and the burst starts.
@@ -308,6 +397,9 @@ public:
     void TickAttacks(float dt, bool primaryOnly = false);
     void SetWeaponVelocity(float x, float y, float z) { weaponAim = Vec3(x, y, z); }
     void ReleaseShotsAimedAtSelf();
+    // The answer of the unit's raised shield to a hit: a beam from the unit towards the
+    // point (the attacker). The base has no shield beam.
+    virtual void CreateShot(const Vec3& point) { (void)point; }
     // The running time and the length of the model's current body pose; 0 without one.
     float GetAnimationTime() const;
     float GetAnimationLength() const;

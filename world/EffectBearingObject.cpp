@@ -8,9 +8,40 @@ OwnShipAttackAnswers CEffectBearingObject::ownShip;
 int32_t LoadBodyConditionSet(CBodyConditionEffectSet*& set, const char* name);
 void ReleaseBodyConditionSet(CBodyConditionEffectSet*& set);
 
-CEffectBearingObject::CEffectBearingObject() = default;
+CEffectBearingObject* CEffectBearingObject::s_living = nullptr;
 
-CEffectBearingObject::~CEffectBearingObject() { ReleaseBodyConditionSet(effectSet); }
+CEffectBearingObject::CEffectBearingObject()
+{
+    m_nextLiving = s_living;
+    if (s_living != nullptr)
+        s_living->m_prevLiving = this;
+    s_living = this;
+}
+
+CEffectBearingObject::~CEffectBearingObject()
+{
+    if (m_prevLiving != nullptr)
+        m_prevLiving->m_nextLiving = m_nextLiving;
+    else
+        s_living = m_nextLiving;
+    if (m_nextLiving != nullptr)
+        m_nextLiving->m_prevLiving = m_prevLiving;
+    ReleaseBodyConditionSet(effectSet);
+}
+
+void CEffectBearingObject::ForgetObject(const CObject3D* gone)
+{
+    if (gone == nullptr)
+        return;
+    for (CEffectBearingObject* o = s_living; o != nullptr; o = o->m_nextLiving) {
+        if (o->target == gone)
+            o->target = nullptr;
+        if (o->owner == gone) {
+            o->owner = nullptr;
+            o->alive = 0;
+        }
+    }
+}
 
 int32_t CEffectBearingObject::LoadEffectSet(const char* name) { return LoadBodyConditionSet(effectSet, name); }
 

@@ -45,6 +45,11 @@ public:
     // Kind 0 moves by direction x speed x dt, kind 1 twice as far; `dt` is the frame time.
     void MoveStep(uint8_t kind, float dt);
 
+    // Every living object of this kind drops an owner or target that is going away, so
+    // that no shot, mine or item reaches a deleted unit whichever way the unit went (the
+    // 3-D base's destructor calls it). An object that loses its owner ends itself.
+    static void ForgetObject(const CObject3D* gone);
+
     CObject3D* owner = nullptr;
     CObject3D* target = nullptr;
     Vec3 position;
@@ -68,4 +73,10 @@ public:
     BodyConditionMask skillConditionMask = 0;
     CBodyConditionEffectSet* effectSet = nullptr;
     uint32_t skillNumber = 0;
+
+private:
+    // The list of living objects that ForgetObject walks.
+    CEffectBearingObject* m_prevLiving = nullptr;
+    CEffectBearingObject* m_nextLiving = nullptr;
+    static CEffectBearingObject* s_living;
 };

@@ -1,5 +1,7 @@
 #include "world/Object3D.h"
 
+#include "world/EffectBearingObject.h"
+
 #include "world/BodyConditionEffectSet.h"
 #include "world/EffectObject.h"
 #include "world/PoseMatrix.h"
@@ -43,6 +45,7 @@ CObject3D::CObject3D()
 
 CObject3D::~CObject3D()
 {
+    CEffectBearingObject::ForgetObject(this);
     FreeEffectSet(effectSet);
     // Released in the order type 0 (both), 1, 2 (both), 3, 7, 4, 6, 8, 9.
     static const int kOrder[kMountSlotCount] = {

@@ -1,0 +1,59 @@
+#include "units/ShotTrack.h"
+
+#include "world/CinemaTrack.h"
+
+namespace {
+CinemaKey ToCinemaKey(const ShotKey& key)
+{
+    CinemaKey out;
+    out.position = key.position;
+    out.heading = key.heading;
+    out.up = key.up;
+    out.extra = key.extra;
+    out.speed = key.speed;
+    out.turnFactor = key.turnFactor;
+    return out;
+}
+} // namespace
+
+void ShotTrackStartHoming(CCinemaTrack* track, const ShotKey& key, int keepHandedness, int endSpeed, float turnRate)
+{
+    if (track != nullptr)
+        track->StartHoming(ToCinemaKey(key), keepHandedness, endSpeed, turnRate);
+}
+
+int ShotTrackTickHoming(CCinemaTrack* track, const Vec3& point, float dt)
+{
+    if (track == nullptr)
+        return 0;
+    track->dt = dt;
+    return track->TickHoming(point);
+}
+
+int ShotTrackTickTowards(CCinemaTrack* track, const Vec3& point, float dt)
+{
+    if (track == nullptr)
+        return 0;
+    track->dt = dt;
+    return track->TickTowards(point);
+}
+
+ShotKey ShotTrackCurrentKey(const CCinemaTrack* track)
+{
+    ShotKey out;
+    if (track == nullptr)
+        return out;
+    CinemaKey key;
+    track->GetCurrentKey(&key);
+    out.position = key.position;
+    out.heading = key.heading;
+    out.up = key.up;
+    out.extra = key.extra;
+    out.speed = key.speed;
+    out.turnFactor = key.turnFactor;
+    return out;
+}
+
+int ShotTrackLookMode(const CCinemaTrack* track) { return track != nullptr ? track->LookMode() : 0; }
+
+void DeleteShotTrack(CCinemaTrack* track) { delete track; }
