@@ -8,6 +8,7 @@
 #include "units/MonsterUnit.h"
 #include "units/OtherCharacter.h"
 #include "units/PlayerShip.h"
+#include "world/EffectBearingObject.h"
 #include "world/EffectContext.h"
 #include "world/EffectDeviceD3D.h"
 #include "world/MapObject.h"
@@ -60,6 +61,27 @@ void WalkSunEffects(CEffectManager* manager, int lateWalk)
         return;
     const uint16_t map = g_pPlayerShip != nullptr ? g_pPlayerShip->mapIndex : 0;
     manager->VisitSunSet(scene->sun->effectSet, scene->weather, MapHasSun(map, GameMaps()) != 0, lateWalk);
+}
+
+// The scene's shots: every shot's set, except the impact of an own shot while the own
+// craft looks through its turret (a turret kind in the mounted weapon mode), whose burst
+// would fill the view.
+void WalkShotEffects(CEffectManager* manager, int lateWalk)
+{
+    CScene* scene = g_pScene;
+    if (manager == nullptr || scene == nullptr || scene->shotRoot == nullptr)
+        return;
+    const CPlayerShip* own = g_pPlayerShip;
+    const bool turretView = own != nullptr && (own->unitKind & 0x0F00) != 0 && own->weaponMode == 2;
+    for (CNodeBase* node = scene->shotRoot->firstChild; node != nullptr; node = node->next) {
+        const CEffectBearingObject* shot = dynamic_cast<const CEffectBearingObject*>(node);
+        if (shot == nullptr || shot->effectSet == nullptr || !node->alive)
+            continue;
+        const bool ownShot = own != nullptr && shot->owner == static_cast<const CObject3D*>(own);
+        if (ownShot && turretView && (shot->effectSet->mask & 0x80000) != 0)
+            continue;
+        manager->VisitCarrierSet(shot->effectSet, lateWalk);
+    }
 }
 
 OwnCraftEffectSets OwnCraftDefaults()
@@ -189,6 +211,7 @@ void RegisterEffectCarriers(CEffectManager* manager, CEffectManager::CarrierWalk
     manager->carrierWalks.push_back(&WalkOwnCraftEffects);
     if (unitWalk != nullptr)
         manager->carrierWalks.push_back(unitWalk);
+    manager->carrierWalks.push_back(&WalkShotEffects);
     manager->carrierWalks.push_back(&WalkSunEffects);
 }
 

@@ -182,6 +182,16 @@ public:
     // A used support item's sound and effect (GameAppSkillMiscHandlers.cpp).
     void ShowSupportItemEffect(uint32_t itemNumber) override;
 
+    // The battle results on the scene's units, shots and mines (GameAppHandlerHostBattle.cpp).
+    bool UnitBattleAttack(uint16_t attacker, const uint8_t* body, int length) override;
+    bool MarkShotEvaded(uint16_t attacker, uint16_t serial) override;
+    bool MarkShotHit(uint16_t attacker, uint16_t serial, float (&position)[3]) override;
+    bool MonsterHitReaction(uint16_t monster, const float (&from)[3]) override;
+    bool AddDroppedMine(const MineDropBody& body) override;
+    void SetOwnMountCondition(uint32_t low, uint32_t high, int first) override;
+    bool StartMineAttack(const MineAttackBody& body) override;
+    bool ExplodeMine(uint32_t number) override;
+
 private:
     // A link's receive queue as the drain loops see it.
     class CSocketQueue : public IMessageQueue

@@ -15,6 +15,7 @@
 #include "units/PathShot.h"
 #include "units/PlayerShip.h"
 #include "units/TrackingPathShot.h"
+#include "world/CinemaArchive.h"
 #include "world/GameCamera.h"
 #include "world/MapObjectMeshCache.h"
 #include "world/MatrixConvert.h"
@@ -212,3 +213,9 @@ bool CGameAppUnitWorld::CameraEyeFrame(Vec3* up, Vec3* view, Vec3* cross)
 }
 
 void CGameAppUnitWorld::FatalClose(const char* text) { m_app.FatalClose(text); }
+
+CCinemaTrack* CGameAppUnitWorld::CreateCinemaTrack(const char* name, int fromArchive)
+{
+    return CreateCinemaTrackFromArchive(m_app.scene != nullptr ? m_app.scene->cinemaArchive : nullptr, name,
+                                        fromArchive);
+}

@@ -108,6 +108,7 @@ public:
     bool IntersectMonsterMesh(CMonsterUnit* monster, const Vec3& from, const Vec3& direction, float* distance) override;
     bool CameraEyeFrame(Vec3* up, Vec3* view, Vec3* cross) override;
     void FatalClose(const char* text) override;
+    CCinemaTrack* CreateCinemaTrack(const char* name, int fromArchive) override;
 
     // The client's bindings of the portable world objects: the body-condition sets'
     // sounds, the weather drops and the scene's drop factory, the own craft's answer to

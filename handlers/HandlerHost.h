@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "handlers/BattleResultBodies.h"
 #include "handlers/CharacterRecords.h"
 #include "handlers/MessageBodies.h"
 #include "handlers/VoiceServers.h"
@@ -291,6 +292,33 @@ public:
         ReportUnboundHook("MapRequiredQuestName");
         return -1;
     }
+
+    // ---- Battle results ----
+    // The unit of that client index (the own craft for the own index) keeps the attack
+    // record and fires its shots; false when it is not in the scene.
+    virtual bool UnitBattleAttack(uint16_t, const uint8_t*, int) { ReportUnboundHook("UnitBattleAttack"); return false; }
+    // The scene's first missile (shot kinds 5 and 6) of that attacker and attack serial:
+    // marked evaded, or hit (state 7, its position given back); false when there is none.
+    virtual bool MarkShotEvaded(uint16_t, uint16_t) { ReportUnboundHook("MarkShotEvaded"); return false; }
+    virtual bool MarkShotHit(uint16_t, uint16_t, float (&)[3]) { ReportUnboundHook("MarkShotHit"); return false; }
+    // A monster's hit reaction to a shot that hit it from the point; false when the
+    // monster is not in the scene.
+    virtual bool MonsterHitReaction(uint16_t, const float (&)[3]) { ReportUnboundHook("MonsterHitReaction"); return false; }
+    // A mine from the drop record into the scene's shot list; false without the list.
+    virtual bool AddDroppedMine(const MineDropBody&) { ReportUnboundHook("AddDroppedMine"); return false; }
+    // The own craft's mount condition (`first`: the first mount, else the second).
+    virtual void SetOwnMountCondition(uint32_t, uint32_t, int) { ReportUnboundHook("SetOwnMountCondition"); }
+    // The scene's armed mine of that number homes on the victim of the record; false when
+    // there is no such armed mine.
+    virtual bool StartMineAttack(const MineAttackBody&) { ReportUnboundHook("StartMineAttack"); return false; }
+    // The scene's mine of that number explodes; false when there is none.
+    virtual bool ExplodeMine(uint32_t) { ReportUnboundHook("ExplodeMine"); return false; }
+    // The own weapons (primary, or secondary with `secondary`): the rounds left, and the
+    // mine the secondary weapon keeps; the damage numbers over a unit. They come with the
+    // own weapons and the interface's overlays.
+    virtual void SetBulletCount(int /*secondary*/, int) { ReportUnboundHook("SetBulletCount"); }
+    virtual void AddMine(uint32_t) { ReportUnboundHook("AddMine"); }
+    virtual void AddDamage(uint16_t, uint16_t, uint8_t) { ReportUnboundHook("AddDamage"); }
 
     // ---- Voice chat and tutorial ----
     virtual void SetVoiceServers(const VoiceServers& servers) { App().voiceServers = servers; }

@@ -78,19 +78,9 @@ void OnBattleAcceptRequestP2pPkOk(IHandlerHost&, const uint8_t* body, int length
     Decode<MsgFcBattleAcceptRequestP2pPkOk>(body, length);   // 0x3110
 }
 
-void OnBattleAttackEvasionOk(IHandlerHost&, const uint8_t* body, int length)
-{
-    Decode<MsgFcBattleAttackEvasionOk>(body, length);   // 0x312A
-}
-
 void OnBattleAttackExplodeItem(IHandlerHost&, const uint8_t* body, int length)
 {
     Decode<MsgFcBattleAttackExplodeItem>(body, length);   // 0x3119
-}
-
-void OnBattleAttackFindOk(IHandlerHost&, const uint8_t* body, int length)
-{
-    Decode<MsgFcBattleAttackFindOk>(body, length);   // 0x3103
 }
 
 void OnBattleAttackHideItem(IHandlerHost&, const uint8_t* body, int length)
@@ -101,11 +91,6 @@ void OnBattleAttackHideItem(IHandlerHost&, const uint8_t* body, int length)
 void OnBattleAttackHideItemWKind(IHandlerHost&, const uint8_t* body, int length)
 {
     Decode<MsgFcBattleAttackHideItemWKind>(body, length);   // 0x311C
-}
-
-void OnBattleAttackOk(IHandlerHost&, const uint8_t* body, int length)
-{
-    Decode<MsgFcBattleAttackOk>(body, length);   // 0x3101
 }
 
 void OnBattleDeleteDummyOk(IHandlerHost&, const uint8_t* body, int length)
@@ -123,11 +108,6 @@ void OnBattleDropFixerOk(IHandlerHost&, const uint8_t* body, int length)
     Decode<MsgFcBattleDropFixerOk>(body, length);   // 0x3122
 }
 
-void OnBattleDropMineOk(IHandlerHost&, const uint8_t* body, int length)
-{
-    Decode<MsgFcBattleDropMineOk>(body, length);   // 0x3105
-}
-
 void OnBattleEndP2pPk(IHandlerHost&, const uint8_t* body, int length)
 {
     Decode<MsgFcBattleEndP2pPk>(body, length);   // 0x3118
@@ -136,16 +116,6 @@ void OnBattleEndP2pPk(IHandlerHost&, const uint8_t* body, int length)
 void OnBattleExplodeDummyOk(IHandlerHost&, const uint8_t* body, int length)
 {
     Decode<MsgFcBattleExplodeDummyOk>(body, length);   // 0x3131
-}
-
-void OnBattleMineAttackFindOk(IHandlerHost&, const uint8_t* body, int length)
-{
-    Decode<MsgFcBattleMineAttackFindOk>(body, length);   // 0x3109
-}
-
-void OnBattleMineAttackOk(IHandlerHost&, const uint8_t* body, int length)
-{
-    Decode<MsgFcBattleMineAttackOk>(body, length);   // 0x3107
 }
 
 void OnBattlePriBulletReloaded(IHandlerHost&, const uint8_t* body, int length)
@@ -171,11 +141,6 @@ void OnBattleRequestP2pPkOk(IHandlerHost&, const uint8_t* body, int length)
 void OnBattleSecBulletReloaded(IHandlerHost&, const uint8_t* body, int length)
 {
     Decode<MsgFcBattleSecBulletReloaded>(body, length);   // 0x3124
-}
-
-void OnBattleShowDamage(IHandlerHost&, const uint8_t* body, int length)
-{
-    Decode<MsgFcBattleShowDamage>(body, length);   // 0x3128
 }
 
 void OnBattleSurrenderP2pPkOk(IHandlerHost&, const uint8_t* body, int length)

@@ -307,9 +307,15 @@ void CFieldDropObject::TickHoming(float dt)
     if (Vec3Length(aim - position) > radius)
         return;
     const Vec3 u = Vec3Normalize(startPoint - aim, Vec3(0.0f, 0.0f, 1.0f));
-    const CObject3D* unit = target;
+    // The unit homed on: the target, or the own craft (reached by index only).
+    CObject3D* unit = target;
+    if (unit == nullptr && targetIsOwnCraft && World() != nullptr)
+        unit = World()->OwnCraft();
     if (unit != nullptr && unit->shieldUp) {
         position = aim + u * 15.0f;
+        // The raised shield answers with its beam towards where the mine came from.
+        if (CUnitObject* shielded = dynamic_cast<CUnitObject*>(unit))
+            shielded->CreateShot(startPoint);
     } else {
         float scale[3];
         for (float& s : scale) {

@@ -270,9 +270,10 @@ void CScene::ForgetObject(CNodeBase* object)
         CEffectBearingObject* shot = dynamic_cast<CEffectBearingObject*>(node);
         if (shot == nullptr)
             continue;
-        if (shot->target != nullptr && static_cast<CNodeBase*>(shot->target) == object) {
+        // A shot a unit fired at itself loses both.
+        if (shot->target != nullptr && static_cast<CNodeBase*>(shot->target) == object)
             shot->target = nullptr;
-        } else if (shot->owner != nullptr && static_cast<CNodeBase*>(shot->owner) == object) {
+        if (shot->owner != nullptr && static_cast<CNodeBase*>(shot->owner) == object) {
             shot->owner = nullptr;
             shot->alive = 0;
         }
