@@ -328,6 +328,28 @@ TEST_F(DataBuilderTest, SampleWritesTheLoadingScreenArchiveWithItsCountAsText)
     EXPECT_EQ(10, load.GetEntryCount());
 }
 
+TEST_F(DataBuilderTest, SampleWritesTheCinemaArchiveUnkeyed)
+{
+    ASSERT_EQ(0, Run("sample out"));
+    CGameData cinema;
+    ASSERT_EQ(1, cinema.SetFile((m_dir / "out" / "Res-Tex" / "cinema.tex").string().c_str(), 0, nullptr, 0, 1));
+    // Each entry: key count, look mode, 120 zero bytes, then 56 bytes per key.
+    struct Track { const char* name; int32_t lookMode; };
+    for (const Track& t : {Track{"00000001", 1}, Track{"00000002", 2}, Track{"02000001", 0}, Track{"01000001", 0},
+                           Track{"99999999", 0}}) {
+        CGameDataEntry* e = cinema.Find(t.name);
+        ASSERT_NE(nullptr, e) << t.name;
+        ASSERT_GE(e->size, 128u) << t.name;
+        int32_t words[2];
+        std::memcpy(words, e->data, sizeof words);
+        EXPECT_GE(words[0], 2) << t.name;
+        EXPECT_EQ(words[1], t.lookMode) << t.name;
+        EXPECT_EQ(e->size, 128u + 56u * uint32_t(words[0])) << t.name;
+        for (int i = 8; i < 128; ++i)
+            ASSERT_EQ(e->data[i], 0) << t.name << " byte " << i;
+    }
+}
+
 TEST_F(DataBuilderTest, SampleWritesTheInterfaceItemAndPrologueArchives)
 {
     ASSERT_EQ(0, Run("sample out"));
