@@ -89,6 +89,18 @@ public:
     void FollowLeaderCondition(bool take, uint32_t takeLow, uint32_t takeHigh, int throttle, uint32_t sendLow,
                                uint32_t sendHigh) override;
     void LeaveFormationFlight(bool land) override;
+    // Field items: the scene's list, the own craft's dummies and bonus, the pick-up request.
+    CFieldItemObject* FindFieldItem(uint32_t unique) override;
+    CFieldItemObject* FindFieldItemOfOwner(CNodeBase* unit) override;
+    CFieldItemObject* FindOwnDummy(uint32_t index) override;
+    uint32_t OwnCharacterNumber() override;
+    bool TutorialRunning() override;
+    int MapSightDistance() override;
+    void FatalClose(const char* text) override;
+    void WriteFieldRaw(const void* message, int length) override;
+    void AddOwnDesiredParameter(uint8_t code, float value) override;
+    void RemoveOwnDesiredParameter(uint8_t code, float value) override;
+    void DrawBalloonCentred(CNodeBase* balloon, int x, int y) override;
 
     // The client's bindings of the portable world objects: the body-condition sets'
     // sounds, the weather drops and the scene's drop factory, the own craft's answer to
