@@ -83,44 +83,14 @@ void OnBattleAttackEvasionOk(IHandlerHost&, const uint8_t* body, int length)
     Decode<MsgFcBattleAttackEvasionOk>(body, length);   // 0x312A
 }
 
-void OnBattleAttackExplodeItem(IHandlerHost&, const uint8_t* body, int length)
-{
-    Decode<MsgFcBattleAttackExplodeItem>(body, length);   // 0x3119
-}
-
 void OnBattleAttackFindOk(IHandlerHost&, const uint8_t* body, int length)
 {
     Decode<MsgFcBattleAttackFindOk>(body, length);   // 0x3103
 }
 
-void OnBattleAttackHideItem(IHandlerHost&, const uint8_t* body, int length)
-{
-    Decode<MsgFcBattleAttackHideItem>(body, length);   // 0x311A
-}
-
-void OnBattleAttackHideItemWKind(IHandlerHost&, const uint8_t* body, int length)
-{
-    Decode<MsgFcBattleAttackHideItemWKind>(body, length);   // 0x311C
-}
-
 void OnBattleAttackOk(IHandlerHost&, const uint8_t* body, int length)
 {
     Decode<MsgFcBattleAttackOk>(body, length);   // 0x3101
-}
-
-void OnBattleDeleteDummyOk(IHandlerHost&, const uint8_t* body, int length)
-{
-    Decode<MsgFcBattleDeleteDummyOk>(body, length);   // 0x3130
-}
-
-void OnBattleDropDummyOk(IHandlerHost&, const uint8_t* body, int length)
-{
-    Decode<MsgFcBattleDropDummyOk>(body, length);   // 0x3120
-}
-
-void OnBattleDropFixerOk(IHandlerHost&, const uint8_t* body, int length)
-{
-    Decode<MsgFcBattleDropFixerOk>(body, length);   // 0x3122
 }
 
 void OnBattleDropMineOk(IHandlerHost&, const uint8_t* body, int length)
@@ -133,11 +103,6 @@ void OnBattleEndP2pPk(IHandlerHost&, const uint8_t* body, int length)
     Decode<MsgFcBattleEndP2pPk>(body, length);   // 0x3118
 }
 
-void OnBattleExplodeDummyOk(IHandlerHost&, const uint8_t* body, int length)
-{
-    Decode<MsgFcBattleExplodeDummyOk>(body, length);   // 0x3131
-}
-
 void OnBattleMineAttackFindOk(IHandlerHost&, const uint8_t* body, int length)
 {
     Decode<MsgFcBattleMineAttackFindOk>(body, length);   // 0x3109
@@ -146,11 +111,6 @@ void OnBattleMineAttackFindOk(IHandlerHost&, const uint8_t* body, int length)
 void OnBattleMineAttackOk(IHandlerHost&, const uint8_t* body, int length)
 {
     Decode<MsgFcBattleMineAttackOk>(body, length);   // 0x3107
-}
-
-void OnBattlePriBulletReloaded(IHandlerHost&, const uint8_t* body, int length)
-{
-    Decode<MsgFcBattlePriBulletReloaded>(body, length);   // 0x3123
 }
 
 void OnBattleRejectRequestP2pPkOk(IHandlerHost&, const uint8_t* body, int length)
@@ -168,11 +128,6 @@ void OnBattleRequestP2pPkOk(IHandlerHost&, const uint8_t* body, int length)
     Decode<MsgFcBattleRequestP2pPkOk>(body, length);   // 0x310E
 }
 
-void OnBattleSecBulletReloaded(IHandlerHost&, const uint8_t* body, int length)
-{
-    Decode<MsgFcBattleSecBulletReloaded>(body, length);   // 0x3124
-}
-
 void OnBattleShowDamage(IHandlerHost&, const uint8_t* body, int length)
 {
     Decode<MsgFcBattleShowDamage>(body, length);   // 0x3128
@@ -181,16 +136,6 @@ void OnBattleShowDamage(IHandlerHost&, const uint8_t* body, int length)
 void OnBattleSurrenderP2pPkOk(IHandlerHost&, const uint8_t* body, int length)
 {
     Decode<MsgFcBattleSurrenderP2pPkOk>(body, length);   // 0x3114
-}
-
-void OnBattleToggleDecoyOk(IHandlerHost&, const uint8_t* body, int length)
-{
-    Decode<MsgFcBattleToggleDecoyOk>(body, length);   // 0x3127
-}
-
-void OnBattleToggleShieldResult(IHandlerHost&, const uint8_t* body, int length)
-{
-    Decode<MsgFcBattleToggleShieldResult>(body, length);   // 0x311E
 }
 
 void OnBazaarBuyCancelItemOk(IHandlerHost&, const uint8_t* body, int length)
@@ -692,21 +637,6 @@ void OnItemEnchantsCleared(IHandlerHost&, const uint8_t* body, int length)
     Decode<MsgFc3916>(body, length);   // 0x3916
 }
 
-void OnItemGetItemFail(IHandlerHost&, const uint8_t* body, int length)
-{
-    Decode<MsgFcItemGetItemFail>(body, length);   // 0x3904
-}
-
-void OnItemGetItemOk(IHandlerHost&, const uint8_t* body, int length)
-{
-    DecodeCounted<MsgFcItemGetItemOk, char>(body, length);   // 0x3903
-}
-
-void OnItemHideItem(IHandlerHost&, const uint8_t* body, int length)
-{
-    Decode<MsgFcItemHideItem>(body, length);   // 0x3901
-}
-
 void OnItemMixItemsResult(IHandlerHost&, const uint8_t* body, int length)
 {
     Decode<MsgFcItemMixItemsResult>(body, length);   // 0x3921
@@ -721,11 +651,6 @@ void OnItemReloadItemInfo(IHandlerHost&, const uint8_t* body, int length)
 {
     (void)body;
     (void)length;   // 0x3912 has no body
-}
-
-void OnItemShowItem(IHandlerHost&, const uint8_t* body, int length)
-{
-    Decode<MsgFcItemShowItem>(body, length);   // 0x3900
 }
 
 void OnItemThrowAwayItemOk(IHandlerHost&, const uint8_t* body, int length)
