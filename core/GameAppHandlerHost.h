@@ -192,6 +192,29 @@ public:
     bool StartMineAttack(const MineAttackBody& body) override;
     bool ExplodeMine(uint32_t number) override;
 
+    // Battle objects and field items: the units' dummies, the scene's field items and drop
+    // objects, the own craft's options and the item store (GameAppHandlerHostItems.cpp).
+    bool UnitExists(uint16_t index) const override;
+    bool AddUnitDummy(uint16_t index, const uint8_t* body, int length) override;
+    bool RemoveUnitDummy(uint16_t index, uint32_t dummyIndex) override;
+    int UnitDummyCount(uint16_t index) const override;
+    bool HasFieldItem(uint32_t unique) const override;
+    void AddDroppedItem(const uint8_t* body, int length) override;
+    void AddFixerItem(uint16_t ownerIndex, uint16_t anchorIndex, const uint8_t* body, int length) override;
+    void HideFieldItem(uint32_t unique) override;
+    void ExplodeFieldItem(uint32_t unique) override;
+    void RemoveFixerBonus(uint32_t unique) override;
+    bool HandFieldItemTo(uint32_t unique, uint16_t picker) override;
+    void AddShownDropObject(const uint8_t* body, int length) override;
+    void RemoveDropObject(uint32_t unique) override;
+    const ItemInfo* ItemRecord(uint32_t number) override;
+    void AddStoreItem(const uint8_t* record, int length) override;
+    void SetUnitMountCondition(uint16_t index, uint32_t low, uint32_t high, int first) override;
+    void SetOtherShieldFlag(uint16_t index, int on) override;
+    void AddOwnDesiredParameter(uint8_t code, float value) override;
+    void RemoveOwnDesiredParameter(uint8_t code, float value) override;
+    bool OwnHasSecondaryWeapon() const override;
+
 private:
     // A link's receive queue as the drain loops see it.
     class CSocketQueue : public IMessageQueue

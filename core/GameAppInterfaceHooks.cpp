@@ -106,6 +106,11 @@ void CGameApp::BindInterfaceHooks()
     // character's unique number (0 while no character is chosen: nothing is saved).
     interfaceRoot->ownCharacterUnique = [this] { return ship != nullptr ? ship->character.characterUniqueNumber : 0u; };
     interfaceRoot->ownCraftHelpless = [this] { return ship != nullptr ? ship->IsHelplessState() : 0; };
+    // The pick-up key asks the server for the field items around (at most once a second).
+    interfaceRoot->pickUpNearbyItems = [this] {
+        if (scene != nullptr)
+            scene->PickUpNearbyItems();
+    };
     // While a lesson runs the interface shows its compact HUD and only lesson 4 lets input
     // reach the in-game windows.
     interfaceRoot->tutorialLesson = [this] {

@@ -192,7 +192,10 @@ int CGameApp::FieldWndProc(HWND window, UINT message, WPARAM wParam, LPARAM lPar
         if (adminDeleteArmed && admin)
         {
             adminDeleteArmed = 0;
-            // The scene's delete-by-click request comes with the scene queries.
+            // The field item under the cursor is deleted on the server.
+            if (scene != nullptr)
+                scene->RequestDeleteItemAt(static_cast<int>(static_cast<short>(LOWORD(lParam))),
+                                           static_cast<int>(static_cast<short>(HIWORD(lParam))));
         }
         break;
     case WM_MOUSEWHEEL:

@@ -212,8 +212,6 @@ bool CGameAppUnitWorld::CameraEyeFrame(Vec3* up, Vec3* view, Vec3* cross)
     return true;
 }
 
-void CGameAppUnitWorld::FatalClose(const char* text) { m_app.FatalClose(text); }
-
 CCinemaTrack* CGameAppUnitWorld::CreateCinemaTrack(const char* name, int fromArchive)
 {
     return CreateCinemaTrackFromArchive(m_app.scene != nullptr ? m_app.scene->cinemaArchive : nullptr, name,

@@ -18,6 +18,8 @@
 #include "world/WeatherParticle.h"
 #include "world/WorldMaps.h"
 #include "net/FieldWinSocket.h"
+#include "frontend/TutorialManager.h"
+#include "units/FieldItemObject.h"
 #include "units/MonsterUnit.h"
 #include "units/OtherCharacter.h"
 #include "units/OwnCraftHost.h"
@@ -1024,4 +1026,64 @@ void CGameAppUnitWorld::DrawNameTags()
         if (monster != nullptr && monster->alive && monster->shown)
             DrawTagAt(monster->nameTag, monster->screenX, monster->screenY, monster->screenDepth);
     g_pD3DDevice->SetRenderState(D3DRS_ZENABLE, TRUE);
+}
+
+// ---- Field items ----
+
+CFieldItemObject* CGameAppUnitWorld::FindFieldItem(uint32_t unique)
+{
+    return m_app.scene != nullptr ? m_app.scene->FindFieldItem(unique) : nullptr;
+}
+
+CFieldItemObject* CGameAppUnitWorld::FindFieldItemOfOwner(CNodeBase* unit)
+{
+    return m_app.scene != nullptr ? m_app.scene->FindFieldItemOfOwner(CFieldItemObject::kDecoyDummy, unit) : nullptr;
+}
+
+CFieldItemObject* CGameAppUnitWorld::FindOwnDummy(uint32_t index)
+{
+    return m_app.ship != nullptr ? m_app.ship->FindDummy(index) : nullptr;
+}
+
+uint32_t CGameAppUnitWorld::OwnCharacterNumber()
+{
+    return m_app.ship != nullptr ? m_app.ship->character.characterUniqueNumber : 0;
+}
+
+bool CGameAppUnitWorld::TutorialRunning() { return m_app.tutorial != nullptr && m_app.tutorial->IsActive(); }
+
+int CGameAppUnitWorld::MapSightDistance()
+{
+    if (m_app.ship == nullptr || m_app.infoCache == nullptr)
+        return 0;
+    const MapInfo* map = m_app.infoCache->GetMapInfo(m_app.ship->mapIndex);
+    return map != nullptr ? map->sightDistance : 0;
+}
+
+void CGameAppUnitWorld::FatalClose(const char* text) { m_app.FatalClose(text); }
+
+void CGameAppUnitWorld::WriteFieldRaw(const void* message, int length)
+{
+    if (m_app.fieldSocket != nullptr)
+        m_app.fieldSocket->Write(message, length);
+}
+
+void CGameAppUnitWorld::AddOwnDesiredParameter(uint8_t code, float value)
+{
+    if (m_app.ship != nullptr)
+        m_app.ship->AddDesiredParameter(m_app.ship->paramFactor, code, value);
+}
+
+void CGameAppUnitWorld::RemoveOwnDesiredParameter(uint8_t code, float value)
+{
+    if (m_app.ship != nullptr)
+        m_app.ship->RemoveDesiredParameter(m_app.ship->paramFactor, code, value);
+}
+
+// The balloon's one line centred on the point both ways.
+void CGameAppUnitWorld::DrawBalloonCentred(CNodeBase* balloon, int x, int y)
+{
+    CTextBalloon* text = static_cast<CTextBalloon*>(balloon);
+    if (text != nullptr)
+        text->Draw(x - text->textWidth / 2, y - text->lineHeight / 2);
 }

@@ -107,8 +107,19 @@ public:
     float MonsterMeshRadius(CMonsterUnit* monster) override;
     bool IntersectMonsterMesh(CMonsterUnit* monster, const Vec3& from, const Vec3& direction, float* distance) override;
     bool CameraEyeFrame(Vec3* up, Vec3* view, Vec3* cross) override;
-    void FatalClose(const char* text) override;
     CCinemaTrack* CreateCinemaTrack(const char* name, int fromArchive) override;
+    // Field items: the scene's list, the own craft's dummies and bonus, the pick-up request.
+    CFieldItemObject* FindFieldItem(uint32_t unique) override;
+    CFieldItemObject* FindFieldItemOfOwner(CNodeBase* unit) override;
+    CFieldItemObject* FindOwnDummy(uint32_t index) override;
+    uint32_t OwnCharacterNumber() override;
+    bool TutorialRunning() override;
+    int MapSightDistance() override;
+    void FatalClose(const char* text) override;
+    void WriteFieldRaw(const void* message, int length) override;
+    void AddOwnDesiredParameter(uint8_t code, float value) override;
+    void RemoveOwnDesiredParameter(uint8_t code, float value) override;
+    void DrawBalloonCentred(CNodeBase* balloon, int x, int y) override;
 
     // The client's bindings of the portable world objects: the body-condition sets'
     // sounds, the weather drops and the scene's drop factory, the own craft's answer to

@@ -16,6 +16,7 @@
 #include "world/UnboundHook.h"
 
 struct QueuedMessage;
+struct ItemInfo;
 
 // One link's receive queue as the drain loops see it.
 class IMessageQueue
@@ -40,6 +41,15 @@ struct HandlerAppState
     int voiceState = 0;                 // the voice-chat state word (likewise)
     uint32_t ownDeathFlag = 0;          // the last death notice's flag for the own craft
     int brigadeLoaded = 0;              // the brigade list arrived from the IM server
+    // The own decoy's switch as its answers left it, with the desired-parameter options the
+    // "on" answer applied: "off" takes off exactly these, and a repeated answer changes nothing.
+    struct DecoyBonus
+    {
+        int on = 0;
+        int count = 0;
+        uint8_t codes[4] = {};
+        float values[4] = {};
+    } decoyBonus;
 };
 
 // Gauges of the own craft: HP, DP, SP, EP in this order.
@@ -320,6 +330,53 @@ public:
     virtual void AddMine(uint32_t) { ReportUnboundHook("AddMine"); }
     virtual void AddDamage(uint16_t, uint16_t, uint8_t) { ReportUnboundHook("AddDamage"); }
 
+    // ---- Battle objects and field items ----
+    // Whether a unit of that client index is in the scene: the own craft, another
+    // character or a monster.
+    virtual bool UnitExists(uint16_t) const { ReportUnboundHook("UnitExists"); return false; }
+    // The decoy dummies of the own craft (its own index) or of another character; false
+    // when that unit is not there.
+    virtual bool AddUnitDummy(uint16_t, const uint8_t*, int) { ReportUnboundHook("AddUnitDummy"); return false; }
+    virtual bool RemoveUnitDummy(uint16_t, uint32_t) { ReportUnboundHook("RemoveUnitDummy"); return false; }
+    virtual int UnitDummyCount(uint16_t) const { ReportUnboundHook("UnitDummyCount"); return 0; }
+    // The scene's field items by unique number.
+    virtual bool HasFieldItem(uint32_t) const { ReportUnboundHook("HasFieldItem"); return false; }
+    virtual void AddDroppedItem(const uint8_t*, int) { ReportUnboundHook("AddDroppedItem"); }
+    // A fixer of the unit `ownerIndex` starting at the unit `anchorIndex` (both present).
+    virtual void AddFixerItem(uint16_t /*ownerIndex*/, uint16_t /*anchorIndex*/, const uint8_t*, int)
+    {
+        ReportUnboundHook("AddFixerItem");
+    }
+    virtual void HideFieldItem(uint32_t) { ReportUnboundHook("HideFieldItem"); }
+    virtual void ExplodeFieldItem(uint32_t) { ReportUnboundHook("ExplodeFieldItem"); }
+    virtual void RemoveFixerBonus(uint32_t) { ReportUnboundHook("RemoveFixerBonus"); }
+    // The field item flies to its picker (the own craft, or a character in the scene) and
+    // true comes back; false when the picker is neither.
+    virtual bool HandFieldItemTo(uint32_t, uint16_t) { ReportUnboundHook("HandFieldItemTo"); return false; }
+    // The scene's drop objects (mines) by unique number: one shown from the item-show
+    // body unless it is there, and one ended (its number forgotten).
+    virtual void AddShownDropObject(const uint8_t*, int) { ReportUnboundHook("AddShownDropObject"); }
+    virtual void RemoveDropObject(uint32_t) { ReportUnboundHook("RemoveDropObject"); }
+    // The game-info cache's item record; null while it is not known.
+    virtual const ItemInfo* ItemRecord(uint32_t) { ReportUnboundHook("ItemRecord"); return nullptr; }
+    // A held-item record into the own item store, then the windows that show it.
+    virtual void AddStoreItem(const uint8_t*, int) { ReportUnboundHook("AddStoreItem"); }
+    virtual void RefreshItemWindows() { ReportUnboundHook("RefreshItemWindows"); }
+    // The mount condition of the own craft or another character (`first`: secondary A).
+    virtual void SetUnitMountCondition(uint16_t, uint32_t /*low*/, uint32_t /*high*/, int /*first*/)
+    {
+        ReportUnboundHook("SetUnitMountCondition");
+    }
+    virtual void SetOtherShieldFlag(uint16_t, int) { ReportUnboundHook("SetOtherShieldFlag"); }
+    virtual void AddOwnDesiredParameter(uint8_t, float) { ReportUnboundHook("AddOwnDesiredParameter"); }
+    virtual void RemoveOwnDesiredParameter(uint8_t, float) { ReportUnboundHook("RemoveOwnDesiredParameter"); }
+    // The own craft's weapons and skills: its secondary weapon, that weapon's on flag,
+    // the reload answers and the decoy skills' state.
+    virtual bool OwnHasSecondaryWeapon() const { ReportUnboundHook("OwnHasSecondaryWeapon"); return false; }
+    virtual void SetOwnSecondaryWeaponOn(int) { ReportUnboundHook("SetOwnSecondaryWeaponOn"); }
+    virtual void OwnPrimaryReloaded(const uint8_t*, int) { ReportUnboundHook("OwnPrimaryReloaded"); }
+    virtual void OwnSecondaryReloaded(const uint8_t*, int) { ReportUnboundHook("OwnSecondaryReloaded"); }
+    virtual void SetOwnDecoySkillsState(int /*state*/, int /*value*/) { ReportUnboundHook("SetOwnDecoySkillsState"); }
     // ---- Voice chat and tutorial ----
     virtual void SetVoiceServers(const VoiceServers& servers) { App().voiceServers = servers; }
     virtual void SetVoiceState(int state) { App().voiceState = state; }

@@ -78,49 +78,9 @@ void OnBattleAcceptRequestP2pPkOk(IHandlerHost&, const uint8_t* body, int length
     Decode<MsgFcBattleAcceptRequestP2pPkOk>(body, length);   // 0x3110
 }
 
-void OnBattleAttackExplodeItem(IHandlerHost&, const uint8_t* body, int length)
-{
-    Decode<MsgFcBattleAttackExplodeItem>(body, length);   // 0x3119
-}
-
-void OnBattleAttackHideItem(IHandlerHost&, const uint8_t* body, int length)
-{
-    Decode<MsgFcBattleAttackHideItem>(body, length);   // 0x311A
-}
-
-void OnBattleAttackHideItemWKind(IHandlerHost&, const uint8_t* body, int length)
-{
-    Decode<MsgFcBattleAttackHideItemWKind>(body, length);   // 0x311C
-}
-
-void OnBattleDeleteDummyOk(IHandlerHost&, const uint8_t* body, int length)
-{
-    Decode<MsgFcBattleDeleteDummyOk>(body, length);   // 0x3130
-}
-
-void OnBattleDropDummyOk(IHandlerHost&, const uint8_t* body, int length)
-{
-    Decode<MsgFcBattleDropDummyOk>(body, length);   // 0x3120
-}
-
-void OnBattleDropFixerOk(IHandlerHost&, const uint8_t* body, int length)
-{
-    Decode<MsgFcBattleDropFixerOk>(body, length);   // 0x3122
-}
-
 void OnBattleEndP2pPk(IHandlerHost&, const uint8_t* body, int length)
 {
     Decode<MsgFcBattleEndP2pPk>(body, length);   // 0x3118
-}
-
-void OnBattleExplodeDummyOk(IHandlerHost&, const uint8_t* body, int length)
-{
-    Decode<MsgFcBattleExplodeDummyOk>(body, length);   // 0x3131
-}
-
-void OnBattlePriBulletReloaded(IHandlerHost&, const uint8_t* body, int length)
-{
-    Decode<MsgFcBattlePriBulletReloaded>(body, length);   // 0x3123
 }
 
 void OnBattleRejectRequestP2pPkOk(IHandlerHost&, const uint8_t* body, int length)
@@ -138,24 +98,9 @@ void OnBattleRequestP2pPkOk(IHandlerHost&, const uint8_t* body, int length)
     Decode<MsgFcBattleRequestP2pPkOk>(body, length);   // 0x310E
 }
 
-void OnBattleSecBulletReloaded(IHandlerHost&, const uint8_t* body, int length)
-{
-    Decode<MsgFcBattleSecBulletReloaded>(body, length);   // 0x3124
-}
-
 void OnBattleSurrenderP2pPkOk(IHandlerHost&, const uint8_t* body, int length)
 {
     Decode<MsgFcBattleSurrenderP2pPkOk>(body, length);   // 0x3114
-}
-
-void OnBattleToggleDecoyOk(IHandlerHost&, const uint8_t* body, int length)
-{
-    Decode<MsgFcBattleToggleDecoyOk>(body, length);   // 0x3127
-}
-
-void OnBattleToggleShieldResult(IHandlerHost&, const uint8_t* body, int length)
-{
-    Decode<MsgFcBattleToggleShieldResult>(body, length);   // 0x311E
 }
 
 void OnBazaarBuyCancelItemOk(IHandlerHost&, const uint8_t* body, int length)
@@ -657,21 +602,6 @@ void OnItemEnchantsCleared(IHandlerHost&, const uint8_t* body, int length)
     Decode<MsgFc3916>(body, length);   // 0x3916
 }
 
-void OnItemGetItemFail(IHandlerHost&, const uint8_t* body, int length)
-{
-    Decode<MsgFcItemGetItemFail>(body, length);   // 0x3904
-}
-
-void OnItemGetItemOk(IHandlerHost&, const uint8_t* body, int length)
-{
-    DecodeCounted<MsgFcItemGetItemOk, char>(body, length);   // 0x3903
-}
-
-void OnItemHideItem(IHandlerHost&, const uint8_t* body, int length)
-{
-    Decode<MsgFcItemHideItem>(body, length);   // 0x3901
-}
-
 void OnItemMixItemsResult(IHandlerHost&, const uint8_t* body, int length)
 {
     Decode<MsgFcItemMixItemsResult>(body, length);   // 0x3921
@@ -686,11 +616,6 @@ void OnItemReloadItemInfo(IHandlerHost&, const uint8_t* body, int length)
 {
     (void)body;
     (void)length;   // 0x3912 has no body
-}
-
-void OnItemShowItem(IHandlerHost&, const uint8_t* body, int length)
-{
-    Decode<MsgFcItemShowItem>(body, length);   // 0x3900
 }
 
 void OnItemThrowAwayItemOk(IHandlerHost&, const uint8_t* body, int length)

@@ -40,9 +40,11 @@ stop_standin() {
 trap stop_standin EXIT INT TERM
 
 # The stand-in servers log every message they receive, by name, into build/run/standin.log,
-# and play the sample's other pilots and monsters around the own craft.
+# and play the sample's other pilots and monsters around the own craft, with the items
+# they drop and their battle objects.
 standin="$root/build/native/tools/standin/yvex-standin"
-(cd "$run" && YVEX_STANDIN_UNITS="$root/data/sample/standin/units.csv" exec "$standin" \
+(cd "$run" && YVEX_STANDIN_UNITS="$root/data/sample/standin/units.csv" \
+   YVEX_STANDIN_ITEMS="$root/data/sample/standin/items.csv" exec "$standin" \
    --field-port "$field_port" --im-port "$im_port" --log "$run/standin.log") &
 standin_pid=$!
 # Let it listen before the client connects (port in hex, state 0A = listening).

@@ -3,6 +3,7 @@
 #include "core/ParamFactorRules.h"
 #include "gamedata/InfoRecords.h"
 #include "net/MessageTypes.h"
+#include "units/FieldItemObject.h"
 
 #include <cmath>
 #include <cstdio>
@@ -233,7 +234,12 @@ void CFieldDropObject::FindVictim()
             if (!enemy && !lockedAndAttackable)
                 continue;
             landed = 1;
-            SendMineAttack(c->clientIndex, c->position, 0);
+            // A character with a decoy dummy is reported with it: the mine goes for the dummy.
+            const CFieldItemObject* dummy = w->FindFieldItemOfOwner(c);
+            if (dummy != nullptr)
+                SendMineAttack(c->clientIndex, dummy->position, dummy->uniqueNumber);
+            else
+                SendMineAttack(c->clientIndex, c->position, 0);
             triggerCooldown = 2.0f;
             return;
         }
@@ -299,8 +305,23 @@ void CFieldDropObject::TickHoming(float dt)
     speed += 150.0f * dt;
     if (speed > 300.0f)
         speed = 300.0f;
-    // Decoy dummies are not kept by the units yet, so the aim is always the target.
-    const Vec3 aim = TargetPosition();
+    // A victim reported with a decoy dummy: the mine aims at that dummy, and bursts where it
+    // is when the dummy has gone.
+    Vec3 aim = TargetPosition();
+    if (dummyIndex != 0) {
+        const CFieldItemObject* dummy = nullptr;
+        if (targetIsOwnCraft)
+            dummy = World() != nullptr ? World()->FindOwnDummy(dummyIndex) : nullptr;
+        else if (target != nullptr)
+            dummy = static_cast<const CUnitObject*>(target)->FindDummy(dummyIndex);
+        if (dummy == nullptr) {
+            if (!(MaskLow(conditionMask) & kExplosionLook))
+                SetLook(kExplosionLook);
+            mineState = 8;
+            return;
+        }
+        aim = dummy->position;
+    }
     direction = Vec3Normalize(aim - position, direction);
     MoveStep(1, dt);
     const float radius = weapon != nullptr ? static_cast<float>(weapon->explosionRadius) : 0.0f;

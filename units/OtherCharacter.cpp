@@ -625,6 +625,7 @@ void COtherCharacter::Tick()
     } else {
         TickFlight(dt);
         labelPoint = position;
+        TickDummies();
     }
     if (!alive)
         return;

@@ -88,6 +88,7 @@ void CPlayerShip::Tick(float dt)
     CNodeBase::Tick();   // the craft's own child nodes
     balloonRoot.Tick();  // the two child lists: balloons over the craft, the name tag
     nameTagRoot.Tick();
+    TickDummies();
     cellX = TileIndexOf(position[0]);
     cellZ = TileIndexOf(position[2]);
     CheckRequiredEquipment(dt);

@@ -2,10 +2,12 @@
 
 #include "core/GameRules.h"
 #include "gamedata/InfoRecords.h"
+#include "units/FieldItemObject.h"
 #include "world/EffectObject.h"
 #include "world/SkillEffectList.h"
 
 #include <cmath>
+#include <cstddef>
 #include <cstdio>
 #include <cstring>
 
@@ -67,6 +69,7 @@ int32_t CUnitObject::RestoreDeviceObjects()
 int32_t CUnitObject::InvalidateDeviceObjects()
 {
     CNodeBase::InvalidateDeviceObjects();
+    DeleteDummies();
     if (skillEffects != nullptr)
         skillEffects->InvalidateDeviceObjects();
     return 0;
@@ -76,6 +79,7 @@ int32_t CUnitObject::InvalidateDeviceObjects()
 int32_t CUnitObject::DeleteDeviceObjects()
 {
     CNodeBase::DeleteDeviceObjects();
+    DeleteDummies();
     if (skillEffects != nullptr)
         skillEffects->DeleteDeviceObjects();
     return 0;
@@ -93,6 +97,7 @@ void CUnitObject::WriteShadowQuad(const Vec3 (&corners)[4])
 
 CUnitObject::~CUnitObject()
 {
+    DeleteDummies();
     delete skillEffects;
     skillEffects = nullptr;
 }
@@ -447,4 +452,56 @@ void CUnitObject::MountSecondaryWeapon(const ItemInfo* item)
             SetMountCondition(0x2, 0, 0);
         }
     }
+}
+
+void CUnitObject::AddDummy(const uint8_t* body, int length)
+{
+    FieldItemDropRecord record;
+    if (body == nullptr || length < static_cast<int>(sizeof record))
+        return;
+    std::memcpy(&record, body, sizeof record);
+    if (FindDummy(record.uniqueNumber) != nullptr)
+        return;
+    CFieldItemObject* dummy = new CFieldItemObject(this, record);
+    dummies.push_back(dummy);
+}
+
+CFieldItemObject* CUnitObject::FindDummy(uint32_t index) const
+{
+    for (CFieldItemObject* dummy : dummies)
+        if (dummy != nullptr && dummy->uniqueNumber == index)
+            return dummy;
+    return nullptr;
+}
+
+void CUnitObject::RemoveDummy(uint32_t index)
+{
+    for (size_t i = 0; i < dummies.size(); ++i)
+        if (dummies[i] != nullptr && dummies[i]->uniqueNumber == index) {
+            CFieldItemObject* dummy = dummies[i];
+            dummies.erase(dummies.begin() + static_cast<std::ptrdiff_t>(i));
+            delete dummy;
+            return;
+        }
+}
+
+void CUnitObject::TickDummies()
+{
+    for (size_t i = 0; i < dummies.size(); ++i)
+        if (dummies[i] != nullptr && dummies[i]->alive)
+            dummies[i]->Tick();
+    // The ones that ended go; the row keeps its order.
+    for (size_t i = dummies.size(); i-- > 0;)
+        if (dummies[i] == nullptr || !dummies[i]->alive) {
+            delete dummies[i];
+            dummies.erase(dummies.begin() + static_cast<std::ptrdiff_t>(i));
+        }
+}
+
+void CUnitObject::DeleteDummies()
+{
+    std::vector<CFieldItemObject*> gone;
+    gone.swap(dummies);
+    for (CFieldItemObject* dummy : gone)
+        delete dummy;
 }

@@ -11,6 +11,7 @@
 
 #include <cstdint>
 #include <map>
+#include <vector>
 
 class CCinemaTrack;
 class CEffectObject;
@@ -219,14 +220,43 @@ public:
     virtual void LeaveFormationFlight(bool) { ReportUnboundHook("UnitWorld.LeaveFormationFlight"); }
 
     // ---- Field items ----
-    // The field item (dropped item, decoy dummy, fixer) of that unique number, and the
-    // decoy dummy a unit owns; null when there is none.
-    virtual CFieldItemObject* FindFieldItem(uint32_t) { ReportUnboundHook("UnitWorld.FindFieldItem"); return nullptr; }
-    virtual CFieldItemObject* FindFieldItemOfOwner(CNodeBase*)
+    // The scene's field item of that unique number; null when there is none.
+    virtual CFieldItemObject* FindFieldItem(uint32_t unique)
     {
+        (void)unique;
+        ReportUnboundHook("UnitWorld.FindFieldItem");
+        return nullptr;
+    }
+    // The decoy dummy (a field item of object type 10) that belongs to the unit; null when
+    // the unit has none.
+    virtual CFieldItemObject* FindFieldItemOfOwner(CNodeBase* unit)
+    {
+        (void)unit;
         ReportUnboundHook("UnitWorld.FindFieldItemOfOwner");
         return nullptr;
     }
+    // The own craft's decoy dummy of that index; null when it has none.
+    virtual CFieldItemObject* FindOwnDummy(uint32_t) { ReportUnboundHook("UnitWorld.FindOwnDummy"); return nullptr; }
+    // The own character's unique number: a drop that belongs to it is asked for from any
+    // distance.
+    virtual uint32_t OwnCharacterNumber() { ReportUnboundHook("UnitWorld.OwnCharacterNumber"); return 0; }
+    virtual bool TutorialRunning() { ReportUnboundHook("UnitWorld.TutorialRunning"); return false; }
+    // A page of the help window's tips shown at a screen point.
+    virtual void ShowHelpTip(int, int, int) { ReportUnboundHook("UnitWorld.ShowHelpTip"); }
+    // The current map's sight distance; 0 while its record is not known.
+    virtual int MapSightDistance() { ReportUnboundHook("UnitWorld.MapSightDistance"); return 0; }
+    // Ends the game with the text (a resource the game cannot run without is missing).
+    virtual void FatalClose(const char*) { ReportUnboundHook("UnitWorld.FatalClose"); }
+    // One whole message ([u16 type][body]) written as it is to the field socket.
+    virtual void WriteFieldRaw(const void*, int) { ReportUnboundHook("UnitWorld.WriteFieldRaw"); }
+    // A desired-parameter option added to or taken off the own craft's modifiers.
+    virtual void AddOwnDesiredParameter(uint8_t, float) { ReportUnboundHook("UnitWorld.AddOwnDesiredParameter"); }
+    virtual void RemoveOwnDesiredParameter(uint8_t, float)
+    {
+        ReportUnboundHook("UnitWorld.RemoveOwnDesiredParameter");
+    }
+    // Draws a text balloon (made by MakeTextBalloon) centred on a screen point.
+    virtual void DrawBalloonCentred(CNodeBase*, int, int) { ReportUnboundHook("UnitWorld.DrawBalloonCentred"); }
 
     // ---- Attacks ----
     // A shot of the factory into the scene's shot list, fired by `owner` from `slot`.
@@ -295,8 +325,6 @@ public:
     virtual bool CameraEyeFrame(Vec3*, Vec3*, Vec3*) { ReportUnboundHook("UnitWorld.CameraEyeFrame"); return false; }
     // Lights the interface's hit-direction arrow 0 to 7.
     virtual void FlashHitArrow(int) { ReportUnboundHook("UnitWorld.FlashHitArrow"); }
-    // Ends the game with the text (a resource the shots cannot do without is missing).
-    virtual void FatalClose(const char*) { ReportUnboundHook("UnitWorld.FatalClose"); }
 };
 
 // Seconds between the shots of a burst by the weapon's flight type.
@@ -414,6 +442,18 @@ public:
     // back-right, front-right, back-left, front-left that covers the whole square.
     void WriteShadowQuad(const Vec3 (&corners)[4]);
 
+    // ---- Decoy dummies (owned by the unit) ----
+    // T_FC_BATTLE_DROP_DUMMY_OK: a dummy of the body's index (u32 at +4) joins the row
+    // beside this unit, unless one of that index is already there. Short bodies are ignored.
+    void AddDummy(const uint8_t* body, int length);
+    CFieldItemObject* FindDummy(uint32_t index) const;
+    // Deletes the first dummy of that index.
+    void RemoveDummy(uint32_t index);
+    // Ticks every dummy; the ones that ended are deleted.
+    void TickDummies();
+    int DummyCount() const { return static_cast<int>(dummies.size()); }
+    void DeleteDummies();
+
     void SetEnemyFlag(uint32_t bits, int set) { enemyFlags = set ? (enemyFlags | bits) : (enemyFlags & ~bits); }
     int HasEnemyFlag(uint32_t bits) const { return (enemyFlags & bits) != 0 ? 1 : 0; }
     uint32_t EnemyRelationBits() const override { return enemyFlags; }
@@ -429,6 +469,7 @@ public:
     uint32_t enemyFlags = 0;
     Vec3 weaponAim;
     CNodeBase* shadowQuad = nullptr;   // the ground quad, a child node; null where nothing draws
+    std::vector<CFieldItemObject*> dummies;   // the decoy dummies in row order, owned
 
 protected:
     // What a body-condition change does for the own craft beyond every unit: the engine's

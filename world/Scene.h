@@ -21,6 +21,8 @@
 struct WeatherSpawn;
 
 class CEffectObject;
+class CFieldItemObject;
+class CObject3D;
 class CGameData;
 class CLensFlare;
 class CMapObject;
@@ -111,6 +113,19 @@ public:
     void KillEffectObjectsOf(CNodeBase* object);
     void LoadCinemaArchive();
     void ReleaseCinemaArchive();
+
+    // ---- Field items (SceneFieldItems.cpp): dropped items and fixers of `fieldItemRoot` ----
+    void AddDroppedItem(const uint8_t* showItemBody, size_t length);
+    void AddFixerItem(CObject3D* owner, CObject3D* other, const uint8_t* dropFixerBody, size_t length);
+    void RemoveFixerBonus(uint32_t uniqueNumber);
+    CFieldItemObject* FindFieldItem(uint32_t uniqueNumber);
+    CFieldItemObject* FindFieldItemAtScreen(int x, int y, float radius);
+    CFieldItemObject* FindFieldItemOfOwner(int objectType, CNodeBase* owner);
+    void KillFieldItemsOf(CNodeBase* object);
+    CFieldItemObject* HideFieldItem(uint32_t uniqueNumber);
+    CFieldItemObject* ExplodeFieldItem(uint32_t uniqueNumber);
+    void PickUpNearbyItems();
+    void RequestDeleteItemAt(int screenX, int screenY);
 
     // ---- Hooks for the objects other parts of the client make and draw ----
     // The weather's falling objects: rain particles into `particleRoot`, the weather-4

@@ -285,6 +285,8 @@ void CScene::ForgetObject(CNodeBase* object)
             g_pPlayerShip->secondTarget = nullptr;
     }
     KillEffectObjectsOf(object);
+    // Items it dropped, circles or collects end with it: none keeps a pointer to it.
+    KillFieldItemsOf(object);
     int* cell[2] = {};
     int* filed[2] = {};
     std::vector<std::vector<CNodeBase*>>* grid = nullptr;

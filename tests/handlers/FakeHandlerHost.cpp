@@ -442,3 +442,100 @@ void CFakeHandlerHost::SendVoiceCommand(int command, const void* data, int lengt
     }
     Log(line);
 }
+
+bool CFakeHandlerHost::AddUnitDummy(uint16_t index, const uint8_t* body, int length)
+{
+    Log("AddUnitDummy " + std::to_string(index) + " " + std::to_string(length));
+    (void)body;
+    auto unit = dummyCounts.find(index);
+    if (unit == dummyCounts.end())
+        return false;
+    ++unit->second;
+    return true;
+}
+
+bool CFakeHandlerHost::RemoveUnitDummy(uint16_t index, uint32_t dummyIndex)
+{
+    Log("RemoveUnitDummy " + std::to_string(index) + " " + std::to_string(dummyIndex));
+    auto unit = dummyCounts.find(index);
+    if (unit == dummyCounts.end())
+        return false;
+    if (unit->second > 0)
+        --unit->second;
+    return true;
+}
+
+int CFakeHandlerHost::UnitDummyCount(uint16_t index) const
+{
+    auto unit = dummyCounts.find(index);
+    return unit != dummyCounts.end() ? unit->second : 0;
+}
+
+bool CFakeHandlerHost::HasFieldItem(uint32_t unique) const
+{
+    for (uint32_t item : fieldItems)
+        if (item == unique)
+            return true;
+    return false;
+}
+
+void CFakeHandlerHost::AddDroppedItem(const uint8_t* body, int length)
+{
+    uint32_t unique = 0;
+    std::memcpy(&unique, body, sizeof unique);
+    Log("AddDroppedItem " + std::to_string(unique) + " " + std::to_string(length));
+}
+
+void CFakeHandlerHost::AddFixerItem(uint16_t owner, uint16_t anchor, const uint8_t* body, int length)
+{
+    (void)body;
+    Log("AddFixerItem " + std::to_string(owner) + " " + std::to_string(anchor) + " " + std::to_string(length));
+}
+
+void CFakeHandlerHost::HideFieldItem(uint32_t unique)
+{
+    Log("HideFieldItem " + std::to_string(unique));
+    for (size_t i = 0; i < fieldItems.size(); ++i)
+        if (fieldItems[i] == unique) {
+            fieldItems.erase(fieldItems.begin() + std::ptrdiff_t(i));
+            return;
+        }
+}
+
+bool CFakeHandlerHost::HandFieldItemTo(uint32_t unique, uint16_t picker)
+{
+    Log("HandFieldItemTo " + std::to_string(unique) + " " + std::to_string(picker));
+    return HasFieldItem(unique) && (picker == record.clientIndex || HasOtherCharacter(picker));
+}
+
+const ItemInfo* CFakeHandlerHost::ItemRecord(uint32_t number)
+{
+    auto found = itemRecords.find(number);
+    return found != itemRecords.end() ? &found->second : nullptr;
+}
+
+void CFakeHandlerHost::SetUnitMountCondition(uint16_t index, uint32_t low, uint32_t high, int first)
+{
+    Log("MountCondition " + std::to_string(index) + " " + std::to_string(low) + " " + std::to_string(high) + " " +
+        std::to_string(first));
+}
+
+void CFakeHandlerHost::SetOtherShieldFlag(uint16_t index, int on)
+{
+    Log("ShieldFlag " + std::to_string(index) + " " + std::to_string(on));
+}
+
+void CFakeHandlerHost::AddOwnDesiredParameter(uint8_t code, float value)
+{
+    Log("AddDesired " + std::to_string(code) + " " + std::to_string(value));
+}
+
+void CFakeHandlerHost::RemoveOwnDesiredParameter(uint8_t code, float value)
+{
+    Log("RemoveDesired " + std::to_string(code) + " " + std::to_string(value));
+}
+
+void CFakeHandlerHost::SetOwnDecoySkillsState(int state, int value)
+{
+    Log("DecoySkillsState " + std::to_string(state) + " " + std::to_string(value));
+}

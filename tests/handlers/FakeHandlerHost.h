@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "gamedata/InfoRecords.h"
 #include "handlers/HandlerHost.h"
 #include "net/QueuedMessage.h"
 
@@ -240,6 +241,38 @@ public:
     void StartVoiceProgram() override { Log("StartVoiceProgram"); }
     void SendVoiceCommand(int command, const void* data, int length) override;
     void OnTutorialMonsterDead(uint16_t index) override { Log("TutorialMonsterDead " + std::to_string(index)); }
+
+    // ---- Battle objects and field items: units by index with their dummy counts, the
+    // scene's field items and drop objects, item records; every order is logged ----
+    std::map<uint16_t, int> dummyCounts;   // units in the scene (own, characters, monsters)
+    std::vector<uint32_t> fieldItems;
+    std::map<uint32_t, ItemInfo> itemRecords;
+    bool hasSecondaryWeapon = true;
+    bool UnitExists(uint16_t index) const override { return dummyCounts.count(index) != 0; }
+    bool AddUnitDummy(uint16_t index, const uint8_t* body, int length) override;
+    bool RemoveUnitDummy(uint16_t index, uint32_t dummyIndex) override;
+    int UnitDummyCount(uint16_t index) const override;
+    bool HasFieldItem(uint32_t unique) const override;
+    void AddDroppedItem(const uint8_t* body, int length) override;
+    void AddFixerItem(uint16_t owner, uint16_t anchor, const uint8_t* body, int length) override;
+    void HideFieldItem(uint32_t unique) override;
+    void ExplodeFieldItem(uint32_t unique) override { Log("ExplodeFieldItem " + std::to_string(unique)); }
+    void RemoveFixerBonus(uint32_t unique) override { Log("RemoveFixerBonus " + std::to_string(unique)); }
+    bool HandFieldItemTo(uint32_t unique, uint16_t picker) override;
+    void AddShownDropObject(const uint8_t*, int length) override { Log("AddShownDropObject " + std::to_string(length)); }
+    void RemoveDropObject(uint32_t unique) override { Log("RemoveDropObject " + std::to_string(unique)); }
+    const ItemInfo* ItemRecord(uint32_t number) override;
+    void AddStoreItem(const uint8_t*, int length) override { Log("AddStoreItem " + std::to_string(length)); }
+    void RefreshItemWindows() override { Log("RefreshItemWindows"); }
+    void SetUnitMountCondition(uint16_t index, uint32_t low, uint32_t high, int first) override;
+    void SetOtherShieldFlag(uint16_t index, int on) override;
+    void AddOwnDesiredParameter(uint8_t code, float value) override;
+    void RemoveOwnDesiredParameter(uint8_t code, float value) override;
+    bool OwnHasSecondaryWeapon() const override { return hasSecondaryWeapon; }
+    void SetOwnSecondaryWeaponOn(int on) override { Log("SecondaryWeaponOn " + std::to_string(on)); }
+    void OwnPrimaryReloaded(const uint8_t*, int length) override { Log("PrimaryReloaded " + std::to_string(length)); }
+    void OwnSecondaryReloaded(const uint8_t*, int length) override { Log("SecondaryReloaded " + std::to_string(length)); }
+    void SetOwnDecoySkillsState(int state, int value) override;
 
     void Log(const std::string& line) { log.push_back(line); }
 };

@@ -27,6 +27,7 @@ const ListedUnboundHook kLaterWork[] = {
     {"ItemStoreHost.ScrollToLastRow", "item windows: the inventory window"},
     {"ItemStoreHost.CloseItemTooltip", "item windows: the inventory window's item tooltip"},
     {"StoreListHost.RefreshInventoryGrid", "item windows: the inventory window"},
+    {"RefreshItemWindows", "item windows: the inventory grid and skill list after a pick-up"},
     {"StoreListHost.LoadQuickSlots", "item windows: the quick-slot bar's rows"},
     {"OwnCraftHost.InventoryWindowShown", "item windows: the inventory window"},
     {"MainInterface.tradeInProgress", "item windows: the trade window"},
@@ -90,6 +91,7 @@ const ListedUnboundHook kLaterWork[] = {
     {"Scene.drawHooks.signBoards", "HUD overlays: the sign boards"},
     {"ShowHelpWindow", "HUD overlays: the help window"},
     {"ShowHelpTip", "HUD overlays: the help window's tips"},
+    {"UnitWorld.ShowHelpTip", "HUD overlays: the help window's pick-up tip"},
     {"ShowHelpTipOfStats", "HUD overlays: the help window's bonus-stat tip page"},
     {"MainInterface.helpWindowSetting", "HUD overlays: the help window's setting word"},
 
@@ -113,8 +115,11 @@ const ListedUnboundHook kLaterWork[] = {
     {"UnitWorld.FlashHitArrow", "HUD overlays: the hit-direction arrows"},
     {"AddDamage", "HUD overlays: the damage numbers"},
     {"UnitWorld.StartSkillPath", "weapons and skills: the monster skill path"},
-    {"InterfaceRoot.pickUpNearbyItems", "weapons and skills: the field items' pick-up"},
     {"Scene.drawHooks.secondWeaponKind", "weapons and skills: the own second weapon"},
+    {"SetOwnSecondaryWeaponOn", "weapons and skills: the own shield's and decoy's on flag"},
+    {"OwnPrimaryReloaded", "weapons and skills: the own primary weapon's reload"},
+    {"OwnSecondaryReloaded", "weapons and skills: the own secondary weapon's reload"},
+    {"SetOwnDecoySkillsState", "weapons and skills: the own decoy skills"},
     {"Scene.drawHooks.groundTarget", "weapons and skills: the ground target"},
 
     // Paths and warps.

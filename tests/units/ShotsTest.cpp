@@ -160,6 +160,8 @@ public:
         return true;
     }
     void FlashHitArrow(int arrow) override { arrows.push_back(arrow); }
+    CFieldItemObject* FindFieldItem(uint32_t) override { return nullptr; }
+    CFieldItemObject* FindFieldItemOfOwner(CNodeBase*) override { return nullptr; }
     void FatalClose(const char* text) override { fatal.push_back(text); }
     CCinemaTrack* CreateCinemaTrack(const char* name, int fromArchive) override
     {

@@ -9,6 +9,7 @@ void RegisterLoginHandlers(CStandinHandlerRegistry& registry);
 void RegisterStoreListHandlers(CStandinHandlerRegistry& registry);
 void RegisterOwnCraftAnswers(CStandinHandlerRegistry& registry);
 void RegisterUnitAnswers(CStandinHandlerRegistry& registry);
+void RegisterItemAnswers(CStandinHandlerRegistry& registry);
 
 namespace {
 
@@ -21,6 +22,7 @@ const RegisterFn kModules[] = {
     RegisterStoreListHandlers,
     RegisterOwnCraftAnswers,
     RegisterUnitAnswers,
+    RegisterItemAnswers,   // after the units: it runs their handler of the own position first
     RegisterLoginHandlers,   // after the store lists: its game-start answer sends them too
 };
 

@@ -1,0 +1,304 @@
+// Plays the field items and battle objects of standin/items.csv around the client's own
+// craft, counted from its first position report (T_FC_MOVE): items dropped where a monster
+// was killed (T_FC_ITEM_SHOW_ITEM) and the client's pick-up requests for them
+// (T_FC_ITEM_GET_ITEM, answered by T_FC_ITEM_GET_ITEM_OK with the item's held record and
+// T_FC_ITEM_HIDE_ITEM naming the own craft as picker), and scripted messages of the pilots
+// (dummies, fixers, field items hit, shield and decoy switches, reloads, a refused
+// pick-up). The file is named by YVEX_STANDIN_ITEMS; without it nothing is played and the
+// pick-up requests are only taken.
+//
+// Rows (a '#' starts a comment line):
+//   drop,seconds,unique,item,kind,count,owner,dx,dy,dz,answerOn
+//     the item lies at the craft's first position + (dx, dy, dz); `owner` is the
+//     character number it belongs to (0: anyone); the `answerOn`-th request for it is
+//     answered (the earlier ones are only taken).
+//   send,seconds,type,field,...
+//     one message of the fields in order: u8:N, u16:N, u32:N, i16:N, f32:N, or "own" for
+//     the own craft's client index (u16).
+#include "tools/standin/StandinHandlers.h"
+#include "tools/standin/StandinServer.h"
+#include "tools/standin/StandinSession.h"
+
+#include "gamedata/ItemRecord.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <map>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+struct ItemDrop {
+    double at = 0.0;
+    uint32_t unique = 0, item = 0, owner = 0;
+    uint8_t kind = 0;
+    int32_t count = 1;
+    double offset[3] = {};
+    int answerOn = 1;
+};
+
+struct ScriptedSend {
+    double at = 0.0;
+    uint16_t type = 0;
+    std::vector<std::string> fields;
+};
+
+struct ItemFile {
+    bool loaded = false;
+    std::vector<ItemDrop> drops;
+    std::vector<ScriptedSend> sends;
+};
+
+// One client's play.
+struct ItemPlay {
+    bool started = false;
+    uint64_t startMs = 0;
+    double origin[3] = {};
+    uint16_t ownIndex = 0;
+    std::vector<bool> dropped, picked, sent;
+    std::vector<int> requests;
+};
+
+std::vector<std::string> Split(const std::string& line, char separator)
+{
+    std::vector<std::string> out;
+    std::string field;
+    std::istringstream in(line);
+    while (std::getline(in, field, separator))
+        out.push_back(field);
+    return out;
+}
+
+double Real(const std::string& text) { return std::atof(text.c_str()); }
+uint32_t Number(const std::string& text) { return uint32_t(std::strtoul(text.c_str(), nullptr, 0)); }
+
+bool ParseDrop(const std::vector<std::string>& f, ItemDrop* drop)
+{
+    if (f.size() < 11)
+        return false;
+    drop->at = Real(f[1]);
+    drop->unique = Number(f[2]);
+    drop->item = Number(f[3]);
+    drop->kind = uint8_t(Number(f[4]));
+    drop->count = int32_t(std::atoi(f[5].c_str()));
+    drop->owner = Number(f[6]);
+    for (int i = 0; i < 3; ++i)
+        drop->offset[i] = Real(f[7 + size_t(i)]);
+    drop->answerOn = std::max(1, std::atoi(f[10].c_str()));
+    return drop->unique != 0;
+}
+
+const ItemFile& Items(CStandinSession& session)
+{
+    static ItemFile file;
+    if (file.loaded)
+        return file;
+    file.loaded = true;
+    const char* named = std::getenv("YVEX_STANDIN_ITEMS");
+    if (named == nullptr || *named == '\0')
+        return file;
+    std::ifstream in(named);
+    if (!in) {
+        session.Log("items: cannot read %s", named);
+        return file;
+    }
+    std::string line;
+    while (std::getline(in, line)) {
+        if (!line.empty() && line.back() == '\r')
+            line.pop_back();
+        if (line.empty() || line[0] == '#')
+            continue;
+        const std::vector<std::string> f = Split(line, ',');
+        ItemDrop drop;
+        if (!f.empty() && f[0] == "drop" && ParseDrop(f, &drop)) {
+            file.drops.push_back(drop);
+        } else if (f.size() >= 3 && f[0] == "send") {
+            ScriptedSend send;
+            send.at = Real(f[1]);
+            send.type = uint16_t(Number(f[2]));
+            send.fields.assign(f.begin() + 3, f.end());
+            file.sends.push_back(send);
+        } else {
+            session.Log("items: row not understood: %s", line.c_str());
+        }
+    }
+    session.Log("items: %zu drops, %zu scripted messages", file.drops.size(), file.sends.size());
+    return file;
+}
+
+std::map<int, ItemPlay>& Plays()
+{
+    static std::map<int, ItemPlay> plays;
+    return plays;
+}
+
+template <class T>
+void Append(std::vector<uint8_t>* body, T value)
+{
+    const uint8_t* bytes = reinterpret_cast<const uint8_t*>(&value);
+    body->insert(body->end(), bytes, bytes + sizeof value);
+}
+
+std::vector<uint8_t> Fields(const std::vector<std::string>& fields, uint16_t ownIndex)
+{
+    std::vector<uint8_t> body;
+    for (const std::string& field : fields) {
+        if (field == "own") {
+            Append(&body, ownIndex);
+            continue;
+        }
+        const size_t colon = field.find(':');
+        const std::string width = field.substr(0, colon);
+        const std::string value = colon == std::string::npos ? std::string() : field.substr(colon + 1);
+        if (width == "u8")
+            Append(&body, uint8_t(Number(value)));
+        else if (width == "u16")
+            Append(&body, uint16_t(Number(value)));
+        else if (width == "i16")
+            Append(&body, int16_t(std::atoi(value.c_str())));
+        else if (width == "f32")
+            Append(&body, float(Real(value)));
+        else
+            Append(&body, uint32_t(Number(value)));
+    }
+    return body;
+}
+
+int16_t Wire(double v)
+{
+    return int16_t(std::lround(v < -32768.0 ? -32768.0 : (v > 32767.0 ? 32767.0 : v)));
+}
+
+void SendDrop(CStandinSession& session, const ItemPlay& play, const ItemDrop& drop)
+{
+    std::vector<uint8_t> body;
+    Append(&body, drop.unique);
+    Append(&body, drop.item);
+    Append(&body, drop.owner);
+    Append(&body, drop.count);
+    for (int i = 0; i < 3; ++i)
+        Append(&body, Wire(play.origin[i] + drop.offset[i]));
+    Append(&body, uint8_t(0));   // a field item, not a drop object
+    Append(&body, uint8_t(0));
+    session.SendMessage(T_FC_ITEM_SHOW_ITEM, body.data(), int(body.size()));
+}
+
+// The pick-up granted: the held record of the item, then the item flies to the own craft.
+void SendPickUp(CStandinSession& session, const ItemPlay& play, const ItemDrop& drop)
+{
+    ItemRecord record = {};
+    record.kind = drop.kind;
+    record.uniqueNumber = 0x5100000000ull + drop.unique;
+    record.itemNumber = drop.item;
+    record.count = drop.count;
+    record.windowPosition = 99;
+    std::vector<uint8_t> body;
+    Append(&body, play.ownIndex);
+    Append(&body, uint16_t(0));
+    Append(&body, drop.unique);
+    Append(&body, drop.item);
+    Append(&body, drop.count);
+    Append(&body, uint32_t(sizeof record));
+    const uint8_t* bytes = reinterpret_cast<const uint8_t*>(&record);
+    body.insert(body.end(), bytes, bytes + sizeof record);
+    session.SendMessage(T_FC_ITEM_GET_ITEM_OK, body.data(), int(body.size()));
+    std::vector<uint8_t> hide;
+    Append(&hide, drop.unique);
+    Append(&hide, play.ownIndex);
+    Append(&hide, uint16_t(0));
+    session.SendMessage(T_FC_ITEM_HIDE_ITEM, hide.data(), int(hide.size()));
+}
+
+void Start(CStandinSession& session, ItemPlay& play, const uint8_t* message, uint64_t nowMs)
+{
+    const ItemFile& file = Items(session);
+    play.started = true;
+    play.startMs = nowMs;
+    int16_t own[3];
+    std::memcpy(&play.ownIndex, message + 2, sizeof play.ownIndex);
+    std::memcpy(own, message + 2 + 6, sizeof own);
+    for (int i = 0; i < 3; ++i)
+        play.origin[i] = own[i];
+    play.dropped.assign(file.drops.size(), false);
+    play.picked.assign(file.drops.size(), false);
+    play.requests.assign(file.drops.size(), 0);
+    play.sent.assign(file.sends.size(), false);
+}
+
+// The unit play's handler of T_FC_MOVE, which this module's handler runs first.
+StandinHandlerFn g_unitsMoveHandler = nullptr;
+
+// T_FC_MOVE: the first one starts the play; the units are played as before.
+void OnOwnMove(CStandinSession& session, const uint8_t* message, int length)
+{
+    if (g_unitsMoveHandler != nullptr)
+        g_unitsMoveHandler(session, message, length);
+    if (length < 2 + 12)
+        return;
+    ItemPlay& play = Plays()[session.id()];
+    if (!play.started)
+        Start(session, play, message, session.server().NowMs());
+}
+
+// T_FC_ITEM_GET_ITEM: [type][u16 own index][u16 0][u32 unique].
+void OnGetItem(CStandinSession& session, const uint8_t* message, int length)
+{
+    if (length < 10)
+        return;
+    auto found = Plays().find(session.id());
+    if (found == Plays().end() || !found->second.started)
+        return;
+    ItemPlay& play = found->second;
+    uint32_t unique = 0;
+    std::memcpy(&unique, message + 6, sizeof unique);
+    const ItemFile& file = Items(session);
+    for (size_t i = 0; i < file.drops.size(); ++i) {
+        if (file.drops[i].unique != unique || !play.dropped[i] || play.picked[i])
+            continue;
+        if (++play.requests[i] < file.drops[i].answerOn)
+            return;
+        play.picked[i] = true;
+        SendPickUp(session, play, file.drops[i]);
+        return;
+    }
+}
+
+int Tick(CStandinSession& session, uint64_t nowMs)
+{
+    if (session.link() != kLinkField)
+        return -1;
+    auto found = Plays().find(session.id());
+    if (found == Plays().end() || !found->second.started)
+        return -1;
+    ItemPlay& play = found->second;
+    const ItemFile& file = Items(session);
+    const double seconds = double(nowMs - play.startMs) / 1000.0;
+    for (size_t i = 0; i < file.drops.size(); ++i)
+        if (!play.dropped[i] && seconds >= file.drops[i].at) {
+            play.dropped[i] = true;
+            SendDrop(session, play, file.drops[i]);
+        }
+    for (size_t i = 0; i < file.sends.size(); ++i)
+        if (!play.sent[i] && seconds >= file.sends[i].at) {
+            play.sent[i] = true;
+            const std::vector<uint8_t> body = Fields(file.sends[i].fields, play.ownIndex);
+            session.SendMessage(file.sends[i].type, body.data(), int(body.size()));
+        }
+    return 100;
+}
+
+}  // namespace
+
+void RegisterItemAnswers(CStandinHandlerRegistry& registry)
+{
+    if (const StandinHandler* units = registry.Find(kLinkField, T_FC_MOVE))
+        g_unitsMoveHandler = units->handle;
+    registry.Add(FixedRequest(kLinkField, T_FC_MOVE, 2 + 24, OnOwnMove));
+    registry.Add(FixedRequest(kLinkField, T_FC_ITEM_GET_ITEM, 2 + 8, OnGetItem));
+    registry.AddTicker(Tick);
+}
