@@ -539,3 +539,105 @@ void CFakeHandlerHost::SetOwnDecoySkillsState(int state, int value)
 {
     Log("DecoySkillsState " + std::to_string(state) + " " + std::to_string(value));
 }
+
+// ---- Battle results ----
+
+bool CFakeHandlerHost::UnitBattleAttack(uint16_t attacker, const uint8_t*, int length)
+{
+    const bool present = attacker == record.clientIndex ||
+                         std::find(sceneUnits.begin(), sceneUnits.end(), attacker) != sceneUnits.end();
+    if (present)
+        Log("UnitBattleAttack " + std::to_string(attacker) + " " + std::to_string(length));
+    return present;
+}
+
+namespace
+{
+CFakeHandlerHost::FakeShot* FindFakeMissile(std::vector<CFakeHandlerHost::FakeShot>& shots, uint16_t attacker,
+                                            uint16_t serial)
+{
+    for (auto& shot : shots)
+        if ((shot.kind == 5 || shot.kind == 6) && shot.attacker == attacker && shot.serial == serial)
+            return &shot;
+    return nullptr;
+}
+}  // namespace
+
+bool CFakeHandlerHost::MarkShotEvaded(uint16_t attacker, uint16_t serial)
+{
+    FakeShot* shot = FindFakeMissile(sceneShots, attacker, serial);
+    if (shot != nullptr)
+        shot->evaded = 1;
+    return shot != nullptr;
+}
+
+bool CFakeHandlerHost::MarkShotHit(uint16_t attacker, uint16_t serial, float (&position)[3])
+{
+    FakeShot* shot = FindFakeMissile(sceneShots, attacker, serial);
+    if (shot == nullptr)
+        return false;
+    shot->state = 7;
+    for (int i = 0; i < 3; ++i)
+        position[i] = shot->position[i];
+    return true;
+}
+
+bool CFakeHandlerHost::MonsterHitReaction(uint16_t monster, const float (&from)[3])
+{
+    const bool present = std::find(sceneUnits.begin(), sceneUnits.end(), monster) != sceneUnits.end();
+    if (present)
+        Log("MonsterHitReaction " + std::to_string(monster) + " " + std::to_string(int(from[0])) + " " +
+            std::to_string(int(from[1])) + " " + std::to_string(int(from[2])));
+    return present;
+}
+
+bool CFakeHandlerHost::AddDroppedMine(const MineDropBody& body)
+{
+    if (!hasShotList)
+        return false;
+    FakeShot mine;
+    mine.kind = 8;
+    mine.attacker = body.ownerIndex;
+    mine.mineNumber = body.uniqueNumber;
+    sceneShots.push_back(mine);
+    Log("AddDroppedMine " + std::to_string(body.uniqueNumber));
+    return true;
+}
+
+void CFakeHandlerHost::SetOwnMountCondition(uint32_t low, uint32_t high, int first)
+{
+    Log("OwnMountCondition " + std::to_string(low) + " " + std::to_string(high) + " " + std::to_string(first));
+}
+
+bool CFakeHandlerHost::StartMineAttack(const MineAttackBody& body)
+{
+    for (auto& shot : sceneShots)
+        if (shot.kind == 8 && shot.mineNumber == body.uniqueNumber && shot.state == 0) {
+            shot.state = 7;
+            Log("StartMineAttack " + std::to_string(body.uniqueNumber) + " " + std::to_string(body.victimIndex));
+            return true;
+        }
+    return false;
+}
+
+bool CFakeHandlerHost::ExplodeMine(uint32_t number)
+{
+    for (auto& shot : sceneShots)
+        if (shot.kind == 8 && shot.mineNumber == number) {
+            shot.state = 8;
+            shot.mineNumber = 0xFFFFFFFFu;
+            Log("ExplodeMine " + std::to_string(number));
+            return true;
+        }
+    return false;
+}
+
+void CFakeHandlerHost::SetBulletCount(int secondary, int count)
+{
+    Log("SetBulletCount " + std::to_string(secondary) + " " + std::to_string(count));
+}
+
+void CFakeHandlerHost::AddDamage(uint16_t index, uint16_t amount, uint8_t kind)
+{
+    Log("AddDamage " + std::to_string(index) + " " + std::to_string(amount) + " " + std::to_string(kind));
+}

@@ -274,6 +274,33 @@ public:
     void OwnSecondaryReloaded(const uint8_t*, int length) override { Log("SecondaryReloaded " + std::to_string(length)); }
     void SetOwnDecoySkillsState(int state, int value) override;
 
+    // Battle results: the scene's units by client index, and its shot objects (kind 5 and 6
+    // missiles, 29 bullets, 8 mines) with what the answers set on them.
+    struct FakeShot
+    {
+        int kind = 5;
+        uint16_t attacker = 0;
+        uint16_t serial = 0;
+        uint32_t mineNumber = 0;
+        int state = 0;
+        int evaded = 0;
+        float position[3] = {};
+    };
+    std::vector<uint16_t> sceneUnits;
+    std::vector<FakeShot> sceneShots;
+    bool hasShotList = true;
+    bool UnitBattleAttack(uint16_t attacker, const uint8_t* body, int length) override;
+    bool MarkShotEvaded(uint16_t attacker, uint16_t serial) override;
+    bool MarkShotHit(uint16_t attacker, uint16_t serial, float (&position)[3]) override;
+    bool MonsterHitReaction(uint16_t monster, const float (&from)[3]) override;
+    bool AddDroppedMine(const MineDropBody& body) override;
+    void SetOwnMountCondition(uint32_t low, uint32_t high, int first) override;
+    bool StartMineAttack(const MineAttackBody& body) override;
+    bool ExplodeMine(uint32_t number) override;
+    void SetBulletCount(int secondary, int count) override;
+    void AddMine(uint32_t number) override { Log("AddMine " + std::to_string(number)); }
+    void AddDamage(uint16_t index, uint16_t amount, uint8_t kind) override;
+
     void Log(const std::string& line) { log.push_back(line); }
 };
 

@@ -13,6 +13,7 @@ yvex_test(handlers_portable_tests
     ${_handler_tests}/SmallHandlersTest.cpp
     ${_handler_tests}/ErrorTablesTest.cpp
     ${_handler_tests}/BattleObjectHandlersTest.cpp
+    ${_handler_tests}/BattleResultHandlersTest.cpp
   DEPS yvex_handlers_portable
 )
 

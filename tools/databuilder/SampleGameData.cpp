@@ -19,7 +19,9 @@ namespace {
 using Row = std::vector<std::string>;
 
 // Comma-separated rows; '#' starts a comment line. Texts hold no commas.
-bool ReadTable(const SampleContext& ctx, const std::string& name, size_t columns, std::vector<Row>* rows) {
+// Rows of `columns` cells, or up to `optional` more (missing trailing cells read as 0).
+bool ReadTable(const SampleContext& ctx, const std::string& name, size_t columns, std::vector<Row>* rows,
+               size_t optional = 0) {
     std::string text;
     if (!ctx.ReadSource("data/sample/gamedata/" + name, &text)) {
         return false;
@@ -41,8 +43,11 @@ bool ReadTable(const SampleContext& ctx, const std::string& name, size_t columns
         while (std::getline(cells, cell, ',')) {
             row.push_back(cell);
         }
-        if (row.size() != columns) {
-            return ctx.Fail(name + ":" + std::to_string(number) + ": expected " + std::to_string(columns) +
+        if (row.size() >= columns && row.size() < columns + optional) {
+            row.resize(columns + optional, "0");
+        }
+        if (row.size() != columns + optional) {
+            return ctx.Fail(name + ":" + std::to_string(number) + ": expected " + std::to_string(columns + optional) +
                             " columns, found " + std::to_string(row.size()));
         }
         rows->push_back(row);
@@ -89,7 +94,8 @@ void AppendBlock(std::vector<uint8_t>& file, int32_t kind, int32_t count, const 
 
 bool BuildItems(const SampleContext& ctx, KindRecords& out) {
     std::vector<Row> rows;
-    if (!ReadTable(ctx, "items.csv", 40, &rows)) {
+    // Two optional cells at the end: a missile's homing speed and its path (cinema) number.
+    if (!ReadTable(ctx, "items.csv", 40, &rows, 2)) {
         return false;
     }
     for (const Row& r : rows) {
@@ -129,6 +135,8 @@ bool BuildItems(const SampleContext& ctx, KindRecords& out) {
         item.linkedItemNumber = static_cast<uint32_t>(Number(r[37]));
         item.strafeSpeed = static_cast<uint8_t>(Number(r[38]));
         item.turnAngle = Real(r[39]);
+        item.projectileSpeed = static_cast<uint16_t>(Number(r[40]));
+        item.cameraTrackNumber = static_cast<uint32_t>(Number(r[41]));
         out.Add(item, Number(r[21]) != 0);
     }
     return true;
