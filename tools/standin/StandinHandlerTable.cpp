@@ -10,6 +10,7 @@ void RegisterStoreListHandlers(CStandinHandlerRegistry& registry);
 void RegisterOwnCraftAnswers(CStandinHandlerRegistry& registry);
 void RegisterUnitAnswers(CStandinHandlerRegistry& registry);
 void RegisterItemAnswers(CStandinHandlerRegistry& registry);
+void RegisterBattleAnswers(CStandinHandlerRegistry& registry);
 
 namespace {
 
@@ -23,6 +24,7 @@ const RegisterFn kModules[] = {
     RegisterOwnCraftAnswers,
     RegisterUnitAnswers,
     RegisterItemAnswers,   // after the units: it runs their handler of the own position first
+    RegisterBattleAnswers,   // after the items: it runs their handler of the own position first
     RegisterLoginHandlers,   // after the store lists: its game-start answer sends them too
 };
 

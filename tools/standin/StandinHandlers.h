@@ -64,3 +64,7 @@ private:
 
 // Runs every registration function of StandinHandlerTable.cpp.
 void RegisterAllStandinHandlers(CStandinHandlerRegistry& registry);
+
+// Where a unit of the unit play (UnitAnswers.cpp) is at that time; false when the session
+// plays no such unit, or it was killed or deleted.
+bool StandinUnitPosition(CStandinSession& session, uint16_t index, uint64_t nowMs, double (&position)[3]);

@@ -450,3 +450,20 @@ void RegisterUnitAnswers(CStandinHandlerRegistry& registry)
     registry.Add(FixedRequest(kLinkField, T_FC_MOVE_TARGET, 4, nullptr));
     registry.AddTicker(Tick);
 }
+
+bool StandinUnitPosition(CStandinSession& session, uint16_t index, uint64_t nowMs, double (&position)[3])
+{
+    auto found = Plays().find(session.id());
+    if (found == Plays().end() || !found->second.started)
+        return false;
+    const UnitPlay& play = found->second;
+    const UnitRow* row = FindRow(play, index);
+    auto gone = play.gone.find(index);
+    if (row == nullptr || (gone != play.gone.end() && gone->second))
+        return false;
+    int16_t at[3], forward[3];
+    Pose(play, *row, Seconds(play, nowMs), at, forward);
+    for (int i = 0; i < 3; ++i)
+        position[i] = at[i];
+    return true;
+}
