@@ -5,6 +5,7 @@
 #include "core/GameRules.h"
 #include "gamedata/InfoCache.h"
 #include "gamedata/ItemStore.h"
+#include "units/FieldItemObject.h"
 #include "units/MonsterUnit.h"
 #include "units/OtherCharacter.h"
 #include "units/PlayerShip.h"
@@ -82,6 +83,43 @@ void WalkShotEffects(CEffectManager* manager, int lateWalk)
             continue;
         manager->VisitCarrierSet(shot->effectSet, lateWalk);
     }
+}
+
+// One field item's set while it is on screen.
+void VisitFieldItem(CEffectManager* manager, CFieldItemObject* item, int lateWalk)
+{
+    if (item != nullptr && item->alive && item->onScreen && item->effectSet != nullptr)
+        manager->VisitCarrierSet(item->effectSet, lateWalk);
+}
+
+// The scene's field items (dropped items and fixers) and the decoy dummies, which live in
+// the rows of the own craft and of the flying characters; the late walk then draws the
+// dropped items' name balloons over the world.
+void WalkFieldItemEffects(CEffectManager* manager, int lateWalk)
+{
+    CScene* scene = g_pScene;
+    if (manager == nullptr || scene == nullptr)
+        return;
+    for (CNodeBase* node = scene->fieldItemRoot != nullptr ? scene->fieldItemRoot->firstChild : nullptr;
+         node != nullptr; node = node->next)
+        VisitFieldItem(manager, dynamic_cast<CFieldItemObject*>(node), lateWalk);
+    if (g_pPlayerShip != nullptr && !(g_pGameApp != nullptr && g_pGameApp->characterMode))
+        for (CFieldItemObject* dummy : g_pPlayerShip->dummies)
+            VisitFieldItem(manager, dummy, lateWalk);
+    for (COtherCharacter* character : scene->characterListA)
+        if (character != nullptr && character->alive && !character->characterMode)
+            for (CFieldItemObject* dummy : character->dummies)
+                VisitFieldItem(manager, dummy, lateWalk);
+    if (!lateWalk || scene->fieldItemRoot == nullptr || g_pD3DDevice == nullptr)
+        return;
+    // The balloons' text is drawn over everything, as the units' name tags are.
+    DWORD depth = TRUE;
+    g_pD3DDevice->GetRenderState(D3DRS_ZENABLE, &depth);
+    g_pD3DDevice->SetRenderState(D3DRS_ZENABLE, FALSE);
+    for (CNodeBase* node = scene->fieldItemRoot->firstChild; node != nullptr; node = node->next)
+        if (CFieldItemObject* item = dynamic_cast<CFieldItemObject*>(node))
+            item->DrawNameBalloon();
+    g_pD3DDevice->SetRenderState(D3DRS_ZENABLE, depth);
 }
 
 OwnCraftEffectSets OwnCraftDefaults()
@@ -212,6 +250,7 @@ void RegisterEffectCarriers(CEffectManager* manager, CEffectManager::CarrierWalk
     if (unitWalk != nullptr)
         manager->carrierWalks.push_back(unitWalk);
     manager->carrierWalks.push_back(&WalkShotEffects);
+    manager->carrierWalks.push_back(&WalkFieldItemEffects);
     manager->carrierWalks.push_back(&WalkSunEffects);
 }
 

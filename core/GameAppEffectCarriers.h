@@ -12,7 +12,8 @@ class CGameApp;
 namespace gameapp {
 
 // Registers the scene's walks around the units' walk: map and event objects, then the
-// own craft, then `unitWalk`, then the sun (effect objects come last, by the manager).
+// own craft, then `unitWalk`, then the field items and decoy dummies, then the sun (effect
+// objects come last, by the manager).
 void RegisterEffectCarriers(CEffectManager* manager, CEffectManager::CarrierWalk unitWalk);
 // Points the effect device's cockpit hooks at the application's character mode and the
 // own craft's cockpit overlay flag, effect-slot table and cockpit matrix (nothing for a

@@ -220,6 +220,9 @@ TEST_F(DataBuilderTest, SampleWritesTheEffectDefinitions)
         // The select screen's preview meshes.
         {"06500100", 0, 184}, {"06500101", 0, 184}, {"06500102", 0, 184}, {"06500103", 0, 184},
         {"06500110", 0, 184}, {"06500111", 0, 184}, {"06500112", 0, 184},
+        // The field items' boxes, the collected item's flash and the repair drone's spark.
+        {"06500300", 0, 184}, {"06500301", 0, 184}, {"06500302", 0, 184}, {"06500303", 1, 168},
+        {"06500304", 0, 184}, {"06500305", 1, 168}, {"06500306", 0, 184},
     };
     for (const auto& e : entries) {
         CGameDataEntry* entry = archive.Find(e.name);
@@ -238,7 +241,7 @@ TEST_F(DataBuilderTest, SampleWritesTheEffectDefinitions)
         ASSERT_NE(nullptr, entry) << marker;
         EXPECT_EQ(184u, entry->size) << marker;
     }
-    EXPECT_EQ(22 + 13, archive.GetEntryCount());
+    EXPECT_EQ(22 + 7 + 13, archive.GetEntryCount());
 
     // A colour pulse turns only when all four components are full or all four empty: every
     // definition that bounces (count not 0) changes all four at one rate, else it would stop
