@@ -44,7 +44,7 @@ CBulletShot::CBulletShot(CUnitObject* ownerUnit, const ItemInfo* weapon, const A
         alive = 0;
         return;
     }
-    position = sideByte == 0 ? ownerUnit->primaryMuzzle : ownerUnit->secondaryMuzzle;
+    position = ShotFirePoint(ownerUnit->position, sideByte == 0 ? ownerUnit->primaryMuzzle : ownerUnit->secondaryMuzzle);
     tailPoint = ownerUnit->position;
     const bool mountedKind = (ownerUnit->GetGearUnitKind() & kMountedKindBits) != 0;
     if (target != nullptr) {

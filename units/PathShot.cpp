@@ -73,7 +73,8 @@ void CPathShot::Initialise()
     }
     up = owner->up;
     const Vec3 side = Vec3Normalize(Vec3Cross(owner->direction, up), Vec3(1.0f, 0.0f, 0.0f));
-    const Vec3 launcher = sideByte == 0 ? owner->primaryLauncher : owner->secondaryLauncher;
+    const Vec3 launcher =
+        ShotFirePoint(owner->position, sideByte == 0 ? owner->primaryLauncher : owner->secondaryLauncher);
     position = launcher + side * (launchOffset.x * 0.25f);
     direction = Vec3Normalize(owner->direction, Vec3(0.0f, 0.0f, 1.0f));
     launchPosition = position;

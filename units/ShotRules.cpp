@@ -27,6 +27,13 @@ float PathShotReach(const ItemInfo& weapon)
     return IsMonsterWeaponKind(weapon.kind) ? range * 3.0f : range;
 }
 
+Vec3 ShotFirePoint(const Vec3& unitPosition, const Vec3& point)
+{
+    if (point.x == 0.0f && point.y == 0.0f && point.z == 0.0f)
+        return unitPosition;
+    return point;
+}
+
 int ShotRandom(int n)
 {
     if (n < 1)

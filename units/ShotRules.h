@@ -20,6 +20,11 @@ float PathShotReach(const ItemInfo& weapon);
 int ShotRandom(int n);
 void SeedShotRandom(uint32_t seed);
 
+// Where a shot leaves its unit: the given fire point, or the unit's centre when the unit's
+// model never gave that point (it is still (0, 0, 0): a monster's primary points, a unit
+// without its model), so that no shot starts at the world's origin.
+Vec3 ShotFirePoint(const Vec3& unitPosition, const Vec3& point);
+
 // The world matrix of a shot at `position` looking along `direction`: the inverse of the
 // right-handed (RH) or left-handed (LH) look-at view. A degenerate frame gives identity.
 Mat4 ShotWorldRH(const Vec3& position, const Vec3& at, const Vec3& up);

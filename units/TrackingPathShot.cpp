@@ -83,7 +83,8 @@ void CTrackingPathShot::Initialise()
         side = Vec3Cross(flat, up);
     }
     side = Vec3Normalize(side, Vec3(1.0f, 0.0f, 0.0f));
-    const Vec3 launcher = sideByte == 0 ? owner->primaryLauncher : owner->secondaryLauncher;
+    const Vec3 launcher =
+        ShotFirePoint(owner->position, sideByte == 0 ? owner->primaryLauncher : owner->secondaryLauncher);
     position = launcher + side * launchOffset.x;
     startPoint = position;
     direction = targetPoint - position;
