@@ -9,6 +9,7 @@
 #include "units/EffectShot.h"
 #include "units/FieldDropObject.h"
 #include "units/MonsterUnit.h"
+#include "units/OtherUnitReports.h"
 #include "units/OtherCharacter.h"
 #include "units/PathShot.h"
 #include "units/ProjectileEffect.h"
@@ -87,6 +88,7 @@ public:
         sent.push_back({type, std::vector<uint8_t>(b, b + length)});
     }
     void ForgetObject(CNodeBase*) override {}
+    void ForgetLockOn(CNodeBase*) override {}
     bool MapHasTerrain() override { return groundHeight > -1.0e8f; }
     float GroundHeightAt(const Vec3&) override { return groundHeight; }
     bool TerrainNormalAt(const Vec3&, Vec3* normal) override
@@ -498,7 +500,9 @@ TEST_F(Shots, AnOwnMissileHittingTheGroundReportsTargetZeroAndItemZero)
 TEST_F(Shots, AMonsterMissileOnTheOwnCraftIsReportedWhenItArrives)
 {
     world_.items[509] = Weapon(509, 150, 600, 100);
-    CMonsterUnit* monster = AddMonster(10005, Vec3(0.0f, 0.0f, 300.0f), 20.0f);
+    // Away from the origin: a homing point of (0, 0, 0) would end the track's steering.
+    craft_.position = Vec3(5.0f, 7.0f, 0.0f);
+    CMonsterUnit* monster = AddMonster(10005, Vec3(5.0f, 7.0f, 300.0f), 20.0f);
     monster->direction = Vec3(0.0f, 0.0f, -1.0f);
     CPathShot shot(monster, &world_.items[509], Record(10005, kOwnIndex, 509, 3));
     EXPECT_EQ(world_.incoming, 1);
@@ -520,7 +524,8 @@ TEST_F(Shots, AMonsterMissileOnTheOwnCraftIsReportedWhenItArrives)
 TEST_F(Shots, AnEvadedMissileAimedAtTheOwnCraftPassesBy)
 {
     world_.items[510] = Weapon(510, 20, 3000, 100);
-    TestCharacter* attacker = AddCharacter(70, Vec3(0.0f, 0.0f, 300.0f));
+    craft_.position = Vec3(5.0f, 7.0f, 0.0f);
+    TestCharacter* attacker = AddCharacter(70, Vec3(5.0f, 7.0f, 300.0f));
     attacker->direction = Vec3(0.0f, 0.0f, -1.0f);
     CPathShot shot(attacker, &world_.items[510], Record(70, kOwnIndex, 510, 4));
     shot.evaded = 1;
@@ -823,6 +828,29 @@ TEST_F(Shots, ShotsWhoseUnitsAreDeletedForgetThemAndTickOn)
     world_.monsters.erase(10040);
     delete monsterOwner;
     for (int i = 0; i < 5; ++i)
+        list.Tick();
+    EXPECT_EQ(list.firstChild, nullptr);
+}
+
+TEST_F(Shots, ShotsOfUnitsReleasedByTheUnitHandlersEndAndTheirTargetsAreForgotten)
+{
+    world_.items[553] = Weapon(553, 20, 3000, 100);
+    TestCharacter* owner = AddCharacter(102, Vec3(0.0f, 0.0f, 0.0f));
+    CMonsterUnit* target = AddMonster(10041, Vec3(0.0f, 0.0f, 800.0f), 10.0f);
+    CNodeBase list;
+    CPathShot* shot = new CPathShot(owner, &world_.items[553], Record(102, 10041, 553));
+    CBulletShot* bullet = new CBulletShot(target, &world_.items[553], Record(10041, 102, 553));
+    list.AddChild(shot);
+    list.AddChild(bullet);
+    ASSERT_EQ(shot->target, target);
+    world_.monsters.erase(10041);
+    ReleaseUnit(target);
+    EXPECT_EQ(shot->target, nullptr);
+    EXPECT_EQ(bullet->owner, nullptr);
+    list.Tick();
+    world_.characters.erase(102);
+    ReleaseUnit(owner);
+    for (int i = 0; i < 3; ++i)
         list.Tick();
     EXPECT_EQ(list.firstChild, nullptr);
 }
