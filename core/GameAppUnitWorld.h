@@ -79,6 +79,8 @@ public:
     bool EventObjectNear(const Vec3& point, float radius) override;
     float MapObjectDistanceBelow(const Vec3& from) override;
     void SetMapPlaceholderShown(CNodeBase* monster, uint32_t objectNumber, const Vec3& at, int shown) override;
+    bool StartSkillPath(CNodeBase* unit, uint32_t number) override;
+    CCinemaTrack* CreateCinemaTrack(const char* name, int fromArchive) override;
     bool IsFightOpponent(uint32_t number) override;
     bool IsFormationLeader(uint32_t number) override;
     bool IsFlyingFormationMember(uint32_t number) override;

@@ -11,6 +11,7 @@
 
 #include <cstdint>
 
+class CCinemaTrack;
 class CEffectObject;
 struct ItemInfo;
 struct MonsterInfo;
@@ -171,8 +172,16 @@ public:
         ReportUnboundHook("UnitWorld.SetMapPlaceholderShown");
     }
     // A monster's skill path of that cinema number ("99999999" when missing); false when
-    // there is none (the monster keeps its pose).
+    // there is none (the monster keeps its pose). The client lets the monster take it
+    // (CMonsterUnit::TakeSkillPath) from the cinema tracks below.
     virtual bool StartSkillPath(CNodeBase*, uint32_t) { ReportUnboundHook("UnitWorld.StartSkillPath"); return false; }
+    // A new cinema track (the caller owns it): with fromArchive the cinema archive's entry
+    // of that name (null when missing), else an empty homing track.
+    virtual CCinemaTrack* CreateCinemaTrack(const char*, int)
+    {
+        ReportUnboundHook("UnitWorld.CreateCinemaTrack");
+        return nullptr;
+    }
     // Enemy relations at creation: the formation's fight opponent and the brigade war.
     virtual bool IsFightOpponent(uint32_t) { ReportUnboundHook("UnitWorld.IsFightOpponent"); return false; }
     virtual bool IsBrigadeWarOpponent(uint32_t) { ReportUnboundHook("UnitWorld.IsBrigadeWarOpponent"); return false; }

@@ -20,6 +20,7 @@
 
 struct WeatherSpawn;
 
+class CCinemaTrack;
 class CEffectObject;
 class CGameData;
 class CLensFlare;
@@ -111,6 +112,9 @@ public:
     void KillEffectObjectsOf(CNodeBase* object);
     void LoadCinemaArchive();
     void ReleaseCinemaArchive();
+    // A new cinema track (the caller owns it): with fromArchive the cinema archive's entry
+    // of exactly that name, null when there is none; otherwise an empty homing track.
+    CCinemaTrack* CreateCinemaTrack(const char* name, int fromArchive);
 
     // ---- Hooks for the objects other parts of the client make and draw ----
     // The weather's falling objects: rain particles into `particleRoot`, the weather-4

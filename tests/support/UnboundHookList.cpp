@@ -110,7 +110,6 @@ const ListedUnboundHook kLaterWork[] = {
     {"UnitWorld.IsCharacterAttackable", "weapons and skills: attacks on characters"},
     {"UnitWorld.CreateShot", "weapons and skills: the scene's shots"},
     {"UnitWorld.ReleaseShotsAimedAt", "weapons and skills: the scene's shots"},
-    {"UnitWorld.StartSkillPath", "weapons and skills: the monster skill path"},
     {"InterfaceRoot.pickUpNearbyItems", "weapons and skills: the field items' pick-up"},
     {"Scene.drawHooks.secondWeaponKind", "weapons and skills: the own second weapon"},
     {"Scene.drawHooks.groundTarget", "weapons and skills: the ground target"},
