@@ -9,6 +9,8 @@ void RegisterLoginHandlers(CStandinHandlerRegistry& registry);
 void RegisterStoreListHandlers(CStandinHandlerRegistry& registry);
 void RegisterOwnCraftAnswers(CStandinHandlerRegistry& registry);
 void RegisterUnitAnswers(CStandinHandlerRegistry& registry);
+// Monsters on skill paths (wraps the unit play's position report: registered after it).
+void RegisterSkillPathScript(CStandinHandlerRegistry& registry);
 
 namespace {
 
@@ -22,6 +24,8 @@ const RegisterFn kModules[] = {
     RegisterOwnCraftAnswers,
     RegisterUnitAnswers,
     RegisterLoginHandlers,   // after the store lists: its game-start answer sends them too
+    // Monsters on skill paths.
+    RegisterSkillPathScript,
 };
 
 }  // namespace
