@@ -15,7 +15,6 @@
 #include "units/PathShot.h"
 #include "units/PlayerShip.h"
 #include "units/TrackingPathShot.h"
-#include "world/CinemaArchive.h"
 #include "world/GameCamera.h"
 #include "world/MapObjectMeshCache.h"
 #include "world/MatrixConvert.h"
@@ -210,10 +209,4 @@ bool CGameAppUnitWorld::CameraEyeFrame(Vec3* up, Vec3* view, Vec3* cross)
     *view = Vec3(c.direction.x, c.direction.y, c.direction.z);
     *cross = Vec3(c.cross.x, c.cross.y, c.cross.z);
     return true;
-}
-
-CCinemaTrack* CGameAppUnitWorld::CreateCinemaTrack(const char* name, int fromArchive)
-{
-    return CreateCinemaTrackFromArchive(m_app.scene != nullptr ? m_app.scene->cinemaArchive : nullptr, name,
-                                        fromArchive);
 }

@@ -778,6 +778,19 @@ void CGameAppUnitWorld::SetMapPlaceholderShown(CNodeBase* monster, uint32_t obje
         delete hidden.object;
 }
 
+// The monster takes the track of its skill number (or the default) from the scene's
+// cinema archive; without a scene there are no tracks and the monster keeps its pose.
+bool CGameAppUnitWorld::StartSkillPath(CNodeBase* unit, uint32_t number)
+{
+    CMonsterUnit* monster = dynamic_cast<CMonsterUnit*>(unit);
+    return monster != nullptr && monster->TakeSkillPath(number);
+}
+
+CCinemaTrack* CGameAppUnitWorld::CreateCinemaTrack(const char* name, int fromArchive)
+{
+    return m_app.scene != nullptr ? m_app.scene->CreateCinemaTrack(name, fromArchive) : nullptr;
+}
+
 bool CGameAppUnitWorld::IsFightOpponent(uint32_t number)
 {
     return m_app.ship != nullptr && m_app.ship->formation != nullptr && m_app.ship->formation->IsFightOpponent(number);

@@ -79,6 +79,8 @@ public:
     bool EventObjectNear(const Vec3& point, float radius) override;
     float MapObjectDistanceBelow(const Vec3& from) override;
     void SetMapPlaceholderShown(CNodeBase* monster, uint32_t objectNumber, const Vec3& at, int shown) override;
+    bool StartSkillPath(CNodeBase* unit, uint32_t number) override;
+    CCinemaTrack* CreateCinemaTrack(const char* name, int fromArchive) override;
     bool IsFightOpponent(uint32_t number) override;
     bool IsFormationLeader(uint32_t number) override;
     bool IsFlyingFormationMember(uint32_t number) override;
@@ -107,7 +109,6 @@ public:
     float MonsterMeshRadius(CMonsterUnit* monster) override;
     bool IntersectMonsterMesh(CMonsterUnit* monster, const Vec3& from, const Vec3& direction, float* distance) override;
     bool CameraEyeFrame(Vec3* up, Vec3* view, Vec3* cross) override;
-    CCinemaTrack* CreateCinemaTrack(const char* name, int fromArchive) override;
     // Field items: the scene's list, the own craft's dummies and bonus, the pick-up request.
     CFieldItemObject* FindFieldItem(uint32_t unique) override;
     CFieldItemObject* FindFieldItemOfOwner(CNodeBase* unit) override;

@@ -188,14 +188,19 @@ void OnMonsterSkillUseSkill(UnitHandlerContext& c, const uint8_t* body, int leng
     if (skill.targetIndex == OwnIndex())
         monster->targetsOwnCraft = 1;
     monster->skillState = 1;
-    // The skill path itself follows with the cinema tracks; the monster keeps its pose.
+    // The monster flies the skill's path until its end, then holds its pose (moveMode 3)
+    // until the server ends the skill.
+    monster->moveMode = 1;
+    monster->AttachSkillEffect(skill.skillNumber);
 }
 
 void OnMonsterSkillEndSkill(UnitHandlerContext& c, const uint8_t* body, int length)
 {
     if (length >= 14)
-        if (CMonsterUnit* monster = c.maps.FindMonster(IndexOf(body, length)))
+        if (CMonsterUnit* monster = c.maps.FindMonster(IndexOf(body, length))) {
             monster->skillState = 2;
+            monster->moveMode = 2;
+        }
 }
 
 void OnCharacterDeleteOtherInfo(UnitHandlerContext& c, const uint8_t* body, int length)

@@ -1,8 +1,12 @@
 #include "units/MonsterUnit.h"
 
+#include "core/FrameRequests.h"
 #include "gamedata/InfoRecords.h"
+#include "net/MessageTypes.h"
 #include "units/OtherCharacter.h"
 #include "units/UnitRules.h"
+#include "world/CinemaArchive.h"
+#include "world/CinemaTrack.h"
 #include "world/SkillEffectList.h"
 
 #include <cmath>
@@ -15,6 +19,8 @@ const char kTargetCancelled[] = "2type target cancelled";
 const uint32_t kPlaceholderBase = 90000000;
 const uint32_t kDeathPath = 1000001;
 const uint32_t kTargetCancelledColour = 0xFFB4FF;
+// A skill path never takes the monster closer to the ground (or water) than this.
+const float kSkillPathGroundClearance = 30.0f;
 
 IUnitWorld* World() { return CUnitObject::world; }
 
@@ -65,6 +71,7 @@ CMonsterUnit::~CMonsterUnit()
         World()->SetMapPlaceholderShown(this, kPlaceholderBase + info.monsterNumber, position, 1);
     EndDeathTarget();
     RemoveAllMounts();
+    DeleteSkillPath();
 }
 
 float CMonsterUnit::ContactRadius() const
@@ -134,9 +141,101 @@ void CMonsterUnit::MakeNameTag()
 
 void CMonsterUnit::AttachSkillEffect(uint32_t number)
 {
-    skillPathNumber = 0;
+    DeleteSkillPath();
     if (World() != nullptr && World()->StartSkillPath(this, number))
         skillPathNumber = number;
+}
+
+bool CMonsterUnit::TakeSkillPath(uint32_t number)
+{
+    DeleteSkillPath();
+    IUnitWorld* w = World();
+    if (w == nullptr)
+        return false;
+    char name[16];
+    std::snprintf(name, sizeof name, "%08u", number);
+    CCinemaTrack* track = w->CreateCinemaTrack(name, 1);
+    if (track == nullptr)
+        track = w->CreateCinemaTrack(kDefaultCinemaTrack, 1);
+    if (track == nullptr)
+        return false;
+    // The path starts at the world pose: its translation row, its forward row negated and
+    // its up row.
+    CinemaKey start;
+    start.position = Vec3(worldMatrix.m[3][0], worldMatrix.m[3][1], worldMatrix.m[3][2]);
+    start.heading = Vec3(-worldMatrix.m[2][0], -worldMatrix.m[2][1], -worldMatrix.m[2][2]);
+    start.up = Vec3(worldMatrix.m[1][0], worldMatrix.m[1][1], worldMatrix.m[1][2]);
+    start.speed = 100.0f;
+    start.turnFactor = 1.0f;
+    track->Start(start, 1);
+    skillPath = track;
+    return true;
+}
+
+void CMonsterUnit::DeleteSkillPath()
+{
+    delete skillPath;
+    skillPath = nullptr;
+    skillPathNumber = 0;
+}
+
+bool CMonsterUnit::FollowSkillPath(float dt, Vec3* pos, Vec3* forward, Vec3* upVector)
+{
+    skillPath->dt = dt;
+    const int ended = skillPath->Tick();
+    CinemaKey key;
+    skillPath->GetCurrentKey(&key);
+    *pos = key.position;
+    *forward = key.heading;
+    *upVector = key.up;
+    return ended != 0;
+}
+
+void CMonsterUnit::TickSkillPath(float dt)
+{
+    if (moveMode == 2)
+        return;
+    if (moveMode == 3) {
+        position = restPosition;
+        direction = restForward;
+        up = restUp;
+        return;
+    }
+    if (skillPath == nullptr)
+        return;
+    const bool ended = FollowSkillPath(dt, &position, &direction, &up);
+    if (IUnitWorld* w = World()) {
+        const float ground = w->IsPositionBlocked(position) ? w->WaterLevel() : w->GroundHeightAt(position);
+        if (position.y < ground + kSkillPathGroundClearance)
+            position.y = ground + kSkillPathGroundClearance;
+    }
+    motion.position = position;
+    motion.forward = direction;
+    motion.up = up;
+    if (!ended)
+        return;
+    SendSkillPathEnd();
+    restPosition = position;
+    restForward = direction;
+    restUp = up;
+    moveMode = 3;
+    motion.bank = 0.0f;
+    DeleteSkillPath();
+}
+
+// T_FC_MONSTER_SKILL_END_SKILL: the monster index, its position and its forward vector
+// times 1000, each a 16-bit wire field.
+void CMonsterUnit::SendSkillPathEnd()
+{
+    if (World() == nullptr)
+        return;
+    uint8_t body[14];
+    const int16_t fields[6] = {TruncateToWire16(position.x),          TruncateToWire16(position.y),
+                               TruncateToWire16(position.z),          TruncateToWire16(direction.x * 1000.0f),
+                               TruncateToWire16(direction.y * 1000.0f), TruncateToWire16(direction.z * 1000.0f)};
+    std::memcpy(body, &clientIndex, 2);
+    std::memcpy(body + 2, fields, sizeof fields);
+    World()->SendField(T_FC_MONSTER_SKILL_END_SKILL, body, sizeof body);
 }
 
 void CMonsterUnit::UpdateGroundShadow()
@@ -379,8 +478,11 @@ void CMonsterUnit::Tick()
             motion.position.y < w->GroundHeightAt(motion.position) + ContactRadius()) {
             ApplyBodyCondition(0x1000, 0);
             state = 3;
-            skillPathNumber = 0;
-        } else {
+            DeleteSkillPath();
+        } else if (skillPath != nullptr && moveMode == 2) {
+            // The fall follows the death path (a running skill path steps in TickSkillPath).
+            FollowSkillPath(dt, &motion.position, &motion.forward, &motion.up);
+        } else if (skillPath == nullptr) {
             // Without a skill path the monster drops: pushed back, then falling faster.
             fallTime += dt;
             if (1.0f - fallTime > 0.0f)
@@ -425,6 +527,7 @@ void CMonsterUnit::Tick()
             hitFlash = 0;
         }
     }
+    TickSkillPath(dt);
     UpdateWorldMatrix();
     if (w != nullptr && !w->WorldToScreen(position, &screenX, &screenY, &screenDepth))
         screenX = screenY = screenDepth = 0.0f;

@@ -9,6 +9,7 @@
 #include <cstddef>
 #include <cstdint>
 
+class CCinemaTrack;
 struct MonsterInfo;
 
 #include "handlers/UnitBodies.h"   // MonsterUnitInfo, MonsterMoveInfo
@@ -31,8 +32,17 @@ public:
     void ApplyBodyCondition(uint32_t low, uint32_t high);
     void SetHp(int32_t hp);
     void UpdateAnimation(float dt);
-    // Starts the skill path of that number (the death path 1000001 on a fall).
+    // Starts the skill path of that number (the death path 1000001 on a fall): any
+    // previous path goes, and the world hands the new one over (TakeSkillPath).
     void AttachSkillEffect(uint32_t number);
+    // Opens the cinema track of that number through the world (the default track when it
+    // is missing) and starts it at the monster's world pose; false, and no path, when
+    // neither exists.
+    bool TakeSkillPath(uint32_t number);
+    // One step of the running skill path (while moveMode is not 2): the pose follows the
+    // path, kept 30 units above the ground; at its end T_FC_MONSTER_SKILL_END_SKILL is
+    // sent and the monster holds the last pose (moveMode 3) until the server ends the skill.
+    void TickSkillPath(float dt);
     // The ground shadow's corners dropped onto the terrain (none without terrain).
     void UpdateGroundShadow();
     // The terrain normal under a point; (0, 1, 0) on water tiles, off the grid or on a miss.
@@ -72,12 +82,21 @@ public:
     CNodeBase* deathTargetEffect = nullptr;
     CNodeBase* nameTag = nullptr;        // a child node; null where nothing draws text
     uint32_t skillPathNumber = 0;        // the running skill path, 0 for none
+    CCinemaTrack* skillPath = nullptr;   // owned; null without a path
+    Vec3 restPosition;                   // the pose held once the path has ended
+    Vec3 restForward{0.0f, 0.0f, 1.0f};
+    Vec3 restUp{0.0f, 1.0f, 0.0f};
     int32_t underWater = 0;
     int32_t shadowVisible = 0;
     Vec3 shadowCorners[4];
     float screenX = 0.0f, screenY = 0.0f, screenDepth = 0.0f;
 
 private:
+    // Advances the path one step and puts the monster on its current key; true once the
+    // path has ended.
+    bool FollowSkillPath(float dt, Vec3* pos, Vec3* forward, Vec3* upVector);
+    void DeleteSkillPath();
+    void SendSkillPathEnd();
     void EndDeathTarget();
     void MakeNameTag();
     void UpdateWorldMatrix();

@@ -177,10 +177,11 @@ public:
         ReportUnboundHook("UnitWorld.SetMapPlaceholderShown");
     }
     // A monster's skill path of that cinema number ("99999999" when missing); false when
-    // there is none (the monster keeps its pose).
+    // there is none (the monster keeps its pose). The client lets the monster take it
+    // (CMonsterUnit::TakeSkillPath) from the cinema tracks below.
     virtual bool StartSkillPath(CNodeBase*, uint32_t) { ReportUnboundHook("UnitWorld.StartSkillPath"); return false; }
-    // A cinema track loaded from the archive entry of that name (null when it is
-    // missing); with fromArchive 0 an empty homing track.
+    // A new cinema track (the caller owns it): with fromArchive the cinema archive's entry
+    // of that name (null when missing), else an empty homing track.
     virtual CCinemaTrack* CreateCinemaTrack(const char*, int)
     {
         ReportUnboundHook("UnitWorld.CreateCinemaTrack");

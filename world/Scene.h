@@ -20,6 +20,7 @@
 
 struct WeatherSpawn;
 
+class CCinemaTrack;
 class CEffectObject;
 class CFieldItemObject;
 class CObject3D;
@@ -113,6 +114,9 @@ public:
     void KillEffectObjectsOf(CNodeBase* object);
     void LoadCinemaArchive();
     void ReleaseCinemaArchive();
+    // A new cinema track (the caller owns it): with fromArchive the cinema archive's entry
+    // of exactly that name, null when there is none; otherwise an empty homing track.
+    CCinemaTrack* CreateCinemaTrack(const char* name, int fromArchive);
 
     // ---- Field items (SceneFieldItems.cpp): dropped items and fixers of `fieldItemRoot` ----
     void AddDroppedItem(const uint8_t* showItemBody, size_t length);

@@ -8,6 +8,7 @@
 #include "units/MonsterUnit.h"
 #include "units/OtherCharacter.h"
 #include "units/PlayerShip.h"
+#include "world/CinemaArchive.h"
 #include "world/EffectObject.h"
 #include "world/MapObject.h"
 #include "world/SceneRules.h"
@@ -204,6 +205,11 @@ void CScene::ReleaseCinemaArchive()
 {
     delete cinemaArchive;
     cinemaArchive = nullptr;
+}
+
+CCinemaTrack* CScene::CreateCinemaTrack(const char* name, int fromArchive)
+{
+    return CreateCinemaTrackFromArchive(cinemaArchive, name, fromArchive);
 }
 
 COtherCharacter* CScene::FindCharacterAtScreenPoint(int x, int y)

@@ -114,7 +114,6 @@ const ListedUnboundHook kLaterWork[] = {
     {"AddMine", "weapons and skills: the own mine list"},
     {"UnitWorld.FlashHitArrow", "HUD overlays: the hit-direction arrows"},
     {"AddDamage", "HUD overlays: the damage numbers"},
-    {"UnitWorld.StartSkillPath", "weapons and skills: the monster skill path"},
     {"Scene.drawHooks.secondWeaponKind", "weapons and skills: the own second weapon"},
     {"SetOwnSecondaryWeaponOn", "weapons and skills: the own shield's and decoy's on flag"},
     {"OwnPrimaryReloaded", "weapons and skills: the own primary weapon's reload"},

@@ -10,6 +10,7 @@
 #include "handlers/UnitHandlers.h"
 #include "units/FieldDropObject.h"
 #include "net/MessageTypes.h"
+#include "world/CinemaTrack.h"
 #include "world/EffectManager.h"
 #include "world/ObjectInfoFormat.h"
 
@@ -77,11 +78,37 @@ struct FuzzWorld : IUnitWorld {
             return;
         if (type == T_FC_ITEM_DELETE_DROP_ITEM && length == 12)
             return;
+        if (type == T_FC_MONSTER_SKILL_END_SKILL && length == 14)
+            return;
         std::abort();   // nothing else leaves the units
     }
     int GridCellsX() override { return 40; }
     int GridCellsZ() override { return 40; }
     float GroundHeightAt(const Vec3&) override { return 0.0f; }
+    // Skill paths: skills of odd number have a track of their own, the others take the
+    // default track.
+    bool StartSkillPath(CNodeBase* unit, uint32_t number) override
+    {
+        return static_cast<CMonsterUnit*>(unit)->TakeSkillPath(number);
+    }
+    CCinemaTrack* CreateCinemaTrack(const char* name, int) override
+    {
+        const size_t n = std::strlen(name);
+        const bool odd = n > 0 && (name[n - 1] - '0') % 2 == 1;
+        if (!odd && std::strcmp(name, "99999999") != 0)
+            return nullptr;
+        CCinemaTrack* track = new CCinemaTrack;
+        for (int i = 0; i < 4; ++i) {
+            CinemaKey k;
+            k.position = Vec3(odd ? 40.0f * (i % 2) : 0.0f, -30.0f * i, 90.0f * i);
+            k.heading = k.position + Vec3(0, 0, 1);
+            k.up = Vec3(0, 1, 0);
+            k.speed = 80.0f + 40.0f * i;
+            k.turnFactor = 2.0f;
+            track->AddKey(k);
+        }
+        return track;
+    }
 };
 
 FuzzWorld* g_world = nullptr;

@@ -5,7 +5,8 @@
 // take the pilot's name from a click on it (and the rebirth box the own name near the own
 // craft), and their answers reach the stand-in: the duel request of F3's box, the voice
 // call, the rebirth and the name change (only for a name the name rule accepts); the two
-// formation questions each close the other when answered.
+// formation questions each close the other when answered. A monster put on a skill path
+// by the stand-in flies it and reports its end once.
 #include "tests/core/FrameworkTestSupport.h"
 #include "tests/units/HeldUnitsClient.h"
 #include "tests/units/LoggedBodies.h"
@@ -21,6 +22,7 @@
 
 #include "core/GameApp.h"
 #include "core/GameAppOwnCraftHost.h"
+#include "core/FrameRequests.h"
 #include "core/KeySettings.h"
 #include "gamedata/FormationManager.h"
 #include "gamedata/ItemInstance.h"
@@ -49,6 +51,7 @@
 #include "core/WindowsHeaders.h"
 #include <d3dx9.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -648,6 +651,71 @@ TEST(UnitsClient, TheCraftsMapObjectRaysMeetTheObjectsTops)
         }
     }
     EXPECT_GT(hits, 0) << "over " << inView.size() << " objects in view";
+}
+
+TEST(UnitsClient, AMonsterFliesItsSkillPathAndReportsItsEndOnce)
+{
+    // A monster standing ahead of the held craft; 3 s into the play the stand-in's skill
+    // script (skillpaths.csv beside the units file, in a folder of this test's own so no
+    // other test's units take it) makes it use skill 2000001, whose sample track is a
+    // climbing loop that comes back to where it began.
+    const std::string folder = Unix("skill-path");
+    CreateDirectoryA(folder.c_str(), nullptr);
+    const std::string units = folder + "/units.csv";
+    std::ofstream(units) << "map,3001,1\n"
+                            "monster,10001,2000100,,,,,,,,,0,40,300,0,20,\n";
+    std::ofstream(folder + "/skillpaths.csv") << "skill,10001,2000001,3\n";
+    Client client;
+    std::string why;
+    ASSERT_TRUE(client.Start("units-skill-path", units, &why)) << why;
+    ASSERT_TRUE(client.EnterGame(&why)) << why;
+    ASSERT_TRUE(client.StepUntil([&] { return client.Monster() != nullptr; }, 20000)) << client.Log();
+    for (int i = 0; i < 10; ++i)
+        client.Step();
+    ASSERT_NE(client.Monster(), nullptr);
+    ASSERT_EQ(client.Monster()->moveMode, 2);
+    const Vec3 standing = client.Monster()->position;
+
+    // The path: the monster leaves its reported point, and once round the client reports
+    // the end with the monster's pose.
+    float farthest = 0.0f;
+    bool flew = false;
+    ASSERT_TRUE(client.StepUntil(
+        [&] {
+            if (CMonsterUnit* m = client.Monster()) {
+                flew = flew || m->moveMode == 1;
+                if (m->moveMode == 1)
+                    farthest = std::max(farthest, Vec3Length(m->position - standing));
+            }
+            return !LoggedBodies(client.Log(), "T_FC_MONSTER_SKILL_END_SKILL").empty();
+        },
+        30000))
+        << client.Log();
+    EXPECT_TRUE(flew);
+    EXPECT_GT(farthest, 100.0f) << "the loop reaches out from the standing point";
+    EXPECT_NE(client.Log().find("skill paths: monster 10001 uses skill 2000001"), std::string::npos);
+    // The logged message: its type, then the 14-byte body.
+    const std::vector<uint8_t> body = LoggedBodies(client.Log(), "T_FC_MONSTER_SKILL_END_SKILL").front();
+    ASSERT_EQ(body.size(), 2u + 14u);
+    ASSERT_NE(client.Monster(), nullptr);
+    const CMonsterUnit& m = *client.Monster();
+    EXPECT_EQ(body[2] | (body[3] << 8), 10001);
+    EXPECT_EQ(I16(body, 4), TruncateToWire16(m.restPosition.x));
+    EXPECT_EQ(I16(body, 6), TruncateToWire16(m.restPosition.y));
+    EXPECT_EQ(I16(body, 8), TruncateToWire16(m.restPosition.z));
+    EXPECT_EQ(I16(body, 10), TruncateToWire16(m.restForward.x * 1000.0f));
+    EXPECT_EQ(I16(body, 12), TruncateToWire16(m.restForward.y * 1000.0f));
+    EXPECT_EQ(I16(body, 14), TruncateToWire16(m.restForward.z * 1000.0f));
+    // The loop ends where it began.
+    EXPECT_LT(Vec3Length(m.restPosition - standing), 40.0f);
+
+    // The stand-in ends the skill as the server does: the monster takes its reports again,
+    // and the client reports the path once only.
+    ASSERT_TRUE(client.StepUntil([&] { return client.Monster() != nullptr && client.Monster()->moveMode == 2; }, 5000));
+    for (int i = 0; i < 30; ++i)
+        client.Step();
+    EXPECT_EQ(LoggedBodies(client.Log(), "T_FC_MONSTER_SKILL_END_SKILL").size(), 1u) << client.Log();
+    std::remove((folder + "/skillpaths.csv").c_str());
 }
 
 namespace {

@@ -11,6 +11,8 @@ void RegisterOwnCraftAnswers(CStandinHandlerRegistry& registry);
 void RegisterUnitAnswers(CStandinHandlerRegistry& registry);
 void RegisterItemAnswers(CStandinHandlerRegistry& registry);
 void RegisterBattleAnswers(CStandinHandlerRegistry& registry);
+// Monsters on skill paths (wraps the unit play's position report: registered after it).
+void RegisterSkillPathScript(CStandinHandlerRegistry& registry);
 
 namespace {
 
@@ -26,6 +28,8 @@ const RegisterFn kModules[] = {
     RegisterItemAnswers,   // after the units: it runs their handler of the own position first
     RegisterBattleAnswers,   // after the items: it runs their handler of the own position first
     RegisterLoginHandlers,   // after the store lists: its game-start answer sends them too
+    // Monsters on skill paths.
+    RegisterSkillPathScript,
 };
 
 }  // namespace
