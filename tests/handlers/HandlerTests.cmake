@@ -93,6 +93,9 @@ yvex_fuzz_target(handlers_fuzz_streams NO_TEST
     ${YVEX_ROOT}/handlers/FieldErrorTables.cpp
     ${YVEX_ROOT}/handlers/ImErrorTables.cpp
     ${YVEX_ROOT}/handlers/LaterHandlers.cpp
+    ${YVEX_ROOT}/handlers/BattleObjectHandlers.cpp
+    ${YVEX_ROOT}/handlers/FieldItemHandlers.cpp
+    ${YVEX_ROOT}/gamedata/ItemKind.cpp
     ${YVEX_ROOT}/net/QueuedMessage.cpp
     ${YVEX_ROOT}/net/MessageLengthTable.cpp
     ${YVEX_ROOT}/net/LinkLengthTables.cpp
