@@ -195,6 +195,8 @@ void OnCharacterGameStartOk(IHandlerHost& host, const uint8_t* body, int length)
     MsgFcCharacterGameStartOk start;
     if (!CBodyReader(body, length).Read(&start))
         return;
+    // The character enters with its decoy off and none of its options applied.
+    host.App().decoyBonus = HandlerAppState::DecoyBonus();
     host.SetCharacterMode(start.characterMode != 0 ? 1 : 0);
     EnterGame(host, start.position[0], start.position[1], start.position[2],
               uint8_t(start.weather & 0xFF));

@@ -204,6 +204,10 @@ void CScene::InvalidateWorldObjects()
 
 void CScene::DeleteWorldObjects()
 {
+    // The field items go before the units they point at, and now: a fixer's options come
+    // off the craft that has them (none when the craft has already gone).
+    while (fieldItemRoot != nullptr && fieldItemRoot->firstChild != nullptr)
+        fieldItemRoot->RemoveChild(fieldItemRoot->firstChild);
     for (auto& m : monsters)
         delete m.second;
     for (auto& c : characters)

@@ -35,9 +35,10 @@ TEST_F(SampleGameData, InstalledFileHoldsTheMapsAndTheShippedRecords) {
     for (int32_t kind = 0; kind < 8; ++kind) {
         EXPECT_EQ(blocks[kind].kind, kind);
     }
-    // Shipped rows of the tables: 7 items, 1 monster, 7 map objects (with the landing pad and
-    // the city's square), 1 rare, 1 building; 4 maps.
-    const int32_t counts[] = {7, 1, 7, 1, 1, 0, 4, 0};
+    // Shipped rows of the tables: 7 items and the 5 field items (drops, dummy, drone, decoy),
+    // 1 monster, 7 map objects (with the landing pad and the city's square), 1 rare, 1
+    // building; 4 maps.
+    const int32_t counts[] = {7 + 5, 1, 7, 1, 1, 0, 4, 0};
     for (int32_t kind = 0; kind < 8; ++kind) {
         EXPECT_EQ(blocks[kind].count, counts[kind]) << kind;
     }
@@ -65,7 +66,8 @@ TEST_F(SampleGameData, InstalledFileHoldsTheMapsAndTheShippedRecords) {
 TEST_F(SampleGameData, StandinFileHoldsEveryServerRecord) {
     std::vector<ParsedBlock> blocks = SplitBlocks(ReadFileBytes(out_ + "standin/gameinfo.tex"), kRecordSizes);
     ASSERT_EQ(blocks.size(), 5u);
-    const int32_t counts[] = {15, 4, 10, 3, 3};   // map objects with the landing pad and the city's square
+    // 15 items and the 5 field items; map objects with the landing pad and the city's square.
+    const int32_t counts[] = {15 + 5, 4, 10, 3, 3};
     for (int32_t kind = 0; kind < 5; ++kind) {
         EXPECT_EQ(blocks[kind].kind, kind);
         EXPECT_EQ(blocks[kind].count, counts[kind]) << kind;

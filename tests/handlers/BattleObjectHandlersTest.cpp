@@ -8,6 +8,7 @@
 
 #include "handlers/BattleObjectBodies.h"
 #include "handlers/ItemWorldBodies.h"
+#include "handlers/MessageBodies.h"
 #include "tests/handlers/FakeHandlerHost.h"
 
 namespace
@@ -278,4 +279,18 @@ TEST(FieldItemMessages, RefusalText)
     CFakeHandlerHost host;
     DispatchField(host, MakeMessage(0x3904, MsgFcItemGetItemFail{}));
     EXPECT_TRUE(host.Logged("AddMessage 0xfff6 0 Cannot acquire corresponding item."));
+}
+
+TEST(BattleSwitches, ANewGameStartsWithTheDecoyOffAndNothingApplied)
+{
+    CFakeHandlerHost host;
+    Host(host).itemRecords[7000300] = Item(7000300, 15, "Decoy");
+    DispatchField(host, MakeMessage(0x3127, MsgFcBattleToggleDecoyOk{kOwn, 1, 0, 7000300}));
+    ASSERT_EQ(Lines(host, "AddDesired").size(), 4u);
+    DispatchField(host, MakeMessage(0x3207, MsgFcCharacterGameStartOk{}));
+    EXPECT_EQ(host.app.decoyBonus.on, 0);
+    EXPECT_EQ(host.app.decoyBonus.count, 0);
+    host.log.clear();
+    DispatchField(host, MakeMessage(0x3127, MsgFcBattleToggleDecoyOk{kOwn, 1, 0, 7000300}));
+    EXPECT_EQ(Lines(host, "AddDesired").size(), 4u);
 }

@@ -460,8 +460,9 @@ TEST_F(FieldItems_, OwnerlessFixerDriftsAndDiesFiveHundredOut)
         const float before = fixer->position.z;
         root_.Tick();
         ++ticks;
-        if (FieldItems::Find(&root_, 43) != nullptr)
+        if (FieldItems::Find(&root_, 43) != nullptr) {
             EXPECT_LE(before + 75.0f, 500.0f + 1e-3f);
+        }
     }
     EXPECT_EQ(ticks, 7);   // 525 units out after 7 frames
 }

@@ -38,6 +38,17 @@ bool IsItemHue(uint32_t c)
     return hue > 280.0 && hue < 305.0;
 }
 
+// The plain drop's glowing box: 0x30C8F0, a sky blue far stronger than the grey sky.
+bool IsPlainItemHue(uint32_t c)
+{
+    const int r = int(c >> 16 & 0xFF), g = int(c >> 8 & 0xFF), b = int(c & 0xFF);
+    const int top = std::max(g, b), low = std::min(r, std::min(g, b));
+    if (top < 150 || top - low < 90 || r > 140)
+        return false;
+    const double hue = b >= g ? 60.0 * (4.0 + double(r - g) / double(top - low)) : 60.0 * (2.0 + double(b - r) / double(top - low));
+    return hue > 170.0 && hue < 210.0;
+}
+
 // The balloon's yellow text (0x00BBGGRR 0x0000FFFF): red and green high, blue low.
 bool IsYellowText(uint32_t c)
 {
@@ -103,7 +114,10 @@ public:
         return true;
     }
 
-    CFieldItemObject* Item() { return app.scene != nullptr ? app.scene->FindFieldItem(kUnique) : nullptr; }
+    CFieldItemObject* Item(uint32_t unique = kUnique)
+    {
+        return app.scene != nullptr ? app.scene->FindFieldItem(unique) : nullptr;
+    }
 
     bool Project(const Vec3& p, int* x, int* y)
     {
@@ -154,7 +168,12 @@ TEST(FieldItemsClient, DroppedItemShowsIsAskedForOnceASecondAndIsPickedUp)
     // above it (clear of the map's buildings), handed over at the fourth request.
     ItemsClient client;
     std::string why;
-    ASSERT_TRUE(client.Start("field-items", "drop,4,900001,7800100,24,5,0,0,25,100,4\n", &why)) << why;
+    // A fuel tank follows later, after a device reset, and is never handed over.
+    ASSERT_TRUE(client.Start("field-items",
+                             "drop,4,900001,7800100,24,5,0,0,25,100,4\n"
+                             "drop,30,900002,7800110,22,1,0,30,25,110,99\n",
+                             &why))
+        << why;
     ASSERT_TRUE(client.EnterAndHold(&why)) << why;
     // The view settles behind the held craft before the item comes.
     for (int i = 0; i < 40; ++i)
@@ -209,4 +228,22 @@ TEST(FieldItemsClient, DroppedItemShowsIsAskedForOnceASecondAndIsPickedUp)
     const std::vector<uint32_t> gone = client.Capture("field-items-gone");
     EXPECT_LE(Around(gone, px, py, 30, 30, IsItemHue).count, glowBefore.count + 2);
     EXPECT_LE(Around(gone, px, py, 110, 24, IsYellowText).count, textBefore.count + 2);
+
+    // A device reset ends the items lying then (the scene lets its field items go with the
+    // device); the next drop is drawn on the new device.
+    ASSERT_EQ(S_OK, client.app.Reset3DEnvironment());
+    ASSERT_TRUE(client.StepUntil([&] { return client.Item(900002) != nullptr; }, 40000)) << client.Log();
+    for (int i = 0; i < 10; ++i)
+        client.Step();
+    CFieldItemObject* tank = client.Item(900002);
+    ASSERT_NE(tank, nullptr);
+    const std::vector<uint32_t> again = client.Capture("field-items-after-reset");
+    int tx = 0, ty = 0;
+    ASSERT_TRUE(client.Project(tank->position, &tx, &ty)) << "the tank is not in view";
+    const Area tankGlow = Around(again, tx, ty, 30, 30, IsPlainItemHue);
+    EXPECT_GT(tankGlow.count - Around(before, tx, ty, 30, 30, IsPlainItemHue).count, 12) << "tank at " << tx << "," << ty;
+    EXPECT_NEAR(tankGlow.meanX, tx, 10.0);
+    const Area tankText = Around(again, tx, ty, 110, 24, IsYellowText);
+    EXPECT_GT(tankText.count - Around(before, tx, ty, 110, 24, IsYellowText).count, 20);
+    EXPECT_NEAR(tankText.meanX, tx, 20.0);
 }
