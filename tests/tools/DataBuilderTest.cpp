@@ -241,7 +241,20 @@ TEST_F(DataBuilderTest, SampleWritesTheEffectDefinitions)
         ASSERT_NE(nullptr, entry) << marker;
         EXPECT_EQ(184u, entry->size) << marker;
     }
-    EXPECT_EQ(22 + 7 + 13, archive.GetEntryCount());
+    // The shots' sets: a flight sprite, its trail and a burst for each of the 13 sample
+    // weapons, then the shield beam's and the muzzle flash's sprites.
+    for (int n = 0; n < 41; ++n) {
+        char name[16];
+        std::snprintf(name, sizeof name, "%08d", 6500400 + n);
+        CGameDataEntry* entry = archive.Find(name);
+        ASSERT_NE(nullptr, entry) << name;
+        const bool trail = n < 39 && n % 3 == 1;
+        int32_t words[3];
+        memcpy(words, entry->data, sizeof words);
+        EXPECT_EQ(trail ? 3 : 1, words[2]) << name;
+        EXPECT_EQ(trail ? 488u : 168u, entry->size) << name;
+    }
+    EXPECT_EQ(22 + 7 + 13 + 41, archive.GetEntryCount());
 
     // A colour pulse turns only when all four components are full or all four empty: every
     // definition that bounces (count not 0) changes all four at one rate, else it would stop
