@@ -3,7 +3,8 @@
 // tracer's red lies on the projection of its muzzle-to-aim line (captured back buffers,
 // saved as BMPs beside the test log); the missile homes on the craft, and its hit reaches
 // the stand-in as the client's hit report with the missile's truncated hit point, the
-// own index, the weapon, the attack's serial and mode 101 (the stand-in's log).
+// own index, the weapon, the attack's serial and mode 101 (the stand-in's log). After a
+// device reset the next tracer draws again.
 #include "tests/support/ClientTestHarness.h"
 #include "tests/units/LoggedBodies.h"
 
@@ -145,17 +146,49 @@ protected:
     }
 };
 
+// Waits for a tracer on its way (frames of 10 ms: it flies 3000 a second), captures it
+// and checks that the red it added to `before` lies on the projection of its
+// muzzle-to-aim line.
+void ExpectTracerOnItsLine(ShotsClient& client, const std::vector<uint32_t>& before, const char* capture)
+{
+    client.seen.bullet = false;
+    const DWORD start = GetTickCount();
+    while (!client.seen.bullet && GetTickCount() - start < 30000 && !client.app.fatalPending)
+        client.Step(0.01f);
+    ASSERT_TRUE(client.seen.bullet) << client.Log();
+    const std::vector<uint32_t> flying = client.Capture(capture);
+    double ax = 0, ay = 0, bx = 0, by = 0;
+    ASSERT_TRUE(client.Project(client.seen.muzzle, &ax, &ay));
+    ASSERT_TRUE(client.Project(client.seen.aim, &bx, &by));
+    int red = 0, onLine = 0;
+    for (int y = 0; y < kHeight; ++y)
+        for (int x = 0; x < kWidth; ++x) {
+            if (!IsTracerHue(flying[size_t(y) * kWidth + x]) || IsTracerHue(before[size_t(y) * kWidth + x]))
+                continue;
+            ++red;
+            if (SegmentDistance(x, y, ax, ay, bx, by) < 10.0)
+                ++onLine;
+        }
+    double cx = 0, cy = 0;
+    client.Project(client.seen.at, &cx, &cy);
+    EXPECT_GT(red, 6) << capture << ": muzzle " << ax << "," << ay << " aim " << bx << "," << by << " tracer " << cx
+                      << "," << cy;
+    EXPECT_GE(onLine * 10, red * 9) << capture << ": " << onLine << " of " << red << " red pixels on the line";
+}
+
 } // namespace
 
 TEST(ShotsClient, ATracerLiesOnItsLineAndAMonsterMissilesHitIsReported)
 {
     // The monster hovers 350 ahead of the craft's first position, 150 to its right and 80
-    // above; it fires one tracer after 4 s and one missile after 7 s.
+    // above; it fires a tracer after 4 s, a missile after 7 s and, after a device reset,
+    // another tracer after 15 s.
     ShotsClient client;
     std::string why;
     ASSERT_TRUE(client.Start("shots",
                              "map,3001,1\nmonster,10003,2000100,,,,,,,,,150,80,350,0,10,\n",
-                             "fire,10003,7900151,1000,2500,4,1,8\nfire,10003,7900150,1000,2500,7,1,25\n", &why))
+                             "fire,10003,7900151,1000,2500,4,1,8\nfire,10003,7900150,1000,2500,7,1,25\n"
+                             "fire,10003,7900151,1000,2500,15,1,8\n", &why))
         << why;
     ASSERT_TRUE(client.EnterAndHold(&why)) << why;
     // The monster shows before it fires: the frame without the tracer holds its model.
@@ -168,40 +201,7 @@ TEST(ShotsClient, ATracerLiesOnItsLineAndAMonsterMissilesHitIsReported)
     const std::vector<uint32_t> before = client.Capture("shots-before");
     ASSERT_EQ(before.size(), size_t(kWidth) * kHeight);
 
-    // The tracer: frames of 10 ms, so that it is seen on its way (it flies 3000 a second).
-    const DWORD start = GetTickCount();
-    while (!client.seen.bullet && GetTickCount() - start < 30000 && !client.app.fatalPending)
-        client.Step(0.01f);
-    ASSERT_TRUE(client.seen.bullet) << client.Log();
-    const std::vector<uint32_t> flying = client.Capture("shots-tracer");
-    double ax = 0, ay = 0, bx = 0, by = 0;
-    ASSERT_TRUE(client.Project(client.seen.muzzle, &ax, &ay));
-    ASSERT_TRUE(client.Project(client.seen.aim, &bx, &by));
-    // The red the tracer added to the frame without it.
-    int red = 0, onLine = 0;
-    for (int y = 0; y < kHeight; ++y)
-        for (int x = 0; x < kWidth; ++x) {
-            if (!IsTracerHue(flying[size_t(y) * kWidth + x]) || IsTracerHue(before[size_t(y) * kWidth + x]))
-                continue;
-            ++red;
-            if (SegmentDistance(x, y, ax, ay, bx, by) < 10.0)
-                ++onLine;
-        }
-    double cx = 0, cy = 0;
-    client.Project(client.seen.at, &cx, &cy);
-    std::string around;
-    for (int dy = -6; dy <= 6; dy += 3)
-        for (int dx = -6; dx <= 6; dx += 3) {
-            const int x = int(cx) + dx, y = int(cy) + dy;
-            if (x >= 0 && x < kWidth && y >= 0 && y < kHeight) {
-                char hex[16];
-                std::snprintf(hex, sizeof hex, " %06X", flying[size_t(y) * kWidth + x] & 0xFFFFFF);
-                around += hex;
-            }
-        }
-    EXPECT_GT(red, 6) << "muzzle " << ax << "," << ay << " aim " << bx << "," << by << " bullet " << cx << ","
-                      << cy << " set " << client.seen.bulletSet << " colours" << around;
-    EXPECT_GE(onLine * 10, red * 9) << onLine << " of " << red << " red pixels on the line";
+    ExpectTracerOnItsLine(client, before, "shots-tracer");
 
     // The missile: it homes on the held craft, the client tests its hit and reports it.
     ASSERT_TRUE(client.StepUntil([&] { return client.seen.hit; }, 40000)) << client.Log();
@@ -230,4 +230,11 @@ TEST(ShotsClient, ATracerLiesOnItsLineAndAMonsterMissilesHitIsReported)
     // The stand-in confirmed it and the missile ends; the tracer's weapon is not reported.
     EXPECT_NE(log.find("-> T_FC_BATTLE_ATTACK_FIND_OK"), std::string::npos);
     (void)kCannon;
+
+    // A device reset ends the shots in flight; the next tracer draws on the new device.
+    ASSERT_EQ(S_OK, client.app.Reset3DEnvironment());
+    for (int i = 0; i < 20; ++i)
+        client.Step();
+    const std::vector<uint32_t> settled = client.Capture("shots-after-reset");
+    ExpectTracerOnItsLine(client, settled, "shots-tracer-after-reset");
 }
