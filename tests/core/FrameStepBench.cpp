@@ -56,7 +56,10 @@
 #include "interface/MessageBoxManager.h"
 #include "interface/StatusBar.h"
 #include "interface/UiContext.h"
+#include "units/BulletShot.h"
+#include "units/FieldItemObject.h"
 #include "units/PlayerShip.h"
+#include "units/TrackingPathShot.h"
 #include "world/GameCamera.h"
 #include "world/MapLoadThread.h"
 #include "world/Scene.h"
@@ -156,6 +159,12 @@ protected:
 };
 
 uint32_t DayTick() { return 0; }
+
+// Ends every child of a list node; the node's next tick deletes them.
+void KillChildrenOf(CNodeBase* list) {
+    for (CNodeBase* node = list != nullptr ? list->firstChild : nullptr; node != nullptr; node = node->next)
+        node->alive = 0;
+}
 
 // The own craft's frame step alone, as the frame step calls it, while it flies over the
 // loaded map with its host over the application: cruise, a climb and turns both ways, the
@@ -426,6 +435,94 @@ struct WorldBench {
 // The sample field map against the empty world on one real application object and its
 // full-screen device: state 7 by day in clear weather, the camera on the plateau looking
 // over the lake. `folder` holds the data builder's sample set, `client` is YvexClient.exe.
+// The world's shot and item load: 400 own bullets and 100 own homing missiles (each
+// running its hit test against the map's objects and ground every tick, and made again
+// when it ends) and 50 field items lying ahead of the craft, with five monsters for the
+// missiles to home on. The CPU of the scene's tick alone, timed inside the frame step
+// without drawing.
+Measure RunShots(CGameApp& app, int frames) {
+    IHandlerHost& host = app.HandlerHost();
+    CPlayerShip& ship = *app.ship;
+    ship.clientIndex = 77;
+    ship.character.clientIndex = 77;
+    ship.SetPos(Vec3(2400.0f, 300.0f, 2400.0f));
+    ship.SetDir(Vec3(0.0f, 0.0f, 1.0f));
+    for (uint16_t i = 0; i < 5; ++i) {
+        MonsterUnitInfo monster = {};
+        monster.clientIndex = uint16_t(10900 + i);
+        monster.monsterNumber = 2000100;
+        monster.position[0] = int16_t(2200 + i * 100);
+        monster.position[1] = 320;
+        monster.position[2] = 3200;
+        monster.forward[0] = 1000;
+        monster.bodyLow = 0x2;
+        host.HandleBound(true, T_FC_MONSTER_CREATED, reinterpret_cast<const uint8_t*>(&monster), sizeof monster);
+    }
+    for (uint32_t i = 0; i < 50; ++i) {
+        FieldItemShowRecord item = {};
+        item.uniqueNumber = 990000 + i;
+        item.itemNumber = 7800100;
+        item.count = 1;
+        item.position[0] = int16_t(2300 + i % 10 * 20);
+        item.position[1] = 300;
+        item.position[2] = int16_t(2600 + i / 10 * 20);
+        host.HandleBound(true, T_FC_ITEM_SHOW_ITEM, reinterpret_cast<const uint8_t*>(&item), sizeof item);
+    }
+    // The sample's cannon and tracker missile, or stand-ins of them while the cache lacks them.
+    ItemInfo cannon = {}, missile = {};
+    cannon.itemNumber = 7900151, cannon.kind = 1, cannon.range = 1500, cannon.flightType = 1,
+    cannon.modelNumber = 7900151;
+    missile.itemNumber = 7004014, missile.kind = 8, missile.range = 30000, missile.flightType = 14,
+    missile.projectileSpeed = 300, missile.turnAngle = 180.0f, missile.modelNumber = 7004014;
+    IUnitWorld* world = CUnitObject::world;
+    auto shotCount = [&](bool missiles) {
+        int n = 0;
+        for (CNodeBase* node = app.scene->shotRoot->firstChild; node != nullptr; node = node->next)
+            if (node->alive && (missiles ? dynamic_cast<CTrackingPathShot*>(node) != nullptr
+                                         : dynamic_cast<CBulletShot*>(node) != nullptr))
+                ++n;
+        return n;
+    };
+    uint16_t serial = 0;
+    auto refill = [&] {
+        for (int n = shotCount(false); n < 400; ++n) {
+            AttackRecord record = {};
+            record.attackerIndex = ship.clientIndex;
+            record.weaponItemNumber = cannon.itemNumber;
+            record.attackSerial = ++serial;
+            // A spread of directions, so that some bullets meet the map's objects and ground.
+            ship.SetDir(Vec3Normalize(Vec3(float(n % 20 - 10) * 0.05f, float(n % 7 - 4) * 0.05f, 1.0f), Vec3()));
+            world->CreateShot(kShotBullet, &ship, record, &cannon);
+        }
+        for (int n = shotCount(true); n < 100; ++n) {
+            AttackRecord record = {};
+            record.attackerIndex = ship.clientIndex;
+            record.targetIndex = uint16_t(10900 + n % 5);
+            record.targetPosition[0] = int16_t(2200 + n % 5 * 100);
+            record.targetPosition[1] = 320;
+            record.targetPosition[2] = 3200;
+            record.weaponItemNumber = missile.itemNumber;
+            record.attackSerial = ++serial;
+            world->CreateShot(kShotTrackingPath, &ship, record, &missile);
+        }
+        ship.SetDir(Vec3(0.0f, 0.0f, 1.0f));
+    };
+    refill();
+    std::printf("shots: %d bullets, %d missiles, field items in the scene\n", shotCount(false), shotCount(true));
+    int frame = 0;
+    const Measure load = Run(frames, [&] {
+        app.elapsedTime = 1.0f / 60.0f;
+        if (frame++ % 10 == 0)
+            refill();
+        app.scene->Tick();
+    });
+    // The load goes with the measurement: the next runs see the world as before.
+    KillChildrenOf(app.scene->shotRoot);
+    KillChildrenOf(app.scene->fieldItemRoot);
+    app.scene->Tick();
+    return load;
+}
+
 int RunWorld(int frames, const char* folder, const char* client) {
     WorldBench bench;
     if (!bench.Open(folder, client))
@@ -518,6 +615,9 @@ int RunWorld(int frames, const char* folder, const char* client) {
     PrintMeasure("flight tick", flight);
     std::printf("ratio flight tick/empty frame: process CPU %.4f (bound 0.05), client-thread CPU %.4f (bound 0.05)\n",
                 Ratio(flight.cpu, empty.cpu), Ratio(flight.thread, empty.thread));
+    const Measure shots = RunShots(app, frames);
+    PrintMeasure("scene tick with 400 bullets, 100 homing missiles and 50 field items", shots);
+    PrintRatio("shot and item tick/empty frame", shots, empty, " (bound 1)");
     const Measure particles = RunParticles(app, frames);
     PrintMeasure("2,000 live billboard particles in view (sample world + tick + draw)", particles);
     PrintRatio("particles/empty world", particles, empty, " (bound 8)");
