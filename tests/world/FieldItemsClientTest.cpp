@@ -255,6 +255,21 @@ TEST(FieldItemsClient, DropsDummiesAndADroneShowAndGoAsTheServerSays)
     EXPECT_NEAR(text.meanX, px, 20.0);
     EXPECT_NEAR(text.meanY, py, 12.0);
 
+    // An administrator's delete click near it (armed by the minus key of the number pad)
+    // sends its number and its place truncated to 16 bits; the server decides.
+    const uint32_t rights = client.app.ship->rights;
+    client.app.ship->rights |= 0x180;
+    SendMessageA(client.app.mainWindow, WM_KEYDOWN, VK_SUBTRACT, 0);
+    SendMessageA(client.app.mainWindow, WM_LBUTTONUP, 0, MAKELPARAM(item->screenX + 6, item->screenY - 6));
+    client.app.ship->rights = rights;
+    const std::string deleted = client.SettledLog();
+    char adminBody[64];
+    const int16_t ix = int16_t(int32_t(at.x)), iy = int16_t(int32_t(at.y)), iz = int16_t(int32_t(at.z));
+    std::snprintf(adminBody, sizeof adminBody, "1139a1bb0d00%02x%02x%02x%02x%02x%02x0000", ix & 0xFF, (ix >> 8) & 0xFF,
+                  iy & 0xFF, (iy >> 8) & 0xFF, iz & 0xFF, (iz >> 8) & 0xFF);
+    EXPECT_NE(deleted.find("(0x3911) 12 bytes"), std::string::npos) << deleted;
+    EXPECT_NE(deleted.find(adminBody), std::string::npos) << "no " << adminBody;
+
     // The fourth request is answered: the item flies into the craft and leaves the scene.
     ASSERT_TRUE(client.StepUntil([&] { return client.Item() == nullptr; }, 30000)) << client.Log();
     for (int i = 0; i < 40; ++i)
