@@ -9,6 +9,7 @@
 #include "tests/support/ClientTestHarness.h"
 
 #include "core/GameApp.h"
+#include "core/ParamFactor.h"
 #include "units/FieldItemObject.h"
 #include "units/OtherCharacter.h"
 #include "units/PlayerShip.h"
@@ -208,7 +209,10 @@ TEST(FieldItemsClient, DropsDummiesAndADroneShowAndGoAsTheServerSays)
                              "send,12.2,0x3120,u16:60,u16:0,u32:802,u32:7000300\n"
                              "send,12.4,0x3120,u16:60,u16:0,u32:803,u32:7000300\n"
                              "send,12.6,0x3122,u16:60,u16:60,u32:901002,u32:7000250\n"
-                             "send,17,0x3131,u16:60,u16:0,u32:802\n",
+                             "send,17,0x3131,u16:60,u16:0,u32:802\n"
+                             "send,12.8,0x3120,own,u16:0,u32:811,u32:7000300\n"
+                             "send,13,0x3122,u16:60,own,u32:901003,u32:7000250\n"
+                             "send,19,0x311C,own,u8:14,u8:0,u32:901003\n",
                              &why, "character,60,3101,Vega,2,1,0,7010020,7000010,0,0,45,25,130,0,100000,\n"))
         << why;
     ASSERT_TRUE(client.EnterAndHold(&why)) << why;
@@ -218,6 +222,8 @@ TEST(FieldItemsClient, DropsDummiesAndADroneShowAndGoAsTheServerSays)
         client.Step();
     ASSERT_EQ(client.Item(), nullptr) << "the drop came before the view settled";
     ASSERT_EQ(client.Pilot(60)->DummyCount(), 0);
+    // The repair drone's option 18 (+0.05) on the own craft, before any drone.
+    const float option18 = GetDesiredParameter(client.app.ship->paramFactor, 18);
     const std::vector<uint32_t> before = client.Capture("field-items-before");
     ASSERT_EQ(before.size(), size_t(kWidth) * kHeight);
 
@@ -330,6 +336,22 @@ TEST(FieldItemsClient, DropsDummiesAndADroneShowAndGoAsTheServerSays)
     const std::vector<uint32_t> fewer = client.Capture("field-dummies-fewer");
     EXPECT_LE(Around(fewer, xs[1], ys[1], 5, 5, IsDummyHue).count, Around(before, xs[1], ys[1], 5, 5, IsDummyHue).count + 2);
     EXPECT_GT(Around(fewer, xs[2], ys[2], 8, 8, IsDummyHue).count - Around(before, xs[2], ys[2], 8, 8, IsDummyHue).count, 8);
+
+    // ---- The own craft's dummy and the drone Vega sends it ----
+    // The dummy keeps its place ahead of the held craft (the craft's frame step ticks it);
+    // the drone's options stay on the craft until the hide message of kind 14 takes them off.
+    CPlayerShip* ship = client.app.ship;
+    ASSERT_TRUE(client.StepUntil([&] { return ship->DummyCount() == 1 && client.Item(901003) != nullptr; }, 30000))
+        << client.Log();
+    client.Step();
+    EXPECT_NEAR(Vec3Length(ship->dummies[0]->position - ship->position), std::sqrt(3.75f * 3.75f + 17.52f * 17.52f),
+                0.05f);
+    EXPECT_GT(ship->dummies[0]->position.z, ship->position.z + 17.0f);
+    EXPECT_NEAR(GetDesiredParameter(ship->paramFactor, 18), option18 + 0.05f, 1e-4f);
+    ASSERT_TRUE(client.StepUntil([&] { return client.Item(901003) == nullptr; }, 30000)) << client.Log();
+    for (int i = 0; i < 4; ++i)
+        client.Step();
+    EXPECT_NEAR(GetDesiredParameter(ship->paramFactor, 18), option18, 1e-4f);
 
     // A device reset ends the items lying then (the scene lets its field items go with the
     // device); the next drop is drawn on the new device.
