@@ -297,22 +297,30 @@ void CFieldItemObject::TickFixer(float dt)
         return;
     }
     const float reach = Vec3Length(offset);
-    if (!orbiting && Vec3Length(owner->position - position) > reach) {
+    if (!orbiting && Vec3Length(owner->position - position) <= reach) {
+        // Born within reach (dropped by its owner itself): it has arrived at once.
+        Arrive();
+    } else if (!orbiting) {
         // The step is a share of the way left; capped at all of it, a long frame lands on
         // the owner instead of overshooting and swinging ever wider.
         const float share = std::fmin(speed * 0.5f * dt, 1.0f);
         position = position + (owner->position - position) * share;
-        if (Vec3Length(owner->position - position) < reach) {
-            ShowLook(kLook);
-            orbiting = 1;
-            orbitAxis = random() % 3;
-        }
+        if (Vec3Length(owner->position - position) < reach)
+            Arrive();
         return;
     }
     static const Vec3 kAxes[3] = {Vec3(1.0f, 0.0f, 0.0f), Vec3(0.0f, 1.0f, 0.0f), Vec3(0.0f, 0.0f, 1.0f)};
     const int axis = orbitAxis >= 0 && orbitAxis < 3 ? orbitAxis : 0;
     offset = Vec3TransformCoord(offset, MatRotationAxis(kAxes[axis], dt * 3.14159265f));
     position = owner->position + offset * kOrbitShrink;
+}
+
+// The fixer has reached its owner: it shows itself normally and circles about a random axis.
+void CFieldItemObject::Arrive()
+{
+    ShowLook(kLook);
+    orbiting = 1;
+    orbitAxis = random() % 3;
 }
 
 void CFieldItemObject::EndStep()

@@ -118,6 +118,7 @@ private:
     void TickDroppedItem(float dt);
     bool TickDummy();
     void TickFixer(float dt);
+    void Arrive();
     void TickCollected(float dt);
     void EndStep();
     void UpdateMatrixAndScreen(float dt);

@@ -437,6 +437,20 @@ TEST_F(FieldItems_, FixerShortFramesCloseInStepByStep)
     EXPECT_LT(last, 15.0f);
 }
 
+TEST_F(FieldItems_, FixerDroppedByItsOwnerArrivesAtOnce)
+{
+    g_randoms = {20, 15, 15, 2};
+    CObject3D owner;
+    CFieldItemObject* fixer = Fixer(&owner, &owner, 47, 60);
+    EXPECT_EQ(fixer->mask, 0x2000u);
+    world_.dt = 0.1f;
+    root_.Tick();
+    EXPECT_EQ(fixer->orbiting, 1);
+    EXPECT_EQ(fixer->orbitAxis, 2);
+    EXPECT_EQ(fixer->mask, 0x40000u);
+    EXPECT_NEAR(Vec3Length(fixer->position - owner.position), 13.5f, 1e-3f);
+}
+
 TEST_F(FieldItems_, AllZeroFixerOffsetIsDrawnAgain)
 {
     g_randoms = {15, 15, 15, 15, 15, 16};   // (0, 0, 0), then (0, 0, 1)

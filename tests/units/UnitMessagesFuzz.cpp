@@ -1,6 +1,8 @@
 // libFuzzer target of the other units: random sequences of the unit messages (random
-// types of the unit handlers' set, random bodies and lengths), attack bodies and mine
-// bodies into a headless world, with the scene's unit tick and removal between them. The models come from an
+// types of the unit handlers' set, random bodies and lengths), attack bodies, mine
+// bodies, decoy dummies and field items (dropped items and fixers on a field-item list,
+// hidden, exploded and collected by units) into a headless world, with the scene's unit
+// tick and removal between them. The models come from an
 // object-info archive written at start-up, so body conditions reach real effect sets.
 // Every unit's position and vectors must stay finite, and every body a unit sends must
 // have its type's layout.
@@ -9,6 +11,8 @@
 #include "gamedata/InfoRecords.h"
 #include "handlers/UnitHandlers.h"
 #include "units/FieldDropObject.h"
+#include "units/FieldItemList.h"
+#include "units/FieldItemObject.h"
 #include "net/MessageTypes.h"
 #include "world/CinemaTrack.h"
 #include "world/EffectManager.h"
@@ -57,12 +61,42 @@ struct FuzzWorld : IUnitWorld {
             lockOn = nullptr;
     }
     // As the scene does: the effects a unit owns end with it (the effect root's next
-    // tick removes them before anything reads their owner).
+    // tick removes them before anything reads their owner), and so do the field items
+    // that it owns or collects.
     void ForgetObject(CNodeBase* unit) override
     {
         for (CNodeBase* node = root.firstChild; node != nullptr; node = node->next)
             if (node->parent == unit)
                 node->alive = 0;
+        FieldItems::KillItemsOf(&fieldItems, unit);
+    }
+    CNodeBase fieldItems;
+    CFieldItemObject* FindFieldItemOfOwner(CNodeBase* unit) override
+    {
+        return FieldItems::FindOfOwner(&fieldItems, CFieldItemObject::kDecoyDummy, unit);
+    }
+    Vec3 OwnPosition() override { return Vec3(); }
+    void WriteFieldRaw(const void*, int length) override
+    {
+        if (length != 10)
+            std::abort();   // only the pick-up request goes out whole
+    }
+    int MapSightDistance() override { return 1000; }
+    uint32_t OwnCharacterNumber() override { return 4242; }
+    bool TutorialRunning() override { return false; }
+    int OwnLevel() override { return 10; }
+    void FatalClose(const char*) override {}
+    void AddOwnDesiredParameter(uint8_t, float) override {}
+    void RemoveOwnDesiredParameter(uint8_t, float) override {}
+    bool WorldToScreen(const Vec3& p, float* x, float* y, float* depth) override
+    {
+        *x = p.x, *y = p.y, *depth = p.z;
+        return true;
+    }
+    void BackBufferSize(int* width, int* height) override
+    {
+        *width = 800;
+        *height = 600;
     }
     CNodeBase* OwnLockOnTarget() override { return lockOn; }
     void SetOwnLockOnTarget(CNodeBase* unit) override { lockOn = unit; }
@@ -75,6 +109,8 @@ struct FuzzWorld : IUnitWorld {
         if (type == T_FC_MOVE_LOCKON && length == 4)
             return;
         if ((type == T_FC_BATTLE_MINE_ATTACK || type == T_FC_BATTLE_MINE_ATTACK_FIND) && length == 16)
+            return;
+        if ((type == T_FC_ITEM_GET_ITEM && length == 8) || (type == T_FC_ITEM_DELETE_ITEM_ADMIN && length == 12))
             return;
         if (type == T_FC_ITEM_DELETE_DROP_ITEM && length == 12)
             return;
@@ -133,6 +169,73 @@ void TickMap(Map& map)
         } else {
             ++it;
         }
+    }
+}
+
+CUnitObject* UnitAt(UnitHandlerContext& context, const uint8_t* body, size_t length, size_t offset)
+{
+    if (length < offset + 2)
+        return nullptr;
+    const int index = body[offset] | (body[offset + 1] << 8);
+    CUnitObject* unit = context.maps.FindCharacter(index);
+    return unit != nullptr ? unit : context.maps.FindMonster(index);
+}
+
+uint32_t WordAt(const uint8_t* body, size_t length, size_t offset)
+{
+    uint32_t word = 0;
+    if (length >= offset + 4)
+        std::memcpy(&word, body + offset, 4);
+    return word;
+}
+
+// Decoy dummies on a unit, and the field-item list's orders (a few items at most).
+void FieldItemStep(UnitHandlerContext& context, int step, const uint8_t* body, size_t length)
+{
+    CNodeBase* list = &g_world->fieldItems;
+    int items = 0;
+    for (CNodeBase* node = list->firstChild; node != nullptr; node = node->next)
+        ++items;
+    const uint8_t order = length > 0 ? body[length - 1] : 0;
+    switch (step) {
+    case 0:   // a dummy dropped (the unit reads its index and item)
+        if (CUnitObject* unit = UnitAt(context, body, length, 0))
+            if (unit->DummyCount() < 8)
+                unit->AddDummy(body, int(length));
+        break;
+    case 1:   // a dummy deleted or exploded
+        if (CUnitObject* unit = UnitAt(context, body, length, 0))
+            unit->RemoveDummy(WordAt(body, length, 4));
+        break;
+    case 2:   // an item dropped, or a fixer of a unit (or of none) starting at another
+        if (items >= 16)
+            break;
+        if (order & 1)
+            FieldItems::AddDroppedItem(list, body, length);
+        else
+            FieldItems::AddFixerItem(list, UnitAt(context, body, length, 2), UnitAt(context, body, length, 0), body,
+                                     length);
+        break;
+    default: {   // hidden, exploded, collected by a unit, the bonus taken off, the keys
+        const uint32_t unique = WordAt(body, length, 0);
+        switch (order % 6) {
+        case 0: FieldItems::Hide(list, unique); break;
+        case 1: FieldItems::Explode(list, unique); break;
+        case 2:
+            if (CFieldItemObject* item = FieldItems::Find(list, unique)) {
+                item->state = CFieldItemObject::kCollected;
+                item->collector = UnitAt(context, body, length, 4);
+            }
+            break;
+        case 3: FieldItems::RemoveFixerBonus(list, unique); break;
+        case 4: {
+            float timer = 1.0f;
+            FieldItems::PickUpNearbyItems(list, &timer);
+            break;
+        }
+        default: FieldItems::RequestDeleteItemAt(list, int(int16_t(unique)), int(int16_t(unique >> 16))); break;
+        }
+    }
     }
 }
 
@@ -219,9 +322,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             std::memcpy(&attack, body, length < sizeof attack ? length : sizeof attack);
             for (CFieldDropObject* mine : mines)
                 mine->OnMineAttackOk(attack);
+        } else if (kind < 44) {
+            FieldItemStep(context, kind - 40, body, length);
         } else {
             // Frames of the scene: a few to many, at a random frame time.
-            g_world->dt = float(kind - 39) * 0.01f;
+            g_world->dt = float(kind - 43) * 0.01f;
             const int frames = length > 0 ? body[0] : 1;
             for (int i = 0; i < frames; ++i) {
                 TickMap(characters);
@@ -239,10 +344,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
                 }
             }
             g_world->root.Tick();
+            g_world->fieldItems.Tick();
+            for (CNodeBase* node = g_world->fieldItems.firstChild; node != nullptr; node = node->next)
+                if (!Vec3IsFinite(static_cast<CFieldItemObject*>(node)->position))
+                    std::abort();
         }
     }
     for (CFieldDropObject* mine : mines)
         delete mine;
+    while (g_world->fieldItems.firstChild != nullptr)
+        g_world->fieldItems.RemoveChild(g_world->fieldItems.firstChild);
     for (auto& c : characters)
         ReleaseUnit(c.second);
     for (auto& m : monsters)

@@ -1,13 +1,17 @@
-// A dropped item in the running application against the native stand-in under Wine: the
-// stand-in drops a stack of alloy ahead of the held craft; the item shows its set's colour
-// and its yellow name balloon at its projection (captured back buffers, saved as BMPs
-// beside the test log), the client asks for it once a second while it is in range (the
-// stand-in's log), and after the stand-in hands it over it flies into the craft, leaves the
-// scene and the screen, and the pick-up text reaches the chat window.
+// Field items and battle objects in the running application against the native stand-in
+// under Wine, in one run: the stand-in drops a stack of alloy ahead of the held craft; the
+// item shows its set's colour and its yellow name balloon at its projection (captured back
+// buffers, saved as BMPs beside the test log), the client asks for it once a second while
+// it is in range (the stand-in's log), and after the stand-in hands it over it flies into
+// the craft, leaves the scene and the screen, and the pick-up text reaches the chat window.
+// A pilot's decoy dummies stand in a row across its nose and its repair drone circles it;
+// an exploded dummy goes. After a device reset the next drop is drawn again.
 #include "tests/support/ClientTestHarness.h"
 
 #include "core/GameApp.h"
+#include "core/ParamFactor.h"
 #include "units/FieldItemObject.h"
+#include "units/OtherCharacter.h"
 #include "units/PlayerShip.h"
 #include "windows/community/ChatWindow.h"
 #include "world/Scene.h"
@@ -48,6 +52,26 @@ bool IsPlainItemHue(uint32_t c)
     const double hue = b >= g ? 60.0 * (4.0 + double(r - g) / double(top - low)) : 60.0 * (2.0 + double(b - r) / double(top - low));
     return hue > 170.0 && hue < 210.0;
 }
+
+// The decoy dummy's box (0xA04800, drawn a bright orange) and the repair drone's (0x4800A0,
+// drawn a bright violet).
+bool IsHueOf(uint32_t c, double from, double to)
+{
+    const int r = int(c >> 16 & 0xFF), g = int(c >> 8 & 0xFF), b = int(c & 0xFF);
+    const int top = std::max(r, std::max(g, b)), low = std::min(r, std::min(g, b));
+    if (top < 120 || top - low < 90)
+        return false;
+    double hue = 0.0;
+    if (top == r)
+        hue = 60.0 * std::fmod(6.0 + double(g - b) / double(top - low), 6.0);
+    else if (top == g)
+        hue = 60.0 * (2.0 + double(b - r) / double(top - low));
+    else
+        hue = 60.0 * (4.0 + double(r - g) / double(top - low));
+    return hue > from && hue < to;
+}
+bool IsDummyHue(uint32_t c) { return IsHueOf(c, 15.0, 42.0); }
+bool IsDroneHue(uint32_t c) { return IsHueOf(c, 252.0, 282.0); }
 
 // The balloon's yellow text (0x00BBGGRR 0x0000FFFF): red and green high, blue low.
 bool IsYellowText(uint32_t c)
@@ -93,11 +117,12 @@ class ItemsClient : public ClientTestHarness {
 public:
     ItemsClient() : ClientTestHarness("world") {}
 
-    bool Start(const std::string& name, const std::string& items, std::string* why)
+    bool Start(const std::string& name, const std::string& items, std::string* why,
+               const std::string& unitRows = std::string())
     {
         const std::string units = Unix(name + "-units.csv");
         const std::string itemsFile = Unix(name + "-items.csv");
-        std::ofstream(units) << "map,3001,1\n";
+        std::ofstream(units) << "map,3001,1\n" << unitRows;
         std::ofstream(itemsFile) << items;
         ClientRunSetup setup;
         setup.standin.environment = {{"YVEX_STANDIN_UNITS", units}, {"YVEX_STANDIN_ITEMS", itemsFile}};
@@ -135,6 +160,12 @@ public:
         return Log();
     }
 
+    COtherCharacter* Pilot(uint16_t index)
+    {
+        auto found = app.scene->characters.find(index);
+        return found != app.scene->characters.end() ? found->second : nullptr;
+    }
+
     bool Printed(const std::string& text) const
     {
         if (g_pChatWindow == nullptr)
@@ -162,23 +193,37 @@ protected:
 
 } // namespace
 
-TEST(FieldItemsClient, DroppedItemShowsIsAskedForOnceASecondAndIsPickedUp)
+TEST(FieldItemsClient, DropsDummiesAndADroneShowAndGoAsTheServerSays)
 {
     // Five pieces of alloy 100 units ahead of where the craft first reports itself and 25
     // above it (clear of the map's buildings), handed over at the fourth request.
     ItemsClient client;
     std::string why;
     // A fuel tank follows later, after a device reset, and is never handed over.
+    // Vega hovers to the right, facing away from the camera: at 12 s it drops three decoy
+    // dummies and a repair drone that circles it, and at 17 s the middle dummy explodes.
     ASSERT_TRUE(client.Start("field-items",
                              "drop,4,900001,7800100,24,5,0,0,25,100,4\n"
-                             "drop,30,900002,7800110,22,1,0,30,25,110,99\n",
-                             &why))
+                             "drop,30,900002,7800110,22,1,0,30,25,110,99\n"
+                             "send,12,0x3120,u16:60,u16:0,u32:801,u32:7000300\n"
+                             "send,12.2,0x3120,u16:60,u16:0,u32:802,u32:7000300\n"
+                             "send,12.4,0x3120,u16:60,u16:0,u32:803,u32:7000300\n"
+                             "send,12.6,0x3122,u16:60,u16:60,u32:901002,u32:7000250\n"
+                             "send,17,0x3131,u16:60,u16:0,u32:802\n"
+                             "send,12.8,0x3120,own,u16:0,u32:811,u32:7000300\n"
+                             "send,13,0x3122,u16:60,own,u32:901003,u32:7000250\n"
+                             "send,19,0x311C,own,u8:14,u8:0,u32:901003\n",
+                             &why, "character,60,3101,Vega,2,1,0,7010020,7000010,0,0,45,25,130,0,100000,\n"))
         << why;
     ASSERT_TRUE(client.EnterAndHold(&why)) << why;
+    ASSERT_TRUE(client.StepUntil([&] { return client.Pilot(60) != nullptr; }, 20000)) << client.Log();
     // The view settles behind the held craft before the item comes.
     for (int i = 0; i < 40; ++i)
         client.Step();
     ASSERT_EQ(client.Item(), nullptr) << "the drop came before the view settled";
+    ASSERT_EQ(client.Pilot(60)->DummyCount(), 0);
+    // The repair drone's option 18 (+0.05) on the own craft, before any drone.
+    const float option18 = GetDesiredParameter(client.app.ship->paramFactor, 18);
     const std::vector<uint32_t> before = client.Capture("field-items-before");
     ASSERT_EQ(before.size(), size_t(kWidth) * kHeight);
 
@@ -216,6 +261,21 @@ TEST(FieldItemsClient, DroppedItemShowsIsAskedForOnceASecondAndIsPickedUp)
     EXPECT_NEAR(text.meanX, px, 20.0);
     EXPECT_NEAR(text.meanY, py, 12.0);
 
+    // An administrator's delete click near it (armed by the minus key of the number pad)
+    // sends its number and its place truncated to 16 bits; the server decides.
+    const uint32_t rights = client.app.ship->rights;
+    client.app.ship->rights |= 0x180;
+    SendMessageA(client.app.mainWindow, WM_KEYDOWN, VK_SUBTRACT, 0);
+    SendMessageA(client.app.mainWindow, WM_LBUTTONUP, 0, MAKELPARAM(item->screenX + 6, item->screenY - 6));
+    client.app.ship->rights = rights;
+    const std::string deleted = client.SettledLog();
+    char adminBody[64];
+    const int16_t ix = int16_t(int32_t(at.x)), iy = int16_t(int32_t(at.y)), iz = int16_t(int32_t(at.z));
+    std::snprintf(adminBody, sizeof adminBody, "1139a1bb0d00%02x%02x%02x%02x%02x%02x0000", ix & 0xFF, (ix >> 8) & 0xFF,
+                  iy & 0xFF, (iy >> 8) & 0xFF, iz & 0xFF, (iz >> 8) & 0xFF);
+    EXPECT_NE(deleted.find("(0x3911) 12 bytes"), std::string::npos) << deleted;
+    EXPECT_NE(deleted.find(adminBody), std::string::npos) << "no " << adminBody;
+
     // The fourth request is answered: the item flies into the craft and leaves the scene.
     ASSERT_TRUE(client.StepUntil([&] { return client.Item() == nullptr; }, 30000)) << client.Log();
     for (int i = 0; i < 40; ++i)
@@ -228,6 +288,70 @@ TEST(FieldItemsClient, DroppedItemShowsIsAskedForOnceASecondAndIsPickedUp)
     const std::vector<uint32_t> gone = client.Capture("field-items-gone");
     EXPECT_LE(Around(gone, px, py, 30, 30, IsItemHue).count, glowBefore.count + 2);
     EXPECT_LE(Around(gone, px, py, 110, 24, IsYellowText).count, textBefore.count + 2);
+
+    // ---- The pilot's decoy dummies and repair drone ----
+    COtherCharacter* pilot = client.Pilot(60);
+    CFieldItemObject* drone = nullptr;
+    ASSERT_TRUE(client.StepUntil(
+        [&] {
+            drone = client.app.scene->FindFieldItem(901002);
+            return pilot->DummyCount() == 3 && drone != nullptr && drone->orbiting;
+        },
+        30000))
+        << client.Log();
+    for (int i = 0; i < 4; ++i)
+        client.Step();
+    const std::vector<uint32_t> row = client.Capture("field-dummies-row");
+
+    // The row across the pilot's nose: 0, -7 and +7 units along its side axis.
+    ASSERT_EQ(pilot->DummyCount(), 3);
+    EXPECT_FLOAT_EQ(pilot->dummies[0]->offset.x, 0.0f);
+    EXPECT_FLOAT_EQ(pilot->dummies[1]->offset.x, -7.0f);
+    EXPECT_FLOAT_EQ(pilot->dummies[2]->offset.x, 7.0f);
+    int xs[3] = {}, ys[3] = {};
+    for (int i = 0; i < 3; ++i) {
+        const CFieldItemObject* dummy = pilot->dummies[size_t(i)];
+        EXPECT_NEAR(Vec3Length(dummy->position - pilot->position), std::sqrt(dummy->offset.x * dummy->offset.x +
+                                                                                3.75f * 3.75f + 17.52f * 17.52f),
+                    0.01f);
+        ASSERT_TRUE(client.Project(dummy->position, &xs[i], &ys[i])) << "dummy " << i << " not in view";
+        const int shown = Around(row, xs[i], ys[i], 8, 8, IsDummyHue).count;
+        EXPECT_GT(shown - Around(before, xs[i], ys[i], 8, 8, IsDummyHue).count, 8)
+            << "dummy " << i << " at " << xs[i] << "," << ys[i];
+    }
+    EXPECT_NE(xs[1] < xs[0], xs[2] < xs[0]) << "the first stands between the others";
+
+    // The drone circles the pilot at nine tenths of its 15-unit offset.
+    EXPECT_NEAR(Vec3Length(drone->position - pilot->position), 13.5f, 0.05f);
+    int dx = 0, dy = 0;
+    ASSERT_TRUE(client.Project(drone->position, &dx, &dy)) << "the drone is not in view";
+    EXPECT_GT(Around(row, dx, dy, 8, 8, IsDroneHue).count - Around(before, dx, dy, 8, 8, IsDroneHue).count, 4)
+        << "drone at " << dx << "," << dy;
+
+    // The middle one explodes: two stay, its place empties.
+    ASSERT_TRUE(client.StepUntil([&] { return pilot->DummyCount() == 2; }, 30000)) << client.Log();
+    EXPECT_EQ(pilot->FindDummy(802), nullptr);
+    for (int i = 0; i < 4; ++i)
+        client.Step();
+    const std::vector<uint32_t> fewer = client.Capture("field-dummies-fewer");
+    EXPECT_LE(Around(fewer, xs[1], ys[1], 5, 5, IsDummyHue).count, Around(before, xs[1], ys[1], 5, 5, IsDummyHue).count + 2);
+    EXPECT_GT(Around(fewer, xs[2], ys[2], 8, 8, IsDummyHue).count - Around(before, xs[2], ys[2], 8, 8, IsDummyHue).count, 8);
+
+    // ---- The own craft's dummy and the drone Vega sends it ----
+    // The dummy keeps its place ahead of the held craft (the craft's frame step ticks it);
+    // the drone's options stay on the craft until the hide message of kind 14 takes them off.
+    CPlayerShip* ship = client.app.ship;
+    ASSERT_TRUE(client.StepUntil([&] { return ship->DummyCount() == 1 && client.Item(901003) != nullptr; }, 30000))
+        << client.Log();
+    client.Step();
+    EXPECT_NEAR(Vec3Length(ship->dummies[0]->position - ship->position), std::sqrt(3.75f * 3.75f + 17.52f * 17.52f),
+                0.05f);
+    EXPECT_GT(ship->dummies[0]->position.z, ship->position.z + 17.0f);
+    EXPECT_NEAR(GetDesiredParameter(ship->paramFactor, 18), option18 + 0.05f, 1e-4f);
+    ASSERT_TRUE(client.StepUntil([&] { return client.Item(901003) == nullptr; }, 30000)) << client.Log();
+    for (int i = 0; i < 4; ++i)
+        client.Step();
+    EXPECT_NEAR(GetDesiredParameter(ship->paramFactor, 18), option18, 1e-4f);
 
     // A device reset ends the items lying then (the scene lets its field items go with the
     // device); the next drop is drawn on the new device.
