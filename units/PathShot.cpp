@@ -167,7 +167,10 @@ void CPathShot::TickFlying(float dt, int* lookMode, Vec3* extra)
     const int steering = ShotTrackTickHoming(track, targetPoint, dt);
     const ShotKey key = ShotTrackCurrentKey(track);
     position = key.position;
-    direction = key.heading;
+    // The step that places a keyed track on its first key leaves that key's heading, a
+    // world point, as the current heading; the hit test below reaches `step` units along
+    // the direction, so it takes it as a unit vector.
+    direction = Vec3Normalize(key.heading, direction);
     up = key.up;
     speed = key.speed;
     *extra = key.extra;
@@ -228,7 +231,7 @@ void CPathShot::SkillTick()
             ShotTrackTickTowards(track, targetPoint, dt);
             const ShotKey key = ShotTrackCurrentKey(track);
             position = key.position;
-            direction = key.heading;
+            direction = Vec3Normalize(key.heading, direction);   // see TickFlying
             up = key.up;
             speed = key.speed;
             extra = key.extra;
