@@ -5,7 +5,7 @@
 // the stand-in as the client's hit report with the missile's truncated hit point, the
 // own index, the weapon, the attack's serial and mode 101 (the stand-in's log). After a
 // device reset the next tracer draws again.
-#include "tests/support/ClientTestHarness.h"
+#include "tests/support/HeldCraftClient.h"
 #include "tests/units/LoggedBodies.h"
 
 #include "core/FrameRequests.h"
@@ -19,8 +19,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstring>
-#include <fstream>
 #include <string>
 #include <vector>
 
@@ -63,31 +61,22 @@ struct Seen {
 
 // The application with the stand-in playing one hovering monster and its attacks; the
 // craft is held where it entered, clear of the ground and facing +z.
-class ShotsClient : public ClientTestHarness {
+class ShotsClient : public HeldCraftClient {
 public:
-    ShotsClient() : ClientTestHarness("world") {}
+    ShotsClient() : HeldCraftClient("world") {}
 
     bool Start(const std::string& name, const std::string& units, const std::string& battle, std::string* why)
     {
-        const std::string unitsFile = Unix(name + "-units.csv");
-        const std::string battleFile = Unix(name + "-battle.csv");
-        std::ofstream(unitsFile) << units;
-        std::ofstream(battleFile) << battle;
         ClientRunSetup setup;
-        setup.standin.environment = {{"YVEX_STANDIN_UNITS", unitsFile}, {"YVEX_STANDIN_BATTLE", battleFile}};
+        setup.standin.environment = {{"YVEX_STANDIN_UNITS", WritePlayFile(name + "-units.csv", units)},
+                                     {"YVEX_STANDIN_BATTLE", WritePlayFile(name + "-battle.csv", battle)}};
         return ClientTestHarness::Start(name, setup, why);
     }
 
-    bool EnterAndHold(std::string* why)
-    {
-        if (!EnterGame(why))
-            return false;
-        std::memcpy(holdAt, app.ship->position.data(), sizeof holdAt);
-        holdAt[1] = app.ship->GroundHeightAt(Vec3(holdAt[0], holdAt[1], holdAt[2])) + 80.0f;
-        held = true;
-        return true;
-    }
+    bool EnterAndHold(std::string* why) { return HeldCraftClient::EnterAndHold(why, 80.0f); }
 
+    // Where a point lands, on the screen or off it (a tracer's line may run off it); false
+    // only behind the camera.
     bool Project(const Vec3& p, double* x, double* y)
     {
         const float point[3] = {p.x, p.y, p.z};
@@ -98,28 +87,9 @@ public:
         return depth > 0;
     }
 
-    std::string SettledLog()
-    {
-        Sleep(600);
-        Pump();
-        return Log();
-    }
-
-    bool held = false;
-    float holdAt[3] = {};
     Seen seen;
 
 protected:
-    void BeforeFrame() override
-    {
-        if (!held)
-            return;
-        CPlayerShip& ship = *app.ship;
-        std::memcpy(ship.position.data(), holdAt, sizeof holdAt);
-        ship.direction[0] = 0.0f, ship.direction[1] = 0.0f, ship.direction[2] = 1.0f;
-        ship.up[0] = 0.0f, ship.up[1] = 1.0f, ship.up[2] = 0.0f;
-    }
-
     // What the frame's tick made of the shots, before they are drawn.
     void BeforeDraw() override
     {
