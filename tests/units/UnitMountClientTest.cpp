@@ -8,6 +8,7 @@
 #include "core/GameApp.h"
 #include "tools/databuilder/Painter.h"
 #include "units/OtherCharacter.h"
+#include "units/PlayerShip.h"
 #include "world/EffectObject.h"
 #include "world/Scene.h"
 
@@ -81,6 +82,10 @@ TEST(UnitMountsClient, AnotherCharactersWeaponBarrelsAreDrawnOnIt)
     ASSERT_NE(pilot->Mount(kMountPrimary, 1), nullptr);
     EXPECT_EQ(pilot->Mount(kMountPrimary, 1)->effectNumber, 7100011);
 
+    // The own craft wears the same barrels; as it drifts they can come into view anywhere,
+    // also beside the monster, so they are taken off for these frames.
+    ASSERT_NE(g_pPlayerShip, nullptr);
+    g_pPlayerShip->RemoveAllMounts();
     CNodeBase* const pilotTag = pilot->nameTag;
     CNodeBase* const monsterTag = client.Monster()->nameTag;
     pilot->nameTag = nullptr;

@@ -371,7 +371,7 @@ TEST_F(SceneTest, ForgettingAUnitFreesTheShotsAimedAtItAndEndsItsOwn)
     const Case cases[] = {
         {&other, &going, &other, nullptr, 1},      // aimed at it: flies on without a target
         {&going, &other, nullptr, &other, 0},      // its own shot ends
-        {&going, &going, &going, nullptr, 1},      // the target rule comes first
+        {&going, &going, nullptr, nullptr, 0},     // fired at itself: loses both, no pointer stays
         {&other, &other, &other, &other, 1},       // not concerned
         {nullptr, nullptr, nullptr, nullptr, 1},
     };
@@ -389,11 +389,11 @@ TEST_F(SceneTest, ForgettingAUnitFreesTheShotsAimedAtItAndEndsItsOwn)
         EXPECT_EQ(shots[i]->target, cases[i].targetAfter) << i;
         EXPECT_EQ(shots[i]->alive, cases[i].alive) << i;
     }
-    scene_->shotRoot->Tick();                      // the ended shot goes
+    scene_->shotRoot->Tick();                      // the ended shots go
     int left = 0;
     for (CNodeBase* n = scene_->shotRoot->firstChild; n != nullptr; n = n->next)
         ++left;
-    EXPECT_EQ(left, 4);
+    EXPECT_EQ(left, 3);
     scene_->InvalidateWorldObjects();
 }
 

@@ -87,7 +87,8 @@ TEST(EffectHooks, SceneCarriersAreWalkedAroundTheUnits)
 {
     CEffectManager manager;
     gameapp::RegisterEffectCarriers(&manager, &UnitWalk);
-    ASSERT_EQ(manager.carrierWalks.size(), 4u) << "map and event objects, own craft, units, sun";
+    ASSERT_EQ(manager.carrierWalks.size(), 6u)
+        << "map and event objects, own craft, units, shots, field items, sun";
     EXPECT_EQ(manager.carrierWalks[2], &UnitWalk);
     // Without a scene or own craft every walk is empty.
     manager.CollectEffects();
