@@ -109,7 +109,10 @@ void CPathShot::TickFlying(float dt, int* lookMode, Vec3* extra)
     // Nothing to home on: the track stops steering.
     if (!AimHoming(itemLies, itemAt))
         targetPoint = Vec3(0.0f, 0.0f, 0.0f);
-    FollowSteeredKey(ShotTrackTickHoming(track, targetPoint, dt), lookMode, extra);
+    // The step that places a keyed track on its first key leaves that key's heading, a
+    // world point, as the current heading; the hit test below reaches `step` units along
+    // the direction, so it takes it as a unit vector.
+    FollowSteeredKey(ShotTrackTickHoming(track, targetPoint, dt), lookMode, extra, true);
     if (IsOwnShot()) {
         PlainHitTest(speed * dt);
         CUnitObject* own = w->OwnCraft();
@@ -146,7 +149,7 @@ void CPathShot::SkillTick()
             DropHiddenTarget();
             AimHoming(itemLies, itemAt);
             ShotTrackTickTowards(track, targetPoint, dt);
-            FollowKey(&extra);
+            FollowKey(&extra, true);   // a unit heading: see TickFlying
             if (IsOwnShot())
                 SkillHitTest(speed * dt);
         }

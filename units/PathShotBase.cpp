@@ -378,19 +378,19 @@ void CPathShotBase::MeasureTargetDistance()
     targetDistance = Vec3Length((target != nullptr ? target->position : targetPoint) - startPoint);
 }
 
-void CPathShotBase::FollowKey(Vec3* extra)
+void CPathShotBase::FollowKey(Vec3* extra, bool unitHeading)
 {
     const ShotKey key = ShotTrackCurrentKey(track);
     position = key.position;
-    direction = key.heading;
+    direction = unitHeading ? Vec3Normalize(key.heading, direction) : key.heading;
     up = key.up;
     speed = key.speed;
     *extra = key.extra;
 }
 
-void CPathShotBase::FollowSteeredKey(int steering, int* lookMode, Vec3* extra)
+void CPathShotBase::FollowSteeredKey(int steering, int* lookMode, Vec3* extra, bool unitHeading)
 {
-    FollowKey(extra);
+    FollowKey(extra, unitHeading);
     if (steering == 0)
         *lookMode = 2;
 }

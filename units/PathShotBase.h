@@ -123,9 +123,10 @@ protected:
     // How far the target (or the target point) now lies from the start point.
     void MeasureTargetDistance();
     // Copies the track's current key into the shot; a key that stopped steering looks
-    // along the direction (look mode 2).
-    void FollowKey(Vec3* extra);
-    void FollowSteeredKey(int steering, int* lookMode, Vec3* extra);
+    // along the direction (look mode 2). With `unitHeading` the key's heading is taken as
+    // a direction and normalised (the shot's direction stays when it has no length).
+    void FollowKey(Vec3* extra, bool unitHeading = false);
+    void FollowSteeredKey(int steering, int* lookMode, Vec3* extra, bool unitHeading = false);
     // Aims at the field item that lies there, else at a hittable target; false, and the
     // shot disarmed, when there is nothing to home on.
     bool AimHoming(bool itemLies, const Vec3& itemAt);

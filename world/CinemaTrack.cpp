@@ -86,6 +86,8 @@ void CCinemaTrack::SetHomingMode()
 void CCinemaTrack::Start(const CinemaKey& startKey, int keepHandedness)
 {
     current = startKey;
+    placedKey = startKey;
+    placedHandedness = keepHandedness;
     if (keys.empty())
         return;
     // The track's local frame has its origin at the start pose, z along the heading.

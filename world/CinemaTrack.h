@@ -95,6 +95,11 @@ public:
     int32_t endSpeed = 0;
     float turnRate = 0.0f;         // degrees per second
     int32_t homing = 0;
+    // The pose the track was placed at by its last Start, and that Start's handedness:
+    // a fresh track loaded from the same entry and started from them flies the same run
+    // (tests replay a missile's flight this way).
+    CinemaKey placedKey;
+    int32_t placedHandedness = 1;
 
 private:
     enum StepKind { kPlain, kTowards, kHoming };

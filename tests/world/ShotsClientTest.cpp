@@ -4,7 +4,11 @@
 // saved as BMPs beside the test log); the missile homes on the craft, and its hit reaches
 // the stand-in as the client's hit report with the missile's truncated hit point, the
 // own index, the weapon, the attack's serial and mode 101 (the stand-in's log). After a
-// device reset the next tracer draws again.
+// device reset the next tracer draws again. Last, a second monster fires a missile that
+// weaves along its cinema track and then homes on the craft: the test flies a fresh track
+// loaded from the same archive entry, started at the same pose and stepped with the same
+// frame times and aim points, and in captures 0.2 s apart the missile's blue lies within
+// 3 px of where that replay's missile projects.
 #include "tests/support/HeldCraftClient.h"
 #include "tests/units/LoggedBodies.h"
 
@@ -13,12 +17,19 @@
 #include "units/BulletShot.h"
 #include "units/PathShot.h"
 #include "units/PlayerShip.h"
+#include "units/UnitObject.h"
+#include "core/GameData.h"
+#include "gamedata/InfoRecords.h"
+#include "world/CinemaTrack.h"
+#include "world/GameCamera.h"
 #include "world/Scene.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -28,6 +39,9 @@ constexpr int kWidth = ClientTestHarness::kWidth, kHeight = ClientTestHarness::k
 constexpr uint16_t kMonster = 10003;
 constexpr uint32_t kCannon = 7900151;
 constexpr uint32_t kMissile = 7900150;
+// The second monster and its weaving missile (flight type 25, track "00000001").
+constexpr uint16_t kWeaverMonster = 10004;
+constexpr uint32_t kWeaver = 7900158;
 
 // The cannon's tracer (sprite and trail 0xFF0000): a saturated red nothing else shows.
 bool IsTracerHue(uint32_t c)
@@ -40,6 +54,19 @@ bool IsTracerHue(uint32_t c)
     return hue > -12.0 && hue < 12.0;
 }
 
+// The weaving missile's sprite and trail (texture 0x0000FF, added onto what lies behind):
+// a strong blue over the sky, the hills and the craft. Over the grass the sum turns
+// towards cyan and is not taken.
+bool IsWeaverHue(uint32_t c)
+{
+    const int r = int(c >> 16 & 0xFF), g = int(c >> 8 & 0xFF), b = int(c & 0xFF);
+    const int top = std::max(r, std::max(g, b)), low = std::min(r, std::min(g, b));
+    if (top != b || b < 220 || b - std::max(r, g) < 70)
+        return false;
+    const double hue = 240.0 + 60.0 * double(r - g) / double(top - low);
+    return hue > 222.0 && hue < 258.0;
+}
+
 double SegmentDistance(double px, double py, double ax, double ay, double bx, double by)
 {
     const double dx = bx - ax, dy = by - ay;
@@ -49,6 +76,26 @@ double SegmentDistance(double px, double py, double ax, double ay, double bx, do
     const double ex = ax + t * dx - px, ey = ay + t * dy - py;
     return std::sqrt(ex * ex + ey * ey);
 }
+
+// A point of the back buffer, with its depth (the projected w).
+struct ScreenPoint {
+    double x = 0, y = 0, w = 0;
+};
+
+// The weaving missile as the client flies it, and the test's replay of its track: a fresh
+// track loaded from the same archive entry, started at the pose and with the end speed and
+// turn rate the missile's track was started with, then stepped once for each step of the
+// missile with the same frame time and aim point.
+struct Weave {
+    bool born = false, ended = false;
+    std::string why;                      // why the replay could not start
+    std::unique_ptr<CCinemaTrack> native;
+    float lastFlightTime = 0.0f;
+    int ticks = 0;                        // steps replayed
+    std::vector<Vec3> path;               // the replay's position after each step
+    float worstGap = 0.0f;                // the largest replay-to-client distance, for messages
+    std::string end;                      // how the flight ended, for messages
+};
 
 struct Seen {
     bool bullet = false;
@@ -75,6 +122,25 @@ public:
 
     bool EnterAndHold(std::string* why) { return HeldCraftClient::EnterAndHold(why, 80.0f); }
 
+    // Where a world point lies in the frame just drawn, by that frame's view and
+    // projection, without rounding; false behind the eye.
+    bool ProjectExact(const Vec3& p, ScreenPoint* out) const
+    {
+        const D3DXMATRIX m = app.camera->view.view * app.camera->view.projection;
+        const D3DXVECTOR4 in(p.x, p.y, p.z, 1.0f);
+        D3DXVECTOR4 clip;
+        D3DXVec4Transform(&clip, &in, &m);
+        if (!(clip.w > 1.0f) || !std::isfinite(clip.x) || !std::isfinite(clip.y))
+            return false;
+        out->x = (double(clip.x) / clip.w + 1.0) * 0.5 * kWidth;
+        out->y = (1.0 - double(clip.y) / clip.w) * 0.5 * kHeight;
+        out->w = clip.w;
+        return true;
+    }
+
+    // Pixels per world unit at depth w (the projection keeps square pixels).
+    double PixelsPerUnit(double w) const { return double(app.camera->view.projection._22) * 0.5 * kHeight / w; }
+
     // Where a point lands, on the screen or off it (a tracer's line may run off it); false
     // only behind the camera.
     bool Project(const Vec3& p, double* x, double* y)
@@ -88,6 +154,7 @@ public:
     }
 
     Seen seen;
+    Weave weave;
 
 protected:
     // What the frame's tick made of the shots, before they are drawn.
@@ -95,7 +162,13 @@ protected:
     {
         CNodeBase* shots = app.scene != nullptr ? app.scene->shotRoot : nullptr;
         seen.bullet = false;
+        CPathShot* weaving = nullptr;
         for (CNodeBase* n = shots != nullptr ? shots->firstChild : nullptr; n != nullptr; n = n->next) {
+            if (CPathShot* missile = dynamic_cast<CPathShot*>(n)) {
+                const ItemInfo* weapon = static_cast<const ItemInfo*>(missile->weaponInfo);
+                if (weapon != nullptr && weapon->itemNumber == kWeaver && missile->alive)
+                    weaving = missile;
+            }
             if (CBulletShot* bullet = dynamic_cast<CBulletShot*>(n)) {
                 if (!bullet->alive || bullet->state != 0)
                     continue;
@@ -113,6 +186,70 @@ protected:
                 }
             }
         }
+        FollowWeave(weaving);
+    }
+
+private:
+    // The replay follows the missile while it flies (state 0); it ends with the flight.
+    void FollowWeave(CPathShot* missile)
+    {
+        if (weave.ended)
+            return;
+        if (missile == nullptr) {
+            if (weave.born)
+                weave.end = "the missile left the shot list";
+            weave.ended = weave.born;
+            return;
+        }
+        if (!weave.born) {
+            weave.born = true;
+            if (!StartReplay(*missile)) {
+                weave.ended = true;
+                return;
+            }
+        }
+        if (missile->state != 0) {
+            weave.end = "state " + std::to_string(missile->state) + " after " + std::to_string(missile->flightTime) +
+                        " s at " + std::to_string(missile->position.x) + "," + std::to_string(missile->position.y) +
+                        "," + std::to_string(missile->position.z);
+            weave.ended = true;
+            return;
+        }
+        // The missile steps its track once in each of its flying ticks, and each tick adds
+        // the frame time to its flight time: an unchanged flight time means no step yet.
+        if (missile->flightTime == weave.lastFlightTime)
+            return;
+        weave.lastFlightTime = missile->flightTime;
+        weave.native->dt = CUnitObject::world->FrameTime();
+        weave.native->TickHoming(missile->targetPoint);
+        CinemaKey key;
+        weave.native->GetCurrentKey(&key);
+        weave.path.push_back(key.position);
+        weave.worstGap = std::max(weave.worstGap, Vec3Length(key.position - missile->position));
+        ++weave.ticks;
+    }
+
+    bool StartReplay(const CPathShot& missile)
+    {
+        const ItemInfo* weapon = static_cast<const ItemInfo*>(missile.weaponInfo);
+        const CCinemaTrack* flown = missile.track;
+        CGameData* archive = app.scene->cinemaArchive;
+        char name[16];
+        std::snprintf(name, sizeof name, "%08u", unsigned(weapon->cameraTrackNumber));
+        CGameDataEntry* entry = archive != nullptr ? archive->Find(name) : nullptr;
+        if (flown == nullptr || entry == nullptr || entry->data == nullptr) {
+            weave.why = std::string("no track or no archive entry ") + name;
+            return false;
+        }
+        weave.native.reset(new CCinemaTrack);
+        if (!weave.native->Load(reinterpret_cast<const uint8_t*>(entry->data), entry->size) ||
+            weave.native->keys.empty() || weave.native->LookMode() != 1) {
+            weave.why = std::string("entry ") + name + " is not a keyed track with look mode 1";
+            weave.native.reset();
+            return false;
+        }
+        weave.native->StartHoming(flown->placedKey, flown->placedHandedness, flown->endSpeed, flown->turnRate);
+        return true;
     }
 };
 
@@ -146,6 +283,76 @@ void ExpectTracerOnItsLine(ShotsClient& client, const std::vector<uint32_t>& bef
     EXPECT_GE(onLine * 10, red * 9) << capture << ": " << onLine << " of " << red << " red pixels on the line";
 }
 
+// Distance from a pixel to the square of half side `half` centred on a point (0 inside).
+double SquareDistance(double px, double py, const ScreenPoint& c, double half)
+{
+    const double dx = std::max(0.0, std::fabs(px - c.x) - half), dy = std::max(0.0, std::fabs(py - c.y) - half);
+    return std::sqrt(dx * dx + dy * dy);
+}
+
+// One capture of the weaving missile against the replay. The missile draws a sprite of
+// 6 x 6 units facing the eye at its position and a trail of half width 1.5 along the way it
+// came; drawn at the replay's positions, these are the replay's projection. Every pixel of
+// the missile's blue that `before` (the view without it) did not hold lies within 3 px of
+// that projection, and the blue reaches within 3 px of the replayed missile's own
+// projected point. False (nothing checked) while that point is not on the screen.
+bool ExpectMissileOnItsTrack(ShotsClient& client, const std::vector<uint32_t>& before,
+                             const std::vector<uint32_t>& frame, const char* capture)
+{
+    const std::vector<Vec3>& path = client.weave.path;
+    std::vector<ScreenPoint> points;
+    for (const Vec3& p : path) {
+        ScreenPoint s;
+        if (client.ProjectExact(p, &s))
+            points.push_back(s);
+    }
+    ScreenPoint head;
+    if (!client.ProjectExact(path.back(), &head) || head.x < 8 || head.y < 8 || head.x > kWidth - 8 ||
+        head.y > kHeight - 8)
+        return false;
+    const double spriteHalf = 3.0 * client.PixelsPerUnit(head.w);
+    // The blue the view held without the missile (the monsters' name tags), widened by
+    // 4 px: the camera still sways a little as it follows the held craft.
+    std::vector<uint8_t> held(before.size(), 0);
+    for (int y = 0; y < kHeight; ++y)
+        for (int x = 0; x < kWidth; ++x) {
+            if (!IsWeaverHue(before[size_t(y) * kWidth + x]))
+                continue;
+            for (int v = std::max(0, y - 4); v <= std::min(kHeight - 1, y + 4); ++v)
+                for (int u = std::max(0, x - 4); u <= std::min(kWidth - 1, x + 4); ++u)
+                    held[size_t(v) * kWidth + u] = 1;
+        }
+    int blue = 0, nearHead = 0, stray = 0;
+    double worst = 0, worstX = 0, worstY = 0;
+    for (int y = 0; y < kHeight; ++y)
+        for (int x = 0; x < kWidth; ++x) {
+            const size_t at = size_t(y) * kWidth + x;
+            if (!IsWeaverHue(frame[at]) || held[at] != 0)
+                continue;
+            ++blue;
+            if (std::hypot(x - head.x, y - head.y) <= 3.0)
+                ++nearHead;
+            double d = SquareDistance(x, y, head, spriteHalf);
+            for (size_t i = 1; i < points.size() && d > 0.0; ++i) {
+                const double trailHalf = 1.5 * client.PixelsPerUnit(std::min(points[i - 1].w, points[i].w));
+                d = std::min(d, std::max(0.0, SegmentDistance(x, y, points[i - 1].x, points[i - 1].y, points[i].x,
+                                                              points[i].y) - trailHalf));
+            }
+            if (d > 3.0) {
+                ++stray;
+                if (d > worst)
+                    worst = d, worstX = x, worstY = y;
+            }
+        }
+    EXPECT_GT(nearHead, 0) << capture << ": no blue within 3 px of the replayed missile at " << head.x << ","
+                           << head.y << " (depth " << head.w << ", " << blue << " blue pixels, replay and client "
+                           << client.weave.worstGap << " apart at most)";
+    EXPECT_EQ(stray, 0) << capture << ": " << stray << " of " << blue << " blue pixels off the replay's projection, "
+                        << "the farthest at " << worstX << "," << worstY << " (" << worst << " px); head at "
+                        << head.x << "," << head.y;
+    return true;
+}
+
 } // namespace
 
 TEST(ShotsClient, ATracerLiesOnItsLineAndAMonsterMissilesHitIsReported)
@@ -153,17 +360,24 @@ TEST(ShotsClient, ATracerLiesOnItsLineAndAMonsterMissilesHitIsReported)
     // The monster hovers 350 ahead of the craft's first position, 150 to its right and 80
     // above; it fires a tracer after 4 s, a missile after 7 s and, after a device reset,
     // another tracer after 15 s.
+    // A second monster hovers 180 to the right, 220 above and 350 ahead, facing ahead (its
+    // circle takes a day), and fires the weaving missile after 20 s.
     ShotsClient client;
     std::string why;
     ASSERT_TRUE(client.Start("shots",
-                             "map,3001,1\nmonster,10003,2000100,,,,,,,,,150,80,350,0,10,\n",
+                             "map,3001,1\nmonster,10003,2000100,,,,,,,,,150,80,350,0,10,\n"
+                             "monster,10004,2000100,,,,,,,,,180,220,350,0,86400,\n",
                              "fire,10003,7900151,1000,2500,4,1,8\nfire,10003,7900150,1000,2500,7,1,25\n"
-                             "fire,10003,7900151,1000,2500,15,1,8\n", &why))
+                             "fire,10003,7900151,1000,2500,15,1,8\nfire,10004,7900158,1000,2500,20,1,20\n", &why))
         << why;
     ASSERT_TRUE(client.EnterAndHold(&why)) << why;
-    // The monster shows before it fires: the frame without the tracer holds its model.
+    // The monsters show before they fire: the frame without the tracer holds their models.
     ASSERT_TRUE(client.StepUntil(
-        [&] { return client.app.scene != nullptr && client.app.scene->monsters.count(kMonster) != 0; }, 30000))
+        [&] {
+            return client.app.scene != nullptr && client.app.scene->monsters.count(kMonster) != 0 &&
+                   client.app.scene->monsters.count(kWeaverMonster) != 0;
+        },
+        30000))
         << client.Log();
     for (int i = 0; i < 10; ++i)
         client.Step();
@@ -207,4 +421,32 @@ TEST(ShotsClient, ATracerLiesOnItsLineAndAMonsterMissilesHitIsReported)
         client.Step();
     const std::vector<uint32_t> settled = client.Capture("shots-after-reset");
     ExpectTracerOnItsLine(client, settled, "shots-tracer-after-reset");
+
+    // The weaving missile: the view without it, then a capture every fourth step of its
+    // flight (0.2 s) while it flies along its keys (once it homes it dives towards the
+    // craft and passes behind the craft's own model).
+    for (int i = 0; i < 10; ++i)
+        client.Step();
+    ASSERT_FALSE(client.weave.born) << "the weaving missile came before the view without it was captured";
+    const std::vector<uint32_t> empty = client.Capture("shots-missile-before");
+    ASSERT_TRUE(client.StepUntil([&] { return client.weave.born; }, 30000)) << client.Log();
+    ASSERT_TRUE(client.weave.native != nullptr) << client.weave.why;
+    int captures = 0, checked = 0, capturedAt = 0;
+    for (int steps = 0; steps < 200 && captures < 15 && !client.weave.ended && !client.app.fatalPending; ++steps) {
+        client.Step();
+        if (client.weave.ended || client.weave.ticks == 0 || client.weave.ticks % 4 != 0 ||
+            client.weave.ticks == capturedAt)
+            continue;
+        if (client.weave.native->nextIndex >= int(client.weave.native->keys.size()))
+            break;
+        capturedAt = client.weave.ticks;
+        char name[32];
+        std::snprintf(name, sizeof name, "shots-missile-%02d", captures++);
+        const std::vector<uint32_t> frame = client.Capture(name);
+        if (ExpectMissileOnItsTrack(client, empty, frame, name))
+            ++checked;
+    }
+    EXPECT_GE(checked, 6) << captures << " captures, " << client.weave.ticks << " steps replayed; "
+                          << client.weave.end << "; craft at " << client.app.ship->position.x << ","
+                          << client.app.ship->position.y << "," << client.app.ship->position.z;
 }
