@@ -16,21 +16,11 @@ const uint32_t kVolleyFamily = 7800070;    // x, y and z scattered; stops 50 sho
 IUnitWorld* World() { return CUnitObject::world; }
 
 uint32_t FamilyOf(uint32_t skill) { return skill / 10 * 10; }
-
-uint16_t IndexOf(const CUnitObject* unit)
-{
-    if (const COtherCharacter* c = dynamic_cast<const COtherCharacter*>(unit))
-        return c->clientIndex;
-    if (const CMonsterUnit* m = dynamic_cast<const CMonsterUnit*>(unit))
-        return m->clientIndex;
-    return 0;
-}
 } // namespace
 
 CPathShot::CPathShot(CUnitObject* ownerUnit, const ItemInfo* weapon, const AttackRecord& record)
 {
     TakeRecord(ownerUnit, weapon, record);
-    warnedIndex = 0;
     Initialise();
     if (!alive)
         return;
@@ -42,55 +32,28 @@ CPathShot::CPathShot(CUnitObject* ownerUnit, const ItemInfo* weapon, const Attac
             targetPoint.y += static_cast<float>(ShotRandom(100) - 50);
         targetPoint.z += static_cast<float>(ShotRandom(100) - 50);
     }
-    IUnitWorld* w = World();
-    if (w != nullptr && record.targetIndex != 0 && record.targetIndex == w->OwnClientIndex()) {
-        warnedIndex = record.targetIndex;
-        w->ChangeIncomingShots(+1);
-    }
+    RaiseIncomingWarning(record.targetIndex);
 }
 
-CPathShot::~CPathShot()
-{
-    DeleteShotTrack(track);
-    track = nullptr;
-    ReleaseIncomingWarning();
-}
-
-void CPathShot::ReleaseIncomingWarning()
-{
-    IUnitWorld* w = World();
-    if (w != nullptr && warnedIndex != 0 && warnedIndex != 0xFFFFFFFFu && warnedIndex == w->OwnClientIndex())
-        w->ChangeIncomingShots(-1);
-    warnedIndex = 0xFFFFFFFFu;
-}
+// The base deletes the track and releases the warning.
+CPathShot::~CPathShot() = default;
 
 void CPathShot::Initialise()
 {
-    const ItemInfo* weapon = Weapon();
-    if (weapon == nullptr || owner == nullptr) {
-        alive = 0;
+    if (!CanLaunch())
         return;
-    }
+    const ItemInfo* weapon = Weapon();
     up = owner->up;
     const Vec3 side = Vec3Normalize(Vec3Cross(owner->direction, up), Vec3(1.0f, 0.0f, 0.0f));
-    const Vec3 launcher =
-        ShotFirePoint(owner->position, sideByte == 0 ? owner->primaryLauncher : owner->secondaryLauncher);
-    position = launcher + side * (launchOffset.x * 0.25f);
+    position = LauncherPoint() + side * (launchOffset.x * 0.25f);
     direction = Vec3Normalize(owner->direction, Vec3(0.0f, 0.0f, 1.0f));
     launchPosition = position;
     state = 0;
     speed = 100.0f;
     armed = 0;
     worldMatrix = ShotWorldLH(position, position + direction, up);
-    if (!LoadFlightEffects())
+    if (!LoadEffectsAndTrack(5, weapon->cameraTrackNumber))
         return;
-    objectType = 5;
-    DeleteShotTrack(track);
-    track = MakeTrack(weapon->cameraTrackNumber, static_cast<int>(weapon->cameraTrackNumber));
-    if (track == nullptr)
-        return;
-    ShotKey key;
-    key.position = position;
     Vec3 heading = direction;
     if (target != nullptr || skillNumber != 0) {
         // A little spread, so that a volley does not fly one line.
@@ -98,12 +61,7 @@ void CPathShot::Initialise()
         heading.y += static_cast<float>(ShotRandom(50) - 25) * 0.01f;
         heading.z += static_cast<float>(ShotRandom(50) - 25) * 0.01f;
     }
-    key.extra = heading;
-    key.heading = Vec3Normalize(heading, direction);
-    key.up = up;
-    key.speed = 100.0f;
-    key.turnFactor = 1.0f;
-    ShotTrackStartHoming(track, key, sideByte == 0 ? 1 : 0, weapon->projectileSpeed, weapon->turnAngle);
+    StartHoming(Vec3Normalize(heading, direction), heading, 100.0f);
 }
 
 void CPathShot::Tick()
@@ -117,21 +75,17 @@ void CPathShot::Tick()
         SetOwnerSkillMatrix(skillConditionMask, worldMatrix);
         return;
     }
-    IUnitWorld* w = World();
-    const float dt = w != nullptr ? w->FrameTime() : 0.0f;
-    previousPosition = position;
-    int lookMode = ShotTrackLookMode(track);
-    Vec3 extra = ShotTrackCurrentKey(track).extra;
+    int lookMode = 0;
+    Vec3 extra;
+    const float dt = BeginTick(&lookMode, &extra);
     if (state == 7) {
         ImpactOnTarget(false);
         ReleaseIncomingWarning();
         SetBodyCondition(0x80000);
         state = 8;
     } else if (state == 8) {
-        if (effectSet == nullptr || !effectSet->HasRunningEffects()) {
-            alive = 0;
+        if (EffectsFinished())
             return;
-        }
     } else if (state == 0) {
         TickFlying(dt, &lookMode, &extra);
     }
@@ -149,33 +103,16 @@ void CPathShot::TickFlying(float dt, int* lookMode, Vec3* extra)
     const bool ownTarget = TargetIsOwnCraft();
     if (target == nullptr || (ownTarget && w->OwnFlyingState() == 1))
         ReleaseIncomingWarning();
-    if (speed * flightTime > PathShotReach(*Weapon())) {
-        state = 7;
-        target = nullptr;
+    if (FlownOut(PathShotReach(*Weapon())))
         return;
-    }
     DropHiddenTarget();
-    if (itemLies) {
-        targetPoint = itemAt;
-    } else if (target != nullptr && ShotHittableState(target->moveState)) {
-        targetPoint = target->position;
-    } else {
-        // Nothing to home on: the track stops steering.
+    // Nothing to home on: the track stops steering.
+    if (!AimHoming(itemLies, itemAt))
         targetPoint = Vec3(0.0f, 0.0f, 0.0f);
-        armed = 0;
-    }
-    const int steering = ShotTrackTickHoming(track, targetPoint, dt);
-    const ShotKey key = ShotTrackCurrentKey(track);
-    position = key.position;
     // The step that places a keyed track on its first key leaves that key's heading, a
     // world point, as the current heading; the hit test below reaches `step` units along
     // the direction, so it takes it as a unit vector.
-    direction = Vec3Normalize(key.heading, direction);
-    up = key.up;
-    speed = key.speed;
-    *extra = key.extra;
-    if (steering == 0)
-        *lookMode = 2;
+    FollowSteeredKey(ShotTrackTickHoming(track, targetPoint, dt), lookMode, extra, true);
     if (IsOwnShot()) {
         PlainHitTest(speed * dt);
         CUnitObject* own = w->OwnCraft();
@@ -193,48 +130,26 @@ void CPathShot::TickFlying(float dt, int* lookMode, Vec3* extra)
 
 void CPathShot::SkillTick()
 {
-    IUnitWorld* w = World();
-    const float dt = w != nullptr ? w->FrameTime() : 0.0f;
-    previousPosition = position;
-    targetDistance = Vec3Length((target != nullptr ? target->position : targetPoint) - startPoint);
-    int lookMode = ShotTrackLookMode(track);
-    Vec3 extra = ShotTrackCurrentKey(track).extra;
+    int lookMode = 0;
+    Vec3 extra;
+    const float dt = BeginTick(&lookMode, &extra);
+    MeasureTargetDistance();
     if (state == 7) {
-        if (target != nullptr && target->shieldUp == 1 && owner != nullptr)
-            if (CUnitObject* unit = dynamic_cast<CUnitObject*>(target))
-                unit->CreateShot(owner->position);
-        SetBodyCondition(0x80000);
-        SetOwnerSkillCondition(skillNumber, 0x80000);
-        state = 8;
+        SkillImpact();
     } else if (state == 8) {
-        if (effectSet == nullptr || !effectSet->HasRunningEffects()) {
-            alive = 0;
+        if (EffectsFinished())
             return;
-        }
     } else if (state == 0) {
         Vec3 itemAt;
         const bool itemLies = AimedItemPosition(&itemAt);
         flightTime += dt;
         if (flightTime > 0.5f)
             armed = 1;
-        if (speed * flightTime > static_cast<float>(Weapon()->range)) {
-            state = 7;
-            target = nullptr;
-        } else {
+        if (!FlownOut(static_cast<float>(Weapon()->range))) {
             DropHiddenTarget();
-            if (itemLies)
-                targetPoint = itemAt;
-            else if (target != nullptr && ShotHittableState(target->moveState))
-                targetPoint = target->position;
-            else
-                armed = 0;
+            AimHoming(itemLies, itemAt);
             ShotTrackTickTowards(track, targetPoint, dt);
-            const ShotKey key = ShotTrackCurrentKey(track);
-            position = key.position;
-            direction = Vec3Normalize(key.heading, direction);   // see TickFlying
-            up = key.up;
-            speed = key.speed;
-            extra = key.extra;
+            FollowKey(&extra, true);   // a unit heading: see TickFlying
             if (IsOwnShot())
                 SkillHitTest(speed * dt);
         }
@@ -246,34 +161,21 @@ CUnitObject* CPathShot::NearestVictim(float reach, float step, bool* refused)
 {
     IUnitWorld* w = World();
     *refused = false;
-    COtherCharacter* candidate = nullptr;
-    float best = kSearchLimit;
-    if (const auto* characters = w->SceneCharacters()) {
-        for (const auto& entry : *characters) {
-            COtherCharacter* c = entry.second;
-            if (c == nullptr || c->EnemyRelationBits() == 0)
-                continue;
-            const float d = Vec3Length(c->position - position);
-            if (d < reach + c->radius + step && d < best) {
-                best = d;
-                candidate = c;
-            }
-        }
-    }
+    COtherCharacter* candidate = NearestEnemyCharacter(reach, step, kSearchLimit);
     // A character in the first seconds of a roll evades; the monsters may still be hit.
     if (IsTargetStillValid(candidate) == 0)
         *refused = true;
     else if (candidate != nullptr)
         return candidate;
     CUnitObject* taken = nullptr;
-    best = kSearchLimit;
+    float best = kSearchLimit;
     if (const auto* monsters = w->SceneMonsters()) {
         for (const auto& entry : *monsters) {
             CMonsterUnit* m = entry.second;
             if (m == nullptr)
                 continue;
-            const float meshRadius = w->MonsterMeshRadius(m);
-            const float r = meshRadius >= 0.0f ? meshRadius : m->radius;
+            float meshRadius = -1.0f;
+            const float r = MonsterHitRadius(m, &meshRadius);
             const float d = Vec3Length(m->position - position);
             if (!(d < reach + r && d < best))
                 continue;
@@ -307,6 +209,6 @@ void CPathShot::SkillHitTest(float step)
         if (refused)
             return;
     }
-    SendAttackFind(IndexOf(victim), DecoyOf(victim), static_cast<uint16_t>(attackerIndex), Weapon()->itemNumber);
+    SendAttackFind(ClientIndexOf(victim), DecoyOf(victim), static_cast<uint16_t>(attackerIndex), Weapon()->itemNumber);
     state = 7;
 }

@@ -13,13 +13,9 @@ public:
     void Tick() override;
     virtual void SkillTick();
 
-    uint32_t warnedIndex = 0;   // the own index while this shot counts in its warning; -1 after
-    CCinemaTrack* track = nullptr;
-
 private:
     void Initialise();
     void TickFlying(float dt, int* lookMode, Vec3* extra);
-    void ReleaseIncomingWarning();
     // The skill shot's hit: a unit near the shot (or, at a stop on the scenery, near the
     // stop) within the explosion range; the report goes out even without one.
     void SkillHitTest(float step);

@@ -6,6 +6,7 @@
 #include "units/MonsterUnit.h"
 #include "units/OtherCharacter.h"
 #include "units/ShotRules.h"
+#include "units/ShotTrack.h"
 #include "units/UnitObject.h"
 
 #include <cstdio>
@@ -24,6 +25,13 @@ IUnitWorld* World() { return CUnitObject::world; }
 } // namespace
 
 CPathShotBase::CPathShotBase() = default;
+
+CPathShotBase::~CPathShotBase()
+{
+    DeleteShotTrack(track);
+    track = nullptr;
+    ReleaseIncomingWarning();
+}
 
 void CPathShotBase::SendReport(uint16_t type, uint16_t target, uint32_t itemNumber, uint16_t attacker,
                                uint32_t weaponItem)
@@ -286,4 +294,164 @@ void CPathShotBase::PoseFromKey(int lookMode, const Vec3& extra, float dt, bool 
     }
     if (skillMatrix)
         SetOwnerSkillMatrix(skillConditionMask, worldMatrix);
+}
+
+uint16_t CPathShotBase::ClientIndexOf(const CUnitObject* unit)
+{
+    if (const COtherCharacter* c = dynamic_cast<const COtherCharacter*>(unit))
+        return c->clientIndex;
+    if (const CMonsterUnit* m = dynamic_cast<const CMonsterUnit*>(unit))
+        return m->clientIndex;
+    return 0;
+}
+
+float CPathShotBase::MonsterHitRadius(CMonsterUnit* monster, float* meshRadius)
+{
+    *meshRadius = World()->MonsterMeshRadius(monster);
+    return *meshRadius >= 0.0f ? *meshRadius : monster->radius;
+}
+
+void CPathShotBase::RaiseIncomingWarning(uint32_t recordTarget)
+{
+    IUnitWorld* w = World();
+    if (w != nullptr && recordTarget != 0 && recordTarget == w->OwnClientIndex()) {
+        warnedIndex = recordTarget;
+        w->ChangeIncomingShots(+1);
+    }
+}
+
+void CPathShotBase::ReleaseIncomingWarning()
+{
+    IUnitWorld* w = World();
+    if (w != nullptr && warnedIndex != 0 && warnedIndex != 0xFFFFFFFFu && warnedIndex == w->OwnClientIndex())
+        w->ChangeIncomingShots(-1);
+    warnedIndex = 0xFFFFFFFFu;
+}
+
+bool CPathShotBase::CanLaunch()
+{
+    if (Weapon() != nullptr && owner != nullptr)
+        return true;
+    alive = 0;
+    return false;
+}
+
+Vec3 CPathShotBase::LauncherPoint() const
+{
+    return ShotFirePoint(owner->position, sideByte == 0 ? owner->primaryLauncher : owner->secondaryLauncher);
+}
+
+bool CPathShotBase::LoadEffectsAndTrack(int type, uint32_t trackNumber)
+{
+    if (!LoadFlightEffects())
+        return false;
+    objectType = type;
+    DeleteShotTrack(track);
+    track = MakeTrack(trackNumber, static_cast<int>(Weapon()->cameraTrackNumber));
+    return track != nullptr;
+}
+
+void CPathShotBase::StartHoming(const Vec3& heading, const Vec3& extra, float keySpeed)
+{
+    ShotKey key;
+    key.position = position;
+    key.extra = extra;
+    key.heading = heading;
+    key.up = up;
+    key.speed = keySpeed;
+    key.turnFactor = 1.0f;
+    ShotTrackStartHoming(track, key, sideByte == 0 ? 1 : 0, Weapon()->projectileSpeed, Weapon()->turnAngle);
+}
+
+float CPathShotBase::BeginTick(int* lookMode, Vec3* extra)
+{
+    IUnitWorld* w = World();
+    const float dt = w != nullptr ? w->FrameTime() : 0.0f;
+    previousPosition = position;
+    *lookMode = ShotTrackLookMode(track);
+    *extra = ShotTrackCurrentKey(track).extra;
+    return dt;
+}
+
+void CPathShotBase::MeasureTargetDistance()
+{
+    targetDistance = Vec3Length((target != nullptr ? target->position : targetPoint) - startPoint);
+}
+
+void CPathShotBase::FollowKey(Vec3* extra, bool unitHeading)
+{
+    const ShotKey key = ShotTrackCurrentKey(track);
+    position = key.position;
+    direction = unitHeading ? Vec3Normalize(key.heading, direction) : key.heading;
+    up = key.up;
+    speed = key.speed;
+    *extra = key.extra;
+}
+
+void CPathShotBase::FollowSteeredKey(int steering, int* lookMode, Vec3* extra, bool unitHeading)
+{
+    FollowKey(extra, unitHeading);
+    if (steering == 0)
+        *lookMode = 2;
+}
+
+bool CPathShotBase::AimHoming(bool itemLies, const Vec3& itemAt)
+{
+    if (itemLies) {
+        targetPoint = itemAt;
+        return true;
+    }
+    if (target != nullptr && ShotHittableState(target->moveState)) {
+        targetPoint = target->position;
+        return true;
+    }
+    armed = 0;
+    return false;
+}
+
+bool CPathShotBase::FlownOut(float reach)
+{
+    if (!(speed * flightTime > reach))
+        return false;
+    state = 7;
+    target = nullptr;
+    return true;
+}
+
+bool CPathShotBase::EffectsFinished()
+{
+    if (effectSet != nullptr && effectSet->HasRunningEffects())
+        return false;
+    alive = 0;
+    return true;
+}
+
+void CPathShotBase::SkillImpact()
+{
+    if (target != nullptr && target->shieldUp == 1 && owner != nullptr)
+        if (CUnitObject* unit = dynamic_cast<CUnitObject*>(target))
+            unit->CreateShot(owner->position);
+    SetBodyCondition(0x80000);
+    SetOwnerSkillCondition(skillNumber, 0x80000);
+    state = 8;
+}
+
+COtherCharacter* CPathShotBase::NearestEnemyCharacter(float reach, float margin, float limit) const
+{
+    COtherCharacter* best = nullptr;
+    float bestDistance = limit;
+    const auto* characters = World()->SceneCharacters();
+    if (characters == nullptr)
+        return nullptr;
+    for (const auto& entry : *characters) {
+        COtherCharacter* c = entry.second;
+        if (c == nullptr || c->EnemyRelationBits() == 0)
+            continue;
+        const float d = Vec3Length(c->position - position);
+        if (d < reach + c->radius + margin && d < bestDistance) {
+            bestDistance = d;
+            best = c;
+        }
+    }
+    return best;
 }

@@ -13,6 +13,7 @@
 struct ItemInfo;
 class CCinemaTrack;
 class CUnitObject;
+class CMonsterUnit;
 class COtherCharacter;
 
 #pragma pack(push, 1)
@@ -41,6 +42,8 @@ extern const char kCinemaError[];
 class CPathShotBase : public CEffectBearingObject {
 public:
     CPathShotBase();
+    // Deletes the track and takes the shot out of the own craft's incoming warning.
+    ~CPathShotBase() override;
 
     void SendAttackFind(uint16_t target, uint32_t itemNumber, uint16_t attacker, uint32_t weaponItemNumber);
     void SendAttackEvasion(uint16_t target, uint32_t itemNumber, uint16_t attacker, uint32_t weaponItemNumber);
@@ -55,6 +58,8 @@ public:
     int32_t evaded = 0;         // set by the server's evasion answer
     uint32_t targetIndex = 0;
     uint32_t targetItemNumber = 0;
+    CCinemaTrack* track = nullptr;
+    uint32_t warnedIndex = 0;   // the own index while this shot counts in its warning; -1 after
 
 protected:
     const ItemInfo* Weapon() const { return static_cast<const ItemInfo*>(weaponInfo); }
@@ -74,6 +79,11 @@ protected:
     bool AimedItemPosition(Vec3* at) const;
     // The unique number of the unit's decoy dummy, 0 when it has none.
     static uint32_t DecoyOf(CUnitObject* unit);
+    // The client index of a character or monster, 0 for any other unit.
+    static uint16_t ClientIndexOf(const CUnitObject* unit);
+    // A monster's radius for the hit tests: its mesh's when it has one (`meshRadius` is
+    // then 0 or more, else -1).
+    static float MonsterHitRadius(CMonsterUnit* monster, float* meshRadius);
     // The own craft's parameter factors (cleared without a craft).
     static ParamFactor OwnFactor();
     // The per-axis scatter near an impact: a random 0 to n - 1 on each axis of d.
@@ -93,6 +103,42 @@ protected:
     bool StopsOnScenery(float step, bool groundAhead);
     // The look of the flight from the current key (look mode 2: along the direction).
     void PoseFromKey(int lookMode, const Vec3& extra, float dt, bool skillMatrix);
+
+    // A shot aimed at the own craft counts in its incoming-missile warning until it hits,
+    // loses its target or is deleted.
+    void RaiseIncomingWarning(uint32_t recordTarget);
+    void ReleaseIncomingWarning();
+    // A shot without its weapon or its owner cannot start: false, and the shot dead.
+    bool CanLaunch();
+    // Where the shot leaves its owner: the primary or secondary launcher by the side byte.
+    Vec3 LauncherPoint() const;
+    // After the flight look: the effects, the object type and the track of that number;
+    // false when the effects or the track are missing (the shot is then dead).
+    bool LoadEffectsAndTrack(int type, uint32_t trackNumber);
+    // Starts the track homing from the current position, with the weapon's speed and turn.
+    void StartHoming(const Vec3& heading, const Vec3& extra, float keySpeed);
+    // The start of every tick: the frame time (returned), the last position and the
+    // track's look mode and extra point.
+    float BeginTick(int* lookMode, Vec3* extra);
+    // How far the target (or the target point) now lies from the start point.
+    void MeasureTargetDistance();
+    // Copies the track's current key into the shot; a key that stopped steering looks
+    // along the direction (look mode 2). With `unitHeading` the key's heading is taken as
+    // a direction and normalised (the shot's direction stays when it has no length).
+    void FollowKey(Vec3* extra, bool unitHeading = false);
+    void FollowSteeredKey(int steering, int* lookMode, Vec3* extra, bool unitHeading = false);
+    // Aims at the field item that lies there, else at a hittable target; false, and the
+    // shot disarmed, when there is nothing to home on.
+    bool AimHoming(bool itemLies, const Vec3& itemAt);
+    // Past `reach` the shot is spent: state 7 without a target; true then.
+    bool FlownOut(float reach);
+    // State 8: true, and the shot dead, once its effects have finished.
+    bool EffectsFinished();
+    // State 7 of a skill shot: a raised shield answers, the hit look starts; state 8.
+    void SkillImpact();
+    // The nearest enemy character within `reach` + its radius + `margin` (and closer
+    // than `limit`); null when none.
+    COtherCharacter* NearestEnemyCharacter(float reach, float margin, float limit) const;
 
 private:
     void SendReport(uint16_t type, uint16_t target, uint32_t itemNumber, uint16_t attacker, uint32_t weapon);

@@ -7,17 +7,9 @@ namespace {
 const int32_t kShieldBeamEffect = 1100050;
 }
 
-int CPlayerShip::IsFlyingState() const
-{
-    switch (moveState) {
-    case 2: case 3: case 7: case 8: case 14:
-        return 1;
-    case 0: case 1: case 4: case 5: case 6:
-        return 0;
-    default:
-        return -1;
-    }
-}
+// The shots ask by this name; the split of the movement states is the one the interface
+// uses for a helpless craft.
+int CPlayerShip::IsFlyingState() const { return IsHelplessState(); }
 
 void CPlayerShip::CreateShot(const Vec3& point)
 {

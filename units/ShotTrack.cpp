@@ -3,9 +3,12 @@
 #include "world/CinemaTrack.h"
 
 namespace {
-CinemaKey ToCinemaKey(const ShotKey& key)
+// The shots' key and the track's have the same fields; the shots' own type keeps the
+// track's header out of theirs.
+template <class To, class From>
+To CopyKey(const From& key)
 {
-    CinemaKey out;
+    To out;
     out.position = key.position;
     out.heading = key.heading;
     out.up = key.up;
@@ -19,7 +22,7 @@ CinemaKey ToCinemaKey(const ShotKey& key)
 void ShotTrackStartHoming(CCinemaTrack* track, const ShotKey& key, int keepHandedness, int endSpeed, float turnRate)
 {
     if (track != nullptr)
-        track->StartHoming(ToCinemaKey(key), keepHandedness, endSpeed, turnRate);
+        track->StartHoming(CopyKey<CinemaKey>(key), keepHandedness, endSpeed, turnRate);
 }
 
 int ShotTrackTickHoming(CCinemaTrack* track, const Vec3& point, float dt)
@@ -40,18 +43,11 @@ int ShotTrackTickTowards(CCinemaTrack* track, const Vec3& point, float dt)
 
 ShotKey ShotTrackCurrentKey(const CCinemaTrack* track)
 {
-    ShotKey out;
     if (track == nullptr)
-        return out;
+        return ShotKey();
     CinemaKey key;
     track->GetCurrentKey(&key);
-    out.position = key.position;
-    out.heading = key.heading;
-    out.up = key.up;
-    out.extra = key.extra;
-    out.speed = key.speed;
-    out.turnFactor = key.turnFactor;
-    return out;
+    return CopyKey<ShotKey>(key);
 }
 
 int ShotTrackLookMode(const CCinemaTrack* track) { return track != nullptr ? track->LookMode() : 0; }

@@ -15,13 +15,9 @@ public:
     virtual void SkillTick();
 
     uint32_t unusedWords[2] = {};
-    CCinemaTrack* track = nullptr;
-    uint32_t warnedIndex = 0;
 
 private:
     void Initialise();
-    void ReleaseIncomingWarning();
-    void CopyKey(int steering, int* lookMode, Vec3* extra);
     void SkillHitTest(float step);
     CUnitObject* LockOnHit(float step) const;
     CUnitObject* MonsterHit(float step) const;

@@ -12,6 +12,7 @@
 #include "handlers/ServerHandlers.h"
 #include "handlers/UnitHandlers.h"
 #include "net/MessageTypes.h"
+#include "tests/units/UnitObjectInfoFixture.h"
 #include "units/BattleShotList.h"
 #include "units/BulletShot.h"
 #include "units/EffectShot.h"
@@ -305,21 +306,9 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
     g_world->monster.maxHp = 100;
     g_world->monster.scale = 1.0f;
     g_world->monster.modelNumber = 12000100;
-    CObjectInfoEntryWriter w;
-    const float zero[3] = {0, 0, 0};
-    for (int i = 0; i < 64; ++i) {
-        w.AddCondition(1ull << i, 0.0f, 1.0f, true, (i % 2) == 0);
-        w.AddEffect(i % 4, "00000001.eff", zero, zero);
-    }
-    const std::vector<uint8_t> entry = w.Build();
-    CArchiveWriter archive;
-    for (uint32_t model : {12000100u, 7000001u, 1200016u, 1100050u, GetUnitModelNumber(0, 0, 1, 0)}) {
-        char name[16];
-        std::snprintf(name, sizeof name, "%08u", model);
-        archive.AddEntry(name, entry.data(), entry.size());
-    }
     const std::string path = "/tmp/units-battle-fuzz-" + std::to_string(getpid()) + ".inf";
-    archive.WriteFile(path);
+    unit_info_fixture::WriteEntryArchive(path, unit_info_fixture::MixedBitEntry(1.0f),
+                                         {12000100u, 7000001u, 1200016u, 1100050u, GetUnitModelNumber(0, 0, 1, 0)});
     g_manager = new CEffectManager;
     g_manager->LoadObjectInfo(path.c_str());
     std::remove(path.c_str());

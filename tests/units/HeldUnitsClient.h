@@ -4,7 +4,7 @@
 // test source per program.
 #pragma once
 
-#include "tests/support/ClientTestHarness.h"
+#include "tests/support/HeldCraftClient.h"
 #include "tests/core/FrameworkTestSupport.h"
 #include "tests/core/GameAppTestSupport.h"
 
@@ -82,9 +82,9 @@ inline bool WriteColouredBoxes(const std::string& folderWindows)
 // The running application with the stand-in of its folder; once held, the own craft is
 // put back where it entered, facing +z, every frame, so the camera behind it looks at the
 // same stretch of the world.
-class Client : public ClientTestHarness {
+class Client : public HeldCraftClient {
 public:
-    Client() : ClientTestHarness("units") {}
+    Client() : HeldCraftClient("units") {}
 
     // The sample set with the models `models` writes (by default a cyan pilot craft and a
     // magenta monster; none when null) and without the own craft's model, so it draws
@@ -107,25 +107,7 @@ public:
     // Login, the record, the map load and the game start; the craft is held from the game
     // start on, clear of the ground (the record's point may lie below it), so no collision
     // moves it.
-    bool EnterGame(std::string* why, bool hold = true)
-    {
-        if (!ClientTestHarness::EnterGame(why))
-            return false;
-        std::memcpy(holdAt, app.ship->position.data(), sizeof holdAt);
-        const Vec3 below(holdAt[0], holdAt[1], holdAt[2]);
-        holdAt[1] = app.ship->GroundHeightAt(below) + 60.0f;
-        held = hold;
-        return true;
-    }
-
-    // Where a world point lands on the screen.
-    bool Project(const Vec3& p, int* x, int* y)
-    {
-        const float point[3] = {p.x, p.y, p.z};
-        int depth = 0;
-        app.WorldToScreen(point, kWidth, kHeight, x, y, &depth);
-        return depth > 0 && *x >= 0 && *x < kWidth && *y >= 0 && *y < kHeight;
-    }
+    bool EnterGame(std::string* why, bool hold = true) { return EnterAndHold(why, 60.0f, hold); }
 
     // The units file's pilot and monster in the scene, or null while they are not there.
     COtherCharacter* Pilot()
@@ -137,27 +119,6 @@ public:
     {
         auto found = app.scene->monsters.find(kMonster);
         return found != app.scene->monsters.end() ? found->second : nullptr;
-    }
-
-    // Holds the craft level at a point heading along +z before every frame from now on.
-    void Hold(float x, float y, float z)
-    {
-        holdAt[0] = x, holdAt[1] = y, holdAt[2] = z;
-        held = true;
-    }
-
-    bool held = false;
-    float holdAt[3] = {};
-
-protected:
-    void BeforeFrame() override
-    {
-        if (!held)
-            return;
-        CPlayerShip& ship = *app.ship;
-        std::memcpy(ship.position.data(), holdAt, sizeof holdAt);
-        ship.direction[0] = 0.0f, ship.direction[1] = 0.0f, ship.direction[2] = 1.0f;
-        ship.up[0] = 0.0f, ship.up[1] = 1.0f, ship.up[2] = 0.0f;
     }
 };
 

@@ -225,15 +225,7 @@ AttackRecord Record(uint16_t attacker, uint16_t target, uint32_t weapon, uint16_
 
 bool WriteShotObjectInfo(const std::string& path)
 {
-    const std::vector<uint8_t> entry = EveryBitEntry();
-    CArchiveWriter archive;
-    for (uint32_t number : {kWeaponEffect, 1200016u, 1100050u, 1100072u}) {
-        char name[16];
-        std::snprintf(name, sizeof name, "%08u", number);
-        if (!archive.AddEntry(name, entry.data(), entry.size()))
-            return false;
-    }
-    return archive.WriteFile(path);
+    return WriteEntryArchive(path, EveryBitEntry(), {kWeaponEffect, 1200016u, 1100050u, 1100072u});
 }
 
 class Shots : public ::testing::Test {

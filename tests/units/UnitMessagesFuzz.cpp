@@ -14,6 +14,7 @@
 #include "units/FieldItemList.h"
 #include "units/FieldItemObject.h"
 #include "net/MessageTypes.h"
+#include "tests/units/UnitObjectInfoFixture.h"
 #include "world/CinemaTrack.h"
 #include "world/EffectManager.h"
 #include "world/ObjectInfoFormat.h"
@@ -250,21 +251,9 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
     g_world->monster.maxHp = 100;
     g_world->monster.scale = 1.0f;
     g_world->monster.modelNumber = 12000100;
-    CObjectInfoEntryWriter w;
-    const float zero[3] = {0, 0, 0};
-    for (int i = 0; i < 64; ++i) {
-        w.AddCondition(1ull << i, 0.0f, 3.0f, true, (i % 2) == 0);
-        w.AddEffect(i % 4, "00000001.eff", zero, zero);
-    }
-    const std::vector<uint8_t> entry = w.Build();
-    CArchiveWriter archive;
-    for (uint32_t model : {12000100u, GetUnitModelNumber(0, 0, 1, 0), GetUnitModelNumber(2, 0, 1, 0)}) {
-        char name[16];
-        std::snprintf(name, sizeof name, "%08u", model);
-        archive.AddEntry(name, entry.data(), entry.size());
-    }
     const std::string path = "/tmp/units-messages-fuzz-" + std::to_string(getpid()) + ".inf";
-    archive.WriteFile(path);
+    unit_info_fixture::WriteEntryArchive(path, unit_info_fixture::MixedBitEntry(3.0f),
+                                         {12000100u, GetUnitModelNumber(0, 0, 1, 0), GetUnitModelNumber(2, 0, 1, 0)});
     g_manager = new CEffectManager;
     g_manager->LoadObjectInfo(path.c_str());
     std::remove(path.c_str());

@@ -5,6 +5,7 @@
 #include "tests/core/FrameworkTestSupport.h"
 #include "tests/units/HeldUnitsClient.h"
 #include "tests/core/BackBufferCapture.h"
+#include "tests/core/PixelArea.h"
 #include "tests/core/GameAppTestSupport.h"
 #include "tests/frontend/SelectScreenTestSupport.h"
 #include "interface/InterfaceRoot.h"
@@ -63,29 +64,14 @@ bool IsLowLevelBlue(uint32_t c)
     return b >= 200 && r >= 70 && r <= 200 && b > r + 50 && std::abs(r - g) < 25;
 }
 
-struct Area {
-    int count = 0;
-    double meanX = 0.0, meanY = 0.0;
-};
+using Area = PixelArea;
 
 // The pixels of a colour in the band above a point (where the tag stands), and where
 // they lie on average.
 template <class Colour>
 Area Above(const std::vector<uint32_t>& p, int cx, int cy, Colour colour)
 {
-    Area a;
-    for (int y = std::max(0, cy - 50); y < std::min(kHeight, cy - 4); ++y)
-        for (int x = std::max(0, cx - 60); x < std::min(kWidth, cx + 60); ++x)
-            if (colour(p[size_t(y) * kWidth + x])) {
-                ++a.count;
-                a.meanX += x;
-                a.meanY += y;
-            }
-    if (a.count > 0) {
-        a.meanX /= a.count;
-        a.meanY /= a.count;
-    }
-    return a;
+    return PixelsIn(p, kWidth, kHeight, cx - 60, cy - 50, cx + 60, cy - 4, colour);
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <initializer_list>
 #include <string>
 #include <vector>
 
@@ -30,19 +31,39 @@ inline std::vector<uint8_t> EveryBitEntry()
     return w.Build();
 }
 
-// The object-info archive at `path`: the every-bit entry under the monster's model and the
-// two character models of unit kind 0x0001.
-inline bool WriteUnitObjectInfo(const std::string& path)
+// The fuzz targets' entry: for each body-condition bit an effect of one of four kinds
+// lasting `seconds`, every second one looping.
+inline std::vector<uint8_t> MixedBitEntry(float seconds)
 {
-    const std::vector<uint8_t> entry = EveryBitEntry();
+    CObjectInfoEntryWriter w;
+    const float zero[3] = {0, 0, 0};
+    for (int i = 0; i < 64; ++i) {
+        w.AddCondition(1ull << i, 0.0f, seconds, true, (i % 2) == 0);
+        w.AddEffect(i % 4, "00000001.eff", zero, zero);
+    }
+    return w.Build();
+}
+
+// An object-info archive at `path` with `entry` under each of the model numbers.
+inline bool WriteEntryArchive(const std::string& path, const std::vector<uint8_t>& entry,
+                              std::initializer_list<uint32_t> models)
+{
     CArchiveWriter archive;
-    for (uint32_t model : {kMonsterModel, GetUnitModelNumber(0, 0, 0x0001, 0), GetUnitModelNumber(2, 0, 0x0001, 0)}) {
+    for (uint32_t model : models) {
         char name[16];
         std::snprintf(name, sizeof(name), "%08u", model);
         if (!archive.AddEntry(name, entry.data(), entry.size()))
             return false;
     }
     return archive.WriteFile(path);
+}
+
+// The object-info archive at `path`: the every-bit entry under the monster's model and the
+// two character models of unit kind 0x0001.
+inline bool WriteUnitObjectInfo(const std::string& path)
+{
+    return WriteEntryArchive(path, EveryBitEntry(),
+                             {kMonsterModel, GetUnitModelNumber(0, 0, 0x0001, 0), GetUnitModelNumber(2, 0, 0x0001, 0)});
 }
 
 // The scout drone's record: level 15, 100 hit points, radius 10, its model at scale 1.

@@ -4,6 +4,7 @@
 // TickTowards and TickHoming run in a mixed order on random points (some (0, 0, 0), some
 // on the moving point itself, some far away). Traps when the current key stops being
 // finite: a step that would leave the numbers must end the track instead.
+#include "tests/world/CinemaKeyChecks.h"
 #include "world/CinemaTrack.h"
 
 #include <cmath>
@@ -20,15 +21,6 @@ int16_t Word(const uint8_t* c, int at)
     int16_t v;
     std::memcpy(&v, c + at, 2);
     return v;
-}
-
-bool Finite(const CinemaKey& k)
-{
-    const float* w = &k.position.x;
-    for (int i = 0; i < 14; ++i)
-        if (!std::isfinite(w[i]))
-            return false;
-    return true;
 }
 
 // A small generator for the target points, seeded from the control block.
@@ -80,7 +72,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     const int endSpeed = Word(c, 17) * ((c[0] & 4) ? 60000 : 1);   // up to about 2e9, still an int
     const float turnRate = static_cast<float>(Word(c, 19)) * ((c[0] & 8) ? 1.0e20f : 1.0f);
     track.StartHoming(start, (c[0] >> 1) & 1, endSpeed, turnRate);
-    if (!Finite(track.current))
+    if (!CinemaKeyFinite(track.current))
         std::abort();
     Points points{static_cast<uint32_t>(c[21] | (c[22] << 8))};
     const int steps = 50 + c[23];
@@ -99,7 +91,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         }
         CinemaKey k;
         track.GetCurrentKey(&k);
-        if (!Finite(k))
+        if (!CinemaKeyFinite(k))
             std::abort();
     }
     (void)track.LookMode();

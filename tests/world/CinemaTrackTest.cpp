@@ -1,6 +1,7 @@
 // Cinema key-frame tracks: the start transform and its mirror, the plain steps, the two
 // target-following steps, the entry decoding and the degenerate steps that must neither
 // divide by zero nor leave the numbers.
+#include "tests/world/CinemaKeyChecks.h"
 #include "world/CinemaTrack.h"
 
 #include <gtest/gtest.h>
@@ -32,15 +33,6 @@ CinemaKey Key(Vec3 position, Vec3 heading, float speed, float turn = 1.0f, Vec3 
 CinemaKey OriginStart(float speed = 100.0f)
 {
     return Key(Vec3(0, 0, 0), Vec3(0, 0, 1), speed, 1.0f);
-}
-
-bool Finite(const CinemaKey& k)
-{
-    const float* w = &k.position.x;
-    for (int i = 0; i < 14; ++i)
-        if (!std::isfinite(w[i]))
-            return false;
-    return true;
 }
 
 void ExpectVec(const Vec3& v, float x, float y, float z, float tolerance = 1e-3f)
@@ -404,7 +396,7 @@ TEST(CinemaTrack, HomingPointStraightBehindTurnsAboutTheKeysUp)
     t.StartHoming(OriginStart(), 1, 100, 45.0f);
     t.dt = 0.2f;
     t.TickHoming(Vec3(0, 0, -500));
-    ASSERT_TRUE(Finite(t.current));
+    ASSERT_TRUE(CinemaKeyFinite(t.current));
     // 9 degrees about +y: (sin 9, 0, cos 9).
     ExpectVec(t.current.heading, std::sin(9.0f * kDegree), 0.0f, std::cos(9.0f * kDegree), 1e-5f);
 }
@@ -421,7 +413,7 @@ TEST(CinemaTrack, HomingTurnNeverExceedsTheRate)
         for (int i = 0; i < 300; ++i) {
             const Vec3 before = Vec3Normalize(t.current.heading, t.current.heading);
             t.TickHoming(p + Vec3(std::sin(i * 0.05f) * 40.0f, 0, 0));
-            ASSERT_TRUE(Finite(t.current));
+            ASSERT_TRUE(CinemaKeyFinite(t.current));
             EXPECT_LE(AngleBetween(before, t.current.heading), limit + 1e-4f);
         }
     }
@@ -517,9 +509,9 @@ TEST(CinemaTrack, ZeroSegmentLengthCountsAsArrival)
     EXPECT_EQ(t.nextIndex, 2);
     EXPECT_EQ(t.current.speed, 150.0f);
     EXPECT_EQ(t.current.turnFactor, 2.0f);
-    EXPECT_TRUE(Finite(t.current));
+    EXPECT_TRUE(CinemaKeyFinite(t.current));
     t.Tick();
-    EXPECT_TRUE(Finite(t.current));
+    EXPECT_TRUE(CinemaKeyFinite(t.current));
     EXPECT_GT(t.current.position.z, 0.0f);
 }
 
@@ -534,7 +526,7 @@ TEST(CinemaTrack, ZeroSteeringDifferenceCountsAsArrival)
     t.Tick();
     t.Tick();
     EXPECT_EQ(t.nextIndex, 2);
-    EXPECT_TRUE(Finite(t.current));
+    EXPECT_TRUE(CinemaKeyFinite(t.current));
 }
 
 TEST(CinemaTrack, TowardsAPointOnTheSegmentStartArrives)
@@ -548,13 +540,13 @@ TEST(CinemaTrack, TowardsAPointOnTheSegmentStartArrives)
     t.TickTowards(Vec3(10, 10, 10));
     EXPECT_EQ(t.TickTowards(Vec3(10, 10, 10)), 0);
     EXPECT_EQ(t.nextIndex, 2);
-    EXPECT_TRUE(Finite(t.current));
+    EXPECT_TRUE(CinemaKeyFinite(t.current));
     CCinemaTrack h;
     h.SetHomingMode();
     h.StartHoming(Key(Vec3(50, 0, 0), Vec3(0, 0, 1), 100.0f), 1, 200, 90.0f);
     h.dt = 0.1f;
     h.TickHoming(Vec3(50, 0, 0));   // the point on the start: no direction, no turn
-    EXPECT_TRUE(Finite(h.current));
+    EXPECT_TRUE(CinemaKeyFinite(h.current));
     ExpectVec(h.current.heading, 0, 0, 1);
 }
 
@@ -578,7 +570,7 @@ TEST(CinemaTrack, OutOfRangeKeysEndTheTrackWithAFiniteKey)
             for (int i = 0; i < 50; ++i) {
                 const int r = kind == 0 ? t.Tick() : kind == 1 ? t.TickTowards(Vec3(9, 9, 9)) : t.TickHoming(Vec3(9, 9, 9));
                 (void)r;
-                ASSERT_TRUE(Finite(t.current)) << "kind " << kind << " step " << i;
+                ASSERT_TRUE(CinemaKeyFinite(t.current)) << "kind " << kind << " step " << i;
             }
         }
     }

@@ -6,7 +6,8 @@
 // the craft, leaves the scene and the screen, and the pick-up text reaches the chat window.
 // A pilot's decoy dummies stand in a row across its nose and its repair drone circles it;
 // an exploded dummy goes. After a device reset the next drop is drawn again.
-#include "tests/support/ClientTestHarness.h"
+#include "tests/core/PixelArea.h"
+#include "tests/support/HeldCraftClient.h"
 
 #include "core/GameApp.h"
 #include "core/ParamFactor.h"
@@ -21,7 +22,6 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
-#include <fstream>
 #include <string>
 #include <vector>
 
@@ -80,27 +80,13 @@ bool IsYellowText(uint32_t c)
     return r >= 180 && g >= 180 && b < 110 && std::abs(r - g) < 40;
 }
 
-struct Area {
-    int count = 0;
-    double meanX = 0.0, meanY = 0.0;
-};
+using Area = PixelArea;
 
+// The pixels of a colour in the box of those half sizes around a point.
 template <class Colour>
 Area Around(const std::vector<uint32_t>& p, int cx, int cy, int halfWidth, int halfHeight, Colour colour)
 {
-    Area a;
-    for (int y = std::max(0, cy - halfHeight); y < std::min(kHeight, cy + halfHeight); ++y)
-        for (int x = std::max(0, cx - halfWidth); x < std::min(kWidth, cx + halfWidth); ++x)
-            if (colour(p[size_t(y) * kWidth + x])) {
-                ++a.count;
-                a.meanX += x;
-                a.meanY += y;
-            }
-    if (a.count > 0) {
-        a.meanX /= a.count;
-        a.meanY /= a.count;
-    }
-    return a;
+    return PixelsIn(p, kWidth, kHeight, cx - halfWidth, cy - halfHeight, cx + halfWidth, cy + halfHeight, colour);
 }
 
 int Occurrences(const std::string& text, const std::string& part)
@@ -113,51 +99,24 @@ int Occurrences(const std::string& text, const std::string& part)
 
 // The application with the stand-in playing an items file; the craft is held where it
 // entered, clear of the ground and facing +z, so the camera behind it looks ahead.
-class ItemsClient : public ClientTestHarness {
+class ItemsClient : public HeldCraftClient {
 public:
-    ItemsClient() : ClientTestHarness("world") {}
+    ItemsClient() : HeldCraftClient("world") {}
 
     bool Start(const std::string& name, const std::string& items, std::string* why,
                const std::string& unitRows = std::string())
     {
-        const std::string units = Unix(name + "-units.csv");
-        const std::string itemsFile = Unix(name + "-items.csv");
-        std::ofstream(units) << "map,3001,1\n" << unitRows;
-        std::ofstream(itemsFile) << items;
         ClientRunSetup setup;
-        setup.standin.environment = {{"YVEX_STANDIN_UNITS", units}, {"YVEX_STANDIN_ITEMS", itemsFile}};
+        setup.standin.environment = {{"YVEX_STANDIN_UNITS", WritePlayFile(name + "-units.csv", "map,3001,1\n" + unitRows)},
+                                     {"YVEX_STANDIN_ITEMS", WritePlayFile(name + "-items.csv", items)}};
         return ClientTestHarness::Start(name, setup, why);
     }
 
-    bool EnterAndHold(std::string* why)
-    {
-        if (!EnterGame(why))
-            return false;
-        std::memcpy(holdAt, app.ship->position.data(), sizeof holdAt);
-        holdAt[1] = app.ship->GroundHeightAt(Vec3(holdAt[0], holdAt[1], holdAt[2])) + 60.0f;
-        held = true;
-        return true;
-    }
+    bool EnterAndHold(std::string* why) { return HeldCraftClient::EnterAndHold(why, 60.0f); }
 
     CFieldItemObject* Item(uint32_t unique = kUnique)
     {
         return app.scene != nullptr ? app.scene->FindFieldItem(unique) : nullptr;
-    }
-
-    bool Project(const Vec3& p, int* x, int* y)
-    {
-        const float point[3] = {p.x, p.y, p.z};
-        int depth = 0;
-        app.WorldToScreen(point, kWidth, kHeight, x, y, &depth);
-        return depth > 0 && *x >= 0 && *x < kWidth && *y >= 0 && *y < kHeight;
-    }
-
-    // The stand-in's log once it has taken what was sent up to now.
-    std::string SettledLog()
-    {
-        Sleep(600);
-        Pump();
-        return Log();
     }
 
     COtherCharacter* Pilot(uint16_t index)
@@ -174,20 +133,6 @@ public:
             if (line.text == text)
                 return true;
         return false;
-    }
-
-    bool held = false;
-    float holdAt[3] = {};
-
-protected:
-    void BeforeFrame() override
-    {
-        if (!held)
-            return;
-        CPlayerShip& ship = *app.ship;
-        std::memcpy(ship.position.data(), holdAt, sizeof holdAt);
-        ship.direction[0] = 0.0f, ship.direction[1] = 0.0f, ship.direction[2] = 1.0f;
-        ship.up[0] = 0.0f, ship.up[1] = 1.0f, ship.up[2] = 0.0f;
     }
 };
 

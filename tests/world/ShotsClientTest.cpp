@@ -9,7 +9,7 @@
 // loaded from the same archive entry, started at the same pose and stepped with the same
 // frame times and aim points, and in captures 0.2 s apart the missile's blue lies within
 // 3 px of where that replay's missile projects.
-#include "tests/support/ClientTestHarness.h"
+#include "tests/support/HeldCraftClient.h"
 #include "tests/units/LoggedBodies.h"
 
 #include "core/FrameRequests.h"
@@ -29,8 +29,6 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
-#include <cstring>
-#include <fstream>
 #include <memory>
 #include <string>
 #include <vector>
@@ -110,30 +108,19 @@ struct Seen {
 
 // The application with the stand-in playing one hovering monster and its attacks; the
 // craft is held where it entered, clear of the ground and facing +z.
-class ShotsClient : public ClientTestHarness {
+class ShotsClient : public HeldCraftClient {
 public:
-    ShotsClient() : ClientTestHarness("world") {}
+    ShotsClient() : HeldCraftClient("world") {}
 
     bool Start(const std::string& name, const std::string& units, const std::string& battle, std::string* why)
     {
-        const std::string unitsFile = Unix(name + "-units.csv");
-        const std::string battleFile = Unix(name + "-battle.csv");
-        std::ofstream(unitsFile) << units;
-        std::ofstream(battleFile) << battle;
         ClientRunSetup setup;
-        setup.standin.environment = {{"YVEX_STANDIN_UNITS", unitsFile}, {"YVEX_STANDIN_BATTLE", battleFile}};
+        setup.standin.environment = {{"YVEX_STANDIN_UNITS", WritePlayFile(name + "-units.csv", units)},
+                                     {"YVEX_STANDIN_BATTLE", WritePlayFile(name + "-battle.csv", battle)}};
         return ClientTestHarness::Start(name, setup, why);
     }
 
-    bool EnterAndHold(std::string* why)
-    {
-        if (!EnterGame(why))
-            return false;
-        std::memcpy(holdAt, app.ship->position.data(), sizeof holdAt);
-        holdAt[1] = app.ship->GroundHeightAt(Vec3(holdAt[0], holdAt[1], holdAt[2])) + 80.0f;
-        held = true;
-        return true;
-    }
+    bool EnterAndHold(std::string* why) { return HeldCraftClient::EnterAndHold(why, 80.0f); }
 
     // Where a world point lies in the frame just drawn, by that frame's view and
     // projection, without rounding; false behind the eye.
@@ -154,6 +141,8 @@ public:
     // Pixels per world unit at depth w (the projection keeps square pixels).
     double PixelsPerUnit(double w) const { return double(app.camera->view.projection._22) * 0.5 * kHeight / w; }
 
+    // Where a point lands, on the screen or off it (a tracer's line may run off it); false
+    // only behind the camera.
     bool Project(const Vec3& p, double* x, double* y)
     {
         const float point[3] = {p.x, p.y, p.z};
@@ -164,29 +153,10 @@ public:
         return depth > 0;
     }
 
-    std::string SettledLog()
-    {
-        Sleep(600);
-        Pump();
-        return Log();
-    }
-
-    bool held = false;
-    float holdAt[3] = {};
     Seen seen;
     Weave weave;
 
 protected:
-    void BeforeFrame() override
-    {
-        if (!held)
-            return;
-        CPlayerShip& ship = *app.ship;
-        std::memcpy(ship.position.data(), holdAt, sizeof holdAt);
-        ship.direction[0] = 0.0f, ship.direction[1] = 0.0f, ship.direction[2] = 1.0f;
-        ship.up[0] = 0.0f, ship.up[1] = 1.0f, ship.up[2] = 0.0f;
-    }
-
     // What the frame's tick made of the shots, before they are drawn.
     void BeforeDraw() override
     {

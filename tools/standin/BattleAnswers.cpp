@@ -14,15 +14,13 @@
 //     craft is within `range`; slot is the weapon number of the report (1: primary,
 //     101: secondary), damage the amount a hit report is answered with.
 #include "tools/standin/StandinHandlers.h"
+#include "tools/standin/StandinRowFile.h"
 #include "tools/standin/StandinServer.h"
 #include "tools/standin/StandinSession.h"
 
 #include <cmath>
-#include <cstdlib>
 #include <cstring>
-#include <fstream>
 #include <map>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -103,32 +101,19 @@ static_assert(sizeof(AttackBody) == 40 && sizeof(FindBody) == 24 && sizeof(FindO
                   sizeof(DamageBody) == 6 && sizeof(EvasionOkBody) == 24,
               "battle bodies");
 
-std::vector<std::string> Split(const std::string& line, char separator)
-{
-    std::vector<std::string> out;
-    std::string field;
-    std::istringstream in(line);
-    while (std::getline(in, field, separator))
-        out.push_back(field);
-    return out;
-}
-
-double Real(const std::string& text) { return std::atof(text.c_str()); }
-uint32_t Number(const std::string& text) { return uint32_t(std::strtoul(text.c_str(), nullptr, 0)); }
-
 bool ParseFire(const std::vector<std::string>& f, FireRow* row)
 {
     if (f.size() < 6 || f[0] != "fire")
         return false;
-    row->monster = uint16_t(Number(f[1]));
-    row->weapon = Number(f[2]);
-    row->interval = Real(f[3]) > 0.05 ? Real(f[3]) : 0.05;
-    row->range = Real(f[4]);
-    row->first = Real(f[5]);
+    row->monster = uint16_t(RowNumber(f[1]));
+    row->weapon = RowNumber(f[2]);
+    row->interval = RowReal(f[3]) > 0.05 ? RowReal(f[3]) : 0.05;
+    row->range = RowReal(f[4]);
+    row->first = RowReal(f[5]);
     if (f.size() > 6)
-        row->slot = uint8_t(Number(f[6]));
+        row->slot = uint8_t(RowNumber(f[6]));
     if (f.size() > 7)
-        row->damage = uint16_t(Number(f[7]));
+        row->damage = uint16_t(RowNumber(f[7]));
     return row->monster != 0 && row->weapon != 0;
 }
 
@@ -138,25 +123,19 @@ const BattleFile& Battle(CStandinSession& session)
     if (file.loaded)
         return file;
     file.loaded = true;
-    const char* named = std::getenv("YVEX_STANDIN_BATTLE");
-    if (named == nullptr || *named == '\0')
+    const std::string named = NamedRowFile("YVEX_STANDIN_BATTLE");
+    if (named.empty())
         return file;
-    std::ifstream in(named);
-    if (!in) {
-        session.Log("battle: cannot read %s", named);
-        return file;
-    }
-    std::string line;
-    while (std::getline(in, line)) {
-        if (!line.empty() && line.back() == '\r')
-            line.pop_back();
-        if (line.empty() || line[0] == '#')
-            continue;
+    const bool read = ReadRowFile(named, [&](const std::vector<std::string>& f, const std::string& line) {
         FireRow row;
-        if (ParseFire(Split(line, ','), &row))
+        if (ParseFire(f, &row))
             file.rows.push_back(row);
         else
             session.Log("battle: row not understood: %s", line.c_str());
+    });
+    if (!read) {
+        session.Log("battle: cannot read %s", named.c_str());
+        return file;
     }
     session.Log("battle: %zu firing rows", file.rows.size());
     return file;
@@ -210,14 +189,12 @@ void SendAttack(CStandinSession& session, BattlePlay& play, const FireRow& row)
 
 int Tick(CStandinSession& session, uint64_t nowMs)
 {
-    if (session.link() != kLinkField)
+    BattlePlay* started = StartedFieldPlay(Plays(), session);
+    if (started == nullptr)
         return -1;
-    auto found = Plays().find(session.id());
-    if (found == Plays().end() || !found->second.started)
-        return -1;
-    BattlePlay& play = found->second;
+    BattlePlay& play = *started;
     const BattleFile& file = Battle(session);
-    const double seconds = double(nowMs - play.startMs) / 1000.0;
+    const double seconds = PlaySeconds(play.startMs, nowMs);
     for (size_t i = 0; i < file.rows.size() && i < play.nextAt.size(); ++i) {
         const FireRow& row = file.rows[i];
         if (seconds < play.nextAt[i])
@@ -234,13 +211,21 @@ int Tick(CStandinSession& session, uint64_t nowMs)
     return 100;
 }
 
+// The body of a hit or evasion report (both have the same 24 bytes); false when short.
+bool ReadFind(const uint8_t* message, int length, FindBody* body)
+{
+    if (length < 2 + int(sizeof(FindBody)))
+        return false;
+    std::memcpy(body, message + 2, sizeof *body);
+    return true;
+}
+
 // T_FC_BATTLE_ATTACK_FIND: the hit is confirmed and its damage shown.
 void OnAttackFind(CStandinSession& session, const uint8_t* message, int length)
 {
-    if (length < 2 + int(sizeof(FindBody)))
-        return;
     FindBody find;
-    std::memcpy(&find, message + 2, sizeof find);
+    if (!ReadFind(message, length, &find))
+        return;
     FindOkBody ok;
     std::memset(&ok, 0, sizeof ok);
     ok.attacker = find.attacker;
@@ -258,10 +243,9 @@ void OnAttackFind(CStandinSession& session, const uint8_t* message, int length)
 // T_FC_BATTLE_ATTACK_EVASION: the evasion is confirmed.
 void OnAttackEvasion(CStandinSession& session, const uint8_t* message, int length)
 {
-    if (length < 2 + int(sizeof(FindBody)))
-        return;
     FindBody evasion;
-    std::memcpy(&evasion, message + 2, sizeof evasion);
+    if (!ReadFind(message, length, &evasion))
+        return;
     EvasionOkBody ok;
     std::memset(&ok, 0, sizeof ok);
     ok.attacker = evasion.attacker;

@@ -16,6 +16,7 @@
 //     one message of the fields in order: u8:N, u16:N, u32:N, i16:N, f32:N, or "own" for
 //     the own craft's client index (u16).
 #include "tools/standin/StandinHandlers.h"
+#include "tools/standin/StandinRowFile.h"
 #include "tools/standin/StandinServer.h"
 #include "tools/standin/StandinSession.h"
 
@@ -25,9 +26,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
-#include <fstream>
 #include <map>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -64,31 +63,18 @@ struct ItemPlay {
     std::vector<int> requests;
 };
 
-std::vector<std::string> Split(const std::string& line, char separator)
-{
-    std::vector<std::string> out;
-    std::string field;
-    std::istringstream in(line);
-    while (std::getline(in, field, separator))
-        out.push_back(field);
-    return out;
-}
-
-double Real(const std::string& text) { return std::atof(text.c_str()); }
-uint32_t Number(const std::string& text) { return uint32_t(std::strtoul(text.c_str(), nullptr, 0)); }
-
 bool ParseDrop(const std::vector<std::string>& f, ItemDrop* drop)
 {
     if (f.size() < 11)
         return false;
-    drop->at = Real(f[1]);
-    drop->unique = Number(f[2]);
-    drop->item = Number(f[3]);
-    drop->kind = uint8_t(Number(f[4]));
+    drop->at = RowReal(f[1]);
+    drop->unique = RowNumber(f[2]);
+    drop->item = RowNumber(f[3]);
+    drop->kind = uint8_t(RowNumber(f[4]));
     drop->count = int32_t(std::atoi(f[5].c_str()));
-    drop->owner = Number(f[6]);
+    drop->owner = RowNumber(f[6]);
     for (int i = 0; i < 3; ++i)
-        drop->offset[i] = Real(f[7 + size_t(i)]);
+        drop->offset[i] = RowReal(f[7 + size_t(i)]);
     drop->answerOn = std::max(1, std::atoi(f[10].c_str()));
     return drop->unique != 0;
 }
@@ -99,33 +85,26 @@ const ItemFile& Items(CStandinSession& session)
     if (file.loaded)
         return file;
     file.loaded = true;
-    const char* named = std::getenv("YVEX_STANDIN_ITEMS");
-    if (named == nullptr || *named == '\0')
+    const std::string named = NamedRowFile("YVEX_STANDIN_ITEMS");
+    if (named.empty())
         return file;
-    std::ifstream in(named);
-    if (!in) {
-        session.Log("items: cannot read %s", named);
-        return file;
-    }
-    std::string line;
-    while (std::getline(in, line)) {
-        if (!line.empty() && line.back() == '\r')
-            line.pop_back();
-        if (line.empty() || line[0] == '#')
-            continue;
-        const std::vector<std::string> f = Split(line, ',');
+    const bool read = ReadRowFile(named, [&](const std::vector<std::string>& f, const std::string& line) {
         ItemDrop drop;
         if (!f.empty() && f[0] == "drop" && ParseDrop(f, &drop)) {
             file.drops.push_back(drop);
         } else if (f.size() >= 3 && f[0] == "send") {
             ScriptedSend send;
-            send.at = Real(f[1]);
-            send.type = uint16_t(Number(f[2]));
+            send.at = RowReal(f[1]);
+            send.type = uint16_t(RowNumber(f[2]));
             send.fields.assign(f.begin() + 3, f.end());
             file.sends.push_back(send);
         } else {
             session.Log("items: row not understood: %s", line.c_str());
         }
+    });
+    if (!read) {
+        session.Log("items: cannot read %s", named.c_str());
+        return file;
     }
     session.Log("items: %zu drops, %zu scripted messages", file.drops.size(), file.sends.size());
     return file;
@@ -156,15 +135,15 @@ std::vector<uint8_t> Fields(const std::vector<std::string>& fields, uint16_t own
         const std::string width = field.substr(0, colon);
         const std::string value = colon == std::string::npos ? std::string() : field.substr(colon + 1);
         if (width == "u8")
-            Append(&body, uint8_t(Number(value)));
+            Append(&body, uint8_t(RowNumber(value)));
         else if (width == "u16")
-            Append(&body, uint16_t(Number(value)));
+            Append(&body, uint16_t(RowNumber(value)));
         else if (width == "i16")
             Append(&body, int16_t(std::atoi(value.c_str())));
         else if (width == "f32")
-            Append(&body, float(Real(value)));
+            Append(&body, float(RowReal(value)));
         else
-            Append(&body, uint32_t(Number(value)));
+            Append(&body, uint32_t(RowNumber(value)));
     }
     return body;
 }
@@ -250,10 +229,10 @@ void OnGetItem(CStandinSession& session, const uint8_t* message, int length)
 {
     if (length < 10)
         return;
-    auto found = Plays().find(session.id());
-    if (found == Plays().end() || !found->second.started)
+    ItemPlay* started = StartedPlay(Plays(), session);
+    if (started == nullptr)
         return;
-    ItemPlay& play = found->second;
+    ItemPlay& play = *started;
     uint32_t unique = 0;
     std::memcpy(&unique, message + 6, sizeof unique);
     const ItemFile& file = Items(session);
@@ -270,14 +249,12 @@ void OnGetItem(CStandinSession& session, const uint8_t* message, int length)
 
 int Tick(CStandinSession& session, uint64_t nowMs)
 {
-    if (session.link() != kLinkField)
+    ItemPlay* started = StartedFieldPlay(Plays(), session);
+    if (started == nullptr)
         return -1;
-    auto found = Plays().find(session.id());
-    if (found == Plays().end() || !found->second.started)
-        return -1;
-    ItemPlay& play = found->second;
+    ItemPlay& play = *started;
     const ItemFile& file = Items(session);
-    const double seconds = double(nowMs - play.startMs) / 1000.0;
+    const double seconds = PlaySeconds(play.startMs, nowMs);
     for (size_t i = 0; i < file.drops.size(); ++i)
         if (!play.dropped[i] && seconds >= file.drops[i].at) {
             play.dropped[i] = true;

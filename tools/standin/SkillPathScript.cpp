@@ -7,14 +7,12 @@
 // answers with its own T_FC_MONSTER_SKILL_END_SKILL, which hands the monster back to the
 // move reports. Without the file nothing is sent.
 #include "tools/standin/StandinHandlers.h"
+#include "tools/standin/StandinRowFile.h"
 #include "tools/standin/StandinServer.h"
 #include "tools/standin/StandinSession.h"
 
-#include <cstdlib>
 #include <cstring>
-#include <fstream>
 #include <map>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -40,10 +38,9 @@ StandinHandlerFn s_unitPlayMove = nullptr;
 
 std::string RowsPath()
 {
-    const char* units = std::getenv("YVEX_STANDIN_UNITS");
-    if (units == nullptr || *units == '\0')
+    const std::string path = NamedRowFile("YVEX_STANDIN_UNITS");
+    if (path.empty())
         return std::string();
-    std::string path(units);
     const size_t slash = path.find_last_of("/\\");
     return (slash == std::string::npos ? std::string() : path.substr(0, slash + 1)) + "skillpaths.csv";
 }
@@ -55,31 +52,19 @@ const std::vector<SkillRow>& Rows(CStandinSession& session)
     if (loaded)
         return rows;
     loaded = true;
-    const std::string path = RowsPath();
-    std::ifstream in(path);
-    if (path.empty() || !in)
-        return rows;
-    std::string line;
-    while (std::getline(in, line)) {
-        if (!line.empty() && line.back() == '\r')
-            line.pop_back();
-        if (line.empty() || line[0] == '#')
-            continue;
-        std::vector<std::string> f;
-        std::istringstream cells(line);
-        std::string cell;
-        while (std::getline(cells, cell, ','))
-            f.push_back(cell);
+    const bool read = ReadRowFile(RowsPath(), [&](const std::vector<std::string>& f, const std::string& line) {
         if (f.size() < 4 || f[0] != "skill") {
             session.Log("skill paths: row not understood: %s", line.c_str());
-            continue;
+            return;
         }
         SkillRow row;
-        row.monster = uint16_t(std::strtoul(f[1].c_str(), nullptr, 0));
-        row.skill = uint32_t(std::strtoul(f[2].c_str(), nullptr, 0));
-        row.at = std::atof(f[3].c_str());
+        row.monster = uint16_t(RowNumber(f[1]));
+        row.skill = RowNumber(f[2]);
+        row.at = RowReal(f[3]);
         rows.push_back(row);
-    }
+    });
+    if (!read)
+        return rows;
     session.Log("skill paths: %zu rows", rows.size());
     return rows;
 }
@@ -108,14 +93,12 @@ void OnOwnMove(CStandinSession& session, const uint8_t* message, int length)
 
 int Tick(CStandinSession& session, uint64_t nowMs)
 {
-    if (session.link() != kLinkField)
+    SkillPlay* started = StartedFieldPlay(Plays(), session);
+    if (started == nullptr)
         return -1;
-    auto found = Plays().find(session.id());
-    if (found == Plays().end() || !found->second.started)
-        return -1;
-    SkillPlay& play = found->second;
+    SkillPlay& play = *started;
     const std::vector<SkillRow>& rows = Rows(session);
-    const double seconds = double(nowMs - play.startMs) / 1000.0;
+    const double seconds = PlaySeconds(play.startMs, nowMs);
     int wait = -1;
     for (size_t i = 0; i < rows.size() && i < play.sent.size(); ++i) {
         if (play.sent[i])

@@ -8,6 +8,7 @@
 // taken. The units file is named by YVEX_STANDIN_UNITS (the run command names the
 // project's sample); without it no unit is played and the requests are only taken.
 #include "tools/standin/StandinHandlers.h"
+#include "tools/standin/StandinRowFile.h"
 #include "tools/standin/StandinServer.h"
 #include "tools/standin/StandinSession.h"
 
@@ -18,9 +19,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <fstream>
 #include <map>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -69,26 +68,10 @@ struct UnitPlay {
     std::map<uint16_t, uint64_t> body;
 };
 
-std::vector<std::string> Split(const std::string& line, char separator)
-{
-    std::vector<std::string> out;
-    std::string field;
-    std::istringstream in(line);
-    while (std::getline(in, field, separator))
-        out.push_back(field);
-    if (!line.empty() && line.back() == separator)
-        out.push_back("");
-    return out;
-}
-
-uint32_t Number(const std::string& text)
-{
-    return text.empty() ? 0 : uint32_t(std::strtoul(text.c_str(), nullptr, 0));
-}
-
 void ParseEvents(const std::string& text, std::vector<UnitEvent>* events)
 {
-    for (const std::string& item : Split(text, ';')) {
+    // A trailing ';' leaves an empty item, which has no '@' and is passed over.
+    for (const std::string& item : SplitRow(text, ';', true)) {
         const size_t at = item.find('@');
         if (at == std::string::npos)
             continue;
@@ -97,7 +80,7 @@ void ParseEvents(const std::string& text, std::vector<UnitEvent>* events)
         const size_t eq = item.find('=', at);
         e.at = std::atof(item.substr(at + 1, eq == std::string::npos ? std::string::npos : eq - at - 1).c_str());
         if (eq != std::string::npos)
-            e.value = Number(item.substr(eq + 1));
+            e.value = RowNumber(item.substr(eq + 1));
         events->push_back(e);
     }
 }
@@ -107,16 +90,16 @@ bool ParseRow(const std::vector<std::string>& f, UnitRow* row)
     if (f.size() < 16 || (f[0] != "character" && f[0] != "monster"))
         return false;
     row->monster = f[0] == "monster";
-    row->index = uint16_t(Number(f[1]));
-    row->number = Number(f[2]);
+    row->index = uint16_t(RowNumber(f[1]));
+    row->number = RowNumber(f[2]);
     row->name = f[3];
-    row->influence = uint8_t(Number(f[4]));
-    row->unitKind = uint16_t(Number(f[5]));
-    row->avatarKind = uint8_t(Number(f[6]));
-    row->armour = Number(f[7]);
-    row->primary = Number(f[8]);
-    row->secondary = Number(f[9]);
-    row->brigade = Number(f[10]);
+    row->influence = uint8_t(RowNumber(f[4]));
+    row->unitKind = uint16_t(RowNumber(f[5]));
+    row->avatarKind = uint8_t(RowNumber(f[6]));
+    row->armour = RowNumber(f[7]);
+    row->primary = RowNumber(f[8]);
+    row->secondary = RowNumber(f[9]);
+    row->brigade = RowNumber(f[10]);
     for (int i = 0; i < 3; ++i)
         row->offset[i] = std::atof(f[11 + size_t(i)].c_str());
     row->radius = std::atof(f[14].c_str());
@@ -126,7 +109,7 @@ bool ParseRow(const std::vector<std::string>& f, UnitRow* row)
     if (f.size() > 16)
         ParseEvents(f[16], &row->events);
     if (f.size() > 17)
-        row->engine = Number(f[17]);
+        row->engine = RowNumber(f[17]);
     return true;
 }
 
@@ -136,31 +119,28 @@ const UnitFile& Units(CStandinSession& session)
     if (file.loaded)
         return file;
     file.loaded = true;
-    const char* named = std::getenv("YVEX_STANDIN_UNITS");
-    if (named == nullptr || *named == '\0')
+    const std::string named = NamedRowFile("YVEX_STANDIN_UNITS");
+    if (named.empty())
         return file;
-    std::ifstream in(named);
-    if (!in) {
-        session.Log("units: cannot read %s", named);
+    // A row ending in ',' has an empty last field: an event list or engine left blank.
+    const bool read = ReadRowFile(
+        named,
+        [&](const std::vector<std::string>& f, const std::string& line) {
+            if (f.size() >= 3 && f[0] == "map") {
+                file.map = uint16_t(RowNumber(f[1]));
+                file.channel = uint16_t(RowNumber(f[2]));
+                return;
+            }
+            UnitRow row;
+            if (ParseRow(f, &row))
+                file.rows.push_back(row);
+            else
+                session.Log("units: row not understood: %s", line.c_str());
+        },
+        true);
+    if (!read) {
+        session.Log("units: cannot read %s", named.c_str());
         return file;
-    }
-    std::string line;
-    while (std::getline(in, line)) {
-        if (!line.empty() && line.back() == '\r')
-            line.pop_back();
-        if (line.empty() || line[0] == '#')
-            continue;
-        const std::vector<std::string> f = Split(line, ',');
-        if (f.size() >= 3 && f[0] == "map") {
-            file.map = uint16_t(Number(f[1]));
-            file.channel = uint16_t(Number(f[2]));
-            continue;
-        }
-        UnitRow row;
-        if (ParseRow(f, &row))
-            file.rows.push_back(row);
-        else
-            session.Log("units: row not understood: %s", line.c_str());
     }
     session.Log("units: %zu units", file.rows.size());
     return file;
@@ -206,7 +186,7 @@ void Pose(const UnitPlay& play, const UnitRow& row, double seconds, int16_t (&po
 
 double Seconds(const UnitPlay& play, uint64_t nowMs)
 {
-    return double(nowMs - play.startMs) / 1000.0;
+    return PlaySeconds(play.startMs, nowMs);
 }
 
 MonsterUnitInfo MonsterBody(const UnitPlay& play, const UnitRow& row, double seconds)
@@ -326,12 +306,10 @@ void OnOwnMove(CStandinSession& session, const uint8_t* message, int length)
 
 int Tick(CStandinSession& session, uint64_t nowMs)
 {
-    if (session.link() != kLinkField)
+    UnitPlay* started = StartedFieldPlay(Plays(), session);
+    if (started == nullptr)
         return -1;
-    auto found = Plays().find(session.id());
-    if (found == Plays().end() || !found->second.started)
-        return -1;
-    UnitPlay& play = found->second;
+    UnitPlay& play = *started;
     const double seconds = Seconds(play, nowMs);
     for (UnitRow& row : play.rows)
         for (UnitEvent& e : row.events)
@@ -370,10 +348,10 @@ uint16_t RequestedIndex(const uint8_t* message)
 
 const UnitRow* Answerable(CStandinSession& session, const uint8_t* message, UnitPlay** playOut)
 {
-    auto found = Plays().find(session.id());
-    if (found == Plays().end() || !found->second.started)
+    UnitPlay* started = StartedPlay(Plays(), session);
+    if (started == nullptr)
         return nullptr;
-    UnitPlay& play = found->second;
+    UnitPlay& play = *started;
     const uint16_t index = RequestedIndex(message);
     const UnitRow* row = FindRow(play, index);
     if (row == nullptr || play.silent[index] || play.gone[index])
@@ -453,10 +431,10 @@ void RegisterUnitAnswers(CStandinHandlerRegistry& registry)
 
 bool StandinUnitPosition(CStandinSession& session, uint16_t index, uint64_t nowMs, double (&position)[3])
 {
-    auto found = Plays().find(session.id());
-    if (found == Plays().end() || !found->second.started)
+    const UnitPlay* started = StartedPlay(Plays(), session);
+    if (started == nullptr)
         return false;
-    const UnitPlay& play = found->second;
+    const UnitPlay& play = *started;
     const UnitRow* row = FindRow(play, index);
     auto gone = play.gone.find(index);
     if (row == nullptr || (gone != play.gone.end() && gone->second))

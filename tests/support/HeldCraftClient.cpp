@@ -1,0 +1,55 @@
+#include "tests/support/HeldCraftClient.h"
+
+#include "units/PlayerShip.h"
+
+#include <cstring>
+#include <fstream>
+
+bool HeldCraftClient::EnterAndHold(std::string* why, float aboveGround, bool hold)
+{
+    if (!EnterGame(why))
+        return false;
+    std::memcpy(holdAt, app.ship->position.data(), sizeof holdAt);
+    const Vec3 below(holdAt[0], holdAt[1], holdAt[2]);
+    holdAt[1] = app.ship->GroundHeightAt(below) + aboveGround;
+    held = hold;
+    return true;
+}
+
+void HeldCraftClient::Hold(float x, float y, float z)
+{
+    holdAt[0] = x, holdAt[1] = y, holdAt[2] = z;
+    held = true;
+}
+
+bool HeldCraftClient::Project(const Vec3& p, int* x, int* y)
+{
+    const float point[3] = {p.x, p.y, p.z};
+    int depth = 0;
+    app.WorldToScreen(point, kWidth, kHeight, x, y, &depth);
+    return depth > 0 && *x >= 0 && *x < kWidth && *y >= 0 && *y < kHeight;
+}
+
+std::string HeldCraftClient::SettledLog()
+{
+    Sleep(600);
+    Pump();
+    return Log();
+}
+
+std::string HeldCraftClient::WritePlayFile(const std::string& name, const std::string& text) const
+{
+    const std::string path = Unix(name);
+    std::ofstream(path) << text;
+    return path;
+}
+
+void HeldCraftClient::BeforeFrame()
+{
+    if (!held)
+        return;
+    CPlayerShip& ship = *app.ship;
+    std::memcpy(ship.position.data(), holdAt, sizeof holdAt);
+    ship.direction[0] = 0.0f, ship.direction[1] = 0.0f, ship.direction[2] = 1.0f;
+    ship.up[0] = 0.0f, ship.up[1] = 1.0f, ship.up[2] = 0.0f;
+}
