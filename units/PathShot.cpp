@@ -109,10 +109,7 @@ void CPathShot::TickFlying(float dt, int* lookMode, Vec3* extra)
     // Nothing to home on: the track stops steering.
     if (!AimHoming(itemLies, itemAt))
         targetPoint = Vec3(0.0f, 0.0f, 0.0f);
-    // The step that places a keyed track on its first key leaves that key's heading, a
-    // world point, as the current heading; the hit test below reaches `step` units along
-    // the direction, so it takes it as a unit vector.
-    FollowSteeredKey(ShotTrackTickHoming(track, targetPoint, dt), lookMode, extra, true);
+    FollowSteeredKey(ShotTrackTickHoming(track, targetPoint, dt), lookMode, extra);
     if (IsOwnShot()) {
         PlainHitTest(speed * dt);
         CUnitObject* own = w->OwnCraft();
@@ -149,7 +146,7 @@ void CPathShot::SkillTick()
             DropHiddenTarget();
             AimHoming(itemLies, itemAt);
             ShotTrackTickTowards(track, targetPoint, dt);
-            FollowKey(&extra, true);   // a unit heading: see TickFlying
+            FollowKey(&extra);
             if (IsOwnShot())
                 SkillHitTest(speed * dt);
         }

@@ -378,19 +378,19 @@ void CPathShotBase::MeasureTargetDistance()
     targetDistance = Vec3Length((target != nullptr ? target->position : targetPoint) - startPoint);
 }
 
-void CPathShotBase::FollowKey(Vec3* extra, bool unitHeading)
+void CPathShotBase::FollowKey(Vec3* extra)
 {
     const ShotKey key = ShotTrackCurrentKey(track);
     position = key.position;
-    direction = unitHeading ? Vec3Normalize(key.heading, direction) : key.heading;
+    direction = Vec3Normalize(key.heading, direction);
     up = key.up;
     speed = key.speed;
     *extra = key.extra;
 }
 
-void CPathShotBase::FollowSteeredKey(int steering, int* lookMode, Vec3* extra, bool unitHeading)
+void CPathShotBase::FollowSteeredKey(int steering, int* lookMode, Vec3* extra)
 {
-    FollowKey(extra, unitHeading);
+    FollowKey(extra);
     if (steering == 0)
         *lookMode = 2;
 }

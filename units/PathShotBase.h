@@ -123,10 +123,12 @@ protected:
     // How far the target (or the target point) now lies from the start point.
     void MeasureTargetDistance();
     // Copies the track's current key into the shot; a key that stopped steering looks
-    // along the direction (look mode 2). With `unitHeading` the key's heading is taken as
-    // a direction and normalised (the shot's direction stays when it has no length).
-    void FollowKey(Vec3* extra, bool unitHeading = false);
-    void FollowSteeredKey(int steering, int* lookMode, Vec3* extra, bool unitHeading = false);
+    // along the direction (look mode 2). The key's heading is taken as a direction and
+    // normalised (the shot's direction stays when it has no length): the step that places
+    // a keyed track on its first key leaves that key's heading, a world point, as the
+    // current heading, and the hit tests reach their step length along the direction.
+    void FollowKey(Vec3* extra);
+    void FollowSteeredKey(int steering, int* lookMode, Vec3* extra);
     // Aims at the field item that lies there, else at a hittable target; false, and the
     // shot disarmed, when there is nothing to home on.
     bool AimHoming(bool itemLies, const Vec3& itemAt);

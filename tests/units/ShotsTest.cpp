@@ -26,6 +26,7 @@
 #include <cstring>
 #include <limits>
 #include <map>
+#include <memory>
 #include <set>
 #include <string>
 #include <vector>
@@ -90,7 +91,10 @@ public:
     void ForgetObject(CNodeBase*) override {}
     void ForgetLockOn(CNodeBase*) override {}
     bool MapHasTerrain() override { return groundHeight > -1.0e8f; }
-    float GroundHeightAt(const Vec3&) override { return groundHeight; }
+    float GroundHeightAt(const Vec3& at) override
+    {
+        return std::fabs(at.x) > 20000.0f || std::fabs(at.z) > 20000.0f ? farGroundHeight : groundHeight;
+    }
     bool TerrainNormalAt(const Vec3&, Vec3* normal) override
     {
         *normal = Vec3(0.0f, 1.0f, 0.0f);
@@ -170,9 +174,14 @@ public:
         trackNames.push_back(name);
         if (fromArchive != 0 && missingTracks.count(name) != 0)
             return nullptr;
-        // Every track here is a homing flight without keys.
+        // A track is a homing flight without keys unless the test gave it keys.
         CCinemaTrack* track = new CCinemaTrack;
-        track->SetHomingMode();
+        const auto keys = keyedTracks.find(name);
+        if (keys == keyedTracks.end())
+            track->SetHomingMode();
+        else
+            for (const CinemaKey& key : keys->second)
+                track->AddKey(key);
         return track;
     }
 
@@ -195,6 +204,8 @@ public:
     uint8_t secondaryMode = 0;
     int weaponMode = 0;
     float groundHeight = -1.0e9f;
+    float farGroundHeight = -1.0e9f;   // the ground more than 20000 out on x or z
+    std::map<std::string, std::vector<CinemaKey>> keyedTracks;
     float wallX = 1.0e9f;
     Vec3 cameraUp{0.0f, 1.0f, 0.0f};
     Vec3 cameraView{0.0f, 0.0f, 1.0f};
@@ -487,6 +498,41 @@ TEST_F(Shots, AnOwnMissileHittingTheGroundReportsTargetZeroAndItemZero)
     EXPECT_EQ(shot.state, 7);
     EXPECT_EQ(shot.target, nullptr);
     (void)enemy;
+}
+
+// A keyed track's first step places the point on its first key, whose heading is a point
+// of the track (far ahead here). The missiles take it as a direction: their hit test looks
+// one step ahead, not out to that point, where the ground stands high.
+TEST_F(Shots, MissilesOnAKeyedTrackTakeTheFirstKeysHeadingAsAUnitDirection)
+{
+    CinemaKey key;
+    key.heading = Vec3(0.0f, 0.0f, 5000.0f);
+    key.up = Vec3(0.0f, 1.0f, 0.0f);
+    key.speed = 100.0f;
+    key.turnFactor = 1.0f;
+    CinemaKey next = key;
+    next.position = Vec3(0.0f, 0.0f, 300.0f);
+    next.heading = Vec3(0.0f, 0.0f, 5300.0f);
+    world_.keyedTracks["00000001"] = {key, next};
+    world_.groundHeight = -1000.0f;
+    world_.farGroundHeight = 1.0e6f;
+    AddCharacter(68, Vec3(0.0f, 0.0f, 4000.0f));
+    for (uint8_t flightType : {uint8_t(20), uint8_t(14)}) {
+        world_.items[509] = Weapon(509, 8, 5000, 100);
+        world_.items[509].flightType = flightType;
+        world_.items[509].cameraTrackNumber = 1;
+        const AttackRecord record = Record(kOwnIndex, 68, 509);
+        std::unique_ptr<CPathShotBase> shot;
+        if (flightType == 20)
+            shot.reset(new CPathShot(&craft_, &world_.items[509], record));
+        else
+            shot.reset(new CTrackingPathShot(&craft_, &world_.items[509], record));
+        ASSERT_TRUE(shot->alive) << int(flightType);
+        shot->Tick();
+        EXPECT_NEAR(Vec3Length(shot->direction), 1.0f, 1.0e-4f) << int(flightType);
+        EXPECT_EQ(shot->state, 0) << int(flightType) << ": no hit on the far ground";
+        EXPECT_TRUE(Sent(T_FC_BATTLE_ATTACK_FIND).empty()) << int(flightType);
+    }
 }
 
 TEST_F(Shots, AMonsterMissileOnTheOwnCraftIsReportedWhenItArrives)
