@@ -148,11 +148,6 @@ std::vector<uint8_t> Fields(const std::vector<std::string>& fields, uint16_t own
     return body;
 }
 
-int16_t Wire(double v)
-{
-    return int16_t(std::lround(v < -32768.0 ? -32768.0 : (v > 32767.0 ? 32767.0 : v)));
-}
-
 void SendDrop(CStandinSession& session, const ItemPlay& play, const ItemDrop& drop)
 {
     std::vector<uint8_t> body;
@@ -161,7 +156,7 @@ void SendDrop(CStandinSession& session, const ItemPlay& play, const ItemDrop& dr
     Append(&body, drop.owner);
     Append(&body, drop.count);
     for (int i = 0; i < 3; ++i)
-        Append(&body, Wire(play.origin[i] + drop.offset[i]));
+        Append(&body, Wire16(play.origin[i] + drop.offset[i]));
     Append(&body, uint8_t(0));   // a field item, not a drop object
     Append(&body, uint8_t(0));
     session.SendMessage(T_FC_ITEM_SHOW_ITEM, body.data(), int(body.size()));

@@ -1,5 +1,6 @@
 #include "tools/standin/StandinRowFile.h"
 
+#include <cmath>
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
@@ -40,6 +41,15 @@ bool ReadRowFile(const std::string& path, const RowReader& row, bool keepTrailin
         row(SplitRow(line, ',', keepTrailingEmpty), line);
     }
     return true;
+}
+
+int16_t Wire16(double value)
+{
+    if (!(value > -32768.0))
+        return -32768;
+    if (value > 32767.0)
+        return 32767;
+    return int16_t(std::lround(value));
 }
 
 double PlaySeconds(uint64_t startMs, uint64_t nowMs) { return double(nowMs - startMs) / 1000.0; }

@@ -27,6 +27,10 @@ std::string NamedRowFile(const char* variable);
 using RowReader = std::function<void(const std::vector<std::string>& fields, const std::string& line)>;
 bool ReadRowFile(const std::string& path, const RowReader& row, bool keepTrailingEmpty = false);
 
+// A world coordinate as the 16-bit value of the wire: rounded, and clamped to the range
+// instead of wrapping.
+int16_t Wire16(double value);
+
 // Seconds from a play's start to `nowMs`.
 double PlaySeconds(uint64_t startMs, uint64_t nowMs);
 

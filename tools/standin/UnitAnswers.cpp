@@ -161,27 +161,18 @@ const UnitRow* FindRow(const UnitPlay& play, uint16_t index)
     return nullptr;
 }
 
-int16_t Wire(double v)
-{
-    if (v > 32767.0)
-        return 32767;
-    if (v < -32768.0)
-        return -32768;
-    return int16_t(std::lround(v));
-}
-
 // Where a unit is `seconds` into the play: position and forward (x 1000).
 void Pose(const UnitPlay& play, const UnitRow& row, double seconds, int16_t (&position)[3], int16_t (&forward)[3])
 {
     const double a = 2.0 * kPi * seconds / row.period;
     const double centre[3] = {play.origin[0] + row.offset[0], play.origin[1] + row.offset[1],
                               play.origin[2] + row.offset[2]};
-    position[0] = Wire(centre[0] + row.radius * std::cos(a));
-    position[1] = Wire(centre[1]);
-    position[2] = Wire(centre[2] + row.radius * std::sin(a));
-    forward[0] = Wire(-std::sin(a) * 1000.0);
+    position[0] = Wire16(centre[0] + row.radius * std::cos(a));
+    position[1] = Wire16(centre[1]);
+    position[2] = Wire16(centre[2] + row.radius * std::sin(a));
+    forward[0] = Wire16(-std::sin(a) * 1000.0);
     forward[1] = 0;
-    forward[2] = Wire(std::cos(a) * 1000.0);
+    forward[2] = Wire16(std::cos(a) * 1000.0);
 }
 
 double Seconds(const UnitPlay& play, uint64_t nowMs)
