@@ -145,8 +145,10 @@ TEST(FieldItemsClient, DropsDummiesAndADroneShowAndGoAsTheServerSays)
     ItemsClient client;
     std::string why;
     // A fuel tank follows later, after a device reset, and is never handed over.
-    // Vega hovers to the right, facing away from the camera: at 12 s it drops three decoy
-    // dummies and a repair drone that circles it, and at 17 s the middle dummy explodes.
+    // Vega hovers to the right, facing away from the camera, and high enough that the held
+    // craft never stands in front of her (under load the follow camera lags lower behind
+    // it): at 12 s she drops three decoy dummies and a repair drone that circles her, and
+    // at 17 s the middle dummy explodes.
     ASSERT_TRUE(client.Start("field-items",
                              "drop,4,900001,7800100,24,5,0,0,25,100,4\n"
                              "drop,30,900002,7800110,22,1,0,30,25,110,99\n"
@@ -158,7 +160,7 @@ TEST(FieldItemsClient, DropsDummiesAndADroneShowAndGoAsTheServerSays)
                              "send,12.8,0x3120,own,u16:0,u32:811,u32:7000300\n"
                              "send,13,0x3122,u16:60,own,u32:901003,u32:7000250\n"
                              "send,19,0x311C,own,u8:14,u8:0,u32:901003\n",
-                             &why, "character,60,3101,Vega,2,1,0,7010020,7000010,0,0,45,25,130,0,100000,\n"))
+                             &why, "character,60,3101,Vega,2,1,0,7010020,7000010,0,0,45,70,130,0,100000,\n"))
         << why;
     ASSERT_TRUE(client.EnterAndHold(&why)) << why;
     ASSERT_TRUE(client.StepUntil([&] { return client.Pilot(60) != nullptr; }, 20000)) << client.Log();
