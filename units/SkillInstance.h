@@ -13,6 +13,10 @@
 struct ItemInfo;
 class CSkillManager;
 
+// The colours of the skills' system-message lines.
+constexpr uint32_t kSkillLineGrey = 0xC8C8C8;
+constexpr uint32_t kSkillLineGreen = 0xFF00;
+
 // The skill states.
 enum SkillState : int32_t {
     kSkillNew = 0,
@@ -131,11 +135,12 @@ public:
     CSkillManager* manager = nullptr;   // not owned
 
 private:
-    void TickKind2Prepare(float ms);
+    void TickPrepare(float ms, float seconds);
     void TickChargePrepare(float ms, float seconds);
     void RunStartActions();
     void RunEndActions();
     void SendRangeNotice();
-    void SetBodyConditionSkill(bool start);
-    char numberText[16] = {};
+    void StartAimingMode();
+    void EndAimingMode();
+    char nameText[48] = {};
 };
