@@ -2,7 +2,10 @@
 // activation and end actions of each base with the fields and bodies they touch, the
 // prepare, use and cancel requests byte for byte, and the two range-notice selectors.
 #include "SkillTestFixture.h"
+#include "gamedata/ItemInstance.h"
+#include "gamedata/ItemRecord.h"
 #include "net/MessageTypes.h"
+#include "units/PlayerWeapon.h"
 #include "world/BodyConditionEffectSet.h"
 
 #include <gtest/gtest.h>
@@ -411,4 +414,51 @@ TEST(SkillInstanceTest, ACancelOfAPrivateShopSkillClosesTheShopWindow)
     const auto cancels = f.Sent(T_FC_SKILL_CANCEL_SKILL);
     ASSERT_EQ(cancels.size(), 1u);
     EXPECT_EQ(BodyValue<uint32_t>(cancels[0].body, 16), 5u);
+}
+
+TEST(SkillInstanceTest, SkillsSwitchTheWornWeaponsModesAndTargets)
+{
+    SkillFixture f;
+    ItemRecord missileRecord = {};
+    missileRecord.kind = 9;
+    missileRecord.itemNumber = 7001;
+    CItemInstance missile(missileRecord);
+    CPlayerWeapon primary(&f.ship, nullptr, nullptr, 0.0f, 0);
+    CPlayerWeapon secondary(&f.ship, &missile, nullptr, 0.0f, 0);
+    ASSERT_EQ(secondary.mode, 101);
+    f.ship.primaryWeapon = &primary;
+    f.ship.secondaryWeapon = &secondary;
+
+    CSkillInstance* bombing = UseSkillToReady(f, SkillInfo(7800040, 2, 0, 0, 1000));
+    bombing->Activate();
+    EXPECT_EQ(secondary.mode, 102);
+    EXPECT_EQ(f.manager.modeSkill, bombing);
+    bombing->ChangeState(kSkillEnding);
+    EXPECT_EQ(secondary.mode, 101);
+    EXPECT_EQ(f.manager.modeSkill, nullptr);
+    f.Tick(0.02f, 2);
+    ASSERT_TRUE(f.manager.inUse.empty()) << "the ended skill has left";
+
+    f.ship.airborne = 0;
+    CSkillInstance* aiming = UseSkillToReady(f, SkillInfo(7820050, 2, 0, 0, 1000));
+    ASSERT_EQ(aiming->state, kSkillReady);
+    aiming->Activate();
+    EXPECT_EQ(primary.mode, 4);
+    EXPECT_EQ(secondary.mode, 104);
+    aiming->ChangeState(kSkillEnding);
+    EXPECT_EQ(primary.mode, 1);
+    EXPECT_EQ(secondary.mode, 101);
+
+    // The invisible skill empties both target lists.
+    f.ship.airborne = 1;
+    primary.targets = {1, 2};
+    secondary.targets = {3};
+    CSkillInstance* invisible = UseSkillToReady(f, SkillInfo(7803030, 2, 0, 0, 1000));
+    invisible->Activate();
+    EXPECT_TRUE(primary.targets.empty());
+    EXPECT_TRUE(secondary.targets.empty());
+    invisible->ChangeState(kSkillEnding);
+
+    f.ship.primaryWeapon = nullptr;
+    f.ship.secondaryWeapon = nullptr;
 }
