@@ -215,6 +215,10 @@ public:
     void RemoveOwnDesiredParameter(uint8_t code, float value) override;
     bool OwnHasSecondaryWeapon() const override;
 
+    // The own skill manager's cancellations (GameAppHandlerHostOwnSkills.cpp).
+    void CancelKind3Skills() override;
+    void CancelSkillByError(int32_t number) override;
+
 private:
     // A link's receive queue as the drain loops see it.
     class CSocketQueue : public IMessageQueue
