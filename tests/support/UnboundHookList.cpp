@@ -109,7 +109,6 @@ const ListedUnboundHook kLaterWork[] = {
     {"UnitWorld.IsCharacterAttackable", "weapons and skills: attacks on characters"},
     {"UnitWorld.FlashHitArrow", "HUD overlays: the hit-direction arrows"},
     {"AddDamage", "HUD overlays: the damage numbers"},
-    {"SetOwnDecoySkillsState", "weapons and skills: the own decoy skills"},
 
     // Paths and warps.
     {"ClearCraftEffects", "paths and warps: the object event's warp"},
