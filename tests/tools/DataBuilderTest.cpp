@@ -254,7 +254,17 @@ TEST_F(DataBuilderTest, SampleWritesTheEffectDefinitions)
         EXPECT_EQ(trail ? 3 : 1, words[2]) << name;
         EXPECT_EQ(trail ? 488u : 168u, entry->size) << name;
     }
-    EXPECT_EQ(22 + 7 + 13 + 41, archive.GetEntryCount());
+    // The sample pilot's tracer: its sprite and its trail.
+    for (int n = 0; n < 2; ++n) {
+        char name[16];
+        std::snprintf(name, sizeof name, "%08d", 6500450 + n);
+        CGameDataEntry* entry = archive.Find(name);
+        ASSERT_NE(nullptr, entry) << name;
+        int32_t words[3];
+        memcpy(words, entry->data, sizeof words);
+        EXPECT_EQ(n == 1 ? 3 : 1, words[2]) << name;
+    }
+    EXPECT_EQ(22 + 7 + 13 + 41 + 2, archive.GetEntryCount());
 
     // A colour pulse turns only when all four components are full or all four empty: every
     // definition that bounces (count not 0) changes all four at one rate, else it would stop
