@@ -7,12 +7,14 @@
 // - E with the missile weapon and the monster locked sends three projectiles of mode 101
 //   with their side offsets, and the missile the answer shows homes on the monster: the
 //   client's hit report follows;
-// - the second sample character's mine weapon sends one mine drop of three mines, and the
-//   mines the stand-in's answers make lie around the craft, their orange shown.
+// - the second sample character's mine weapon sends one mine drop of three mines at the
+//   locked monster, and the mines the stand-in's answers make lie around it, their orange
+//   shown.
 // Captures are saved as BMPs beside the test log.
 #include "tests/units/HeldUnitsClient.h"
 #include "tests/units/LoggedBodies.h"
 #include "tests/support/Xdotool.h"
+#include "tools/standin/StandinInventoryFile.h"
 
 #include "units/FieldDropObject.h"
 #include "units/PlayerWeapon.h"
@@ -24,6 +26,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -43,11 +47,12 @@ bool IsTracer(uint32_t c)
     return b > 200 && r > 110 && g + 60 < r;
 }
 
-// The armed mines' sprite (texture FFFF4000): a strong orange.
+// The armed mines' sprite (texture FFFF4000 added onto what lies behind): red full, blue
+// well below it, over the grass, the hills and the sky alike.
 bool IsMineOrange(uint32_t c)
 {
     const int r = int(c >> 16 & 0xFF), g = int(c >> 8 & 0xFF), b = int(c & 0xFF);
-    return r > 200 && g > 30 && g < 150 && b < 90;
+    return r > 230 && g > 30 && r - b > 60;
 }
 
 struct AttackSeen {
@@ -171,6 +176,30 @@ protected:
 };
 
 bool Press(const char* what) { return Xdotool(what); }
+
+// The first slot plays the second sample character's store list, keeping the first one's
+// radar (so its mines have a target to be laid at): the stand-in's inventory file in the
+// work folder, rewritten.
+bool PlaySecondCharactersList(const std::string& work)
+{
+    const std::string path = work + "/standin/inventory.tex";
+    std::ifstream in(path, std::ios::binary);
+    std::vector<char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    in.close();
+    if (bytes.empty() || bytes.size() % sizeof(StandinInventoryEntry) != 0)
+        return false;
+    constexpr uint64_t kFirstRadar = 1000000005;
+    for (size_t at = 0; at < bytes.size(); at += sizeof(StandinInventoryEntry)) {
+        StandinInventoryEntry e;
+        std::memcpy(&e, bytes.data() + at, sizeof e);
+        if (e.record.uniqueNumber != kFirstRadar)
+            e.characterNumber = e.characterNumber == 2002 ? 2001 : e.characterNumber == 2001 ? 2002 : e.characterNumber;
+        std::memcpy(bytes.data() + at, &e, sizeof e);
+    }
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out.write(bytes.data(), std::streamsize(bytes.size()));
+    return bool(out);
+}
 
 // The craft's fire gate and a weapon's gauges, for failure messages.
 std::string Gauges(CPlayerShip& ship, const CPlayerWeapon* w)
@@ -298,11 +327,9 @@ TEST(WeaponClient, TheSecondCharactersMinesFlyOutAndLieArmed)
     WeaponClient client;
     std::string why;
     ClientRunSetup setup;
-    setup.standin.environment = {{"YVEX_STANDIN_UNITS", client.WritePlayFile("mines-units.csv", "map,3001,1\n")}};
+    setup.standin.environment = {{"YVEX_STANDIN_UNITS", client.WritePlayFile("mines-units.csv", kUnits)}};
     setup.standin.prepare = [](const std::string& work, const std::string& folder, std::string* why) {
-        // The first slot plays the second sample character's store list.
-        const bool swapped = RenumberStandinStoreLists(
-            work, [](uint32_t c) { return c == 2002 ? 2001u : c == 2001 ? 2002u : c; });
+        const bool swapped = PlaySecondCharactersList(work);
         // Its craft in Composite Plating draws nothing, so the mines around it are seen.
         char name[32];
         std::snprintf(name, sizeof name, "\\Res-Obj\\%08u.obj", GetUnitModelNumber(0, 7010020, 0x0001, 0));
@@ -318,6 +345,10 @@ TEST(WeaponClient, TheSecondCharactersMinesFlyOutAndLieArmed)
     CPlayerShip& ship = *client.app.ship;
     ASSERT_TRUE(client.StepUntil([&] { return ship.secondaryWeapon != nullptr; }, 10000));
     ASSERT_TRUE(ship.secondaryWeapon->mines != nullptr);
+    // The locked monster at the centre: the mines are laid around it, in view.
+    ASSERT_TRUE(client.StepUntil([&] { return client.Monster() != nullptr; }, 20000)) << client.Log();
+    ASSERT_TRUE(client.CentreMonster(&why)) << why;
+    client.lockMonster = true;
     ASSERT_TRUE(client.MoveCursor(kWidth / 2, kHeight / 2));
     client.Steps(6);
 
@@ -329,6 +360,7 @@ TEST(WeaponClient, TheSecondCharactersMinesFlyOutAndLieArmed)
     ASSERT_EQ(drops.size(), 1u) << client.Log();
     ASSERT_EQ(drops[0].size(), 4u + 18u);
     EXPECT_EQ(drops[0][0], 3);
+    EXPECT_EQ(uint16_t(drops[0][2] | (drops[0][3] << 8)), 10001);
 
     // The answers make three own mines that the weapon keeps; they fly out and lie armed.
     ASSERT_TRUE(client.StepUntil([&] { return ship.secondaryWeapon->mines->Count() == 3; }, 20000)) << client.Log();
@@ -349,7 +381,7 @@ TEST(WeaponClient, TheSecondCharactersMinesFlyOutAndLieArmed)
                 orange += IsMineOrange(frame[size_t(py) * kWidth + px]) ? 1 : 0;
         shown += orange > 2 ? 1 : 0;
     }
-    EXPECT_GE(shown, 1);
+    EXPECT_GE(shown, 2);
 }
 
 } // namespace
