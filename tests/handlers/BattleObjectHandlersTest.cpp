@@ -2,6 +2,7 @@
 // items on the field (shown, hidden, picked up, refused) on the recording host.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -293,4 +294,30 @@ TEST(BattleSwitches, ANewGameStartsWithTheDecoyOffAndNothingApplied)
     host.log.clear();
     DispatchField(host, MakeMessage(0x3127, MsgFcBattleToggleDecoyOk{kOwn, 1, 0, 7000300}));
     EXPECT_EQ(Lines(host, "AddDesired").size(), 4u);
+}
+
+// T_FC_MOVE_WEAPON_VEL_OK: another unit keeps its weapon direction; the own craft's report
+// and a report with a non-number change nothing.
+TEST(BattleSwitches, WeaponVelocityOfOtherUnitsOnlyAndOnlyFinite)
+{
+    CFakeHandlerHost host;
+    Host(host);
+    auto send = [&](uint16_t index, float x, float y, float z) {
+        uint8_t body[16] = {};
+        std::memcpy(body, &index, 2);
+        const float v[3] = {x, y, z};
+        std::memcpy(body + 4, v, sizeof v);
+        DispatchField(host, MakeMessage(0x3B0E, body, sizeof body));
+    };
+    send(kOther, 0.5f, 0.0f, -0.5f);
+    send(kOwn, 1.0f, 0.0f, 0.0f);
+    send(kOther, std::nanf(""), 0.0f, 1.0f);
+    send(kOther, 0.0f, INFINITY, 1.0f);
+    const std::vector<std::string> lines = Lines(host, "WeaponVelocity");
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_EQ(lines[0], "WeaponVelocity 60 0.5 0 -0.5");
+    // A short body is not read.
+    uint8_t shortBody[10] = {};
+    DispatchField(host, MakeMessage(0x3B0E, shortBody, sizeof shortBody));
+    EXPECT_EQ(Lines(host, "WeaponVelocity").size(), 1u);
 }

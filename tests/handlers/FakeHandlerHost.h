@@ -3,6 +3,7 @@
 // as one line ("AddMessage 0xfff6 0 text"), messages sent on either link are kept whole,
 // and the state the handlers read is plain members the tests set.
 #include <cstdint>
+#include <cstdio>
 #include <deque>
 #include <map>
 #include <string>
@@ -273,6 +274,13 @@ public:
     void OwnPrimaryReloaded(const uint8_t*, int length) override { Log("PrimaryReloaded " + std::to_string(length)); }
     void OwnSecondaryReloaded(const uint8_t*, int length) override { Log("SecondaryReloaded " + std::to_string(length)); }
     void SetOwnDecoySkillsState(int state, int value) override;
+    void SetUnitWeaponVelocity(uint16_t index, const float (&v)[3]) override
+    {
+        char text[96];
+        std::snprintf(text, sizeof text, "WeaponVelocity %u %g %g %g", unsigned(index), double(v[0]), double(v[1]),
+                      double(v[2]));
+        Log(text);
+    }
 
     // Battle results: the scene's units by client index, and its shot objects (kind 5 and 6
     // missiles, 29 bullets, 8 mines) with what the answers set on them.
