@@ -168,7 +168,8 @@ TEST(StoreListWire, TheCharactersStoreListArrivesInTheItemStore)
         EXPECT_TRUE(Contains(host.calls, "SetColour 10 both"));
         EXPECT_TRUE(Contains(host.calls, "ApplyEngineItem 7020010 1"));
         EXPECT_TRUE(Contains(host.calls, "MountWeapon 0 7000010 4000"));
-        EXPECT_TRUE(Contains(host.calls, "MountWeapon 1 7000110 0"));
+        // The missile launcher overheats after 6 s of fire.
+        EXPECT_TRUE(Contains(host.calls, "MountWeapon 1 7000110 6000"));
         EXPECT_TRUE(Contains(host.calls, "CreateMountEffects 4 7550010"));
         // The gun's rare prefix (Keen: minimum damage +5 %) is in its effective record.
         const ItemInfo* gun = store.ItemAtPosition(2)->GetRealInfo();
