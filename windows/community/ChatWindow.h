@@ -29,6 +29,12 @@ public:
     // Leaves chat input mode (a click outside the input strip).
     void CancelInput() { inputActive = 0; }
 
+    // Sends what the player typed: Return while typing in the chat strip calls it with the
+    // typed line in the window's editor (channel prefixes, whispers and slash commands).
+    void SubmitInput();
+    // Ends the running voice chat by its group mode: formation, brigade or one-to-one.
+    void CloseGroupVoiceChat();
+
     // Puts a line on top of the shown lines.
     void AddShownLine(const std::string& text);
     // The shown lines' texts, newest first; valid until the lines change.
