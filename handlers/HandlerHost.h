@@ -15,6 +15,7 @@
 #include "handlers/VoiceServers.h"
 #include "world/UnboundHook.h"
 
+class CVoiceBridge;
 struct QueuedMessage;
 struct ItemInfo;
 
@@ -382,5 +383,7 @@ public:
     virtual void SetVoiceState(int state) { App().voiceState = state; }
     virtual void StartVoiceProgram() { ReportUnboundHook("StartVoiceProgram"); }
     virtual void SendVoiceCommand(int /*command*/, const void*, int) { ReportUnboundHook("SendVoiceCommand"); }
+    // The voice bridge that takes the IM server's voice messages; null: they are skipped.
+    virtual CVoiceBridge* VoiceBridge() { ReportUnboundHook("VoiceBridge"); return nullptr; }
     virtual void OnTutorialMonsterDead(uint16_t) { ReportUnboundHook("OnTutorialMonsterDead"); }
 };
