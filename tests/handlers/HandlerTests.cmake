@@ -14,7 +14,9 @@ yvex_test(handlers_portable_tests
     ${_handler_tests}/ErrorTablesTest.cpp
     ${_handler_tests}/BattleObjectHandlersTest.cpp
     ${_handler_tests}/BattleResultHandlersTest.cpp
-  DEPS yvex_handlers_portable
+    ${_handler_tests}/VoiceBridgeTest.cpp
+    ${_handler_tests}/VoiceHandlersTest.cpp
+  DEPS yvex_handlers_portable yvex_community_chat
 )
 
 # Under Wine against the native stand-in (its login module and scripts): the login bytes,
