@@ -138,3 +138,11 @@ endif()
 set_source_files_properties(
   ${YVEX_ROOT}/tests/handlers/HandlerFuzzSessions.cpp
   PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
+
+# libFuzzer over the voice-chat program's status reports: the decoder and the bridge.
+yvex_fuzz_target(handlers_voice_status_fuzzer
+  SOURCES
+    ${_handler_tests}/VoiceStatusFuzzInput.cpp
+    ${YVEX_ROOT}/handlers/VoiceStatus.cpp
+    ${YVEX_ROOT}/handlers/VoiceBridge.cpp
+)
