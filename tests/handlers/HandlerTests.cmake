@@ -99,6 +99,9 @@ yvex_fuzz_target(handlers_fuzz_streams NO_TEST
     ${YVEX_ROOT}/handlers/BattleResultHandlers.cpp
     ${YVEX_ROOT}/handlers/BattleObjectHandlers.cpp
     ${YVEX_ROOT}/handlers/FieldItemHandlers.cpp
+    ${YVEX_ROOT}/handlers/VoiceHandlers.cpp
+    ${YVEX_ROOT}/handlers/VoiceBridge.cpp
+    ${YVEX_ROOT}/handlers/VoiceStatus.cpp
     ${YVEX_ROOT}/gamedata/ItemKind.cpp
     ${YVEX_ROOT}/net/QueuedMessage.cpp
     ${YVEX_ROOT}/net/MessageLengthTable.cpp
