@@ -14,6 +14,7 @@ yvex_test(handlers_portable_tests
     ${_handler_tests}/ErrorTablesTest.cpp
     ${_handler_tests}/BattleObjectHandlersTest.cpp
     ${_handler_tests}/BattleResultHandlersTest.cpp
+    ${_handler_tests}/ChatHandlersTest.cpp
   DEPS yvex_handlers_portable
 )
 
@@ -97,6 +98,9 @@ yvex_fuzz_target(handlers_fuzz_streams NO_TEST
     ${YVEX_ROOT}/handlers/BattleResultHandlers.cpp
     ${YVEX_ROOT}/handlers/BattleObjectHandlers.cpp
     ${YVEX_ROOT}/handlers/FieldItemHandlers.cpp
+    ${YVEX_ROOT}/handlers/WhisperRing.cpp
+    ${YVEX_ROOT}/handlers/ChatHandlers.cpp
+    ${YVEX_ROOT}/handlers/ServerTextHandlers.cpp
     ${YVEX_ROOT}/gamedata/ItemKind.cpp
     ${YVEX_ROOT}/net/QueuedMessage.cpp
     ${YVEX_ROOT}/net/MessageLengthTable.cpp
