@@ -287,13 +287,14 @@ void CGameApp::BindInterfaceRoot()
             device->LightEnable(DWORD(index), enable != 0);
     };
     interfaceRoot->sendVoiceData = [this](uint32_t dataWord, const void* payload, size_t length) {
-        if (voiceChat.programWindow == nullptr || !IsWindow(voiceChat.programWindow))
+        const HWND program = reinterpret_cast<HWND>(voiceChat.programWindow);
+        if (program == nullptr || !IsWindow(program))
             return 0;
         COPYDATASTRUCT data{};
         data.dwData = dataWord;
         data.cbData = DWORD(length);
         data.lpData = const_cast<void*>(payload);
-        SendMessageA(voiceChat.programWindow, WM_COPYDATA, reinterpret_cast<WPARAM>(mainWindow),
+        SendMessageA(program, WM_COPYDATA, reinterpret_cast<WPARAM>(mainWindow),
                      reinterpret_cast<LPARAM>(&data));
         return 1;
     };
@@ -870,7 +871,7 @@ HRESULT CGameApp::DeleteDeviceObjects()
     {
         COPYDATASTRUCT data{};
         data.dwData = kVoiceChatDeviceGone;
-        SendMessageA(voiceChat.programWindow, WM_COPYDATA, reinterpret_cast<WPARAM>(mainWindow),
+        SendMessageA(program, WM_COPYDATA, reinterpret_cast<WPARAM>(mainWindow),
                      reinterpret_cast<LPARAM>(&data));
     }
 

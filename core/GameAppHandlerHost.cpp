@@ -456,7 +456,7 @@ void CGameAppHandlerHost::SetVoiceState(int state)
 // bounded in time.
 void CGameAppHandlerHost::SendVoiceCommand(int command, const void* data, int length)
 {
-    const HWND window = m_app.voiceChat.programWindow;
+    const HWND window = reinterpret_cast<HWND>(m_app.voiceChat.programWindow);
     if (window == nullptr || !IsWindow(window))
         return;
     COPYDATASTRUCT copy{};
