@@ -217,14 +217,14 @@ TEST_F(ChatSubmission, EndingVoiceChats)
     EXPECT_EQ(Sent(Submit("/endcall")), Lines{"I8102||/endcall"});
     context.race = 0;
     context.voiceState = 3;
-    EXPECT_EQ(Submit("/endcall").voice, ChatVoiceRequest::kEnd);
+    EXPECT_EQ(Submit("/endcall").voice, ChatVoiceRequest::kEndCall);
     EXPECT_EQ(Submit("/formcallend").voice, ChatVoiceRequest::kNone);
     context.formationVoice = 1;
-    EXPECT_EQ(Submit("/formcallend").voice, ChatVoiceRequest::kEnd);
+    EXPECT_EQ(Submit("/formcallend").voice, ChatVoiceRequest::kEndGroup);
     EXPECT_EQ(Submit("/endcall").voice, ChatVoiceRequest::kNone);
     context.formationVoice = 0;
     context.brigadeVoice = 1;
-    EXPECT_EQ(Submit("/brigcallend").voice, ChatVoiceRequest::kEnd);
+    EXPECT_EQ(Submit("/brigcallend").voice, ChatVoiceRequest::kEndGroup);
 }
 
 TEST_F(ChatSubmission, SummonsCarryTheOwnPlace)

@@ -13,6 +13,9 @@ void RegisterItemAnswers(CStandinHandlerRegistry& registry);
 void RegisterBattleAnswers(CStandinHandlerRegistry& registry);
 // Monsters on skill paths (wraps the unit play's position report: registered after it).
 void RegisterSkillPathScript(CStandinHandlerRegistry& registry);
+// Chat relays, whisper replies and the entry notice (wraps the IM login and the game
+// entry's list request: registered after the logins).
+void RegisterChatAnswers(CStandinHandlerRegistry& registry);
 
 namespace {
 
@@ -30,6 +33,8 @@ const RegisterFn kModules[] = {
     RegisterLoginHandlers,   // after the store lists: its game-start answer sends them too
     // Monsters on skill paths.
     RegisterSkillPathScript,
+    // Chat.
+    RegisterChatAnswers,
 };
 
 }  // namespace

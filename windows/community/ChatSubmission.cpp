@@ -367,7 +367,7 @@ CSubmission::Outcome CSubmission::FormationCall()
 CSubmission::Outcome CSubmission::FormationCallEnd()
 {
     if (m_context.voiceState != 0 && m_context.formationVoice == 1)
-        m_result.voice = ChatVoiceRequest::kEnd;
+        m_result.voice = ChatVoiceRequest::kEndGroup;
     return kDone;
 }
 
@@ -383,7 +383,7 @@ CSubmission::Outcome CSubmission::BrigadeCall()
 CSubmission::Outcome CSubmission::BrigadeCallEnd()
 {
     if (m_context.voiceState != 0 && m_context.brigadeVoice == 1)
-        m_result.voice = ChatVoiceRequest::kEnd;
+        m_result.voice = ChatVoiceRequest::kEndGroup;
     return kDone;
 }
 
@@ -391,7 +391,7 @@ CSubmission::Outcome CSubmission::EndCall()
 {
     if (m_context.voiceState == 0 || EitherVoiceFlag())
         return kFallThrough;
-    m_result.voice = ChatVoiceRequest::kEnd;
+    m_result.voice = ChatVoiceRequest::kEndCall;
     return kDone;
 }
 
@@ -520,6 +520,8 @@ CSubmission::Outcome CSubmission::NoticeBoard()
     return kFallThrough;
 }
 }  // namespace
+
+ChatSubmitHost g_chatSubmitHost;
 
 char ChatCommandClass(uint16_t race)
 {

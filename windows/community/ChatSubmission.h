@@ -5,11 +5,13 @@
 // and the state it reads to what goes out, the lines printed, the prefix kept for the next
 // line and the ring of whisper partners; the chat window applies the result. Portable: no
 // Windows header.
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <vector>
 
 #include "handlers/WhisperRing.h"
+#include "world/Hook.h"
 
 // Another character in the scene, as the commands that name one find it.
 struct ChatSceneCharacter
@@ -68,7 +70,8 @@ enum class ChatVoiceRequest
     kCall,              // a one-to-one call to `voicePartner`
     kFormationCall,     // box 51 asked, `groupSetting` the group size setting
     kBrigadeCall,       // box 54 asked
-    kEnd,               // the running voice chat ends by its group mode
+    kEndGroup,          // the running formation or brigade voice chat ends
+    kEndCall,           // the running one-to-one call ends
 };
 
 struct ChatSubmitResult
@@ -102,3 +105,29 @@ ChatSubmitResult SubmitChatLine(const char* line, ChatSubmitContext& context);
 char ChatCommandClass(uint16_t race);
 // Whether the class's list lets the command word through (ignoring case).
 bool ChatCommandAllowed(char commandClass, const std::string& word);
+
+// What applying a submission reaches outside the chat window: the sockets, the chat sink and
+// the windows of other components. The application binds it; the chat window's SubmitInput
+// uses it.
+struct ChatSubmitHost
+{
+    // The state the submission reads (all but the chat window's own switches).
+    CHook<void(ChatSubmitContext* context)> fillContext{"ChatSubmit.fillContext"};
+    // A chat line through the IM socket (whisper addressee or empty).
+    CHook<void(uint16_t type, const char* addressee, const char* text)> sendChat{"ChatSubmit.sendChat"};
+    CHook<int(uint16_t type, const void* body, size_t length)> sendField{"ChatSubmit.sendField"};
+    CHook<int(uint16_t type, const void* body, size_t length)> sendIm{"ChatSubmit.sendIm"};
+    CHook<void(const char* text, uint32_t colour, int lineKind)> print{"ChatSubmit.print"};
+    // A question box with a time-out in seconds.
+    CHook<void(int kind, const char* text, int timeoutSeconds)> openBox{"ChatSubmit.openBox"};
+    // The message-box manager's close-window mode.
+    CHook<void(int mode)> setBoxCloseWindowMode{"ChatSubmit.setBoxCloseWindowMode"};
+    // The position report waits at least 20 seconds after a duel request.
+    CHook<void()> raiseMoveCountdown{"ChatSubmit.raiseMoveCountdown"};
+    CHook<void(const char* map)> requestPartyWarp{"ChatSubmit.requestPartyWarp"};
+    CHook<void()> hideFormationWindow{"ChatSubmit.hideFormationWindow"};
+    CHook<void()> listSignBoard{"ChatSubmit.listSignBoard"};
+    CHook<void(const char* name)> showCharacter{"ChatSubmit.showCharacter"};
+};
+
+extern ChatSubmitHost g_chatSubmitHost;
