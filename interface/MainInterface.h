@@ -305,6 +305,9 @@ public:
     int mouseOverWindow = 0;    // the mouse is over one of the windows this frame
     int restored = 0;
 
+    // The chat window's hooks that this interface and the root answer.
+    void BindChatWindow();
+
 private:
     // The window of a panel side's type (null for none); the trade type also has the
     // inventory below it.
