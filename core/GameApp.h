@@ -27,6 +27,8 @@ class CCriticalSectionInfoLock;
 class CEffectManager;
 class CFieldWinSocket;
 class CGameAppHandlerHost;
+class CGameAppVoiceTransport;
+class CVoiceBridge;
 class CGameAppOwnCraftHost;
 class CGameCamera;
 class CIMWinSocket;
@@ -602,6 +604,24 @@ public:
     CRITICAL_SECTION lock;
 
     VoiceChatState voiceChat;
+    // ---- Voice chat (GameAppVoice.cpp) ----
+    // The bridge over this application, made at first use (it also sets g_pVoiceBridge).
+    CVoiceBridge& VoiceBridge();
+    void DeleteVoiceBridge();
+    CVoiceBridge* voiceBridge = nullptr;
+    CGameAppVoiceTransport* voiceTransport = nullptr;
+    // The voice-chat program this client started (its statuses are accepted only from it).
+    HANDLE voiceProcess = nullptr;
+    DWORD voiceProcessId = 0;
+    void ReleaseVoiceProcess();
+    // One command to the program, bounded in time; 1 when delivered.
+    int SendVoiceCommand(uint32_t dataWord, const void* data, size_t size);
+    void StartVoiceProgram();
+    void ShutDownVoiceProgram();
+    // WM_COPYDATA to the main window: a status of the program.
+    LRESULT OnVoiceChatStatus(HWND sender, const COPYDATASTRUCT* copy);
+    // The talk key of a group call (key-down and key-up in the field).
+    void OnTalkKey(UINT message, LPARAM lParam);
 
     CEffectManager* effects = nullptr;  // InitDeviceObjects .. DeleteDeviceObjects
     CNodeBase* effectRoot = nullptr;    // its children are the live effects

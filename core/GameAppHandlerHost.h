@@ -105,6 +105,8 @@ public:
     void SetupLights() override;
     void RequestBuildingList(uint16_t map, uint16_t channel) override;
     void SendVoiceCommand(int command, const void* data, int length) override;
+    void StartVoiceProgram() override;
+    CVoiceBridge* VoiceBridge() override;
 
     // Death and damage, the lock-on and the craft's part of the game entry
     // (GameAppOwnCraftDamage.cpp).

@@ -16,6 +16,7 @@
 #include "handlers/WhisperRing.h"
 #include "world/UnboundHook.h"
 
+class CVoiceBridge;
 struct QueuedMessage;
 struct ItemInfo;
 
@@ -383,6 +384,8 @@ public:
     virtual void SetVoiceState(int state) { App().voiceState = state; }
     virtual void StartVoiceProgram() { ReportUnboundHook("StartVoiceProgram"); }
     virtual void SendVoiceCommand(int /*command*/, const void*, int) { ReportUnboundHook("SendVoiceCommand"); }
+    // The voice bridge that takes the IM server's voice messages; null: they are skipped.
+    virtual CVoiceBridge* VoiceBridge() { ReportUnboundHook("VoiceBridge"); return nullptr; }
     virtual void OnTutorialMonsterDead(uint16_t) { ReportUnboundHook("OnTutorialMonsterDead"); }
 
     // ---- Chat lines and server texts ----

@@ -1105,46 +1105,6 @@ void OnTradeTransItemOk(IHandlerHost&, const uint8_t* body, int length)
     DecodeCounted<MsgFcTradeTransItemOk, MsgFcTradeTransItemOkRecord>(body, length);   // 0x450B
 }
 
-void OnVoiceCallConnected(IHandlerHost&, const uint8_t* body, int length)
-{
-    Decode<MsgIcD011>(body, length);   // 0xD011
-}
-
-void OnVoiceCallEnded(IHandlerHost&, const uint8_t* body, int length)
-{
-    Decode<MsgIcD012>(body, length);   // 0xD012
-}
-
-void OnVoiceCallIncoming(IHandlerHost&, const uint8_t* body, int length)
-{
-    Decode<MsgIcD010>(body, length);   // 0xD010
-}
-
-void OnVoiceCallRequestOk(IHandlerHost&, const uint8_t* body, int length)
-{
-    Decode<MsgIcD001>(body, length);   // 0xD001
-}
-
-void OnVoiceError(IHandlerHost&, const uint8_t* body, int length)
-{
-    Decode<MsgIcD0FF>(body, length);   // 0xD0FF
-}
-
-void OnVoiceGroupCallClosed(IHandlerHost&, const uint8_t* body, int length)
-{
-    Decode<MsgIcD085>(body, length);   // 0xD085
-}
-
-void OnVoiceGroupCallInvite(IHandlerHost&, const uint8_t* body, int length)
-{
-    Decode<MsgIcD084>(body, length);   // 0xD084
-}
-
-void OnVoiceGroupCallStart(IHandlerHost&, const uint8_t* body, int length)
-{
-    Decode<MsgIcD081>(body, length);   // 0xD081
-}
-
 void OnWarBossMonsterSummonData(IHandlerHost&, const uint8_t* body, int length)
 {
     Decode<MsgFcWarBossMonsterSummonData>(body, length);   // 0x4A10

@@ -150,9 +150,8 @@ const ListedUnboundHook kLaterWork[] = {
     {"StatusBar.premiumHappyHour", "tutorial and the last handlers: the happy hour's icon"},
     {"StatusBar.influenceBonus", "tutorial and the last handlers: the influence buff's bonus icon"},
 
-    // Voice.
-    {"StartVoiceProgram", "voice: the voice-chat program's start"},
-    {"FormationHost.CloseFormationVoiceChat", "voice: the formation's voice chat"},
+    // Community: the brigade page keeps the own rank and the brigade call's voice flag.
+    {"VoiceHost.BrigadeRank", "community: the brigade page's rank and brigade voice flag"},
 };
 
 }  // namespace
