@@ -48,10 +48,12 @@ QueuedMessage* CGameAppHandlerHost::CSocketQueue::Pop()
 CGameAppHandlerHost::CGameAppHandlerHost(CGameApp& app) : m_app(app), m_units(app)
 {
     CUnitObject::world = &m_units;
+    BindChatSubmission();
 }
 
 CGameAppHandlerHost::~CGameAppHandlerHost()
 {
+    UnbindChatSubmission();
     if (CUnitObject::world == &m_units)
         CUnitObject::world = nullptr;
 }

@@ -217,6 +217,18 @@ public:
     void RemoveOwnDesiredParameter(uint8_t code, float value) override;
     bool OwnHasSecondaryWeapon() const override;
 
+    // Chat lines, server texts, the whisper ring and the battle countdowns
+    // (GameAppHandlerHostChat.cpp), and the chat submission's host.
+    int FilterChatText(char* text, int* matches, int* maskedBytes) override;
+    void AddWhisperLine(const char* text, uint32_t colour, int lineKind, const char* addressee,
+                        const char* sender) override;
+    WhisperRing OwnWhisperRing() override;
+    void ShowRegionChatLine(int count, const char* text, const char* speaker) override;
+    void SetAdminInfoText(const char* text) override;
+    void AddBattleCountdown(int kind, float seconds, int colour) override;
+    void BindChatSubmission();
+    void UnbindChatSubmission();
+
 private:
     // A link's receive queue as the drain loops see it.
     class CSocketQueue : public IMessageQueue

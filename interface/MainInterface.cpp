@@ -174,6 +174,7 @@ int32_t CMainInterface::InitDeviceObjects()
     MakeChild(newMissionNotice, this, a);
     MakeChild(timedItemBar, this, a);
     MakeChild(battleCountdown, this, nullptr, false);
+    BindBattleCountdown();
     MakeChild(damageNumbers, this, a);
     MakeChild(musicPlayer, this, a);
     if (g_pGameOptions != nullptr)
@@ -200,6 +201,27 @@ int32_t CMainInterface::InitDeviceObjects()
     gaugeRightX = float(ScreenWidth() - 101);
     PublishToRoot();
     return 0;
+}
+
+// The countdowns run on the frame time, send their done messages through the root's
+// links and print into the chat.
+void CMainInterface::BindBattleCountdown()
+{
+    battleCountdown->frameSeconds = [this] { return ElapsedSeconds(); };
+    battleCountdown->sendField = [](uint16_t type, const void* body, size_t length) {
+        return g_pInterfaceRoot != nullptr && g_pInterfaceRoot->writeFieldMessage
+                   ? g_pInterfaceRoot->writeFieldMessage(type, body, length)
+                   : 0;
+    };
+    battleCountdown->sendIm = [](uint16_t type, const void* body, size_t length) {
+        return g_pInterfaceRoot != nullptr && g_pInterfaceRoot->writeImMessage
+                   ? g_pInterfaceRoot->writeImMessage(type, body, length)
+                   : 0;
+    };
+    battleCountdown->print = [](const char* text, uint32_t colour, int lineKind) {
+        if (g_pInterfaceRoot != nullptr && g_pInterfaceRoot->printLine)
+            g_pInterfaceRoot->printLine(text, colour, lineKind);
+    };
 }
 
 int& CMainInterface::LeftFrameShown()

@@ -146,6 +146,7 @@ public:
     // The application's state as the interface sees it (from the root and its hooks).
     int GameState() const;
     float ElapsedSeconds() const;
+    void BindBattleCountdown();
     int ScreenWidth() const;
     int ScreenHeight() const;
     bool WindowInputSuspended() const;

@@ -16,6 +16,7 @@ yvex_test(handlers_portable_tests
     ${_handler_tests}/BattleResultHandlersTest.cpp
     ${_handler_tests}/VoiceBridgeTest.cpp
     ${_handler_tests}/VoiceHandlersTest.cpp
+    ${_handler_tests}/ChatHandlersTest.cpp
   DEPS yvex_handlers_portable yvex_community_chat
 )
 
@@ -102,6 +103,9 @@ yvex_fuzz_target(handlers_fuzz_streams NO_TEST
     ${YVEX_ROOT}/handlers/VoiceHandlers.cpp
     ${YVEX_ROOT}/handlers/VoiceBridge.cpp
     ${YVEX_ROOT}/handlers/VoiceStatus.cpp
+    ${YVEX_ROOT}/handlers/WhisperRing.cpp
+    ${YVEX_ROOT}/handlers/ChatHandlers.cpp
+    ${YVEX_ROOT}/handlers/ServerTextHandlers.cpp
     ${YVEX_ROOT}/gamedata/ItemKind.cpp
     ${YVEX_ROOT}/net/QueuedMessage.cpp
     ${YVEX_ROOT}/net/MessageLengthTable.cpp

@@ -60,6 +60,13 @@ const ListedUnboundHook kLaterWork[] = {
     {"FormationHost.TickFormationWindow", "community: the formation window"},
     {"MessageBoxes.formationWindowShown", "community: the formation window"},
     {"UnitWorld.IsBrigadeWarOpponent", "community: the brigade war"},
+    {"IsRejectedName", "community: the reject list"},
+    {"RenameBrigadeMembers", "community: the brigade page's member list"},
+    {"ChatSubmit.hideFormationWindow", "community: the formation window"},
+    {"SetOwnComment", "community: the own comment the chat window keeps"},
+    {"SetUnitComment", "units: the other characters' comments"},
+    {"ChatSubmit.listSignBoard", "missions and city facilities: the sign board's strings"},
+    {"ChatSubmit.showCharacter", "item windows: the user information window"},
 
     // Missions.
     {"MissionOfferForMap", "missions: the mission window's offer"},
@@ -79,7 +86,6 @@ const ListedUnboundHook kLaterWork[] = {
     {"UnitWorld.OwnEnemyFlags", "missions and city facilities: the brigade war's enemy flags"},
 
     // HUD overlays.
-    {"AddBattleCountdown", "HUD overlays: the battle countdown"},
     {"ResetSignBoard", "HUD overlays: the sign board"},
     {"StatusIconSet", "HUD overlays: the unit status icons"},
     {"StatusIconClear", "HUD overlays: the unit status icons"},

@@ -15,6 +15,9 @@ void RegisterBattleAnswers(CStandinHandlerRegistry& registry);
 void RegisterSkillPathScript(CStandinHandlerRegistry& registry);
 // The voice-call signalling relay.
 void RegisterVoiceAnswers(CStandinHandlerRegistry& registry);
+// Chat relays, whisper replies and the entry notice (wraps the IM login and the game
+// entry's list request: registered after the logins).
+void RegisterChatAnswers(CStandinHandlerRegistry& registry);
 
 namespace {
 
@@ -34,6 +37,8 @@ const RegisterFn kModules[] = {
     RegisterSkillPathScript,
     // Voice-call signalling.
     RegisterVoiceAnswers,
+    // Chat.
+    RegisterChatAnswers,
 };
 
 }  // namespace
