@@ -140,3 +140,12 @@ endif()
 set_source_files_properties(
   ${YVEX_ROOT}/tests/handlers/HandlerFuzzSessions.cpp
   PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
+
+# Benchmark: 100,000 chat messages through the handlers and the chat window's filing
+# against the banned-word filter alone.
+yvex_benchmark(handlers_chat_bench
+  SOURCES
+    ${_handler_tests}/ChatMessageBench.cpp
+    ${_handler_tests}/ReplayHost.cpp
+  DEPS yvex_handlers_portable yvex_community_chat yvex_core_rules yvex_standin_core
+)
