@@ -442,6 +442,7 @@ void CGameApp::BindInterfaceRoot()
     BindCharacterCreate();
     BindInterfaceHooks();
     BindStatusBarAccount();
+    BindChatWindow();
 }
 
 // The creation window sends its request on the field socket, waits with the wait mark,

@@ -46,12 +46,12 @@ const ListedUnboundHook kLaterWork[] = {
     {"InterfaceRoot.bazaar.shopKindOf", "item windows: the private shops"},
     {"InterfaceRoot.bazaar.markShopSkillStopping", "item windows: the private shops"},
 
-    // Chat.
-    {"OwnCraftHost.ChatMode", "chat: the chat window's input mode"},
-    {"OwnCraftHost.ClearChatMode", "chat: the chat window's input mode"},
-    {"InterfaceRoot.setChatMode", "chat: the chat window's input mode"},
-    {"InterfaceRoot.windows.renderChatSideButtons", "chat: the chat window's side buttons"},
-    {"InterfaceRoot.windows.renderWhisperWindows", "chat: the whisper windows"},
+    // Chat: what the chat and whisper windows ask of other windows.
+    {"ChatWindow.isRejected", "community: the reject page's names"},
+    {"ChatWindow.takeOpenWhisperFlag", "community: the friend page's open-whisper flag"},
+    {"ChatWindow.setCursor", "HUD overlays: the cursor kinds 6 to 10"},
+    {"ChatWindow.tradePartnerSet", "item windows: the trade window's partner"},
+    {"ChatWindow.openFacility", "item windows: the city frame's building 9999"},
 
     // Community: formations, brigades.
     {"ShowFormationPage", "community: the formation page"},

@@ -8,7 +8,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
-#include <strings.h>
+#include <cctype>
 
 CChatWindow* g_pChatWindow = nullptr;
 
@@ -32,6 +32,20 @@ constexpr uint32_t kInfluenceColour = 0xFFFF00;
 bool IsKeptPrefix(char c)
 {
     return c == '~' || c == '@' || c == '#' || c == '!' || c == '$' || c == '&';
+}
+
+// Character names compared over their 20 bytes, ignoring the case of ASCII letters.
+bool SameName(const char* a, const char* b)
+{
+    for (int i = 0; i < 20; ++i) {
+        const int ca = std::tolower(static_cast<unsigned char>(a[i]));
+        const int cb = std::tolower(static_cast<unsigned char>(b[i]));
+        if (ca != cb)
+            return false;
+        if (ca == 0)
+            return true;
+    }
+    return true;
 }
 
 void CopyCut(char* to, size_t size, const char* text, size_t limit)
@@ -245,7 +259,7 @@ void CChatWindow::RouteWhisper(const char* text, uint32_t colour, const char* ad
     std::memcpy(from, sender, strnlen(sender, sizeof from));
     auto findPartner = [this](const char* name) -> CWhisperWindow* {
         for (auto& window : whisperWindows)
-            if (strncasecmp(window->partnerName, name, 20) == 0)
+            if (SameName(window->partnerName, name))
                 return window.get();
         return nullptr;
     };
@@ -330,7 +344,7 @@ void CChatWindow::Tick()
 
 void CChatWindow::Render()
 {
-    const int W = ScreenWidth(), H = ScreenHeight();
+    const int H = ScreenHeight();
     const int state = GetState();
     // 1. Placement.
     int top;
@@ -379,12 +393,10 @@ void CChatWindow::Render()
         DrawNotices(framed ? top : base, base);
         DrawLines(top);
     }
-    // 8, 9. Shortcut and candidates.
+    // 8. The shortcut. The application draws the candidate list of this strip (owner 0)
+    // itself, after the interface.
     DrawShortcut();
     canvas->EndBatch();
-    if (host.imeOwner && host.imeOwner() == 0 && inputActive && host.drawImeCandidates)
-        host.drawImeCandidates(3, H - 35);
-    (void)W;
 }
 
 void CChatWindow::DrawNotices(int top, int base)

@@ -64,8 +64,8 @@ public:
     // Lines of other kinds carry no sender; a whisper without one reaches no whisper window.
     void AddLine(int kind, const char* text, uint32_t colour, const char* whisperPartner, int whisperData)
     {
-        (void)whisperData;
         AddLine(kind, text, colour, whisperPartner, static_cast<const char*>(nullptr));
+        lines.back().whisperData = whisperData;
     }
     // A whisper line into the window of its partner (made when the partner is new).
     void RouteWhisper(const char* text, uint32_t colour, const char* addressee, const char* sender);
