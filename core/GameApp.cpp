@@ -189,6 +189,10 @@ CGameApp::CGameApp()
     fatalPending = FALSE;
     fatalText[0] = '\0';
 
+    // The voice bridge exists from the start: the chat commands answer "not in a proper
+    // state" before the voice-chat program has reported.
+    VoiceBridge();
+
     BindUiContext();
 }
 

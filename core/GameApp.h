@@ -611,7 +611,7 @@ public:
 
     VoiceChatState voiceChat;
     // ---- Voice chat (GameAppVoice.cpp) ----
-    // The bridge over this application, made at first use (it also sets g_pVoiceBridge).
+    // The bridge over this application, made with it (it also sets g_pVoiceBridge).
     CVoiceBridge& VoiceBridge();
     void DeleteVoiceBridge();
     CVoiceBridge* voiceBridge = nullptr;

@@ -23,17 +23,13 @@ namespace
 // hang the client.
 constexpr UINT kVoiceCommandTimeoutMs = 2000;
 
-// The program, in the client's own folder.
+// The program in the client's folder (the one whose Res-* resources it reads), as an
+// absolute path: nothing is searched for along the system's paths.
 std::wstring VoiceProgramPath()
 {
-    wchar_t module[MAX_PATH];
-    const DWORD length = GetModuleFileNameW(nullptr, module, MAX_PATH);
-    if (length == 0 || length >= MAX_PATH)
-        return std::wstring();
-    std::wstring path(module, length);
-    const size_t slash = path.find_last_of(L"\\/");
-    path.resize(slash == std::wstring::npos ? 0 : slash + 1);
-    return path + L"Res-VoIP\\QvnVoIP.exe";
+    wchar_t path[MAX_PATH];
+    const DWORD length = GetFullPathNameW(L"Res-VoIP\\QvnVoIP.exe", MAX_PATH, path, nullptr);
+    return length == 0 || length >= MAX_PATH ? std::wstring() : std::wstring(path, length);
 }
 }  // namespace
 

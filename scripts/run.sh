@@ -29,6 +29,9 @@ mkdir -p "$run"
 cp "$root/data/keys.ini" "$run/keys.ini"
 builder="$root/build/native/tools/databuilder/yvex-databuilder"
 "$builder" sample "$run"
+# The voice-chat program that game entry starts: the project's stand-in.
+mkdir -p "$run/Res-VoIP"
+cp "$root/build/windows/tools/voicestandin/yvex-voicestandin.exe" "$run/Res-VoIP/QvnVoIP.exe"
 
 standin_pid=""
 stop_standin() {

@@ -14,8 +14,10 @@ yvex_test(handlers_portable_tests
     ${_handler_tests}/ErrorTablesTest.cpp
     ${_handler_tests}/BattleObjectHandlersTest.cpp
     ${_handler_tests}/BattleResultHandlersTest.cpp
+    ${_handler_tests}/VoiceBridgeTest.cpp
+    ${_handler_tests}/VoiceHandlersTest.cpp
     ${_handler_tests}/ChatHandlersTest.cpp
-  DEPS yvex_handlers_portable
+  DEPS yvex_handlers_portable yvex_community_chat
 )
 
 # Under Wine against the native stand-in (its login module and scripts): the login bytes,
@@ -98,6 +100,9 @@ yvex_fuzz_target(handlers_fuzz_streams NO_TEST
     ${YVEX_ROOT}/handlers/BattleResultHandlers.cpp
     ${YVEX_ROOT}/handlers/BattleObjectHandlers.cpp
     ${YVEX_ROOT}/handlers/FieldItemHandlers.cpp
+    ${YVEX_ROOT}/handlers/VoiceHandlers.cpp
+    ${YVEX_ROOT}/handlers/VoiceBridge.cpp
+    ${YVEX_ROOT}/handlers/VoiceStatus.cpp
     ${YVEX_ROOT}/handlers/WhisperRing.cpp
     ${YVEX_ROOT}/handlers/ChatHandlers.cpp
     ${YVEX_ROOT}/handlers/ServerTextHandlers.cpp
@@ -140,6 +145,14 @@ endif()
 set_source_files_properties(
   ${YVEX_ROOT}/tests/handlers/HandlerFuzzSessions.cpp
   PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
+
+# libFuzzer over the voice-chat program's status reports: the decoder and the bridge.
+yvex_fuzz_target(handlers_voice_status_fuzzer
+  SOURCES
+    ${_handler_tests}/VoiceStatusFuzzInput.cpp
+    ${YVEX_ROOT}/handlers/VoiceStatus.cpp
+    ${YVEX_ROOT}/handlers/VoiceBridge.cpp
+)
 
 # Benchmark: 100,000 chat messages through the handlers and the chat window's filing
 # against the banned-word filter alone.

@@ -394,6 +394,14 @@ TEST(MessageBoxAnswer, ReturnToCityAndVoice)
     EXPECT_EQ(plan.messages[0].type, 0x2A2);
     EXPECT_EQ(plan.messages[0].body,
               Cat({Le(77, 4), Text("Pilot", 20), Le(0x0A0B0C0D0E0F1011ull, 8)}));
+    // The brigade join: own character number, name, brigade number (28 bytes).
+    AnswerFacts brigadeJoin = Facts(55, 0);
+    brigadeJoin.brigadeNumber = 0x0D0C0B0A;
+    plan = BuildBoxAnswer(brigadeJoin);
+    ASSERT_EQ(plan.messages.size(), 1u);
+    EXPECT_EQ(plan.messages[0].type, 0x2A3);
+    EXPECT_EQ(plan.messages[0].body, Cat({Le(77, 4), Text("Pilot", 20), Le(0x0D0C0B0A, 4)}));
+    EXPECT_EQ(plan.messages[0].body.size(), 28u);
     join.voiceCallRunning = 1;
     plan = BuildBoxAnswer(join);
     EXPECT_EQ(plan.lines.at(0).colour, 0x0000FFu);

@@ -13,6 +13,8 @@ void RegisterItemAnswers(CStandinHandlerRegistry& registry);
 void RegisterBattleAnswers(CStandinHandlerRegistry& registry);
 // Monsters on skill paths (wraps the unit play's position report: registered after it).
 void RegisterSkillPathScript(CStandinHandlerRegistry& registry);
+// The voice-call signalling relay.
+void RegisterVoiceAnswers(CStandinHandlerRegistry& registry);
 // Chat relays, whisper replies and the entry notice (wraps the IM login and the game
 // entry's list request: registered after the logins).
 void RegisterChatAnswers(CStandinHandlerRegistry& registry);
@@ -33,6 +35,8 @@ const RegisterFn kModules[] = {
     RegisterLoginHandlers,   // after the store lists: its game-start answer sends them too
     // Monsters on skill paths.
     RegisterSkillPathScript,
+    // Voice-call signalling.
+    RegisterVoiceAnswers,
     // Chat.
     RegisterChatAnswers,
 };
