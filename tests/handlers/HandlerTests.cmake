@@ -165,3 +165,12 @@ yvex_client_test(handlers_voice_client_tests
 if(TARGET handlers_voice_client_tests)
   add_dependencies(handlers_voice_client_tests yvex-voicestandin)
 endif()
+
+# Benchmark: 100,000 chat messages through the handlers and the chat window's filing
+# against the banned-word filter alone.
+yvex_benchmark(handlers_chat_bench
+  SOURCES
+    ${_handler_tests}/ChatMessageBench.cpp
+    ${_handler_tests}/ReplayHost.cpp
+  DEPS yvex_handlers_portable yvex_community_chat yvex_core_rules yvex_standin_core
+)

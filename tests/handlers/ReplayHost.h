@@ -137,6 +137,24 @@ public:
     // The voice messages reach a real bridge whose transport counts like the host.
     CVoiceBridge* VoiceBridge() override { return &voiceBridge_; }
 
+    // ---- Chat: the own whisper ring, one rejected name and a filter the caller may set ----
+    char whisperNames[WhisperRing::kSlots][WhisperRing::kNameSize] = {};
+    int32_t whisperCurrent = WhisperRing::kNone;
+    int32_t whisperWrite = 0;
+    std::string rejectedName = "Orin";
+    // The banned-word filter over a text in place (null: texts stay as they are).
+    int (*filter)(char* text, int* matches, int* maskedBytes) = nullptr;
+    int FilterChatText(char* text, int* matches, int* maskedBytes) override;
+    void AddWhisperLine(const char* text, uint32_t colour, int lineKind, const char* addressee,
+                        const char* sender) override;
+    bool IsRejectedName(const char* name) const override;
+    WhisperRing OwnWhisperRing() override;
+    void ShowRegionChatLine(int count, const char* text, const char* speaker) override;
+    void SetAdminInfoText(const char* text) override { CheckText(text); }
+    void SetOwnComment(const char* text) override { CheckText(text); }
+    void SetUnitComment(uint16_t, const char* text) override { CheckText(text); }
+    int RenameBrigadeMembers(const char* oldName, const char* newName) override;
+
 private:
     void CheckText(const char* text);
 
