@@ -66,6 +66,18 @@ std::vector<std::string> LinesWith(const std::string& log, const std::string& ne
     return found;
 }
 
+// The stand-in's log lines of a message of `type` the client sent.
+std::vector<std::string> Received(const std::string& log, uint16_t type)
+{
+    char needle[16];
+    std::snprintf(needle, sizeof needle, "(0x%04X)", type);
+    std::vector<std::string> found;
+    for (const std::string& line : LinesWith(log, needle))
+        if (line.find(" <- ") != std::string::npos)
+            found.push_back(line);
+    return found;
+}
+
 class VoiceClient : public ClientTestHarness {
 public:
     VoiceClient() : ClientTestHarness("voice") {}
@@ -171,7 +183,7 @@ TEST(VoiceClient, WithoutTheProgramACallIsRefused)
     EXPECT_EQ(line->colour, 0x0000FFu);
     EXPECT_EQ(line->kind, 6);
     client.StepFor(1000);
-    EXPECT_TRUE(LinesWith(client.Log(), "(0xD000)").empty()) << client.Log();
+    EXPECT_TRUE(Received(client.Log(), 0xD000).empty()) << client.Log();
     EXPECT_EQ(app.voiceChat.state, 6);
 }
 
@@ -220,10 +232,10 @@ TEST(VoiceClient, CallsRunThroughTheProgramAndTheServer)
         << client.Log() << client.VoiceLog();
     EXPECT_EQ(app.voiceChat.state, 5);
     std::string log = client.Log();
-    ASSERT_EQ(LinesWith(log, "(0xD000)").size(), 1u) << log;
-    EXPECT_NE(LinesWith(log, "(0xD000)")[0].find(HexName("Wingman")), std::string::npos) << log;
-    ASSERT_EQ(LinesWith(log, "(0xD010)").size(), 1u) << log;
-    EXPECT_NE(LinesWith(log, "(0xD010)")[0].find(HexU32(own) + HexU32(kWingman) + HexName(ownName.c_str())),
+    ASSERT_EQ(Received(log, 0xD000).size(), 1u) << log;
+    EXPECT_NE(Received(log, 0xD000)[0].find(HexName("Wingman")), std::string::npos) << log;
+    ASSERT_EQ(Received(log, 0xD010).size(), 1u) << log;
+    EXPECT_NE(Received(log, 0xD010)[0].find(HexU32(own) + HexU32(kWingman) + HexName(ownName.c_str())),
               std::string::npos)
         << log;
     std::string voice = client.VoiceLog();
@@ -244,8 +256,8 @@ TEST(VoiceClient, CallsRunThroughTheProgramAndTheServer)
     ASSERT_TRUE(client.Say("/endcall"));
     ASSERT_TRUE(client.StepUntil([&] { return !LinesWith(client.VoiceLog(), "command 129").empty(); }, 8000))
         << client.VoiceLog();
-    ASSERT_TRUE(client.StepUntil([&] { return !LinesWith(client.Log(), "(0xD012)").empty(); }, 8000)) << client.Log();
-    EXPECT_NE(LinesWith(client.Log(), "(0xD012)")[0].find(HexU32(kWingman)), std::string::npos);
+    ASSERT_TRUE(client.StepUntil([&] { return !Received(client.Log(), 0xD012).empty(); }, 8000)) << client.Log();
+    EXPECT_NE(Received(client.Log(), 0xD012)[0].find(HexU32(kWingman)), std::string::npos);
     EXPECT_EQ(app.voiceChat.state, 0);
 
     // A program the client did not start reports ready and "started": nothing changes.
@@ -284,12 +296,11 @@ TEST(VoiceClient, CallsRunThroughTheProgramAndTheServer)
     ASSERT_EQ(box->kind, 30);
     client.StepFor(300);
     ASSERT_TRUE(client.MoveCursor(box->x + box->width / 2 - 20, box->y + box->height - 27));
-    ASSERT_TRUE(Xdotool(kFocus + "click 1"));
-    ASSERT_TRUE(client.StepUntil([&] { return !LinesWith(client.Log(), "(0xD011)").empty(); }, 8000))
+    ASSERT_TRUE(Xdotool("click 1"));
+    ASSERT_TRUE(client.StepUntil([&] { return !Received(client.Log(), 0xD011).empty(); }, 8000)) << client.Log();
+    EXPECT_NE(Received(client.Log(), 0xD011)[0].find(HexU32(own) + HexU32(kWingman)), std::string::npos)
         << client.Log();
-    EXPECT_NE(LinesWith(client.Log(), "(0xD011)")[0].find(HexU32(own) + HexU32(kWingman)), std::string::npos)
-        << client.Log();
-    EXPECT_EQ(boxes->IsBoxOpen(30), 0);
+    EXPECT_TRUE(client.StepUntil([&] { return boxes->IsBoxOpen(30) == 0; }, 3000));
     // The peer ends the call: command 129.
     const size_t hangUps = LinesWith(client.VoiceLog(), "command 129").size();
     std::ofstream(client.work + "/end-it") << "1";
