@@ -7,7 +7,7 @@
 
 class CGameApp;
 
-class CGameAppVoiceTransport : public IVoiceTransport
+class CGameAppVoiceTransport final : public IVoiceTransport
 {
 public:
     explicit CGameAppVoiceTransport(CGameApp& app) : app_(app) {}

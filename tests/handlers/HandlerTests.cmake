@@ -154,6 +154,18 @@ yvex_fuzz_target(handlers_voice_status_fuzzer
     ${YVEX_ROOT}/handlers/VoiceBridge.cpp
 )
 
+# The voice bridge in the running client against the stand-in's voice relay and the voice
+# stand-in program: calls out and in, their commands and lines, foreign statuses, shut-down.
+yvex_client_test(handlers_voice_client_tests
+  SOURCES
+    ${_handler_tests}/VoiceClientTest.cpp
+    ${YVEX_ROOT}/tests/support/StandinLauncher.cpp
+  DEPS yvex_core_app yvex_world_scene yvex_test_support
+)
+if(TARGET handlers_voice_client_tests)
+  add_dependencies(handlers_voice_client_tests yvex-voicestandin)
+endif()
+
 # Benchmark: 100,000 chat messages through the handlers and the chat window's filing
 # against the banned-word filter alone.
 yvex_benchmark(handlers_chat_bench

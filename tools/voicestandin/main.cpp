@@ -292,7 +292,7 @@ LRESULT CALLBACK WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lPa
 int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int)
 {
     const char* logName = std::getenv("YVEX_VOICESTANDIN_LOG");
-    g_log = std::fopen(logName != nullptr ? logName : "voicestandin.log", "a");
+    g_log = std::fopen(logName != nullptr ? logName : "voicestandin.log", "ab");
     std::string line;
     for (int i = 1; i < __argc; ++i)
         line += std::string(i > 1 ? " " : "") + __argv[i];
