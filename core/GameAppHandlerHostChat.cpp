@@ -77,6 +77,11 @@ void CGameAppHandlerHost::SetAdminInfoText(const char* text)
     std::snprintf(m_app.adminNotice, sizeof m_app.adminNotice, "%s", text);
 }
 
+void CGameAppHandlerHost::SetFieldStatText(const char* text)
+{
+    std::snprintf(m_app.fieldServerStat, sizeof m_app.fieldServerStat, "%s", text);
+}
+
 void CGameAppHandlerHost::AddBattleCountdown(int kind, float seconds, int colour)
 {
     if (g_pMainInterface != nullptr && g_pMainInterface->battleCountdown)
