@@ -731,9 +731,9 @@ public:
     // The input method's candidate page, upward from (x, y), next to the text field that
     // owns it (g_imeOwner picks the row background).
     void DrawImeCandidates(float x, float y);
-    static constexpr int kAdminNoticeSize = 128;
+    static constexpr int kAdminNoticeSize = 512;
     static constexpr int kServerStatTextSize = 256;
-    char adminNotice[kAdminNoticeSize] = {};        // the last T_FC_STRING_128
+    char adminNotice[kAdminNoticeSize] = {};        // the last administrator information text
     char imServerStat[kServerStatTextSize] = {};    // the last IM-server statistics
     char fieldServerStat[kServerStatTextSize] = {}; // the last field-server statistics
 

@@ -225,6 +225,7 @@ public:
     WhisperRing OwnWhisperRing() override;
     void ShowRegionChatLine(int count, const char* text, const char* speaker) override;
     void SetAdminInfoText(const char* text) override;
+    void SetFieldStatText(const char* text) override;
     void AddBattleCountdown(int kind, float seconds, int colour) override;
     void BindChatSubmission();
     void UnbindChatSubmission();

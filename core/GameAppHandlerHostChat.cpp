@@ -26,6 +26,16 @@ namespace
 // A duel request holds the position report back this long at least.
 constexpr float kDuelMoveCountdown = 20.0f;
 constexpr uint32_t kRegionLineColour = 0xFEFEFE;
+constexpr int kChatSentSound = 45;
+
+// Every chat line the IM socket sends plays the chat sound at the own craft.
+CGameAppHandlerHost* g_chatSoundHost = nullptr;
+
+void PlayChatSentSound()
+{
+    if (g_chatSoundHost != nullptr)
+        g_chatSoundHost->PlaySound(kChatSentSound, 1);
+}
 }  // namespace
 
 int CGameAppHandlerHost::FilterChatText(char* text, int* matches, int* maskedBytes)
@@ -67,6 +77,11 @@ void CGameAppHandlerHost::SetAdminInfoText(const char* text)
     std::snprintf(m_app.adminNotice, sizeof m_app.adminNotice, "%s", text);
 }
 
+void CGameAppHandlerHost::SetFieldStatText(const char* text)
+{
+    std::snprintf(m_app.fieldServerStat, sizeof m_app.fieldServerStat, "%s", text);
+}
+
 void CGameAppHandlerHost::AddBattleCountdown(int kind, float seconds, int colour)
 {
     if (g_pMainInterface != nullptr && g_pMainInterface->battleCountdown)
@@ -78,6 +93,8 @@ void CGameAppHandlerHost::AddBattleCountdown(int kind, float seconds, int colour
 // stay "none".
 void CGameAppHandlerHost::BindChatSubmission()
 {
+    g_chatSoundHost = this;
+    CIMWinSocket::SetChatSentHook(PlayChatSentSound);
     ChatSubmitHost& host = g_chatSubmitHost;
     host.fillContext = [this](ChatSubmitContext* context) {
         CPlayerShip* ship = m_app.ship;
@@ -139,5 +156,9 @@ void CGameAppHandlerHost::BindChatSubmission()
 
 void CGameAppHandlerHost::UnbindChatSubmission()
 {
+    if (g_chatSoundHost == this) {
+        CIMWinSocket::SetChatSentHook(nullptr);
+        g_chatSoundHost = nullptr;
+    }
     g_chatSubmitHost = ChatSubmitHost{};
 }

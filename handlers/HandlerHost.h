@@ -412,8 +412,9 @@ public:
     {
         ReportUnboundHook("ShowRegionChatLine");
     }
-    // The administrators' information text (512 bytes).
+    // The administrators' information text (512 bytes) and the field server's statistics.
     virtual void SetAdminInfoText(const char*) { ReportUnboundHook("SetAdminInfoText"); }
+    virtual void SetFieldStatText(const char*) { ReportUnboundHook("SetFieldStatText"); }
     // Character comments: the own one (kept by the chat window) and another unit's.
     virtual void SetOwnComment(const char*) { ReportUnboundHook("SetOwnComment"); }
     virtual void SetUnitComment(uint16_t, const char*) { ReportUnboundHook("SetUnitComment"); }

@@ -121,7 +121,7 @@ void OnAdminGetServerStatOk(IHandlerHost& host, const uint8_t* body, int length)
     char text[64];
     std::snprintf(text, sizeof text, "MAP USER [ %d ] [%d(%d)]", int(stat.mapUserCount), int(stat.firstCount),
                   int(stat.secondCount));
-    host.SetAdminStatText(text);
+    host.SetFieldStatText(text);
 }
 
 void OnConnectClose(IHandlerHost& host, const uint8_t* body, int length)   // 0x1202

@@ -157,7 +157,8 @@ TEST(ChatClient, TheSamplePilotTalksWhispersCountsDownAndIsClosedByTheServer)
     Touch(road, "countdown.go");
     ASSERT_TRUE(road.WaitFor("<- T_FC_COUNTDOWN_DONE (0x4601)", 1, 30000)) << road.Log();
     EXPECT_EQ(Bodies(road.Log(), "T_FC_COUNTDOWN_DONE").at(0), std::vector<uint8_t>{0});
-    const Shot counted = road.Screenshot();
+    const Shot counted = road.ScreenshotUntil(
+        [](const Shot& s) { return Pixels(s, kLinesArea, 0x0000FF) > 3 * kTextPixels; });
     EXPECT_GT(Pixels(counted, kLinesArea, 0x0000FF), 3 * kTextPixels) << "three count lines in red";
 
     // A whisper to Wingman: the echo and his reply; the reply opens his whisper bar above

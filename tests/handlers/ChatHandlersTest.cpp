@@ -63,6 +63,7 @@ public:
         Log("Region " + std::to_string(count) + " " + speaker + " " + text);
     }
     void SetAdminInfoText(const char* text) override { adminInfo = text; }
+    void SetFieldStatText(const char* text) override { Log(std::string("FieldStat ") + text); }
     void SetOwnComment(const char* text) override { ownComment = text; }
     void SetUnitComment(uint16_t index, const char* text) override { unitComments[index] = text; }
     int RenameBrigadeMembers(const char* oldName, const char* newName) override
@@ -359,7 +360,7 @@ TEST(ServerTexts, StatisticsAndClosingNotice)
 {
     CChatHost host;
     DispatchField(host, MakeMessage(0x3001, MsgFcAdminGetServerStatOk{12, 3, 456}));
-    EXPECT_TRUE(host.Logged("AdminStat MAP USER [ 456 ] [12(3)]"));
+    EXPECT_TRUE(host.Logged("FieldStat MAP USER [ 456 ] [12(3)]"));
     EXPECT_TRUE(host.Messages().empty());
     DispatchField(host, MakeMessage(0x1202, MsgFcConnectClose{7}));
     EXPECT_EQ(host.fatalText, "Server has been closed. Game will be terminated.  [7]");

@@ -151,6 +151,7 @@ public:
     WhisperRing OwnWhisperRing() override;
     void ShowRegionChatLine(int count, const char* text, const char* speaker) override;
     void SetAdminInfoText(const char* text) override { CheckText(text); }
+    void SetFieldStatText(const char* text) override { CheckText(text); }
     void SetOwnComment(const char* text) override { CheckText(text); }
     void SetUnitComment(uint16_t, const char* text) override { CheckText(text); }
     int RenameBrigadeMembers(const char* oldName, const char* newName) override;
