@@ -295,6 +295,17 @@ void CVoiceBridge::FormationCallLeft()
     state_.groupMode = kVoiceOneToOne;
 }
 
+void CVoiceBridge::BrigadeCallLost()
+{
+    if (transport_.BrigadeVoiceFlag() != 1)
+        return;
+    Command(kVoiceCloseGroup);
+    EndState();
+    state_.groupMode = kVoiceOneToOne;
+    Line("Closing brigade voice chat.");
+    transport_.SetBrigadeVoiceFlag(0);
+}
+
 void CVoiceBridge::ShutDownProgram()
 {
     Command(kVoiceShutDown);

@@ -119,6 +119,9 @@ public:
     // Leaving the formation while its call runs (the formation manager prints the line and
     // clears its flag).
     void FormationCallLeft();
+    // The brigade is gone (the brigade page got no record) while its call runs: the group
+    // call closes with the line "Closing brigade voice chat.".
+    void BrigadeCallLost();
     // The character leaves the game, or the client ends: the program shuts down.
     void ShutDownProgram();
 

@@ -661,6 +661,28 @@ TEST(VoiceBridge, LeavingTheFormationClosesItsCallAndShutDown)
     EXPECT_EQ(a.state.groupMode, kVoiceOneToOne);
 }
 
+TEST(VoiceBridge, LosingTheBrigadeClosesItsCall)
+{
+    Side a(11, "Ace");
+    a.Ready();
+    a.bridge.BrigadeCallLost();
+    EXPECT_TRUE(a.transport.commands.empty());
+    EXPECT_TRUE(a.transport.lines.empty());
+    a.state.state = kVoiceTalking;
+    a.state.initiator = 1;
+    a.state.groupMode = kVoiceBrigadeCall;
+    a.transport.brigadeFlag = 1;
+    a.bridge.BrigadeCallLost();
+    EXPECT_EQ(a.transport.commands, (std::vector<VoiceSent>{Command(641)}));
+    EXPECT_EQ(a.transport.Texts(), std::vector<std::string>{"Closing brigade voice chat."});
+    EXPECT_EQ(a.transport.lines.at(0).colour, kRed);
+    EXPECT_EQ(a.transport.lines.at(0).kind, 6);
+    EXPECT_EQ(a.transport.brigadeFlag, 0);
+    EXPECT_EQ(a.state.state, kVoiceIdle);
+    EXPECT_EQ(a.state.initiator, 0);
+    EXPECT_EQ(a.state.groupMode, kVoiceOneToOne);
+}
+
 // ---- The chat bar's ending, by the group mode ----
 
 TEST(ChatWindowVoice, CloseGroupVoiceChatTakesTheBranchOfTheGroupMode)
