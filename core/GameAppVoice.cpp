@@ -71,9 +71,12 @@ int CGameApp::SendVoiceCommand(uint32_t dataWord, const void* data, size_t size)
     copy.dwData = ULONG_PTR(dataWord);
     copy.cbData = DWORD(data != nullptr ? size : 0);
     copy.lpData = copy.cbData != 0 ? const_cast<void*>(data) : nullptr;
+    // While it waits, the client still takes the statuses the program may send back at once
+    // (as a plain SendMessage would), so a program that answers inside a command does not
+    // stall until the time-out.
     DWORD_PTR result = 0;
     return SendMessageTimeoutA(program, WM_COPYDATA, reinterpret_cast<WPARAM>(mainWindow),
-                               reinterpret_cast<LPARAM>(&copy), SMTO_ABORTIFHUNG | SMTO_BLOCK,
+                               reinterpret_cast<LPARAM>(&copy), SMTO_ABORTIFHUNG | SMTO_NORMAL,
                                kVoiceCommandTimeoutMs, &result) != 0
                ? 1
                : 0;

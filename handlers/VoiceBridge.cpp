@@ -326,11 +326,13 @@ void CVoiceBridge::OnCallIncoming(uint32_t callerNumber, const char* callerName)
         SendError(kVoiceBusy, callerNumber);
         return;
     }
+    // The state is set before the command: the program may report while the client waits
+    // for it to take the command.
     CopyName(state_.partnerName, callerName);
-    PrepareCall();
     state_.initiator = 0;
     state_.state = kVoiceLinking;
     state_.callWord = callerNumber;
+    PrepareCall();
 }
 
 void CVoiceBridge::OnCallConnected(uint32_t connectNumber)
@@ -354,18 +356,18 @@ void CVoiceBridge::OnGroupCallStart(uint8_t kind)
         data.setting = uint32_t(state_.groupCallSetting);
         std::memcpy(data.ownName, own.name, sizeof data.ownName);
         data.formationNumber = own.formationNumber;
-        Command(kVoiceOpenFormation, &data, sizeof data);
         transport_.SetFormationVoiceFlag(1);
         state_.groupMode = kVoiceFormationCall;
+        Command(kVoiceOpenFormation, &data, sizeof data);
     } else {
         OpenBrigadeData data{};
         data.ownNumber = own.characterNumber;
         data.setting = uint32_t(state_.groupCallSetting);
         std::memcpy(data.ownName, own.name, sizeof data.ownName);
         data.brigadeNumber = own.brigadeNumber;
-        Command(kVoiceOpenBrigade, &data, sizeof data);
         transport_.SetBrigadeVoiceFlag(1);
         state_.groupMode = kVoiceBrigadeCall;
+        Command(kVoiceOpenBrigade, &data, sizeof data);
     }
 }
 
