@@ -23,6 +23,7 @@ constexpr int kInputSlot = 3000;
 constexpr int kNoticeSlot = 3001;
 constexpr int kInfluenceSlot = 3002;
 constexpr int kHelpSlot = 3010;
+constexpr int kHelpLines = 20;
 constexpr int kLineSlot = 3100;
 
 constexpr uint32_t kNoticeColour = 0x00FFA8;
@@ -130,6 +131,7 @@ int32_t CChatWindow::InvalidateDeviceObjects()
 
 int32_t CChatWindow::DeleteDeviceObjects()
 {
+    fontCanvas_ = nullptr;
     for (auto& window : whisperWindows) {
         window->InvalidateDeviceObjects();
         window->DeleteDeviceObjects();
@@ -361,6 +363,7 @@ void CChatWindow::Render()
     }
     if (canvas == nullptr)
         return;
+    SetFonts();
     const bool shown = Shown();
     canvas->BeginBatch();
     // 2, 3. A hidden interface keeps only the typing strip.
@@ -399,6 +402,22 @@ void CChatWindow::Render()
     canvas->EndBatch();
 }
 
+// The chat's texts are outlined so that they read over the world, in textures wide enough
+// for the widest framed window.
+void CChatWindow::SetFonts()
+{
+    if (fontCanvas_ == canvas && fontLines_ == lineTextCount)
+        return;
+    fontCanvas_ = canvas;
+    fontLines_ = lineTextCount;
+    for (int slot : {kInputSlot, kNoticeSlot, kInfluenceSlot})
+        canvas->SetTextFont(slot, 9, 4, 1, 1024, 32);
+    for (int i = 0; i < kHelpLines; ++i)
+        canvas->SetTextFont(kHelpSlot + i, 9, 4, 1, 1024, 32);
+    for (int i = 0; i < lineTextCount; ++i)
+        canvas->SetTextFont(kLineSlot + i, 9, 4, 1, 1024, 32);
+}
+
 void CChatWindow::DrawNotices(int top, int base)
 {
     const bool showNotice = noticeTimer > 0.0f;
@@ -410,7 +429,7 @@ void CChatWindow::DrawNotices(int top, int base)
         const int n = int(pieces.size());
         const int anchor = framed ? top : Top();
         for (int i = 0; i < n; ++i)
-            canvas->DrawTextLine(kHelpSlot + std::min(i, 80), 5.0f, float(anchor - 15 * (n - i)), pieces[i].c_str(),
+            canvas->DrawTextLine(kHelpSlot + std::min(i, kHelpLines - 1), 5.0f, float(anchor - 15 * (n - i)), pieces[i].c_str(),
                                  kNoticeColour);
     }
     if (influenceTimer > 0.0f && !(showNotice && helpShown))

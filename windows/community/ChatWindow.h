@@ -245,6 +245,10 @@ private:
     int GetState() const;
     bool Shown() const;
     bool Suspended() const;
+    void SetFonts();
+
+    CHudCanvas* fontCanvas_ = nullptr;   // the canvas the text fonts were set on
+    int fontLines_ = 0;
 };
 
 // The chat window while it exists, else null.
