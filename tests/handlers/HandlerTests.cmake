@@ -159,11 +159,17 @@ yvex_fuzz_target(handlers_voice_status_fuzzer
 yvex_client_test(handlers_voice_client_tests
   SOURCES
     ${_handler_tests}/VoiceClientTest.cpp
+    ${YVEX_ROOT}/tests/frontend/ClientRoad.cpp
     ${YVEX_ROOT}/tests/support/StandinLauncher.cpp
   DEPS yvex_core_app yvex_world_scene yvex_test_support
 )
 if(TARGET handlers_voice_client_tests)
-  add_dependencies(handlers_voice_client_tests yvex-voicestandin)
+  add_dependencies(handlers_voice_client_tests yvex-voicestandin YvexClient)
+  # Its last case runs the client program itself, which traces through the debug-trace
+  # window and plays sound.
+  set_property(TEST handlers_voice_client_tests APPEND PROPERTY RESOURCE_LOCK debug-trace)
+  set_property(TEST handlers_voice_client_tests APPEND PROPERTY ENVIRONMENT
+               "ALSA_CONFIG_PATH=${CMAKE_BINARY_DIR}/core/silent-asound.conf")
 endif()
 
 # Benchmark: 100,000 chat messages through the handlers and the chat window's filing

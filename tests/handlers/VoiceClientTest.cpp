@@ -3,6 +3,7 @@
 // Res-VoIP\QvnVoIP.exe. What is checked is what leaves the client: the stand-in's log of the
 // IM messages, the voice program's log of the commands, the chat lines the player reads and
 // the question box on screen.
+#include "tests/frontend/ClientRoad.h"
 #include "tests/support/ClientTestHarness.h"
 #include "tests/support/NativeTools.h"
 #include "tests/support/Xdotool.h"
@@ -317,4 +318,79 @@ TEST(VoiceClient, CallsRunThroughTheProgramAndTheServer)
     // The program ended: its last line.
     ASSERT_TRUE(client.StepUntil([&] { return client.VoiceLog().find("\nend\n") != std::string::npos; }, 5000))
         << client.VoiceLog();
+}
+
+// The real YvexClient.exe with the voice stand-in in its folder: game entry starts the
+// program, a program the test starts (not the client) reports ready and is ignored, and
+// "/call Wingman" typed into the chat runs to "Voice chat has started.", red in the chat.
+TEST(VoiceClient, TheRealClientCallsWingman)
+{
+    Road road;
+    std::string why;
+    ASSERT_TRUE(road.hooks.Ready()) << "the debug-trace window could not be made";
+    StandinSetup setup;
+    setup.environment = {{"YVEX_STANDIN_UNITS", TestEnv("YVEX_SOURCE_DIR") + "/data/sample/standin/units.csv"}};
+    setup.prepare = [](const std::string&, const std::string& folder, std::string* reason) {
+        CreateDirectoryA((folder + "\\Res-VoIP").c_str(), nullptr);
+        if (CopyFileA(WindowsPathOf(VoiceClient::ProgramPath()).c_str(), (folder + "\\Res-VoIP\\QvnVoIP.exe").c_str(),
+                      FALSE))
+            return true;
+        *reason = "the voice stand-in could not be copied";
+        return false;
+    };
+    ASSERT_TRUE(road.Start("voice-real", "pilot", &why, setup)) << why;
+    ASSERT_TRUE(road.WaitForSelectScreen()) << "no select screen\n" << road.Log();
+    Sleep(1500);
+    Press("mousemove 400 300");
+    Sleep(200);
+    Press("click --repeat 2 --delay 100 1");
+    const std::string voiceLog = road.work + "/voicestandin.log";
+    auto waitVoice = [&](const std::string& needle, DWORD timeoutMs) {
+        const DWORD start = GetTickCount();
+        while (ReadTextFile(voiceLog).find(needle) == std::string::npos) {
+            if (GetTickCount() - start > timeoutMs || !road.client.Running())
+                return false;
+            Sleep(100);
+        }
+        return true;
+    };
+    ASSERT_TRUE(waitVoice("status 2 0 0", 120000)) << ReadTextFile(voiceLog) << road.Log();
+    EXPECT_NE(ReadTextFile(voiceLog).find("start QuorvanVoIPClient_R Quorvan_R 127.0.0.1 6010 127.0.0.1 6011"),
+              std::string::npos);
+
+    // A program the client did not start: its ready report is ignored, so the call's
+    // commands still go to the client's own program.
+    const std::string foreignFolder = road.work + "/foreign";
+    CreateDirectoryA(WindowsPathOf(foreignFolder).c_str(), nullptr);
+    std::string line = "\"" + WindowsPathOf(VoiceClient::ProgramPath()) +
+                       "\" QuorvanVoIPClient_R Quorvan_R 127.0.0.1 6010 127.0.0.1 6011";
+    STARTUPINFOA startup{};
+    startup.cb = sizeof startup;
+    PROCESS_INFORMATION foreign{};
+    ASSERT_TRUE(CreateProcessA(nullptr, &line[0], nullptr, nullptr, FALSE, 0, nullptr,
+                               WindowsPathOf(foreignFolder).c_str(), &startup, &foreign));
+    CloseHandle(foreign.hThread);
+    const DWORD start = GetTickCount();
+    while (ReadTextFile(foreignFolder + "/voicestandin.log").find("status 2 0 0") == std::string::npos &&
+           GetTickCount() - start < 10000)
+        Sleep(100);
+    Sleep(500);
+
+    Press("mousemove 400 200");
+    Sleep(500);
+    Press(kFocus + "key Return");
+    Sleep(300);
+    Press(kFocus + "type --delay 60 '/call Wingman'");
+    Sleep(300);
+    Press(kFocus + "key Return");
+    ASSERT_TRUE(waitVoice("command 401 34120000", 30000)) << ReadTextFile(voiceLog) << road.Log();
+    EXPECT_TRUE(road.WaitFor("<- NO SUCH MESSAGE TYPE (0xD010)", 1, 5000)) << road.Log();
+    EXPECT_EQ(ReadTextFile(foreignFolder + "/voicestandin.log").find("command"), std::string::npos)
+        << ReadTextFile(foreignFolder + "/voicestandin.log");
+    TerminateProcess(foreign.hProcess, 0);
+    CloseHandle(foreign.hProcess);
+    // "Voice chat has started." shows red (0x0000FF, red in the low byte) among the chat's
+    // lines above the typing strip.
+    const Shot shot = road.ScreenshotUntil([](const Shot& s) { return s.CountNear(5, 440, 420, 562, 0xFF0000, 0) > 25; });
+    EXPECT_GT(shot.CountNear(5, 440, 420, 562, 0xFF0000, 0), 25) << "the red voice lines";
 }

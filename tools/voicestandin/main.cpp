@@ -10,7 +10,8 @@
 //
 // Log: every line goes to voicestandin.log in the current folder (YVEX_VOICESTANDIN_LOG
 // names another file): "start <arguments>", "command <data word> <data in hex>" for each
-// command, "status <kind> <channel> <code> <data in hex>" for each status sent, "end".
+// command, "status <kind> <channel> <code> <data in hex>" for each status sent, "end". It
+// also ends, without a command, when the client's window it reported to has gone.
 //
 // Answers, by command: 400 -> (1, channel 1, code 0) then (16, channel 1); 401 -> (1, 1,
 // 3); 129 -> nothing; 672, 673 -> (32, 2); 674, 675 -> (33, 2) then (34, 2, "Wingman");
@@ -36,6 +37,7 @@ namespace
 {
 constexpr UINT kSendPending = WM_APP + 1;
 constexpr UINT_PTR kScriptTimer = 1;
+constexpr UINT_PTR kClientTimer = 2;   // looks whether the client's window is still there
 
 struct Status
 {
@@ -275,6 +277,14 @@ LRESULT CALLBACK WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lPa
         }
         return 0;
     case WM_TIMER:
+        if (wParam == kClientTimer) {
+            // A client that ended without the shut-down command takes its program along.
+            if (g_client != nullptr && !IsWindow(g_client)) {
+                Log("end: the client's window is gone");
+                PostQuitMessage(0);
+            }
+            return 0;
+        }
         if (wParam == kScriptTimer) {
             const DWORD elapsed = GetTickCount() - g_readyTick;
             while (g_scriptNext < g_script.size() && g_script[g_scriptNext].atMs <= elapsed)
@@ -320,6 +330,7 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int)
     g_readyTick = GetTickCount();
     if (!g_script.empty())
         SetTimer(g_window, kScriptTimer, 50, nullptr);
+    SetTimer(g_window, kClientTimer, 500, nullptr);
 
     MSG msg;
     while (GetMessageA(&msg, nullptr, 0, 0) > 0) {
