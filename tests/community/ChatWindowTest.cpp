@@ -70,6 +70,23 @@ TEST(ChatFiling, KindsOutsideTheTableAreDroppedAndEachKindFollowsItsRule)
     EXPECT_EQ(20u, chat.lines.size());
 }
 
+TEST(ChatFiling, TheRecordOfPrintedLinesStaysBoundedAndKeepsTheNewest)
+{
+    ChatFixture f;
+    CChatWindow& chat = f.chat;
+    // A long session prints far more lines than any view shows.
+    const int printed = static_cast<int>(CChatWindow::kRecordedLines) * 5 + 7;
+    for (int i = 0; i < printed; ++i)
+        chat.AddLine(0, std::to_string(i).c_str(), 5, nullptr, 0);
+    EXPECT_LT(chat.lines.size(), 2 * CChatWindow::kRecordedLines);
+    EXPECT_GE(chat.lines.size(), CChatWindow::kRecordedLines);
+    EXPECT_EQ(std::to_string(printed - 1), chat.lines.back().text);
+    // The kept lines are the newest ones, still in printed order.
+    const int first = printed - static_cast<int>(chat.lines.size());
+    for (size_t i = 0; i < chat.lines.size(); ++i)
+        ASSERT_EQ(std::to_string(first + static_cast<int>(i)), chat.lines[i].text);
+}
+
 TEST(ChatFiling, NoticeAndInfluenceAreCutAt84BytesButTheChatLineKeepsAll)
 {
     ChatFixture f;

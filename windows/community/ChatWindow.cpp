@@ -170,6 +170,10 @@ void CChatWindow::AddLine(int kind, const char* text, uint32_t colour, const cha
 {
     if (text == nullptr)
         text = "";
+    // The record of printed lines keeps the newest few hundred: a long session prints lines
+    // without end, and the older half is dropped at once so that trimming stays cheap.
+    if (lines.size() >= 2 * kRecordedLines)
+        lines.erase(lines.begin(), lines.begin() + kRecordedLines);
     lines.push_back({kind, text, colour, whisperPartner != nullptr ? whisperPartner : "", 0,
                      whisperSender != nullptr ? whisperSender : ""});
     if (kind < 0 || kind >= kKinds)

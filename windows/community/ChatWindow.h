@@ -163,7 +163,8 @@ public:
 
     CHudCanvas* canvas = nullptr;   // borrowed: the main interface's
 
-    std::vector<Line> lines;        // as printed, oldest first
+    static constexpr size_t kRecordedLines = 400;
+    std::vector<Line> lines;        // as printed, oldest first; at least the newest kRecordedLines
     CChatLineBuffer buffer;
     std::vector<std::unique_ptr<CWhisperWindow>> whisperWindows;
 
