@@ -2,6 +2,7 @@
 
 #include "core/GameApp.h"
 #include "gamedata/InfoCache.h"
+#include "handlers/VoiceBridge.h"
 #include "gamedata/InfoRecords.h"
 #include "interface/MainInterface.h"
 #include "interface/MessageBoxAnswer.h"
@@ -26,6 +27,11 @@ FormationVector ToFormation(const Vec3& v)
 }  // namespace
 
 CAppFormationHost::CAppFormationHost(CGameApp& app, CFormationHost& craft) : app_(app), craft_(craft) {}
+
+void CAppFormationHost::CloseFormationVoiceChat()
+{
+    app_.VoiceBridge().FormationCallLeft();
+}
 
 CAppFormationHost::~CAppFormationHost()
 {

@@ -52,10 +52,11 @@ public:
     // The community window keeps no reject list yet: nobody is on it.
     bool IsOnRejectList(const char*) override { ReportUnboundHook("FormationHost.IsOnRejectList"); return false; }
     void AskJoinFormation(const char* name, uint32_t idLow, uint32_t idHigh) override;
-    // The formation window and the voice chat are not built yet.
+    // The formation window is not built yet.
     void SetFormationWindowShown(int) override { ReportUnboundHook("FormationHost.SetFormationWindowShown"); }
     void TickFormationWindow(float) override { ReportUnboundHook("FormationHost.TickFormationWindow"); }
-    void CloseFormationVoiceChat() override { ReportUnboundHook("FormationHost.CloseFormationVoiceChat"); }
+    // Leaving the formation during its voice call: the program closes the group call.
+    void CloseFormationVoiceChat() override;
     // The main interface's left panel on its formation page.
     void OpenFormationPage() override;
     void ClearFightFlags() override;

@@ -142,7 +142,6 @@ static_assert(sizeof(MarkerVertex) == 16, "four marker vertices fill 64 bytes");
 constexpr DWORD kMarkerFvf = D3DFVF_XYZ | D3DFVF_DIFFUSE;
 constexpr DWORD kMarkerColour = 0x77FF0000;
 
-constexpr DWORD kVoiceChatDeviceGone = 0x0180;
 
 template <typename T>
 void DeleteAndNull(T*& object)
@@ -189,6 +188,10 @@ CGameApp::CGameApp()
 
     fatalPending = FALSE;
     fatalText[0] = '\0';
+
+    // The voice bridge exists from the start: the chat commands answer "not in a proper
+    // state" before the voice-chat program has reported.
+    VoiceBridge();
 
     BindUiContext();
 }
@@ -286,16 +289,10 @@ void CGameApp::BindInterfaceRoot()
         if (device != nullptr)
             device->LightEnable(DWORD(index), enable != 0);
     };
+    // Box answers reach the voice-chat program through the same bounded send as every
+    // other command.
     interfaceRoot->sendVoiceData = [this](uint32_t dataWord, const void* payload, size_t length) {
-        if (voiceChat.programWindow == nullptr || !IsWindow(voiceChat.programWindow))
-            return 0;
-        COPYDATASTRUCT data{};
-        data.dwData = dataWord;
-        data.cbData = DWORD(length);
-        data.lpData = const_cast<void*>(payload);
-        SendMessageA(voiceChat.programWindow, WM_COPYDATA, reinterpret_cast<WPARAM>(mainWindow),
-                     reinterpret_cast<LPARAM>(&data));
-        return 1;
+        return SendVoiceCommand(dataWord, payload, length);
     };
     interfaceRoot->fillAnswerFacts = [this](AnswerFacts& facts) {
         if (ship == nullptr)
@@ -449,6 +446,7 @@ void CGameApp::BindInterfaceRoot()
     BindCharacterCreate();
     BindInterfaceHooks();
     BindStatusBarAccount();
+    BindChatWindow();
 }
 
 // The creation window sends its request on the field socket, waits with the wait mark,
@@ -506,6 +504,7 @@ CGameApp::~CGameApp()
     DeleteOutlineFonts();
     DeleteAndNull(handlerHost);
     DeleteAndNull(ownCraftHost);
+    DeleteVoiceBridge();
     DeleteAndNull(soakMeter);
     if (g_pGameApp == this)
         g_pGameApp = nullptr;
@@ -865,14 +864,8 @@ HRESULT CGameApp::DeleteDeviceObjects()
     if (messageSink != nullptr)
         messageSink->DeleteDeviceObjects();
 
-    // Tell the voice-chat program that the client's device side is gone.
-    if (voiceChat.programWindow != nullptr && IsWindow(voiceChat.programWindow))
-    {
-        COPYDATASTRUCT data{};
-        data.dwData = kVoiceChatDeviceGone;
-        SendMessageA(voiceChat.programWindow, WM_COPYDATA, reinterpret_cast<WPARAM>(mainWindow),
-                     reinterpret_cast<LPARAM>(&data));
-    }
+    // The voice-chat program ends with the client's device side.
+    ShutDownVoiceProgram();
 
     if (interfaceRoot != nullptr)
     {

@@ -27,6 +27,8 @@ class CCriticalSectionInfoLock;
 class CEffectManager;
 class CFieldWinSocket;
 class CGameAppHandlerHost;
+class CGameAppVoiceTransport;
+class CVoiceBridge;
 class CGameAppOwnCraftHost;
 class CGameCamera;
 class CIMWinSocket;
@@ -580,6 +582,12 @@ public:
     // Texture variants of the model drawn last in a variant mode (its texture count - 1).
     int modelVariantCount = 0;
     BOOL textInputActive = FALSE;       // a text field has the keyboard
+    // The chat window's words: the window-open (chat mode) flag that freezes the flight
+    // inputs while a side-menu window is open, the facility shortcut hidden, and the
+    // interface taking input.
+    int chatMode = 0;
+    int shortcutHidden = 0;
+    int interfaceInput = 1;
     int messageBoxOpen = 0;             // 1 while an in-game message box is open
 
     CFieldWinSocket* fieldSocket = nullptr;
@@ -602,6 +610,24 @@ public:
     CRITICAL_SECTION lock;
 
     VoiceChatState voiceChat;
+    // ---- Voice chat (GameAppVoice.cpp) ----
+    // The bridge over this application, made with it (it also sets g_pVoiceBridge).
+    CVoiceBridge& VoiceBridge();
+    void DeleteVoiceBridge();
+    CVoiceBridge* voiceBridge = nullptr;
+    CGameAppVoiceTransport* voiceTransport = nullptr;
+    // The voice-chat program this client started (its statuses are accepted only from it).
+    HANDLE voiceProcess = nullptr;
+    DWORD voiceProcessId = 0;
+    void ReleaseVoiceProcess();
+    // One command to the program, bounded in time; 1 when delivered.
+    int SendVoiceCommand(uint32_t dataWord, const void* data, size_t size);
+    void StartVoiceProgram();
+    void ShutDownVoiceProgram();
+    // WM_COPYDATA to the main window: a status of the program.
+    LRESULT OnVoiceChatStatus(HWND sender, const COPYDATASTRUCT* copy);
+    // The talk key of a group call (key-down and key-up in the field).
+    void OnTalkKey(UINT message, LPARAM lParam);
 
     CEffectManager* effects = nullptr;  // InitDeviceObjects .. DeleteDeviceObjects
     CNodeBase* effectRoot = nullptr;    // its children are the live effects
@@ -705,9 +731,9 @@ public:
     // The input method's candidate page, upward from (x, y), next to the text field that
     // owns it (g_imeOwner picks the row background).
     void DrawImeCandidates(float x, float y);
-    static constexpr int kAdminNoticeSize = 128;
+    static constexpr int kAdminNoticeSize = 512;
     static constexpr int kServerStatTextSize = 256;
-    char adminNotice[kAdminNoticeSize] = {};        // the last T_FC_STRING_128
+    char adminNotice[kAdminNoticeSize] = {};        // the last administrator information text
     char imServerStat[kServerStatTextSize] = {};    // the last IM-server statistics
     char fieldServerStat[kServerStatTextSize] = {}; // the last field-server statistics
 
@@ -747,6 +773,8 @@ private:
     void BindStatusBarAccount();
     // Fills the hooks of every system menu the main interface makes.
     void BindSystemMenu();
+    // The chat window's hooks and the chat mode (GameAppChatWindow.cpp).
+    void BindChatWindow();
     void SetCommonRenderStates();
     void SetCameraTransforms();
     void SetCraftLamp();

@@ -30,7 +30,6 @@ namespace
 {
 // How long a command to the voice-chat program may take: the program is outside our
 // control, so the send is bounded.
-constexpr UINT kVoiceCommandTimeoutMs = 2000;
 }  // namespace
 
 bool CGameAppHandlerHost::CSocketQueue::IsConnected() const
@@ -49,10 +48,12 @@ QueuedMessage* CGameAppHandlerHost::CSocketQueue::Pop()
 CGameAppHandlerHost::CGameAppHandlerHost(CGameApp& app) : m_app(app), m_units(app)
 {
     CUnitObject::world = &m_units;
+    BindChatSubmission();
 }
 
 CGameAppHandlerHost::~CGameAppHandlerHost()
 {
+    UnbindChatSubmission();
     if (CUnitObject::world == &m_units)
         CUnitObject::world = nullptr;
 }
@@ -456,17 +457,17 @@ void CGameAppHandlerHost::SetVoiceState(int state)
 // bounded in time.
 void CGameAppHandlerHost::SendVoiceCommand(int command, const void* data, int length)
 {
-    const HWND window = m_app.voiceChat.programWindow;
-    if (window == nullptr || !IsWindow(window))
-        return;
-    COPYDATASTRUCT copy{};
-    copy.dwData = ULONG_PTR(command);
-    copy.cbData = DWORD(data != nullptr ? length : 0);
-    copy.lpData = const_cast<void*>(data);
-    DWORD_PTR result = 0;
-    SendMessageTimeoutA(window, WM_COPYDATA, reinterpret_cast<WPARAM>(m_app.mainWindow),
-                        reinterpret_cast<LPARAM>(&copy), SMTO_ABORTIFHUNG | SMTO_BLOCK,
-                        kVoiceCommandTimeoutMs, &result);
+    m_app.SendVoiceCommand(uint32_t(command), data, data != nullptr && length > 0 ? size_t(length) : 0);
+}
+
+void CGameAppHandlerHost::StartVoiceProgram()
+{
+    m_app.StartVoiceProgram();
+}
+
+CVoiceBridge* CGameAppHandlerHost::VoiceBridge()
+{
+    return &m_app.VoiceBridge();
 }
 
 bool CGameAppHandlerHost::HasOtherCharacter(uint16_t index) const

@@ -105,6 +105,8 @@ public:
     void SetupLights() override;
     void RequestBuildingList(uint16_t map, uint16_t channel) override;
     void SendVoiceCommand(int command, const void* data, int length) override;
+    void StartVoiceProgram() override;
+    CVoiceBridge* VoiceBridge() override;
 
     // Death and damage, the lock-on and the craft's part of the game entry
     // (GameAppOwnCraftDamage.cpp).
@@ -228,6 +230,19 @@ public:
     void OwnSecondaryReloaded(const uint8_t* body, int length) override;
     void SetUnitWeaponVelocity(uint16_t index, const float (&velocity)[3]) override;
     void SetOwnDecoySkillsState(int state, int value) override;
+
+    // Chat lines, server texts, the whisper ring and the battle countdowns
+    // (GameAppHandlerHostChat.cpp), and the chat submission's host.
+    int FilterChatText(char* text, int* matches, int* maskedBytes) override;
+    void AddWhisperLine(const char* text, uint32_t colour, int lineKind, const char* addressee,
+                        const char* sender) override;
+    WhisperRing OwnWhisperRing() override;
+    void ShowRegionChatLine(int count, const char* text, const char* speaker) override;
+    void SetAdminInfoText(const char* text) override;
+    void SetFieldStatText(const char* text) override;
+    void AddBattleCountdown(int kind, float seconds, int colour) override;
+    void BindChatSubmission();
+    void UnbindChatSubmission();
 
 private:
     // A link's receive queue as the drain loops see it.

@@ -7,6 +7,7 @@
 // client holds. Each binding adds to the ones BindInterfaceRoot made.
 #include "core/GameApp.h"
 
+#include "core/GameAppVoice.h"
 #include "core/GameRules.h"
 #include "frontend/CharacterCreateWindow.h"
 #include "frontend/TutorialManager.h"
@@ -28,6 +29,7 @@
 #include "world/Scene.h"
 #include "world/TerrainMap.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cmath>
 #include <cstring>
@@ -133,7 +135,27 @@ void CGameApp::BindInterfaceHooks()
                 g_pQuestManager->RequestStart(int32_t(call.a), 0, 0, call.text.c_str());
             return;
         case AnswerCall::VoiceState:
+            // b = -1 leaves the initiator flag as it is.
             voiceChat.state = int32_t(call.a);
+            if (call.b >= 0)
+                voiceChat.initiator = int32_t(call.b);
+            return;
+        case AnswerCall::VoiceGroupMode:
+            voiceChat.groupMode = int32_t(call.a);
+            return;
+        case AnswerCall::VoicePartner: {
+            const size_t n = std::min(call.text.size(), sizeof voiceChat.partnerName - 1);
+            std::memset(voiceChat.partnerName, 0, sizeof voiceChat.partnerName);
+            std::memcpy(voiceChat.partnerName, call.text.data(), n);
+            return;
+        }
+        case AnswerCall::FormationVoiceClosed:
+            VoiceBridge();
+            voiceTransport->SetFormationVoiceFlag(0);
+            return;
+        case AnswerCall::BrigadeVoiceClosed:
+            VoiceBridge();
+            voiceTransport->SetBrigadeVoiceFlag(0);
             return;
         case AnswerCall::ClearPickMode:
             if (g_pMainInterface != nullptr)
@@ -175,6 +197,14 @@ void CGameApp::BindInterfaceHooks()
         facts.kind0BoxOpen = boxes != nullptr ? boxes->IsBoxOpen(0) : 0;
         facts.kind1BoxOpen = boxes != nullptr ? boxes->IsBoxOpen(1) : 0;
         facts.duelMode = duelMode;
+        // The voice questions' answers read the call and the formation.
+        facts.voiceCallRunning = voiceChat.state != 0 ? 1 : 0;
+        facts.voiceCallWord = voiceChat.callWord;
+        if (const CFormationManager* formation = ship != nullptr ? ship->formation : nullptr) {
+            facts.leadsFormation = formation->role == 1 ? 1 : 0;
+            facts.inFormation = formation->role != 0 ? 1 : 0;
+            facts.formationId = formation->formationId;
+        }
         facts.findCharacter = [this](const std::string& name) { return FindCharacterByName(*this, name); };
         facts.isValidName = [](const std::string& name) { return CCharacterCreateWindow::IsValidName(name.c_str()); };
     };

@@ -74,8 +74,8 @@ LRESULT CGameApp::MsgProc(HWND window, UINT message, WPARAM wParam, LPARAM lPara
         std::snprintf(fontFace, sizeof fontFace, "%s", "Tahoma");
         break;
     case WM_COPYDATA:
-        // The voice-chat bridge takes these with the message-handling work.
-        break;
+        // A status of the voice-chat program; nothing else sends data to this window.
+        return OnVoiceChatStatus(reinterpret_cast<HWND>(wParam), reinterpret_cast<const COPYDATASTRUCT*>(lParam));
     case WM_NOTIFY:
         return 0;
     case WM_TIMER:
@@ -159,6 +159,7 @@ bool CGameApp::WhisperRecallApplies() const
 int CGameApp::FieldWndProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
 {
     const bool admin = ship != nullptr && (ship->rights & kAdminRights) != 0;
+    OnTalkKey(message, lParam);
     // A skill waiting for its target takes the left click (its target pick) before the
     // craft's own buttons see it.
     if (message == WM_LBUTTONDOWN && !characterMode && ship != nullptr && ship->PickSkillTargetOnClick())

@@ -144,6 +144,16 @@ bool CGameAppOwnCraftHost::TextEntryActive()
     return m_app.textInputActive != FALSE;
 }
 
+bool CGameAppOwnCraftHost::ChatMode()
+{
+    return m_app.chatMode != 0;
+}
+
+void CGameAppOwnCraftHost::ClearChatMode()
+{
+    m_app.chatMode = 0;
+}
+
 int CGameAppOwnCraftHost::GameState()
 {
     return m_app.gameState;

@@ -51,6 +51,9 @@ public:
     bool CursorPoint(int* x, int* y) override;
     void ScreenSize(int* width, int* height) override;
     bool TextEntryActive() override;
+    // The application's chat mode: set while a window of the chat's side menu is open.
+    bool ChatMode() override;
+    void ClearChatMode() override;
     int GameState() override;
     int AutoLevelOption() override;
     bool MainWindowActive() override;

@@ -400,11 +400,13 @@ void CFormationManager::Clear()
     }
 }
 
+// The invitation is the voice family's 8-byte body: the call kind (1 formation), three zero
+// bytes, then the member's character number.
 void CFormationManager::SendVoiceAddMember(uint32_t number)
 {
     uint8_t body[8] = {};
-    std::memcpy(body, &number, 4);
-    body[4] = 1;
+    body[0] = 1;
+    std::memcpy(body + 4, &number, 4);
     host->WriteImMessage(kVoiceAddMember, body, sizeof body);
 }
 

@@ -13,8 +13,10 @@
 #include "handlers/CharacterRecords.h"
 #include "handlers/MessageBodies.h"
 #include "handlers/VoiceServers.h"
+#include "handlers/WhisperRing.h"
 #include "world/UnboundHook.h"
 
+class CVoiceBridge;
 struct QueuedMessage;
 struct ItemInfo;
 
@@ -384,5 +386,44 @@ public:
     virtual void SetVoiceState(int state) { App().voiceState = state; }
     virtual void StartVoiceProgram() { ReportUnboundHook("StartVoiceProgram"); }
     virtual void SendVoiceCommand(int /*command*/, const void*, int) { ReportUnboundHook("SendVoiceCommand"); }
+    // The voice bridge that takes the IM server's voice messages; null: they are skipped.
+    virtual CVoiceBridge* VoiceBridge() { ReportUnboundHook("VoiceBridge"); return nullptr; }
     virtual void OnTutorialMonsterDead(uint16_t) { ReportUnboundHook("OnTutorialMonsterDead"); }
+
+    // ---- Chat lines and server texts ----
+    // The application's banned-word filter over the text in place (its result, the masked
+    // stretches and bytes); unbound, the text stays as it is.
+    virtual int FilterChatText(char*, int* matches, int* maskedBytes)
+    {
+        ReportUnboundHook("FilterChatText");
+        *matches = *maskedBytes = 0;
+        return 0;
+    }
+    // A whisper line for the chat window with its addressee and sender names.
+    virtual void AddWhisperLine(const char*, uint32_t /*colour*/, int /*lineKind*/, const char* /*addressee*/,
+                                const char* /*sender*/)
+    {
+        ReportUnboundHook("AddWhisperLine");
+    }
+    // The community window's reject list holds the name (ignoring case).
+    virtual bool IsRejectedName(const char*) const { ReportUnboundHook("IsRejectedName"); return false; }
+    // The own character's whisper-partner ring (not Valid without an own craft).
+    virtual WhisperRing OwnWhisperRing() { ReportUnboundHook("OwnWhisperRing"); return {}; }
+    // A region chat line: printed as "[speaker]:text" and shown over the speaking unit.
+    virtual void ShowRegionChatLine(int /*count*/, const char*, const char* /*speaker*/)
+    {
+        ReportUnboundHook("ShowRegionChatLine");
+    }
+    // The administrators' information text (512 bytes) and the field server's statistics.
+    virtual void SetAdminInfoText(const char*) { ReportUnboundHook("SetAdminInfoText"); }
+    virtual void SetFieldStatText(const char*) { ReportUnboundHook("SetFieldStatText"); }
+    // Character comments: the own one (kept by the chat window) and another unit's.
+    virtual void SetOwnComment(const char*) { ReportUnboundHook("SetOwnComment"); }
+    virtual void SetUnitComment(uint16_t, const char*) { ReportUnboundHook("SetUnitComment"); }
+    // The brigade page's member names equal to `oldName` take `newName`; the number replaced.
+    virtual int RenameBrigadeMembers(const char* /*oldName*/, const char* /*newName*/)
+    {
+        ReportUnboundHook("RenameBrigadeMembers");
+        return 0;
+    }
 };

@@ -33,26 +33,6 @@ void DecodeCounted(const uint8_t* body, int length)
 namespace Handlers
 {
 
-void OnAdminCallGmBringOk(IHandlerHost&, const uint8_t* body, int length)
-{
-    DecodeCounted<MsgIcAdminCallgmBringOk, MsgIcAdminCallgmBringOkRecord>(body, length);   // 0x8012
-}
-
-void OnAdminCallGmInfoOk(IHandlerHost&, const uint8_t* body, int length)
-{
-    Decode<MsgIcAdminCallgmInfoOk>(body, length);   // 0x8010
-}
-
-void OnAdminCallGmViewOk(IHandlerHost&, const uint8_t* body, int length)
-{
-    DecodeCounted<MsgIcAdminCallgmViewOk, MsgIcAdminCallgmViewOkRecord>(body, length);   // 0x8011
-}
-
-void OnAdminGetServerStatOk(IHandlerHost&, const uint8_t* body, int length)
-{
-    Decode<MsgFcAdminGetServerStatOk>(body, length);   // 0x3001
-}
-
 void OnAuctionCancelRegisterOk(IHandlerHost&, const uint8_t* body, int length)
 {
     Decode<MsgFcAuctionCancelRegisterOk>(body, length);   // 0x4803
@@ -166,11 +146,6 @@ void OnBazaarSellStartOk(IHandlerHost&, const uint8_t* body, int length)
     (void)length;   // 0x4B28 has no body
 }
 
-void OnCharacterChangeCharacterMent(IHandlerHost&, const uint8_t* body, int length)
-{
-    Decode<MsgFcCharacterChangeCharacterMent>(body, length);   // 0x323E
-}
-
 void OnCharacterChangeCharacterModeOk(IHandlerHost&, const uint8_t* body, int length)
 {
     Decode<MsgFcCharacterChangeCharacterModeOk>(body, length);   // 0x3251
@@ -221,16 +196,6 @@ void OnCharacterUseBonusStatOk(IHandlerHost&, const uint8_t* body, int length)
     Decode<MsgFcCharacterUseBonusstatOk>(body, length);   // 0x3267
 }
 
-void OnChatAll(IHandlerHost&, const uint8_t* body, int length)
-{
-    DecodeCounted<MsgIcChatAll, char>(body, length);   // 0x8100
-}
-
-void OnChatCashAll(IHandlerHost&, const uint8_t* body, int length)
-{
-    DecodeCounted<MsgFcChatCashAll, char>(body, length);   // 0x3302
-}
-
 void OnChatFriendListDeleteOk(IHandlerHost&, const uint8_t* body, int length)
 {
     Decode<MsgIcChatFriendlistDeleteOk>(body, length);   // 0x8117
@@ -251,36 +216,6 @@ void OnChatFriendListRefreshOk(IHandlerHost&, const uint8_t* body, int length)
     DecodeCounted<MsgIcChatFriendlistRefreshOk, MsgIcChatFriendlistRefreshOkRecord>(body, length);   // 0x8119
 }
 
-void OnChatGuild(IHandlerHost&, const uint8_t* body, int length)
-{
-    DecodeCounted<MsgIcChatGuild, char>(body, length);   // 0x8105
-}
-
-void OnChatInfluenceAll(IHandlerHost&, const uint8_t* body, int length)
-{
-    DecodeCounted<MsgIcChatInfluenceAll, char>(body, length);   // 0x8132
-}
-
-void OnChatMap(IHandlerHost&, const uint8_t* body, int length)
-{
-    DecodeCounted<MsgFcChatMap, char>(body, length);   // 0x3300
-}
-
-void OnChatParty(IHandlerHost&, const uint8_t* body, int length)
-{
-    DecodeCounted<MsgIcChatParty, char>(body, length);   // 0x8104
-}
-
-void OnChatPtop(IHandlerHost&, const uint8_t* body, int length)
-{
-    DecodeCounted<MsgIcChatPtop, char>(body, length);   // 0x8103
-}
-
-void OnChatRegion(IHandlerHost&, const uint8_t* body, int length)
-{
-    DecodeCounted<MsgFcChatRegion, char>(body, length);   // 0x3301
-}
-
 void OnChatRejectListDeleteOk(IHandlerHost&, const uint8_t* body, int length)
 {
     Decode<MsgIcChatRejectlistDeleteOk>(body, length);   // 0x811E
@@ -294,11 +229,6 @@ void OnChatRejectListInsertOk(IHandlerHost&, const uint8_t* body, int length)
 void OnChatRejectListLoadingOk(IHandlerHost&, const uint8_t* body, int length)
 {
     DecodeCounted<MsgIcChatRejectlistLoadingOk, MsgIcChatRejectlistLoadingOkRecord>(body, length);   // 0x811A
-}
-
-void OnChatSellAll(IHandlerHost&, const uint8_t* body, int length)
-{
-    DecodeCounted<MsgIcChatSellAll, char>(body, length);   // 0x8130
 }
 
 void OnCityCheckWarpStateOk(IHandlerHost&, const uint8_t* body, int length)
@@ -334,11 +264,6 @@ void OnCityWarGetOccupyInfoOk(IHandlerHost&, const uint8_t* body, int length)
 void OnCityWarStartWar(IHandlerHost&, const uint8_t* body, int length)
 {
     Decode<MsgFcCitywarStartWar>(body, length);   // 0x4901
-}
-
-void OnConnectClose(IHandlerHost&, const uint8_t* body, int length)
-{
-    Decode<MsgFcConnectClose>(body, length);   // 0x1202
 }
 
 void OnConnectNotifyServerShutdown(IHandlerHost&, const uint8_t* body, int length)
@@ -530,11 +455,6 @@ void OnGuildStartWar(IHandlerHost&, const uint8_t* body, int length)
 void OnGuildSummonMember(IHandlerHost&, const uint8_t* body, int length)
 {
     Decode<MsgFcGuildSummonMember>(body, length);   // 0x3709
-}
-
-void OnImChatCashAll(IHandlerHost&, const uint8_t* body, int length)
-{
-    DecodeCounted<MsgIcChatCashAll, char>(body, length);   // 0x8131
 }
 
 void OnImPartyPutMember(IHandlerHost&, const uint8_t* body, int length)
@@ -1110,11 +1030,6 @@ void OnStoreWarehouseTransfer(IHandlerHost&, const uint8_t* body, int length)
     Decode<MsgFc4210>(body, length);   // 0x4210
 }
 
-void OnString128(IHandlerHost&, const uint8_t* body, int length)
-{
-    Decode<MsgFcString128>(body, length);   // 0x4301
-}
-
 void OnTimerContinueTimer(IHandlerHost&, const uint8_t* body, int length)
 {
     Decode<MsgFcTimerContinueTimer>(body, length);   // 0x4404
@@ -1183,46 +1098,6 @@ void OnTradeShowTradeWindow(IHandlerHost&, const uint8_t* body, int length)
 void OnTradeTransItemOk(IHandlerHost&, const uint8_t* body, int length)
 {
     DecodeCounted<MsgFcTradeTransItemOk, MsgFcTradeTransItemOkRecord>(body, length);   // 0x450B
-}
-
-void OnVoiceCallConnected(IHandlerHost&, const uint8_t* body, int length)
-{
-    Decode<MsgIcD011>(body, length);   // 0xD011
-}
-
-void OnVoiceCallEnded(IHandlerHost&, const uint8_t* body, int length)
-{
-    Decode<MsgIcD012>(body, length);   // 0xD012
-}
-
-void OnVoiceCallIncoming(IHandlerHost&, const uint8_t* body, int length)
-{
-    Decode<MsgIcD010>(body, length);   // 0xD010
-}
-
-void OnVoiceCallRequestOk(IHandlerHost&, const uint8_t* body, int length)
-{
-    Decode<MsgIcD001>(body, length);   // 0xD001
-}
-
-void OnVoiceError(IHandlerHost&, const uint8_t* body, int length)
-{
-    Decode<MsgIcD0FF>(body, length);   // 0xD0FF
-}
-
-void OnVoiceGroupCallClosed(IHandlerHost&, const uint8_t* body, int length)
-{
-    Decode<MsgIcD085>(body, length);   // 0xD085
-}
-
-void OnVoiceGroupCallInvite(IHandlerHost&, const uint8_t* body, int length)
-{
-    Decode<MsgIcD084>(body, length);   // 0xD084
-}
-
-void OnVoiceGroupCallStart(IHandlerHost&, const uint8_t* body, int length)
-{
-    Decode<MsgIcD081>(body, length);   // 0xD081
 }
 
 void OnWarBossMonsterSummonData(IHandlerHost&, const uint8_t* body, int length)

@@ -450,13 +450,26 @@ void OnCharacterChangeInfluenceType(IHandlerHost& host, const uint8_t* body, int
 
 // A character's new name after a rename card: the own character takes it (its name tag
 // shows the record's name) and is logged off at once; another character's rename shows in
-// the brigade page's member list, which comes with the brigade window.
+// the brigade page's member list, with a line for each member renamed.
 void OnItemUseCardItemChangeCharacterNameNotify(IHandlerHost& host, const uint8_t* body, int length)
 {
     CBodyReader reader(body, length);
     MsgFcItemUseCarditemChangecharacternameNotify notice;
-    if (!reader.Read(&notice) || !IsOwn(host, notice.clientIndex))
+    if (!reader.Read(&notice))
         return;
+    if (!IsOwn(host, notice.clientIndex)) {
+        char oldName[21], newName[21];
+        CopyFieldText(oldName, notice.oldName);
+        CopyFieldText(newName, notice.newName);
+        const int renamed = host.RenameBrigadeMembers(oldName, newName);
+        for (int i = 0; i < renamed; ++i) {
+            char line[96];
+            std::snprintf(line, sizeof line, "Brigade member '%s' has changed character name to '%s'.", oldName,
+                          newName);
+            host.AddMessage(line, 0xFFB4FF, 0);
+        }
+        return;
+    }
     CharacterRecord* record = host.OwnRecord();
     CopyFieldText(record->name, notice.newName);
     host.ForceLogOff();

@@ -4,6 +4,7 @@
 #include "frontend/CharacterSelectScreen.h"
 #include "frontend/LoadingScreen.h"
 #include "interface/MainInterface.h"
+#include "windows/community/ChatWindow.h"
 #include "interface/MessageBoxManager.h"
 #include "interface/TargetIndicator.h"
 #include "windows/community/ChannelWindow.h"
@@ -372,6 +373,11 @@ void CInterfaceRoot::PerformAnswerCall(const AnswerCallRecord& call)
     case AnswerCall::ShopConfirm:
         if (visitedShop != nullptr)
             visitedShop->Confirm(int(call.a));
+        return;
+    case AnswerCall::ChatFacility:
+        // The chat bar's facility question: open building 9999, or wait for it.
+        if (mainInterface != nullptr && mainInterface->chatWindow)
+            mainInterface->chatWindow->OpenFacilityShortcut();
         return;
     default:
         if (performAnswerCall)

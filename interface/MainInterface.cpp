@@ -84,12 +84,13 @@ void Each(T&& f, CMainInterface& m)
 CMainInterface::CMainInterface() : CMainInterface(nullptr) {}
 
 CMainInterface::CMainInterface(CNodeBase* parent)
-    : CNodeBase(parent), chatWindow(std::make_unique<CChatWindow>()),
+    : CNodeBase(parent), chatWindow(std::make_unique<CChatWindow>(this)),
       quickSlotBar(std::make_unique<CQuickSlotBar>(this))
 {
     g_pMainInterface = this;
     left.state = 0;
     right.state = 4;
+    BindChatWindow();
     if (g_bindMainInterface)
         g_bindMainInterface(this);
 }
@@ -158,8 +159,12 @@ int32_t CMainInterface::InitDeviceObjects()
         if (nameTags)
             nameTags->InitDeviceObjects();
     }
-    // The chat window holds no device objects; the quick-slot bar was made with the
-    // main interface (the character settings reach it before the device does).
+    // The chat window and the quick-slot bar were made with the main interface (lines and
+    // the character settings reach them before the device does); the chat draws with the
+    // HUD's canvas.
+    chatWindow->canvas = canvas.get();
+    chatWindow->SetArchive(a);
+    chatWindow->InitDeviceObjects();
     quickSlotBar->SetArchive(a);
     quickSlotBar->InitDeviceObjects();
     MakeChild(miniMap, this, a);
@@ -169,6 +174,7 @@ int32_t CMainInterface::InitDeviceObjects()
     MakeChild(newMissionNotice, this, a);
     MakeChild(timedItemBar, this, a);
     MakeChild(battleCountdown, this, nullptr, false);
+    BindBattleCountdown();
     MakeChild(damageNumbers, this, a);
     MakeChild(musicPlayer, this, a);
     if (g_pGameOptions != nullptr)
@@ -195,6 +201,27 @@ int32_t CMainInterface::InitDeviceObjects()
     gaugeRightX = float(ScreenWidth() - 101);
     PublishToRoot();
     return 0;
+}
+
+// The countdowns run on the frame time, send their done messages through the root's
+// links and print into the chat.
+void CMainInterface::BindBattleCountdown()
+{
+    battleCountdown->frameSeconds = [this] { return ElapsedSeconds(); };
+    battleCountdown->sendField = [](uint16_t type, const void* body, size_t length) {
+        return g_pInterfaceRoot != nullptr && g_pInterfaceRoot->writeFieldMessage
+                   ? g_pInterfaceRoot->writeFieldMessage(type, body, length)
+                   : 0;
+    };
+    battleCountdown->sendIm = [](uint16_t type, const void* body, size_t length) {
+        return g_pInterfaceRoot != nullptr && g_pInterfaceRoot->writeImMessage
+                   ? g_pInterfaceRoot->writeImMessage(type, body, length)
+                   : 0;
+    };
+    battleCountdown->print = [](const char* text, uint32_t colour, int lineKind) {
+        if (g_pInterfaceRoot != nullptr && g_pInterfaceRoot->printLine)
+            g_pInterfaceRoot->printLine(text, colour, lineKind);
+    };
 }
 
 int& CMainInterface::LeftFrameShown()
@@ -264,6 +291,7 @@ void CMainInterface::PublishToRoot()
     w.unitStatusIcons = unitStatusIcons.get();
     w.quickSlotBar = quickSlotBar.get();
     w.statusBar = statusBar.get();
+    w.chatWindow = chatWindow.get();
     w.battleCountdown = battleCountdown.get();
     w.itemInfo = itemInfoWindow.get();
     w.hitArrows = hitDirectionArrows.get();
@@ -309,6 +337,14 @@ void CMainInterface::PublishToRoot()
     };
     w.tradeInProgress = [this] { return tradeWindow ? tradeWindow->tradeInProgress : 0; };
     w.voiceChatShown = [this] { return voiceChatShown; };
+    w.renderChatSideButtons = [this] {
+        if (chatWindow && chatWindow->sideMenuOpen)
+            chatWindow->RenderSideButtons();
+    };
+    w.renderWhisperWindows = [this] {
+        if (chatWindow)
+            chatWindow->RenderWhisperWindows();
+    };
 }
 
 int32_t CMainInterface::RestoreDeviceObjects()
@@ -325,6 +361,8 @@ int32_t CMainInterface::RestoreDeviceObjects()
         noticeImages->RestoreDeviceObjects();
     if (nameTags)
         nameTags->RestoreDeviceObjects();
+    if (chatWindow)
+        chatWindow->RestoreDeviceObjects();
     // Panel windows restore on their first use (RenderPanels); the rest now.
     Each([this](CTracedWindow* w) {
         if (PanelWindow(true, 1) != w && PanelWindow(true, 2) != w && PanelWindow(true, 3) != w &&
@@ -348,6 +386,8 @@ int32_t CMainInterface::InvalidateDeviceObjects()
         noticeImages->InvalidateDeviceObjects();
     if (nameTags)
         nameTags->InvalidateDeviceObjects();
+    if (chatWindow)
+        chatWindow->InvalidateDeviceObjects();
     panelRestored = 0;
     if (canvas)
         canvas->InvalidateDeviceObjects();
@@ -372,6 +412,11 @@ int32_t CMainInterface::DeleteDeviceObjects()
         noticeImages->DeleteDeviceObjects();
     if (nameTags)
         nameTags->DeleteDeviceObjects();
+    // The chat window lives on with its lines; only its whisper windows and canvas go.
+    if (chatWindow) {
+        chatWindow->DeleteDeviceObjects();
+        chatWindow->canvas = nullptr;
+    }
     if (g_pInterfaceRoot != nullptr && g_pInterfaceRoot->mainInterface == this)
         g_pInterfaceRoot->windows = CInterfaceRoot::InGameWindows{};
     canvas.reset();
@@ -421,6 +466,8 @@ void CMainInterface::Tick()
             messageBoxes->Tick();
         if (statusBar)
             statusBar->Tick();
+        if (chatWindow)
+            chatWindow->Tick();
         for (CTracedWindow* w : {static_cast<CTracedWindow*>(quickSlotBar.get()),
                                  static_cast<CTracedWindow*>(unitStatusIcons.get()),
                                  static_cast<CTracedWindow*>(hitDirectionArrows.get())})
@@ -474,6 +521,8 @@ void CMainInterface::Render()
     const int w = ScreenWidth(), h = ScreenHeight();
     const int state = GameState();
     if (state == 7 || state == 8) {
+        if (chatWindow)
+            chatWindow->Render();
         if (questHelpWindow && questHelpShown)
             questHelpWindow->Render();
         if (hitDirectionArrows)
@@ -617,6 +666,8 @@ int CMainInterface::WndProc(uint32_t message, uintptr_t wParam, intptr_t lParam)
         return 2;
     if (questHelpWindow && questHelpShown && questHelpWindow->WndProc(message, wParam, lParam) == 2)
         return 2;
+    if (chatWindow && chatWindow->WndProc(message, wParam, lParam) == 2)
+        return 2;
     if (quickSlotBar && !suspended && quickSlotBar->WndProc(message, wParam, lParam) == 2)
         return 2;
     if (message != kKeyDown)
@@ -691,6 +742,8 @@ int CMainInterface::OnHotKey(uintptr_t key, intptr_t lParam)
             newMissionNoticeShown = 0;
         } else if (userInfoShown) {
             userInfoShown = 0;
+        } else if (chatWindow && chatWindow->sideMenuOpen) {
+            chatWindow->sideMenuOpen = 0;
         } else if (targetMenuShown) {
             targetMenuShown = 0;
         } else if (buildingKind == 0) {

@@ -146,6 +146,7 @@ public:
     // The application's state as the interface sees it (from the root and its hooks).
     int GameState() const;
     float ElapsedSeconds() const;
+    void BindBattleCountdown();
     int ScreenWidth() const;
     int ScreenHeight() const;
     bool WindowInputSuspended() const;
@@ -303,6 +304,9 @@ public:
     uint8_t buildingKind = 0;
     int mouseOverWindow = 0;    // the mouse is over one of the windows this frame
     int restored = 0;
+
+    // The chat window's hooks that this interface and the root answer.
+    void BindChatWindow();
 
 private:
     // The window of a panel side's type (null for none); the trade type also has the

@@ -8,6 +8,7 @@
 #include "interface/InterfaceRoot.h"
 #include "interface/MessageBoxManager.h"
 #include "interface/WeaponGauge.h"
+#include "windows/community/ChatWindow.h"
 #include "windows/community/CommunityWindow.h"
 #include "windows/items/CharacterInfoWindow.h"
 #include "windows/items/InventoryWindow.h"
@@ -93,6 +94,8 @@ void CMainInterface::CloseAllPanels()
         ToggleHelpOverlay();
     newMissionNoticeShown = 0;
     userInfoShown = 0;
+    if (chatWindow)
+        chatWindow->sideMenuOpen = 0;
     targetMenuShown = 0;
     if (host.clearFreeLook)
         host.clearFreeLook();

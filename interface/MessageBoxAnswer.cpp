@@ -352,7 +352,7 @@ void Builder::Run()
     case 28: if (ok && n >= 1) Call(AnswerCall::TradeTransItem, n); break;
     case 30:
         if (ok) {
-            Im(kVoiceAccept, Body().U32(f.voiceCallWord).U32(f.accountNumber));
+            Im(kVoiceAccept, Body().U32(f.characterNumber).U32(f.voiceCallWord));
         } else {
             Call(AnswerCall::VoiceHangUp);
             Im(kVoiceEnd, Body().U32(0x1004).U32(f.voiceCallWord));
@@ -457,7 +457,7 @@ void Builder::Run()
                 Call(AnswerCall::VoiceState, 1, 0);
                 Call(AnswerCall::VoiceGroupMode, 1);
                 Send(AnswerSocket::Voice, kVoiceJoinFormation,
-                     Body().U32(f.accountNumber).Text(f.ownName, 20).U64(f.formationId));
+                     Body().U32(f.characterNumber).Text(f.ownName, 20).U64(f.formationId));
             } else {
                 Print("Formation call cannot be made as you are already in a voice chat.",
                       kVoiceLine, kVoiceLineKind);
@@ -481,7 +481,7 @@ void Builder::Run()
                 Call(AnswerCall::VoiceState, 1, 0);
                 Call(AnswerCall::VoiceGroupMode, 2);
                 Send(AnswerSocket::Voice, kVoiceJoinBrigade,
-                     Body().U32(f.accountNumber).Text(f.ownName, 20).U32(f.brigadeNumber));
+                     Body().U32(f.characterNumber).Text(f.ownName, 20).U32(f.brigadeNumber));
             } else {
                 Print("Brigade call cannot be made as you are already in a voice chat.",
                       kVoiceLine, kVoiceLineKind);

@@ -19,6 +19,16 @@ int CSystemMessageSink::AddMessage(const char* text, uint32_t colour, int lineKi
     return 1;
 }
 
+int CSystemMessageSink::AddMessage(const char* text, uint32_t colour, int lineKind,
+                                   const char* whisperPartner, const char* whisperSender)
+{
+    if (text == nullptr || g_pInterfaceRoot == nullptr || !g_pInterfaceRoot->HasMainInterface() ||
+        g_pChatWindow == nullptr)
+        return 0;
+    g_pChatWindow->AddLine(lineKind, text, colour, whisperPartner, whisperSender);
+    return 1;
+}
+
 void CSystemMessageSink::Tick()
 {
     CNodeBase::Tick();

@@ -31,6 +31,10 @@ public:
     // the whisper values go along unchanged. The result means nothing to callers.
     int AddMessage(const char* text, uint32_t colour, int lineKind, const char* whisperPartner,
                    int whisperData);
+    // A whisper: whisperPartner is the addressee's name, whisperSender the sender's; the
+    // chat window files it into that partner's whisper window too.
+    int AddMessage(const char* text, uint32_t colour, int lineKind, const char* whisperPartner,
+                   const char* whisperSender);
 
     // The node base's Tick, then the children are counted again; Render only while there
     // are children (nothing attaches any).

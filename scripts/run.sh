@@ -29,6 +29,9 @@ mkdir -p "$run"
 cp "$root/data/keys.ini" "$run/keys.ini"
 builder="$root/build/native/tools/databuilder/yvex-databuilder"
 "$builder" sample "$run"
+# The voice-chat program that game entry starts: the project's stand-in.
+mkdir -p "$run/Res-VoIP"
+cp "$root/build/windows/tools/voicestandin/yvex-voicestandin.exe" "$run/Res-VoIP/QvnVoIP.exe"
 
 standin_pid=""
 stop_standin() {
@@ -45,7 +48,8 @@ trap stop_standin EXIT INT TERM
 standin="$root/build/native/tools/standin/yvex-standin"
 (cd "$run" && YVEX_STANDIN_UNITS="$root/data/sample/standin/units.csv" \
    YVEX_STANDIN_ITEMS="$root/data/sample/standin/items.csv" \
-   YVEX_STANDIN_BATTLE="$root/data/sample/standin/battle.csv" exec "$standin" \
+   YVEX_STANDIN_BATTLE="$root/data/sample/standin/battle.csv" \
+   YVEX_STANDIN_CHAT="$root/data/sample/standin/chat.txt" exec "$standin" \
    --field-port "$field_port" --im-port "$im_port" --log "$run/standin.log") &
 standin_pid=$!
 # Let it listen before the client connects (port in hex, state 0A = listening).

@@ -119,6 +119,7 @@ public:
     // Recent whisper partners: 20-byte names, zero-padded, not necessarily terminated.
     char whisperPartners[kWhisperPartners][kWhisperNameSize] = {};
     int32_t whisperIndex = kNoWhisperPartner;
+    int32_t whisperWriteIndex = 0;      // the slot the next new partner takes
     // Option words 23 and 24 and the low byte of word 26 as "option.sys" held them at start;
     // the craft keeps them, no flight rule reads them.
     int32_t optionWord23 = 0, optionWord24 = 0;

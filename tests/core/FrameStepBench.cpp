@@ -19,6 +19,9 @@
 // and for the select screen (stage, three-character carousel, previews, character panel)
 // against empty frames, and its turning frame against its standing frame:
 //   scripts/with-test-env.sh wine BUILD/core/yvex-frame-bench.exe 600 select SAMPLE-FOLDER
+// and for the chat against the HUD with an empty chat: the framed chat at 533 x 300 full of
+// 199 lines, and 20 minimised whisper bars with one expanded window of 199 lines:
+//   scripts/with-test-env.sh wine BUILD/core/yvex-frame-bench.exe 600 chat SAMPLE-FOLDER
 #include "core/WindowsHeaders.h"
 #include <d3d9.h>
 
@@ -56,6 +59,8 @@
 #include "interface/MessageBoxManager.h"
 #include "interface/StatusBar.h"
 #include "interface/UiContext.h"
+#include "windows/community/ChatWindow.h"
+#include "windows/community/WhisperWindow.h"
 #include "units/BulletShot.h"
 #include "units/FieldItemObject.h"
 #include "units/PlayerShip.h"
@@ -822,6 +827,80 @@ int RunHud(int frames, IDirect3DDevice9* device, HWND window, const Measure& flo
     return 0;
 }
 
+// The chat over the field HUD, each phase against the same HUD with an empty chat: the
+// framed chat window at its largest (533 x 300 at 800 x 600) full of 199 lines that do not
+// change, then 20 minimised whisper bars and one expanded whisper window of 199 lines.
+int RunChat(int frames, IDirect3DDevice9* device, HWND window, const Measure& floor, const char* folder) {
+    UiBenchContext ui;
+    if (!ui.Open(device, window, folder)) return 1;
+    float& frameTime = ui.frameTime;
+    Measure empty, framed, whispers;
+    {
+        CMainInterface main;
+        main.host.elapsed = [&] { return frameTime; };
+        main.host.ownName = [] { return std::string("Vega"); };
+        main.InitDeviceObjects();
+        if (!main.canvas) {
+            std::fprintf(stderr, "no Res-Tex\\interface.tex in %s\n", folder);
+            return 1;
+        }
+        main.RestoreDeviceObjects();
+        CChatWindow& chat = *main.chatWindow;
+        chat.host.isRejected = [](const char*) { return false; };
+        chat.host.takeOpenWhisperFlag = [] { return false; };
+        auto frame = [&](bool whisperWindows) {
+            main.Tick();
+            device->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, 0, 1.0f, 0);
+            device->BeginScene();
+            main.statusBar->Render();
+            main.Render();
+            if (whisperWindows)
+                chat.RenderWhisperWindows();
+            device->EndScene();
+            device->Present(nullptr, nullptr, nullptr, nullptr);
+        };
+        empty = Run(frames, [&] { frame(false); });
+
+        char line[160];
+        for (int i = 0; i < 199; ++i) {
+            std::snprintf(line, sizeof line, "[Pilot%03d] line %d of the framed chat, long enough to take a row", i, i);
+            chat.AddLine(i % 2 ? 7 : 4, line, i % 2 ? 0xFFFFFFu : 0x6DFF33u, nullptr, 0);
+        }
+        chat.framed = 1;
+        chat.width = 533;
+        chat.height = 300;
+        framed = Run(frames, [&] { frame(false); });
+
+        chat.ClearAll();
+        chat.framed = 0;
+        chat.width = 353;
+        chat.height = 120;
+        for (int i = 0; i < 20; ++i) {
+            std::snprintf(line, sizeof line, "Pilot%02d", i);
+            const std::string sender = line;
+            std::snprintf(line, sizeof line, "\"[%s] hello", sender.c_str());
+            chat.AddLine(5, line, 0xDC92DC, "Vega", sender.c_str());
+        }
+        CWhisperWindow& open = *chat.whisperWindows[0];
+        for (int i = 0; i < 199; ++i) {
+            std::snprintf(line, sizeof line, "\"[Pilot00] whisper line %d of the expanded window", i);
+            open.AddLine(line, 0xDC92DC);
+        }
+        open.open = 1;
+        open.focus = 1;
+        chat.buffer.Clear();   // only the whisper windows hold lines
+        whispers = Run(frames, [&] { frame(true); });
+        main.DeleteDeviceObjects();
+    }
+    PrintFloor(frames, floor);
+    PrintMeasure("HUD with an empty chat", empty);
+    PrintMeasure("framed chat 533 x 300, 199 lines", framed);
+    PrintMeasure("20 whisper bars, one expanded window of 199 lines", whispers);
+    PrintRatio("framed chat/empty chat", framed, empty, " (bound 1.5)");
+    PrintRatio("whisper windows/empty chat", whispers, empty, " (bound 2)");
+    return 0;
+}
+
 // The select screen of three characters drawn over the sample folder on the same device:
 // standing (the selected unit spins) and turning (the carousel always on its way).
 int RunSelect(int frames, IDirect3DDevice9* device, HWND window, const Measure& floor, const char* folder) {
@@ -929,7 +1008,8 @@ int main(int argc, char** argv) {
         return CaptureWorld(argv[3], argv[4], argv[5]);
     const bool hudScenario = argc > 3 && (std::string(argv[2]) == "hud" || std::string(argv[2]) == "panels");
     const bool selectScenario = argc > 3 && std::string(argv[2]) == "select";
-    if (argc > 3 && !hudScenario && !selectScenario)
+    const bool chatScenario = argc > 3 && std::string(argv[2]) == "chat";
+    if (argc > 3 && !hudScenario && !selectScenario && !chatScenario)
         return RunWorld(argc > 1 ? std::atoi(argv[1]) : 300, argv[2], argv[3]);
     const int frames = argc > 1 ? std::atoi(argv[1]) : 600;
     if (frames <= 0) return 2;
@@ -972,7 +1052,8 @@ int main(int argc, char** argv) {
     });
 
     if (argc > 3) {
-        const int result = selectScenario ? RunSelect(frames, device, window, floor, argv[3])
+        const int result = chatScenario     ? RunChat(frames, device, window, floor, argv[3])
+                           : selectScenario ? RunSelect(frames, device, window, floor, argv[3])
                                           : RunHud(frames, device, window, floor, argv[3], std::string(argv[2]) == "panels");
         device->Release();
         d3d->Release();

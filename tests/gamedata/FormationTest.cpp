@@ -465,3 +465,24 @@ TEST_F(Formation, UnitChangesAreReportedToTheHost)
     EXPECT_EQ(host.changes.size(), 4u);
     EXPECT_EQ(other.sent.size(), 2u);  // the member question, then the shape (leader)
 }
+
+// During the formation's voice call the leader invites a member who joins: the voice
+// family's body {1, three zero bytes, the member's number}.
+TEST_F(Formation, VoiceCallInvitesAJoiningMember)
+{
+    Lead();  // formation id 0x0000000200000001
+    manager.formationVoiceOpen = 1;
+    host.sent.clear();
+    std::vector<uint8_t> accept = Raw(uint64_t(0x0000000200000001ULL));
+    const std::vector<uint8_t> info = Raw(Info(0x01020304, "Joiner"));
+    accept.insert(accept.end(), info.begin(), info.end());
+    manager.OnAcceptInviteOk(accept.data(), accept.size());
+    bool invited = false;
+    for (const auto& sent : host.sent) {
+        if (sent.socket == 'I' && sent.type == 0xD083) {
+            invited = true;
+            EXPECT_EQ(sent.body, Bytes({1, 0, 0, 0, 0x04, 0x03, 0x02, 0x01}));
+        }
+    }
+    EXPECT_TRUE(invited);
+}

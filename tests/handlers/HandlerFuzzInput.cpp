@@ -19,6 +19,18 @@ uint32_t Notification(int kind, int code)
 // A logged-in pilot (index 50) in the open field, every component there.
 const uint8_t kPilotInField[kReplayVariationBytes] = {50, 0, 7, 0, 1, 1, 2, 0, 0, 2, 125, 100, 0, 10, 5, 0x0A};
 
+// Masks one word wherever it stands, as the banned-word filter does, writing only inside
+// the text.
+int MaskWord(char* text, int* matches, int* maskedBytes)
+{
+    for (char* hit = std::strstr(text, "darn"); hit != nullptr; hit = std::strstr(hit, "darn")) {
+        std::memset(hit, '*', 4);
+        ++*matches;
+        *maskedBytes += 4;
+    }
+    return 1;
+}
+
 void Seed(std::vector<std::vector<uint8_t>>* seeds, uint8_t link, const MessageLengthRule& rule)
 {
     std::vector<uint8_t> message(rule.fixed, 0);
@@ -44,6 +56,7 @@ void Seed(std::vector<std::vector<uint8_t>>* seeds, uint8_t link, const MessageL
 void FuzzHandlerInput(const uint8_t* data, size_t size)
 {
     CReplayHost host;
+    host.filter = MaskWord;
     host.Vary(data, size);
     if (size <= kReplayVariationBytes)
         return;
@@ -77,6 +90,10 @@ void FuzzHandlerInput(const uint8_t* data, size_t size)
         }
         FUZZ_CHECK(host.broken == 0);
     }
+    // The whisper ring's indices stay within its slots (or "none").
+    FUZZ_CHECK(host.whisperWrite >= 0 && host.whisperWrite < WhisperRing::kSlots);
+    FUZZ_CHECK(host.whisperCurrent == WhisperRing::kNone ||
+               (host.whisperCurrent >= 0 && host.whisperCurrent < WhisperRing::kSlots));
     // The own record's texts stay terminated whatever arrived.
     FUZZ_CHECK(std::memchr(host.record.name, 0, sizeof host.record.name) != nullptr);
     FUZZ_CHECK(std::memchr(host.record.guildName, 0, sizeof host.record.guildName) != nullptr);

@@ -14,7 +14,10 @@ yvex_test(handlers_portable_tests
     ${_handler_tests}/ErrorTablesTest.cpp
     ${_handler_tests}/BattleObjectHandlersTest.cpp
     ${_handler_tests}/BattleResultHandlersTest.cpp
-  DEPS yvex_handlers_portable
+    ${_handler_tests}/VoiceBridgeTest.cpp
+    ${_handler_tests}/VoiceHandlersTest.cpp
+    ${_handler_tests}/ChatHandlersTest.cpp
+  DEPS yvex_handlers_portable yvex_community_chat
 )
 
 # Under Wine against the native stand-in (its login module and scripts): the login bytes,
@@ -97,6 +100,12 @@ yvex_fuzz_target(handlers_fuzz_streams NO_TEST
     ${YVEX_ROOT}/handlers/BattleResultHandlers.cpp
     ${YVEX_ROOT}/handlers/BattleObjectHandlers.cpp
     ${YVEX_ROOT}/handlers/FieldItemHandlers.cpp
+    ${YVEX_ROOT}/handlers/VoiceHandlers.cpp
+    ${YVEX_ROOT}/handlers/VoiceBridge.cpp
+    ${YVEX_ROOT}/handlers/VoiceStatus.cpp
+    ${YVEX_ROOT}/handlers/WhisperRing.cpp
+    ${YVEX_ROOT}/handlers/ChatHandlers.cpp
+    ${YVEX_ROOT}/handlers/ServerTextHandlers.cpp
     ${YVEX_ROOT}/gamedata/ItemKind.cpp
     ${YVEX_ROOT}/net/QueuedMessage.cpp
     ${YVEX_ROOT}/net/MessageLengthTable.cpp
@@ -136,3 +145,38 @@ endif()
 set_source_files_properties(
   ${YVEX_ROOT}/tests/handlers/HandlerFuzzSessions.cpp
   PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
+
+# libFuzzer over the voice-chat program's status reports: the decoder and the bridge.
+yvex_fuzz_target(handlers_voice_status_fuzzer
+  SOURCES
+    ${_handler_tests}/VoiceStatusFuzzInput.cpp
+    ${YVEX_ROOT}/handlers/VoiceStatus.cpp
+    ${YVEX_ROOT}/handlers/VoiceBridge.cpp
+)
+
+# The voice bridge in the running client against the stand-in's voice relay and the voice
+# stand-in program: calls out and in, their commands and lines, foreign statuses, shut-down.
+yvex_client_test(handlers_voice_client_tests
+  SOURCES
+    ${_handler_tests}/VoiceClientTest.cpp
+    ${YVEX_ROOT}/tests/frontend/ClientRoad.cpp
+    ${YVEX_ROOT}/tests/support/StandinLauncher.cpp
+  DEPS yvex_core_app yvex_world_scene yvex_test_support
+)
+if(TARGET handlers_voice_client_tests)
+  add_dependencies(handlers_voice_client_tests yvex-voicestandin YvexClient)
+  # Its last case runs the client program itself, which traces through the debug-trace
+  # window and plays sound.
+  set_property(TEST handlers_voice_client_tests APPEND PROPERTY RESOURCE_LOCK debug-trace)
+  set_property(TEST handlers_voice_client_tests APPEND PROPERTY ENVIRONMENT
+               "ALSA_CONFIG_PATH=${CMAKE_BINARY_DIR}/core/silent-asound.conf")
+endif()
+
+# Benchmark: 100,000 chat messages through the handlers and the chat window's filing
+# against the banned-word filter alone.
+yvex_benchmark(handlers_chat_bench
+  SOURCES
+    ${_handler_tests}/ChatMessageBench.cpp
+    ${_handler_tests}/ReplayHost.cpp
+  DEPS yvex_handlers_portable yvex_community_chat yvex_core_rules yvex_standin_core
+)

@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <strings.h>
 
 #include "handlers/MessageDispatch.h"
 #include "net/MessageLengthTable.h"
@@ -133,6 +134,51 @@ bool CReplayHost::SendIm(uint16_t type, const void* body, int length)
     ++sentMessages;
     sentBytes += size_t(length > 0 ? length : 0);
     return imSocketPresent;
+}
+
+int CReplayHost::FilterChatText(char* text, int* matches, int* maskedBytes)
+{
+    *matches = *maskedBytes = 0;
+    CheckText(text);
+    return filter != nullptr ? filter(text, matches, maskedBytes) : 0;
+}
+
+void CReplayHost::AddWhisperLine(const char* text, uint32_t, int, const char* addressee, const char* sender)
+{
+    CheckText(text);
+    CheckText(addressee);
+    CheckText(sender);
+}
+
+bool CReplayHost::IsRejectedName(const char* name) const
+{
+    return name != nullptr && strcasecmp(name, rejectedName.c_str()) == 0;
+}
+
+WhisperRing CReplayHost::OwnWhisperRing()
+{
+    WhisperRing ring;
+    if (hasCraft) {
+        ring.names = whisperNames;
+        ring.current = &whisperCurrent;
+        ring.write = &whisperWrite;
+    }
+    return ring;
+}
+
+void CReplayHost::ShowRegionChatLine(int count, const char* text, const char* speaker)
+{
+    if (count < 0 || count > 255)
+        ++broken;
+    CheckText(text);
+    CheckText(speaker);
+}
+
+int CReplayHost::RenameBrigadeMembers(const char* oldName, const char* newName)
+{
+    CheckText(oldName);
+    CheckText(newName);
+    return std::strcmp(oldName, "Orin") == 0 ? 1 : 0;
 }
 
 void CReplayHost::AddMessage(const char* text, uint32_t, int)

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "handlers/HandlerHost.h"
+#include "handlers/VoiceBridge.h"
 
 class CReplayQueue : public IMessageQueue
 {
@@ -133,8 +134,59 @@ public:
     bool CopyInfluenceName(char* out, int size, uint32_t influence) const override;
     int MapRequiredQuestName(uint16_t map, char* out, int size) const override;
 
+    // The voice messages reach a real bridge whose transport counts like the host.
+    CVoiceBridge* VoiceBridge() override { return &voiceBridge_; }
+
+    // ---- Chat: the own whisper ring, one rejected name and a filter the caller may set ----
+    char whisperNames[WhisperRing::kSlots][WhisperRing::kNameSize] = {};
+    int32_t whisperCurrent = WhisperRing::kNone;
+    int32_t whisperWrite = 0;
+    std::string rejectedName = "Orin";
+    // The banned-word filter over a text in place (null: texts stay as they are).
+    int (*filter)(char* text, int* matches, int* maskedBytes) = nullptr;
+    int FilterChatText(char* text, int* matches, int* maskedBytes) override;
+    void AddWhisperLine(const char* text, uint32_t colour, int lineKind, const char* addressee,
+                        const char* sender) override;
+    bool IsRejectedName(const char* name) const override;
+    WhisperRing OwnWhisperRing() override;
+    void ShowRegionChatLine(int count, const char* text, const char* speaker) override;
+    void SetAdminInfoText(const char* text) override { CheckText(text); }
+    void SetFieldStatText(const char* text) override { CheckText(text); }
+    void SetOwnComment(const char* text) override { CheckText(text); }
+    void SetUnitComment(uint16_t, const char* text) override { CheckText(text); }
+    int RenameBrigadeMembers(const char* oldName, const char* newName) override;
+
 private:
     void CheckText(const char* text);
+
+    class CVoiceCounter : public IVoiceTransport
+    {
+    public:
+        explicit CVoiceCounter(CReplayHost& host) : host_(host) {}
+        void SendCommand(uint32_t, const void*, size_t size) override { host_.sentBytes += size; }
+        void SendIm(uint16_t type, const void* body, size_t size) override { host_.SendIm(type, body, int(size)); }
+        void Print(const char* text, uint32_t colour, int kind) override { host_.AddMessage(text, colour, kind); }
+        void OpenBox(int kind, const char* text, int, const char* sender) override
+        {
+            host_.AddBox(text, kind);
+            host_.CheckText(sender);
+        }
+        int BoxesClosing() override { return 0; }
+        VoiceOwnFacts OwnFacts() override { return VoiceOwnFacts{}; }
+        int FormationVoiceFlag() override { return formation; }
+        void SetFormationVoiceFlag(int flag) override { formation = flag; }
+        int BrigadeVoiceFlag() override { return brigade; }
+        void SetBrigadeVoiceFlag(int flag) override { brigade = flag; }
+        void SetMemberTalking(const char* name, uint32_t) override { host_.CheckText(name); }
+
+    private:
+        CReplayHost& host_;
+        int formation = 0;
+        int brigade = 0;
+    };
+    VoiceChatState voiceState_;
+    CVoiceCounter voiceCounter_{*this};
+    CVoiceBridge voiceBridge_{voiceState_, voiceCounter_};
 };
 
 // One captured packet of a link (0 field, 1 IM) split into its queue and drained as the

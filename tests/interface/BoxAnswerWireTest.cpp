@@ -284,23 +284,16 @@ TEST_F(BoxAnswerWire, VoiceChatAnswersReachTheVoiceProgram)
                                  type.hInstance, nullptr);
     ASSERT_NE(program, nullptr);
     CGameApp& app = harness_->app;
-    app.voiceChat.programWindow = program;
+    app.voiceChat.programWindow = reinterpret_cast<uintptr_t>(program);
     CInterfaceRoot& root = *app.interfaceRoot;
     HWND mainWindow = harness_->window;
-    // As the application binds it.
-    root.sendVoiceData = [&app, mainWindow](uint32_t word, const void* payload, size_t length) {
-        if (app.voiceChat.programWindow == nullptr || !IsWindow(app.voiceChat.programWindow))
-            return 0;
-        COPYDATASTRUCT data{};
-        data.dwData = word;
-        data.cbData = DWORD(length);
-        data.lpData = const_cast<void*>(payload);
-        SendMessageA(app.voiceChat.programWindow, WM_COPYDATA, reinterpret_cast<WPARAM>(mainWindow),
-                     reinterpret_cast<LPARAM>(&data));
-        return 1;
+    // As the application binds it: the bounded send of every voice command.
+    root.sendVoiceData = [&app](uint32_t word, const void* payload, size_t length) {
+        return app.SendVoiceCommand(word, payload, length);
     };
     root.fillAnswerFacts = [](AnswerFacts& f) {
         f.accountNumber = 0x01020304;
+        f.characterNumber = 0x05060708;
         f.ownName = "Pilot";
         f.inFormation = 1;
         f.formationId = 0x1112131415161718ull;
@@ -320,9 +313,9 @@ TEST_F(BoxAnswerWire, VoiceChatAnswersReachTheVoiceProgram)
     for (const CopyData& copy : g_copies)
         EXPECT_EQ(copy.sender, reinterpret_cast<WPARAM>(mainWindow));
     EXPECT_EQ(g_copies[0].word, 0x2A2u);
-    EXPECT_EQ(g_copies[0].payload, Cat({Hex("04030201"), Name("Pilot", 20), Hex("1817161514131211")}));
+    EXPECT_EQ(g_copies[0].payload, Cat({Hex("08070605"), Name("Pilot", 20), Hex("1817161514131211")}));
     EXPECT_EQ(g_copies[1].word, 0x2A3u);
-    EXPECT_EQ(g_copies[1].payload, Cat({Hex("04030201"), Name("Pilot", 20), Hex("0d0c0b0a")}));
+    EXPECT_EQ(g_copies[1].payload, Cat({Hex("08070605"), Name("Pilot", 20), Hex("0d0c0b0a")}));
     EXPECT_EQ(g_copies[2].word, 0x81u);
     EXPECT_TRUE(g_copies[2].payload.empty());
     EXPECT_EQ(g_copies[3].word, 0x81u);
@@ -330,6 +323,6 @@ TEST_F(BoxAnswerWire, VoiceChatAnswersReachTheVoiceProgram)
     EXPECT_EQ(LoggedBodies(g_standin.LinesSince(mark, "(0xD085)")), std::vector<Bytes>{Hex("85d001")});
     EXPECT_EQ(LoggedBodies(g_standin.LinesSince(mark, "(0xD0FF)")),
               std::vector<Bytes>{Hex("ffd00410000000000000")});
-    app.voiceChat.programWindow = nullptr;
+    app.voiceChat.programWindow = 0;
     DestroyWindow(program);
 }

@@ -253,7 +253,7 @@ TEST(HudClient, TheEnteredGameShowsTheHudShellAndRealInputReachesIt)
     ASSERT_EQ(size_t(W) * H, full.size());
 
     // Bands and the gauge frame's plate.
-    EXPECT_EQ(pictures.Texel("mndnbkpx", 0, 20), PixelAt(full, 5, H - 19));
+    EXPECT_EQ(pictures.Texel("mndnbkpx", 0, 20), PixelAt(full, 300, H - 19)) << "right of the chat bar";
     EXPECT_EQ(pictures.Texel("mnupbkpx", 0, 11), PixelAt(full, 400, 11));
     EXPECT_EQ(pictures.Texel("MainGB", 0, 0), PixelAt(full, 170, 0));
     // HP, DP, SP, booster and EP at their last frames.

@@ -153,7 +153,7 @@ TEST_F(HudScreenTest, FieldLayoutShowsBandsFramesAndReadOuts)
     std::vector<uint32_t> frame = FieldFrame();
 
     // Bands: the lower one across the whole width, the upper one from 179 to W - 145.
-    EXPECT_EQ(Texel("mndnbkpx", 0, 20) & 0xFFFFFF, PixelAt(frame, 5, H - 19));
+    EXPECT_EQ(Texel("mndnbkpx", 0, 20) & 0xFFFFFF, PixelAt(frame, 300, H - 19)) << "right of the chat bar";
     EXPECT_EQ(Texel("mndnbkpx", 0, 20) & 0xFFFFFF, PixelAt(frame, W - 2, H - 19));
     EXPECT_EQ(Texel("mnupbkpx", 0, 11) & 0xFFFFFF, PixelAt(frame, 400, 11));
     // "MainGB" in the top-left corner: its light top edge.

@@ -76,7 +76,7 @@ TEST(MessageBoxAnswer, BytesSentByKind)
         {15, 0, "", I, 0x8210, Le(0x0102, 4)},
         {16, 0, "", I, 0x8213, Le(0x0102, 4)},
         {25, 0, "", F, 0x4802, Le(0x0102, 4)},
-        {30, 0, "", I, 0xD011, Cat({Le(0, 4), Le(0xA1B2C3D4, 4)})},
+        {30, 0, "", I, 0xD011, Cat({Le(77, 4), Le(0, 4)})},
         {31, 0, "Caller", I, 0xD000, Text("Caller", 20)},
         {33, 0, "", F, 0x310F, Le(0x0102, 2)},
         {33, 1, "", F, 0x3111, Le(0x0102, 2)},
@@ -393,7 +393,15 @@ TEST(MessageBoxAnswer, ReturnToCityAndVoice)
     EXPECT_EQ(plan.messages[0].socket, AnswerSocket::Voice);
     EXPECT_EQ(plan.messages[0].type, 0x2A2);
     EXPECT_EQ(plan.messages[0].body,
-              Cat({Le(0xA1B2C3D4, 4), Text("Pilot", 20), Le(0x0A0B0C0D0E0F1011ull, 8)}));
+              Cat({Le(77, 4), Text("Pilot", 20), Le(0x0A0B0C0D0E0F1011ull, 8)}));
+    // The brigade join: own character number, name, brigade number (28 bytes).
+    AnswerFacts brigadeJoin = Facts(55, 0);
+    brigadeJoin.brigadeNumber = 0x0D0C0B0A;
+    plan = BuildBoxAnswer(brigadeJoin);
+    ASSERT_EQ(plan.messages.size(), 1u);
+    EXPECT_EQ(plan.messages[0].type, 0x2A3);
+    EXPECT_EQ(plan.messages[0].body, Cat({Le(77, 4), Text("Pilot", 20), Le(0x0D0C0B0A, 4)}));
+    EXPECT_EQ(plan.messages[0].body.size(), 28u);
     join.voiceCallRunning = 1;
     plan = BuildBoxAnswer(join);
     EXPECT_EQ(plan.lines.at(0).colour, 0x0000FFu);

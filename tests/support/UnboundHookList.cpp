@@ -46,12 +46,12 @@ const ListedUnboundHook kLaterWork[] = {
     {"InterfaceRoot.bazaar.shopKindOf", "item windows: the private shops"},
     {"InterfaceRoot.bazaar.markShopSkillStopping", "item windows: the private shops"},
 
-    // Chat.
-    {"OwnCraftHost.ChatMode", "chat: the chat window's input mode"},
-    {"OwnCraftHost.ClearChatMode", "chat: the chat window's input mode"},
-    {"InterfaceRoot.setChatMode", "chat: the chat window's input mode"},
-    {"InterfaceRoot.windows.renderChatSideButtons", "chat: the chat window's side buttons"},
-    {"InterfaceRoot.windows.renderWhisperWindows", "chat: the whisper windows"},
+    // Chat: what the chat and whisper windows ask of other windows.
+    {"ChatWindow.isRejected", "community: the reject page's names"},
+    {"ChatWindow.takeOpenWhisperFlag", "community: the friend page's open-whisper flag"},
+    {"ChatWindow.setCursor", "HUD overlays: the cursor kinds 6 to 10"},
+    {"ChatWindow.tradePartnerSet", "item windows: the trade window's partner"},
+    {"ChatWindow.openFacility", "item windows: the city frame's building 9999"},
 
     // Community: formations, brigades.
     {"ShowFormationPage", "community: the formation page"},
@@ -60,6 +60,13 @@ const ListedUnboundHook kLaterWork[] = {
     {"FormationHost.TickFormationWindow", "community: the formation window"},
     {"MessageBoxes.formationWindowShown", "community: the formation window"},
     {"UnitWorld.IsBrigadeWarOpponent", "community: the brigade war"},
+    {"IsRejectedName", "community: the reject list"},
+    {"RenameBrigadeMembers", "community: the brigade page's member list"},
+    {"ChatSubmit.hideFormationWindow", "community: the formation window"},
+    {"SetOwnComment", "community: the own comment the chat window keeps"},
+    {"SetUnitComment", "units: the other characters' comments"},
+    {"ChatSubmit.listSignBoard", "missions and city facilities: the sign board's strings"},
+    {"ChatSubmit.showCharacter", "item windows: the user information window"},
 
     // Missions.
     {"MissionOfferForMap", "missions: the mission window's offer"},
@@ -79,7 +86,6 @@ const ListedUnboundHook kLaterWork[] = {
     {"UnitWorld.OwnEnemyFlags", "missions and city facilities: the brigade war's enemy flags"},
 
     // HUD overlays.
-    {"AddBattleCountdown", "HUD overlays: the battle countdown"},
     {"ResetSignBoard", "HUD overlays: the sign board"},
     {"StatusIconSet", "HUD overlays: the unit status icons"},
     {"StatusIconClear", "HUD overlays: the unit status icons"},
@@ -127,9 +133,8 @@ const ListedUnboundHook kLaterWork[] = {
     {"StatusBar.premiumHappyHour", "tutorial and the last handlers: the happy hour's icon"},
     {"StatusBar.influenceBonus", "tutorial and the last handlers: the influence buff's bonus icon"},
 
-    // Voice.
-    {"StartVoiceProgram", "voice: the voice-chat program's start"},
-    {"FormationHost.CloseFormationVoiceChat", "voice: the formation's voice chat"},
+    // Community: the brigade page keeps the own rank and the brigade call's voice flag.
+    {"VoiceHost.BrigadeRank", "community: the brigade page's rank and brigade voice flag"},
 };
 
 }  // namespace

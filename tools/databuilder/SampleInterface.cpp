@@ -207,7 +207,8 @@ bool WriteInterface(const SampleContext& ctx)
     CArchiveWriter archive;
     if (!AddRecipeList(ctx, "data/sample/interface/framework.txt", archive) ||
         !AddRecipeList(ctx, "data/sample/interface/hud.txt", archive) ||
-        !AddRecipeList(ctx, "data/sample/interface/menu.txt", archive))
+        !AddRecipeList(ctx, "data/sample/interface/menu.txt", archive) ||
+        !AddRecipeList(ctx, "data/sample/interface/chat.txt", archive))
         return false;
     return ctx.WriteArchive(archive, "Res-Tex/interface.tex");
 }

@@ -15,6 +15,11 @@ void RegisterBattleAnswers(CStandinHandlerRegistry& registry);
 void RegisterSkillPathScript(CStandinHandlerRegistry& registry);
 // The own craft's weapon requests (wraps the position report and the game start).
 void RegisterWeaponAnswers(CStandinHandlerRegistry& registry);
+// The voice-call signalling relay.
+void RegisterVoiceAnswers(CStandinHandlerRegistry& registry);
+// Chat relays, whisper replies and the entry notice (wraps the IM login and the game
+// entry's list request: registered after the logins).
+void RegisterChatAnswers(CStandinHandlerRegistry& registry);
 
 namespace {
 
@@ -34,6 +39,10 @@ const RegisterFn kModules[] = {
     RegisterWeaponAnswers,
     // Monsters on skill paths.
     RegisterSkillPathScript,
+    // Voice-call signalling.
+    RegisterVoiceAnswers,
+    // Chat.
+    RegisterChatAnswers,
 };
 
 }  // namespace

@@ -1,0 +1,192 @@
+// Chat on the real client: YvexClient against the native stand-in and its chat module under
+// Wine, typed into with xdotool and looked at through the client's own F12 screenshots,
+// while the stand-in's log shows what went out. The sample pilot enters the game, sees the
+// server's notice, talks on the map channel, sends a formation line outside a formation,
+// refuses fights, counts down a scripted duel, whispers to Wingman and answers from the
+// whisper window his reply opened; then the server closes and the client ends with its box.
+#include "tests/frontend/ClientRoad.h"
+#include "tests/support/NativeTools.h"
+#include "tests/support/ProcessBoxes.h"
+#include "tests/support/StandinLauncher.h"
+
+#include <gtest/gtest.h>
+
+#include "core/WindowsHeaders.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <cstring>
+#include <fstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+// Chat colours are given red in the low byte; screenshots hold 0xRRGGBB.
+constexpr uint32_t Rgb(uint32_t chatColour)
+{
+    return (chatColour & 0xFF) << 16 | (chatColour & 0xFF00) | (chatColour >> 16 & 0xFF);
+}
+
+// The notice's own text at (5, 440); the chat's fading lines above the typing strip,
+// newest at the bottom (5, 545 - 15 r).
+struct Area {
+    int x0, y0, x1, y1;
+};
+constexpr Area kNoticeArea = {5, 438, 420, 456};
+constexpr Area kLinesArea = {5, 440, 420, 562};
+
+int Pixels(const Shot& shot, const Area& a, uint32_t chatColour)
+{
+    return shot.CountNear(a.x0, a.y0, a.x1, a.y1, Rgb(chatColour), 10);
+}
+
+// A whole line of text leaves at least this many pixels of its exact colour.
+constexpr int kTextPixels = 25;
+
+// The server's side: a duel countdown of three seconds, then the closing notice, each once
+// the test has made its file.
+const char kScript[] =
+    "field wait-file countdown.go\n"
+    "field send T_FC_COUNTDOWN_START 03000000 00 000000\n"
+    "field wait-file close.go\n"
+    "field send T_FC_CONNECT_CLOSE 07000000\n";
+
+// Opens typing, types the line and sends it with Return.
+void Say(const std::string& line)
+{
+    Press("key Return");
+    Sleep(300);
+    Press("type --delay 60 '" + line + "'");
+    Sleep(300);
+    Press("key Return");
+}
+
+void Touch(const Road& road, const char* name)
+{
+    std::ofstream(road.work + "/" + name) << "go\n";
+}
+
+std::vector<uint8_t> ChatBody(const char* name, const std::string& text)
+{
+    std::vector<uint8_t> body(20, 0);
+    std::copy(name, name + std::strlen(name), body.begin());
+    body.push_back(uint8_t(text.size() + 1));
+    body.insert(body.end(), text.begin(), text.end());
+    body.push_back(0);
+    return body;
+}
+
+std::vector<uint8_t> WhisperBody(const char* from, const char* to, const std::string& text)
+{
+    std::vector<uint8_t> body(40, 0);
+    std::copy(from, from + std::strlen(from), body.begin());
+    std::copy(to, to + std::strlen(to), body.begin() + 20);
+    body.push_back(uint8_t(text.size() + 1));
+    body.insert(body.end(), text.begin(), text.end());
+    body.push_back(0);
+    return body;
+}
+
+HWND WaitForBox(DWORD process, DWORD timeoutMs)
+{
+    for (DWORD waited = 0; waited < timeoutMs; waited += 100) {
+        const std::vector<HWND> boxes = VisibleBoxesOf(process);
+        if (!boxes.empty())
+            return boxes.front();
+        Sleep(100);
+    }
+    return nullptr;
+}
+
+}  // namespace
+
+TEST(ChatClient, TheSamplePilotTalksWhispersCountsDownAndIsClosedByTheServer)
+{
+    Road road;
+    std::string why;
+    ASSERT_TRUE(road.hooks.Ready()) << "the debug-trace window could not be made";
+    StandinSetup setup;
+    setup.script = kScript;
+    setup.environment = {{"YVEX_STANDIN_CHAT", TestEnv("YVEX_SOURCE_DIR") + "/data/sample/standin/chat.txt"}};
+    ASSERT_TRUE(road.Start("chat", "pilot", &why, setup)) << why;
+    ASSERT_TRUE(road.WaitForSelectScreen()) << "no select screen\n" << road.Log();
+    Sleep(1500);
+
+    // Enter with Lyra; the game entry's list request brings the notice.
+    Press("mousemove 400 300");
+    Sleep(200);
+    Press("click --repeat 2 --delay 100 1");
+    ASSERT_TRUE(road.WaitFor("-> T_IC_CHAT_ALL (0x8100)", 1, 120000)) << road.Log();
+    const Shot notice = road.ScreenshotUntil(
+        [](const Shot& s) { return Pixels(s, kNoticeArea, 0xFFA8) > kTextPixels; }, 60000);
+    EXPECT_GT(Pixels(notice, kNoticeArea, 0xFFA8), kTextPixels) << "the notice at (5, 440)";
+    EXPECT_GT(Pixels(notice, kLinesArea, 0xFFA8), 2 * kTextPixels) << "the notice and its chat line";
+    Press("mousemove 400 200");
+    Sleep(500);
+
+    // The map channel: the line goes to the IM server whole, the field server echoes it.
+    Say("!hello");
+    ASSERT_TRUE(road.WaitFor("<- T_IC_CHAT_MAP (0x8101)", 1, 30000)) << road.Log();
+    EXPECT_EQ(Bodies(road.Log(), "T_IC_CHAT_MAP").at(0), ChatBody("Lyra", "hello"));
+    ASSERT_TRUE(road.WaitFor("-> T_FC_CHAT_MAP (0x3300)", 1, 30000)) << road.Log();
+    const Shot echo = road.ScreenshotUntil(
+        [](const Shot& s) { return Pixels(s, kLinesArea, 0x6DFF33) > kTextPixels; });
+    EXPECT_GT(Pixels(echo, kLinesArea, 0x6DFF33), kTextPixels) << "the echo \"![Lyra] hello\"";
+
+    // Outside a formation "#" is no channel: the whole line goes out as region chat; the
+    // map prefix kept from the line before is taken away first.
+    Press("key Return");
+    Sleep(300);
+    Press("key BackSpace");
+    Press("type --delay 60 '#hi'");
+    Sleep(300);
+    Press("key Return");
+    ASSERT_TRUE(road.WaitFor("<- T_IC_CHAT_REGION (0x8102)", 1, 30000)) << road.Log();
+    EXPECT_EQ(Bodies(road.Log(), "T_IC_CHAT_REGION").at(0), ChatBody("Lyra", "#hi"));
+
+    // A command every account may send: to the server, and the switch's line.
+    Say("/refusefight");
+    ASSERT_TRUE(road.WaitFor("<- T_IC_CHAT_REGION (0x8102)", 2, 30000)) << road.Log();
+    EXPECT_EQ(Bodies(road.Log(), "T_IC_CHAT_REGION").at(1), ChatBody("Lyra", "/refusefight"));
+    const Shot refused = road.ScreenshotUntil(
+        [](const Shot& s) { return Pixels(s, kLinesArea, 0xFFB4FF) > kTextPixels; });
+    EXPECT_GT(Pixels(refused, kLinesArea, 0xFFB4FF), kTextPixels) << "\"At fight refusal state.\"";
+
+    // The duel countdown: 2, 1, 0 in red, then the done message with its type.
+    Touch(road, "countdown.go");
+    ASSERT_TRUE(road.WaitFor("<- T_FC_COUNTDOWN_DONE (0x4601)", 1, 30000)) << road.Log();
+    EXPECT_EQ(Bodies(road.Log(), "T_FC_COUNTDOWN_DONE").at(0), std::vector<uint8_t>{0});
+    const Shot counted = road.ScreenshotUntil(
+        [](const Shot& s) { return Pixels(s, kLinesArea, 0x0000FF) > 3 * kTextPixels; });
+    EXPECT_GT(Pixels(counted, kLinesArea, 0x0000FF), 3 * kTextPixels) << "three count lines in red";
+
+    // A whisper to Wingman: the echo and his reply; the reply opens his whisper bar above
+    // (660, 537). Opened and typed into, the window sends its line to him.
+    Say("\"Wingman hi");
+    ASSERT_TRUE(road.WaitFor("<- T_IC_CHAT_PTOP (0x8103)", 1, 30000)) << road.Log();
+    EXPECT_EQ(Bodies(road.Log(), "T_IC_CHAT_PTOP").at(0), WhisperBody("Lyra", "Wingman", "hi"));
+    ASSERT_TRUE(road.WaitFor("-> T_IC_CHAT_PTOP (0x8103)", 2, 30000)) << road.Log();
+    const Shot replied = road.ScreenshotUntil(
+        [](const Shot& s) { return Pixels(s, kLinesArea, 0xDC92DC) > 2 * kTextPixels; });
+    EXPECT_GT(Pixels(replied, kLinesArea, 0xDC92DC), 2 * kTextPixels) << "the echo and \"Copy: hi\"";
+    road.Click(700, 546);
+    Sleep(1000);
+    road.Click(350, 300);
+    Sleep(500);
+    Press("type --delay 60 'thanks'");
+    Sleep(300);
+    Press("key Return");
+    ASSERT_TRUE(road.WaitFor("<- T_IC_CHAT_PTOP (0x8103)", 2, 30000)) << road.Log();
+    EXPECT_EQ(Bodies(road.Log(), "T_IC_CHAT_PTOP").at(1), WhisperBody("Lyra", "Wingman", "thanks"));
+
+    // The server closes: the client ends the game and shows why in its box.
+    Touch(road, "close.go");
+    const HWND box = WaitForBox(road.client.info.dwProcessId, 60000);
+    ASSERT_NE(box, nullptr) << "no closing box\n" << road.Log();
+    char text[512] = "";
+    GetDlgItemTextA(box, 0xFFFF, text, sizeof text);
+    EXPECT_STREQ(text, "Server has been closed. Game will be terminated.  [7]");
+    PostMessageA(box, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0);
+    EXPECT_NE(STILL_ACTIVE, road.client.WaitExit(15000)) << "the client did not end after its box";
+}
