@@ -238,9 +238,11 @@ void CSkillInstance::TickPrepare(float ms, float)
 void CSkillInstance::TickChargePrepare(float ms, float seconds)
 {
     prepareLeft -= ms;
+    // A wait that runs out exactly at 0 has run out too: 0 would read as "no request".
+    const bool waiting = answerWait > 0.0f;
     if (answerWait != 0.0f)
         answerWait -= seconds;
-    if (answerWait < 0.0f) {
+    if (answerWait < 0.0f || (waiting && answerWait <= 0.0f)) {
         char line[128];
         std::snprintf(line, sizeof(line), "[%s] has been cancelled due to time elapse.", Name());
         if (manager != nullptr)

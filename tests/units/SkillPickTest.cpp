@@ -245,3 +245,17 @@ TEST(SkillPickTest, AStoredRequestIsAnsweredByteForByteAndASecondOneIsDropped)
     f.manager.AnswerConfirmUse(0);
     EXPECT_EQ(f.Sent(T_FC_SKILL_CONFIRM_USE_ACK).size(), 2u);
 }
+
+TEST(SkillPickTest, ASummonWaitRunningOutExactlyAtZeroEndsTheSkill)
+{
+    SkillFixture f;
+    f.skillHost.candidates = {SkillCandidate(20, 2020, 400, 300)};
+    CSkillInstance* summon = PendingSkillOf(f, SkillWithOption(SkillInfo(7801111, 1, 1), 149));
+    ASSERT_EQ(f.manager.PickSkillTarget(), 1);
+    // Half-second frames take the 12-s wait to exactly 0.
+    f.Tick(0.5f, 24);
+    EXPECT_EQ(summon->state, kSkillPreparing);
+    f.Tick(0.5f);
+    EXPECT_EQ(summon->state, kSkillEnded);
+    EXPECT_TRUE(f.HasLine("[Skill7801111] has been cancelled due to time elapse.", 0xC8C8C8));
+}
