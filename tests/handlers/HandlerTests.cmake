@@ -14,6 +14,8 @@ yvex_test(handlers_portable_tests
     ${_handler_tests}/ErrorTablesTest.cpp
     ${_handler_tests}/BattleObjectHandlersTest.cpp
     ${_handler_tests}/BattleResultHandlersTest.cpp
+    ${_handler_tests}/SkillFakeHost.cpp
+    ${_handler_tests}/SkillHandlersTest.cpp
   DEPS yvex_handlers_portable
 )
 
@@ -97,6 +99,7 @@ yvex_fuzz_target(handlers_fuzz_streams NO_TEST
     ${YVEX_ROOT}/handlers/BattleResultHandlers.cpp
     ${YVEX_ROOT}/handlers/BattleObjectHandlers.cpp
     ${YVEX_ROOT}/handlers/FieldItemHandlers.cpp
+    ${YVEX_ROOT}/handlers/SkillHandlers.cpp
     ${YVEX_ROOT}/gamedata/ItemKind.cpp
     ${YVEX_ROOT}/net/QueuedMessage.cpp
     ${YVEX_ROOT}/net/MessageLengthTable.cpp
@@ -135,4 +138,5 @@ endif()
 # compiles on its own, outside the unity batches.
 set_source_files_properties(
   ${YVEX_ROOT}/tests/handlers/HandlerFuzzSessions.cpp
+  ${YVEX_ROOT}/tests/handlers/SkillHandlersTest.cpp
   PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
