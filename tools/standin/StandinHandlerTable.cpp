@@ -13,6 +13,8 @@ void RegisterItemAnswers(CStandinHandlerRegistry& registry);
 void RegisterBattleAnswers(CStandinHandlerRegistry& registry);
 // Monsters on skill paths (wraps the unit play's position report: registered after it).
 void RegisterSkillPathScript(CStandinHandlerRegistry& registry);
+// The own skill requests (wraps the position report too: registered after the skill paths).
+void RegisterSkillAnswers(CStandinHandlerRegistry& registry);
 
 namespace {
 
@@ -30,6 +32,8 @@ const RegisterFn kModules[] = {
     RegisterLoginHandlers,   // after the store lists: its game-start answer sends them too
     // Monsters on skill paths.
     RegisterSkillPathScript,
+    // The own skill requests.
+    RegisterSkillAnswers,
 };
 
 }  // namespace
