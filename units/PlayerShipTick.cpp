@@ -79,6 +79,8 @@ void CPlayerShip::Tick(float dt)
         }
     }
     UpdateBoosterGauge(dt);
+    if (weaponTickOn)
+        TickWeapons(dt);
     UpdateLockOn();
     UpdateModelAndCamera(dt);
     UpdateGroundEffects();
