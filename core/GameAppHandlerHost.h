@@ -215,6 +215,10 @@ public:
     void RemoveOwnDesiredParameter(uint8_t code, float value) override;
     bool OwnHasSecondaryWeapon() const override;
 
+    // The own skill manager's cancellations (GameAppHandlerHostOwnSkills.cpp).
+    void CancelKind3Skills() override;
+    void CancelSkillByError(int32_t number) override;
+
     // Skills: the own craft's skill manager, the units' skill effects, the summon question's
     // box and the private-shop windows of skills (GameAppHandlerHostSkills.cpp). The
     // character window's and the skill shop's skill lists come with their windows.

@@ -158,6 +158,10 @@ bool CGameApp::WhisperRecallApplies() const
 int CGameApp::FieldWndProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
 {
     const bool admin = ship != nullptr && (ship->rights & kAdminRights) != 0;
+    // A skill waiting for its target takes the left click (its target pick) before the
+    // craft's own buttons see it.
+    if (message == WM_LBUTTONDOWN && !characterMode && ship != nullptr && ship->PickSkillTargetOnClick())
+        return 1;
     switch (message)
     {
     case WM_KEYDOWN:

@@ -7,6 +7,7 @@
 #include "core/GameApp.h"
 
 #include "core/AppQuestCompletionHost.h"
+#include "core/GameAppSkillHost.h"
 
 #include "core/ParamFactorRules.h"
 #include "core/SoundSystem.h"
@@ -20,6 +21,7 @@
 #include "interface/SystemMessageSink.h"
 #include "net/FieldWinSocket.h"
 #include "units/PlayerShip.h"
+#include "units/SkillManager.h"
 #include "world/UnboundHook.h"
 
 #include <memory>
@@ -91,9 +93,11 @@ public:
     {
         ReportUnboundHook("ItemStoreHost.ClearOwnShotTargets");
     }
-    void SetSkillWeaponKind(uint8_t) override
+    // A weapon worn or taken off: the passive skills of that weapon kind work.
+    void SetSkillWeaponKind(uint8_t kind) override
     {
-        ReportUnboundHook("ItemStoreHost.SetSkillWeaponKind");
+        if (CPlayerShip* ship = app_.ship; ship != nullptr && ship->skills != nullptr)
+            ship->skills->UsePassiveSkills(kind);
     }
     void SetColour(uint32_t colour, bool bothWords) override
     {
@@ -167,9 +171,11 @@ public:
         if (app_.fieldSocket != nullptr)
             app_.fieldSocket->Write(bytes, static_cast<int>(length));
     }
-    void HandSkillRecord(const uint8_t*, const ItemInfo*) override
+    // A learned skill of the store list goes to the craft's skill manager.
+    void HandSkillRecord(const uint8_t* record, const ItemInfo* skillInfo) override
     {
-        ReportUnboundHook("ItemStoreHost.HandSkillRecord");
+        if (CPlayerShip* ship = app_.ship; ship != nullptr && ship->skills != nullptr)
+            ship->skills->AddSkill(record, skillInfo);
     }
     int32_t CheckQuestCompletion() override
     {
@@ -302,6 +308,7 @@ void CGameApp::AttachItemStoreHost()
     }
     if (ship != nullptr)
         ship->itemStoreHost = g_storeHost.get();
+    AttachOwnSkillHost(*this);
 }
 
 void CGameApp::OnStorePutItemHeader(const uint8_t* body, int length)

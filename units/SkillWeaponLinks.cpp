@@ -33,14 +33,15 @@ void ClearTargets(CPlayerShip* ship)
             weapon->targets.clear();
 }
 
-// The primary weapon keeps its attack's targets in its target list: a prepared attack
-// starts from none, so its shot picks its own.
+// A prepared attack starts from no target: its shot picks its own.
 void ClearPrimarySlotTargets(CPlayerShip* ship)
 {
-    if (CPlayerWeapon* weapon = WeaponOf(ship, 0)) {
-        weapon->targets.clear();
-        weapon->candidates.clear();
-    }
+    if (ship == nullptr)
+        return;
+    AttackSlot& slot = ship->primaryAttack;
+    slot.targetPosition[0] = slot.targetPosition[1] = slot.targetPosition[2] = 0;
+    slot.targetIndex = 0;
+    slot.fieldItemNumber = 0;
 }
 
 } // namespace SkillWeaponLinks

@@ -12,6 +12,6 @@ bool SetMode(CPlayerShip* ship, int which, uint8_t mode);
 bool HasWeapon(CPlayerShip* ship, int which);
 // Empties both weapons' target lists.
 void ClearTargets(CPlayerShip* ship);
-// Clears the three target fields of the primary weapon's attack slot.
+// Clears the three target fields (point, index, field item) of the primary attack slot.
 void ClearPrimarySlotTargets(CPlayerShip* ship);
 } // namespace SkillWeaponLinks

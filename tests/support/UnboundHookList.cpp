@@ -99,19 +99,12 @@ const ListedUnboundHook kLaterWork[] = {
     {"MainInterface.helpWindowSetting", "HUD overlays: the help window's setting word"},
 
     // Weapons and skills (with shots and field items).
-    {"CancelKind3Skills", "weapons and skills: the skill manager"},
-    {"CancelSkillByError", "weapons and skills: the skill manager"},
     {"ResetAim", "weapons and skills: the aim after a refused roll"},
     {"ItemStoreHost.HasWeapon", "weapons and skills: the own craft's weapons"},
     {"ItemStoreHost.MountWeapon", "weapons and skills: the own craft's weapons"},
     {"ItemStoreHost.DeleteWeapon", "weapons and skills: the own craft's weapons"},
     {"ItemStoreHost.ClearOwnShotTargets", "weapons and skills: the own craft's shots"},
-    {"ItemStoreHost.SetSkillWeaponKind", "weapons and skills: the skill manager"},
-    {"ItemStoreHost.HandSkillRecord", "weapons and skills: the skill manager"},
     {"StoreListHost.RefreshSkillList", "weapons and skills: the skill list"},
-    {"OwnCraftHost.EngineSkillOn", "weapons and skills: the skill manager's engine skill"},
-    {"UnitWorld.CancelOwnSkillsByCode", "weapons and skills: the skill manager"},
-    {"UnitWorld.OwnVisibilityMode", "weapons and skills: the own cloak skill"},
     {"UnitWorld.IsCharacterAttackable", "weapons and skills: attacks on characters"},
     {"SetBulletCount", "weapons and skills: the own weapons' rounds"},
     {"AddMine", "weapons and skills: the own mine list"},
@@ -141,6 +134,7 @@ const ListedUnboundHook kLaterWork[] = {
     {"Scene.drawHooks.avatar", "paths and warps: the walking avatar's drawing"},
     {"Scene.drawHooks.showsAvatar", "paths and warps: the walking avatar's drawing"},
     {"Scene.drawHooks.avatarSelection", "paths and warps: the walking avatar's selection"},
+    {"SkillHost.OnShopSpot", "paths and warps: the walking avatar's private-shop spots"},
 
     // Tutorial.
     {"OnTutorialMonsterDead", "tutorial: the tutorial's monster count"},
