@@ -19,6 +19,7 @@
 #include "world/Scene.h"
 #include "world/SkillEffectList.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace
@@ -134,7 +135,9 @@ void CGameAppHandlerHost::ResumeRunningSkill(CSkillInstance* skill, float leftMs
     CSkillManager* skills = Skills(m_app);
     if (skills == nullptr || skill == nullptr)
         return;
-    skills->inUse.push_back(skill);
+    // A repeated record finds the skill running already: it is listed once.
+    if (std::find(skills->inUse.begin(), skills->inUse.end(), skill) == skills->inUse.end())
+        skills->inUse.push_back(skill);
     skill->reuseLeft = leftMs;
     skill->state = kSkillEnding;
 }

@@ -12,6 +12,7 @@
 
 #include <cmath>
 #include <cstdlib>
+#include <algorithm>
 #include <cstring>
 #include <set>
 
@@ -99,7 +100,8 @@ public:
     void AppendReceivedInUse(CSkillInstance* s) override { m.receivedInUse.push_back(s); }
     void ResumeRunningSkill(CSkillInstance* s, float left) override
     {
-        m.inUse.push_back(s);
+        if (std::find(m.inUse.begin(), m.inUse.end(), s) == m.inUse.end())
+            m.inUse.push_back(s);
         s->reuseLeft = left;
         s->state = kSkillEnding;
     }
