@@ -22,6 +22,7 @@
 #include "units/PlayerAvatar.h"
 #include "windows/items/CityFrame.h"
 #include "units/PlayerShip.h"
+#include "core/GameAppOwnCraftHost.h"
 #include "world/GameCamera.h"
 #include "world/Scene.h"
 
@@ -162,6 +163,7 @@ int CGameApp::FieldWndProc(HWND window, UINT message, WPARAM wParam, LPARAM lPar
     // craft's own buttons see it.
     if (message == WM_LBUTTONDOWN && !characterMode && ship != nullptr && ship->PickSkillTargetOnClick())
         return 1;
+    PassFireInput(*this, message, wParam, lParam);
     switch (message)
     {
     case WM_KEYDOWN:

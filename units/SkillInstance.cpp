@@ -153,8 +153,7 @@ void CSkillInstance::ChangeState(int32_t newState, uint32_t argument)
         state = kSkillEnded;
         break;
     default:
-        state = newState;
-        break;
+        return;   // no such state: nothing changes
     }
     if (Kind() == 4 && manager != nullptr)
         manager->prepareState = state;

@@ -97,25 +97,14 @@ const ListedUnboundHook kLaterWork[] = {
     {"UnitWorld.ShowHelpTip", "HUD overlays: the help window's pick-up tip"},
     {"ShowHelpTipOfStats", "HUD overlays: the help window's bonus-stat tip page"},
     {"MainInterface.helpWindowSetting", "HUD overlays: the help window's setting word"},
+    {"Scene.drawHooks.groundTarget", "HUD overlays: the timed-item bar's ground marker"},
 
     // Weapons and skills (with shots and field items).
     {"ResetAim", "weapons and skills: the aim after a refused roll"},
-    {"ItemStoreHost.HasWeapon", "weapons and skills: the own craft's weapons"},
-    {"ItemStoreHost.MountWeapon", "weapons and skills: the own craft's weapons"},
-    {"ItemStoreHost.DeleteWeapon", "weapons and skills: the own craft's weapons"},
-    {"ItemStoreHost.ClearOwnShotTargets", "weapons and skills: the own craft's shots"},
     {"StoreListHost.RefreshSkillList", "weapons and skills: the skill list"},
     {"UnitWorld.IsCharacterAttackable", "weapons and skills: attacks on characters"},
-    {"SetBulletCount", "weapons and skills: the own weapons' rounds"},
-    {"AddMine", "weapons and skills: the own mine list"},
     {"UnitWorld.FlashHitArrow", "HUD overlays: the hit-direction arrows"},
     {"AddDamage", "HUD overlays: the damage numbers"},
-    {"Scene.drawHooks.secondWeaponKind", "weapons and skills: the own second weapon"},
-    {"SetOwnSecondaryWeaponOn", "weapons and skills: the own shield's and decoy's on flag"},
-    {"OwnPrimaryReloaded", "weapons and skills: the own primary weapon's reload"},
-    {"OwnSecondaryReloaded", "weapons and skills: the own secondary weapon's reload"},
-    {"SetOwnDecoySkillsState", "weapons and skills: the own decoy skills"},
-    {"Scene.drawHooks.groundTarget", "weapons and skills: the ground target"},
 
     // Paths and warps.
     {"ClearCraftEffects", "paths and warps: the object event's warp"},
