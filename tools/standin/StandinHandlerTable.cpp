@@ -15,6 +15,8 @@ void RegisterBattleAnswers(CStandinHandlerRegistry& registry);
 void RegisterSkillPathScript(CStandinHandlerRegistry& registry);
 // The own skill requests (wraps the position report too: registered after the skill paths).
 void RegisterSkillAnswers(CStandinHandlerRegistry& registry);
+// The own craft's weapon requests (wraps the position report and the game start).
+void RegisterWeaponAnswers(CStandinHandlerRegistry& registry);
 
 namespace {
 
@@ -30,6 +32,8 @@ const RegisterFn kModules[] = {
     RegisterItemAnswers,   // after the units: it runs their handler of the own position first
     RegisterBattleAnswers,   // after the items: it runs their handler of the own position first
     RegisterLoginHandlers,   // after the store lists: its game-start answer sends them too
+    // The own weapons (after the login: it runs its game-start answer first).
+    RegisterWeaponAnswers,
     // Monsters on skill paths.
     RegisterSkillPathScript,
     // The own skill requests.
