@@ -266,7 +266,10 @@ TEST_F(DataBuilderTest, SampleWritesTheEffectDefinitions)
         EXPECT_EQ(1, words[2]) << name;
         EXPECT_EQ(168u, entry->size) << name;
     }
-    EXPECT_EQ(22 + 7 + 13 + 41 + 37, archive.GetEntryCount());
+    // The sample pilot's tracer: its sprite and its trail.
+    EXPECT_NE(nullptr, archive.Find("06500450"));
+    EXPECT_NE(nullptr, archive.Find("06500451"));
+    EXPECT_EQ(22 + 7 + 13 + 41 + 37 + 2, archive.GetEntryCount());
 
     // A colour pulse turns only when all four components are full or all four empty: every
     // definition that bounces (count not 0) changes all four at one rate, else it would stop
