@@ -2,8 +2,10 @@
 // timed skill used through the skill manager sends its use request, and the stand-in's
 // answer shows the skill's effect on the craft in its own colour; a skill the stand-in's
 // pilot uses on itself shows on the pilot; the pilot's summon ("call of hero") opens box
-// 88, and Enter sends the acceptance with the question's numbers. The skills and their
-// effect sets are the sample's (data/sample/gamedata/items.csv, data/sample/effects).
+// 88, and Enter sends the acceptance with the question's numbers; the pilot's preparation
+// and its cancellation come and go on its effect list, and a skill bought in the shop
+// shows its flash on the craft. The skills and their effect sets are the sample's
+// (data/sample/gamedata/items.csv, data/sample/effects).
 #include "tests/units/HeldUnitsClient.h"
 #include "tests/units/LoggedBodies.h"
 #include "tests/support/Xdotool.h"
@@ -15,7 +17,9 @@
 #include "units/PlayerShip.h"
 #include "units/SkillInstance.h"
 #include "units/SkillManager.h"
+#include "world/BodyConditionEffectSet.h"
 #include "world/EffectObject.h"
+#include "world/SkillEffectList.h"
 
 #include <gtest/gtest.h>
 
@@ -36,6 +40,9 @@ constexpr uint32_t kPilotSkill = 7841011;      // Suppress, used by the pilot on
 constexpr int32_t kPilotEffect = 7860080;      // its running colour 0x2681FF
 constexpr uint32_t kSummonSkill = 7850011;     // Call of Hero
 constexpr uint32_t kPilotNumber = 3101, kOwnNumber = 2001;
+constexpr uint32_t kPreparedSkill = 7801011;   // the charged shot, prepared by the pilot
+constexpr uint32_t kBoughtSkill = 7810011;     // bought in the shop
+constexpr int32_t kPurchaseEffect = 1100078;
 
 // The colour of a sample skill's opaque square, within the filtering's blur.
 bool Near(uint32_t c, uint32_t rgb)
@@ -102,11 +109,26 @@ std::string Script()
     Put<uint32_t>(summon, 28, kSummonSkill);
     Put<uint16_t>(summon, 32, 3001);
     Put<uint16_t>(summon, 34, 1);
+    // After the answer: the pilot prepares its charged shot and drops it, and the player
+    // buys a skill in the shop.
+    std::vector<uint8_t> prepared(24, 0);
+    Put<uint16_t>(prepared, 0, kPilot);
+    Put<uint32_t>(prepared, 16, kPreparedSkill);
+    std::vector<uint8_t> bought(56, 0);
+    bought[0] = 4;
+    bought[8] = 50;
+    Put<uint64_t>(bought, 8 + 8, 1000000101);
+    Put<uint32_t>(bought, 8 + 16, kBoughtSkill);
     return "field wait-for T_FC_SKILL_USE_SKILL\n"
            "field sleep 1500\n"
            "field send T_FC_SKILL_USE_SKILL_OK " + Hex(used.data(), used.size()) + "\n"
            "field wait-file summon.go\n"
-           "field send T_FC_SKILL_CONFIRM_USE " + Hex(summon.data(), summon.size()) + "\n";
+           "field send T_FC_SKILL_CONFIRM_USE " + Hex(summon.data(), summon.size()) + "\n"
+           "field wait-for T_FC_SKILL_CONFIRM_USE_ACK\n"
+           "field send T_FC_SKILL_PREPARE_USE_OK " + Hex(prepared.data(), prepared.size()) + "\n"
+           "field wait-file prepared.seen\n"
+           "field send T_FC_SKILL_CANCEL_PREPARE_OK " + Hex(prepared.data(), prepared.size()) + "\n"
+           "field send T_FC_SKILL_SETUP_SKILL_OK " + Hex(bought.data(), bought.size()) + "\n";
 }
 
 CMessageBox* OpenBox(int kind)
@@ -204,4 +226,17 @@ TEST(SkillsClient, TimedSkillShowsOnTheCraftPilotSkillOnThePilotAndTheSummonIsAc
     EXPECT_EQ(answers.front(), expected);
     EXPECT_EQ(OpenBox(88), nullptr);
     EXPECT_EQ(skills.confirmStored, 0) << "the answered question is forgotten";
+
+    // The pilot's preparation puts the skill's set on the pilot's effect list, its
+    // cancellation takes it off; the purchase shows its flash on the craft and ends the wait.
+    ASSERT_NE(pilot->skillEffects, nullptr);
+    ASSERT_TRUE(client.StepUntil([&] { return pilot->skillEffects->FindSkillEffect(kPreparedSkill) != nullptr; }, 10000))
+        << client.Log();
+    EXPECT_EQ(pilot->skillEffects->FindSkillEffect(kPreparedSkill)->mask, BodyConditionMask(4)) << "preparing";
+    std::ofstream(client.work + "/prepared.seen") << "seen\n";
+    ASSERT_TRUE(client.StepUntil([&] { return pilot->skillEffects->FindSkillEffect(kPreparedSkill) == nullptr &&
+                                              EffectsOn(app, kPurchaseEffect, craft) > 0; },
+                                 10000))
+        << client.Log();
+    EXPECT_EQ(app.waitMarkHidden, 1) << "the server wait ended";
 }
