@@ -221,6 +221,47 @@ public:
     void CancelKind3Skills() override;
     void CancelSkillByError(int32_t number) override;
 
+    // Skills: the own craft's skill manager, the units' skill effects, the summon question's
+    // box and the private-shop windows of skills (GameAppHandlerHostSkills.cpp). The
+    // character window's and the skill shop's skill lists come with their windows.
+    CSkillInstance* AddSkill(const SkillRecord& record) override;
+    CSkillInstance* FindSkill(uint32_t number) override;
+    CSkillInstance* FindUsedSkill(uint32_t number) override;
+    CSkillInstance* FindUsedSkillBase(uint32_t number) override;
+    CSkillInstance* FindReceivedSkill(uint32_t number) override;
+    CSkillInstance* FindReceivedSkillBase(uint32_t number) override;
+    CSkillInstance* FindReceivedSkillObject(uint32_t number) override;
+    CSkillInstance* EnterReceivedSkill(const SkillRecord& record) override;
+    void AppendReceivedInUse(CSkillInstance* skill) override;
+    void ResumeRunningSkill(CSkillInstance* skill, float leftMs) override;
+    void ResetSkillTimers(CSkillInstance* skill) override;
+    void ReleaseSkillParamFactors(CSkillInstance* skill) override;
+    void SetSkillUserAndTarget(CSkillInstance* skill, uint16_t user, uint16_t target) override;
+    void ActivateSkill(CSkillInstance* skill) override;
+    void SkillPrepareUseOk(CSkillInstance* skill) override;
+    void RemoveSkillFromList(CSkillInstance* skill, int receivedList) override;
+    void RemoveSkillFromTimedBar(CSkillInstance* skill, int key) override;
+    void CancelOtherChargeSkills(uint32_t number) override;
+    void EndSkillEffect(uint16_t unit, int32_t effectBase) override;
+    void StoreConfirmUse(const MsgFcSkillConfirmUse& request) override;
+    bool HasStoredConfirmUse() const override;
+    void ConfirmUseAccepted(CSkillInstance* owned, uint32_t member) override;
+    bool FormationMemberName(uint32_t number, char (&name)[20]) const override;
+    int64_t ServerTimeNow() const override;
+    bool BazaarWindowOpen() const override;
+    void OpenOwnBazaar(const ItemInfo& info) override;
+    void AddTimedBox(const char* text, int kind, int seconds) override;
+    bool HasSkillEffectList(uint16_t unit) const override;
+    bool HasSkillEffect(uint16_t unit, int32_t skill) const override;
+    void AddSkillEffect(uint16_t unit, int32_t skill, uint32_t low, uint32_t high) override;
+    void SetSkillCondition(uint16_t unit, int32_t skill, uint32_t low, uint32_t high) override;
+    void RemoveSkillEffect(uint16_t unit, int32_t skill) override;
+    void ShowSkillEffect(uint16_t unit, int32_t effect, uint32_t condition) override;
+    void OtherSkillUsed(uint16_t unit, uint32_t number) override;
+    void OtherSkillCancelled(uint16_t unit, uint32_t number) override;
+    bool OtherHasBazaarTitle(uint16_t unit) const override;
+    void ClearOtherBazaarTitle(uint16_t unit) override;
+
     // The own weapons: rounds, the mine list, the shield's and decoy's switch and the
     // reload answers (GameAppHandlerHostWeapons.cpp).
     void SetBulletCount(int secondary, int rounds) override;

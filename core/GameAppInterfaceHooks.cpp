@@ -25,6 +25,7 @@
 #include "interface/StatusBar.h"
 #include "units/OtherCharacter.h"
 #include "units/PlayerShip.h"
+#include "units/SkillManager.h"
 #include "world/GameCamera.h"
 #include "world/Scene.h"
 #include "world/TerrainMap.h"
@@ -160,6 +161,11 @@ void CGameApp::BindInterfaceHooks()
         case AnswerCall::ClearPickMode:
             if (g_pMainInterface != nullptr)
                 g_pMainInterface->targetEntryMode = 0;
+            return;
+        case AnswerCall::SkillAnswerConfirmUse:
+            // The summon question's answer (0 accept) goes back to its asker.
+            if (ship != nullptr && ship->skills != nullptr)
+                ship->skills->AnswerConfirmUse(int(call.a));
             return;
         case AnswerCall::RaiseDuelCooldown:
             if (g_duelRequestCooldown < float(call.a))

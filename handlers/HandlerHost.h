@@ -12,6 +12,7 @@
 #include "handlers/BattleResultBodies.h"
 #include "handlers/CharacterRecords.h"
 #include "handlers/MessageBodies.h"
+#include "handlers/SkillBodies.h"
 #include "handlers/VoiceServers.h"
 #include "handlers/WhisperRing.h"
 #include "world/UnboundHook.h"
@@ -19,6 +20,7 @@
 class CVoiceBridge;
 struct QueuedMessage;
 struct ItemInfo;
+class CSkillInstance;
 
 // One link's receive queue as the drain loops see it.
 class IMessageQueue
@@ -426,4 +428,84 @@ public:
         ReportUnboundHook("RenameBrigadeMembers");
         return 0;
     }
+    // ---- Skills: the own craft's skill manager, and the skill effects on units ----
+    // The instances are the manager's; the handlers only hand them back to it. Lookups
+    // answer null without a manager or a match.
+    // The learned (or restored) skill of the record: the owned instance, old or new.
+    virtual CSkillInstance* AddSkill(const SkillRecord&) { ReportUnboundHook("AddSkill"); return nullptr; }
+    virtual CSkillInstance* FindSkill(uint32_t) { ReportUnboundHook("FindSkill"); return nullptr; }
+    virtual CSkillInstance* FindUsedSkill(uint32_t) { ReportUnboundHook("FindUsedSkill"); return nullptr; }
+    virtual CSkillInstance* FindUsedSkillBase(uint32_t) { ReportUnboundHook("FindUsedSkillBase"); return nullptr; }
+    virtual CSkillInstance* FindReceivedSkill(uint32_t) { ReportUnboundHook("FindReceivedSkill"); return nullptr; }
+    virtual CSkillInstance* FindReceivedSkillBase(uint32_t)
+    {
+        ReportUnboundHook("FindReceivedSkillBase");
+        return nullptr;
+    }
+    virtual CSkillInstance* FindReceivedSkillObject(uint32_t)
+    {
+        ReportUnboundHook("FindReceivedSkillObject");
+        return nullptr;
+    }
+    // A new instance of the record entered in the received map under its skill number.
+    virtual CSkillInstance* EnterReceivedSkill(const SkillRecord&)
+    {
+        ReportUnboundHook("EnterReceivedSkill");
+        return nullptr;
+    }
+    virtual void AppendReceivedInUse(CSkillInstance*) { ReportUnboundHook("AppendReceivedInUse"); }
+    // Appended to the skills in use, running out its reuse time (state 5) from `leftMs`.
+    virtual void ResumeRunningSkill(CSkillInstance*, float /*leftMs*/) { ReportUnboundHook("ResumeRunningSkill"); }
+    virtual void ResetSkillTimers(CSkillInstance*) { ReportUnboundHook("ResetSkillTimers"); }
+    virtual void ReleaseSkillParamFactors(CSkillInstance*) { ReportUnboundHook("ReleaseSkillParamFactors"); }
+    virtual void SetSkillUserAndTarget(CSkillInstance*, uint16_t, uint16_t) { ReportUnboundHook("SetSkillUserAndTarget"); }
+    virtual void ActivateSkill(CSkillInstance*) { ReportUnboundHook("ActivateSkill"); }
+    virtual void SkillPrepareUseOk(CSkillInstance*) { ReportUnboundHook("SkillPrepareUseOk"); }
+    // Out of the in-use list (`received` 0) or the received-in-use list (1).
+    virtual void RemoveSkillFromList(CSkillInstance*, int /*received*/) { ReportUnboundHook("RemoveSkillFromList"); }
+    virtual void RemoveSkillFromTimedBar(CSkillInstance*, int /*key*/) { ReportUnboundHook("RemoveSkillFromTimedBar"); }
+    virtual void CancelOtherChargeSkills(uint32_t) { ReportUnboundHook("CancelOtherChargeSkills"); }
+    // Ends the effect-list node of that owner unit and effect base.
+    virtual void EndSkillEffect(uint16_t, int32_t) { ReportUnboundHook("EndSkillEffect"); }
+    // The summon question of another player, kept whole for the answer; whether one is
+    // kept and not answered yet.
+    virtual void StoreConfirmUse(const MsgFcSkillConfirmUse&) { ReportUnboundHook("StoreConfirmUse"); }
+    virtual bool HasStoredConfirmUse() const { ReportUnboundHook("HasStoredConfirmUse"); return false; }
+    // A member accepted the own summon: the manager stops waiting and takes the member as
+    // the pick; the owned skill (null when not owned) stops waiting for the answer.
+    virtual void ConfirmUseAccepted(CSkillInstance*, uint32_t /*member*/) { ReportUnboundHook("ConfirmUseAccepted"); }
+    // The formation member's name by character number; false when not a member.
+    virtual bool FormationMemberName(uint32_t, char (&)[20]) const
+    {
+        ReportUnboundHook("FormationMemberName");
+        return false;
+    }
+    // The character window's and the skill shop's skill lists.
+    virtual void RefreshSkillList() { ReportUnboundHook("RefreshSkillList"); }
+    virtual void RefreshSkillShop() { ReportUnboundHook("RefreshSkillShop"); }
+    // The server's time now in seconds, counted as CDateTime::GetTime counts.
+    virtual int64_t ServerTimeNow() const { ReportUnboundHook("ServerTimeNow"); return 0; }
+    // Whether a private-shop window (own or visited) is open; the own shop opened for a
+    // skill's shop options.
+    virtual bool BazaarWindowOpen() const { ReportUnboundHook("BazaarWindowOpen"); return false; }
+    virtual void OpenOwnBazaar(const ItemInfo&) { ReportUnboundHook("OpenOwnBazaar"); }
+    // A message box that answers Cancel by itself after `seconds`.
+    virtual void AddTimedBox(const char*, int /*kind*/, int /*seconds*/) { ReportUnboundHook("AddTimedBox"); }
+    // Skill effects of a unit by client index (the own index: the own craft): whether it
+    // has an effect list and a set for the skill's base; the list's operations; an effect
+    // object of the number on the unit, under a body condition (0: its first one).
+    virtual bool HasSkillEffectList(uint16_t) const { ReportUnboundHook("HasSkillEffectList"); return false; }
+    virtual bool HasSkillEffect(uint16_t, int32_t) const { ReportUnboundHook("HasSkillEffect"); return false; }
+    virtual void AddSkillEffect(uint16_t, int32_t, uint32_t, uint32_t) { ReportUnboundHook("AddSkillEffect"); }
+    virtual void SetSkillCondition(uint16_t, int32_t, uint32_t, uint32_t) { ReportUnboundHook("SetSkillCondition"); }
+    virtual void RemoveSkillEffect(uint16_t, int32_t) { ReportUnboundHook("RemoveSkillEffect"); }
+    virtual void ShowSkillEffect(uint16_t, int32_t /*effect*/, uint32_t /*condition*/)
+    {
+        ReportUnboundHook("ShowSkillEffect");
+    }
+    // Another character's own reactions to its skills (its cloak); its private-shop title.
+    virtual void OtherSkillUsed(uint16_t, uint32_t) { ReportUnboundHook("OtherSkillUsed"); }
+    virtual void OtherSkillCancelled(uint16_t, uint32_t) { ReportUnboundHook("OtherSkillCancelled"); }
+    virtual bool OtherHasBazaarTitle(uint16_t) const { ReportUnboundHook("OtherHasBazaarTitle"); return false; }
+    virtual void ClearOtherBazaarTitle(uint16_t) { ReportUnboundHook("ClearOtherBazaarTitle"); }
 };

@@ -908,46 +908,6 @@ void OnShopSellItemOk(IHandlerHost&, const uint8_t* body, int length)
     Decode<MsgFcShopSellItemOk>(body, length);   // 0x4008
 }
 
-void OnSkillCancelPrepareOk(IHandlerHost&, const uint8_t* body, int length)
-{
-    Decode<MsgFcSkillCancelPrepareOk>(body, length);   // 0x410B
-}
-
-void OnSkillCancelSkillOk(IHandlerHost&, const uint8_t* body, int length)
-{
-    Decode<MsgFcSkillCancelSkillOk>(body, length);   // 0x410F
-}
-
-void OnSkillConfirmUse(IHandlerHost&, const uint8_t* body, int length)
-{
-    Decode<MsgFcSkillConfirmUse>(body, length);   // 0x410C
-}
-
-void OnSkillConfirmUseAck(IHandlerHost&, const uint8_t* body, int length)
-{
-    Decode<MsgFcSkillConfirmUseAck>(body, length);   // 0x410D
-}
-
-void OnSkillInvalidateSkill(IHandlerHost&, const uint8_t* body, int length)
-{
-    Decode<MsgFcSkillInvalidateSkill>(body, length);   // 0x4107
-}
-
-void OnSkillPrepareUseOk(IHandlerHost&, const uint8_t* body, int length)
-{
-    Decode<MsgFcSkillPrepareUseOk>(body, length);   // 0x4109
-}
-
-void OnSkillSetupSkillOk(IHandlerHost&, const uint8_t* body, int length)
-{
-    Decode<MsgFcSkillSetupSkillOk>(body, length);   // 0x4103
-}
-
-void OnSkillUseSkillOk(IHandlerHost&, const uint8_t* body, int length)
-{
-    Decode<MsgFcSkillUseSkillOk>(body, length);   // 0x4105
-}
-
 void OnStoreDeleteItem(IHandlerHost&, const uint8_t* body, int length)
 {
     Decode<MsgFcStoreDeleteItem>(body, length);   // 0x4207

@@ -36,10 +36,10 @@ TEST_F(SampleGameData, InstalledFileHoldsTheMapsAndTheShippedRecords) {
         EXPECT_EQ(blocks[kind].kind, kind);
     }
     // Shipped rows of the tables: 7 items, the 5 field items (drops, dummy, drone, decoy),
-    // the 13 weapons of the shots and the mine, the second character's mine weapon, 1
-    // monster, 7 map objects (with the landing pad and the city's square), 1 rare, 1
-    // building; 4 maps.
-    const int32_t counts[] = {7 + 5 + 13 + 1 + 1, 1, 7, 1, 1, 0, 4, 0};
+    // the 13 weapons of the shots and the mine, the 12 skills, the second character's mine
+    // weapon, 1 monster, 7 map objects (with the landing pad and the city's square), 1 rare,
+    // 1 building; 4 maps.
+    const int32_t counts[] = {7 + 5 + 13 + 1 + 12 + 1, 1, 7, 1, 1, 0, 4, 0};
     for (int32_t kind = 0; kind < 8; ++kind) {
         EXPECT_EQ(blocks[kind].count, counts[kind]) << kind;
     }
@@ -67,9 +67,9 @@ TEST_F(SampleGameData, InstalledFileHoldsTheMapsAndTheShippedRecords) {
 TEST_F(SampleGameData, StandinFileHoldsEveryServerRecord) {
     std::vector<ParsedBlock> blocks = SplitBlocks(ReadFileBytes(out_ + "standin/gameinfo.tex"), kRecordSizes);
     ASSERT_EQ(blocks.size(), 5u);
-    // 15 items, the 5 field items, the 13 weapons of the shots and the mine, the second
-    // character's mine weapon; map objects with the landing pad and the city's square.
-    const int32_t counts[] = {15 + 5 + 13 + 1 + 1, 4, 10, 3, 3};
+    // 15 items, the 5 field items, the 13 weapons of the shots and the mine, the 12 skills, the
+    // second character's mine weapon; map objects with the landing pad and the city's square.
+    const int32_t counts[] = {15 + 5 + 13 + 1 + 12 + 1, 4, 10, 3, 3};
     for (int32_t kind = 0; kind < 5; ++kind) {
         EXPECT_EQ(blocks[kind].kind, kind);
         EXPECT_EQ(blocks[kind].count, counts[kind]) << kind;
@@ -90,4 +90,43 @@ TEST_F(SampleGameData, StandinFileHoldsEveryServerRecord) {
     EXPECT_FLOAT_EQ(heavy->optionValues[1], 0.1f);
     EXPECT_EQ(f.cache->GetMapObjectInfo(3003500)->kind, 7);
     EXPECT_EQ(f.cache->GetItemInfo(7030010)->stackUnit, 100);
+}
+
+TEST_F(SampleGameData, SkillRecordsCarryTheSkillFieldsInTheirOwnColumns) {
+    CacheFixture f(out_ + "Res-Tex/");
+    ASSERT_TRUE(f.cache->Load());
+    // The timed skill: kind 2, own target, 5 skill points, any weapon, level 1, its reuse and
+    // active times and its effect; none of a weapon's firing fields.
+    const ItemInfo* timed = f.cache->GetItemInfo(7812021);
+    ASSERT_NE(timed, nullptr);
+    EXPECT_STREQ(timed->name, "Overdrive");
+    EXPECT_EQ(timed->kind, 52);
+    EXPECT_EQ(timed->skillKind, 2);
+    EXPECT_EQ(timed->skillTargetType, 0);
+    EXPECT_EQ(timed->skillPoints, 5);
+    EXPECT_EQ(timed->targetKind, 40);
+    EXPECT_EQ(timed->reserved183[192 - 183], 1) << "the level shown";
+    EXPECT_EQ(timed->reattackTime, 60000u);
+    EXPECT_EQ(timed->overheatTime, 30000u);
+    EXPECT_EQ(timed->modelNumber, 7860030u);
+    EXPECT_EQ(timed->continuousFireCount, 0);
+    EXPECT_EQ(timed->multiShotCount, 0);
+    EXPECT_EQ(timed->concurrentTargets, 0);
+    // The charge skill (group 2, kind 1) with its camera track, the prepared attack with its
+    // preparation time, the target skills, the summon with its option 149.
+    const ItemInfo* charge = f.cache->GetItemInfo(7832011);
+    ASSERT_NE(charge, nullptr);
+    EXPECT_EQ(charge->skillKind, 1);
+    EXPECT_EQ(charge->cameraTrackNumber, 212u);
+    EXPECT_EQ(charge->modelNumber, 7860110u);
+    EXPECT_EQ(f.cache->GetItemInfo(7801011)->activityTime, 1500);
+    EXPECT_EQ(f.cache->GetItemInfo(7801011)->skillKind, 4);
+    EXPECT_EQ(f.cache->GetItemInfo(7840011)->skillTargetType, 11);
+    EXPECT_EQ(f.cache->GetItemInfo(7841011)->skillTargetType, 24);
+    EXPECT_EQ(f.cache->GetItemInfo(7831021)->skillTargetType, 2);
+    EXPECT_EQ(f.cache->GetItemInfo(7830011)->skillTargetType, 1);
+    EXPECT_EQ(f.cache->GetItemInfo(7850011)->options[0].code, 149);
+    EXPECT_EQ(f.cache->GetItemInfo(7810011)->skillKind, 0);
+    EXPECT_EQ(f.cache->GetItemInfo(7820051)->skillKind, 3);
+    EXPECT_EQ(f.cache->GetItemInfo(7820060), nullptr) << "not shipped";
 }

@@ -17,6 +17,8 @@ yvex_test(handlers_portable_tests
     ${_handler_tests}/VoiceBridgeTest.cpp
     ${_handler_tests}/VoiceHandlersTest.cpp
     ${_handler_tests}/ChatHandlersTest.cpp
+    ${_handler_tests}/SkillFakeHost.cpp
+    ${_handler_tests}/SkillHandlersTest.cpp
   DEPS yvex_handlers_portable yvex_community_chat
 )
 
@@ -106,6 +108,7 @@ yvex_fuzz_target(handlers_fuzz_streams NO_TEST
     ${YVEX_ROOT}/handlers/WhisperRing.cpp
     ${YVEX_ROOT}/handlers/ChatHandlers.cpp
     ${YVEX_ROOT}/handlers/ServerTextHandlers.cpp
+    ${YVEX_ROOT}/handlers/SkillHandlers.cpp
     ${YVEX_ROOT}/gamedata/ItemKind.cpp
     ${YVEX_ROOT}/net/QueuedMessage.cpp
     ${YVEX_ROOT}/net/MessageLengthTable.cpp
@@ -144,6 +147,7 @@ endif()
 # compiles on its own, outside the unity batches.
 set_source_files_properties(
   ${YVEX_ROOT}/tests/handlers/HandlerFuzzSessions.cpp
+  ${YVEX_ROOT}/tests/handlers/SkillHandlersTest.cpp
   PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
 
 # libFuzzer over the voice-chat program's status reports: the decoder and the bridge.

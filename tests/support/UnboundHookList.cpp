@@ -45,6 +45,9 @@ const ListedUnboundHook kLaterWork[] = {
     {"InterfaceRoot.bazaar.characterExists", "item windows: the private shops"},
     {"InterfaceRoot.bazaar.shopKindOf", "item windows: the private shops"},
     {"InterfaceRoot.bazaar.markShopSkillStopping", "item windows: the private shops"},
+    // Item windows: the skill lists a learned skill refreshes.
+    {"RefreshSkillList", "item windows: the character window's skill list"},
+    {"RefreshSkillShop", "item windows: the skill shop's list"},
 
     // Chat: what the chat and whisper windows ask of other windows.
     {"ChatWindow.isRejected", "community: the reject page's names"},

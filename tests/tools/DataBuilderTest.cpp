@@ -254,17 +254,22 @@ TEST_F(DataBuilderTest, SampleWritesTheEffectDefinitions)
         EXPECT_EQ(trail ? 3 : 1, words[2]) << name;
         EXPECT_EQ(trail ? 488u : 168u, entry->size) << name;
     }
-    // The sample pilot's tracer: its sprite and its trail.
-    for (int n = 0; n < 2; ++n) {
+    // The skills' sets: an opaque square for each condition (running, prepared, ending) of
+    // the 12 sample skills, then the shop purchase flash.
+    for (int n = 0; n < 37; ++n) {
         char name[16];
-        std::snprintf(name, sizeof name, "%08d", 6500450 + n);
+        std::snprintf(name, sizeof name, "%08d", 6500500 + n);
         CGameDataEntry* entry = archive.Find(name);
         ASSERT_NE(nullptr, entry) << name;
         int32_t words[3];
         memcpy(words, entry->data, sizeof words);
-        EXPECT_EQ(n == 1 ? 3 : 1, words[2]) << name;
+        EXPECT_EQ(1, words[2]) << name;
+        EXPECT_EQ(168u, entry->size) << name;
     }
-    EXPECT_EQ(22 + 7 + 13 + 41 + 2, archive.GetEntryCount());
+    // The sample pilot's tracer: its sprite and its trail.
+    EXPECT_NE(nullptr, archive.Find("06500450"));
+    EXPECT_NE(nullptr, archive.Find("06500451"));
+    EXPECT_EQ(22 + 7 + 13 + 41 + 37 + 2, archive.GetEntryCount());
 
     // A colour pulse turns only when all four components are full or all four empty: every
     // definition that bounces (count not 0) changes all four at one rate, else it would stop
@@ -362,7 +367,7 @@ TEST_F(DataBuilderTest, SampleWritesTheCinemaArchiveUnkeyed)
     // Each entry: key count, look mode, 120 zero bytes, then 56 bytes per key.
     struct Track { const char* name; int32_t lookMode; };
     for (const Track& t : {Track{"00000001", 1}, Track{"00000002", 2}, Track{"02000001", 0}, Track{"01000001", 0},
-                           Track{"99999999", 0}}) {
+                           Track{"99999999", 0}, Track{"07860110", 2}, Track{"00000212", 0}}) {
         CGameDataEntry* e = cinema.Find(t.name);
         ASSERT_NE(nullptr, e) << t.name;
         ASSERT_GE(e->size, 128u) << t.name;

@@ -8,6 +8,7 @@
 
 #include "gamedata/InfoRecords.h"
 
+#include <cstddef>
 #include <cstdlib>
 #include <cstring>
 #include <sstream>
@@ -92,6 +93,23 @@ void AppendBlock(std::vector<uint8_t>& file, int32_t kind, int32_t count, const 
     file.insert(file.end(), records.begin(), records.end());
 }
 
+// Skills (kinds 50-53) have no use for a weapon's firing columns; theirs carry the skill's
+// own fields: continuousFire the skill kind, multiShot the target type, concurrentTargets
+// the skill points it costs, bulletCode the weapon kind it needs (40: any) and strafeSpeed
+// the level shown.
+void ApplySkillColumns(const Row& r, ItemInfo& item) {
+    item.skillKind = static_cast<uint8_t>(Number(r[30]));
+    item.skillTargetType = static_cast<uint8_t>(Number(r[31]));
+    item.skillPoints = static_cast<uint8_t>(Number(r[33]));
+    item.targetKind = static_cast<uint8_t>(Number(r[36]));
+    item.reserved183[192 - offsetof(ItemInfo, reserved183)] = static_cast<uint8_t>(Number(r[38]));
+    item.continuousFireCount = 0;
+    item.multiShotCount = 0;
+    item.concurrentTargets = 0;
+    item.bulletMatchCode = 0;
+    item.strafeSpeed = 0;
+}
+
 bool BuildItems(const SampleContext& ctx, KindRecords& out) {
     std::vector<Row> rows;
     // Two optional cells at the end: a missile's homing speed and its path (cinema) number.
@@ -137,6 +155,9 @@ bool BuildItems(const SampleContext& ctx, KindRecords& out) {
         item.turnAngle = Real(r[39]);
         item.projectileSpeed = static_cast<uint16_t>(Number(r[40]));
         item.cameraTrackNumber = static_cast<uint32_t>(Number(r[41]));
+        if (item.kind >= 50 && item.kind <= 53) {
+            ApplySkillColumns(r, item);
+        }
         out.Add(item, Number(r[21]) != 0);
     }
     return true;

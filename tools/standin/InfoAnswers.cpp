@@ -151,6 +151,12 @@ void OnBuildingNpcInfo(CStandinSession& session, const uint8_t* message, int) {
 
 }  // namespace
 
+const ItemInfo* StandinItemInfo(CStandinSession& session, uint32_t number) {
+    const std::map<uint32_t, ItemInfo>& items = Tables(session).items;
+    auto found = items.find(number);
+    return found != items.end() ? &found->second : nullptr;
+}
+
 void RegisterInfoAnswers(CStandinHandlerRegistry& registry) {
     // Every info request is [u16 type][u32 number].
     registry.Add(FixedRequest(kLinkField, T_FC_INFO_GET_ITEM_INFO, 6, OnItemInfo));

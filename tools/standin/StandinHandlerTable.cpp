@@ -13,6 +13,8 @@ void RegisterItemAnswers(CStandinHandlerRegistry& registry);
 void RegisterBattleAnswers(CStandinHandlerRegistry& registry);
 // Monsters on skill paths (wraps the unit play's position report: registered after it).
 void RegisterSkillPathScript(CStandinHandlerRegistry& registry);
+// The own skill requests (wraps the position report too: registered after the skill paths).
+void RegisterSkillAnswers(CStandinHandlerRegistry& registry);
 // The own craft's weapon requests (wraps the position report and the game start).
 void RegisterWeaponAnswers(CStandinHandlerRegistry& registry);
 // The voice-call signalling relay.
@@ -39,6 +41,8 @@ const RegisterFn kModules[] = {
     RegisterWeaponAnswers,
     // Monsters on skill paths.
     RegisterSkillPathScript,
+    // The own skill requests.
+    RegisterSkillAnswers,
     // Voice-call signalling.
     RegisterVoiceAnswers,
     // Chat.

@@ -17,6 +17,7 @@
 #include "tools/standin/StandinLink.h"
 
 class CStandinSession;
+struct ItemInfo;
 
 // Called for each received message of its link and type; `message` holds the whole
 // message (type included), `length` its byte count as measured by the request rule.
@@ -68,3 +69,6 @@ void RegisterAllStandinHandlers(CStandinHandlerRegistry& registry);
 // Where a unit of the unit play (UnitAnswers.cpp) is at that time; false when the session
 // plays no such unit, or it was killed or deleted.
 bool StandinUnitPosition(CStandinSession& session, uint16_t index, uint64_t nowMs, double (&position)[3]);
+// The sample game info's item record of that number (InfoAnswers.cpp); null when the data
+// has none.
+const ItemInfo* StandinItemInfo(CStandinSession& session, uint32_t number);

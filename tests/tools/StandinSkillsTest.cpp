@@ -1,0 +1,215 @@
+// The stand-in's answers to the own skill requests: the preparation and its cancellation
+// with the own index from the position report, the use with the request's numbers and,
+// for a timed skill of the game info, the end once its active time is over, and the
+// summon's answer after the delay it is told.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <random>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <netinet/tcp.h>
+#include <sys/socket.h>
+#include <sys/time.h>
+#include <unistd.h>
+
+#include "gamedata/InfoRecords.h"
+#include "net/MessageTypes.h"
+#include "net/PacketSequence.h"
+#include "net/ReceiveState.h"
+#include "net/SendBuffer.h"
+#include "tests/net/NetTestSupport.h"
+#include "tools/standin/StandinServer.h"
+
+namespace {
+
+using Messages = std::vector<std::pair<uint16_t, std::vector<uint8_t>>>;
+
+class SkillClient {
+public:
+    explicit SkillClient(int port)
+    {
+        m_fd = ::socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_port = htons(uint16_t(port));
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        m_connected = ::connect(m_fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0;
+        timeval timeout{0, 100000};
+        setsockopt(m_fd, SOL_SOCKET, SO_RCVTIMEO, &timeout, sizeof timeout);
+    }
+    ~SkillClient() { ::close(m_fd); }
+    bool connected() const { return m_connected; }
+
+    void Send(uint16_t type, const std::vector<uint8_t>& body)
+    {
+        std::vector<uint8_t> payload;
+        PutU16(payload, type);
+        payload.insert(payload.end(), body.begin(), body.end());
+        CSendBuffer buffer{};
+        buffer.Encode(payload.data(), int(payload.size()), 1, m_sequence);
+        m_sequence = NextSequence(m_sequence);
+        ::send(m_fd, buffer.frame, size_t(buffer.totalLength), MSG_NOSIGNAL);
+    }
+    // The messages of one type that arrive within `ms` (the others are dropped).
+    std::vector<std::vector<uint8_t>> Collect(int ms, uint16_t wanted)
+    {
+        std::vector<std::vector<uint8_t>> out;
+        const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
+        while (std::chrono::steady_clock::now() < end) {
+            uint8_t bytes[1500];
+            const ssize_t n = ::recv(m_fd, bytes, sizeof bytes, 0);
+            if (n > 0)
+                m_state.Feed(bytes, int(n), m_sink);
+            for (const ReceivedPacket& p : m_sink.packets)
+                if (p.payload.size() >= 2 && uint16_t(p.payload[0] | (p.payload[1] << 8)) == wanted)
+                    out.emplace_back(p.payload.begin() + 2, p.payload.end());
+            m_sink.packets.clear();
+        }
+        return out;
+    }
+
+private:
+    int m_fd = -1;
+    bool m_connected = false;
+    uint8_t m_sequence = 0x91;
+    CReceiveState m_state;
+    CPacketCollector m_sink;
+};
+
+template <class T>
+void Put(std::vector<uint8_t>& body, size_t at, T value)
+{
+    if (body.size() < at + sizeof value)
+        body.resize(at + sizeof value, 0);
+    std::memcpy(body.data() + at, &value, sizeof value);
+}
+
+template <class T>
+T Get(const std::vector<uint8_t>& body, size_t at)
+{
+    T value{};
+    std::memcpy(&value, body.data() + at, sizeof value);
+    return value;
+}
+
+// A game-info file with one timed skill (kind 2, active for 0.6 s) and one instant skill.
+void WriteGameInfo(const std::string& path)
+{
+    ItemInfo timed{};
+    timed.itemNumber = 7812021;
+    timed.kind = 52;
+    timed.skillKind = 2;
+    timed.overheatTime = 600;
+    ItemInfo instant = timed;
+    instant.itemNumber = 7840011;
+    instant.skillKind = 1;
+    std::ofstream out(path, std::ios::binary);
+    const InfoCacheBlockHeader header{INFO_BLOCK_ITEM, 2};
+    out.write(reinterpret_cast<const char*>(&header), sizeof header);
+    out.write(reinterpret_cast<const char*>(&timed), sizeof timed);
+    out.write(reinterpret_cast<const char*>(&instant), sizeof instant);
+}
+
+}  // namespace
+
+TEST(StandinSkills, AnswersPreparationUseEndAndSummon)
+{
+    InstallTestKeyTable();
+    const std::string dir = ::testing::TempDir();
+    const std::string tag = std::to_string(std::random_device()());
+    const std::string keys = dir + "standin-skills-keys-" + tag + ".ini";
+    {
+        std::ofstream out(keys);
+        static const char kDigits[] = "0123456789ABCDEF";
+        out << "PacketKeyTable = ";
+        for (int i = 0; i < 128; ++i)
+            out << kDigits[TestKeyTable()[i] >> 4] << kDigits[TestKeyTable()[i] & 15];
+        out << "\n";
+    }
+    const std::string gameInfo = dir + "standin-skills-info-" + tag + ".tex";
+    WriteGameInfo(gameInfo);
+    setenv("YVEX_STANDIN_GAMEINFO", gameInfo.c_str(), 1);
+    setenv("YVEX_STANDIN_SUMMON_ANSWER", "0,0.5", 1);
+    StandinOptions options;
+    options.ports[kLinkField] = 0;
+    options.keysPath = keys;
+    options.logPath = dir + "standin-skills-" + tag + ".log";
+    CStandinServer server;
+    ASSERT_TRUE(server.Start(options)) << server.error();
+    std::thread thread([&server] { server.Run(); });
+    SkillClient client(server.Port(kLinkField));
+    ASSERT_TRUE(client.connected());
+
+    // The own index comes from the position report.
+    std::vector<uint8_t> move(24, 0);
+    Put<uint16_t>(move, 0, 77);
+    client.Send(T_FC_MOVE, move);
+    std::vector<uint8_t> prepare(16, 0);
+    Put<uint64_t>(prepare, 0, 4001);
+    Put<uint32_t>(prepare, 8, 7840011);
+    client.Send(T_FC_SKILL_PREPARE_USE, prepare);
+    client.Send(T_FC_SKILL_CANCEL_PREPARE, prepare);
+    auto prepared = client.Collect(400, T_FC_SKILL_PREPARE_USE_OK);
+    ASSERT_EQ(prepared.size(), 1u);
+    ASSERT_EQ(prepared[0].size(), 24u);
+    EXPECT_EQ(Get<uint16_t>(prepared[0], 0), 77);
+    EXPECT_EQ(Get<uint32_t>(prepared[0], 16), 7840011u);
+
+    // The timed skill's use: the answer with the request's numbers, and its end 0.6 s later.
+    std::vector<uint8_t> use(24, 0);
+    Put<uint64_t>(use, 0, 1000000103);
+    Put<uint32_t>(use, 8, 7812021);
+    Put<uint16_t>(use, 16, 77);
+    Put<uint16_t>(use, 18, 77);
+    client.Send(T_FC_SKILL_USE_SKILL, use);
+    auto used = client.Collect(300, T_FC_SKILL_USE_SKILL_OK);
+    ASSERT_EQ(used.size(), 1u);
+    ASSERT_EQ(used[0].size(), 32u);
+    EXPECT_EQ(Get<uint64_t>(used[0], 0), 1000000103u);
+    EXPECT_EQ(Get<uint32_t>(used[0], 8), 7812021u);
+    EXPECT_EQ(Get<uint16_t>(used[0], 16), 77);
+    EXPECT_EQ(Get<uint16_t>(used[0], 18), 77);
+    auto ended = client.Collect(1200, T_FC_SKILL_INVALIDATE_SKILL);
+    ASSERT_EQ(ended.size(), 1u);
+    ASSERT_EQ(ended[0].size(), 24u);
+    EXPECT_EQ(Get<uint32_t>(ended[0], 8), 7812021u);
+    EXPECT_EQ(Get<uint16_t>(ended[0], 16), 77);
+
+    // An instant skill does not end by the stand-in's clock.
+    Put<uint32_t>(use, 8, 7840011);
+    client.Send(T_FC_SKILL_USE_SKILL, use);
+    EXPECT_TRUE(client.Collect(1000, T_FC_SKILL_INVALIDATE_SKILL).empty());
+
+    // The summon of character 2002 by skill 7850011 is refused half a second later, as the
+    // environment tells.
+    std::vector<uint8_t> summon(36, 0);
+    std::memcpy(summon.data(), "Lyra", 4);
+    Put<uint32_t>(summon, 20, 2001);
+    Put<uint32_t>(summon, 24, 2002);
+    Put<uint32_t>(summon, 28, 7850011);
+    client.Send(T_FC_SKILL_CONFIRM_USE, summon);
+    EXPECT_TRUE(client.Collect(250, T_FC_SKILL_CONFIRM_USE_ACK).empty()) << "not before its delay";
+    auto answered = client.Collect(900, T_FC_SKILL_CONFIRM_USE_ACK);
+    ASSERT_EQ(answered.size(), 1u);
+    ASSERT_EQ(answered[0].size(), 16u);
+    EXPECT_EQ(Get<uint32_t>(answered[0], 0), 0u);
+    EXPECT_EQ(Get<uint32_t>(answered[0], 8), 2002u);
+    EXPECT_EQ(Get<uint32_t>(answered[0], 12), 7850011u);
+
+    server.RequestStop();
+    thread.join();
+    unsetenv("YVEX_STANDIN_GAMEINFO");
+    unsetenv("YVEX_STANDIN_SUMMON_ANSWER");
+    std::remove(gameInfo.c_str());
+    std::remove(keys.c_str());
+    std::remove(options.logPath.c_str());
+}
