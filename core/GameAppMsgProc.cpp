@@ -158,6 +158,9 @@ bool CGameApp::WhisperRecallApplies() const
 int CGameApp::FieldWndProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
 {
     const bool admin = ship != nullptr && (ship->rights & kAdminRights) != 0;
+    // What no window took reaches the craft's targeting (the walking avatar has none).
+    if (ship != nullptr && !characterMode)
+        ship->HandleTargetingInput(message, wParam);
     switch (message)
     {
     case WM_KEYDOWN:

@@ -101,6 +101,11 @@ public:
     void StartBoosterEffect() override;
     void EndGroundEffects() override;
     void ChangeGroundEffects(int contact, float height) override;
+    // Targeting (GameAppOwnCraftTargeting.cpp).
+    int CursorKind() const override;
+    void SetCursorKind(int kind) override;
+    bool InterfaceHoldsCursor() override;
+    bool IsPkMap() override;
 
     // The craft's ground shadow from its quad buffer through the unit mesh cache (the
     // scene's own-craft step): while the craft's probe found ground.

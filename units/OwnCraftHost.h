@@ -223,6 +223,16 @@ public:
     // The main interface's inventory window is shown.
     virtual bool InventoryWindowShown() { ReportUnboundHook("OwnCraftHost.InventoryWindowShown"); return false; }
 
+    // ---- Targeting: the interface root's mouse-cursor word and the map's combat rule ----
+    // The cursor kind the lock-on step chose (0 plain, 1 steering, 3 to 5 aiming, 11 a
+    // skill waits for its target), and its writing.
+    virtual int CursorKind() const { ReportUnboundHook("OwnCraftHost.CursorKind"); return 0; }
+    virtual void SetCursorKind(int kind) { (void)kind; ReportUnboundHook("OwnCraftHost.SetCursorKind"); }
+    // The main interface's menu bar or hot-key overlay has the cursor: no aiming then.
+    virtual bool InterfaceHoldsCursor() { ReportUnboundHook("OwnCraftHost.InterfaceHoldsCursor"); return false; }
+    // Players may fight each other on the current map.
+    virtual bool IsPkMap() { ReportUnboundHook("OwnCraftHost.IsPkMap"); return false; }
+
     // ---- Formation: the formation manager's flight side ----
     virtual bool IsFormationFlight() { ReportUnboundHook("OwnCraftHost.IsFormationFlight"); return false; }
     virtual int FormationRole() { ReportUnboundHook("OwnCraftHost.FormationRole"); return 0; }

@@ -426,10 +426,12 @@ void CPlayerShip::OnShotDown()
 {
     speed = 0.0f;
     lockOnTarget = nullptr;
+    candidateTarget = nullptr;
     reportedUp = Vec3(0, 1, 0);
     cameraTrackActive = 0;
     if (BeginPathTrack(1000001) && moveState != 14) {
         specialMoveActive = 0;
+        ClearLockOnMarks();
         SetState(2);
         if (host != nullptr)
             host->CloseAllPanels();

@@ -94,6 +94,7 @@ const ListedUnboundHook kLaterWork[] = {
     {"UnitWorld.ShowHelpTip", "HUD overlays: the help window's pick-up tip"},
     {"ShowHelpTipOfStats", "HUD overlays: the help window's bonus-stat tip page"},
     {"MainInterface.helpWindowSetting", "HUD overlays: the help window's setting word"},
+    {"Scene.drawHooks.groundTarget", "HUD overlays: the timed-item bar's ground marker"},
 
     // Weapons and skills (with shots and field items).
     {"CancelKind3Skills", "weapons and skills: the skill manager"},
@@ -109,7 +110,6 @@ const ListedUnboundHook kLaterWork[] = {
     {"OwnCraftHost.EngineSkillOn", "weapons and skills: the skill manager's engine skill"},
     {"UnitWorld.CancelOwnSkillsByCode", "weapons and skills: the skill manager"},
     {"UnitWorld.OwnVisibilityMode", "weapons and skills: the own cloak skill"},
-    {"UnitWorld.IsCharacterAttackable", "weapons and skills: attacks on characters"},
     {"SetBulletCount", "weapons and skills: the own weapons' rounds"},
     {"AddMine", "weapons and skills: the own mine list"},
     {"UnitWorld.FlashHitArrow", "HUD overlays: the hit-direction arrows"},
@@ -119,7 +119,6 @@ const ListedUnboundHook kLaterWork[] = {
     {"OwnPrimaryReloaded", "weapons and skills: the own primary weapon's reload"},
     {"OwnSecondaryReloaded", "weapons and skills: the own secondary weapon's reload"},
     {"SetOwnDecoySkillsState", "weapons and skills: the own decoy skills"},
-    {"Scene.drawHooks.groundTarget", "weapons and skills: the ground target"},
 
     // Paths and warps.
     {"ClearCraftEffects", "paths and warps: the object event's warp"},
