@@ -13,6 +13,9 @@ void RegisterItemAnswers(CStandinHandlerRegistry& registry);
 void RegisterBattleAnswers(CStandinHandlerRegistry& registry);
 // Monsters on skill paths (wraps the unit play's position report: registered after it).
 void RegisterSkillPathScript(CStandinHandlerRegistry& registry);
+// Units held in front of the craft, and the lock-on log (wraps the unit play's position
+// report and information answers: registered after them).
+void RegisterLockOnPlay(CStandinHandlerRegistry& registry);
 
 namespace {
 
@@ -30,6 +33,8 @@ const RegisterFn kModules[] = {
     RegisterLoginHandlers,   // after the store lists: its game-start answer sends them too
     // Monsters on skill paths.
     RegisterSkillPathScript,
+    // Units held in front of the craft; the lock-on log.
+    RegisterLockOnPlay,
 };
 
 }  // namespace
