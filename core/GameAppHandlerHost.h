@@ -215,6 +215,15 @@ public:
     void RemoveOwnDesiredParameter(uint8_t code, float value) override;
     bool OwnHasSecondaryWeapon() const override;
 
+    // The own weapons: rounds, the mine list, the shield's and decoy's switch and the
+    // reload answers (GameAppHandlerHostWeapons.cpp).
+    void SetBulletCount(int secondary, int rounds) override;
+    void AddMine(uint32_t unique) override;
+    void SetOwnSecondaryWeaponOn(int on) override;
+    void OwnPrimaryReloaded(const uint8_t* body, int length) override;
+    void OwnSecondaryReloaded(const uint8_t* body, int length) override;
+    void SetUnitWeaponVelocity(uint16_t index, const float (&velocity)[3]) override;
+
 private:
     // A link's receive queue as the drain loops see it.
     class CSocketQueue : public IMessageQueue

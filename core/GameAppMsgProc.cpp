@@ -22,6 +22,7 @@
 #include "units/PlayerAvatar.h"
 #include "windows/items/CityFrame.h"
 #include "units/PlayerShip.h"
+#include "core/GameAppOwnCraftHost.h"
 #include "world/GameCamera.h"
 #include "world/Scene.h"
 
@@ -158,6 +159,7 @@ bool CGameApp::WhisperRecallApplies() const
 int CGameApp::FieldWndProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
 {
     const bool admin = ship != nullptr && (ship->rights & kAdminRights) != 0;
+    PassFireInput(*this, message, wParam, lParam);
     // What no window took reaches the craft's targeting (the walking avatar has none).
     if (ship != nullptr && !characterMode)
         ship->HandleTargetingInput(message, wParam);

@@ -12,6 +12,9 @@ class CSystemMenu;
 // menu's leave track and flight.
 void BindOwnCraftLoadingHooks(CGameApp& app, CLoadingScreen& screen);
 void BindOwnCraftMenuHooks(CGameApp& app, CSystemMenu& menu);
+// The window messages that fire the craft's weapons: the left button (primary), the
+// right button and E (secondary); the walking avatar has none.
+void PassFireInput(CGameApp& app, unsigned message, uintptr_t wParam, intptr_t lParam);
 // The own name tag's maker for the craft, and the name copied into the own name text.
 void BindOwnNameTagMaker();
 void SetOwnNameText(CGameApp& app, const char* name);
@@ -102,10 +105,19 @@ public:
     void EndGroundEffects() override;
     void ChangeGroundEffects(int contact, float height) override;
     // Targeting (GameAppOwnCraftTargeting.cpp).
-    int CursorKind() const override;
+    int CursorKind() override;
     void SetCursorKind(int kind) override;
     bool InterfaceHoldsCursor() override;
+
+    // The weapons' fire gates, clock, warp-gate safe area and item use
+    // (GameAppOwnCraftWeapons.cpp).
+    bool AltHeld() override;
+    int TutorialLesson() override;
+    void SetTutorialWeaponFired(bool secondary) override;
+    uint32_t MilliTime() override;
     bool IsPkMap() override;
+    bool WarpGateWithin(const Vec3& at, float radius) override;
+    void UseInventoryItem(uint64_t uniqueNumber) override;
 
     // The craft's ground shadow from its quad buffer through the unit mesh cache (the
     // scene's own-craft step): while the craft's probe found ground.

@@ -1,14 +1,11 @@
-// The own craft host's targeting side: the interface root's mouse-cursor word, whether the
-// main interface holds the cursor, and the map's player-combat rule.
+// The own craft host's targeting side: the interface root's mouse-cursor word and whether
+// the main interface holds the cursor.
 #include "core/GameApp.h"
 #include "core/GameAppOwnCraftHost.h"
-#include "core/GameRules.h"
 #include "interface/InterfaceRoot.h"
 #include "interface/MainInterface.h"
-#include "units/PlayerShip.h"
-#include "world/WorldMaps.h"
 
-int CGameAppOwnCraftHost::CursorKind() const
+int CGameAppOwnCraftHost::CursorKind()
 {
     return m_app.interfaceRoot != nullptr ? m_app.interfaceRoot->mouseCursor : 0;
 }
@@ -32,9 +29,4 @@ bool CGameAppOwnCraftHost::InterfaceHoldsCursor()
         if (state != CMainInterface::kNormal)
             return true;
     return false;
-}
-
-bool CGameAppOwnCraftHost::IsPkMap()
-{
-    return m_app.ship != nullptr && ::IsPkMap(m_app.ship->character.mapIndex, GameMaps()) != 0;
 }

@@ -14,6 +14,7 @@
 #include "units/OtherCharacter.h"
 #include "units/PathShot.h"
 #include "units/PlayerShip.h"
+#include "units/PlayerWeapon.h"
 #include "units/TrackingPathShot.h"
 #include "world/GameCamera.h"
 #include "world/MapObjectMeshCache.h"
@@ -150,9 +151,18 @@ float CGameAppUnitWorld::OwnRadarRange()
     return radar != nullptr ? CalcValueMaxWithFactor(*radar, ship->paramFactor) : 0.0f;
 }
 
-// The own weapon objects come with the own craft's weapon work; until then the craft
-// has no secondary weapon whose mode a report could carry.
-uint8_t CGameAppUnitWorld::OwnSecondaryWeaponMode() { return 0; }
+uint8_t CGameAppUnitWorld::OwnSecondaryWeaponMode()
+{
+    CPlayerShip* ship = m_app.ship;
+    return ship != nullptr && ship->secondaryWeapon != nullptr ? ship->secondaryWeapon->mode : 0;
+}
+
+void CGameAppUnitWorld::ForgetOwnMine(CNodeBase* mine)
+{
+    CPlayerShip* ship = m_app.ship;
+    if (ship != nullptr && ship->secondaryWeapon != nullptr)
+        ship->secondaryWeapon->RemoveMine(static_cast<CFieldDropObject*>(mine));
+}
 
 int CGameAppUnitWorld::OwnWeaponMode() { return m_app.ship != nullptr ? m_app.ship->weaponMode : 0; }
 

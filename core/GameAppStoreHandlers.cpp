@@ -1,8 +1,8 @@
 // The store-list handlers of the application and the item store's host over the live
 // client: the own craft's equipment operations and character record, the sound
 // system, the field socket, the system-message sink, the server wait, the tutorial and
-// the notice images. The craft's weapons and mount objects, the inventory, warehouse, character and
-// quick-slot windows and the skill manager do not exist yet, so their refreshes have
+// the notice images and the craft's weapon objects. The inventory, warehouse, character
+// and quick-slot windows and the skill manager do not exist yet, so their refreshes have
 // nothing to reach; what the store hands them is dropped here until they come.
 #include "core/GameApp.h"
 
@@ -20,6 +20,8 @@
 #include "interface/SystemMessageSink.h"
 #include "net/FieldWinSocket.h"
 #include "units/PlayerShip.h"
+#include "units/PlayerWeapon.h"
+#include "world/Scene.h"
 #include "world/UnboundHook.h"
 
 #include <memory>
@@ -73,23 +75,29 @@ public:
         if (CPlayerShip* ship = app_.ship)
             ship->SaveWeaponTimers(int(slot));
     }
-    // The craft's weapons are made with the weapon work; until then it has none.
-    bool HasWeapon(WeaponSlot) override
+    // The craft's weapon objects.
+    bool HasWeapon(WeaponSlot slot) override
     {
-        ReportUnboundHook("ItemStoreHost.HasWeapon");
-        return false;
+        CPlayerShip* ship = app_.ship;
+        if (ship == nullptr)
+            return false;
+        return (slot == WeaponSlot::Secondary ? ship->secondaryWeapon : ship->primaryWeapon) != nullptr;
     }
-    void MountWeapon(WeaponSlot, CItemInstance*, float, bool) override
+    void MountWeapon(WeaponSlot slot, CItemInstance* item, float overheatTime, bool restoreSaved) override
     {
-        ReportUnboundHook("ItemStoreHost.MountWeapon");
+        if (CPlayerShip* ship = app_.ship)
+            ship->MountWeapon(slot == WeaponSlot::Secondary ? 1 : 0, item, overheatTime, restoreSaved);
     }
-    void DeleteWeapon(WeaponSlot) override
+    void DeleteWeapon(WeaponSlot slot) override
     {
-        ReportUnboundHook("ItemStoreHost.DeleteWeapon");
+        if (CPlayerShip* ship = app_.ship)
+            ship->DeleteWeapon(slot == WeaponSlot::Secondary ? 1 : 0);
     }
+    // The own missiles in flight lose their targets with the weapon they came from.
     void ClearOwnShotTargets() override
     {
-        ReportUnboundHook("ItemStoreHost.ClearOwnShotTargets");
+        if (app_.ship != nullptr && app_.scene != nullptr)
+            ::ClearOwnShotTargets(app_.scene->shotRoot, app_.ship->clientIndex);
     }
     void SetSkillWeaponKind(uint8_t) override
     {

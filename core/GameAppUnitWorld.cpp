@@ -24,6 +24,7 @@
 #include "units/OtherCharacter.h"
 #include "units/OwnCraftHost.h"
 #include "units/PlayerShip.h"
+#include "units/PlayerWeapon.h"
 #include "world/EffectManager.h"
 #include "world/EffectObject.h"
 #include "world/GameCamera.h"
@@ -489,6 +490,11 @@ void CGameAppUnitWorld::BindSceneDraws(CScene* scene)
     scene->drawHooks.monsterModel = &CGameAppUnitWorld::DrawMonsterModel;
     scene->drawHooks.characterUnit = &CGameAppUnitWorld::DrawCharacterUnit;
     scene->drawHooks.ownCraft = &CGameAppUnitWorld::DrawOwnCraft;
+    // The ground marker is drawn while the own secondary weapon bombs the ground.
+    scene->drawHooks.secondWeaponKind = [] {
+        const CPlayerShip* ship = g_pPlayerShip;
+        return ship != nullptr && ship->secondaryWeapon != nullptr ? static_cast<int>(ship->secondaryWeapon->mode) : 0;
+    };
 }
 
 void CGameAppUnitWorld::DrawMonsterModel(CMonsterUnit* monster)

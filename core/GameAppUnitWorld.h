@@ -105,6 +105,8 @@ public:
     int OwnFlyingState() override;
     float OwnRadarRange() override;
     uint8_t OwnSecondaryWeaponMode() override;
+    // The own secondary weapon forgets a mine that goes.
+    void ForgetOwnMine(CNodeBase* mine) override;
     int OwnWeaponMode() override;
     bool IntersectMapObjects(const Vec3& from, const Vec3& direction, float length, Vec3* hit, Vec3* normal) override;
     float MonsterMeshRadius(CMonsterUnit* monster) override;

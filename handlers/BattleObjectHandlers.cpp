@@ -6,7 +6,12 @@
 #include "handlers/HandlerHost.h"
 #include "handlers/ServerHandlers.h"
 
+#include "handlers/SkillBodies.h"
+
 #include "gamedata/InfoRecords.h"
+
+#include <cmath>
+#include <cstring>
 
 namespace
 {
@@ -182,6 +187,23 @@ void OnBattleSecBulletReloaded(IHandlerHost& host, const uint8_t* body, int leng
         return;
     host.OwnSecondaryReloaded(body, int(sizeof message));
     host.ForwardToResupplyWindow(0);
+}
+
+// Another unit's weapon direction, which its shots follow. The three words are floats; a
+// report with a non-number keeps the direction the unit had.
+void OnMoveWeaponVelOk(IHandlerHost& host, const uint8_t* body, int length)
+{
+    MsgFcMoveWeaponVelOk message;
+    if (!CBodyReader(body, length).Read(&message))
+        return;
+    if (IsOwnIndex(host, message.clientIndex))
+        return;
+    float velocity[3];
+    std::memcpy(velocity, message.velocity, sizeof velocity);
+    for (float v : velocity)
+        if (!std::isfinite(v))
+            return;
+    host.SetUnitWeaponVelocity(message.clientIndex, velocity);
 }
 
 }  // namespace Handlers

@@ -377,6 +377,8 @@ public:
     virtual void OwnPrimaryReloaded(const uint8_t*, int) { ReportUnboundHook("OwnPrimaryReloaded"); }
     virtual void OwnSecondaryReloaded(const uint8_t*, int) { ReportUnboundHook("OwnSecondaryReloaded"); }
     virtual void SetOwnDecoySkillsState(int /*state*/, int /*value*/) { ReportUnboundHook("SetOwnDecoySkillsState"); }
+    // Another unit's weapon direction (the own craft keeps its own).
+    virtual void SetUnitWeaponVelocity(uint16_t, const float (&)[3]) { ReportUnboundHook("SetUnitWeaponVelocity"); }
     // ---- Voice chat and tutorial ----
     virtual void SetVoiceServers(const VoiceServers& servers) { App().voiceServers = servers; }
     virtual void SetVoiceState(int state) { App().voiceState = state; }

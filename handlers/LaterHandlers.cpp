@@ -728,11 +728,6 @@ void OnMoveUnlockOnOk(IHandlerHost&, const uint8_t* body, int length)
     Decode<MsgFcMoveUnlockonOk>(body, length);   // 0x3B05
 }
 
-void OnMoveWeaponVelOk(IHandlerHost&, const uint8_t* body, int length)
-{
-    Decode<MsgFcMoveWeaponVelOk>(body, length);   // 0x3B0E
-}
-
 void OnObjectChangeBodyConditionOk(IHandlerHost&, const uint8_t* body, int length)
 {
     Decode<MsgFcObjectChangeBodyconditionOk>(body, length);   // 0x4701

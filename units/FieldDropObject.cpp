@@ -101,7 +101,11 @@ void CFieldDropObject::Init(uint32_t itemNumber)
     cellZ = UnitGridCell(position.z, w != nullptr ? w->GridCellsZ() : 0);
 }
 
-CFieldDropObject::~CFieldDropObject() = default;
+CFieldDropObject::~CFieldDropObject()
+{
+    if (ownedByOwnCraft && World() != nullptr)
+        World()->ForgetOwnMine(this);
+}
 
 void CFieldDropObject::SetLook(uint32_t low)
 {

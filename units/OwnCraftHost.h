@@ -223,18 +223,47 @@ public:
     // The main interface's inventory window is shown.
     virtual bool InventoryWindowShown() { ReportUnboundHook("OwnCraftHost.InventoryWindowShown"); return false; }
 
-    // ---- Targeting: the interface root's mouse-cursor word and the map's combat rule ----
+    // ---- Targeting: the interface root's mouse-cursor word ----
     // The cursor kind the lock-on step chose (0 plain, 1 steering, 3 to 5 aiming, 11 a
     // skill waits for its target), and its writing.
-    virtual int CursorKind() const { ReportUnboundHook("OwnCraftHost.CursorKind"); return 0; }
+    virtual int CursorKind() { ReportUnboundHook("OwnCraftHost.CursorKind"); return 0; }
     virtual void SetCursorKind(int kind) { (void)kind; ReportUnboundHook("OwnCraftHost.SetCursorKind"); }
     // The main interface's menu bar or hot-key overlay has the cursor: no aiming then.
     virtual bool InterfaceHoldsCursor() { ReportUnboundHook("OwnCraftHost.InterfaceHoldsCursor"); return false; }
-    // Players may fight each other on the current map.
-    virtual bool IsPkMap() { ReportUnboundHook("OwnCraftHost.IsPkMap"); return false; }
 
     // ---- Formation: the formation manager's flight side ----
     virtual bool IsFormationFlight() { ReportUnboundHook("OwnCraftHost.IsFormationFlight"); return false; }
     virtual int FormationRole() { ReportUnboundHook("OwnCraftHost.FormationRole"); return 0; }
     virtual void LeaveFormationFlight() { ReportUnboundHook("OwnCraftHost.LeaveFormationFlight"); }
+
+    // ---- Weapons: the fire gates, the clock, the warp gates' safe area, item use ----
+    // The main interface reports the Alt key held (the weapons hold their fire).
+    virtual bool AltHeld() { ReportUnboundHook("OwnCraftHost.AltHeld"); return false; }
+    // The running tutorial's lesson; -1 while no tutorial runs.
+    virtual int TutorialLesson() { ReportUnboundHook("OwnCraftHost.TutorialLesson"); return -1; }
+    // The tutorial's event word for a fired primary (or secondary) weapon.
+    virtual void SetTutorialWeaponFired(bool secondary)
+    {
+        (void)secondary;
+        ReportUnboundHook("OwnCraftHost.SetTutorialWeaponFired");
+    }
+    // The system's millisecond tick count.
+    virtual uint32_t MilliTime() { ReportUnboundHook("OwnCraftHost.MilliTime"); return 0; }
+    // Players may fight each other on the current map.
+    virtual bool IsPkMap() { ReportUnboundHook("OwnCraftHost.IsPkMap"); return false; }
+    // A warp gate of the scene lies within `radius` of the point.
+    virtual bool WarpGateWithin(const Vec3& at, float radius)
+    {
+        (void)at;
+        (void)radius;
+        ReportUnboundHook("OwnCraftHost.WarpGateWithin");
+        return false;
+    }
+    // An inventory item used as the inventory window uses it (a bullet item: the reload
+    // request).
+    virtual void UseInventoryItem(uint64_t uniqueNumber)
+    {
+        (void)uniqueNumber;
+        ReportUnboundHook("OwnCraftHost.UseInventoryItem");
+    }
 };

@@ -4,6 +4,7 @@
 #include "gamedata/FormationManager.h"
 #include "gamedata/ItemInstance.h"
 #include "gamedata/ItemStore.h"
+#include "units/PlayerWeapon.h"
 #include "gamedata/ServerTimerList.h"
 #include "world/BodyConditionEffectSet.h"
 #include "world/LifecycleTrace.h"
@@ -73,6 +74,10 @@ CPlayerShip::~CPlayerShip()
         if (CObject3D* owner = skillEffects->owner; owner != nullptr && owner != this && owner->skillEffects == skillEffects)
             owner->skillEffects = nullptr;
     }
+    // The weapons go before the item store whose items they keep.
+    delete primaryWeapon;
+    delete secondaryWeapon;
+    primaryWeapon = secondaryWeapon = nullptr;
     DestroyOwnedParts();
     if (g_pPlayerShip == this)
         g_pPlayerShip = nullptr;

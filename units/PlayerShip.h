@@ -521,9 +521,8 @@ public:
     void ClearLockOnMarks();
     // A unit leaves the scene: no target pointer of the craft may keep pointing at it.
     void ForgetUnit(const void* unit);
-    // The keys and the button release the craft's targeting reads: Shift releases the lock
-    // (and on player-combat maps the forced enemies), Ctrl forces them, the left button's
-    // release is noted for the lock-on step.
+    // The keys the craft's targeting reads: Shift releases the lock (and on player-combat
+    // maps the forced enemies), Ctrl forces them and is held until it comes up.
     void HandleTargetingInput(uint32_t message, uintptr_t wParam);
 
     // --- later work: placeholders in their final names (nothing attached yet) ---
@@ -535,6 +534,23 @@ public:
     void CheckEventObjects();
     void RunTrainingSweep();
     void OfferReturnToCity();
+
+    // --- weapons: the worn weapon objects, their frame step, fire inputs and attack answers ---
+    // Ticks the primary, then the secondary weapon with their fire inputs, or with fire
+    // forced off while the craft may not fire.
+    void TickWeapons(float dt);
+    // The fire inputs may be set: state 0, not stopped or rolling, no window holds input.
+    bool FireGateOpen();
+    // The window messages' fire inputs: the left button (primary), the right button and
+    // E (secondary). Releasing a button clears the slot's target words.
+    void SetFireInput(int secondary, int held);
+    // The own attack answers: a slot number 1-100 drives the primary weapon's slot, 101-200
+    // the secondary weapon's, each with that weapon's effective record.
+    void StartAttack(AttackSlot* slot, int start, const ItemInfo* info) override;
+    // The item store's equip bookkeeping: the weapon object of a slot made for an item
+    // (with the saved timers of its unique number when asked) and deleted again.
+    void MountWeapon(int secondary, CItemInstance* item, float overheatTime, bool restoreSaved);
+    void DeleteWeapon(int secondary);
 
 protected:
     void RecalcBoosterTurnRate() override;

@@ -109,24 +109,6 @@ void CPlayerShip::RefreshEquipmentModels()
     craftModel = CUnitObject::modelNumber;
 }
 
-// A changed weapon leaves its mounts and is mounted again (none left ends the step). The
-// cockpit's slots go with the old mounts' meshes.
-void CPlayerShip::RefreshWeaponMount(int which, int changed)
-{
-    ClearEffectSlots();
-    if (!changed)
-        return;
-    if (which == 0) {
-        RemoveMount(kMountPrimary);
-        RemoveMount(kMountPrimaryExtra);
-        MountPrimaryWeapon(EquippedRecord(kEquipPrimary));
-    } else {
-        RemoveMount(kMountSecondary);
-        RemoveMount(kMountSecondaryExtra);
-        MountSecondaryWeapon(EquippedRecord(kEquipSecondary));
-    }
-}
-
 void CPlayerShip::RefreshInventory()
 {
     if (itemStore)
@@ -134,6 +116,3 @@ void CPlayerShip::RefreshInventory()
 }
 
 void CPlayerShip::RecalcParameter(int) {}
-
-// The weapon objects come with the weapon work: without one there is nothing to save.
-void CPlayerShip::SaveWeaponTimers(int) {}

@@ -172,16 +172,6 @@ void CPlayerShip::SendWeaponVelocity()
     host->WriteFieldMessage(T_FC_MOVE_WEAPON_VEL, body, sizeof body);
 }
 
-// The weapons come with the weapon work; without a weapon object a reload notice has
-// nothing to reload.
-void CPlayerShip::OnPrimaryReloaded(const uint8_t*, size_t)
-{
-}
-
-void CPlayerShip::OnSecondaryReloaded(const uint8_t*, size_t)
-{
-}
-
 void CPlayerShip::CheckRequiredEquipment(float seconds)
 {
     equipWarningTimer += seconds;

@@ -10,12 +10,7 @@
 #include "units/OtherCharacter.h"
 #include "units/PlayerShip.h"
 #include "world/TerrainQueries.h"
-#if __has_include("units/PlayerWeapon.h")
 #include "units/PlayerWeapon.h"
-#endif
-#if __has_include("units/SkillManager.h")
-#include "units/SkillManager.h"
-#endif
 
 #include <cmath>
 #include <vector>
@@ -39,41 +34,11 @@ constexpr float kGroundSampleStep = 40.0f;
 // Window messages and keys the targeting reads (the craft builds without Windows headers).
 constexpr uint32_t kKeyDown = 0x0100;
 constexpr uint32_t kKeyUp = 0x0101;
-constexpr uint32_t kLeftButtonUp = 0x0202;
 constexpr uintptr_t kShiftKey = 0x10;
 constexpr uintptr_t kControlKey = 0x11;
 
-// What the targeting reads of the weapons and the skills.
-bool SkillAwaitsTarget(const CSkillManager* skills)
-{
-#if __has_include("units/SkillManager.h")
-    return skills != nullptr && skills->awaitingTarget != 0;
-#else
-    (void)skills;
-    return false;
-#endif
-}
-
-const std::vector<uint32_t>& WeaponTargets(const CPlayerWeapon* weapon)
-{
-#if __has_include("units/PlayerWeapon.h")
-    return weapon->targets;
-#else
-    (void)weapon;
-    static const std::vector<uint32_t> none;
-    return none;
-#endif
-}
-
-CItemInstance* WeaponItem(const CPlayerWeapon* weapon)
-{
-#if __has_include("units/PlayerWeapon.h")
-    return weapon != nullptr ? weapon->item : nullptr;
-#else
-    (void)weapon;
-    return nullptr;
-#endif
-}
+// The skill manager waits for a target pick (its header comes with the skills work).
+bool SkillAwaitsTarget(const CSkillManager*) { return false; }
 
 // The point a unit was last drawn at on the screen (object types 2 and 3 are the other
 // characters and the monsters, as the scene files them); false for a unit that keeps none.
@@ -124,7 +89,7 @@ void CPlayerShip::UpdateLockOn()
         return;
     if (primaryWeapon == nullptr && EquippedNumber(kEquipPrimary) == 0)
         return;
-    if (SkillAwaitsTarget(skills)) {
+    if (skills != nullptr && SkillAwaitsTarget(skills)) {
         host->SetCursorKind(kCursorSkillTarget);
         return;
     }
@@ -157,7 +122,7 @@ void CPlayerShip::UpdateLockOn()
     candidateTarget = nullptr;
     bool walkEnded = false;
     IUnitWorld* units = CUnitObject::world;
-    for (uint32_t entry : WeaponTargets(primaryWeapon)) {
+    for (uint32_t entry : primaryWeapon->targets) {
         CUnitObject* unit = units != nullptr ? units->FindUnit(static_cast<int>(entry & 0xFFFF)) : nullptr;
         if (unit == nullptr)
             continue;
@@ -219,10 +184,9 @@ void CPlayerShip::UpdateLockOn()
 // the level heading, half of it down.
 void CPlayerShip::UpdateGroundTarget()
 {
-    CItemInstance* item = WeaponItem(secondaryWeapon);
-    if (item == nullptr)
+    if (secondaryWeapon == nullptr || secondaryWeapon->item == nullptr)
         return;
-    const ItemInfo* record = item->GetRealInfo();
+    const ItemInfo* record = secondaryWeapon->item->GetRealInfo();
     if (record == nullptr)
         return;
     const float reach = static_cast<float>(record->range);
@@ -352,9 +316,6 @@ void CPlayerShip::HandleTargetingInput(uint32_t message, uintptr_t wParam)
     case kKeyUp:
         if (wParam == kControlKey)
             ctrlHeld = 0;
-        break;
-    case kLeftButtonUp:
-        leftButtonReleased = 1;
         break;
     default:
         break;

@@ -76,8 +76,13 @@ void CUnitObject::OnBattleAttack(const uint8_t* body, int length)
         return;
     }
     std::memcpy(slot, &record, kAttackBodySize);
-    if (unitType == 1)
-        return;   // the own craft times its own attacks
+    if (unitType == 1) {
+        // The own craft times its own primary shots; its secondary fire shows from the
+        // server's answer.
+        if (slot == &secondaryAttack)
+            StartAttack(slot, 1, nullptr);
+        return;
+    }
     if (unitType == 3) {
         const ItemInfo* item = world != nullptr ? world->FindItem(record.weaponItemNumber) : nullptr;
         if (item != nullptr)

@@ -326,6 +326,10 @@ public:
     virtual bool CameraEyeFrame(Vec3*, Vec3*, Vec3*) { ReportUnboundHook("UnitWorld.CameraEyeFrame"); return false; }
     // Lights the interface's hit-direction arrow 0 to 7.
     virtual void FlashHitArrow(int) { ReportUnboundHook("UnitWorld.FlashHitArrow"); }
+
+    // ---- The own weapons ----
+    // An own mine goes: the own secondary weapon no longer lists it.
+    virtual void ForgetOwnMine(CNodeBase*) { ReportUnboundHook("UnitWorld.ForgetOwnMine"); }
 };
 
 // Seconds between the shots of a burst by the weapon's flight type.

@@ -23,7 +23,6 @@ namespace {
 
 constexpr uint32_t kKeyDown = 0x0100;
 constexpr uint32_t kKeyUp = 0x0101;
-constexpr uint32_t kLeftButtonUp = 0x0202;
 
 TEST(PlayerShipTargeting, WithoutAPrimaryWeaponNothingIsWritten)
 {
@@ -156,18 +155,9 @@ TEST(PlayerShipTargeting, KeysDuringTextEntryAreIgnored)
     f.ship.lockOnTarget = pilot;
     f.ship.HandleTargetingInput(kKeyDown, 0x11);
     f.ship.HandleTargetingInput(kKeyDown, 0x10);
-    f.ship.HandleTargetingInput(kLeftButtonUp, 0);
     EXPECT_EQ(f.ship.ctrlHeld, 0);
     EXPECT_EQ(f.ship.lockOnTarget, pilot);
-    EXPECT_EQ(f.ship.leftButtonReleased, 0);
     EXPECT_EQ(pilot->enemyFlags, 0u);
-}
-
-TEST(PlayerShipTargeting, LeftButtonReleaseIsNoted)
-{
-    TargetingFixture f;
-    f.ship.HandleTargetingInput(kLeftButtonUp, 0);
-    EXPECT_EQ(f.ship.leftButtonReleased, 1);
 }
 
 // The line from 100 above flat ground to the point 400 ahead and 200 down enters the

@@ -38,7 +38,7 @@ public:
         *w = width;
         *h = height;
     }
-    int CursorKind() const override { return cursorKind; }
+    int CursorKind() override { return cursorKind; }
     void SetCursorKind(int kind) override
     {
         cursorKind = kind;

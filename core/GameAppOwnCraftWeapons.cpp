@@ -1,0 +1,82 @@
+// The own craft's host for its weapons: the main interface's Alt key, the tutorial's
+// lesson and weapon flags, the multimedia clock, the map's fight rule and the scene's warp
+// gates.
+#include "core/GameApp.h"
+#include "core/GameAppOwnCraftHost.h"
+#include "core/GameRules.h"
+#include "frontend/TutorialManager.h"
+#include "interface/MainInterface.h"
+#include "units/PlayerShip.h"
+#include "world/Scene.h"
+#include "world/WorldMaps.h"
+
+#include <mmsystem.h>
+
+bool CGameAppOwnCraftHost::AltHeld()
+{
+    return g_pMainInterface != nullptr && g_pMainInterface->altHeld != 0;
+}
+
+int CGameAppOwnCraftHost::TutorialLesson()
+{
+    if (m_app.tutorial == nullptr || !m_app.tutorial->IsActive())
+        return -1;
+    return static_cast<int>(m_app.tutorial->lesson);
+}
+
+void CGameAppOwnCraftHost::SetTutorialWeaponFired(bool secondary)
+{
+    if (m_app.tutorial == nullptr)
+        return;
+    if (secondary)
+        m_app.tutorial->secondWeaponFired = 1;
+    else
+        m_app.tutorial->firstWeaponFired = 1;
+}
+
+uint32_t CGameAppOwnCraftHost::MilliTime()
+{
+    return static_cast<uint32_t>(timeGetTime());
+}
+
+bool CGameAppOwnCraftHost::IsPkMap()
+{
+    return m_app.ship != nullptr && ::IsPkMap(m_app.ship->character.mapIndex, GameMaps()) != 0;
+}
+
+bool CGameAppOwnCraftHost::WarpGateWithin(const Vec3& at, float radius)
+{
+    return m_app.scene != nullptr && m_app.scene->FindNearestWarpGate(at.x, at.y, at.z, radius) != nullptr;
+}
+
+// The inventory window's item use (the reload request of bullets) comes with the item
+// windows; until then an empty weapon waits for the server's reload message.
+void CGameAppOwnCraftHost::UseInventoryItem(uint64_t)
+{
+}
+
+void PassFireInput(CGameApp& app, unsigned message, uintptr_t wParam, intptr_t lParam)
+{
+    CPlayerShip* ship = app.ship;
+    if (ship == nullptr || app.characterMode)
+        return;
+    // E is told apart by its scan code (bits 16-23 of the key message).
+    constexpr unsigned kScanE = 0x12;
+    const unsigned scan = (static_cast<uint32_t>(lParam) >> 16) & 0xFF;
+    switch (message) {
+    case WM_LBUTTONDOWN: ship->SetFireInput(0, 1); break;
+    case WM_LBUTTONUP: ship->SetFireInput(0, 0); break;
+    case WM_RBUTTONDOWN: ship->SetFireInput(1, 1); break;
+    case WM_RBUTTONUP: ship->SetFireInput(1, 0); break;
+    case WM_KEYDOWN:
+        if (scan == kScanE)
+            ship->SetFireInput(1, 1);
+        break;
+    case WM_KEYUP:
+        if (scan == kScanE)
+            ship->SetFireInput(1, 0);
+        break;
+    default: break;
+    }
+    (void)wParam;
+}
