@@ -286,3 +286,187 @@ TEST(PlayerShipTargeting, CharacterAttackableByCountdownsAndWar)
 }
 
 }  // namespace
+
+namespace {
+
+std::vector<uint8_t> LockOnBody(uint16_t own, uint16_t target)
+{
+    return {uint8_t(own & 0xFF), uint8_t(own >> 8), uint8_t(target & 0xFF), uint8_t(target >> 8)};
+}
+
+// The cursor held at the centre: the first unit of the list that exists is locked on at
+// once, without a click; another player outside a war hears of it, and sound 36 plays.
+TEST(PlayerShipTargeting, CentreLocksTheFirstExistingTargetWithoutAClick)
+{
+    TargetingFixture f;
+    CPlayerWeapon& weapon = f.MountPrimary();
+    COtherCharacter* pilot = f.world.AddCharacter(61, 100.0f, 100.0f);
+    f.world.AddCharacter(62, 700.0f, 500.0f);
+    weapon.targets = {77, 61, 62};   // 77 is not in the scene: passed over
+    f.ship.UpdateLockOn();
+    EXPECT_EQ(f.ship.candidateTarget, pilot);
+    EXPECT_EQ(f.ship.lockOnTarget, pilot);
+    EXPECT_EQ(f.host.cursorKind, 3) << "no fire: the cursor's own kind";
+    const auto lockOn = f.host.OfType(T_FC_MOVE_LOCKON);
+    ASSERT_EQ(lockOn.size(), 1u);
+    EXPECT_EQ(lockOn[0].body, LockOnBody(50, 61));
+    EXPECT_EQ(f.host.sounds, std::vector<int>{36});
+
+    // The next frame keeps the lock and says nothing more.
+    f.ship.UpdateLockOn();
+    EXPECT_EQ(f.host.OfType(T_FC_MOVE_LOCKON).size(), 1u);
+    EXPECT_EQ(f.host.sounds.size(), 1u);
+}
+
+// A monster is locked on with the sound only; a pilot during the own war without a word.
+TEST(PlayerShipTargeting, MonsterAndWartimePilotLockSilently)
+{
+    for (bool monster : {true, false}) {
+        TargetingFixture f;
+        CPlayerWeapon& weapon = f.MountPrimary();
+        CUnitObject* unit = monster ? static_cast<CUnitObject*>(f.world.AddMonster(10001, 400.0f, 300.0f))
+                                    : static_cast<CUnitObject*>(f.world.AddCharacter(61, 400.0f, 300.0f));
+        if (!monster)
+            f.ship.attackCountdown->SetWarMode();
+        weapon.targets = {monster ? 10001u : 61u};
+        f.ship.UpdateLockOn();
+        EXPECT_EQ(f.ship.lockOnTarget, unit);
+        EXPECT_TRUE(f.host.OfType(T_FC_MOVE_LOCKON).empty());
+        EXPECT_EQ(f.host.sounds, std::vector<int>{36});
+    }
+}
+
+// The cursor 30 or more pixels from the centre steers: kind 1, and with a lock only the
+// locked unit can be the candidate; a unit under the cursor then changes nothing.
+TEST(PlayerShipTargeting, SteeringKeepsTheLock)
+{
+    TargetingFixture f;
+    CPlayerWeapon& weapon = f.MountPrimary();
+    COtherCharacter* locked = f.world.AddCharacter(61, 100.0f, 100.0f);
+    f.world.AddCharacter(62, 600.0f, 300.0f);
+    f.ship.lockOnTarget = locked;
+    f.host.cursorX = 600;
+    f.host.cursorY = 300;
+    weapon.targets = {62, 61};
+    f.ship.UpdateLockOn();
+    EXPECT_EQ(f.host.cursorKind, 1);
+    EXPECT_EQ(f.ship.candidateTarget, locked);
+    EXPECT_EQ(f.ship.lockOnTarget, locked);
+    weapon.targets = {62};
+    f.ship.UpdateLockOn();
+    EXPECT_EQ(f.host.cursorKind, 1);
+    EXPECT_EQ(f.ship.candidateTarget, nullptr);
+    EXPECT_EQ(f.ship.lockOnTarget, locked) << "a lock is never replaced here";
+    EXPECT_TRUE(f.host.OfType(T_FC_MOVE_LOCKON).empty());
+    EXPECT_TRUE(f.host.sounds.empty());
+}
+
+// Steering without a lock: the first target becomes the candidate and is locked on.
+TEST(PlayerShipTargeting, SteeringWithoutALockTakesTheFirstTarget)
+{
+    TargetingFixture f;
+    CPlayerWeapon& weapon = f.MountPrimary();
+    COtherCharacter* pilot = f.world.AddCharacter(61, 100.0f, 100.0f);
+    f.host.cursorX = 700;
+    weapon.targets = {61};
+    f.ship.UpdateLockOn();
+    EXPECT_EQ(f.host.cursorKind, 1);
+    EXPECT_EQ(f.ship.lockOnTarget, pilot);
+}
+
+// Near the centre but away from every unit and from the centre's 20 pixels: the walk
+// ends at the first unit without a candidate; the trigger shows 4 and forgets the button's
+// release. An empty (or wholly unknown) list shows 5 with the trigger held.
+TEST(PlayerShipTargeting, AwayFromTheUnitsTheWalkEndsWithoutACandidate)
+{
+    TargetingFixture f;
+    CPlayerWeapon& weapon = f.MountPrimary();
+    f.world.AddCharacter(61, 100.0f, 100.0f);
+    f.host.cursorX = 425;   // 25 from the centre: not steering, not on the centre
+    f.ship.primaryTrigger = 1;
+    f.ship.leftButtonReleased = 1;
+    weapon.targets = {61};
+    f.ship.UpdateLockOn();
+    EXPECT_EQ(f.host.cursorKind, 4);
+    EXPECT_EQ(f.ship.candidateTarget, nullptr);
+    EXPECT_EQ(f.ship.lockOnTarget, nullptr);
+    EXPECT_EQ(f.ship.leftButtonReleased, 0);
+    f.ship.primaryTrigger = 0;
+    f.ship.UpdateLockOn();
+    EXPECT_EQ(f.host.cursorKind, 3);
+
+    weapon.targets = {99};
+    f.ship.primaryTrigger = 1;
+    f.ship.UpdateLockOn();
+    EXPECT_EQ(f.host.cursorKind, 5);
+    weapon.targets.clear();
+    f.ship.primaryTrigger = 0;
+    f.ship.UpdateLockOn();
+    EXPECT_EQ(f.host.cursorKind, 3);
+    f.host.cursorX = 700;
+    f.ship.UpdateLockOn();
+    EXPECT_EQ(f.host.cursorKind, 1);
+}
+
+// A unit within 20 pixels of the cursor (not at the centre) is the candidate; the trigger
+// held shows 4, and the lock taken then is announced like any other.
+TEST(PlayerShipTargeting, UnitUnderTheCursorWithTheTriggerHeld)
+{
+    TargetingFixture f;
+    CPlayerWeapon& weapon = f.MountPrimary();
+    COtherCharacter* pilot = f.world.AddCharacter(61, 420.0f, 310.0f);
+    f.host.cursorX = 425;
+    f.host.cursorY = 315;
+    f.ship.primaryTrigger = 1;
+    f.ship.leftButtonReleased = 1;
+    weapon.targets = {61};
+    f.ship.UpdateLockOn();
+    EXPECT_EQ(f.host.cursorKind, 4);
+    EXPECT_EQ(f.ship.lockOnTarget, pilot);
+    EXPECT_EQ(f.host.OfType(T_FC_MOVE_LOCKON).size(), 1u);
+    EXPECT_EQ(f.host.sounds, std::vector<int>{36});
+}
+
+// A walking gear on the ground takes only a unit within 20 pixels of the cursor, and never
+// steers.
+TEST(PlayerShipTargeting, WalkingGearTakesOnlyTheUnitUnderTheCursor)
+{
+    TargetingFixture f;
+    CPlayerWeapon& weapon = f.MountPrimary();
+    f.ship.character.unitKind = kUnitKindAGear;
+    f.ship.airborne = 0;
+    CMonsterUnit* monster = f.world.AddMonster(10001, 650.0f, 200.0f);
+    f.host.cursorX = 400;
+    f.host.cursorY = 300;
+    weapon.targets = {10001};
+    f.ship.UpdateLockOn();
+    EXPECT_EQ(f.host.cursorKind, 3);
+    EXPECT_EQ(f.ship.lockOnTarget, nullptr) << "the centre does not count on foot";
+    f.host.cursorX = 655;
+    f.host.cursorY = 205;
+    f.ship.primaryTrigger = 1;
+    f.ship.UpdateLockOn();
+    EXPECT_EQ(f.host.cursorKind, 4);
+    EXPECT_EQ(f.ship.lockOnTarget, monster);
+}
+
+// The unit locked on and then removed leaves no pointer; the next frame, under ASan,
+// walks the list without touching it.
+TEST(PlayerShipTargeting, RemovedTargetIsNotReadAgain)
+{
+    TargetingFixture f;
+    CPlayerWeapon& weapon = f.MountPrimary();
+    f.world.AddCharacter(61, 400.0f, 300.0f);
+    weapon.targets = {61};
+    f.ship.UpdateLockOn();
+    ASSERT_NE(f.ship.lockOnTarget, nullptr);
+    f.world.Remove(61);
+    EXPECT_EQ(f.ship.lockOnTarget, nullptr);
+    EXPECT_EQ(f.ship.candidateTarget, nullptr);
+    f.ship.UpdateLockOn();
+    EXPECT_EQ(f.ship.lockOnTarget, nullptr);
+    f.ship.ReleaseLockOn();
+    EXPECT_TRUE(f.host.OfType(T_FC_MOVE_UNLOCKON).empty());
+}
+
+}  // namespace

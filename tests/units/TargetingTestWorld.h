@@ -8,6 +8,10 @@
 #include "units/OtherCharacter.h"
 #include "units/OtherUnitReports.h"
 #include "units/PlayerShip.h"
+#include "units/PlayerWeapon.h"
+#include "gamedata/ItemInstance.h"
+
+#include <memory>
 
 #include <map>
 
@@ -154,4 +158,18 @@ struct TargetingFixture {
     }
     ~TargetingFixture() { CUnitObject::world = previousWorld; }
     void WearPrimary() { host.Wear(kEquipPrimary, MakeItem(7000010, 1)); }
+    // A primary weapon object whose target list the test writes (the craft deletes it).
+    CPlayerWeapon& MountPrimary()
+    {
+        WearPrimary();
+        primaryRecord = MakeItem(7000010, 1);
+        ItemRecord record = {};
+        record.itemNumber = primaryRecord.itemNumber;
+        primaryItem = std::make_unique<CItemInstance>(record);
+        primaryItem->baseInfo = &primaryRecord;
+        ship.primaryWeapon = new CPlayerWeapon(&ship, primaryItem.get(), &ship.paramFactor, 0.0f, 0);
+        return *ship.primaryWeapon;
+    }
+    ItemInfo primaryRecord = {};
+    std::unique_ptr<CItemInstance> primaryItem;
 };
