@@ -21,6 +21,7 @@
 #include "interface/SystemMessageSink.h"
 #include "units/PlayerAvatar.h"
 #include "units/PlayerShip.h"
+#include "units/SkillManager.h"
 #include "world/AvatarMeshCache.h"
 #include "world/EffectDeviceD3D.h"
 #include "world/EffectObject.h"
@@ -321,7 +322,12 @@ void CGameApp::StepWorld()
     if (tutorial != nullptr && tutorial->running == 1)
         tutorial->FrameMove(elapsedTime);
     else if (characterMode && avatar != nullptr)
+    {
         avatar->Tick();
+        // The craft's skills run on while the player walks.
+        if (ship != nullptr && ship->skills != nullptr)
+            ship->skills->Tick(elapsedTime);
+    }
     else if (!characterMode && ship != nullptr)
         ship->Tick();
     // The engine's effect rides on this frame's pose when the effects tick below.

@@ -224,6 +224,10 @@ public:
     void OwnSecondaryReloaded(const uint8_t* body, int length) override;
     void SetUnitWeaponVelocity(uint16_t index, const float (&velocity)[3]) override;
 
+    // The own skill manager's cancellations (GameAppHandlerHostOwnSkills.cpp).
+    void CancelKind3Skills() override;
+    void CancelSkillByError(int32_t number) override;
+
 private:
     // A link's receive queue as the drain loops see it.
     class CSocketQueue : public IMessageQueue

@@ -159,6 +159,10 @@ bool CGameApp::WhisperRecallApplies() const
 int CGameApp::FieldWndProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
 {
     const bool admin = ship != nullptr && (ship->rights & kAdminRights) != 0;
+    // A skill waiting for its target takes the left click (its target pick) before the
+    // craft's own buttons see it.
+    if (message == WM_LBUTTONDOWN && !characterMode && ship != nullptr && ship->PickSkillTargetOnClick())
+        return 1;
     PassFireInput(*this, message, wParam, lParam);
     // What no window took reaches the craft's targeting (the walking avatar has none).
     if (ship != nullptr && !characterMode)

@@ -6,6 +6,7 @@
 #include "handlers/BodyReader.h"
 #include "handlers/OpaqueBodies.h"
 #include "units/PlayerShip.h"
+#include "units/SkillManager.h"
 
 namespace
 {
@@ -41,7 +42,7 @@ void CGameApp::OnMoveLandingOk(const uint8_t* body, int length)
 }
 
 // Inside a city facility the take-off closes the building first (the city frame's
-// building action 2); an A-Gear's skills that end at take-off end with the skill work.
+// building action 2); an A-Gear's skills that work only on the ground end at take-off.
 void CGameApp::OnMoveTakeOffOk(const uint8_t* body, int length)
 {
     int16_t point[3];
@@ -50,6 +51,8 @@ void CGameApp::OnMoveTakeOffOk(const uint8_t* body, int length)
     if (gameState == GAMESTATE_FACILITY)
         HandlerHost().CityBuildingAction(2);
     ship->OnTakeOffOk(point[0], point[1], point[2]);
+    if (ship->IsAGear() && ship->skills != nullptr)
+        ship->skills->CancelOnTakeoff();
 }
 
 // Every game entry comes here: the craft gets its host (from then on it flies in the

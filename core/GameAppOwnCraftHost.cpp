@@ -16,6 +16,7 @@
 #include "net/IMWinSocket.h"
 #include "units/OtherCharacter.h"
 #include "units/PlayerShip.h"
+#include "units/SkillManager.h"
 #include "world/EffectContext.h"
 #include "world/EffectManager.h"
 #include "world/EffectObject.h"
@@ -92,6 +93,11 @@ void CGameAppOwnCraftHost::AddSystemMessage(const char* text, uint32_t colour, i
 bool CGameAppOwnCraftHost::CharacterMode()
 {
     return m_app.characterMode != FALSE;
+}
+
+bool CGameAppOwnCraftHost::EngineSkillOn()
+{
+    return m_app.ship != nullptr && m_app.ship->skills != nullptr && m_app.ship->skills->engineSkillOn != 0;
 }
 
 void CGameAppOwnCraftHost::RaiseMoveSendCountdown(float seconds)

@@ -43,6 +43,7 @@ public:
     void StopSound(int number) override;
     void AddSystemMessage(const char* text, uint32_t colour, int lineKind) override;
     bool CharacterMode() override;
+    bool EngineSkillOn() override;
     void RaiseMoveSendCountdown(float seconds) override;
     float FrameSeconds() override;
 

@@ -5,6 +5,9 @@
 #include "core/SoundSystem.h"
 #include "interface/InterfaceRoot.h"
 #include "interface/SplashImage.h"
+#include "units/PlayerShip.h"
+#include "units/PlayerWeapon.h"
+#include "units/SkillManager.h"
 #include "world/Scene.h"
 
 namespace
@@ -56,8 +59,15 @@ void CGameApp::SetGameState(int newState)
         }
         break;
     case GAMESTATE_CITY:
-        // The own craft's toggled weapon and toggle skills end with the unit work's
-        // weapons and skills; the craft has none yet.
+        // In the city base the own craft's switched weapon (shield or decoy) goes off and
+        // its running skills end.
+        if (ship != nullptr)
+        {
+            if (ship->secondaryWeapon != nullptr)
+                ship->secondaryWeapon->SendToggle();
+            if (ship->skills != nullptr)
+                ship->skills->CancelToggleSkills();
+        }
         StartScreenFade(kFadeFromBlack, kFadeSeconds, 0);
         break;
     case GAMESTATE_LEAVING:

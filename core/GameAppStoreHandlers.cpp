@@ -7,6 +7,7 @@
 #include "core/GameApp.h"
 
 #include "core/AppQuestCompletionHost.h"
+#include "core/GameAppSkillHost.h"
 
 #include "core/ParamFactorRules.h"
 #include "core/SoundSystem.h"
@@ -22,6 +23,7 @@
 #include "units/PlayerShip.h"
 #include "units/PlayerWeapon.h"
 #include "world/Scene.h"
+#include "units/SkillManager.h"
 #include "world/UnboundHook.h"
 
 #include <memory>
@@ -99,9 +101,11 @@ public:
         if (app_.ship != nullptr && app_.scene != nullptr)
             ::ClearOwnShotTargets(app_.scene->shotRoot, app_.ship->clientIndex);
     }
-    void SetSkillWeaponKind(uint8_t) override
+    // A weapon worn or taken off: the passive skills of that weapon kind work.
+    void SetSkillWeaponKind(uint8_t kind) override
     {
-        ReportUnboundHook("ItemStoreHost.SetSkillWeaponKind");
+        if (CPlayerShip* ship = app_.ship; ship != nullptr && ship->skills != nullptr)
+            ship->skills->UsePassiveSkills(kind);
     }
     void SetColour(uint32_t colour, bool bothWords) override
     {
@@ -175,9 +179,11 @@ public:
         if (app_.fieldSocket != nullptr)
             app_.fieldSocket->Write(bytes, static_cast<int>(length));
     }
-    void HandSkillRecord(const uint8_t*, const ItemInfo*) override
+    // A learned skill of the store list goes to the craft's skill manager.
+    void HandSkillRecord(const uint8_t* record, const ItemInfo* skillInfo) override
     {
-        ReportUnboundHook("ItemStoreHost.HandSkillRecord");
+        if (CPlayerShip* ship = app_.ship; ship != nullptr && ship->skills != nullptr)
+            ship->skills->AddSkill(record, skillInfo);
     }
     int32_t CheckQuestCompletion() override
     {
@@ -310,6 +316,7 @@ void CGameApp::AttachItemStoreHost()
     }
     if (ship != nullptr)
         ship->itemStoreHost = g_storeHost.get();
+    AttachOwnSkillHost(*this);
 }
 
 void CGameApp::OnStorePutItemHeader(const uint8_t* body, int length)

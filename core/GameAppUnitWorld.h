@@ -92,6 +92,10 @@ public:
     void FollowLeaderCondition(bool take, uint32_t takeLow, uint32_t takeHigh, int throttle, uint32_t sendLow,
                                uint32_t sendHigh) override;
     void LeaveFormationFlight(bool land) override;
+    // The own skills: the cloak's visibility mode, and the own skills an option code
+    // cancels (GameAppSkillHost.cpp).
+    int OwnVisibilityMode() override;
+    void CancelOwnSkillsByCode(uint8_t code) override;
     // The weapon shots (GameAppShotWorld.cpp).
     void CreateShot(ShotKind kind, CUnitObject* owner, const AttackSlot& slot, const ItemInfo* info) override;
     void ReleaseShotsAimedAt(CUnitObject* unit) override;

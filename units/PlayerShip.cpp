@@ -6,6 +6,7 @@
 #include "gamedata/ItemStore.h"
 #include "units/PlayerWeapon.h"
 #include "gamedata/ServerTimerList.h"
+#include "units/SkillManager.h"
 #include "world/BodyConditionEffectSet.h"
 #include "world/LifecycleTrace.h"
 #include "world/Object3D.h"
@@ -64,6 +65,9 @@ CPlayerShip::CPlayerShip()
 
 CPlayerShip::~CPlayerShip()
 {
+    // The skills go first: they reach the craft's weapons and words.
+    skills = nullptr;
+    ownedSkills.reset();
     for (SavedWeaponTimer* record : savedWeaponTimers)
         delete record;
     savedWeaponTimers.clear();
@@ -140,6 +144,7 @@ int32_t CPlayerShip::InitDeviceObjects()
     if (!itemStore && itemStoreHost != nullptr)
         itemStore.reset(new CItemStore(*itemStoreHost));
     CreateFormation();
+    CreateSkills();
     return CUnitObject::InitDeviceObjects();
 }
 

@@ -26,6 +26,7 @@ class CFormationManager;
 class CFormationHost;
 class CServerTimerList;
 class CSkillManager;
+class ISkillHost;
 class CCinemaTrack;
 class CPlayerWeapon;
 class CAttackCountdown;
@@ -551,6 +552,14 @@ public:
     // (with the saved timers of its unique number when asked) and deleted again.
     void MountWeapon(int secondary, CItemInstance* item, float overheatTime, bool restoreSaved);
     void DeleteWeapon(int secondary);
+
+    // --- skills: the own skill manager (`skills` points at it) and its application host ---
+    ISkillHost* skillHost = nullptr;              // set by the application before InitDeviceObjects
+    std::unique_ptr<CSkillManager> ownedSkills;   // made once by InitDeviceObjects, kept
+    void CreateSkills();
+    // A left click in the game view while a skill waits for its target: the skill's target
+    // pick takes it (true); otherwise the click is the craft's (false).
+    bool PickSkillTargetOnClick();
 
 protected:
     void RecalcBoosterTurnRate() override;

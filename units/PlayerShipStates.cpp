@@ -7,6 +7,7 @@
 #include "gamedata/ItemStore.h"
 #include "net/MessageTypes.h"
 #include "units/PlayerShip.h"
+#include "units/SkillManager.h"
 
 #include <cmath>
 #include <cstdio>
@@ -429,6 +430,8 @@ void CPlayerShip::OnShotDown()
     candidateTarget = nullptr;
     reportedUp = Vec3(0, 1, 0);
     cameraTrackActive = 0;
+    if (skills != nullptr)
+        skills->CancelToggleSkills();
     if (BeginPathTrack(1000001) && moveState != 14) {
         specialMoveActive = 0;
         ClearLockOnMarks();

@@ -11,6 +11,7 @@
 #include "units/PlayerShip.h"
 #include "world/TerrainQueries.h"
 #include "units/PlayerWeapon.h"
+#include "units/SkillManager.h"
 
 #include <cmath>
 #include <vector>
@@ -36,9 +37,6 @@ constexpr uint32_t kKeyDown = 0x0100;
 constexpr uint32_t kKeyUp = 0x0101;
 constexpr uintptr_t kShiftKey = 0x10;
 constexpr uintptr_t kControlKey = 0x11;
-
-// The skill manager waits for a target pick (its header comes with the skills work).
-bool SkillAwaitsTarget(const CSkillManager*) { return false; }
 
 // The point a unit was last drawn at on the screen (object types 2 and 3 are the other
 // characters and the monsters, as the scene files them); false for a unit that keeps none.
@@ -89,7 +87,7 @@ void CPlayerShip::UpdateLockOn()
         return;
     if (primaryWeapon == nullptr && EquippedNumber(kEquipPrimary) == 0)
         return;
-    if (skills != nullptr && SkillAwaitsTarget(skills)) {
+    if (skills != nullptr && skills->awaitingTarget != 0) {
         host->SetCursorKind(kCursorSkillTarget);
         return;
     }

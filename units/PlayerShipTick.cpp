@@ -5,6 +5,7 @@
 #include "gamedata/AttackCountdown.h"
 #include "gamedata/FormationManager.h"
 #include "gamedata/ServerTimerList.h"
+#include "units/SkillManager.h"
 #include "world/TerrainQueries.h"
 
 #include <cmath>
@@ -48,6 +49,8 @@ void CPlayerShip::Tick(float dt)
     RefillGauges(dt);
     UpdateDamageLevel();
     AgeSavedWeaponTimers(dt);
+    if (skills != nullptr)
+        skills->Tick(dt);
     if (serverTimers)
         serverTimers->Tick(dt);
     if (moveState == 5 && !IsAGear() && groundReached)

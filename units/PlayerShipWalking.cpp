@@ -3,6 +3,7 @@
 // fire landing events and takes off with C or space.
 #include "net/MessageTypes.h"
 #include "units/PlayerShip.h"
+#include "units/SkillManager.h"
 #include "world/TerrainQueries.h"
 
 #include <cmath>
@@ -64,9 +65,12 @@ void CPlayerShip::IntegrateMovement(float dt)
             dir = Turn(dir, upv, turn);
             upv = Turn(upv, upv, turn);
         }
-        if ((KeyHeld(kKeyW) || keyUpHeld || KeyHeld(kKeyS) || (keyDownHeld && !gridStepActive)) && speed == 0.0f &&
-            host != nullptr)
+        const bool driving = KeyHeld(kKeyW) || keyUpHeld || KeyHeld(kKeyS) || (keyDownHeld && !gridStepActive);
+        if (driving && speed == 0.0f && host != nullptr)
             host->PlaySound(91, &at);
+        // Driving uncloaks: the cloak's skills end.
+        if (driving && visibilityMode != 0 && skills != nullptr)
+            skills->CancelSkillsByCode(172);
     } else if (throttleMode != -1) {
         throttleMode = 0;
     }

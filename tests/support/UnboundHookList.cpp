@@ -97,15 +97,8 @@ const ListedUnboundHook kLaterWork[] = {
     {"Scene.drawHooks.groundTarget", "HUD overlays: the timed-item bar's ground marker"},
 
     // Weapons and skills (with shots and field items).
-    {"CancelKind3Skills", "weapons and skills: the skill manager"},
-    {"CancelSkillByError", "weapons and skills: the skill manager"},
     {"ResetAim", "weapons and skills: the aim after a refused roll"},
-    {"ItemStoreHost.SetSkillWeaponKind", "weapons and skills: the skill manager"},
-    {"ItemStoreHost.HandSkillRecord", "weapons and skills: the skill manager"},
     {"StoreListHost.RefreshSkillList", "weapons and skills: the skill list"},
-    {"OwnCraftHost.EngineSkillOn", "weapons and skills: the skill manager's engine skill"},
-    {"UnitWorld.CancelOwnSkillsByCode", "weapons and skills: the skill manager"},
-    {"UnitWorld.OwnVisibilityMode", "weapons and skills: the own cloak skill"},
     {"UnitWorld.FlashHitArrow", "HUD overlays: the hit-direction arrows"},
     {"AddDamage", "HUD overlays: the damage numbers"},
     {"SetOwnDecoySkillsState", "weapons and skills: the own decoy skills"},
@@ -127,6 +120,7 @@ const ListedUnboundHook kLaterWork[] = {
     {"Scene.drawHooks.avatar", "paths and warps: the walking avatar's drawing"},
     {"Scene.drawHooks.showsAvatar", "paths and warps: the walking avatar's drawing"},
     {"Scene.drawHooks.avatarSelection", "paths and warps: the walking avatar's selection"},
+    {"SkillHost.OnShopSpot", "paths and warps: the walking avatar's private-shop spots"},
 
     // Tutorial.
     {"OnTutorialMonsterDead", "tutorial: the tutorial's monster count"},

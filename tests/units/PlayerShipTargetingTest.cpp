@@ -12,6 +12,7 @@
 #include "units/OtherCharacter.h"
 #include "units/OtherUnitReports.h"
 #include "units/PlayerShip.h"
+#include "units/SkillManager.h"
 
 #include <gtest/gtest.h>
 
@@ -467,6 +468,30 @@ TEST(PlayerShipTargeting, RemovedTargetIsNotReadAgain)
     EXPECT_EQ(f.ship.lockOnTarget, nullptr);
     f.ship.ReleaseLockOn();
     EXPECT_TRUE(f.host.OfType(T_FC_MOVE_UNLOCKON).empty());
+}
+
+}  // namespace
+
+namespace {
+
+// A skill waiting for its target pick shows kind 11 and nothing else happens: no
+// candidate, no lock.
+TEST(PlayerShipTargeting, SkillWaitingForItsTargetShowsKind11)
+{
+    TargetingFixture f;
+    CPlayerWeapon& weapon = f.MountPrimary();
+    f.world.AddCharacter(61, 400.0f, 300.0f);
+    weapon.targets = {61};
+    CSkillManager manager(&f.ship);
+    manager.awaitingTarget = 1;
+    f.ship.skills = &manager;
+    f.ship.UpdateLockOn();
+    EXPECT_EQ(f.host.cursorKind, 11);
+    EXPECT_EQ(f.ship.lockOnTarget, nullptr);
+    manager.awaitingTarget = 0;
+    f.ship.UpdateLockOn();
+    EXPECT_NE(f.ship.lockOnTarget, nullptr);
+    f.ship.skills = nullptr;
 }
 
 }  // namespace
