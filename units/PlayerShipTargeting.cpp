@@ -97,10 +97,10 @@ void CPlayerShip::UpdateLockOn()
     }
     int width = 800, height = 600;
     host->ScreenSize(&width, &height);
-    int mx = width / 2, my = height / 2;
-    host->CursorPoint(&mx, &my);
+    // The cursor as the frame step's mouse aim read it this frame (client area, mirrored as
+    // the options say): one reading of the pointer per frame serves steering and aiming.
     const float cx = static_cast<float>(width / 2), cy = static_cast<float>(height / 2);
-    const float x = static_cast<float>(mx), y = static_cast<float>(my);
+    const float x = static_cast<float>(mouseX), y = static_cast<float>(mouseY);
     // Distances in pixels of an 800-pixel-wide screen, scaled to this one (exactly 30 and
     // 20 at 800).
     const float steerDistance = static_cast<float>(width) * 30.0f / 800.0f;

@@ -29,7 +29,7 @@ TEST(PlayerShipTargeting, WithoutAPrimaryWeaponNothingIsWritten)
 {
     TargetingFixture f;
     f.host.cursorKind = 77;
-    f.ship.UpdateLockOn();
+    f.Frame();
     EXPECT_EQ(f.host.cursorKind, 77) << "no weapon worn: the word stays";
     EXPECT_EQ(f.host.cursorWrites, 0);
 }
@@ -58,7 +58,7 @@ TEST(PlayerShipTargeting, CursorKindsWithoutAWeaponObject)
             f.ship.character.unitKind = kUnitKindAGear;
             f.ship.airborne = 0;
         }
-        f.ship.UpdateLockOn();
+        f.Frame();
         EXPECT_EQ(f.host.cursorKind, c.kind) << c.cursorX << "," << c.cursorY << " fire " << c.fire;
     }
 }
@@ -79,7 +79,7 @@ TEST(PlayerShipTargeting, TargetingDoesNotApplyShowsThePlainCursor)
             f.ship.manualStop = 1;
         if (which == 3)
             f.ship.SetState(5);
-        f.ship.UpdateLockOn();
+        f.Frame();
         EXPECT_EQ(f.host.cursorKind, 0) << "case " << which;
         EXPECT_EQ(f.ship.lockOnTarget, nullptr);
         EXPECT_TRUE(f.host.sounds.empty());
@@ -304,7 +304,7 @@ TEST(PlayerShipTargeting, CentreLocksTheFirstExistingTargetWithoutAClick)
     COtherCharacter* pilot = f.world.AddCharacter(61, 100.0f, 100.0f);
     f.world.AddCharacter(62, 700.0f, 500.0f);
     weapon.targets = {77, 61, 62};   // 77 is not in the scene: passed over
-    f.ship.UpdateLockOn();
+    f.Frame();
     EXPECT_EQ(f.ship.candidateTarget, pilot);
     EXPECT_EQ(f.ship.lockOnTarget, pilot);
     EXPECT_EQ(f.host.cursorKind, 3) << "no fire: the cursor's own kind";
@@ -314,7 +314,7 @@ TEST(PlayerShipTargeting, CentreLocksTheFirstExistingTargetWithoutAClick)
     EXPECT_EQ(f.host.sounds, std::vector<int>{36});
 
     // The next frame keeps the lock and says nothing more.
-    f.ship.UpdateLockOn();
+    f.Frame();
     EXPECT_EQ(f.host.OfType(T_FC_MOVE_LOCKON).size(), 1u);
     EXPECT_EQ(f.host.sounds.size(), 1u);
 }
@@ -330,7 +330,7 @@ TEST(PlayerShipTargeting, MonsterAndWartimePilotLockSilently)
         if (!monster)
             f.ship.attackCountdown->SetWarMode();
         weapon.targets = {monster ? 10001u : 61u};
-        f.ship.UpdateLockOn();
+        f.Frame();
         EXPECT_EQ(f.ship.lockOnTarget, unit);
         EXPECT_TRUE(f.host.OfType(T_FC_MOVE_LOCKON).empty());
         EXPECT_EQ(f.host.sounds, std::vector<int>{36});
@@ -349,12 +349,12 @@ TEST(PlayerShipTargeting, SteeringKeepsTheLock)
     f.host.cursorX = 600;
     f.host.cursorY = 300;
     weapon.targets = {62, 61};
-    f.ship.UpdateLockOn();
+    f.Frame();
     EXPECT_EQ(f.host.cursorKind, 1);
     EXPECT_EQ(f.ship.candidateTarget, locked);
     EXPECT_EQ(f.ship.lockOnTarget, locked);
     weapon.targets = {62};
-    f.ship.UpdateLockOn();
+    f.Frame();
     EXPECT_EQ(f.host.cursorKind, 1);
     EXPECT_EQ(f.ship.candidateTarget, nullptr);
     EXPECT_EQ(f.ship.lockOnTarget, locked) << "a lock is never replaced here";
@@ -370,7 +370,7 @@ TEST(PlayerShipTargeting, SteeringWithoutALockTakesTheFirstTarget)
     COtherCharacter* pilot = f.world.AddCharacter(61, 100.0f, 100.0f);
     f.host.cursorX = 700;
     weapon.targets = {61};
-    f.ship.UpdateLockOn();
+    f.Frame();
     EXPECT_EQ(f.host.cursorKind, 1);
     EXPECT_EQ(f.ship.lockOnTarget, pilot);
 }
@@ -387,25 +387,25 @@ TEST(PlayerShipTargeting, AwayFromTheUnitsTheWalkEndsWithoutACandidate)
     f.ship.primaryTrigger = 1;
     f.ship.leftButtonReleased = 1;
     weapon.targets = {61};
-    f.ship.UpdateLockOn();
+    f.Frame();
     EXPECT_EQ(f.host.cursorKind, 4);
     EXPECT_EQ(f.ship.candidateTarget, nullptr);
     EXPECT_EQ(f.ship.lockOnTarget, nullptr);
     EXPECT_EQ(f.ship.leftButtonReleased, 0);
     f.ship.primaryTrigger = 0;
-    f.ship.UpdateLockOn();
+    f.Frame();
     EXPECT_EQ(f.host.cursorKind, 3);
 
     weapon.targets = {99};
     f.ship.primaryTrigger = 1;
-    f.ship.UpdateLockOn();
+    f.Frame();
     EXPECT_EQ(f.host.cursorKind, 5);
     weapon.targets.clear();
     f.ship.primaryTrigger = 0;
-    f.ship.UpdateLockOn();
+    f.Frame();
     EXPECT_EQ(f.host.cursorKind, 3);
     f.host.cursorX = 700;
-    f.ship.UpdateLockOn();
+    f.Frame();
     EXPECT_EQ(f.host.cursorKind, 1);
 }
 
@@ -421,7 +421,7 @@ TEST(PlayerShipTargeting, UnitUnderTheCursorWithTheTriggerHeld)
     f.ship.primaryTrigger = 1;
     f.ship.leftButtonReleased = 1;
     weapon.targets = {61};
-    f.ship.UpdateLockOn();
+    f.Frame();
     EXPECT_EQ(f.host.cursorKind, 4);
     EXPECT_EQ(f.ship.lockOnTarget, pilot);
     EXPECT_EQ(f.host.OfType(T_FC_MOVE_LOCKON).size(), 1u);
@@ -440,13 +440,13 @@ TEST(PlayerShipTargeting, WalkingGearTakesOnlyTheUnitUnderTheCursor)
     f.host.cursorX = 400;
     f.host.cursorY = 300;
     weapon.targets = {10001};
-    f.ship.UpdateLockOn();
+    f.Frame();
     EXPECT_EQ(f.host.cursorKind, 3);
     EXPECT_EQ(f.ship.lockOnTarget, nullptr) << "the centre does not count on foot";
     f.host.cursorX = 655;
     f.host.cursorY = 205;
     f.ship.primaryTrigger = 1;
-    f.ship.UpdateLockOn();
+    f.Frame();
     EXPECT_EQ(f.host.cursorKind, 4);
     EXPECT_EQ(f.ship.lockOnTarget, monster);
 }
@@ -459,12 +459,12 @@ TEST(PlayerShipTargeting, RemovedTargetIsNotReadAgain)
     CPlayerWeapon& weapon = f.MountPrimary();
     f.world.AddCharacter(61, 400.0f, 300.0f);
     weapon.targets = {61};
-    f.ship.UpdateLockOn();
+    f.Frame();
     ASSERT_NE(f.ship.lockOnTarget, nullptr);
     f.world.Remove(61);
     EXPECT_EQ(f.ship.lockOnTarget, nullptr);
     EXPECT_EQ(f.ship.candidateTarget, nullptr);
-    f.ship.UpdateLockOn();
+    f.Frame();
     EXPECT_EQ(f.ship.lockOnTarget, nullptr);
     f.ship.ReleaseLockOn();
     EXPECT_TRUE(f.host.OfType(T_FC_MOVE_UNLOCKON).empty());
@@ -485,11 +485,11 @@ TEST(PlayerShipTargeting, SkillWaitingForItsTargetShowsKind11)
     CSkillManager manager(&f.ship);
     manager.awaitingTarget = 1;
     f.ship.skills = &manager;
-    f.ship.UpdateLockOn();
+    f.Frame();
     EXPECT_EQ(f.host.cursorKind, 11);
     EXPECT_EQ(f.ship.lockOnTarget, nullptr);
     manager.awaitingTarget = 0;
-    f.ship.UpdateLockOn();
+    f.Frame();
     EXPECT_NE(f.ship.lockOnTarget, nullptr);
     f.ship.skills = nullptr;
 }

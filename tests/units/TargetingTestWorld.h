@@ -158,6 +158,12 @@ struct TargetingFixture {
     }
     ~TargetingFixture() { CUnitObject::world = previousWorld; }
     void WearPrimary() { host.Wear(kEquipPrimary, MakeItem(7000010, 1)); }
+    // The frame step's two readers of the cursor: the mouse aim, then the lock-on.
+    void Frame()
+    {
+        ship.UpdateMouseAim();
+        ship.UpdateLockOn();
+    }
     // A primary weapon object whose target list the test writes (the craft deletes it).
     CPlayerWeapon& MountPrimary()
     {
