@@ -53,8 +53,8 @@ public:
 
     bool Start(const std::string& name, std::string* why)
     {
-        // No unit of the circling play; the units in front come from ahead.csv beside it.
-        WritePlayFile("ahead.csv", kAhead);
+        // No unit of the circling play; the units in front come from its companion file.
+        WritePlayFile(name + "-units-ahead.csv", kAhead);
         ClientRunSetup setup;
         setup.standin.arguments = "--lifetime-ms 240000";
         setup.standin.environment = {{"YVEX_STANDIN_UNITS", WritePlayFile(name + "-units.csv", "map,3001,1\n")}};

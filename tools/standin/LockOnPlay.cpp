@@ -1,6 +1,7 @@
 // Units held in front of the client's own craft, and the log of the lock-on requests.
 //
-// ahead.csv beside the units file (YVEX_STANDIN_UNITS) lists, per row,
+// The units file's companion (YVEX_STANDIN_UNITS with "-ahead" before its ".csv", so
+// units.csv has units-ahead.csv) lists, per row,
 //     ahead,INDEX,NUMBER,NAME,INFLUENCE,ARMOUR,PRIMARY,DISTANCE,RISE,FROM,TO
 // a pilot (INDEX below 10000; NUMBER its character number) or a monster (INDEX from
 // 10000; NUMBER its monster number; NAME to PRIMARY unused) that stands DISTANCE ahead of
@@ -64,18 +65,19 @@ std::string RowsPath()
     const std::string path = NamedRowFile("YVEX_STANDIN_UNITS");
     if (path.empty())
         return std::string();
-    const size_t slash = path.find_last_of("/\\");
-    return (slash == std::string::npos ? std::string() : path.substr(0, slash + 1)) + "ahead.csv";
+    const size_t dot = path.rfind(".csv");
+    return (dot != std::string::npos && dot + 4 == path.size() ? path.substr(0, dot) : path) + "-ahead.csv";
 }
 
+// Read once per file name (a test may run the stand-in on several units files).
 const std::vector<AheadRow>& Rows(CStandinSession& session)
 {
-    static bool loaded = false;
-    static std::vector<AheadRow> rows;
-    if (loaded)
-        return rows;
-    loaded = true;
+    static std::map<std::string, std::vector<AheadRow>> files;
     const std::string path = RowsPath();
+    auto known = files.find(path);
+    if (known != files.end())
+        return known->second;
+    std::vector<AheadRow>& rows = files[path];
     if (path.empty())
         return rows;
     const bool read = ReadRowFile(
