@@ -223,6 +223,7 @@ public:
     void OwnPrimaryReloaded(const uint8_t* body, int length) override;
     void OwnSecondaryReloaded(const uint8_t* body, int length) override;
     void SetUnitWeaponVelocity(uint16_t index, const float (&velocity)[3]) override;
+    void SetOwnDecoySkillsState(int state, int value) override;
 
     // The own skill manager's cancellations (GameAppHandlerHostOwnSkills.cpp).
     void CancelKind3Skills() override;

@@ -8,6 +8,11 @@
 #include "units/FieldDropObject.h"
 #include "units/PlayerShip.h"
 #include "units/PlayerWeapon.h"
+#include "units/SkillInstance.h"
+#include "units/SkillManager.h"
+#include "gamedata/InfoRecords.h"
+
+#include <vector>
 #include "world/Scene.h"
 
 void CGameAppHandlerHost::SetBulletCount(int secondary, int rounds)
@@ -52,4 +57,25 @@ void CGameAppHandlerHost::SetUnitWeaponVelocity(uint16_t index, const float (&ve
     CUnitObject* unit = CUnitObject::world != nullptr ? CUnitObject::world->FindUnit(index) : nullptr;
     if (unit != nullptr && unit != m_app.ship)
         unit->SetWeaponVelocity(velocity[0], velocity[1], velocity[2]);
+}
+
+// The own decoy skills (option 124 in their record) follow the craft's last dummy.
+void CGameAppHandlerHost::SetOwnDecoySkillsState(int state, int value)
+{
+    CPlayerShip* ship = m_app.ship;
+    if (ship == nullptr || ship->skills == nullptr)
+        return;
+    constexpr uint8_t kDecoyOption = 124;
+    // A state change may take the skill off the running list: walk a copy.
+    const std::vector<CSkillInstance*> running = ship->skills->inUse;
+    for (CSkillInstance* skill : running) {
+        const ItemInfo* record = skill != nullptr ? skill->record : nullptr;
+        if (record == nullptr)
+            continue;
+        bool decoy = false;
+        for (const ItemOption& option : record->options)
+            decoy = decoy || option.code == kDecoyOption;
+        if (decoy)
+            skill->ChangeState(state, static_cast<uint32_t>(value));
+    }
 }

@@ -101,7 +101,6 @@ const ListedUnboundHook kLaterWork[] = {
     {"StoreListHost.RefreshSkillList", "weapons and skills: the skill list"},
     {"UnitWorld.FlashHitArrow", "HUD overlays: the hit-direction arrows"},
     {"AddDamage", "HUD overlays: the damage numbers"},
-    {"SetOwnDecoySkillsState", "weapons and skills: the own decoy skills"},
 
     // Paths and warps.
     {"ClearCraftEffects", "paths and warps: the object event's warp"},

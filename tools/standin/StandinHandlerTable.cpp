@@ -13,6 +13,8 @@ void RegisterItemAnswers(CStandinHandlerRegistry& registry);
 void RegisterBattleAnswers(CStandinHandlerRegistry& registry);
 // Monsters on skill paths (wraps the unit play's position report: registered after it).
 void RegisterSkillPathScript(CStandinHandlerRegistry& registry);
+// The own craft's weapon requests (wraps the position report and the game start).
+void RegisterWeaponAnswers(CStandinHandlerRegistry& registry);
 // Units held in front of the craft, and the lock-on log (wraps the unit play's position
 // report and information answers: registered after them).
 void RegisterLockOnPlay(CStandinHandlerRegistry& registry);
@@ -31,6 +33,8 @@ const RegisterFn kModules[] = {
     RegisterItemAnswers,   // after the units: it runs their handler of the own position first
     RegisterBattleAnswers,   // after the items: it runs their handler of the own position first
     RegisterLoginHandlers,   // after the store lists: its game-start answer sends them too
+    // The own weapons (after the login: it runs its game-start answer first).
+    RegisterWeaponAnswers,
     // Monsters on skill paths.
     RegisterSkillPathScript,
     // Units held in front of the craft; the lock-on log.

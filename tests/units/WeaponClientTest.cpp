@@ -1,0 +1,355 @@
+// The own weapons in the running application against the stand-in under Wine, fired with
+// the real mouse buttons and keys (xdotool):
+// - the left button held on the locked monster at the screen centre sends attack requests
+//   with its index and position, and the primary's purple tracers show between the craft
+//   and the monster; held on, the weapon overheats and stops, and about 10 s later it fires
+//   again; with no target near the centre the shots go 3000 ahead;
+// - E with the missile weapon and the monster locked sends three projectiles of mode 101
+//   with their side offsets, and the missile the answer shows homes on the monster: the
+//   client's hit report follows;
+// - the second sample character's mine weapon sends one mine drop of three mines, and the
+//   mines the stand-in's answers make lie around the craft, their orange shown.
+// Captures are saved as BMPs beside the test log.
+#include "tests/units/HeldUnitsClient.h"
+#include "tests/units/LoggedBodies.h"
+#include "tests/support/Xdotool.h"
+
+#include "units/FieldDropObject.h"
+#include "units/PlayerWeapon.h"
+#include "gamedata/ItemInstance.h"
+
+#include <cstdio>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+#include <vector>
+
+namespace {
+
+using namespace units_client;
+
+// The monster 300 ahead of the craft's first position, standing still.
+const char kUnits[] = "map,3001,1\n"
+                      "monster,10001,2000100,,,,,,,,,0,0,300,0,20,\n";
+
+// The primary's tracer (texture FF8000FF added onto what lies behind): bright red and
+// blue, little green. The monster's lit box is a darker purple.
+bool IsTracer(uint32_t c)
+{
+    const int r = int(c >> 16 & 0xFF), g = int(c >> 8 & 0xFF), b = int(c & 0xFF);
+    return b > 200 && r > 110 && g + 60 < r;
+}
+
+// The armed mines' sprite (texture FFFF4000): a strong orange.
+bool IsMineOrange(uint32_t c)
+{
+    const int r = int(c >> 16 & 0xFF), g = int(c >> 8 & 0xFF), b = int(c & 0xFF);
+    return r > 200 && g > 30 && g < 150 && b < 90;
+}
+
+struct AttackSeen {
+    int16_t aim[3];
+    uint16_t target;
+    int16_t offset[3];
+    uint8_t mode;
+};
+
+// The logged messages of a type without their two type bytes.
+std::vector<std::vector<uint8_t>> Bodies(const std::string& log, const std::string& name)
+{
+    std::vector<std::vector<uint8_t>> out;
+    for (const std::vector<uint8_t>& m : LoggedBodies(log, name))
+        if (m.size() >= 2)
+            out.emplace_back(m.begin() + 2, m.end());
+    return out;
+}
+
+std::vector<AttackSeen> Attacks(const std::string& log)
+{
+    std::vector<AttackSeen> out;
+    for (const std::vector<uint8_t>& b : Bodies(log, "T_FC_BATTLE_ATTACK")) {
+        if (b.size() != 24)
+            continue;
+        AttackSeen a;
+        for (int i = 0; i < 3; ++i) {
+            a.aim[i] = I16(b, size_t(2 * i));
+            a.offset[i] = I16(b, size_t(12 + 2 * i));
+        }
+        a.target = uint16_t(b[6] | (b[7] << 8));
+        a.mode = b[18];
+        out.push_back(a);
+    }
+    return out;
+}
+
+class WeaponClient : public Client {
+public:
+    // While set, the monster stands in as the lock-on target whenever the craft has none.
+    bool lockMonster = false;
+    double gameSeconds = 0.0;
+
+    void StepCounted()
+    {
+        Step();
+        gameSeconds += kStep;
+    }
+    // Steps counted frames until the predicate holds; false after `timeoutMs`.
+    template <class Pred>
+    bool StepCountedUntil(Pred pred, DWORD timeoutMs)
+    {
+        const DWORD start = GetTickCount();
+        while (!pred()) {
+            if (GetTickCount() - start > timeoutMs || app.fatalPending)
+                return false;
+            StepCounted();
+            Sleep(2);
+        }
+        return true;
+    }
+    void Steps(int n)
+    {
+        for (int i = 0; i < n; ++i) {
+            Sleep(5);
+            StepCounted();
+        }
+    }
+
+    // Moves the held craft until the monster lies within a few pixels of the screen centre.
+    bool CentreMonster(std::string* why)
+    {
+        for (int round = 0; round < 12; ++round) {
+            Steps(8);
+            CMonsterUnit* m = Monster();
+            if (m == nullptr) {
+                *why = "the monster is not in the scene";
+                return false;
+            }
+            int x = 0, y = 0, x2 = 0, y2 = 0;
+            if (!Project(m->position, &x, &y) || !Project(m->position + Vec3(10.0f, 0.0f, 0.0f), &x2, &y2)) {
+                *why = "the monster is not on the screen";
+                return false;
+            }
+            const float perUnit = std::max(0.2f, std::abs(float(x2 - x)) / 10.0f);
+            const int dx = x - kWidth / 2, dy = y - kHeight / 2;
+            if (std::abs(dx) <= 3 && std::abs(dy) <= 3)
+                return true;
+            Hold(holdAt[0] + float(dx) / perUnit, holdAt[1] - float(dy) / perUnit, holdAt[2]);
+        }
+        *why = "the monster could not be brought to the screen centre";
+        return false;
+    }
+
+    // Pixels of the tracer colour within 8 pixels of the line from a to b (its sprites fly
+    // along it and burst at its end), leaving out the first 20 pixels (the muzzle flash).
+    int TracerPixelsOnLine(const std::vector<uint32_t>& frame, int ax, int ay, int bx, int by) const
+    {
+        int n = 0;
+        const double length = std::hypot(double(bx - ax), double(by - ay));
+        for (int y = 0; y < kHeight; ++y)
+            for (int x = 0; x < kWidth; ++x) {
+                const double t = length > 0 ? ((x - ax) * double(bx - ax) + (y - ay) * double(by - ay)) / (length * length) : 0;
+                if (t * length < 20.0 || t > 1.05)
+                    continue;
+                const double px = ax + t * (bx - ax), py = ay + t * (by - ay);
+                if (std::hypot(x - px, y - py) <= 8.0 && IsTracer(frame[size_t(y) * kWidth + x]))
+                    ++n;
+            }
+        return n;
+    }
+
+protected:
+    void BeforeFrame() override
+    {
+        Client::BeforeFrame();
+        if (lockMonster && app.ship->lockOnTarget == nullptr)
+            if (CMonsterUnit* m = Monster())
+                app.ship->lockOnTarget = static_cast<CNodeBase*>(m);
+    }
+};
+
+bool Press(const char* what) { return Xdotool(what); }
+
+// The craft's fire gate and a weapon's gauges, for failure messages.
+std::string Gauges(CPlayerShip& ship, const CPlayerWeapon* w)
+{
+    char text[256];
+    std::snprintf(text, sizeof text,
+                  "state %d throttle %d roll %d stop %d/%d warp %d tick %d triggers %d/%d; heat %.2f charge %.2f "
+                  "reattack %.2f burst %d timer %.2f rounds %d overheated %d targets %zu",
+                  int(ship.moveState), int(ship.throttleMode), int(ship.rollActive), int(ship.manualStop),
+                  int(ship.stopRelease), int(ship.warpPathArmed), int(ship.weaponTickOn), int(ship.primaryTrigger),
+                  int(ship.secondaryTrigger), w ? w->heat : -1.0f, w ? w->charge : -1.0f, w ? w->reattack : -1.0f,
+                  w ? w->burstLeft : -1, w ? w->shotTimer : -1.0f, w && w->item ? w->item->count : -1,
+                  w ? w->overheated : -1, w ? w->targets.size() : size_t(0));
+    return text;
+}
+
+TEST(WeaponClient, PrimaryFireOverheatAndTheMissileAtALockedMonster)
+{
+    WeaponClient client;
+    std::string why;
+    ASSERT_TRUE(client.Start("weapons", client.WritePlayFile("weapons-units.csv", kUnits), &why)) << why;
+    ASSERT_TRUE(client.EnterGame(&why)) << why;
+    ASSERT_TRUE(client.StepUntil([&] { return client.Monster() != nullptr; }, 20000)) << client.Log();
+    ASSERT_TRUE(client.CentreMonster(&why)) << why;
+    CPlayerShip& ship = *client.app.ship;
+    ASSERT_NE(ship.primaryWeapon, nullptr);
+    ASSERT_NE(ship.secondaryWeapon, nullptr);
+    client.lockMonster = true;
+    ASSERT_TRUE(client.MoveCursor(kWidth / 2, kHeight / 2));
+    client.Steps(6);
+    const std::vector<uint32_t> before = client.Capture("weapons-before");
+
+    // The left button held: attack requests at the monster, its tracers on the screen.
+    ASSERT_TRUE(Press("mousedown 1"));
+    ASSERT_TRUE(client.StepUntil([&] { return ship.primaryTrigger == 1; }, 5000)) << "the press did not arrive";
+    client.Steps(10);
+    const std::vector<uint32_t> firing = client.Capture("weapons-firing");
+    CMonsterUnit* monster = client.Monster();
+    ASSERT_NE(monster, nullptr);
+    int cx = 0, cy = 0, mx = 0, my = 0;
+    ASSERT_TRUE(client.Project(ship.Pos(), &cx, &cy));
+    ASSERT_TRUE(client.Project(monster->position, &mx, &my));
+    const int tracerBefore = client.TracerPixelsOnLine(before, cx, cy, mx, my);
+    const int tracerFiring = client.TracerPixelsOnLine(firing, cx, cy, mx, my);
+    EXPECT_GT(tracerFiring, tracerBefore + 8) << "craft (" << cx << "," << cy << ") monster (" << mx << "," << my << ")";
+
+    std::vector<AttackSeen> attacks = Attacks(client.SettledLog());
+    ASSERT_FALSE(attacks.empty()) << Gauges(ship, ship.primaryWeapon) << "\n" << client.Log();
+    const AttackSeen& first = attacks.front();
+    EXPECT_EQ(first.target, 10001);
+    EXPECT_EQ(first.mode, 1);
+    EXPECT_NEAR(first.aim[0], monster->position.x, 3.0);
+    EXPECT_NEAR(first.aim[1], monster->position.y, 3.0);
+    EXPECT_NEAR(first.aim[2], monster->position.z, 3.0);
+
+    // Held past the overheating time (4 s): the attacks stop.
+    const double heldFrom = client.gameSeconds;
+    ASSERT_TRUE(client.StepCountedUntil([&] { return ship.primaryWeapon->overheated == 1; }, 60000));
+    const double overheatedAt = client.gameSeconds;
+    EXPECT_NEAR(overheatedAt - heldFrom, 4.0, 0.9);
+    ASSERT_TRUE(Press("mouseup 1"));
+    const size_t sentAtOverheat = Attacks(client.SettledLog()).size();
+    // It fires again once the gauge has refilled, about ten seconds on.
+    ASSERT_TRUE(client.StepCountedUntil([&] { return ship.primaryWeapon->overheated == 0; }, 90000));
+    EXPECT_NEAR(client.gameSeconds - overheatedAt, 10.0, 0.6);
+    EXPECT_EQ(Attacks(client.SettledLog()).size(), sentAtOverheat);
+    ASSERT_TRUE(Press("mousedown 1"));
+    client.Steps(10);
+    ASSERT_TRUE(Press("mouseup 1"));
+    client.Steps(4);
+    EXPECT_GT(Attacks(client.SettledLog()).size(), sentAtOverheat);
+
+    // E with the missiles: three projectiles of mode 101 at the monster with their side
+    // offsets; the missile the answer shows homes on it and its hit is reported.
+    const size_t beforeMissiles = Attacks(client.SettledLog()).size();
+    ASSERT_TRUE(Press("keydown e"));
+    const bool fired = client.StepCountedUntil([&] { return ship.secondaryWeapon->lastFireTime != 0; }, 30000);
+    Press("keyup e");
+    ASSERT_TRUE(fired) << client.Log();
+    std::vector<AttackSeen> all = Attacks(client.SettledLog());
+    std::vector<AttackSeen> missiles;
+    for (size_t i = beforeMissiles; i < all.size(); ++i)
+        if (all[i].mode == 101)
+            missiles.push_back(all[i]);
+    ASSERT_GE(missiles.size(), 3u) << client.Log();
+    const int16_t offsets[] = {0, 0, -4};
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_EQ(missiles[size_t(i)].target, 10001);
+        EXPECT_EQ(missiles[size_t(i)].offset[0], offsets[i]);
+        EXPECT_EQ(missiles[size_t(i)].offset[1], 0);
+    }
+    ASSERT_TRUE(client.StepUntil([&] { return client.Log().find("<- T_FC_BATTLE_ATTACK_FIND (") != std::string::npos; },
+                                 40000))
+        << client.Log();
+    const std::vector<std::vector<uint8_t>> finds = Bodies(client.Log(), "T_FC_BATTLE_ATTACK_FIND");
+    ASSERT_FALSE(finds.empty());
+    EXPECT_EQ(uint16_t(finds[0][0] | (finds[0][1] << 8)), ship.clientIndex);
+
+    // No target near the centre: the shots fly 3000 ahead.
+    client.lockMonster = false;
+    ship.lockOnTarget = nullptr;
+    client.Hold(client.holdAt[0] + 400.0f, client.holdAt[1], client.holdAt[2]);
+    client.Steps(10);
+    const size_t beforeEdge = Attacks(client.SettledLog()).size();
+    ASSERT_TRUE(client.MoveCursor(kWidth - 20, kHeight / 2));
+    ASSERT_TRUE(Press("mousedown 1"));
+    client.Steps(8);
+    ASSERT_TRUE(Press("mouseup 1"));
+    client.Steps(4);
+    all = Attacks(client.SettledLog());
+    ASSERT_GT(all.size(), beforeEdge);
+    const AttackSeen& ahead = all.back();
+    EXPECT_EQ(ahead.target, 0);
+    EXPECT_EQ(ahead.mode, 1);
+    // 3000 ahead of where the craft was when it fired: the hold point, moved on by at most
+    // a frame's flight (the cursor at the edge turns the craft a little within the frame).
+    const double reach = std::sqrt(std::pow(ahead.aim[0] - client.holdAt[0], 2) + std::pow(ahead.aim[1] - client.holdAt[1], 2) +
+                                   std::pow(ahead.aim[2] - client.holdAt[2], 2));
+    EXPECT_GE(reach, 2995.0);
+    EXPECT_LE(reach, 3060.0);
+}
+
+TEST(WeaponClient, TheSecondCharactersMinesFlyOutAndLieArmed)
+{
+    WeaponClient client;
+    std::string why;
+    ClientRunSetup setup;
+    setup.standin.environment = {{"YVEX_STANDIN_UNITS", client.WritePlayFile("mines-units.csv", "map,3001,1\n")}};
+    setup.standin.prepare = [](const std::string& work, const std::string& folder, std::string* why) {
+        // The first slot plays the second sample character's store list.
+        const bool swapped = RenumberStandinStoreLists(
+            work, [](uint32_t c) { return c == 2002 ? 2001u : c == 2001 ? 2002u : c; });
+        // Its craft in Composite Plating draws nothing, so the mines around it are seen.
+        char name[32];
+        std::snprintf(name, sizeof name, "\\Res-Obj\\%08u.obj", GetUnitModelNumber(0, 7010020, 0x0001, 0));
+        const std::string model = folder + name;
+        const bool removed = DeleteFileA(model.c_str()) != 0 || GetFileAttributesA(model.c_str()) == INVALID_FILE_ATTRIBUTES;
+        if (swapped && removed)
+            return true;
+        *why = "the store lists could not be swapped";
+        return false;
+    };
+    ASSERT_TRUE(client.ClientTestHarness::Start("mines", setup, &why)) << why;
+    ASSERT_TRUE(client.EnterGame(&why)) << why;
+    CPlayerShip& ship = *client.app.ship;
+    ASSERT_TRUE(client.StepUntil([&] { return ship.secondaryWeapon != nullptr; }, 10000));
+    ASSERT_TRUE(ship.secondaryWeapon->mines != nullptr);
+    ASSERT_TRUE(client.MoveCursor(kWidth / 2, kHeight / 2));
+    client.Steps(6);
+
+    ASSERT_TRUE(Press("keydown e"));
+    const bool dropped = client.StepUntil([&] { return ship.secondaryWeapon->lastFireTime != 0; }, 20000);
+    Press("keyup e");
+    ASSERT_TRUE(dropped) << Gauges(ship, ship.secondaryWeapon);
+    const std::vector<std::vector<uint8_t>> drops = Bodies(client.SettledLog(), "T_FC_BATTLE_DROP_MINE");
+    ASSERT_EQ(drops.size(), 1u) << client.Log();
+    ASSERT_EQ(drops[0].size(), 4u + 18u);
+    EXPECT_EQ(drops[0][0], 3);
+
+    // The answers make three own mines that the weapon keeps; they fly out and lie armed.
+    ASSERT_TRUE(client.StepUntil([&] { return ship.secondaryWeapon->mines->Count() == 3; }, 20000)) << client.Log();
+    client.Steps(40);
+    std::vector<CFieldDropObject*> mines = ship.secondaryWeapon->mines->mines;
+    ASSERT_EQ(mines.size(), 3u);
+    const std::vector<uint32_t> frame = client.Capture("mines-lying");
+    int shown = 0;
+    for (CFieldDropObject* mine : mines) {
+        EXPECT_EQ(mine->mineState, 0);
+        EXPECT_TRUE(mine->ownedByOwnCraft);
+        int x = 0, y = 0;
+        if (!client.Project(mine->position, &x, &y))
+            continue;
+        int orange = 0;
+        for (int py = std::max(0, y - 8); py < std::min(kHeight, y + 8); ++py)
+            for (int px = std::max(0, x - 8); px < std::min(kWidth, x + 8); ++px)
+                orange += IsMineOrange(frame[size_t(py) * kWidth + px]) ? 1 : 0;
+        shown += orange > 2 ? 1 : 0;
+    }
+    EXPECT_GE(shown, 1);
+}
+
+} // namespace
