@@ -215,6 +215,10 @@ public:
     void RemoveOwnDesiredParameter(uint8_t code, float value) override;
     bool OwnHasSecondaryWeapon() const override;
 
+    // The own skill manager's cancellations (GameAppHandlerHostOwnSkills.cpp).
+    void CancelKind3Skills() override;
+    void CancelSkillByError(int32_t number) override;
+
     // The own weapons: rounds, the mine list, the shield's and decoy's switch and the
     // reload answers (GameAppHandlerHostWeapons.cpp).
     void SetBulletCount(int secondary, int rounds) override;
@@ -224,10 +228,6 @@ public:
     void OwnSecondaryReloaded(const uint8_t* body, int length) override;
     void SetUnitWeaponVelocity(uint16_t index, const float (&velocity)[3]) override;
     void SetOwnDecoySkillsState(int state, int value) override;
-
-    // The own skill manager's cancellations (GameAppHandlerHostOwnSkills.cpp).
-    void CancelKind3Skills() override;
-    void CancelSkillByError(int32_t number) override;
 
 private:
     // A link's receive queue as the drain loops see it.

@@ -21,9 +21,9 @@
 #include "interface/SystemMessageSink.h"
 #include "net/FieldWinSocket.h"
 #include "units/PlayerShip.h"
+#include "units/SkillManager.h"
 #include "units/PlayerWeapon.h"
 #include "world/Scene.h"
-#include "units/SkillManager.h"
 #include "world/UnboundHook.h"
 
 #include <memory>

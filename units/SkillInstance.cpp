@@ -39,16 +39,23 @@ CSkillInstance::CSkillInstance(const SkillRecord& serverRecord, const ItemInfo* 
     unique = serverRecord.uniqueNumber;
     number = serverRecord.skillNumber;
     std::memcpy(serverWords, serverRecord.reserved24, sizeof(serverWords));
-    record = info != nullptr ? info : (owner != nullptr ? owner->GetSkillInfo(number) : nullptr);
-    // The name as the lines print it: the record's (bounded), else the number.
-    if (record != nullptr) {
-        const size_t length = strnlen(record->name, sizeof(record->name));
-        std::memcpy(nameText, record->name, length);
-        nameText[length] = '\0';
-    } else {
-        std::snprintf(nameText, sizeof(nameText), "%u", number);
-    }
+    std::snprintf(nameText, sizeof(nameText), "%u", number);
+    ResolveRecord(info);
     ResetTimers();
+}
+
+bool CSkillInstance::ResolveRecord(const ItemInfo* info)
+{
+    if (record != nullptr)
+        return true;
+    record = info != nullptr ? info : (manager != nullptr ? manager->GetSkillInfo(number) : nullptr);
+    if (record == nullptr)
+        return false;
+    // The name as the lines print it: the record's (bounded); without a record the number.
+    const size_t length = strnlen(record->name, sizeof(record->name));
+    std::memcpy(nameText, record->name, length);
+    nameText[length] = '\0';
+    return true;
 }
 
 CSkillInstance::~CSkillInstance() = default;
@@ -153,8 +160,7 @@ void CSkillInstance::ChangeState(int32_t newState, uint32_t argument)
         state = kSkillEnded;
         break;
     default:
-        state = newState;
-        break;
+        return;   // no such state: nothing changes
     }
     if (Kind() == 4 && manager != nullptr)
         manager->prepareState = state;

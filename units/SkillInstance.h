@@ -89,6 +89,9 @@ public:
     void SetUserAndTarget(uint16_t user, uint16_t target);
     void SendUseRequest();
     void SendCancelRequest(uint32_t argument);
+    // A skill learned before its game-info record was known takes it once it is (`info`,
+    // or the manager's lookup); true when the skill has its record.
+    bool ResolveRecord(const ItemInfo* info = nullptr);
 
     // ---- What the record says (0 for every field without a record) ----
     uint32_t Base() const { return number / 10 * 10; }

@@ -117,8 +117,10 @@ CSkillInstance* CSkillManager::AddSkill(const uint8_t* record48, const ItemInfo*
 CSkillInstance* CSkillManager::AddSkill(const SkillRecord& record, const ItemInfo* info)
 {
     auto found = owned.find(record.skillNumber);
-    if (found != owned.end())
+    if (found != owned.end()) {
+        found->second->ResolveRecord(info);
         return found->second;
+    }
     CSkillInstance* skill = new CSkillInstance(record, info, this);
     owned[record.skillNumber] = skill;
     // A passive skill works at once when the weapon it needs is worn (or it needs none).
@@ -160,6 +162,7 @@ void CSkillManager::UseSkill(CSkillInstance* skill)
 {
     if (skill == nullptr)
         return;
+    skill->ResolveRecord();
     const bool passive = skill->IsPassive();
     if (ship != nullptr) {
         if (!passive && ship->host != nullptr && ship->host->GameState() == 9)

@@ -400,3 +400,91 @@ TEST(SkillManagerTest, ShotSkillsForEachPrepareState)
     h.manager.AfterShot();
     EXPECT_EQ(h.manager.prepareState, 0);
 }
+
+TEST(SkillManagerTest, AChargeSkillTakesTheCraftOutOfFormationFlight)
+{
+    SkillFixture f;
+    f.ship.CreateFormation();
+    f.ship.formation->ownInFlight = 1;
+    f.ship.formation->role = 2;
+    ASSERT_TRUE(f.ship.formation->IsFormationFlight());
+    CSkillInstance* charge = f.Learn(SkillInfo(7802010, 1, 0));
+    f.manager.UseSkill(charge);
+    EXPECT_FALSE(f.ship.formation->IsFormationFlight());
+    EXPECT_EQ(f.Sent(T_IC_PARTY_CANCEL_FLIGHT_POSITION).size(), 1u);
+    EXPECT_EQ(f.manager.inUse.size(), 1u) << "the use goes on";
+}
+
+TEST(SkillManagerTest, AGroupThreeClearingSkillEndsEveryOtherRunningSkill)
+{
+    SkillFixture f;
+    CSkillInstance* timed = f.Learn(SkillInfo(7801300, 2, 0, 0, 60000));
+    CSkillInstance* prepared = f.Learn(SkillInfo(7801310, 3, 0, 0, 0, 800));
+    CSkillInstance* clearing = f.Learn(SkillWithOption(SkillInfo(7803110, 1, 0, 1000), 153));
+    f.manager.UseSkill(timed);
+    f.manager.UseSkill(prepared);
+    f.Tick(0.02f, 2);
+    timed->Activate();
+    f.manager.UseSkill(clearing);
+    f.Tick(0.02f, 2);
+    clearing->Activate();
+    EXPECT_EQ(timed->state, kSkillEnding);
+    EXPECT_EQ(prepared->state, kSkillEnding);
+    EXPECT_EQ(clearing->state, kSkillActive) << "the clearing skill itself goes on";
+}
+
+TEST(SkillManagerTest, AChargeSkillCancelsTheOtherChargeSkills)
+{
+    SkillFixture f;
+    ItemInfo first = SkillInfo(7802010, 1, 0, 5000);
+    first.modelNumber = 7802013;
+    CSkillInstance* a = f.Learn(first);
+    CSkillInstance* b = f.Learn(SkillInfo(7802110, 1, 0, 5000));
+    f.manager.UseSkill(a);
+    f.manager.inUse.push_back(b);   // as the answer handler finds them both running
+    f.manager.chargeEffectBase = 7802010;
+    f.manager.CancelOtherChargeSkills(7802110);
+    EXPECT_EQ(a->state, kSkillEnding);
+    EXPECT_EQ(f.manager.chargeEffectBase, 0);
+    ASSERT_EQ(f.manager.inUse.size(), 1u);
+    EXPECT_EQ(f.manager.inUse[0], b);
+    ASSERT_FALSE(f.skillHost.endedEffects.empty());
+    EXPECT_EQ(f.skillHost.endedEffects.back().second, 7802010);
+}
+
+TEST(SkillManagerTest, EndByBaseErasesWithoutAStateChangeAndRemoveFromListDeletesReceived)
+{
+    SkillFixture f;
+    CSkillInstance* own = f.Learn(SkillInfo(7801400, 2, 0, 0, 60000));
+    f.manager.UseSkill(own);
+    f.Tick(0.02f, 2);
+    own->Activate();
+    f.skillHost.infos[7801402] = SkillInfo(7801402, 2, 0, 0, 60000);
+    CSkillInstance* got = new CSkillInstance(SkillRecordOf(7801402, 44), nullptr, &f.manager);
+    f.manager.received[7801402] = got;
+    f.manager.receivedInUse.push_back(got);
+
+    f.manager.EndSkillByBase(7801409, 0);
+    EXPECT_TRUE(f.manager.inUse.empty());
+    EXPECT_EQ(own->state, kSkillActive) << "no state change";
+    EXPECT_EQ(f.manager.receivedInUse.size(), 1u) << "received ones only when asked";
+    EXPECT_EQ(f.skillHost.timedRemoves.back(), std::make_pair(7801400u, int64_t(5001)));
+
+    f.manager.RemoveFromList(got, 1);
+    EXPECT_TRUE(f.manager.receivedInUse.empty());
+    EXPECT_TRUE(f.manager.received.empty());
+}
+
+TEST(SkillManagerTest, ASkillLearnedBeforeItsRecordTakesItWhenKnown)
+{
+    SkillFixture f;
+    CSkillInstance* skill = f.manager.AddSkill(SkillRecordOf(7801500, 5));
+    ASSERT_EQ(skill->record, nullptr);
+    EXPECT_STREQ(skill->Name(), "7801500");
+    f.skillHost.infos[7801500] = SkillInfo(7801500, 2, 0, 0, 1000);
+    f.manager.UseSkill(skill);
+    ASSERT_NE(skill->record, nullptr);
+    EXPECT_STREQ(skill->Name(), "Skill7801500");
+    EXPECT_EQ(f.manager.inUse.size(), 1u);
+    EXPECT_TRUE(f.HasLine("Activating skill.", 0xFF00));
+}
