@@ -147,6 +147,23 @@ Measure Run(int frames, Frame frame) {
     return Measure{(cpu1 - cpu0) / frames, (thread1 - thread0) / frames, (wall1 - wall0) / frames};
 }
 
+// The same without the window's message pump in the timed loop: for calls of the frame
+// step that read no window message, whose figures the pump's own cost would swamp.
+template <typename Frame>
+Measure RunWithoutPump(int frames, Frame frame) {
+    for (int i = 0; i < 20; ++i) frame();
+    PumpMessages();
+    const double cpu0 = ProcessCpuSeconds();
+    const double thread0 = ThreadCpuSeconds();
+    const double wall0 = WallSeconds();
+    for (int i = 0; i < frames; ++i) frame();
+    const double wall1 = WallSeconds();
+    const double thread1 = ThreadCpuSeconds();
+    const double cpu1 = ProcessCpuSeconds();
+    PumpMessages();
+    return Measure{(cpu1 - cpu0) / frames, (thread1 - thread0) / frames, (wall1 - wall0) / frames};
+}
+
 double Ratio(double value, double base) { return base > 0 ? value / base : 0.0; }
 
 // One phase's figures: process CPU, client-thread CPU and wall time per frame.
@@ -414,7 +431,7 @@ CombatFigures RunCombat(CGameApp& app, int frames) {
     CombatFigures figures;
     const float dt = 1.0f / 60.0f;
     uint32_t primaryFired = 0, secondaryFired = 0;
-    figures.measure = Run(frames, [&] {
+    figures.measure = RunWithoutPump(frames, [&] {
         ship.TickWeapons(dt);
         ship.UpdateLockOn();
         skills.Tick(dt);
@@ -427,9 +444,9 @@ CombatFigures RunCombat(CGameApp& app, int frames) {
             ++figures.secondaryShots;
         }
     });
-    figures.weapons = Run(frames, [&] { ship.TickWeapons(dt); });
-    figures.lockOn = Run(frames, [&] { ship.UpdateLockOn(); });
-    figures.skills = Run(frames, [&] { skills.Tick(dt); });
+    figures.weapons = RunWithoutPump(frames, [&] { ship.TickWeapons(dt); });
+    figures.lockOn = RunWithoutPump(frames, [&] { ship.UpdateLockOn(); });
+    figures.skills = RunWithoutPump(frames, [&] { skills.Tick(dt); });
     figures.skillsInUse = skills.inUse.size();
     figures.primaryTargets = ship.primaryWeapon->targets.size();
     figures.secondaryTargets = ship.secondaryWeapon->targets.size();
