@@ -9,12 +9,11 @@
 #include "units/MonsterUnit.h"
 #include "units/OtherCharacter.h"
 #include "units/PlayerShip.h"
-#include "world/TerrainQueries.h"
 #include "units/PlayerWeapon.h"
 #include "units/SkillManager.h"
+#include "world/TerrainQueries.h"
 
 #include <cmath>
-#include <vector>
 
 namespace {
 
