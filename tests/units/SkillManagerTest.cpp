@@ -488,3 +488,41 @@ TEST(SkillManagerTest, ASkillLearnedBeforeItsRecordTakesItWhenKnown)
     EXPECT_EQ(f.manager.inUse.size(), 1u);
     EXPECT_TRUE(f.HasLine("Activating skill.", 0xFF00));
 }
+
+TEST(SkillManagerTest, TheCraftMakesItsManagerOnceTicksItAndHandsItTheClick)
+{
+    SkillCraftHost craftHost;
+    RecordingSkillHost skillHost;
+    CPlayerShip ship;
+    ship.host = &craftHost;
+    ship.skillHost = &skillHost;
+    ship.clientIndex = 77;
+    ship.CreateSkills();
+    ASSERT_NE(ship.skills, nullptr);
+    CSkillManager* first = ship.skills;
+    ship.CreateSkills();
+    EXPECT_EQ(ship.skills, first) << "a device re-creation keeps the learned skills";
+    EXPECT_EQ(ship.skills->host, &skillHost);
+
+    skillHost.infos[7801600] = SkillInfo(7801600, 2, 1, 0, 1000);
+    CSkillInstance* skill = ship.skills->AddSkill(SkillRecordOf(7801600, 3), &skillHost.infos[7801600]);
+    EXPECT_FALSE(ship.PickSkillTargetOnClick()) << "no skill waits: the click is the craft's";
+    ship.skills->UseSkill(skill);
+    ship.screenX = 400;
+    ship.screenY = 300;
+    ship.screenDepth = 3;
+    EXPECT_TRUE(ship.PickSkillTargetOnClick());
+    EXPECT_EQ(ship.skills->pickedIndex, 77u);
+    EXPECT_EQ(ship.skills->awaitingTarget, 0);
+
+    // The frame step runs the skill (with fuel, the flight goes on); the shoot-down ends it.
+    ship.moveState = 0;
+    ship.character.ep = 100.0f;
+    ship.Tick(0.02f);
+    ship.Tick(0.02f);
+    EXPECT_EQ(skill->state, kSkillReady);
+    skill->Activate();
+    ship.OnShotDown();
+    EXPECT_EQ(skill->state, kSkillEnding);
+    EXPECT_TRUE(ship.skills->inUse.empty());
+}
