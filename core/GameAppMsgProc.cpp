@@ -165,6 +165,9 @@ int CGameApp::FieldWndProc(HWND window, UINT message, WPARAM wParam, LPARAM lPar
     if (message == WM_LBUTTONDOWN && !characterMode && ship != nullptr && ship->PickSkillTargetOnClick())
         return 1;
     PassFireInput(*this, message, wParam, lParam);
+    // What no window took reaches the craft's targeting (the walking avatar has none).
+    if (ship != nullptr && !characterMode)
+        ship->HandleTargetingInput(message, wParam);
     switch (message)
     {
     case WM_KEYDOWN:

@@ -108,6 +108,10 @@ public:
     void StartBoosterEffect() override;
     void EndGroundEffects() override;
     void ChangeGroundEffects(int contact, float height) override;
+    // Targeting (GameAppOwnCraftTargeting.cpp).
+    int CursorKind() override;
+    void SetCursorKind(int kind) override;
+    bool InterfaceHoldsCursor() override;
 
     // The weapons' fire gates, clock, warp-gate safe area and item use
     // (GameAppOwnCraftWeapons.cpp).
@@ -118,7 +122,6 @@ public:
     bool IsPkMap() override;
     bool WarpGateWithin(const Vec3& at, float radius) override;
     void UseInventoryItem(uint64_t uniqueNumber) override;
-    int CursorKind() override;
 
     // The craft's ground shadow from its quad buffer through the unit mesh cache (the
     // scene's own-craft step): while the craft's probe found ground.

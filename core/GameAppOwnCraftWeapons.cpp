@@ -80,10 +80,3 @@ void PassFireInput(CGameApp& app, unsigned message, uintptr_t wParam, intptr_t l
     }
     (void)wParam;
 }
-
-// The interface root's cursor word is written by the lock-on step; until it keeps one the
-// cursor never steers the craft.
-int CGameAppOwnCraftHost::CursorKind()
-{
-    return 0;
-}

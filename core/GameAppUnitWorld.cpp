@@ -212,6 +212,15 @@ void CGameAppUnitWorld::ForgetLockOn(CNodeBase* unit)
         m_app.ship->secondTarget = nullptr;
 }
 
+// The scene's answer for the character's client index; anything but another character is
+// never attackable this way.
+bool CGameAppUnitWorld::IsCharacterAttackable(CNodeBase* unit)
+{
+    if (m_app.scene == nullptr || unit == nullptr || unit->objectType != 2)
+        return false;
+    return m_app.scene->IsCharacterAttackable(static_cast<COtherCharacter*>(unit)->clientIndex) != 0;
+}
+
 CNodeBase* CGameAppUnitWorld::OwnLockOnTarget()
 {
     return m_app.ship != nullptr ? static_cast<CNodeBase*>(m_app.ship->lockOnTarget) : nullptr;

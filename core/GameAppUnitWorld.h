@@ -37,6 +37,7 @@ public:
     uint8_t OwnInfluence() override;
     int OwnLevel() override;
     void ForgetLockOn(CNodeBase* unit) override;
+    bool IsCharacterAttackable(CNodeBase* unit) override;
     CNodeBase* OwnLockOnTarget() override;
     void SetOwnLockOnTarget(CNodeBase* unit) override;
     const ItemInfo* FindItem(uint32_t number) override;

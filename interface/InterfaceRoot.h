@@ -377,6 +377,9 @@ public:
 
     CScreenFade fade;
     int32_t informationSwitch = 0;
+    // The mouse cursor's kind, written each frame by the own craft's lock-on step (0 plain,
+    // 1 steering, 3 to 5 aiming, 11 a skill waits for its target).
+    int32_t mouseCursor = 0;
 
 private:
     void TickBanner();

@@ -223,6 +223,14 @@ public:
     // The main interface's inventory window is shown.
     virtual bool InventoryWindowShown() { ReportUnboundHook("OwnCraftHost.InventoryWindowShown"); return false; }
 
+    // ---- Targeting: the interface root's mouse-cursor word ----
+    // The cursor kind the lock-on step chose (0 plain, 1 steering, 3 to 5 aiming, 11 a
+    // skill waits for its target), and its writing.
+    virtual int CursorKind() { ReportUnboundHook("OwnCraftHost.CursorKind"); return 0; }
+    virtual void SetCursorKind(int kind) { (void)kind; ReportUnboundHook("OwnCraftHost.SetCursorKind"); }
+    // The main interface's menu bar or hot-key overlay has the cursor: no aiming then.
+    virtual bool InterfaceHoldsCursor() { ReportUnboundHook("OwnCraftHost.InterfaceHoldsCursor"); return false; }
+
     // ---- Formation: the formation manager's flight side ----
     virtual bool IsFormationFlight() { ReportUnboundHook("OwnCraftHost.IsFormationFlight"); return false; }
     virtual int FormationRole() { ReportUnboundHook("OwnCraftHost.FormationRole"); return 0; }
@@ -258,6 +266,4 @@ public:
         (void)uniqueNumber;
         ReportUnboundHook("OwnCraftHost.UseInventoryItem");
     }
-    // The interface root's cursor kind (1: the cursor steers the craft).
-    virtual int CursorKind() { ReportUnboundHook("OwnCraftHost.CursorKind"); return 0; }
 };

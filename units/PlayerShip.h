@@ -13,6 +13,7 @@
 #include "world/SkillEffectList.h"
 
 #include <cstdint>
+#include <map>
 #include <memory>
 #include <vector>
 
@@ -31,6 +32,7 @@ class CPlayerWeapon;
 class CAttackCountdown;
 class CItemInstance;
 class CBodyConditionEffectSet;
+class COtherCharacter;
 
 // The desired-parameter pairs of the item worn at one equipment position, as they were
 // added, so that exactly these come off again.
@@ -504,13 +506,33 @@ public:
     // to flight, 2 and 3 stay, 5 the game end).
     void RunPathEndAction();
 
+    // --- targeting: the cursor kind, the lock-on and the aids the weapons rely on ---
+    // Per frame: the cursor kind into the interface root's word, the candidate under the
+    // cursor among the primary weapon's targets, and the lock-on when none exists.
+    void UpdateLockOn();
+    // The ground marker of the secondary weapon's mode 102 (its reach ahead and half of it
+    // down) and mode 103 (the radar's reach along the nose): the nearer of the first map
+    // object and the first terrain sample on the line, sampled every 40 units.
+    void UpdateGroundTarget();
+    void UpdateGroundTargetTilted();
+    Vec3 NearestGroundHit(const Vec3& aim);
+    // Flag 1 marks every other character an enemy (bit 16) for a forced attack; flag 0
+    // takes bit 16 off those that carry enemy bits.
+    void SetEnemyFlagForAll(int flag);
+    // The other characters forget that they have locked on to the craft.
+    void ClearLockOnMarks();
+    // A unit leaves the scene: no target pointer of the craft may keep pointing at it.
+    void ForgetUnit(const void* unit);
+    // The keys the craft's targeting reads: Shift releases the lock (and on player-combat
+    // maps the forced enemies), Ctrl forces them and is held until it comes up.
+    void HandleTargetingInput(uint32_t message, uintptr_t wParam);
+
     // --- later work: placeholders in their final names (nothing attached yet) ---
     bool BeginPathTrack(int effectNumber, int useUp = 1);
     bool BeginCameraTrack(int trackNumber);
     void StepGridManoeuvre(float dt);
     void SendRollRequest();
     float StepRoll(float dt);
-    void UpdateLockOn();
     void CheckEventObjects();
     void RunTrainingSweep();
     void OfferReturnToCity();
@@ -573,6 +595,12 @@ extern CPlayerShip* g_pPlayerShip;
 // Sends T_FC_CHARACTER_CHANGE_BODYCONDITION: the client index, six zero bytes and the
 // 64-bit mask (bit 0 set: set the other bits, clear: clear them).
 void SendChangeBodyCondition(IOwnCraftHost* host, uint16_t clientIndex, uint32_t low, uint32_t high);
+
+// Whether the character of that client index may be attacked by the own craft: never once
+// it has left the scene; otherwise when its attack countdown allows it, or the own
+// countdown is at war.
+int CharacterAttackable(const std::map<int, COtherCharacter*>& characters, int clientIndex,
+                        const CAttackCountdown* own);
 
 // The damage level of an HP ratio: 3 below 25 %, 2 below 35 %, 1 below 40 %, else 0; a
 // maximum of 0 or less is level 0.

@@ -1,5 +1,5 @@
 // Steps of the craft that belong to later work (path and camera tracks, grid manoeuvres,
-// rolls, lock-on, event objects, the training sweep, the return to the city). Each keeps
+// rolls, event objects, the training sweep, the return to the city). Each keeps
 // its final name and does nothing yet, so the callers run in their final order.
 #include "units/PlayerShip.h"
 
@@ -22,8 +22,6 @@ float CPlayerShip::StepRoll(float)
 {
     return bankAngle;
 }
-
-void CPlayerShip::UpdateLockOn() {}
 
 void CPlayerShip::CheckEventObjects() {}
 

@@ -427,12 +427,14 @@ void CPlayerShip::OnShotDown()
 {
     speed = 0.0f;
     lockOnTarget = nullptr;
+    candidateTarget = nullptr;
     reportedUp = Vec3(0, 1, 0);
     cameraTrackActive = 0;
     if (skills != nullptr)
         skills->CancelToggleSkills();
     if (BeginPathTrack(1000001) && moveState != 14) {
         specialMoveActive = 0;
+        ClearLockOnMarks();
         SetState(2);
         if (host != nullptr)
             host->CloseAllPanels();

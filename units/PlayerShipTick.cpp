@@ -1,6 +1,7 @@
 // The craft's frame step: timers, gauges, the movement of the frame and the booster
 // gauge, in a fixed order; and the reset for a new map.
 #include "units/PlayerShip.h"
+#include "units/PlayerWeapon.h"
 #include "gamedata/AttackCountdown.h"
 #include "gamedata/FormationManager.h"
 #include "gamedata/ServerTimerList.h"
@@ -30,6 +31,11 @@ void CPlayerShip::Tick()
 void CPlayerShip::Tick(float dt)
 {
     frameSeconds = dt;
+    // The ground-aimed secondary modes keep their marker on the ground ahead.
+    if (secondaryWeapon != nullptr && secondaryWeapon->mode == kModeGroundBombing)
+        UpdateGroundTarget();
+    else if (secondaryWeapon != nullptr && secondaryWeapon->mode == kModeGroundTilted)
+        UpdateGroundTargetTilted();
     if (formation != nullptr)
         formation->TickWindowTimer(dt);
     if (moveState == -1)

@@ -82,12 +82,13 @@ CScene::~CScene()
     DeleteNode(skyDome);
     characterGrid.clear();
     monsterGrid.clear();
-    for (auto& m : monsters)
+    for (auto& m : monsters) {
+        if (g_pPlayerShip != nullptr)
+            g_pPlayerShip->ForgetUnit(m.second);
         delete m.second;
-    for (auto& c : characters)
-        delete c.second;
+    }
     monsters.clear();
-    characters.clear();
+    DeleteCharacters();
     delete cinemaArchive;
     cinemaArchive = nullptr;
     if (g_pScene == this)
@@ -208,12 +209,13 @@ void CScene::DeleteWorldObjects()
     // off the craft that has them (none when the craft has already gone).
     while (fieldItemRoot != nullptr && fieldItemRoot->firstChild != nullptr)
         fieldItemRoot->RemoveChild(fieldItemRoot->firstChild);
-    for (auto& m : monsters)
+    for (auto& m : monsters) {
+        if (g_pPlayerShip != nullptr)
+            g_pPlayerShip->ForgetUnit(m.second);
         delete m.second;
-    for (auto& c : characters)
-        delete c.second;
+    }
     monsters.clear();
-    characters.clear();
+    DeleteCharacters();
     unitDrawList.clear();
     characterListA.clear();
     characterListB.clear();
@@ -244,6 +246,16 @@ void CScene::DeleteWorldObjects()
     if (markerLines != nullptr)
         markerLines->DeleteDeviceObjects();
     worldObjectsDeleted = 1;
+}
+
+void CScene::DeleteCharacters()
+{
+    for (auto& c : characters) {
+        if (g_pPlayerShip != nullptr)
+            g_pPlayerShip->ForgetUnit(c.second);
+        delete c.second;
+    }
+    characters.clear();
 }
 
 int CScene::LoadMap()

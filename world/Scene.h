@@ -56,6 +56,9 @@ public:
     void RestoreWorldObjects();
     void InvalidateWorldObjects();
     void DeleteWorldObjects();
+    // Deletes every other character and empties the map (a warp to another map); nothing
+    // of the own craft keeps pointing at them.
+    void DeleteCharacters();
     // On the map-loading thread: 1 when the map's record was found and the terrain
     // exchanged, 0 when the map list is unusable.
     int LoadMap();
@@ -93,6 +96,11 @@ public:
 
     // ---- Queries (SceneQueries.cpp) ----
     CNodeBase* FindUnit(int clientIndex);
+    // 1 when the character map holds the index.
+    int HasCharacter(int clientIndex);
+    // 1 when the character of that index is in the scene and the own craft may attack it
+    // (its countdown allows it, or the own craft is at war); 0 otherwise.
+    int IsCharacterAttackable(int clientIndex);
     int GetUnitIndex(CNodeBase* unit);
     CMapObject* FindNearestWarpGate(float x, float y, float z, float radius);
     CMapObject* FindNearestEventObject(float x, float y, float z, int eventIndex);

@@ -68,6 +68,17 @@ CNodeBase* CScene::FindUnit(int clientIndex)
     return nullptr;
 }
 
+int CScene::HasCharacter(int clientIndex)
+{
+    return characters.find(clientIndex) != characters.end() ? 1 : 0;
+}
+
+int CScene::IsCharacterAttackable(int clientIndex)
+{
+    return CharacterAttackable(characters, clientIndex,
+                               g_pPlayerShip != nullptr ? g_pPlayerShip->attackCountdown : nullptr);
+}
+
 int CScene::GetUnitIndex(CNodeBase* unit)
 {
     switch (unit->objectType) {

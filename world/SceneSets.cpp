@@ -278,12 +278,9 @@ void CScene::ForgetObject(CNodeBase* object)
             shot->alive = 0;
         }
     }
-    if (g_pPlayerShip != nullptr) {
-        if (g_pPlayerShip->lockOnTarget == object)
-            g_pPlayerShip->lockOnTarget = nullptr;
-        if (g_pPlayerShip->secondTarget == object)
-            g_pPlayerShip->secondTarget = nullptr;
-    }
+    // Neither the lock-on, the second target nor the candidate under the cursor may keep it.
+    if (g_pPlayerShip != nullptr)
+        g_pPlayerShip->ForgetUnit(object);
     KillEffectObjectsOf(object);
     // Items it dropped, circles or collects end with it: none keeps a pointer to it.
     KillFieldItemsOf(object);

@@ -8,6 +8,8 @@
 // runs it in the test environment (and says how Wine's Direct3D thread is set for it).
 // Run under Wine with the test display:
 //   scripts/with-test-env.sh wine BUILD/core/yvex-frame-bench.exe [frames]
+// (the empty world's frame, then 250 characters and 250 monsters, then the own craft's
+// weapons, lock-on and 30 skills among them, each against the empty world's frame)
 // and for the sample world against the empty world of one application:
 //   scripts/with-test-env.sh wine BUILD/core/yvex-frame-bench.exe 300 SAMPLE-FOLDER CLIENT-EXE
 // and, to compare two builds' pictures of that world, its frames saved as BMP files:
@@ -30,6 +32,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -64,6 +67,13 @@
 #include "units/BulletShot.h"
 #include "units/FieldItemObject.h"
 #include "units/PlayerShip.h"
+#include "units/PlayerWeapon.h"
+#include "units/SkillInstance.h"
+#include "units/SkillManager.h"
+#include "gamedata/InfoCache.h"
+#include "gamedata/InfoCacheHost.h"
+#include "gamedata/InfoLock.h"
+#include "gamedata/ItemInstance.h"
 #include "units/TrackingPathShot.h"
 #include "world/GameCamera.h"
 #include "world/MapLoadThread.h"
@@ -139,6 +149,23 @@ Measure Run(int frames, Frame frame) {
     const double wall1 = WallSeconds();
     const double thread1 = ThreadCpuSeconds();
     const double cpu1 = ProcessCpuSeconds();
+    return Measure{(cpu1 - cpu0) / frames, (thread1 - thread0) / frames, (wall1 - wall0) / frames};
+}
+
+// The same without the window's message pump in the timed loop: for calls of the frame
+// step that read no window message, whose figures the pump's own cost would swamp.
+template <typename Frame>
+Measure RunWithoutPump(int frames, Frame frame) {
+    for (int i = 0; i < 20; ++i) frame();
+    PumpMessages();
+    const double cpu0 = ProcessCpuSeconds();
+    const double thread0 = ThreadCpuSeconds();
+    const double wall0 = WallSeconds();
+    for (int i = 0; i < frames; ++i) frame();
+    const double wall1 = WallSeconds();
+    const double thread1 = ThreadCpuSeconds();
+    const double cpu1 = ProcessCpuSeconds();
+    PumpMessages();
     return Measure{(cpu1 - cpu0) / frames, (thread1 - thread0) / frames, (wall1 - wall0) / frames};
 }
 
@@ -263,6 +290,178 @@ Measure RunUnits(CGameApp& app, int frames) {
         }
         app.scene->Tick();
     });
+}
+
+// The own craft's combat share of the frame step among the units RunUnits brought in
+// (250 characters and 250 monsters, all on the screen): both weapons firing with their
+// triggers held, the lock-on step, and 30 skills in use. Per frame exactly the three calls
+// of the frame step: CPlayerShip::TickWeapons, CPlayerShip::UpdateLockOn and
+// CSkillManager::Tick.
+struct CombatFigures {
+    Measure measure;
+    Measure weapons, lockOn, skills;   // each call alone, for the reader
+    int primaryShots = 0, secondaryShots = 0;   // frames in which each weapon fired
+    size_t skillsInUse = 0;
+    size_t primaryTargets = 0, secondaryTargets = 0;
+    bool locked = false;
+};
+
+// The weapons' effective records come from the game-info cache: without an application
+// cache the benchmark keeps its own, answered with the records below.
+class BenchInfoLock : public CInfoLock {
+public:
+    void Enter() override {}
+    void Leave() override {}
+};
+class BenchInfoHost : public CInfoCacheHost {
+public:
+    void WriteFieldMessage(uint16_t, const void*, size_t) override {}
+    void WriteImMessage(uint16_t, const void*, size_t) override {}
+    bool IsFatalClosing() const override { return false; }
+    void FatalClose(const char*) override {}
+};
+
+ItemInfo CombatRecord(uint32_t number, uint8_t kind) {
+    ItemInfo r{};
+    r.itemNumber = number;
+    r.kind = kind;
+    return r;
+}
+
+CombatFigures RunCombat(CGameApp& app, int frames) {
+    CPlayerShip& ship = *app.ship;
+    app.AttachOwnCraftHost();
+    ship.character.unitKind = 1;
+    ship.character.level = 8;
+    ship.influence = 2;
+    ship.SetState(0);
+    ship.airborne = 1;
+    ship.throttleMode = 0;
+    ship.SetPos(Vec3(500.0f, 110.0f, -200.0f));
+    ship.SetDir(Vec3(0.0f, 0.0f, 1.0f));
+    ship.SetUp(Vec3(0.0f, 1.0f, 0.0f));
+    // Every unit of the scene is an enemy on the screen, around its centre.
+    int n = 0;
+    for (auto& c : app.scene->characters) {
+        c.second->SetEnemyFlag(8, 1);
+        c.second->screenX = float(380 + n % 40);
+        c.second->screenY = float(280 + n / 40 % 40);
+        ++n;
+    }
+    for (auto& m : app.scene->monsters) {
+        m.second->screenX = float(380 + n % 40);
+        m.second->screenY = float(280 + n / 40 % 40);
+        ++n;
+    }
+    // The weapons: a burst primary with five targets at once, a missile secondary of three
+    // projectiles; the radar reaches every unit.
+    ItemInfo primary = CombatRecord(7000050, 1);
+    primary.minValue = 10.0f;
+    primary.maxValue = 20.0f;
+    primary.range = 3000;
+    primary.reattackTime = 200;
+    primary.overheatTime = 600000;
+    primary.concurrentTargets = 5;
+    primary.continuousFireCount = 3;
+    primary.multiShotCount = 1;
+    primary.activityTime = 100;
+    primary.flightType = 2;
+    primary.validAngle = 0.5f;
+    ItemInfo missile = CombatRecord(7000150, 9);
+    missile.range = 3000;
+    missile.reattackTime = 500;
+    missile.overheatTime = 600000;
+    missile.concurrentTargets = 3;
+    missile.multiShotCount = 3;
+    missile.continuousFireCount = 1;
+    missile.flightType = 20;
+    missile.validAngle = 1.0f;
+    ItemInfo radar = CombatRecord(7010100, 24);
+    radar.minValue = 3000.0f;
+    radar.maxValue = 3000.0f;
+    BenchInfoLock infoLock;
+    BenchInfoHost infoHost;
+    std::unique_ptr<CInfoCache> ownCache;
+    if (g_pInfoCache == nullptr)
+        ownCache = std::make_unique<CInfoCache>(infoLock, InfoRequestQueues(), infoHost);
+    for (const ItemInfo* r : {&primary, &missile, &radar})
+        g_pInfoCache->StoreItemInfo(r, ItemInfo::kWireSize);
+    ItemRecord record{};
+    record.itemNumber = primary.itemNumber;
+    record.count = 1000000;
+    CItemInstance primaryItem(record);
+    primaryItem.baseInfo = &primary;
+    record.itemNumber = missile.itemNumber;
+    CItemInstance missileItem(record);
+    missileItem.baseInfo = &missile;
+    record.itemNumber = radar.itemNumber;
+    CItemInstance radarItem(record);
+    radarItem.baseInfo = &radar;
+    ship.radarItem = &radarItem;
+    // Both gauges full: ten minutes of fire before either overheats.
+    ship.primaryWeapon = new CPlayerWeapon(&ship, &primaryItem, &ship.paramFactor, 600.0f, 0);
+    ship.secondaryWeapon = new CPlayerWeapon(&ship, &missileItem, &ship.paramFactor, 600.0f, 0);
+    ship.weaponTickOn = 1;
+    ship.primaryTrigger = 1;
+    ship.secondaryTrigger = 1;
+    // Thirty timed skills running for good.
+    CSkillManager skills(&ship);
+    std::vector<ItemInfo> skillRecords(30);
+    for (int i = 0; i < 30; ++i) {
+        ItemInfo& info = skillRecords[size_t(i)];
+        info = CombatRecord(7800000u + uint32_t(i) * 10u + 1u, 52);
+        info.skillKind = 2;
+        info.overheatTime = 600000;
+        info.reattackTime = 600000;
+        SkillRecord skill{};
+        skill.kind = 52;
+        skill.uniqueNumber = 900000u + uint64_t(i);
+        skill.skillNumber = info.itemNumber;
+        CSkillInstance* instance = skills.AddSkill(skill, &info);
+        if (instance == nullptr)
+            continue;
+        instance->state = kSkillActive;
+        instance->activeLeft = 1.0e12f;
+        instance->reuseLeft = 1.0e12f;
+        skills.inUse.push_back(instance);
+    }
+    ship.skills = &skills;
+
+    // The cursor at the centre, read as the frame step's mouse aim reads it before these
+    // calls (that reading belongs to the steering step, not to the three timed here).
+    POINT centre{int(kWidth / 2), int(kHeight / 2)};
+    ClientToScreen(app.mainWindow, &centre);
+    SetCursorPos(centre.x, centre.y);
+    ship.UpdateMouseAim();
+    CombatFigures figures;
+    const float dt = 1.0f / 60.0f;
+    uint32_t primaryFired = 0, secondaryFired = 0;
+    figures.measure = RunWithoutPump(frames, [&] {
+        ship.TickWeapons(dt);
+        ship.UpdateLockOn();
+        skills.Tick(dt);
+        if (ship.primaryWeapon->lastFireTime != primaryFired) {
+            primaryFired = ship.primaryWeapon->lastFireTime;
+            ++figures.primaryShots;
+        }
+        if (ship.secondaryWeapon->lastFireTime != secondaryFired) {
+            secondaryFired = ship.secondaryWeapon->lastFireTime;
+            ++figures.secondaryShots;
+        }
+    });
+    figures.weapons = RunWithoutPump(frames, [&] { ship.TickWeapons(dt); });
+    figures.lockOn = RunWithoutPump(frames, [&] { ship.UpdateLockOn(); });
+    figures.skills = RunWithoutPump(frames, [&] { skills.Tick(dt); });
+    figures.skillsInUse = skills.inUse.size();
+    figures.primaryTargets = ship.primaryWeapon->targets.size();
+    figures.secondaryTargets = ship.secondaryWeapon->targets.size();
+    figures.locked = ship.lockOnTarget != nullptr;
+    ship.skills = nullptr;
+    ship.radarItem = nullptr;
+    ship.DeleteWeapon(0);
+    ship.DeleteWeapon(1);
+    ship.lockOnTarget = ship.candidateTarget = nullptr;
+    return figures;
 }
 
 // The sample world's frame with a particle system of 2,000 live billboards (the burst's
@@ -1063,6 +1262,7 @@ int main(int argc, char** argv) {
 
     Measure client;
     Measure units;
+    CombatFigures combat;
     size_t unitCount = 0;
     {
         CGameApp app;
@@ -1085,6 +1285,7 @@ int main(int argc, char** argv) {
         });
         units = RunUnits(app, frames);
         unitCount = app.scene->characters.size() + app.scene->monsters.size();
+        combat = RunCombat(app, frames);
         app.mainWindow = nullptr;
     }
 
@@ -1095,6 +1296,16 @@ int main(int argc, char** argv) {
     PrintMeasure("units", units);
     std::printf("ratio units/client frame: process CPU %.2f, client-thread CPU %.2f\n", Ratio(units.cpu, client.cpu),
                 Ratio(units.thread, client.thread));
+    std::printf("combat among them: primary fired in %d frames, secondary in %d, %zu and %zu targets, lock-on %s, "
+                "%zu skills in use\n",
+                combat.primaryShots, combat.secondaryShots, combat.primaryTargets, combat.secondaryTargets,
+                combat.locked ? "yes" : "no", combat.skillsInUse);
+    PrintMeasure("TickWeapons + UpdateLockOn + CSkillManager::Tick", combat.measure);
+    PrintMeasure("  of which TickWeapons alone", combat.weapons);
+    PrintMeasure("  UpdateLockOn alone", combat.lockOn);
+    PrintMeasure("  CSkillManager::Tick alone", combat.skills);
+    std::printf("ratio combat/client frame: process CPU %.3f, client-thread CPU %.3f (bound 0.1)\n",
+                Ratio(combat.measure.cpu, client.cpu), Ratio(combat.measure.thread, client.thread));
     device->Release();
     d3d->Release();
     DestroyWindow(window);

@@ -108,7 +108,6 @@ const ListedUnboundHook kLaterWork[] = {
     // Weapons and skills (with shots and field items).
     {"ResetAim", "weapons and skills: the aim after a refused roll"},
     {"StoreListHost.RefreshSkillList", "weapons and skills: the skill list"},
-    {"UnitWorld.IsCharacterAttackable", "weapons and skills: attacks on characters"},
     {"UnitWorld.FlashHitArrow", "HUD overlays: the hit-direction arrows"},
     {"AddDamage", "HUD overlays: the damage numbers"},
 

@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
+#include <iterator>
 #include <map>
 #include <random>
 #include <string>
@@ -216,6 +217,103 @@ TEST(StandinUnits, PlaysAnswersAndScriptsTheUnits)
     thread.join();
     unsetenv("YVEX_STANDIN_UNITS");
     std::remove(units.c_str());
+    std::remove(keys.c_str());
+    std::remove(options.logPath.c_str());
+}
+
+// The units held in front of the craft: a pilot 260 ahead along the craft's reported
+// heading and 20 above, answered when the client asks about him and deleted at his end; a
+// monster created at its start in the same place; the lock-on requests and a dropped
+// item's deletion logged with their fields.
+TEST(StandinUnits, HoldsUnitsInFrontOfTheCraftAndLogsTheLockOn)
+{
+    InstallTestKeyTable();
+    const std::string dir = ::testing::TempDir();
+    const std::string tag = std::to_string(std::random_device()());
+    const std::string units = dir + "standin-ahead-" + tag + ".csv";
+    const std::string ahead = dir + "standin-ahead-" + tag + "-ahead.csv";
+    std::ofstream(units) << "map,3001,1\n";
+    std::ofstream(ahead) << "# in front of the craft\n"
+                            "ahead,64,3104,Corvin,4,7010010,7000030,260,20,0,0.9\n"
+                            "ahead,10009,2000100,,,,,260,20,0.9,0\n";
+    setenv("YVEX_STANDIN_UNITS", units.c_str(), 1);
+    const std::string keys = dir + "standin-ahead-keys-" + tag + ".ini";
+    {
+        std::ofstream out(keys);
+        static const char kDigits[] = "0123456789ABCDEF";
+        out << "PacketKeyTable = ";
+        for (int i = 0; i < 128; ++i)
+            out << kDigits[TestKeyTable()[i] >> 4] << kDigits[TestKeyTable()[i] & 15];
+        out << "\n";
+    }
+    StandinOptions options;
+    options.ports[kLinkField] = 0;
+    options.keysPath = keys;
+    options.logPath = dir + "standin-ahead-" + tag + ".log";
+    CStandinServer server;
+    ASSERT_TRUE(server.Start(options)) << server.error();
+    std::thread thread([&server] { server.Run(); });
+
+    CUnitClient client(server.Port(kLinkField));
+    ASSERT_TRUE(client.connected());
+    // The own craft (index 77) at (1000, 50, 2000) heading along +x.
+    std::vector<uint8_t> move = {77, 0, 200, 0, 0, 0};
+    for (int v : {1000, 50, 2000, 1000, 0, 0, 0, 1000, 0})
+        PutU16(move, uint16_t(int16_t(v)));
+    client.Send(T_FC_MOVE, move);
+    Messages first;
+    client.Collect(600, &first);
+    const auto moves = OfType(first, T_FC_MOVE_OK);
+    ASSERT_GE(moves.size(), 1u);
+    MoveInfo pilot;
+    ASSERT_EQ(moves[0]->size(), sizeof pilot);
+    std::memcpy(&pilot, moves[0]->data(), sizeof pilot);
+    EXPECT_EQ(pilot.clientIndex, 64);
+    EXPECT_EQ(pilot.position[0], 1260);
+    EXPECT_EQ(pilot.position[1], 70);
+    EXPECT_EQ(pilot.position[2], 2000);
+    EXPECT_EQ(pilot.forward[0], 1000);
+
+    client.Send(T_FC_CHARACTER_GET_OTHER_INFO, IndexBody(64));
+    client.Send(T_FC_MOVE_LOCKON, {77, 0, 64, 0});
+    client.Send(T_FC_MOVE_UNLOCKON, {77, 0, 64, 0});
+    client.Send(T_FC_ITEM_DELETE_DROP_ITEM, {0x39, 0x30, 0, 0, 10, 0, 20, 0, 30, 0, 0, 0});
+    Messages second;
+    client.Collect(300, &second);
+    const auto info = OfType(second, T_FC_CHARACTER_GET_OTHER_INFO_OK);
+    ASSERT_EQ(info.size(), 1u);
+    OtherCharacterInfo character;
+    ASSERT_EQ(info[0]->size(), sizeof character);
+    std::memcpy(&character, info[0]->data(), sizeof character);
+    EXPECT_STREQ(character.name, "Corvin");
+    EXPECT_EQ(character.influence, 4);
+    EXPECT_EQ(character.render[kRenderPrimary], 7000030u);
+
+    // At 0.9 s the pilot goes and the monster comes where he stood.
+    Messages third;
+    client.Collect(900, &third);
+    const auto deleted = OfType(third, T_FC_CHARACTER_DELETE_OTHER_INFO);
+    ASSERT_EQ(deleted.size(), 1u);
+    EXPECT_EQ(*deleted[0], IndexBody(64));
+    const auto created = OfType(third, T_FC_MONSTER_CREATED);
+    ASSERT_EQ(created.size(), 1u);
+    MonsterUnitInfo monster;
+    std::memcpy(&monster, created[0]->data(), sizeof monster);
+    EXPECT_EQ(monster.clientIndex, 10009);
+    EXPECT_EQ(monster.monsterNumber, 2000100u);
+    EXPECT_EQ(monster.position[0], 1260);
+    EXPECT_GE(OfType(third, T_FC_MONSTER_MOVE_OK).size(), 1u);
+
+    server.RequestStop();
+    thread.join();
+    std::ifstream logFile(options.logPath);
+    const std::string log((std::istreambuf_iterator<char>(logFile)), std::istreambuf_iterator<char>());
+    EXPECT_NE(log.find("lock-on: 77 on 64"), std::string::npos) << log;
+    EXPECT_NE(log.find("lock-on released: 77 on 64"), std::string::npos) << log;
+    EXPECT_NE(log.find("drop item 12345 deleted at (10, 20, 30)"), std::string::npos) << log;
+    unsetenv("YVEX_STANDIN_UNITS");
+    std::remove(units.c_str());
+    std::remove(ahead.c_str());
     std::remove(keys.c_str());
     std::remove(options.logPath.c_str());
 }

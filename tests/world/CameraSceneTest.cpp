@@ -3,6 +3,7 @@
 // return, the city view's clamps, the screen projection's guards, the one-dead-unit-per-
 // frame rule, the unit grid's filing and the unit look-up by client index.
 #include "core/GameApp.h"
+#include "gamedata/AttackCountdown.h"
 #include "units/MonsterUnit.h"
 #include "units/OtherCharacter.h"
 #include "units/PlayerShip.h"
@@ -252,6 +253,71 @@ TEST_F(SceneTest, OneDeadCharacterLeavesPerFrame)
     // The own craft is drawn when not walking.
     ASSERT_EQ(scene_->unitDrawList.size(), 1u);
     EXPECT_EQ(scene_->unitDrawList[0], app_.ship);
+}
+
+// Every way a unit leaves the scene takes it out of the craft's target pointers: the dead
+// unit of the tick, the map's unloading, and the deletion of every character of a warp.
+TEST_F(SceneTest, NoRemovalLeavesATargetPointerOfTheCraft)
+{
+    CPlayerShip& ship = *app_.ship;
+    COtherCharacter* dead = new COtherCharacter;
+    dead->clientIndex = 60;
+    scene_->characters[60] = dead;
+    dead->alive = 0;
+    ship.lockOnTarget = dead;
+    ship.secondTarget = dead;
+    ship.candidateTarget = dead;
+    scene_->Tick();
+    EXPECT_EQ(scene_->characters.count(60), 0u);
+    EXPECT_EQ(ship.lockOnTarget, nullptr);
+    EXPECT_EQ(ship.secondTarget, nullptr);
+    EXPECT_EQ(ship.candidateTarget, nullptr);
+
+    COtherCharacter* pilot = new COtherCharacter;
+    pilot->clientIndex = 61;
+    scene_->characters[61] = pilot;
+    ship.lockOnTarget = pilot;
+    ship.candidateTarget = pilot;
+    scene_->DeleteCharacters();
+    EXPECT_TRUE(scene_->characters.empty());
+    EXPECT_EQ(ship.lockOnTarget, nullptr);
+    EXPECT_EQ(ship.candidateTarget, nullptr);
+
+    CMonsterUnit* monster = new CMonsterUnit;
+    monster->clientIndex = 10001;
+    scene_->monsters[10001] = monster;
+    COtherCharacter* other = new COtherCharacter;
+    other->clientIndex = 62;
+    scene_->characters[62] = other;
+    ship.lockOnTarget = monster;
+    ship.secondTarget = other;
+    ship.candidateTarget = other;
+    scene_->DeleteWorldObjects();
+    EXPECT_TRUE(scene_->monsters.empty());
+    EXPECT_TRUE(scene_->characters.empty());
+    EXPECT_EQ(ship.lockOnTarget, nullptr);
+    EXPECT_EQ(ship.secondTarget, nullptr);
+    EXPECT_EQ(ship.candidateTarget, nullptr);
+}
+
+// The scene's character questions: a character present or not, and attackable once its
+// countdown stopped or while the own craft is at war; never once it has left.
+TEST_F(SceneTest, CharacterPresenceAndAttackability)
+{
+    COtherCharacter* pilot = new COtherCharacter;
+    pilot->clientIndex = 60;
+    pilot->attackCountdown = std::make_unique<CAttackCountdown>();
+    pilot->attackCountdown->running = 1;
+    scene_->characters[60] = pilot;
+    EXPECT_EQ(scene_->HasCharacter(60), 1);
+    EXPECT_EQ(scene_->HasCharacter(61), 0);
+    EXPECT_EQ(scene_->IsCharacterAttackable(60), 0);
+    pilot->attackCountdown->Stop();
+    EXPECT_EQ(scene_->IsCharacterAttackable(60), 1);
+    pilot->attackCountdown->remaining = 5.0f;
+    app_.ship->attackCountdown->SetWarMode();
+    EXPECT_EQ(scene_->IsCharacterAttackable(60), 1);
+    EXPECT_EQ(scene_->IsCharacterAttackable(61), 0);
 }
 
 TEST_F(SceneTest, UnitsAreFiledInTheirCellsAndOnlyInsideTheGrid)

@@ -22,6 +22,9 @@ void RegisterVoiceAnswers(CStandinHandlerRegistry& registry);
 // Chat relays, whisper replies and the entry notice (wraps the IM login and the game
 // entry's list request: registered after the logins).
 void RegisterChatAnswers(CStandinHandlerRegistry& registry);
+// Units held in front of the craft, and the lock-on log (wraps the unit play's position
+// report and information answers: registered after them).
+void RegisterLockOnPlay(CStandinHandlerRegistry& registry);
 
 namespace {
 
@@ -47,6 +50,8 @@ const RegisterFn kModules[] = {
     RegisterVoiceAnswers,
     // Chat.
     RegisterChatAnswers,
+    // Units held in front of the craft; the lock-on log.
+    RegisterLockOnPlay,
 };
 
 }  // namespace

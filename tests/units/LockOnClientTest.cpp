@@ -1,0 +1,158 @@
+// The craft's lock-on in the running application against the native stand-in under Wine.
+// The stand-in holds a pilot of another nation in front of the held craft: with the cursor
+// on him the craft locks on and the stand-in logs T_FC_MOVE_LOCKON with the own index and
+// his; Shift (a real key press) releases the lock: T_FC_MOVE_UNLOCKON with the same two
+// indices, and "Lock on released" reaches the chat window's lines in green. When the pilot is
+// deleted the craft keeps no pointer to him; a monster then held in front is locked on
+// without a word to the server.
+#include "tests/support/HeldCraftClient.h"
+#include "tests/support/Xdotool.h"
+
+#include "core/GameApp.h"
+#include "windows/community/ChatWindow.h"
+#include "units/MonsterUnit.h"
+#include "units/OtherCharacter.h"
+#include "units/PlayerShip.h"
+#include "interface/InterfaceRoot.h"
+#include "world/Scene.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr uint16_t kPilot = 64;
+constexpr uint16_t kMonster = 10009;
+constexpr int kWidth = ClientTestHarness::kWidth, kHeight = ClientTestHarness::kHeight;
+
+// The pilot for the first 40 seconds of the play, then a monster, both 260 ahead.
+const char kAhead[] = "ahead,64,3104,Corvin,4,7010010,7000030,260,0,0,40\n"
+                      "ahead,10009,2000100,,,,,260,0,40,0\n";
+
+int Occurrences(const std::string& text, const std::string& what)
+{
+    int n = 0;
+    for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1))
+        ++n;
+    return n;
+}
+
+std::string Hex16(uint16_t value)
+{
+    char text[8];
+    std::snprintf(text, sizeof text, "%02x%02x", value & 0xFF, value >> 8);
+    return text;
+}
+
+class LockOnClient : public HeldCraftClient {
+public:
+    LockOnClient() : HeldCraftClient("units") {}
+
+    bool Start(const std::string& name, std::string* why)
+    {
+        // No unit of the circling play; the units in front come from its companion file.
+        WritePlayFile(name + "-units-ahead.csv", kAhead);
+        ClientRunSetup setup;
+        setup.standin.arguments = "--lifetime-ms 240000";
+        setup.standin.environment = {{"YVEX_STANDIN_UNITS", WritePlayFile(name + "-units.csv", "map,3001,1\n")}};
+        return ClientTestHarness::Start(name, setup, why);
+    }
+
+    CUnitObject* Unit(uint16_t index) const
+    {
+        if (app.scene == nullptr)
+            return nullptr;
+        return dynamic_cast<CUnitObject*>(app.scene->FindUnit(index));
+    }
+
+    // The cursor on the unit's drawn point (the centre when it is not on the screen yet).
+    bool AimAt(uint16_t index)
+    {
+        CUnitObject* unit = Unit(index);
+        int x = kWidth / 2, y = kHeight / 2;
+        if (unit != nullptr)
+            Project(unit->position, &x, &y);
+        return MoveCursor(x, y);
+    }
+
+    // The chat window's line of that text (null when it has none).
+    const CChatWindow::Line* Printed(const std::string& text) const
+    {
+        if (g_pChatWindow == nullptr)
+            return nullptr;
+        for (const CChatWindow::Line& line : g_pChatWindow->lines)
+            if (line.text == text)
+                return &line;
+        return nullptr;
+    }
+};
+
+}  // namespace
+
+TEST(LockOnClient, PilotLockedAndReleasedMonsterLockedSilently)
+{
+    LockOnClient client;
+    std::string why;
+    ASSERT_TRUE(client.Start("lock-on", &why)) << why;
+    ASSERT_TRUE(client.EnterAndHold(&why, 120.0f)) << why;
+    const uint16_t own = client.app.ship->clientIndex;
+    const std::string lockOnBody = "023b" + Hex16(own) + Hex16(kPilot);
+
+    // ---- The pilot in front: locked on, and the server told ----
+    ASSERT_TRUE(client.StepUntil([&] { return client.Unit(kPilot) != nullptr; }, 30000))
+        << "the pilot never came\n" << client.Log();
+    ASSERT_TRUE(client.AimAt(kPilot));
+    ASSERT_TRUE(client.StepUntil(
+        [&] {
+            return client.app.ship->lockOnTarget != nullptr &&
+                   client.app.ship->lockOnTarget == static_cast<void*>(client.Unit(kPilot));
+        },
+        30000))
+        << "no lock on the pilot\n" << client.Log();
+    std::string log = client.SettledLog();
+    EXPECT_NE(log.find("<- T_FC_MOVE_LOCKON (0x3B02) 4 bytes: " + lockOnBody), std::string::npos) << log;
+    EXPECT_NE(log.find("lock-on: " + std::to_string(own) + " on 64"), std::string::npos) << log;
+    EXPECT_EQ(Occurrences(log, "(0x3B04)"), 0) << "nothing released yet";
+
+    // ---- Shift: released, the server told, the notice in green in the chat ----
+    client.Capture("lock-on-locked");
+    ASSERT_TRUE(Xdotool("keydown Shift_L"));
+    for (int i = 0; i < 3; ++i)
+        client.Step();
+    Xdotool("keyup Shift_L");
+    ASSERT_TRUE(client.StepUntil([&] { return client.Printed("Lock on released") != nullptr; }, 10000))
+        << "no notice\n" << client.Log();
+    EXPECT_EQ(client.Printed("Lock on released")->colour, 0x00FF00u);
+    EXPECT_EQ(client.Printed("Lock on released")->kind, 0);
+    for (int i = 0; i < 3; ++i)
+        client.Step();
+    EXPECT_NE(client.app.ship->lockOnTarget, nullptr) << "the pilot still under the cursor is locked on again";
+    log = client.SettledLog();
+    EXPECT_NE(log.find("<- T_FC_MOVE_UNLOCKON (0x3B04) 4 bytes: 043b" + Hex16(own) + Hex16(kPilot)),
+              std::string::npos)
+        << log;
+    EXPECT_NE(log.find("lock-on released: " + std::to_string(own) + " on 64"), std::string::npos) << log;
+
+    // ---- The pilot deleted: no pointer to him stays; the monster in front is locked on
+    //      without a word to the server ----
+    ASSERT_TRUE(client.StepUntil([&] { return client.Unit(kPilot) == nullptr; }, 60000))
+        << "the pilot was never deleted\n" << client.Log();
+    CPlayerShip& ship = *client.app.ship;
+    EXPECT_TRUE(ship.lockOnTarget == nullptr || ship.lockOnTarget == static_cast<void*>(client.Unit(kMonster)));
+    ASSERT_TRUE(client.StepUntil([&] { return client.Unit(kMonster) != nullptr; }, 30000))
+        << "the monster never came\n" << client.Log();
+    const int lockOnsBefore = Occurrences(client.SettledLog(), "(0x3B02)");
+    ASSERT_TRUE(client.AimAt(kMonster));
+    ASSERT_TRUE(client.StepUntil(
+        [&] { return ship.lockOnTarget != nullptr && ship.lockOnTarget == static_cast<void*>(client.Unit(kMonster)); },
+        30000))
+        << "no lock on the monster\n" << client.Log();
+    for (int i = 0; i < 10; ++i)
+        client.Step();
+    log = client.SettledLog();
+    EXPECT_EQ(Occurrences(log, "(0x3B02)"), lockOnsBefore) << "a monster's lock-on is not announced\n" << log;
+    EXPECT_NE(client.app.interfaceRoot->mouseCursor, 0) << "the aim writes the cursor word";
+}
