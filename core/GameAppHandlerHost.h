@@ -281,6 +281,8 @@ public:
     void ShowRegionChatLine(int count, const char* text, const char* speaker) override;
     void SetAdminInfoText(const char* text) override;
     void SetFieldStatText(const char* text) override;
+    void SetOwnComment(const char* comment) override;
+    void SetUnitComment(uint16_t index, const char* comment) override;
     void AddBattleCountdown(int kind, float seconds, int colour) override;
     void BindChatSubmission();
     void UnbindChatSubmission();

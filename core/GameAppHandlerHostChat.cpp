@@ -19,6 +19,7 @@
 #include "units/OtherCharacter.h"
 #include "units/PlayerShip.h"
 #include "windows/community/ChatSubmission.h"
+#include "windows/community/ChatWindow.h"
 #include "world/Scene.h"
 
 namespace
@@ -80,6 +81,25 @@ void CGameAppHandlerHost::SetAdminInfoText(const char* text)
 void CGameAppHandlerHost::SetFieldStatText(const char* text)
 {
     std::snprintf(m_app.fieldServerStat, sizeof m_app.fieldServerStat, "%s", text);
+}
+
+// The own comment is the chat window's; another character's is its unit's. Both are
+// cleared before the copy, so a shorter comment leaves nothing of the longer one.
+void CGameAppHandlerHost::SetOwnComment(const char* comment)
+{
+    if (g_pChatWindow != nullptr)
+        std::snprintf(g_pChatWindow->ownComment, sizeof g_pChatWindow->ownComment, "%s", comment);
+}
+
+void CGameAppHandlerHost::SetUnitComment(uint16_t index, const char* comment)
+{
+    if (m_app.scene == nullptr)
+        return;
+    const auto found = m_app.scene->characters.find(index);
+    if (found == m_app.scene->characters.end())
+        return;
+    COtherCharacter* unit = found->second;
+    std::snprintf(unit->comment, sizeof unit->comment, "%s", comment);
 }
 
 void CGameAppHandlerHost::AddBattleCountdown(int kind, float seconds, int colour)

@@ -128,6 +128,7 @@ public:
     uint64_t formationLink = 0;
     uint8_t bazaarKind = 0;           // 0 none, 1 sell, 2 buy
     char bazaarTitle[kBazaarTitleSize] = {};
+    char comment[33] = {};            // the character's comment (32 bytes), zero-ended
     uint32_t bazaarColour = 0;
     CNodeBase* deathTargetEffect = nullptr;
     // Non-zero asks the effect passes to test its mesh effects drawn without depth test

@@ -401,11 +401,12 @@ TEST(WholeGameClient, TwoCharactersFromLoginToExit)
     ASSERT_TRUE(OpenMenu(road)) << "Escape did not open the system menu";
 
     // Log off: after the countdown the window item list and the game end go out; the
-    // list holds the first character's items only (Orrin's, given to Vesna).
+    // list holds the first character's items only (Orrin's, given to Vesna, with his mine weapon).
     road.Click(690, 475);
     ASSERT_TRUE(road.WaitFor("<- T_FC_CHARACTER_GAMEEND (0x320A)", 1, 60000)) << road.Log();
     const std::set<uint64_t> firstItems = ItemsAtGameEnd(road.Log(), 1, own);
-    EXPECT_EQ(firstItems, (std::set<uint64_t>{2000000001ull, 2000000002ull, 2000000003ull, 2000000004ull}));
+    EXPECT_EQ(firstItems,
+              (std::set<uint64_t>{2000000001ull, 2000000002ull, 2000000003ull, 2000000004ull, 2000000005ull}));
 
     // The select screen returns and asks for the first character again.
     ASSERT_TRUE(road.WaitFor("-> T_FC_CHARACTER_GAMEEND_OK")) << road.Log();

@@ -66,8 +66,6 @@ const ListedUnboundHook kLaterWork[] = {
     {"IsRejectedName", "community: the reject list"},
     {"RenameBrigadeMembers", "community: the brigade page's member list"},
     {"ChatSubmit.hideFormationWindow", "community: the formation window"},
-    {"SetOwnComment", "community: the own comment the chat window keeps"},
-    {"SetUnitComment", "units: the other characters' comments"},
     {"ChatSubmit.listSignBoard", "missions and city facilities: the sign board's strings"},
     {"ChatSubmit.showCharacter", "item windows: the user information window"},
 

@@ -186,6 +186,7 @@ public:
     // Typing.
     char inputLine[kInputBytes] = {};
     int inputActive = 0;
+    char ownComment[512] = {};      // the own character's comment line, zero-ended
     float lineTimers[6] = {};
 
     // Whisper windows.
