@@ -243,7 +243,8 @@ TEST_F(Weapons, FiringWhileCloakedEndsTheCloakSkills)
     ship.visibilityMode = 1;
     gun->Fire();
     ASSERT_EQ(world.cancelledCodes.size(), 1u);
-    EXPECT_EQ(world.cancelledCodes[0], 172);
+    EXPECT_EQ(world.cancelledCodes[0], 172u);
+    EXPECT_EQ(world.cancelledBySkills[0], 0u);   // the own shot, no skill ends the cloak
 }
 
 // ---- The primary shot ----
