@@ -241,6 +241,7 @@ public:
     void SkillPrepareUseOk(CSkillInstance* skill) override;
     void RemoveSkillFromList(CSkillInstance* skill, int receivedList) override;
     void RemoveSkillFromTimedBar(CSkillInstance* skill, int key) override;
+    void RemoveOwnSkill(uint64_t uniqueNumber) override;
     void CancelOtherChargeSkills(uint32_t number) override;
     void EndSkillEffect(uint16_t unit, int32_t effectBase) override;
     void StoreConfirmUse(const MsgFcSkillConfirmUse& request) override;

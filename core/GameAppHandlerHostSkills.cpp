@@ -178,6 +178,12 @@ void CGameAppHandlerHost::RemoveSkillFromList(CSkillInstance* skill, int receive
         skills->RemoveFromList(skill, receivedList);
 }
 
+void CGameAppHandlerHost::RemoveOwnSkill(uint64_t uniqueNumber)
+{
+    if (CSkillManager* skills = Skills(m_app))
+        skills->RemoveSkill(uniqueNumber);
+}
+
 void CGameAppHandlerHost::RemoveSkillFromTimedBar(CSkillInstance* skill, int key)
 {
     if (CSkillManager* skills = Skills(m_app))

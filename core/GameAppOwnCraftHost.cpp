@@ -133,6 +133,29 @@ bool CGameAppOwnCraftHost::CursorPoint(int* x, int* y)
     return true;
 }
 
+// The point comes as CursorPoint gives it: mirrored back (the mirror is its own inverse)
+// before it becomes a screen position.
+void CGameAppOwnCraftHost::MoveCursorTo(int x, int y)
+{
+    if (m_app.mainWindow == nullptr)
+        return;
+    int32_t mx = x, my = y;
+    MirrorMousePoint(mx, my, m_app.MouseMirror());
+    POINT point{mx, my};
+    if (ClientToScreen(m_app.mainWindow, &point))
+        SetCursorPos(point.x, point.y);
+}
+
+bool CGameAppOwnCraftHost::CameraMatrices(Mat4* view, Mat4* projection)
+{
+    if (m_app.camera == nullptr)
+        return false;
+    static_assert(sizeof(Mat4) == sizeof(D3DXMATRIX), "both are 4 x 4 floats, rows first");
+    std::memcpy(view, &m_app.camera->view.view, sizeof *view);
+    std::memcpy(projection, &m_app.camera->view.projection, sizeof *projection);
+    return true;
+}
+
 void CGameAppOwnCraftHost::ScreenSize(int* width, int* height)
 {
     *width = m_app.backBufferDesc.Width != 0 ? int(m_app.backBufferDesc.Width) : 800;

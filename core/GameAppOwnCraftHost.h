@@ -49,6 +49,8 @@ public:
 
     bool ReadKeys(uint8_t keys[256]) override;
     bool CursorPoint(int* x, int* y) override;
+    void MoveCursorTo(int x, int y) override;
+    bool CameraMatrices(Mat4* view, Mat4* projection) override;
     void ScreenSize(int* width, int* height) override;
     bool TextEntryActive() override;
     // The application's chat mode: set while a window of the chat's side menu is open.

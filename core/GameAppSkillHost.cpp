@@ -137,8 +137,8 @@ int CGameAppUnitWorld::OwnVisibilityMode()
     return m_app.ship != nullptr ? m_app.ship->visibilityMode : 0;
 }
 
-void CGameAppUnitWorld::CancelOwnSkillsByCode(uint8_t code)
+void CGameAppUnitWorld::CancelOwnSkillsByCode(uint32_t code, uint32_t skillNumber)
 {
     if (m_app.ship != nullptr && m_app.ship->skills != nullptr)
-        m_app.ship->skills->CancelSkillsByCode(code);
+        m_app.ship->skills->CancelSkillsByCode(code, skillNumber);
 }

@@ -95,7 +95,7 @@ public:
     // The own skills: the cloak's visibility mode, and the own skills an option code
     // cancels (GameAppSkillHost.cpp).
     int OwnVisibilityMode() override;
-    void CancelOwnSkillsByCode(uint8_t code) override;
+    void CancelOwnSkillsByCode(uint32_t code, uint32_t skillNumber) override;
     // The weapon shots (GameAppShotWorld.cpp).
     void CreateShot(ShotKind kind, CUnitObject* owner, const AttackSlot& slot, const ItemInfo* info) override;
     void ReleaseShotsAimedAt(CUnitObject* unit) override;

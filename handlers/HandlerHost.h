@@ -464,6 +464,8 @@ public:
     // Out of the in-use list (`received` 0) or the received-in-use list (1).
     virtual void RemoveSkillFromList(CSkillInstance*, int /*received*/) { ReportUnboundHook("RemoveSkillFromList"); }
     virtual void RemoveSkillFromTimedBar(CSkillInstance*, int /*key*/) { ReportUnboundHook("RemoveSkillFromTimedBar"); }
+    // The owned skill of that unique number is given up: ended where it runs, then deleted.
+    virtual void RemoveOwnSkill(uint64_t /*uniqueNumber*/) { ReportUnboundHook("RemoveOwnSkill"); }
     virtual void CancelOtherChargeSkills(uint32_t) { ReportUnboundHook("CancelOtherChargeSkills"); }
     // Ends the effect-list node of that owner unit and effect base.
     virtual void EndSkillEffect(uint16_t, int32_t) { ReportUnboundHook("EndSkillEffect"); }

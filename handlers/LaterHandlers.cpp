@@ -908,11 +908,6 @@ void OnShopSellItemOk(IHandlerHost&, const uint8_t* body, int length)
     Decode<MsgFcShopSellItemOk>(body, length);   // 0x4008
 }
 
-void OnStoreDeleteItem(IHandlerHost&, const uint8_t* body, int length)
-{
-    Decode<MsgFcStoreDeleteItem>(body, length);   // 0x4207
-}
-
 void OnStoreDeleteUsingItem(IHandlerHost&, const uint8_t* body, int length)
 {
     Decode<MsgFcStoreDeleteUsingitem>(body, length);   // 0x420D

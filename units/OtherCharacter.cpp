@@ -843,7 +843,7 @@ void COtherCharacter::OnSkillUsed(uint32_t skillItemNumber)
     if (HasOptionCode(*skill, kCodeCloakBreak) && w->OwnVisibilityMode() != 0) {
         const bool hostile = !InfluenceMatches(w->OwnInfluence(), info.influence, 1) || enemyFlags != 0;
         if (hostile)
-            w->CancelOwnSkillsByCode(kCodeCloakBreak);
+            w->CancelOwnSkillsByCode(kCodeCloakBreak, skillItemNumber);
     }
     if (HasOptionCode(*skill, kCodeCloakA) || HasOptionCode(*skill, kCodeCloakB))
         ApplyInvisibility();

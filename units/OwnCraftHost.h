@@ -120,6 +120,21 @@ public:
         *height = 600;
     }
     virtual void CenterCursor() { ReportUnboundHook("OwnCraftHost.CenterCursor"); }
+    // Puts the cursor on a client-area point (given as CursorPoint reports points).
+    virtual void MoveCursorTo(int x, int y)
+    {
+        (void)x;
+        (void)y;
+        ReportUnboundHook("OwnCraftHost.MoveCursorTo");
+    }
+    // The camera's view and projection matrices; false without a camera.
+    virtual bool CameraMatrices(Mat4* view, Mat4* projection)
+    {
+        (void)view;
+        (void)projection;
+        ReportUnboundHook("OwnCraftHost.CameraMatrices");
+        return false;
+    }
     virtual bool TextEntryActive() { ReportUnboundHook("OwnCraftHost.TextEntryActive"); return false; }
     virtual bool ChatMode() { ReportUnboundHook("OwnCraftHost.ChatMode"); return false; }
     virtual int GameState() { ReportUnboundHook("OwnCraftHost.GameState"); return 7; }

@@ -298,6 +298,16 @@ public:
     DesiredParameterFlags paramFlags;
     Vec3 weaponVelocity;
 
+    // The aim under the cursor and the weapons' mount points: the unit ray through the
+    // cursor (negated while `reverseAim` is set), and the walking gear's aim on the ground.
+    Vec3 aimDirection{0.0f, 0.0f, 1.0f};
+    int32_t reverseAim = 0;
+    void UpdateGroundWeaponAim();
+    // The four mount points from the model's mount offsets and their mirror images.
+    void PlaceWeaponMountPoints();
+    // A walking gear standing on the ground: the primary mount points follow the aim.
+    void PlaceGroundMountPoints();
+
     // --- equipment models and engine values ---
     // The store's engine change: the engine item (null when taken off) and its count.
     void ApplyEngineItem(CItemInstance* engine, int32_t count);

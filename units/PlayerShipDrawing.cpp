@@ -138,8 +138,22 @@ void CPlayerShip::ProbeTerrainAround()
         host->WriteShadowQuad(shadowCorners);
 }
 
+void CPlayerShip::PlaceGroundMountPoints()
+{
+    auto offset = [](const float (&f)[3]) { return Vec3(f[0], f[1], f[2]); };
+    weaponVelocity = Vec3Normalize(weaponVelocity, Vec3Normalize(Dir(), Vec3(0, 0, 1)));
+    const Vec3 first = offset(primaryAttack.muzzle);
+    const Vec3 second = offset(primaryAttack.secondMuzzle);
+    // The barrels reach out along the aim by the distance between the two offsets.
+    const Vec3 reach = weaponVelocity * Vec3Length(second - first);
+    primaryMuzzle = Vec3TransformCoord(first, worldMatrix) + reach;
+    primaryLauncher = Vec3TransformCoord(Vec3(-second.x, second.y, second.z), worldMatrix) + reach;
+}
+
 void CPlayerShip::UpdateModelAndCamera(float dt)
 {
+    if (IsAGear() && airborne == 0)
+        PlaceGroundMountPoints();
     if (host != nullptr) {
         const Vec3 p = Pos();
         if (!host->WorldToScreen(p, &screenX, &screenY, &screenDepth))

@@ -49,6 +49,18 @@ void CPlayerShip::UpdateMouseAim()
     mouseY = y;
     mouseOffsetX = x - width / 2;
     mouseOffsetY = y - height / 2;
+    // The ray through the cursor: built in view space from the projection's scale, turned
+    // into the world by the rotation of the view's inverse.
+    Mat4 view = MatIdentity(), projection = MatIdentity();
+    if (!host->CameraMatrices(&view, &projection) || width <= 0 || height <= 0)
+        return;
+    const float p11 = projection.m[0][0], p22 = projection.m[1][1];
+    Mat4 inverse;
+    if (p11 == 0.0f || p22 == 0.0f || !MatInverse(view, &inverse))
+        return;
+    const Vec3 ray((2.0f * x / width - 1.0f) / p11, -(2.0f * y / height - 1.0f) / p22, 1.0f);
+    const Vec3 world = Vec3Normalize(Vec3TransformNormal(ray, inverse), aimDirection);
+    aimDirection = reverseAim ? -world : world;
 }
 
 void CPlayerShip::SteerWithMouse(float dt)
@@ -173,6 +185,22 @@ void CPlayerShip::ApplyTurnAndBank(float dt)
     }
     const Vec3 banked = Turn(upv, dir, bankAngle);
     SetWorldMatrix(MatObjectWorld(Pos(), dir, banked));
+    PlaceWeaponMountPoints();
+}
+
+void CPlayerShip::PlaceWeaponMountPoints()
+{
+    auto offset = [](const float (&f)[3]) { return Vec3(f[0], f[1], f[2]); };
+    auto mirror = [](const Vec3& p) { return Vec3(-p.x, p.y, p.z); };
+    const Mat4& world = worldMatrix;
+    // The barrels sit a little ahead of their mounts, so tracers leave the craft's nose.
+    const Vec3 ahead = Vec3Normalize(Dir(), Vec3(0, 0, 1)) * 3.0f;
+    const Vec3 primary = offset(primaryAttack.muzzle);
+    const Vec3 secondary = offset(secondaryAttack.muzzle);
+    primaryMuzzle = Vec3TransformCoord(primary, world) + ahead;
+    primaryLauncher = Vec3TransformCoord(mirror(primary), world) + ahead;
+    secondaryMuzzle = Vec3TransformCoord(secondary, world);
+    secondaryLauncher = Vec3TransformCoord(mirror(secondary), world);
 }
 
 void CPlayerShip::UpdateOrientationMatrix()

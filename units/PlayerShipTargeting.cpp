@@ -318,3 +318,73 @@ void CPlayerShip::HandleTargetingInput(uint32_t message, uintptr_t wParam)
         break;
     }
 }
+
+namespace {
+
+// The ground aim may point this far below the up plane (up . aim) while the cursor sits in
+// the lower half of the screen.
+constexpr float kLowestGroundAim = -0.3f;
+constexpr float kAimSnapPixels = 50.0f;
+constexpr float kAimEase = 0.1f;
+
+// An aim that dips below the limit is turned up onto it, keeping its heading: its part
+// along the up vector becomes the limit, its level part takes the rest of the unit length.
+Vec3 LiftToLimit(const Vec3& aim, const Vec3& upv)
+{
+    const float along = Vec3Dot(upv, aim);
+    if (along >= kLowestGroundAim)
+        return aim;
+    const Vec3 level = aim - upv * along;
+    if (Vec3Length(level) <= 0.0f)
+        return aim;
+    const float levelLength = std::sqrt(1.0f - kLowestGroundAim * kLowestGroundAim);
+    return Vec3Normalize(level, aim) * levelLength + upv * kLowestGroundAim;
+}
+
+}  // namespace
+
+// The walking gear's aim in the skill mode that holds it: a locked unit near the cursor
+// draws the cursor and the aim onto it; otherwise the aim eases back toward the cursor ray
+// when it points too high or too low, and follows the ray in between.
+void CPlayerShip::UpdateGroundWeaponAim()
+{
+    int width = 800, height = 600;
+    if (host != nullptr)
+        host->ScreenSize(&width, &height);
+    const bool lowerHalf = mouseY > height / 2;
+    const Vec3 upv = Vec3Normalize(UpVec(), Vec3(0, 1, 0));
+    const Vec3 forward = Vec3Normalize(Dir(), Vec3(0, 0, 1));
+    auto* target = static_cast<CUnitObject*>(lockOnTarget);
+    if (target != nullptr) {
+        float tx = 0.0f, ty = 0.0f;
+        if (LastScreenPoint(target, &tx, &ty) && std::fabs(mouseX - tx) <= kAimSnapPixels &&
+            std::fabs(mouseY - ty) <= kAimSnapPixels) {
+            const int sx = static_cast<int>(tx), sy = static_cast<int>(ty);
+            if (host != nullptr)
+                host->MoveCursorTo(sx, sy);
+            mouseX = sx;
+            mouseY = sy;
+            const Vec3 aim = Vec3Normalize(target->position - Pos(), forward);
+            weaponVelocity = (sy > height / 2) ? LiftToLimit(aim, upv) : aim;
+            return;
+        }
+    }
+    const Vec3 ray = aimDirection;
+    Vec3 aim = Vec3Normalize(weaponVelocity, forward);
+    const float a = Vec3Dot(upv, aim) * 90.0f;
+    if (a > 60.0f) {
+        aim = Vec3Lerp(aim, ray, kAimEase);
+        if (lowerHalf)
+            aim.y = ray.y;
+    } else if (a > -30.0f) {
+        aim = ray;
+    } else {
+        aim = Vec3Lerp(aim, ray, kAimEase);
+        if (aim.y < ray.y)
+            aim.y = ray.y;
+        aim = Vec3Normalize(aim, ray);
+        if (lowerHalf)
+            aim = LiftToLimit(aim, upv);
+    }
+    weaponVelocity = Vec3Normalize(aim, ray);
+}

@@ -211,7 +211,12 @@ void CPlayerShip::IntegrateMovement(float dt)
     } else {
         cellEventCooldown -= dt;
     }
-    // 16. The weapon aim: the cursor ray comes with the camera binding; the craft's
-    // direction stands in for it.
-    weaponVelocity = Dir();
+    // 16. The weapon aim: the ground aim while the skill mode holds it, else the cursor
+    // ray; a steer lock points the weapons where the gear faces.
+    if (skillMode == 2)
+        UpdateGroundWeaponAim();
+    else
+        weaponVelocity = aimDirection;
+    if (steerLock)
+        weaponVelocity = Dir();
 }

@@ -164,7 +164,9 @@ public:
         uint32_t clientIndex;
         float distance;
     };
-    std::vector<Candidate> candidates;      // the primary weapon's candidates this frame
+    // The primary weapon's candidates this frame; after the search the nearest ones, as many
+    // as the weapon has target slots, lead in order.
+    std::vector<Candidate> candidates;
 
     CPlayerShip* ship = nullptr;            // the wearer, not owned
 
@@ -174,9 +176,17 @@ private:
     bool AimAtUnit(CUnitObject* unit, Vec3* aim, uint32_t* dummyIndex) const;
     bool CharacterShootable(CUnitObject* unit) const;
     bool DropTargetQualifies(CUnitObject* unit) const;
-    void SearchCharacters(int32_t* slots, bool* searched, bool* blocked, bool* added);
-    void SearchMonsters(int32_t* slots);
-    void Consider(CUnitObject* unit, uint32_t clientIndex, int32_t* slots, bool* added);
+    // What a target search reads of the craft, its host and the camera: the same for every
+    // unit, so it is gathered once per search (PlayerWeaponTargets.cpp).
+    struct SearchFrame;
+    SearchFrame MakeSearchFrame();
+    float PrimaryAimDistance(const CUnitObject* unit, const SearchFrame& frame) const;
+    bool IsSecondaryTarget(const CUnitObject* unit, const SearchFrame& frame);
+    void SearchCharacters(const SearchFrame& frame, int32_t* slots, bool* searched, bool* blocked, bool* added);
+    void SearchMonsters(const SearchFrame& frame, int32_t* slots);
+    void Consider(const SearchFrame& frame, CUnitObject* unit, uint32_t clientIndex, int32_t* slots, bool* added);
+    // Puts the nearest `count` candidates first, nearest first (the rest stay unordered).
+    void SortNearestCandidates(size_t count);
     void GiveUpMine(CFieldDropObject* mine);
     void WriteField(uint16_t type, const void* body, size_t length);
     uint32_t NowMilliseconds() const;

@@ -75,7 +75,7 @@ void CPlayerWeapon::Fire()
     lastFireTime = NowMilliseconds();
     // Firing uncloaks: the cloak's skills end.
     if (ship != nullptr && ship->visibilityMode != 0 && World() != nullptr)
-        World()->CancelOwnSkillsByCode(static_cast<uint8_t>(kCloakSkillCode));
+        World()->CancelOwnSkillsByCode(static_cast<uint32_t>(kCloakSkillCode), 0);
     if (!IsSecondary()) {
         if (!PrimaryFireAllowed())
             return;

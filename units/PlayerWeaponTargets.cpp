@@ -48,6 +48,71 @@ CUnitObject* LockOnUnit(const CPlayerShip* ship)
 
 } // namespace
 
+// Gathered once per search: every unit is then judged against the same cursor, camera
+// and weapon values without asking the host again.
+struct CPlayerWeapon::SearchFrame {
+    IOwnCraftHost* host = nullptr;
+    CUnitObject* lock = nullptr;
+    bool steering = false;          // the cursor steers: only the lock may be aimed at
+    bool groundAim = false;         // a walking gear on the ground aims at the cursor
+    bool cursorKnown = false;
+    float cursorX = 0.0f, cursorY = 0.0f;
+    float centreX = 0.0f, centreY = 0.0f;
+    float aimRadius = 0.0f;         // pixels around the cursor or the screen centre
+    float aimRadiusSqBound = 0.0f;  // beyond this squared distance no square root is needed
+    Vec3 origin;                    // the craft's position
+    Vec3 look;                      // the camera's view direction
+    // Secondary weapons.
+    Vec3 aim;                       // the weapon direction
+    float radarRange = 0.0f;
+    float cone = 0.0f;
+    int32_t multiTargets = 0;
+    bool gateRule = false;          // the warp gates' safe areas apply on this map
+};
+
+CPlayerWeapon::SearchFrame CPlayerWeapon::MakeSearchFrame()
+{
+    SearchFrame f;
+    if (ship == nullptr)
+        return f;
+    f.host = ship->host;
+    f.lock = LockOnUnit(ship);
+    f.origin = ship->Pos();
+    if (f.host != nullptr) {
+        f.steering = f.host->CursorKind() == 1;
+        int width = 800, height = 600;
+        f.host->ScreenSize(&width, &height);
+        const float scale = static_cast<float>(width) * 0.00125f;
+        f.groundAim = ship->IsAGear() && ship->airborne != 1;
+        if (f.groundAim) {
+            int cx = 0, cy = 0;
+            f.cursorKnown = f.host->CursorPoint(&cx, &cy);
+            f.cursorX = static_cast<float>(cx);
+            f.cursorY = static_cast<float>(cy);
+            f.aimRadius = 25.0f * scale;
+        } else {
+            f.look = ship->Dir();
+            Vec3 upVector, cross;
+            if (IUnitWorld* w = World())
+                w->CameraEyeFrame(&upVector, &f.look, &cross);
+            f.centreX = static_cast<float>(width / 2);
+            f.centreY = static_cast<float>(height / 2);
+            f.aimRadius = 30.0f * scale;
+        }
+        // Generous beside the rounding of the square root: a unit past it fails the exact
+        // test too, so the cheap test only spares the root.
+        f.aimRadiusSqBound = f.aimRadius * f.aimRadius * 1.001f + 1.0e-3f;
+        f.gateRule = ship->attackCountdown != nullptr && (f.host->IsPkMap() || ship->attackCountdown->war != 0);
+    }
+    f.aim = Vec3Normalize(ship->weaponVelocity, Vec3Normalize(ship->Dir(), Vec3(0, 0, 1)));
+    if (IsSecondary()) {
+        f.radarRange = SecondaryRadarRange();
+        f.cone = ConeAngle();
+        f.multiTargets = MultiTargetCount();
+    }
+    return f;
+}
+
 void CPlayerWeapon::UpdateTargets()
 {
     if (IsSecondary())
@@ -57,9 +122,10 @@ void CPlayerWeapon::UpdateTargets()
     if (ship == nullptr || ship->steerLockCamera || ship->radarItem == nullptr)
         return;
     int32_t slots = MultiTargetCount();
+    const SearchFrame frame = MakeSearchFrame();
 
     bool searched = false, blocked = false, added = false;
-    SearchCharacters(&slots, &searched, &blocked, &added);
+    SearchCharacters(frame, &slots, &searched, &blocked, &added);
 
     // The safe area kept the weapon from a character: say so once per press of Ctrl on a
     // map where players fight.
@@ -71,9 +137,9 @@ void CPlayerWeapon::UpdateTargets()
     }
 
     if (ship->visibilityMode != 1)
-        SearchMonsters(&slots);
+        SearchMonsters(frame, &slots);
 
-    SortCandidates();
+    SortNearestCandidates(slots > 0 ? static_cast<size_t>(slots) : 0);
     for (const Candidate& c : candidates) {
         if (slots <= 0)
             break;
@@ -81,19 +147,20 @@ void CPlayerWeapon::UpdateTargets()
         --slots;
     }
 
-    CUnitObject* lock = LockOnUnit(ship);
+    CUnitObject* lock = frame.lock;
     if (lock == nullptr || !Flying(lock->state))
         return;
     const uint16_t index = IndexOf(lock);
     if (!IsSecondary()) {
-        if (slots >= 1 && PrimaryAimDistance(lock) != -1.0f)
+        if (slots >= 1 && PrimaryAimDistance(lock, frame) != -1.0f)
             AddLockOnTarget(slots, index);
-    } else if (MultiTargetCount() <= 1 && slots >= 1 && IsSecondaryTarget(lock)) {
+    } else if (MultiTargetCount() <= 1 && slots >= 1 && IsSecondaryTarget(lock, frame)) {
         AddLockOnTarget(slots, index);
     }
 }
 
-void CPlayerWeapon::SearchCharacters(int32_t* slots, bool* searched, bool* blocked, bool* added)
+void CPlayerWeapon::SearchCharacters(const SearchFrame& frame, int32_t* slots, bool* searched, bool* blocked,
+                                     bool* added)
 {
     IUnitWorld* w = World();
     const bool enemyOwn = (ship->enemyFlags & 3) != 0;
@@ -108,8 +175,8 @@ void CPlayerWeapon::SearchCharacters(int32_t* slots, bool* searched, bool* block
         if (c == nullptr || c->enemyFlags == 0)
             continue;
         const bool declared = (c->enemyFlags & 3) != 0;
-        if ((!declared && !IsOutsideGateSafeArea(c->position)) || c->characterMode != 0 || c->visibilityMode != 0 ||
-            c->cloaked != 0) {
+        const bool inSafeArea = !declared && frame.gateRule && frame.host->WarpGateWithin(c->position, kGateSafeRadius);
+        if (inSafeArea || c->characterMode != 0 || c->visibilityMode != 0 || c->cloaked != 0) {
             *blocked = true;
             continue;
         }
@@ -117,11 +184,11 @@ void CPlayerWeapon::SearchCharacters(int32_t* slots, bool* searched, bool* block
             continue;
         if (*slots == 0)
             break;
-        Consider(c, c->clientIndex, slots, added);
+        Consider(frame, c, c->clientIndex, slots, added);
     }
 }
 
-void CPlayerWeapon::SearchMonsters(int32_t* slots)
+void CPlayerWeapon::SearchMonsters(const SearchFrame& frame, int32_t* slots)
 {
     IUnitWorld* w = World();
     const auto* monsters = w != nullptr ? w->SceneMonsters() : nullptr;
@@ -141,21 +208,22 @@ void CPlayerWeapon::SearchMonsters(int32_t* slots)
                           (((influence & 3) == 0 || (cls & 1) != 0) && ((influence & 5) == 0 || (cls & 1) == 0));
         if (!fits)
             continue;
-        Consider(m, m->clientIndex, slots, &added);
+        Consider(frame, m, m->clientIndex, slots, &added);
     }
 }
 
 // The primary weapon gathers candidates by distance; a secondary weapon that fires at
 // several takes each unit in its cone at once.
-void CPlayerWeapon::Consider(CUnitObject* unit, uint32_t clientIndex, int32_t* slots, bool* added)
+void CPlayerWeapon::Consider(const SearchFrame& frame, CUnitObject* unit, uint32_t clientIndex, int32_t* slots,
+                             bool* added)
 {
     if (!IsSecondary()) {
-        const float distance = PrimaryAimDistance(unit);
+        const float distance = PrimaryAimDistance(unit, frame);
         if (distance != -1.0f) {
             candidates.push_back({clientIndex, distance});
             *added = true;
         }
-    } else if (MultiTargetCount() > 1 && IsSecondaryTarget(unit)) {
+    } else if (frame.multiTargets > 1 && IsSecondaryTarget(unit, frame)) {
         targets.push_back(clientIndex);
         --*slots;
         *added = true;
@@ -166,55 +234,60 @@ float CPlayerWeapon::PrimaryAimDistance(CUnitObject* unit)
 {
     if (unit == nullptr || ship == nullptr || ship->host == nullptr)
         return -1.0f;
-    IOwnCraftHost* host = ship->host;
-    CUnitObject* lock = LockOnUnit(ship);
-    // While the cursor steers the craft only the lock-on target may be aimed at.
-    if (host->CursorKind() == 1 && lock != nullptr && lock != unit)
+    return PrimaryAimDistance(unit, MakeSearchFrame());
+}
+
+float CPlayerWeapon::PrimaryAimDistance(const CUnitObject* unit, const SearchFrame& frame) const
+{
+    if (unit == nullptr || frame.host == nullptr)
         return -1.0f;
-    int width = 800, height = 600;
-    host->ScreenSize(&width, &height);
-    const float scale = static_cast<float>(width) * 0.00125f;
+    // While the cursor steers the craft only the lock-on target may be aimed at.
+    if (frame.steering && frame.lock != nullptr && frame.lock != unit)
+        return -1.0f;
     float sx = 0.0f, sy = 0.0f;
     if (!ScreenPointOf(unit, &sx, &sy))
         return -1.0f;
-    if (ship->IsAGear() && ship->airborne != 1) {
-        int cx = 0, cy = 0;
-        if (!host->CursorPoint(&cx, &cy))
+    float dx = 0.0f, dy = 0.0f;
+    if (frame.groundAim) {
+        if (!frame.cursorKnown)
             return -1.0f;
-        const float dx = sx - static_cast<float>(cx), dy = sy - static_cast<float>(cy);
-        if (!(std::sqrt(dx * dx + dy * dy) <= 25.0f * scale))
-            return -1.0f;
+        dx = sx - frame.cursorX;
+        dy = sy - frame.cursorY;
     } else {
-        Vec3 look = ship->Dir();
-        Vec3 upVector, cross;
-        if (IUnitWorld* w = World())
-            w->CameraEyeFrame(&upVector, &look, &cross);
-        if (Vec3Dot(unit->position - ship->Pos(), look) < 0.0f)
+        if (Vec3Dot(unit->position - frame.origin, frame.look) < 0.0f)
             return -1.0f;
-        const float dx = sx - static_cast<float>(width / 2), dy = sy - static_cast<float>(height / 2);
-        if (!(std::sqrt(dx * dx + dy * dy) <= 30.0f * scale))
-            return -1.0f;
+        dx = sx - frame.centreX;
+        dy = sy - frame.centreY;
     }
-    return Vec3Length(unit->position - ship->Pos());
+    const float squared = dx * dx + dy * dy;
+    if (squared > frame.aimRadiusSqBound || !(std::sqrt(squared) <= frame.aimRadius))
+        return -1.0f;
+    return Vec3Length(unit->position - frame.origin);
 }
 
 bool CPlayerWeapon::IsSecondaryTarget(CUnitObject* unit)
 {
     if (unit == nullptr || ship == nullptr)
         return false;
-    const Vec3 to = unit->position - ship->Pos();
+    return IsSecondaryTarget(unit, MakeSearchFrame());
+}
+
+bool CPlayerWeapon::IsSecondaryTarget(const CUnitObject* unit, const SearchFrame& frame)
+{
+    if (unit == nullptr || ship == nullptr)
+        return false;
+    const Vec3 to = unit->position - frame.origin;
     const float distance = Vec3Length(to);
-    if (!(distance <= SecondaryRadarRange()))
+    if (!(distance <= frame.radarRange))
         return false;
     // The weapon direction; a craft that keeps none aims along its forward axis. A unit
     // at the craft's own position lies on that axis.
-    const Vec3 aim = Vec3Normalize(ship->weaponVelocity, Vec3Normalize(ship->Dir(), Vec3(0, 0, 1)));
     float angle = 0.0f;
     if (distance > 0.0f) {
-        const float dot = std::max(-1.0f, std::min(1.0f, Vec3Dot(aim, to * (1.0f / distance))));
+        const float dot = std::max(-1.0f, std::min(1.0f, Vec3Dot(frame.aim, to * (1.0f / distance))));
         angle = std::acos(dot);
     }
-    if (!(angle <= ConeAngle()))
+    if (!(angle <= frame.cone))
         return false;
     const uint32_t index = IndexOf(unit);
     if (std::find(previousTargets.begin(), previousTargets.end(), index) == previousTargets.end() &&
@@ -237,8 +310,21 @@ bool CPlayerWeapon::IsOutsideGateSafeArea(const Vec3& position)
 
 void CPlayerWeapon::SortCandidates()
 {
-    std::sort(candidates.begin(), candidates.end(),
-              [](const Candidate& a, const Candidate& b) { return a.distance < b.distance; });
+    SortNearestCandidates(candidates.size());
+}
+
+// Only the nearest few become targets: a partial sort orders those and leaves the rest.
+// Equal distances go by client index, so the choice never depends on the sort's steps.
+void CPlayerWeapon::SortNearestCandidates(size_t count)
+{
+    count = std::min(count, candidates.size());
+    if (count == 0)
+        return;
+    auto nearer = [](const Candidate& a, const Candidate& b) {
+        return a.distance < b.distance || (!(b.distance < a.distance) && a.clientIndex < b.clientIndex);
+    };
+    std::partial_sort(candidates.begin(), candidates.begin() + static_cast<std::ptrdiff_t>(count), candidates.end(),
+                      nearer);
 }
 
 void CPlayerWeapon::AddLockOnTarget(int32_t, uint32_t clientIndex)

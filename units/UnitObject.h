@@ -60,8 +60,12 @@ public:
     // The own craft's visibility mode (non-zero while cloaked) and rights bits.
     virtual int OwnVisibilityMode() { ReportUnboundHook("UnitWorld.OwnVisibilityMode"); return 0; }
     virtual uint32_t OwnRights() { ReportUnboundHook("UnitWorld.OwnRights"); return 0; }
-    // The own skills of an option code are cancelled (the own cloak ends).
-    virtual void CancelOwnSkillsByCode(uint8_t) { ReportUnboundHook("UnitWorld.CancelOwnSkillsByCode"); }
+    // The own skills of an option code are cancelled (the own cloak ends); `skillNumber`
+    // is the skill that ends them (another character's cloak-breaking skill), 0 for none.
+    virtual void CancelOwnSkillsByCode(uint32_t, uint32_t /*skillNumber*/)
+    {
+        ReportUnboundHook("UnitWorld.CancelOwnSkillsByCode");
+    }
     // Whether a character may be attacked by the own craft here.
     virtual bool IsCharacterAttackable(CNodeBase*)
     {

@@ -63,6 +63,7 @@ public:
     void SkillPrepareUseOk(CSkillInstance* skill) override { Log("PrepareUseOk " + Name(skill)); }
     void RemoveSkillFromList(CSkillInstance* skill, int receivedList) override;
     void RemoveSkillFromTimedBar(CSkillInstance* skill, int key) override;
+    void RemoveOwnSkill(uint64_t unique) override { Log("RemoveSkill " + std::to_string(unique)); }
     void CancelOtherChargeSkills(uint32_t number) override { Log("CancelOtherChargeSkills " + std::to_string(number)); }
     void EndSkillEffect(uint16_t unit, int32_t base) override;
     void StoreConfirmUse(const MsgFcSkillConfirmUse& request) override;

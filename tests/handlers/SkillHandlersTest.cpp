@@ -10,6 +10,7 @@
 
 #include "core/DateTime.h"
 #include "handlers/SkillBodies.h"
+#include "handlers/TradeStoreBodies.h"
 #include "tests/handlers/SkillFakeHost.h"
 
 namespace
@@ -160,6 +161,14 @@ int64_t Seconds(int hour, int minute, int second)
 bool Has(const std::vector<std::string>& log, const std::string& line)
 {
     return std::find(log.begin(), log.end(), line) != log.end();
+}
+
+std::vector<uint8_t> StoreDeleted(uint16_t type, uint64_t unique, uint8_t reason)
+{
+    MsgFcStoreDeleteItem body = {};
+    body.uniqueNumber = unique;
+    body.reason = reason;
+    return MakeMessage(type, body);
 }
 
 // ---- T_FC_SKILL_SETUP_SKILL_OK ----
@@ -602,6 +611,33 @@ TEST(SkillConfirmTest, AnswerForASkillWithoutRecordPrintsNothing)
     f.host.members[3002] = "Vega";
     DispatchField(f.host, ConfirmAck(1, 3002, 7899991));
     DispatchField(f.host, ConfirmAck(0, 3002, 7899991));
+    EXPECT_TRUE(f.Log().empty());
+}
+
+// ---- T_FC_STORE_DELETE_ITEM ----
+
+TEST(StoreDeleteSkillTest, DeletedSkillLeavesTheManagerAndTheSkillList)
+{
+    Fixture f;
+    DispatchField(f.host, StoreDeleted(0x4207, 0x1122334455667788ull, 8));
+    EXPECT_EQ(f.Log(), (std::vector<std::string>{"RemoveSkill 1234605616436508552", "RefreshSkillList"}));
+}
+
+TEST(StoreDeleteSkillTest, TradeDeletionOfASkillDoesTheSame)
+{
+    Fixture f;
+    DispatchField(f.host, StoreDeleted(0x4513, 42, 8));
+    EXPECT_EQ(f.Log(), (std::vector<std::string>{"RemoveSkill 42", "RefreshSkillList"}));
+}
+
+TEST(StoreDeleteSkillTest, OtherReasonsAndShortBodiesLeaveTheSkillsAlone)
+{
+    Fixture f;
+    for (uint8_t reason : {0, 4, 5, 7, 9, 20, 21})
+        DispatchField(f.host, StoreDeleted(0x4207, 42, reason));
+    std::vector<uint8_t> shortBody = StoreDeleted(0x4207, 42, 8);
+    shortBody.pop_back();
+    DispatchField(f.host, shortBody);
     EXPECT_TRUE(f.Log().empty());
 }
 

@@ -78,7 +78,11 @@ public:
     }
     void RequestBrigadeName(uint32_t brigade) override { brigades.push_back(brigade); }
     int OwnVisibilityMode() override { return ownCloaked; }
-    void CancelOwnSkillsByCode(uint8_t code) override { cancelledCodes.push_back(code); }
+    void CancelOwnSkillsByCode(uint32_t code, uint32_t skillNumber) override
+    {
+        cancelledCodes.push_back(code);
+        cancelledBySkills.push_back(skillNumber);
+    }
     bool IsCharacterAttackable(CNodeBase*) override { return attackable; }
     bool OwnRadarWorn() override { return radarWorn; }
     bool IsNight() override { return night; }
@@ -97,7 +101,8 @@ public:
     int ownCloaked = 0;
     Vec3 terrainNormal{0.0f, 1.0f, 0.0f};
     std::vector<uint32_t> brigades;
-    std::vector<uint8_t> cancelledCodes;
+    std::vector<uint32_t> cancelledCodes;
+    std::vector<uint32_t> cancelledBySkills;   // the skill number passed with each code
     bool attackable = false;
     CNodeBase* lockOn = nullptr;
     std::map<uint32_t, ItemInfo> items;
@@ -961,7 +966,9 @@ TEST_F(OtherUnits, ACloakedEnemyIsHiddenAndAFriendTranslucent)
     EXPECT_EQ(enemy->visibilityMode, 2);
     EXPECT_EQ(enemy->alpha, 0);
     EXPECT_EQ(world_.lockOn, nullptr);
-    EXPECT_EQ(world_.cancelledCodes, std::vector<uint8_t>{144});   // only the hostile one ends the own cloak
+    EXPECT_EQ(world_.cancelledCodes, std::vector<uint32_t>{144});   // only the hostile one ends the own cloak
+    // The breaking skill's number goes with the code, for the cancel requests it causes.
+    EXPECT_EQ(world_.cancelledBySkills, std::vector<uint32_t>{7820100});
     enemy->OnSkillCancelled(cloak.itemNumber);
     EXPECT_EQ(enemy->visibilityMode, 0);
     EXPECT_EQ(enemy->alpha, 255);

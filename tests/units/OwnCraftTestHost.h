@@ -7,6 +7,7 @@
 
 #include <cstring>
 #include <string>
+#include <utility>
 #include <vector>
 
 // A flat grid of `cells` x `cells` tiles, 40 units each, at the given height; no tile
@@ -45,6 +46,20 @@ public:
     float countdown = 0.0f;
     CharacterSummary summary = {};
     int boosterEffects = 0;               // booster effects asked for
+
+    // The camera the cursor ray is built from (none until a test gives one), and the
+    // points the craft moved the cursor to.
+    bool cameraKnown = false;
+    Mat4 cameraView = MatIdentity();
+    Mat4 cameraProjection = MatIdentity();
+    std::vector<std::pair<int, int>> cursorMoves;
+    bool CameraMatrices(Mat4* view, Mat4* projection) override
+    {
+        *view = cameraView;
+        *projection = cameraProjection;
+        return cameraKnown;
+    }
+    void MoveCursorTo(int x, int y) override { cursorMoves.emplace_back(x, y); }
 
     void Wear(int position, const ItemInfo& record)
     {

@@ -312,6 +312,42 @@ TEST(PlayerShipHooks, CellEventsMoveTheLastReportedPositionBeforeTheReport)
     }
 }
 
+// After each step the walking gear's weapons aim along the cursor ray; a steer lock points
+// them where the gear faces; the skill mode that holds the ground aim eases a high aim
+// back toward the ray.
+TEST(PlayerShipHooks, WalkingStepAimsTheWeaponsAlongTheCursorRay)
+{
+    CellEventHost host;
+    CPlayerShip ship;
+    ship.host = &host;
+    ship.character.unitKind = 0x0100;
+    ship.character.ep = 50.0f;
+    ship.SetState(0);
+    ship.SetPos(Vec3(220.0f, 110.0f, 220.0f));
+    ship.SetDir(Vec3(0, 0, 1));
+    ship.SetUp(Vec3(0, 1, 0));
+    ship.worldUp = Vec3(0, 1, 0);
+    const Vec3 ray = Vec3Normalize(Vec3(0.6f, -0.1f, 0.8f), Vec3(0, 0, 1));
+    ship.aimDirection = ray;
+    ship.IntegrateMovement(0.01f);
+    EXPECT_NEAR(ship.weaponVelocity.x, ray.x, 1e-6f);
+    EXPECT_NEAR(ship.weaponVelocity.y, ray.y, 1e-6f);
+    EXPECT_NEAR(ship.weaponVelocity.z, ray.z, 1e-6f);
+
+    ship.steerLock = 1;
+    ship.IntegrateMovement(0.01f);
+    const Vec3 facing = ship.Dir();
+    EXPECT_NEAR(ship.weaponVelocity.x, facing.x, 1e-6f);
+    EXPECT_NEAR(ship.weaponVelocity.z, facing.z, 1e-6f);
+
+    ship.steerLock = 0;
+    ship.skillMode = 2;
+    ship.weaponVelocity = Vec3(0, 1, 0);   // straight up: far above the band
+    ship.IntegrateMovement(0.01f);
+    EXPECT_LT(ship.weaponVelocity.y, 1.0f) << "eased down toward the ray";
+    EXPECT_GT(ship.weaponVelocity.y, 0.9f) << "by a tenth of the way only";
+}
+
 TEST(PlayerShipHooks, WalkingWithoutFuelAsksBox84AndLeavesForTheCity)
 {
     CellEventHost host;

@@ -8,8 +8,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <vector>
 
 namespace {
 
@@ -243,7 +245,8 @@ TEST_F(Weapons, FiringWhileCloakedEndsTheCloakSkills)
     ship.visibilityMode = 1;
     gun->Fire();
     ASSERT_EQ(world.cancelledCodes.size(), 1u);
-    EXPECT_EQ(world.cancelledCodes[0], 172);
+    EXPECT_EQ(world.cancelledCodes[0], 172u);
+    EXPECT_EQ(world.cancelledBySkills[0], 0u);   // the own shot, no skill ends the cloak
 }
 
 // ---- The primary shot ----
@@ -805,6 +808,47 @@ TEST_F(Weapons, ThePrimaryTakesTheNearestCandidatesInItsCircle)
     EXPECT_EQ(gun->targets[0], 10002u);
     EXPECT_EQ(gun->targets[1], 10005u);
     EXPECT_EQ(gun->candidates.size(), 5u);
+}
+
+// A crowd: the targets are exactly the nearest units whose screen points lie within 30
+// pixels of the centre (a point at 30 counts, one a hair beyond does not), nearest first;
+// equal distances go by client index.
+TEST_F(Weapons, InACrowdThePrimaryTakesTheNearestInsideItsCircle)
+{
+    ItemInfo& r = Record(7000100, 1);
+    r.concurrentTargets = 5;
+    r.multiShotCount = 5;
+    CPlayerWeapon* gun = Wear(0, r);
+    struct Expected {
+        uint32_t index;
+        float distance;
+    };
+    std::vector<Expected> inside;
+    uint32_t seed = 12345;
+    auto next = [&seed] {
+        seed = seed * 1103515245u + 12345u;
+        return (seed >> 8) & 0xFFFF;
+    };
+    for (int i = 0; i < 300; ++i) {
+        const uint32_t index = 11000u + uint32_t(i);
+        const float sx = 360.0f + float(next() % 80), sy = 260.0f + float(next() % 80);
+        const float ahead = 100.0f + float(next() % 200);   // some units share a distance
+        Monster(int(index), Vec3(0.0f, 500.0f, ahead), sx, sy);
+        if (std::sqrt((sx - 400.0f) * (sx - 400.0f) + (sy - 300.0f) * (sy - 300.0f)) <= 30.0f)
+            inside.push_back({index, ahead});
+    }
+    Monster(12000, Vec3(0.0f, 500.0f, 1.0f), 430.0f, 300.0f);      // exactly on the circle: nearest of all
+    inside.push_back({12000u, 1.0f});
+    Monster(12001, Vec3(0.0f, 500.0f, 0.5f), 430.001f, 300.0f);    // a hair beyond it
+    std::sort(inside.begin(), inside.end(), [](const Expected& a, const Expected& b) {
+        return a.distance < b.distance || (a.distance == b.distance && a.index < b.index);
+    });
+    gun->UpdateTargets();
+    ASSERT_EQ(gun->candidates.size(), inside.size());
+    ASSERT_EQ(gun->targets.size(), 5u);
+    for (size_t i = 0; i < 5; ++i)
+        EXPECT_EQ(gun->targets[i], inside[i].index) << i;
+    EXPECT_EQ(gun->targets[0], 12000u);
 }
 
 TEST_F(Weapons, NoRadarOrACameraSteerLockChoosesNothing)

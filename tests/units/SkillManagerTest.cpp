@@ -2,6 +2,8 @@
 // pass), the cooldown and the restart of a timed skill, the cancellation family and the
 // shot skills for each prepare state.
 #include "SkillTestFixture.h"
+#include "RecordingUnitWorld.h"
+#include "units/OtherCharacter.h"
 #include "net/MessageTypes.h"
 
 #include <gtest/gtest.h>
@@ -260,6 +262,49 @@ TEST(SkillManagerTest, KindThreeTakeoffAndPreparingCancellations)
     EXPECT_EQ(BodyValue<uint32_t>(cancels[0].body, 8), 7801410u);
     EXPECT_EQ(BodyValue<uint32_t>(cancels[0].body, 12), 0u);
     EXPECT_TRUE(f.HasLine("Cancelling activation of [Skill7801410] skill.", 0xC8C8C8));
+}
+
+// The world as the client binds it: another character's cloak-breaking skill reaches the
+// own manager with its number, and the cancel request carries that number.
+class CloakBreakWorld : public RecordingUnitWorld {
+public:
+    SkillFixture* fixture = nullptr;
+    ItemInfo breaker = {};
+    const ItemInfo* FindItem(uint32_t number) override { return number == breaker.itemNumber ? &breaker : nullptr; }
+    int OwnVisibilityMode() override { return fixture->ship.visibilityMode; }
+    uint8_t OwnInfluence() override { return fixture->ship.influence; }
+    void CancelOwnSkillsByCode(uint32_t code, uint32_t skillNumber) override
+    {
+        fixture->manager.CancelSkillsByCode(code, skillNumber);
+    }
+};
+
+TEST(SkillManagerTest, AnEnemysCloakBreakerEndsTheOwnCloakWithItsNumber)
+{
+    SkillFixture f;
+    CSkillInstance* cloak = f.Learn(SkillInfo(7823040, 2, 0, 0, 60000));
+    f.ship.airborne = 0;
+    f.manager.UseSkill(cloak);
+    f.Tick(0.02f, 2);
+    cloak->Activate();
+    ASSERT_NE(f.ship.visibilityMode, 0);
+
+    CloakBreakWorld world;
+    world.fixture = &f;
+    world.breaker.itemNumber = 7841011;
+    world.breaker.kind = 52;
+    world.breaker.options[1].code = 144;
+    IUnitWorld* previous = CUnitObject::world;
+    CUnitObject::world = &world;
+    COtherCharacter enemy;
+    enemy.info.influence = 4;   // another nation
+    enemy.OnSkillUsed(world.breaker.itemNumber);
+    CUnitObject::world = previous;
+
+    EXPECT_EQ(cloak->state, kSkillEnding);
+    const auto cancels = f.Sent(T_FC_SKILL_CANCEL_SKILL);
+    ASSERT_EQ(cancels.size(), 1u);
+    EXPECT_EQ(BodyValue<uint32_t>(cancels[0].body, 16), 7841011u);
 }
 
 TEST(SkillManagerTest, CancelByCodeAndByErrorAndByWeapon)

@@ -126,7 +126,7 @@ struct World : IUnitWorld {
     bool IsCharacterAttackable(CNodeBase*) override { return true; }
     CFieldItemObject* FindFieldItemOfOwner(CNodeBase*) override { return nullptr; }
     float GroundHeightAt(const Vec3&) override { return 0.0f; }
-    void CancelOwnSkillsByCode(uint8_t) override {}
+    void CancelOwnSkillsByCode(uint32_t, uint32_t) override {}
     void CreateShot(ShotKind, CUnitObject*, const AttackSlot&, const ItemInfo*) override {}
     bool CameraEyeFrame(Vec3*, Vec3*, Vec3*) override { return false; }
     void ForgetOwnMine(CNodeBase*) override {}

@@ -92,7 +92,8 @@ public:
     std::map<CNodeBase*, CFieldItemObject*> dummies;
     bool attackable = true;
     std::function<float(const Vec3&)> ground = [](const Vec3&) { return -1.0e9f; };
-    std::vector<uint8_t> cancelledCodes;
+    std::vector<uint32_t> cancelledCodes;
+    std::vector<uint32_t> cancelledBySkills;   // the skill number passed with each code
     std::vector<AttackSlot> shots;
     std::vector<CNodeBase*> forgottenMines;
 
@@ -113,7 +114,11 @@ public:
         return found != dummies.end() ? found->second : nullptr;
     }
     float GroundHeightAt(const Vec3& p) override { return ground(p); }
-    void CancelOwnSkillsByCode(uint8_t code) override { cancelledCodes.push_back(code); }
+    void CancelOwnSkillsByCode(uint32_t code, uint32_t skillNumber) override
+    {
+        cancelledCodes.push_back(code);
+        cancelledBySkills.push_back(skillNumber);
+    }
     void CreateShot(ShotKind, CUnitObject*, const AttackSlot& slot, const ItemInfo*) override { shots.push_back(slot); }
     bool CameraEyeFrame(Vec3*, Vec3*, Vec3*) override { return false; }
     void ForgetOwnMine(CNodeBase* mine) override { forgottenMines.push_back(mine); }

@@ -48,6 +48,13 @@ public:
     float FrameSeconds() override { return dt; }
     bool ReadKeys(uint8_t keys[256]) override;
     bool CursorPoint(int* x, int* y) override;
+    void MoveCursorTo(int x, int y) override
+    {
+        cursorX = x;
+        cursorY = y;
+    }
+    // The trace has no camera: the cursor ray keeps its last direction.
+    bool CameraMatrices(Mat4*, Mat4*) override { return false; }
     const TerrainData* Terrain() override { return hasTerrain ? &terrain : nullptr; }
     bool MapHasTerrain() override { return hasTerrain; }
     float WaterLevel() override { return waterLevel; }
