@@ -70,7 +70,6 @@ void FieldLogin(CStandinTestLink& link, const char* account)
 
 TEST(StandinChat, RelaysWhispersAndTheNotice)
 {
-    InstallTestKeyTable();
     const std::string dir = ::testing::TempDir();
     const std::string tag = std::to_string(std::random_device()());
     const std::string accounts = dir + "standin-chat-accounts-" + tag + ".csv";
@@ -80,13 +79,9 @@ TEST(StandinChat, RelaysWhispersAndTheNotice)
     std::ofstream(chat) << "# test chat\nnotice,Hello, pilots.\nreply,Wingman\n";
     setenv("YVEX_STANDIN_ACCOUNTS", accounts.c_str(), 1);
     setenv("YVEX_STANDIN_CHAT", chat.c_str(), 1);
-    const std::string keys = dir + "standin-chat-keys-" + tag + ".ini";
-    WriteTestKeysFile(keys);
-    StandinOptions options;
+    StandinOptions options = TestStandinOptions(dir + "standin-chat-" + tag);
     options.ports[kLinkField] = 0;
     options.ports[kLinkIm] = 0;
-    options.keysPath = keys;
-    options.logPath = dir + "standin-chat-" + tag + ".log";
     CStandinThread server;
     ASSERT_TRUE(server.Start(options)) << server.error();
 

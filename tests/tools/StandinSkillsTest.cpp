@@ -57,19 +57,14 @@ void WriteGameInfo(const std::string& path)
 
 TEST(StandinSkills, AnswersPreparationUseEndAndSummon)
 {
-    InstallTestKeyTable();
     const std::string dir = ::testing::TempDir();
     const std::string tag = std::to_string(std::random_device()());
-    const std::string keys = dir + "standin-skills-keys-" + tag + ".ini";
-    WriteTestKeysFile(keys);
     const std::string gameInfo = dir + "standin-skills-info-" + tag + ".tex";
     WriteGameInfo(gameInfo);
     setenv("YVEX_STANDIN_GAMEINFO", gameInfo.c_str(), 1);
     setenv("YVEX_STANDIN_SUMMON_ANSWER", "0,0.5", 1);
-    StandinOptions options;
+    StandinOptions options = TestStandinOptions(dir + "standin-skills-" + tag);
     options.ports[kLinkField] = 0;
-    options.keysPath = keys;
-    options.logPath = dir + "standin-skills-" + tag + ".log";
     CStandinThread server;
     ASSERT_TRUE(server.Start(options)) << server.error();
     CStandinTestLink client(server.Port(kLinkField));
@@ -135,6 +130,6 @@ TEST(StandinSkills, AnswersPreparationUseEndAndSummon)
     unsetenv("YVEX_STANDIN_GAMEINFO");
     unsetenv("YVEX_STANDIN_SUMMON_ANSWER");
     std::remove(gameInfo.c_str());
-    std::remove(keys.c_str());
+    std::remove(options.keysPath.c_str());
     std::remove(options.logPath.c_str());
 }

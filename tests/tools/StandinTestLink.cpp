@@ -44,6 +44,16 @@ void WriteTestKeysFile(const std::string& path)
     std::ofstream(path) << "PacketKeyTable = " << TestKeyHex() << "\n";
 }
 
+StandinOptions TestStandinOptions(const std::string& stem)
+{
+    InstallTestKeyTable();
+    StandinOptions options;
+    options.keysPath = stem + "-keys.ini";
+    WriteTestKeysFile(options.keysPath);
+    options.logPath = stem + ".log";
+    return options;
+}
+
 CStandinTestLink::CStandinTestLink(int port, int receiveTimeoutMs)
 {
     m_fd = OpenLoopbackLink(port, receiveTimeoutMs, &m_connected);

@@ -24,6 +24,9 @@ int OpenLoopbackLink(int port, int receiveTimeoutMs, bool* connected);
 std::string TestKeyHex();
 // Writes a keys file that holds the test key table, as every peer reads it.
 void WriteTestKeysFile(const std::string& path);
+// Options for a test's stand-in: the test key table installed and written to the keys
+// file `stem`-keys.ini, the log at `stem`.log; the test picks the links to serve.
+StandinOptions TestStandinOptions(const std::string& stem);
 
 class CStandinTestLink
 {

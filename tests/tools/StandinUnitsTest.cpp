@@ -42,7 +42,6 @@ std::vector<uint8_t> IndexBody(uint16_t index)
 
 TEST(StandinUnits, PlaysAnswersAndScriptsTheUnits)
 {
-    InstallTestKeyTable();
     const std::string dir = ::testing::TempDir();
     const std::string tag = std::to_string(std::random_device()());
     const std::string units = dir + "standin-units-" + tag + ".csv";
@@ -51,12 +50,8 @@ TEST(StandinUnits, PlaysAnswersAndScriptsTheUnits)
                             "character,60,3101,Vega,2,1,0,7010010,7000010,7000110,0,0,20,100,50,20,silence@1.6\n"
                             "monster,10001,2000100,,,,,,,,,0,30,200,40,10,kill@1.2=0x1008\n";
     setenv("YVEX_STANDIN_UNITS", units.c_str(), 1);
-    const std::string keys = dir + "standin-units-keys-" + tag + ".ini";
-    WriteTestKeysFile(keys);
-    StandinOptions options;
+    StandinOptions options = TestStandinOptions(dir + "standin-units-" + tag);
     options.ports[kLinkField] = 0;
-    options.keysPath = keys;
-    options.logPath = dir + "standin-units-" + tag + ".log";
     CStandinThread server;
     ASSERT_TRUE(server.Start(options)) << server.error();
 
@@ -135,7 +130,7 @@ TEST(StandinUnits, PlaysAnswersAndScriptsTheUnits)
     server.Stop();
     unsetenv("YVEX_STANDIN_UNITS");
     std::remove(units.c_str());
-    std::remove(keys.c_str());
+    std::remove(options.keysPath.c_str());
     std::remove(options.logPath.c_str());
 }
 
@@ -145,7 +140,6 @@ TEST(StandinUnits, PlaysAnswersAndScriptsTheUnits)
 // item's deletion logged with their fields.
 TEST(StandinUnits, HoldsUnitsInFrontOfTheCraftAndLogsTheLockOn)
 {
-    InstallTestKeyTable();
     const std::string dir = ::testing::TempDir();
     const std::string tag = std::to_string(std::random_device()());
     const std::string units = dir + "standin-ahead-" + tag + ".csv";
@@ -155,12 +149,8 @@ TEST(StandinUnits, HoldsUnitsInFrontOfTheCraftAndLogsTheLockOn)
                             "ahead,64,3104,Corvin,4,7010010,7000030,260,20,0,0.9\n"
                             "ahead,10009,2000100,,,,,260,20,0.9,0\n";
     setenv("YVEX_STANDIN_UNITS", units.c_str(), 1);
-    const std::string keys = dir + "standin-ahead-keys-" + tag + ".ini";
-    WriteTestKeysFile(keys);
-    StandinOptions options;
+    StandinOptions options = TestStandinOptions(dir + "standin-ahead-" + tag);
     options.ports[kLinkField] = 0;
-    options.keysPath = keys;
-    options.logPath = dir + "standin-ahead-" + tag + ".log";
     CStandinThread server;
     ASSERT_TRUE(server.Start(options)) << server.error();
 
@@ -220,7 +210,7 @@ TEST(StandinUnits, HoldsUnitsInFrontOfTheCraftAndLogsTheLockOn)
     unsetenv("YVEX_STANDIN_UNITS");
     std::remove(units.c_str());
     std::remove(ahead.c_str());
-    std::remove(keys.c_str());
+    std::remove(options.keysPath.c_str());
     std::remove(options.logPath.c_str());
 }
 

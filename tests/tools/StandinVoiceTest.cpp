@@ -43,7 +43,6 @@ Body Cat(Body a, const Body& b)
 
 TEST(StandinVoice, RelaysCallsByThePilotsRows)
 {
-    InstallTestKeyTable();
     const std::string dir = ::testing::TempDir();
     const std::string tag = std::to_string(std::random_device()());
     const std::string folder = dir + "standin-voice-" + tag;
@@ -54,12 +53,8 @@ TEST(StandinVoice, RelaysCallsByThePilotsRows)
                                             "voice,Vega,3101,busy\n"
                                             "voice,Orin,3102,refuse\n";
     setenv("YVEX_STANDIN_UNITS", (folder + "/units.csv").c_str(), 1);
-    const std::string keys = folder + "/keys.ini";
-    WriteTestKeysFile(keys);
-    StandinOptions options;
+    StandinOptions options = TestStandinOptions(folder + "/standin");
     options.ports[kLinkIm] = 0;
-    options.keysPath = keys;
-    options.logPath = folder + "/standin.log";
     CStandinThread server;
     ASSERT_TRUE(server.Start(options)) << server.error();
 
