@@ -46,12 +46,12 @@ namespace {
 constexpr int W = ClientTestHarness::kWidth;
 
 // The pilot's characters: Lyra (client index 50, the first login's first record) and
-// Orrin (51), with their sample store lists.
+// Orrin (51, who wears a mine weapon as his fifth item), with their sample store lists.
 constexpr uint16_t kFirstIndex = 50, kSecondIndex = 51;
 // (Lyra's skill, 1000000009, and her money are not store items.)
 const std::set<uint64_t> kFirstItems = {1000000001, 1000000002, 1000000003, 1000000004,
                                         1000000005, 1000000006, 1000000007, 1000000008};
-const std::set<uint64_t> kSecondItems = {2000000001, 2000000002, 2000000003, 2000000004};
+const std::set<uint64_t> kSecondItems = {2000000001, 2000000002, 2000000003, 2000000004, 2000000005};
 
 // At each resupply request of the client the script takes its next step: the damage (HP
 // 200 of 1000, shield 0), the repair (HP 1000, shield 500), the death notice; then, for
@@ -400,8 +400,10 @@ TEST(GameEndClient, DamageRepairDeathAndTheNextCharacterHoldsOnlyItsOwnItems)
     CNodeBase* vega = app.scene->characters[kPilotIndex];
     client.Cue();
     ASSERT_TRUE(client.StepUntil([&] { return ship.lockOnTarget == vega; }, 20000)) << client.Log();
+    // The lock-on request leaves with the frame's packet: the stand-in logs it a little later.
+    ASSERT_TRUE(client.StepUntil([&] { return !LoggedBodies(client.Log(), "T_FC_MOVE_LOCKON").empty(); }, 10000))
+        << client.Log();
     const auto lockOns = LoggedBodies(client.Log(), "T_FC_MOVE_LOCKON");
-    ASSERT_FALSE(lockOns.empty());
     EXPECT_EQ(lockOns.back(), (std::vector<uint8_t>{0x02, 0x3B, kSecondIndex, 0, kPilotIndex, 0}));
     client.Cue();
     ASSERT_TRUE(client.StepUntil(
