@@ -11,6 +11,7 @@
 #include "interface/MainInterface.h"
 #include "interface/StatusBar.h"
 #include "interface/UiContext.h"
+#include "tests/interface/HudScreenFixture.h"
 #include "tests/interface/UiTestSupport.h"
 #include "tests/support/Xdotool.h"
 #include "windows/community/ChatWindow.h"
@@ -29,7 +30,6 @@ constexpr int W = 800;
 constexpr int H = 600;
 
 CChatWindow* g_chat = nullptr;
-WNDPROC g_previousProc = nullptr;
 
 // The test window hands the chat every message the main interface would pass it.
 LRESULT CALLBACK ChatWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
@@ -39,29 +39,7 @@ LRESULT CALLBACK ChatWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM
          message == WM_MOUSEWHEEL || message == WM_CHAR) &&
         g_chat->WndProc(message, wParam, lParam) == 2)
         return 0;
-    return CallWindowProcA(g_previousProc, window, message, wParam, lParam);
-}
-
-void Pump()
-{
-    MSG msg;
-    while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
-        TranslateMessage(&msg);
-        DispatchMessageA(&msg);
-    }
-}
-
-template <class Pred>
-bool PumpUntil(Pred pred, DWORD timeoutMs = 4000)
-{
-    const DWORD start = GetTickCount();
-    while (GetTickCount() - start < timeoutMs) {
-        Pump();
-        if (pred())
-            return true;
-        Sleep(10);
-    }
-    return false;
+    return HudScreenFixture::CallPreviousProc(window, message, wParam, lParam);
 }
 
 struct Sent {
@@ -69,30 +47,23 @@ struct Sent {
     std::vector<uint8_t> body;
 };
 
-class ChatScreenTest : public ::testing::Test {
+class ChatScreenTest : public HudScreenFixture {
 protected:
+    void BindHost(CMainInterface::Host& host) override
+    {
+        host.ownName = [] { return std::string("Vega"); };
+        host.characterMode = [this] { return characterMode; };
+        host.isLanded = [] { return 1; };
+    }
     void SetUp() override
     {
-        ASSERT_FALSE(SampleFolder().empty()) << "the data builder could not write the sample set";
-        GetCurrentDirectoryA(MAX_PATH, previous);
-        ASSERT_TRUE(SetCurrentDirectoryA(SampleFolder().c_str()));
-        ASSERT_TRUE(device.Create()) << "no Direct3D device";
-        ASSERT_EQ(1, archive.SetFile(".\\Res-Tex\\interface.tex", 0, nullptr, 0, 1));
-        g_hudCanvasFactory = CHudImageCanvas::Make;
-        hud = std::make_unique<CMainInterface>();
-        hud->host.elapsed = [this] { return device.frameTime; };
-        hud->host.ownName = [] { return std::string("Vega"); };
-        hud->host.characterMode = [this] { return characterMode; };
-        hud->host.isLanded = [] { return 1; };
-        ASSERT_EQ(0, hud->InitDeviceObjects());
-        ASSERT_NE(nullptr, hud->canvas) << "interface.tex did not open";
-        ASSERT_EQ(0, hud->RestoreDeviceObjects());
+        HudScreenFixture::SetUp();
+        if (HasFatalFailure())
+            return;
         chat = hud->chatWindow.get();
         BindEditorAndSocket();
         g_chat = chat;
-        g_previousProc = reinterpret_cast<WNDPROC>(
-            SetWindowLongPtrA(device.window, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(ChatWindowProc)));
-        ASSERT_NE(nullptr, g_previousProc);
+        ASSERT_TRUE(RouteWindowMessages(ChatWindowProc));
         SetForegroundWindow(device.window);
         SetFocus(device.window);
         Pump();
@@ -101,15 +72,7 @@ protected:
     void TearDown() override
     {
         g_chat = nullptr;
-        if (g_previousProc != nullptr && device.window != nullptr)
-            SetWindowLongPtrA(device.window, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(g_previousProc));
-        g_previousProc = nullptr;
-        if (hud)
-            hud->DeleteDeviceObjects();
-        hud.reset();
-        g_hudCanvasFactory = nullptr;
-        device.Destroy();
-        SetCurrentDirectoryA(previous);
+        HudScreenFixture::TearDown();
     }
 
     // The application's shared editor and the IM socket as the chat reaches them.
@@ -146,29 +109,8 @@ protected:
         };
     }
 
-    std::vector<uint32_t> Entry(const char* name, int* w, int* h)
-    {
-        std::vector<uint32_t> pixels;
-        EXPECT_TRUE(EntryPixels(archive, name, w, h, &pixels)) << name;
-        return pixels;
-    }
-    uint32_t Texel(const char* name, int tx, int ty)
-    {
-        int w = 0, h = 0;
-        const std::vector<uint32_t> p = Entry(name, &w, &h);
-        return p.empty() ? 0 : p[size_t(ty) * w + tx];
-    }
     // The texel over the black test background.
     uint32_t Shown(const char* name, int tx = 1, int ty = 1) { return Blend(Texel(name, tx, ty), 0); }
-    static int CountNear(const std::vector<uint32_t>& frame, int x0, int y0, int x1, int y1, uint32_t colour,
-                         int tolerance = 40)
-    {
-        int n = 0;
-        for (int y = y0; y < y1; ++y)
-            for (int x = x0; x < x1; ++x)
-                n += ChannelDistance(PixelAt(frame, x, y), colour) <= tolerance;
-        return n;
-    }
     std::vector<uint32_t> Frame(float seconds = 0.0f)
     {
         device.frameTime = seconds;
@@ -187,15 +129,11 @@ protected:
     }
     std::string Focus() const { return "search --name \"Yvex interface test\" windowfocus --sync "; }
 
-    UiTestDevice device;
-    CGameData archive;
-    std::unique_ptr<CMainInterface> hud;
     CChatWindow* chat = nullptr;
     CImeEdit edit;
     POINT origin = {0, 0};
     int textInput = 0, characterMode = 0, cursor = 0;
     std::vector<Sent> sent;
-    char previous[MAX_PATH] = {};
 };
 
 constexpr uint32_t kGreen = 0x33FF33;    // the same word read either way round

@@ -15,6 +15,7 @@
 #include "gamedata/ItemStore.h"
 #include "gamedata/ItemStoreHost.h"
 #include "gamedata/QuestManager.h"
+#include "tests/gamedata/QuietStoreHost.h"
 
 #include <algorithm>
 #include <chrono>
@@ -42,51 +43,6 @@ public:
     void WriteImMessage(uint16_t, const void*, size_t) override {}
     bool IsFatalClosing() const override { return true; }
     void FatalClose(const char*) override {}
-};
-
-class CQuietStoreHost : public CItemStoreHost {
-public:
-    CQuietStoreHost() { ParamFactor::Clear(block); }
-    void ApplyItemOptions(int, const ItemInfo*) override {}
-    void ReapplyItemOptions(int, const ItemInfo*) override {}
-    void RemoveItemOptions(int) override {}
-    void ApplyEngineItem(CItemInstance*, int32_t) override {}
-    void RecalcEngineValues() override {}
-    void RefreshWeaponMount(int, int) override {}
-    void RefreshInventory() override {}
-    bool HasWeapon(WeaponSlot) override { return false; }
-    void SaveWeaponTimers(WeaponSlot) override {}
-    void MountWeapon(WeaponSlot, CItemInstance*, float, bool) override {}
-    void DeleteWeapon(WeaponSlot) override {}
-    void ClearOwnShotTargets() override {}
-    void SetSkillWeaponKind(uint8_t) override {}
-    void SetColour(uint32_t, bool) override {}
-    void ChangeModel(uint32_t) override {}
-    void CreateMountEffects(int, uint32_t) override {}
-    void RemoveMountEffects(int) override {}
-    void SetRadar(CItemInstance*) override {}
-    const ParamFactor& CraftParamFactor() override { return block; }
-    void SendParamFactorInRange(int) override {}
-    void PlayCraftSound(int) override {}
-    void SetEquipmentChanged() override {}
-    int GameState() override { return 7; }
-    bool TutorialRunning() override { return false; }
-    void AddSystemMessage(const char*, uint32_t, int) override {}
-    void WriteFieldRaw(const uint8_t*, size_t) override {}
-    void HandSkillRecord(const uint8_t*, const ItemInfo*) override {}
-    bool HasMainInterface() override { return true; }
-    bool HasInventoryWindow() override { return true; }
-    void SetMoney(int64_t, uint64_t) override {}
-    void AddMoney(int64_t, uint64_t) override {}
-    void RefreshGrid() override {}
-    void ClampScroll() override {}
-    void ScrollToLastRow() override {}
-    void CloseItemTooltip() override {}
-    void ClearPreviewItem(int) override {}
-    void CaptureEquipmentPreview() override {}
-
-private:
-    ParamFactor block;
 };
 
 using Clock = std::chrono::steady_clock;
@@ -202,7 +158,7 @@ double MeasureEffectiveRecords(double* copyMs)
         cache.StoreItemInfo(&item, ItemInfo::kWireSize);
         numbers.push_back(item.itemNumber);
     }
-    CQuietStoreHost storeHost;
+    CQuietStoreHost storeHost(true);
     CItemStore store(storeHost);
     ParamFactor enchant;
     ParamFactor::Clear(enchant);

@@ -162,6 +162,25 @@ public:
     }
 };
 
+// Starts a voice program the client did not start, in `folder` (made here) with the
+// status script `script` when one is given; its process, or null when it would not start.
+HANDLE StartForeignVoiceProgram(const std::string& folder, const std::string& script = "")
+{
+    CreateDirectoryA(WindowsPathOf(folder).c_str(), nullptr);
+    if (!script.empty())
+        std::ofstream(folder + "/voicestandin.txt") << script;
+    std::string line = "\"" + WindowsPathOf(VoiceClient::ProgramPath()) +
+                       "\" QuorvanVoIPClient_R Quorvan_R 127.0.0.1 6010 127.0.0.1 6011";
+    STARTUPINFOA startup{};
+    startup.cb = sizeof startup;
+    PROCESS_INFORMATION foreign{};
+    if (!CreateProcessA(nullptr, &line[0], nullptr, nullptr, FALSE, 0, nullptr, WindowsPathOf(folder).c_str(),
+                        &startup, &foreign))
+        return nullptr;
+    CloseHandle(foreign.hThread);
+    return foreign.hProcess;
+}
+
 }  // namespace
 
 // Without the voice program the state stays "not reported": "/call" prints why and nothing
@@ -263,17 +282,9 @@ TEST(VoiceClient, CallsRunThroughTheProgramAndTheServer)
 
     // A program the client did not start reports ready and "started": nothing changes.
     const std::string foreignFolder = client.work + "/foreign";
-    CreateDirectoryA(WindowsPathOf(foreignFolder).c_str(), nullptr);
-    std::ofstream(foreignFolder + "/voicestandin.txt") << "200 1 1 3\n300 0 1 4\n";
     const size_t linesBefore = client.Lines().size();
-    std::string line = "\"" + WindowsPathOf(VoiceClient::ProgramPath()) +
-                       "\" QuorvanVoIPClient_R Quorvan_R 127.0.0.1 6010 127.0.0.1 6011";
-    STARTUPINFOA startup{};
-    startup.cb = sizeof startup;
-    PROCESS_INFORMATION foreign{};
-    ASSERT_TRUE(CreateProcessA(nullptr, &line[0], nullptr, nullptr, FALSE, 0, nullptr,
-                               WindowsPathOf(foreignFolder).c_str(), &startup, &foreign));
-    CloseHandle(foreign.hThread);
+    const HANDLE foreign = StartForeignVoiceProgram(foreignFolder, "200 1 1 3\n300 0 1 4\n");
+    ASSERT_NE(foreign, nullptr);
     ASSERT_TRUE(client.StepUntil(
         [&] { return !LinesWith(ReadTextFile(foreignFolder + "/voicestandin.log"), "status 0 1 4").empty(); }, 10000))
         << ReadTextFile(foreignFolder + "/voicestandin.log");
@@ -281,8 +292,8 @@ TEST(VoiceClient, CallsRunThroughTheProgramAndTheServer)
     EXPECT_EQ(app.voiceChat.programWindow, program);
     EXPECT_EQ(app.voiceChat.state, 0);
     EXPECT_EQ(client.Lines().size(), linesBefore);
-    TerminateProcess(foreign.hProcess, 0);
-    CloseHandle(foreign.hProcess);
+    TerminateProcess(foreign, 0);
+    CloseHandle(foreign);
 
     // The stand-in calls: the program sets up and box 30 asks; OK (a click on it) sends
     // 0xD011 {own number, call word}.
@@ -361,15 +372,8 @@ TEST(VoiceClient, TheRealClientCallsWingman)
     // A program the client did not start: its ready report is ignored, so the call's
     // commands still go to the client's own program.
     const std::string foreignFolder = road.work + "/foreign";
-    CreateDirectoryA(WindowsPathOf(foreignFolder).c_str(), nullptr);
-    std::string line = "\"" + WindowsPathOf(VoiceClient::ProgramPath()) +
-                       "\" QuorvanVoIPClient_R Quorvan_R 127.0.0.1 6010 127.0.0.1 6011";
-    STARTUPINFOA startup{};
-    startup.cb = sizeof startup;
-    PROCESS_INFORMATION foreign{};
-    ASSERT_TRUE(CreateProcessA(nullptr, &line[0], nullptr, nullptr, FALSE, 0, nullptr,
-                               WindowsPathOf(foreignFolder).c_str(), &startup, &foreign));
-    CloseHandle(foreign.hThread);
+    const HANDLE foreign = StartForeignVoiceProgram(foreignFolder);
+    ASSERT_NE(foreign, nullptr);
     const DWORD start = GetTickCount();
     while (ReadTextFile(foreignFolder + "/voicestandin.log").find("status 2 0 0") == std::string::npos &&
            GetTickCount() - start < 10000)
@@ -387,8 +391,8 @@ TEST(VoiceClient, TheRealClientCallsWingman)
     EXPECT_TRUE(road.WaitFor("<- NO SUCH MESSAGE TYPE (0xD010)", 1, 5000)) << road.Log();
     EXPECT_EQ(ReadTextFile(foreignFolder + "/voicestandin.log").find("command"), std::string::npos)
         << ReadTextFile(foreignFolder + "/voicestandin.log");
-    TerminateProcess(foreign.hProcess, 0);
-    CloseHandle(foreign.hProcess);
+    TerminateProcess(foreign, 0);
+    CloseHandle(foreign);
     // "Voice chat has started." shows red (0x0000FF, red in the low byte) among the chat's
     // lines above the typing strip.
     const Shot shot = road.ScreenshotUntil([](const Shot& s) { return s.CountNear(5, 440, 420, 562, 0xFF0000, 0) > 25; });

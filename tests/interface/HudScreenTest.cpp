@@ -14,6 +14,7 @@
 #include "interface/UiContext.h"
 #include "interface/UiImage.h"
 #include "interface/WindowImageCache.h"
+#include "tests/interface/HudScreenFixture.h"
 #include "tests/interface/UiTestSupport.h"
 #include "tests/support/Xdotool.h"
 
@@ -29,7 +30,6 @@ constexpr int W = 800;
 constexpr int H = 600;
 
 CMainInterface* g_hud = nullptr;
-WNDPROC g_previousProc = nullptr;
 
 // The test window's procedure hands every message to the main interface first, as the
 // interface root does in game.
@@ -38,46 +38,16 @@ LRESULT CALLBACK HudWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM 
     if (g_hud != nullptr && (message == WM_MOUSEMOVE || message == WM_KEYDOWN || message == WM_LBUTTONDOWN ||
                              message == WM_LBUTTONUP))
         g_hud->WndProc(message, wParam, lParam);
-    return CallWindowProcA(g_previousProc, window, message, wParam, lParam);
+    return HudScreenFixture::CallPreviousProc(window, message, wParam, lParam);
 }
 
-void Pump()
-{
-    MSG msg;
-    while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
-        TranslateMessage(&msg);
-        DispatchMessageA(&msg);
-    }
-}
-
-template <class Pred>
-bool PumpUntil(Pred pred, DWORD timeoutMs = 4000)
-{
-    const DWORD start = GetTickCount();
-    while (GetTickCount() - start < timeoutMs) {
-        Pump();
-        if (pred())
-            return true;
-        Sleep(10);
-    }
-    return false;
-}
-
-class HudScreenTest : public ::testing::Test {
+class HudScreenTest : public HudScreenFixture {
 protected:
     void SetUp() override
     {
-        ASSERT_FALSE(SampleFolder().empty()) << "the data builder could not write the sample set";
-        GetCurrentDirectoryA(MAX_PATH, previous);
-        ASSERT_TRUE(SetCurrentDirectoryA(SampleFolder().c_str()));
-        ASSERT_TRUE(device.Create()) << "no Direct3D device";
-        ASSERT_EQ(1, archive.SetFile(".\\Res-Tex\\interface.tex", 0, nullptr, 0, 1));
-        g_hudCanvasFactory = CHudImageCanvas::Make;
-        hud = std::make_unique<CMainInterface>();
-        hud->host.elapsed = [this] { return device.frameTime; };
-        ASSERT_EQ(0, hud->InitDeviceObjects());
-        ASSERT_NE(nullptr, hud->canvas) << "interface.tex did not open";
-        ASSERT_EQ(0, hud->RestoreDeviceObjects());
+        HudScreenFixture::SetUp();
+        if (HasFatalFailure())
+            return;
         bar = hud->statusBar.get();
         bar->host.mapName = [] { return std::string("Port Aster"); };
         bar->host.channel = [] { return 1; };
@@ -85,39 +55,9 @@ protected:
     void TearDown() override
     {
         g_hud = nullptr;
-        if (g_previousProc != nullptr && device.window != nullptr)
-            SetWindowLongPtrA(device.window, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(g_previousProc));
-        g_previousProc = nullptr;
-        if (hud)
-            hud->DeleteDeviceObjects();
-        hud.reset();
-        g_hudCanvasFactory = nullptr;
-        device.Destroy();
-        SetCurrentDirectoryA(previous);
+        HudScreenFixture::TearDown();
     }
 
-    std::vector<uint32_t> Entry(const char* name, int* w, int* h)
-    {
-        std::vector<uint32_t> pixels;
-        EXPECT_TRUE(EntryPixels(archive, name, w, h, &pixels)) << name;
-        return pixels;
-    }
-    // The texel (tx, ty) of an entry.
-    uint32_t Texel(const char* name, int tx, int ty)
-    {
-        int w = 0, h = 0;
-        const std::vector<uint32_t> p = Entry(name, &w, &h);
-        return p.empty() ? 0 : p[size_t(ty) * w + tx];
-    }
-    // Pixels of the frame within a rectangle that are near a colour.
-    static int CountNear(const std::vector<uint32_t>& frame, int x0, int y0, int x1, int y1, uint32_t colour, int tolerance)
-    {
-        int n = 0;
-        for (int y = y0; y < y1; ++y)
-            for (int x = x0; x < x1; ++x)
-                n += ChannelDistance(PixelAt(frame, x, y), colour) <= tolerance;
-        return n;
-    }
     std::vector<uint32_t> FieldFrame()
     {
         return device.Frame(0x000000, [&] {
@@ -134,11 +74,7 @@ protected:
         bar->SetEp(ep * 100.0f, 100.0f);
     }
 
-    UiTestDevice device;
-    CGameData archive;
-    std::unique_ptr<CMainInterface> hud;
     CStatusBar* bar = nullptr;
-    char previous[MAX_PATH] = {};
 };
 
 } // namespace
@@ -269,9 +205,7 @@ TEST_F(HudScreenTest, WarningLinesKeepTheirColourWords)
 TEST_F(HudScreenTest, RealMouseMovesHoverTheButtons)
 {
     g_hud = hud.get();
-    g_previousProc = reinterpret_cast<WNDPROC>(
-        SetWindowLongPtrA(device.window, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(HudWindowProc)));
-    ASSERT_NE(nullptr, g_previousProc);
+    ASSERT_TRUE(RouteWindowMessages(HudWindowProc));
     POINT origin = {0, 0};
     ClientToScreen(device.window, &origin);
     for (int k = 0; k < 5; ++k) {
@@ -295,9 +229,7 @@ TEST_F(HudScreenTest, RealMouseMovesHoverTheButtons)
 TEST_F(HudScreenTest, RealKeysAndClicksSlideThePanels)
 {
     g_hud = hud.get();
-    g_previousProc = reinterpret_cast<WNDPROC>(
-        SetWindowLongPtrA(device.window, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(HudWindowProc)));
-    ASSERT_NE(nullptr, g_previousProc);
+    ASSERT_TRUE(RouteWindowMessages(HudWindowProc));
     SetForegroundWindow(device.window);
     SetFocus(device.window);
     Pump();

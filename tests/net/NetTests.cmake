@@ -50,6 +50,7 @@ yvex_test(net_standin_tests NATIVE_ONLY
   SOURCES
     ${_net_tests}/StandinTest.cpp
     ${_net_tests}/NetTestSupport.cpp
+    ${YVEX_ROOT}/tests/tools/StandinTestLink.cpp
   DEPS yvex_standin_core
   TIMEOUT 120
 )

@@ -25,6 +25,7 @@
 #include "net/ReceiveState.h"
 #include "net/SendBuffer.h"
 #include "tests/net/NetTestSupport.h"
+#include "tests/tools/StandinTestLink.h"
 #include "tools/standin/StandinCapture.h"
 #include "tools/standin/StandinScript.h"
 #include "tools/standin/StandinServer.h"
@@ -129,19 +130,7 @@ TEST(StandinScript, LoopRoundsMustWait)
 class CTestClient
 {
 public:
-    explicit CTestClient(int port)
-    {
-        m_fd = ::socket(AF_INET, SOCK_STREAM, 0);
-        sockaddr_in address{};
-        address.sin_family = AF_INET;
-        address.sin_port = htons(uint16_t(port));
-        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        m_connected = ::connect(m_fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0;
-        timeval timeout{ 3, 0 };
-        setsockopt(m_fd, SOL_SOCKET, SO_RCVTIMEO, &timeout, sizeof timeout);
-        const int yes = 1;
-        setsockopt(m_fd, IPPROTO_TCP, TCP_NODELAY, &yes, sizeof yes);
-    }
+    explicit CTestClient(int port) { m_fd = OpenLoopbackLink(port, 3000, &m_connected); }
     ~CTestClient() { ::close(m_fd); }
     bool connected() const { return m_connected; }
 
@@ -208,7 +197,7 @@ protected:
         options.logPath = m_log;
         // The server reads the same table from a keys file, as every peer does.
         const std::string keys = dir + "standin-test-keys.ini";
-        std::ofstream(keys) << "PacketKeyTable = " << TestKeyHex() << "\n";
+        WriteTestKeysFile(keys);
         options.keysPath = keys;
         options.capturePath = m_capture;
         if (!script.empty()) {
@@ -228,16 +217,6 @@ protected:
             std::remove(m_log.c_str());
         if (!m_capture.empty())
             std::remove(m_capture.c_str());
-    }
-    static std::string TestKeyHex()
-    {
-        static const char kDigits[] = "0123456789ABCDEF";
-        std::string hex;
-        for (int i = 0; i < 128; ++i) {
-            hex.push_back(kDigits[TestKeyTable()[i] >> 4]);
-            hex.push_back(kDigits[TestKeyTable()[i] & 15]);
-        }
-        return hex;
     }
     // Waits until the log holds the text.
     bool LogHas(const std::string& text, int timeoutMs = 3000)

@@ -4,90 +4,20 @@
 // channel filter.
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <random>
 #include <string>
-#include <thread>
 #include <vector>
-
-#include <arpa/inet.h>
-#include <netinet/in.h>
-#include <netinet/tcp.h>
-#include <sys/socket.h>
-#include <sys/time.h>
-#include <unistd.h>
 
 #include "handlers/MessageBodies.h"
 #include "net/ErrorCodes.h"
 #include "net/MessageTypes.h"
-#include "net/PacketSequence.h"
-#include "net/ReceiveState.h"
-#include "net/SendBuffer.h"
 #include "tests/net/NetTestSupport.h"
-#include "tools/standin/StandinServer.h"
+#include "tests/tools/StandinTestLink.h"
 
 namespace {
-
-using ChatReceived = std::vector<std::pair<uint16_t, std::vector<uint8_t>>>;
-
-class CChatLink
-{
-public:
-    explicit CChatLink(int port)
-    {
-        m_fd = ::socket(AF_INET, SOCK_STREAM, 0);
-        sockaddr_in address{};
-        address.sin_family = AF_INET;
-        address.sin_port = htons(uint16_t(port));
-        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        m_connected = ::connect(m_fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0;
-        timeval timeout{0, 50000};
-        setsockopt(m_fd, SOL_SOCKET, SO_RCVTIMEO, &timeout, sizeof timeout);
-        const int yes = 1;
-        setsockopt(m_fd, IPPROTO_TCP, TCP_NODELAY, &yes, sizeof yes);
-    }
-    ~CChatLink() { ::close(m_fd); }
-    bool connected() const { return m_connected; }
-
-    void Send(uint16_t type, const std::vector<uint8_t>& body)
-    {
-        std::vector<uint8_t> payload;
-        PutU16(payload, type);
-        payload.insert(payload.end(), body.begin(), body.end());
-        CSendBuffer buffer{};
-        buffer.Encode(payload.data(), int(payload.size()), 1, m_sequence);
-        m_sequence = NextSequence(m_sequence);
-        ::send(m_fd, buffer.frame, size_t(buffer.totalLength), MSG_NOSIGNAL);
-    }
-    // Every message that arrives within `ms`.
-    ChatReceived Collect(int ms)
-    {
-        ChatReceived out;
-        const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
-        while (std::chrono::steady_clock::now() < end) {
-            uint8_t bytes[1500];
-            const ssize_t n = ::recv(m_fd, bytes, sizeof bytes, 0);
-            if (n > 0)
-                m_state.Feed(bytes, int(n), m_sink);
-            for (const ReceivedPacket& p : m_sink.packets)
-                if (p.payload.size() >= 2)
-                    out.push_back({uint16_t(p.payload[0] | (p.payload[1] << 8)),
-                                   std::vector<uint8_t>(p.payload.begin() + 2, p.payload.end())});
-            m_sink.packets.clear();
-        }
-        return out;
-    }
-
-private:
-    int m_fd = -1;
-    bool m_connected = false;
-    uint8_t m_sequence = 0x91;
-    CReceiveState m_state;
-    CPacketCollector m_sink;
-};
 
 std::vector<uint8_t> Names(std::initializer_list<const char*> names)
 {
@@ -109,7 +39,7 @@ std::vector<uint8_t> Line(std::initializer_list<const char*> names, const std::s
     return body;
 }
 
-std::vector<std::vector<uint8_t>> BodiesOf(const ChatReceived& all, uint16_t type)
+std::vector<std::vector<uint8_t>> BodiesOf(const StandinMessages& all, uint16_t type)
 {
     std::vector<std::vector<uint8_t>> out;
     for (const auto& m : all)
@@ -118,7 +48,7 @@ std::vector<std::vector<uint8_t>> BodiesOf(const ChatReceived& all, uint16_t typ
     return out;
 }
 
-void ImLogin(CChatLink& link, const char* account, const char* character)
+void ImLogin(CStandinTestLink& link, const char* account, const char* character)
 {
     std::vector<uint8_t> body(94, 0);
     std::memcpy(body.data(), account, std::strlen(account));
@@ -127,7 +57,7 @@ void ImLogin(CChatLink& link, const char* account, const char* character)
     link.Send(T_IC_CONNECT_LOGIN, body);
 }
 
-void FieldLogin(CChatLink& link, const char* account)
+void FieldLogin(CStandinTestLink& link, const char* account)
 {
     MsgFcConnectLogin login = {};
     std::memcpy(login.accountName, account, std::strlen(account));
@@ -140,7 +70,6 @@ void FieldLogin(CChatLink& link, const char* account)
 
 TEST(StandinChat, RelaysWhispersAndTheNotice)
 {
-    InstallTestKeyTable();
     const std::string dir = ::testing::TempDir();
     const std::string tag = std::to_string(std::random_device()());
     const std::string accounts = dir + "standin-chat-accounts-" + tag + ".csv";
@@ -150,25 +79,13 @@ TEST(StandinChat, RelaysWhispersAndTheNotice)
     std::ofstream(chat) << "# test chat\nnotice,Hello, pilots.\nreply,Wingman\n";
     setenv("YVEX_STANDIN_ACCOUNTS", accounts.c_str(), 1);
     setenv("YVEX_STANDIN_CHAT", chat.c_str(), 1);
-    const std::string keys = dir + "standin-chat-keys-" + tag + ".ini";
-    {
-        std::ofstream out(keys);
-        static const char kDigits[] = "0123456789ABCDEF";
-        out << "PacketKeyTable = ";
-        for (int i = 0; i < 128; ++i)
-            out << kDigits[TestKeyTable()[i] >> 4] << kDigits[TestKeyTable()[i] & 15];
-        out << "\n";
-    }
-    StandinOptions options;
+    StandinOptions options = TestStandinOptions(dir + "standin-chat-" + tag);
     options.ports[kLinkField] = 0;
     options.ports[kLinkIm] = 0;
-    options.keysPath = keys;
-    options.logPath = dir + "standin-chat-" + tag + ".log";
-    CStandinServer server;
+    CStandinThread server;
     ASSERT_TRUE(server.Start(options)) << server.error();
-    std::thread thread([&server] { server.Run(); });
 
-    CChatLink field(server.Port(kLinkField)), im(server.Port(kLinkIm)), other(server.Port(kLinkIm));
+    CStandinTestLink field(server.Port(kLinkField), 50), im(server.Port(kLinkIm), 50), other(server.Port(kLinkIm), 50);
     ASSERT_TRUE(field.connected() && im.connected() && other.connected());
     FieldLogin(field, "pilot");
     ImLogin(im, "pilot", "Lyra");
@@ -185,15 +102,15 @@ TEST(StandinChat, RelaysWhispersAndTheNotice)
     im.Send(T_IC_CHAT_MAP, Line({"Lyra"}, "hello"));
     im.Send(T_IC_CHAT_REGION, Line({"Lyra"}, "/who"));
     im.Send(T_IC_CHAT_REGION, Line({"Lyra"}, "#hi"));
-    const ChatReceived returned = field.Collect(300);
+    const StandinMessages returned = field.Collect(300);
     EXPECT_EQ(BodiesOf(returned, T_FC_CHAT_MAP), std::vector<std::vector<uint8_t>>{Line({"Lyra"}, "hello")});
     EXPECT_EQ(BodiesOf(returned, T_FC_CHAT_REGION), std::vector<std::vector<uint8_t>>{Line({"Lyra"}, "#hi")});
 
     // A whisper to the reply pilot: the echo at once, his answer after 300 ms.
     im.Send(T_IC_CHAT_PTOP, Line({"Lyra", "Wingman"}, "hi"));
-    const ChatReceived early = im.Collect(150);
+    const StandinMessages early = im.Collect(150);
     EXPECT_EQ(BodiesOf(early, T_IC_CHAT_PTOP), std::vector<std::vector<uint8_t>>{Line({"Lyra", "Wingman"}, "hi")});
-    const ChatReceived late = im.Collect(400);
+    const StandinMessages late = im.Collect(400);
     EXPECT_EQ(BodiesOf(late, T_IC_CHAT_PTOP), std::vector<std::vector<uint8_t>>{Line({"Wingman", "Lyra"}, "Copy: hi")});
     // Cut to 100 bytes with the zero.
     im.Send(T_IC_CHAT_PTOP, Line({"Lyra", "Wingman"}, std::string(98, 'x')));
@@ -222,7 +139,7 @@ TEST(StandinChat, RelaysWhispersAndTheNotice)
     im.Send(T_IC_CHAT_ALL, Line({"Lyra"}, "all"));
     im.Send(T_IC_CHAT_PARTY, Line({"Lyra"}, "party"));
     im.Send(T_IC_CHAT_SELL_ALL, Line({"Lyra"}, "sell"));
-    const ChatReceived mine = im.Collect(300), theirs = other.Collect(100);
+    const StandinMessages mine = im.Collect(300), theirs = other.Collect(100);
     EXPECT_EQ(BodiesOf(mine, T_IC_CHAT_ALL).size(), 1u);
     EXPECT_EQ(BodiesOf(mine, T_IC_CHAT_PARTY).size(), 1u);
     EXPECT_EQ(BodiesOf(mine, T_IC_CHAT_SELL_ALL).size(), 1u);
@@ -230,8 +147,7 @@ TEST(StandinChat, RelaysWhispersAndTheNotice)
     EXPECT_EQ(BodiesOf(theirs, T_IC_CHAT_PARTY).size(), 0u);
     EXPECT_EQ(BodiesOf(theirs, T_IC_CHAT_SELL_ALL).size(), 0u);
 
-    server.RequestStop();
-    thread.join();
+    server.Stop();
     unsetenv("YVEX_STANDIN_ACCOUNTS");
     unsetenv("YVEX_STANDIN_CHAT");
 }

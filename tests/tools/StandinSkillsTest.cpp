@@ -4,86 +4,20 @@
 // summon's answer after the delay it is told.
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <random>
 #include <string>
-#include <thread>
 #include <vector>
-
-#include <arpa/inet.h>
-#include <netinet/in.h>
-#include <netinet/tcp.h>
-#include <sys/socket.h>
-#include <sys/time.h>
-#include <unistd.h>
 
 #include "gamedata/InfoRecords.h"
 #include "net/MessageTypes.h"
-#include "net/PacketSequence.h"
-#include "net/ReceiveState.h"
-#include "net/SendBuffer.h"
 #include "tests/net/NetTestSupport.h"
-#include "tools/standin/StandinServer.h"
+#include "tests/tools/StandinTestLink.h"
 
 namespace {
-
-using Messages = std::vector<std::pair<uint16_t, std::vector<uint8_t>>>;
-
-class SkillClient {
-public:
-    explicit SkillClient(int port)
-    {
-        m_fd = ::socket(AF_INET, SOCK_STREAM, 0);
-        sockaddr_in address{};
-        address.sin_family = AF_INET;
-        address.sin_port = htons(uint16_t(port));
-        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        m_connected = ::connect(m_fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0;
-        timeval timeout{0, 100000};
-        setsockopt(m_fd, SOL_SOCKET, SO_RCVTIMEO, &timeout, sizeof timeout);
-    }
-    ~SkillClient() { ::close(m_fd); }
-    bool connected() const { return m_connected; }
-
-    void Send(uint16_t type, const std::vector<uint8_t>& body)
-    {
-        std::vector<uint8_t> payload;
-        PutU16(payload, type);
-        payload.insert(payload.end(), body.begin(), body.end());
-        CSendBuffer buffer{};
-        buffer.Encode(payload.data(), int(payload.size()), 1, m_sequence);
-        m_sequence = NextSequence(m_sequence);
-        ::send(m_fd, buffer.frame, size_t(buffer.totalLength), MSG_NOSIGNAL);
-    }
-    // The messages of one type that arrive within `ms` (the others are dropped).
-    std::vector<std::vector<uint8_t>> Collect(int ms, uint16_t wanted)
-    {
-        std::vector<std::vector<uint8_t>> out;
-        const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
-        while (std::chrono::steady_clock::now() < end) {
-            uint8_t bytes[1500];
-            const ssize_t n = ::recv(m_fd, bytes, sizeof bytes, 0);
-            if (n > 0)
-                m_state.Feed(bytes, int(n), m_sink);
-            for (const ReceivedPacket& p : m_sink.packets)
-                if (p.payload.size() >= 2 && uint16_t(p.payload[0] | (p.payload[1] << 8)) == wanted)
-                    out.emplace_back(p.payload.begin() + 2, p.payload.end());
-            m_sink.packets.clear();
-        }
-        return out;
-    }
-
-private:
-    int m_fd = -1;
-    bool m_connected = false;
-    uint8_t m_sequence = 0x91;
-    CReceiveState m_state;
-    CPacketCollector m_sink;
-};
 
 template <class T>
 void Put(std::vector<uint8_t>& body, size_t at, T value)
@@ -123,30 +57,17 @@ void WriteGameInfo(const std::string& path)
 
 TEST(StandinSkills, AnswersPreparationUseEndAndSummon)
 {
-    InstallTestKeyTable();
     const std::string dir = ::testing::TempDir();
     const std::string tag = std::to_string(std::random_device()());
-    const std::string keys = dir + "standin-skills-keys-" + tag + ".ini";
-    {
-        std::ofstream out(keys);
-        static const char kDigits[] = "0123456789ABCDEF";
-        out << "PacketKeyTable = ";
-        for (int i = 0; i < 128; ++i)
-            out << kDigits[TestKeyTable()[i] >> 4] << kDigits[TestKeyTable()[i] & 15];
-        out << "\n";
-    }
     const std::string gameInfo = dir + "standin-skills-info-" + tag + ".tex";
     WriteGameInfo(gameInfo);
     setenv("YVEX_STANDIN_GAMEINFO", gameInfo.c_str(), 1);
     setenv("YVEX_STANDIN_SUMMON_ANSWER", "0,0.5", 1);
-    StandinOptions options;
+    StandinOptions options = TestStandinOptions(dir + "standin-skills-" + tag);
     options.ports[kLinkField] = 0;
-    options.keysPath = keys;
-    options.logPath = dir + "standin-skills-" + tag + ".log";
-    CStandinServer server;
+    CStandinThread server;
     ASSERT_TRUE(server.Start(options)) << server.error();
-    std::thread thread([&server] { server.Run(); });
-    SkillClient client(server.Port(kLinkField));
+    CStandinTestLink client(server.Port(kLinkField));
     ASSERT_TRUE(client.connected());
 
     // The own index comes from the position report.
@@ -205,11 +126,10 @@ TEST(StandinSkills, AnswersPreparationUseEndAndSummon)
     EXPECT_EQ(Get<uint32_t>(answered[0], 8), 2002u);
     EXPECT_EQ(Get<uint32_t>(answered[0], 12), 7850011u);
 
-    server.RequestStop();
-    thread.join();
+    server.Stop();
     unsetenv("YVEX_STANDIN_GAMEINFO");
     unsetenv("YVEX_STANDIN_SUMMON_ANSWER");
     std::remove(gameInfo.c_str());
-    std::remove(keys.c_str());
+    std::remove(options.keysPath.c_str());
     std::remove(options.logPath.c_str());
 }

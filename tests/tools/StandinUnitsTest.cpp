@@ -4,7 +4,6 @@
 // the clock.
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -13,84 +12,17 @@
 #include <map>
 #include <random>
 #include <string>
-#include <thread>
 #include <vector>
 
-#include <arpa/inet.h>
-#include <netinet/in.h>
-#include <netinet/tcp.h>
-#include <sys/socket.h>
-#include <sys/time.h>
-#include <unistd.h>
-
 #include "net/MessageTypes.h"
-#include "net/PacketSequence.h"
-#include "net/ReceiveState.h"
-#include "net/SendBuffer.h"
 #include "tests/net/NetTestSupport.h"
-#include "tools/standin/StandinServer.h"
+#include "tests/tools/StandinTestLink.h"
 #include "units/MonsterUnit.h"
 #include "units/OtherCharacter.h"
 
 namespace {
 
-class CUnitClient
-{
-public:
-    explicit CUnitClient(int port)
-    {
-        m_fd = ::socket(AF_INET, SOCK_STREAM, 0);
-        sockaddr_in address{};
-        address.sin_family = AF_INET;
-        address.sin_port = htons(uint16_t(port));
-        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        m_connected = ::connect(m_fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0;
-        timeval timeout{0, 100000};
-        setsockopt(m_fd, SOL_SOCKET, SO_RCVTIMEO, &timeout, sizeof timeout);
-        const int yes = 1;
-        setsockopt(m_fd, IPPROTO_TCP, TCP_NODELAY, &yes, sizeof yes);
-    }
-    ~CUnitClient() { ::close(m_fd); }
-    bool connected() const { return m_connected; }
-
-    void Send(uint16_t type, const std::vector<uint8_t>& body)
-    {
-        std::vector<uint8_t> payload;
-        PutU16(payload, type);
-        payload.insert(payload.end(), body.begin(), body.end());
-        CSendBuffer buffer{};
-        buffer.Encode(payload.data(), int(payload.size()), 1, m_sequence);
-        m_sequence = NextSequence(m_sequence);
-        ::send(m_fd, buffer.frame, size_t(buffer.totalLength), MSG_NOSIGNAL);
-    }
-    // Collects every message that arrives within `ms`: (type, body).
-    void Collect(int ms, std::vector<std::pair<uint16_t, std::vector<uint8_t>>>* out)
-    {
-        const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
-        while (std::chrono::steady_clock::now() < end) {
-            uint8_t bytes[1500];
-            const ssize_t n = ::recv(m_fd, bytes, sizeof bytes, 0);
-            if (n > 0)
-                m_state.Feed(bytes, int(n), m_sink);
-            for (const ReceivedPacket& p : m_sink.packets) {
-                if (p.payload.size() < 2)
-                    continue;
-                const uint16_t type = uint16_t(p.payload[0] | (p.payload[1] << 8));
-                out->push_back({type, std::vector<uint8_t>(p.payload.begin() + 2, p.payload.end())});
-            }
-            m_sink.packets.clear();
-        }
-    }
-
-private:
-    int m_fd = -1;
-    bool m_connected = false;
-    uint8_t m_sequence = 0x91;
-    CReceiveState m_state;
-    CPacketCollector m_sink;
-};
-
-using Messages = std::vector<std::pair<uint16_t, std::vector<uint8_t>>>;
+using Messages = StandinMessages;
 
 std::vector<const std::vector<uint8_t>*> OfType(const Messages& all, uint16_t type)
 {
@@ -110,7 +42,6 @@ std::vector<uint8_t> IndexBody(uint16_t index)
 
 TEST(StandinUnits, PlaysAnswersAndScriptsTheUnits)
 {
-    InstallTestKeyTable();
     const std::string dir = ::testing::TempDir();
     const std::string tag = std::to_string(std::random_device()());
     const std::string units = dir + "standin-units-" + tag + ".csv";
@@ -119,24 +50,12 @@ TEST(StandinUnits, PlaysAnswersAndScriptsTheUnits)
                             "character,60,3101,Vega,2,1,0,7010010,7000010,7000110,0,0,20,100,50,20,silence@1.6\n"
                             "monster,10001,2000100,,,,,,,,,0,30,200,40,10,kill@1.2=0x1008\n";
     setenv("YVEX_STANDIN_UNITS", units.c_str(), 1);
-    const std::string keys = dir + "standin-units-keys-" + tag + ".ini";
-    {
-        std::ofstream out(keys);
-        static const char kDigits[] = "0123456789ABCDEF";
-        out << "PacketKeyTable = ";
-        for (int i = 0; i < 128; ++i)
-            out << kDigits[TestKeyTable()[i] >> 4] << kDigits[TestKeyTable()[i] & 15];
-        out << "\n";
-    }
-    StandinOptions options;
+    StandinOptions options = TestStandinOptions(dir + "standin-units-" + tag);
     options.ports[kLinkField] = 0;
-    options.keysPath = keys;
-    options.logPath = dir + "standin-units-" + tag + ".log";
-    CStandinServer server;
+    CStandinThread server;
     ASSERT_TRUE(server.Start(options)) << server.error();
-    std::thread thread([&server] { server.Run(); });
 
-    CUnitClient client(server.Port(kLinkField));
+    CStandinTestLink client(server.Port(kLinkField));
     ASSERT_TRUE(client.connected());
     // The own craft reports (1000, 50, 2000).
     std::vector<uint8_t> move = {77, 0, 200, 0, 0, 0};
@@ -145,8 +64,7 @@ TEST(StandinUnits, PlaysAnswersAndScriptsTheUnits)
     PutU16(move, 2000);
     move.resize(24, 0);
     client.Send(T_FC_MOVE, move);
-    Messages first;
-    client.Collect(650, &first);
+    const Messages first = client.Collect(650);
 
     const auto created = OfType(first, T_FC_MONSTER_CREATED);
     ASSERT_EQ(created.size(), 1u);
@@ -173,8 +91,7 @@ TEST(StandinUnits, PlaysAnswersAndScriptsTheUnits)
     client.Send(T_FC_CHARACTER_GET_OTHER_PARAMFACTOR, {60, 0, 2, 0});
     client.Send(T_FC_CHARACTER_GET_OTHER_RENDER_INFO, IndexBody(60));
     client.Send(T_FC_CHARACTER_GET_OTHER_INFO, IndexBody(99));   // nobody: no answer
-    Messages second;
-    client.Collect(300, &second);
+    const Messages second = client.Collect(300);
     const auto info = OfType(second, T_FC_CHARACTER_GET_OTHER_INFO_OK);
     ASSERT_EQ(info.size(), 1u);
     OtherCharacterInfo character;
@@ -196,28 +113,24 @@ TEST(StandinUnits, PlaysAnswersAndScriptsTheUnits)
 
     // The kill at 1.2 s (with the fade bit), then no more monster reports; the character
     // falls silent at 1.6 s.
-    Messages third;
-    client.Collect(1400, &third);
+    const Messages third = client.Collect(1400);
     const auto kills = OfType(third, T_FC_MONSTER_CHANGE_BODYCONDITION);
     ASSERT_EQ(kills.size(), 1u);
     uint32_t low = 0;
     std::memcpy(&low, kills[0]->data() + 8, 4);
     EXPECT_EQ(low, 0x1008u);
     EXPECT_LE(OfType(third, T_FC_MONSTER_MOVE_OK).size(), 1u);
-    Messages last;
-    client.Collect(700, &last);
+    const Messages last = client.Collect(700);
     EXPECT_TRUE(OfType(last, T_FC_MONSTER_MOVE_OK).empty());
     EXPECT_TRUE(OfType(last, T_FC_MOVE_OK).empty());
     client.Send(T_FC_CHARACTER_GET_OTHER_MOVE, IndexBody(60));
-    Messages none;
-    client.Collect(300, &none);
+    const Messages none = client.Collect(300);
     EXPECT_TRUE(OfType(none, T_FC_MOVE_OK).empty());
 
-    server.RequestStop();
-    thread.join();
+    server.Stop();
     unsetenv("YVEX_STANDIN_UNITS");
     std::remove(units.c_str());
-    std::remove(keys.c_str());
+    std::remove(options.keysPath.c_str());
     std::remove(options.logPath.c_str());
 }
 
@@ -227,7 +140,6 @@ TEST(StandinUnits, PlaysAnswersAndScriptsTheUnits)
 // item's deletion logged with their fields.
 TEST(StandinUnits, HoldsUnitsInFrontOfTheCraftAndLogsTheLockOn)
 {
-    InstallTestKeyTable();
     const std::string dir = ::testing::TempDir();
     const std::string tag = std::to_string(std::random_device()());
     const std::string units = dir + "standin-ahead-" + tag + ".csv";
@@ -237,32 +149,19 @@ TEST(StandinUnits, HoldsUnitsInFrontOfTheCraftAndLogsTheLockOn)
                             "ahead,64,3104,Corvin,4,7010010,7000030,260,20,0,0.9\n"
                             "ahead,10009,2000100,,,,,260,20,0.9,0\n";
     setenv("YVEX_STANDIN_UNITS", units.c_str(), 1);
-    const std::string keys = dir + "standin-ahead-keys-" + tag + ".ini";
-    {
-        std::ofstream out(keys);
-        static const char kDigits[] = "0123456789ABCDEF";
-        out << "PacketKeyTable = ";
-        for (int i = 0; i < 128; ++i)
-            out << kDigits[TestKeyTable()[i] >> 4] << kDigits[TestKeyTable()[i] & 15];
-        out << "\n";
-    }
-    StandinOptions options;
+    StandinOptions options = TestStandinOptions(dir + "standin-ahead-" + tag);
     options.ports[kLinkField] = 0;
-    options.keysPath = keys;
-    options.logPath = dir + "standin-ahead-" + tag + ".log";
-    CStandinServer server;
+    CStandinThread server;
     ASSERT_TRUE(server.Start(options)) << server.error();
-    std::thread thread([&server] { server.Run(); });
 
-    CUnitClient client(server.Port(kLinkField));
+    CStandinTestLink client(server.Port(kLinkField));
     ASSERT_TRUE(client.connected());
     // The own craft (index 77) at (1000, 50, 2000) heading along +x.
     std::vector<uint8_t> move = {77, 0, 200, 0, 0, 0};
     for (int v : {1000, 50, 2000, 1000, 0, 0, 0, 1000, 0})
         PutU16(move, uint16_t(int16_t(v)));
     client.Send(T_FC_MOVE, move);
-    Messages first;
-    client.Collect(600, &first);
+    const Messages first = client.Collect(600);
     const auto moves = OfType(first, T_FC_MOVE_OK);
     ASSERT_GE(moves.size(), 1u);
     MoveInfo pilot;
@@ -278,8 +177,7 @@ TEST(StandinUnits, HoldsUnitsInFrontOfTheCraftAndLogsTheLockOn)
     client.Send(T_FC_MOVE_LOCKON, {77, 0, 64, 0});
     client.Send(T_FC_MOVE_UNLOCKON, {77, 0, 64, 0});
     client.Send(T_FC_ITEM_DELETE_DROP_ITEM, {0x39, 0x30, 0, 0, 10, 0, 20, 0, 30, 0, 0, 0});
-    Messages second;
-    client.Collect(300, &second);
+    const Messages second = client.Collect(300);
     const auto info = OfType(second, T_FC_CHARACTER_GET_OTHER_INFO_OK);
     ASSERT_EQ(info.size(), 1u);
     OtherCharacterInfo character;
@@ -290,8 +188,7 @@ TEST(StandinUnits, HoldsUnitsInFrontOfTheCraftAndLogsTheLockOn)
     EXPECT_EQ(character.render[kRenderPrimary], 7000030u);
 
     // At 0.9 s the pilot goes and the monster comes where he stood.
-    Messages third;
-    client.Collect(900, &third);
+    const Messages third = client.Collect(900);
     const auto deleted = OfType(third, T_FC_CHARACTER_DELETE_OTHER_INFO);
     ASSERT_EQ(deleted.size(), 1u);
     EXPECT_EQ(*deleted[0], IndexBody(64));
@@ -304,8 +201,7 @@ TEST(StandinUnits, HoldsUnitsInFrontOfTheCraftAndLogsTheLockOn)
     EXPECT_EQ(monster.position[0], 1260);
     EXPECT_GE(OfType(third, T_FC_MONSTER_MOVE_OK).size(), 1u);
 
-    server.RequestStop();
-    thread.join();
+    server.Stop();
     std::ifstream logFile(options.logPath);
     const std::string log((std::istreambuf_iterator<char>(logFile)), std::istreambuf_iterator<char>());
     EXPECT_NE(log.find("lock-on: 77 on 64"), std::string::npos) << log;
@@ -314,7 +210,7 @@ TEST(StandinUnits, HoldsUnitsInFrontOfTheCraftAndLogsTheLockOn)
     unsetenv("YVEX_STANDIN_UNITS");
     std::remove(units.c_str());
     std::remove(ahead.c_str());
-    std::remove(keys.c_str());
+    std::remove(options.keysPath.c_str());
     std::remove(options.logPath.c_str());
 }
 

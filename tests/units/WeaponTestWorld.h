@@ -16,6 +16,7 @@
 #include "units/OtherCharacter.h"
 #include "units/PlayerShip.h"
 #include "units/PlayerWeapon.h"
+#include "tests/gamedata/QuietStoreHost.h"
 
 #include <cstring>
 #include <functional>
@@ -173,48 +174,7 @@ inline std::unique_ptr<CItemInstance> MakeInstance(LocalItemCache& cache, const 
 }
 
 // The item store's host for a craft that only needs the store's lookups.
-class QuietStoreHost : public CItemStoreHost {
-public:
-    QuietStoreHost() { ParamFactor::Clear(block); }
-    ParamFactor block;
-    void ApplyItemOptions(int, const ItemInfo*) override {}
-    void ReapplyItemOptions(int, const ItemInfo*) override {}
-    void RemoveItemOptions(int) override {}
-    void ApplyEngineItem(CItemInstance*, int32_t) override {}
-    void RecalcEngineValues() override {}
-    void RefreshWeaponMount(int, int) override {}
-    void RefreshInventory() override {}
-    bool HasWeapon(WeaponSlot) override { return false; }
-    void SaveWeaponTimers(WeaponSlot) override {}
-    void MountWeapon(WeaponSlot, CItemInstance*, float, bool) override {}
-    void DeleteWeapon(WeaponSlot) override {}
-    void ClearOwnShotTargets() override {}
-    void SetSkillWeaponKind(uint8_t) override {}
-    void SetColour(uint32_t, bool) override {}
-    void ChangeModel(uint32_t) override {}
-    void CreateMountEffects(int, uint32_t) override {}
-    void RemoveMountEffects(int) override {}
-    void SetRadar(CItemInstance*) override {}
-    const ParamFactor& CraftParamFactor() override { return block; }
-    void SendParamFactorInRange(int) override {}
-    void PlayCraftSound(int) override {}
-    void SetEquipmentChanged() override {}
-    int GameState() override { return 7; }
-    bool TutorialRunning() override { return false; }
-    void AddSystemMessage(const char*, uint32_t, int) override {}
-    void WriteFieldRaw(const uint8_t*, size_t) override {}
-    void HandSkillRecord(const uint8_t*, const ItemInfo*) override {}
-    bool HasMainInterface() override { return false; }
-    bool HasInventoryWindow() override { return false; }
-    void SetMoney(int64_t, uint64_t) override {}
-    void AddMoney(int64_t, uint64_t) override {}
-    void RefreshGrid() override {}
-    void ClampScroll() override {}
-    void ScrollToLastRow() override {}
-    void CloseItemTooltip() override {}
-    void ClearPreviewItem(int) override {}
-    void CaptureEquipmentPreview() override {}
-};
+using QuietStoreHost = CQuietStoreHost;
 
 // The 24-byte attack request as sent.
 inline WeaponAttackBody AttackBody(const SentMessage& m)

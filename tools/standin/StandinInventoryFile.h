@@ -6,6 +6,8 @@
 #include "gamedata/ItemRecord.h"
 
 #include <cstdint>
+#include <string>
+#include <vector>
 
 #pragma pack(push, 1)
 struct StandinInventoryEntry {
@@ -15,3 +17,9 @@ struct StandinInventoryEntry {
 #pragma pack(pop)
 
 static_assert(sizeof(StandinInventoryEntry) == 100, "StandinInventoryEntry size");
+
+// The file the store lists are read from: the one YVEX_STANDIN_INVENTORY names, else
+// standin/inventory.tex.
+std::string StandinInventoryPath();
+// Every entry of that file, read once on the first call; empty when it cannot be read.
+const std::vector<StandinInventoryEntry>& StandinInventory();

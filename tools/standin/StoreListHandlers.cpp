@@ -18,22 +18,15 @@ namespace {
 // Records per T_FC_STORE_PUT_ITEM stay well inside one packet.
 constexpr size_t kMaxListBytes = 1400;
 
+// The entries, with a log line the first time the store lists are sent.
 const std::vector<StandinInventoryEntry>& Inventory(CStandinSession& session)
 {
-    static bool loaded = false;
-    static std::vector<StandinInventoryEntry> entries;
-    if (loaded)
-        return entries;
-    loaded = true;
-    const char* named = std::getenv("YVEX_STANDIN_INVENTORY");
-    const std::string path = named != nullptr && *named != '\0' ? named : "standin/inventory.tex";
-    if (std::FILE* file = std::fopen(path.c_str(), "rb")) {
-        StandinInventoryEntry entry;
-        while (std::fread(&entry, sizeof entry, 1, file) == 1)
-            entries.push_back(entry);
-        std::fclose(file);
+    static bool logged = false;
+    const std::vector<StandinInventoryEntry>& entries = StandinInventory();
+    if (!logged) {
+        logged = true;
+        session.Log("store lists from %s: %zu items", StandinInventoryPath().c_str(), entries.size());
     }
-    session.Log("store lists from %s: %zu items", path.c_str(), entries.size());
     return entries;
 }
 

@@ -119,28 +119,10 @@ std::map<int, WeaponPlay>& Plays()
     return plays;
 }
 
-const std::vector<StandinInventoryEntry>& Inventory()
-{
-    static bool loaded = false;
-    static std::vector<StandinInventoryEntry> entries;
-    if (loaded)
-        return entries;
-    loaded = true;
-    const char* named = std::getenv("YVEX_STANDIN_INVENTORY");
-    const std::string path = named != nullptr && *named != '\0' ? named : "standin/inventory.tex";
-    if (std::FILE* file = std::fopen(path.c_str(), "rb")) {
-        StandinInventoryEntry entry;
-        while (std::fread(&entry, sizeof entry, 1, file) == 1)
-            entries.push_back(entry);
-        std::fclose(file);
-    }
-    return entries;
-}
-
 WornWeapon WornAt(uint32_t character, int32_t position)
 {
     WornWeapon worn;
-    for (const StandinInventoryEntry& e : Inventory())
+    for (const StandinInventoryEntry& e : StandinInventory())
         if (e.characterNumber == character && e.record.wear == 1 && e.record.windowPosition == position) {
             worn.item = e.record.itemNumber;
             worn.rounds = e.record.count;

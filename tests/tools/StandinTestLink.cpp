@@ -1,0 +1,138 @@
+#include "tests/tools/StandinTestLink.h"
+
+#include <chrono>
+#include <fstream>
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <netinet/tcp.h>
+#include <sys/socket.h>
+#include <sys/time.h>
+#include <unistd.h>
+
+#include "net/PacketSequence.h"
+#include "net/SendBuffer.h"
+
+int OpenLoopbackLink(int port, int receiveTimeoutMs, bool* connected)
+{
+    const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_port = htons(uint16_t(port));
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    *connected = ::connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0;
+    timeval timeout{receiveTimeoutMs / 1000, (receiveTimeoutMs % 1000) * 1000};
+    setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &timeout, sizeof timeout);
+    const int yes = 1;
+    setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &yes, sizeof yes);
+    return fd;
+}
+
+std::string TestKeyHex()
+{
+    static const char kDigits[] = "0123456789ABCDEF";
+    std::string hex;
+    for (int i = 0; i < 128; ++i) {
+        hex.push_back(kDigits[TestKeyTable()[i] >> 4]);
+        hex.push_back(kDigits[TestKeyTable()[i] & 15]);
+    }
+    return hex;
+}
+
+void WriteTestKeysFile(const std::string& path)
+{
+    std::ofstream(path) << "PacketKeyTable = " << TestKeyHex() << "\n";
+}
+
+StandinOptions TestStandinOptions(const std::string& stem)
+{
+    InstallTestKeyTable();
+    StandinOptions options;
+    options.keysPath = stem + "-keys.ini";
+    WriteTestKeysFile(options.keysPath);
+    options.logPath = stem + ".log";
+    return options;
+}
+
+CStandinTestLink::CStandinTestLink(int port, int receiveTimeoutMs)
+{
+    m_fd = OpenLoopbackLink(port, receiveTimeoutMs, &m_connected);
+}
+
+CStandinTestLink::~CStandinTestLink()
+{
+    ::close(m_fd);
+}
+
+void CStandinTestLink::Send(uint16_t type, const StandinBody& body)
+{
+    StandinBody payload;
+    PutU16(payload, type);
+    payload.insert(payload.end(), body.begin(), body.end());
+    CSendBuffer buffer{};
+    buffer.Encode(payload.data(), int(payload.size()), 1, m_sequence);
+    m_sequence = NextSequence(m_sequence);
+    ::send(m_fd, buffer.frame, size_t(buffer.totalLength), MSG_NOSIGNAL);
+}
+
+StandinMessages CStandinTestLink::Collect(int ms)
+{
+    StandinMessages out;
+    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
+    while (std::chrono::steady_clock::now() < end) {
+        uint8_t bytes[1500];
+        const ssize_t n = ::recv(m_fd, bytes, sizeof bytes, 0);
+        if (n > 0)
+            m_state.Feed(bytes, int(n), m_sink);
+        for (const ReceivedPacket& p : m_sink.packets)
+            if (p.payload.size() >= 2)
+                out.push_back({uint16_t(p.payload[0] | (p.payload[1] << 8)),
+                               StandinBody(p.payload.begin() + 2, p.payload.end())});
+        m_sink.packets.clear();
+    }
+    return out;
+}
+
+std::vector<StandinBody> CStandinTestLink::Collect(int ms, uint16_t wanted)
+{
+    std::vector<StandinBody> out;
+    for (auto& message : Collect(ms))
+        if (message.first == wanted)
+            out.push_back(std::move(message.second));
+    return out;
+}
+
+std::pair<uint16_t, StandinBody> CStandinTestLink::Next(int ms)
+{
+    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
+    while (m_sink.packets.empty() && std::chrono::steady_clock::now() < end) {
+        uint8_t bytes[1500];
+        const ssize_t n = ::recv(m_fd, bytes, sizeof bytes, 0);
+        if (n > 0)
+            m_state.Feed(bytes, int(n), m_sink);
+    }
+    if (m_sink.packets.empty())
+        return {0, {}};
+    const ReceivedPacket packet = m_sink.packets.front();
+    m_sink.packets.erase(m_sink.packets.begin());
+    if (packet.payload.size() < 2)
+        return {0, {}};
+    return {uint16_t(packet.payload[0] | (packet.payload[1] << 8)),
+            StandinBody(packet.payload.begin() + 2, packet.payload.end())};
+}
+
+bool CStandinThread::Start(const StandinOptions& options)
+{
+    if (!m_server.Start(options))
+        return false;
+    m_thread = std::thread([this] { m_server.Run(); });
+    return true;
+}
+
+void CStandinThread::Stop()
+{
+    if (m_thread.joinable()) {
+        m_server.RequestStop();
+        m_thread.join();
+    }
+}
