@@ -103,13 +103,12 @@ const ListedUnboundHook kLaterWork[] = {
     {"MainInterface.helpWindowSetting", "HUD overlays: the help window's setting word"},
     {"Scene.drawHooks.groundTarget", "HUD overlays: the timed-item bar's ground marker"},
 
-    // Weapons and skills (with shots and field items).
-    {"ResetAim", "weapons and skills: the aim after a refused roll"},
-    {"StoreListHost.RefreshSkillList", "weapons and skills: the skill list"},
     {"UnitWorld.FlashHitArrow", "HUD overlays: the hit-direction arrows"},
     {"AddDamage", "HUD overlays: the damage numbers"},
+    {"StoreListHost.RefreshSkillList", "item windows: the character window's skill list"},
 
     // Paths and warps.
+    {"ResetAim", "paths and warps: the aim after a refused roll"},
     {"ClearCraftEffects", "paths and warps: the object event's warp"},
     {"OfferReturnToCity", "paths and warps: the return to the city"},
     {"OwnCraftHost.RequestObjectEvent", "paths and warps: a path's end object"},
