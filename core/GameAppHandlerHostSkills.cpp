@@ -57,6 +57,14 @@ CSkillEffectList* EffectList(const CGameApp& app, uint16_t index)
 
 // What an effect shown on a unit rides on: for the own craft the object the effects take as
 // the craft (it follows the craft's pose), else the unit itself.
+// One of the manager's lookups by skill number; null without an own craft's manager.
+CSkillInstance* LookUp(const CGameApp& app, CSkillInstance* (CSkillManager::*lookup)(uint32_t) const,
+                       uint32_t number)
+{
+    CSkillManager* skills = Skills(app);
+    return skills != nullptr ? (skills->*lookup)(number) : nullptr;
+}
+
 CObject3D* EffectCarrier(CGameApp& app, uint16_t index)
 {
     if (IsOwn(app, index))
@@ -76,38 +84,32 @@ CSkillInstance* CGameAppHandlerHost::AddSkill(const SkillRecord& record)
 
 CSkillInstance* CGameAppHandlerHost::FindSkill(uint32_t number)
 {
-    CSkillManager* skills = Skills(m_app);
-    return skills != nullptr ? skills->FindSkill(number) : nullptr;
+    return LookUp(m_app, &CSkillManager::FindSkill, number);
 }
 
 CSkillInstance* CGameAppHandlerHost::FindUsedSkill(uint32_t number)
 {
-    CSkillManager* skills = Skills(m_app);
-    return skills != nullptr ? skills->FindUsedSkill(number) : nullptr;
+    return LookUp(m_app, &CSkillManager::FindUsedSkill, number);
 }
 
 CSkillInstance* CGameAppHandlerHost::FindUsedSkillBase(uint32_t number)
 {
-    CSkillManager* skills = Skills(m_app);
-    return skills != nullptr ? skills->FindUsedSkillBase(number) : nullptr;
+    return LookUp(m_app, &CSkillManager::FindUsedSkillBase, number);
 }
 
 CSkillInstance* CGameAppHandlerHost::FindReceivedSkill(uint32_t number)
 {
-    CSkillManager* skills = Skills(m_app);
-    return skills != nullptr ? skills->FindReceivedSkill(number) : nullptr;
+    return LookUp(m_app, &CSkillManager::FindReceivedSkill, number);
 }
 
 CSkillInstance* CGameAppHandlerHost::FindReceivedSkillBase(uint32_t number)
 {
-    CSkillManager* skills = Skills(m_app);
-    return skills != nullptr ? skills->FindReceivedSkillBase(number) : nullptr;
+    return LookUp(m_app, &CSkillManager::FindReceivedSkillBase, number);
 }
 
 CSkillInstance* CGameAppHandlerHost::FindReceivedSkillObject(uint32_t number)
 {
-    CSkillManager* skills = Skills(m_app);
-    return skills != nullptr ? skills->FindReceivedSkillObject(number) : nullptr;
+    return LookUp(m_app, &CSkillManager::FindReceivedSkillObject, number);
 }
 
 // The received map owns the new instance; one already there under the number is ended
