@@ -557,6 +557,12 @@ public:
     void StepPathTrack(float dt);
     // The cursor to the middle of the game window's client area.
     void CenterCursor();
+    // The camera from the camera track's key: looking at the craft, or along the key's
+    // own direction (the scripted state).
+    void FollowCameraTrack(float dt, bool lookAtCraft);
+    // The scripted state (1): the tracks without the path move, and the path end action.
+    void StepScriptedPath(float dt);
+    int32_t lastCameraTrackEnded = 0;
     // The craft touched a warp gate's event object (`touchedEventObject`): it flies into
     // the gate on path 1000003 while the server warps it.
     void EnterWarpGate();
@@ -574,6 +580,11 @@ public:
     // Flag 1 holds the course while the camera looks around; 0 ends it.
     void SetSteerLock(int flag);
     void ClearIncomingShotWarning();
+    // The roll's reset (the roll manoeuvres' own).
+    void ResetRoll();
+    // The nearest warp gate opens and the server hears of it; the airborne reaction.
+    void OpenNearestWarpGate();
+    void ReactAsAirborne();
 
     // --- weapons: the worn weapon objects, their frame step, fire inputs and attack answers ---
     // Ticks the primary, then the secondary weapon with their fire inputs, or with fire
@@ -625,7 +636,13 @@ private:
     float RestSurfaceBelow(float* objectDistance);
     void SendBodyConditionReport(uint32_t low, uint32_t high);
     int booleanTurnInput = 0;
+    // The path step's orientation by look mode, and its guard against the world.
+    void OrientOnPath(int lookMode);
+    bool PathTouchesWorld(const Vec3& oldPosition);
 };
+
+// The 24-byte body of T_FC_OBJECT_CHANGE_BODYCONDITION for a map object.
+void BuildGateConditionBody(uint8_t (&body)[24], int32_t objectId, const Vec3& at, uint64_t bits);
 
 // Valid for the whole run from the craft's construction on.
 extern CPlayerShip* g_pPlayerShip;

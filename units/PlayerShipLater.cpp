@@ -1,18 +1,7 @@
-// Steps of the craft that belong to later work (path and camera tracks, grid manoeuvres,
-// rolls, event objects, the training sweep, the return to the city). Each keeps
-// its final name and does nothing yet, so the callers run in their final order.
+// Steps of the craft that belong to later work (grid manoeuvres, rolls, event objects,
+// the training sweep). Each keeps its final name and does nothing yet, so the callers run
+// in their final order.
 #include "units/PlayerShip.h"
-
-// No path track can be attached yet: the caller goes on as without one.
-bool CPlayerShip::BeginPathTrack(int, int)
-{
-    return false;
-}
-
-bool CPlayerShip::BeginCameraTrack(int)
-{
-    return false;
-}
 
 void CPlayerShip::StepGridManoeuvre(float) {}
 
@@ -27,4 +16,5 @@ void CPlayerShip::CheckEventObjects() {}
 
 void CPlayerShip::RunTrainingSweep() {}
 
-void CPlayerShip::OfferReturnToCity() {}
+// The roll comes with the roll manoeuvres; until then a reset has nothing to reset.
+void CPlayerShip::ResetRoll() {}
