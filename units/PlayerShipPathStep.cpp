@@ -82,6 +82,9 @@ bool CPlayerShip::PathTouchesWorld(const Vec3& oldPosition)
 void CPlayerShip::StepPathTrack(float dt)
 {
     boostTimer = 10.0f;
+    // The path's kind as the frame began decides the guard: a warp path that ends this
+    // frame (inside its gate) still passes.
+    const int runningPath = effectState;
     int lookMode = 2;
     Vec3 oldPosition = Pos();
     if (pathTrack != nullptr) {
@@ -125,7 +128,7 @@ void CPlayerShip::StepPathTrack(float dt)
     if (IsAGear())
         weaponVelocity = Dir();
 
-    if (effectState != kWarpObjectPath && effectState != kWarpGatePath && !guard && PathTouchesWorld(oldPosition)) {
+    if (runningPath != kWarpObjectPath && runningPath != kWarpGatePath && !guard && PathTouchesWorld(oldPosition)) {
         EndTracks();
         warpPathActive = 0;
         SetPos(oldPosition);
