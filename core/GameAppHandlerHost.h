@@ -120,6 +120,10 @@ public:
     void CameraShake() override;
     void EnterWorldObjects() override;
     bool PlaceStartEffect() override;
+    // Paths and warps (GameAppOwnCraftPaths.cpp): the craft's tracks cleared, the
+    // return-to-city offer.
+    void ClearCraftEffects() override;
+    void OfferReturnToCity() override;
 
     // The game end (GameAppGameEnd.cpp): the world and the own craft torn down, then a new
     // craft and avatar for the next character.

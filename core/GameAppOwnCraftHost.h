@@ -12,6 +12,9 @@ class CSystemMenu;
 // menu's leave track and flight.
 void BindOwnCraftLoadingHooks(CGameApp& app, CLoadingScreen& screen);
 void BindOwnCraftMenuHooks(CGameApp& app, CSystemMenu& menu);
+// The interface root's leave flight at the server's shutdown: the leave track placed ahead,
+// the screen's fade, the flight whose end ends the game, or the game's end at once.
+void BindOwnCraftLeaveHooks(CGameApp& app);
 // The window messages that fire the craft's weapons: the left button (primary), the
 // right button and E (secondary); the walking avatar has none.
 void PassFireInput(CGameApp& app, unsigned message, uintptr_t wParam, intptr_t lParam);
@@ -124,6 +127,21 @@ public:
     bool IsPkMap() override;
     bool WarpGateWithin(const Vec3& at, float radius) override;
     void UseInventoryItem(uint64_t uniqueNumber) override;
+
+    // Paths and warps (GameAppOwnCraftPaths.cpp).
+    CCinemaTrack* CreateCinemaTrack(const char* name) override;
+    void CameraSetLookAt(const Vec3& eye, const Vec3& direction, const Vec3& up) override;
+    void CenterCursor() override;
+    bool DescribeEventObject(const void* handle, EventObjectView* out) override;
+    bool FindNearestEventObject(const Vec3& at, int eventIndex, EventObjectView* out) override;
+    bool FindEventObjectInRange(int eventType, const Vec3& at, float radius, EventObjectView* out) override;
+    bool FindNearestWarpGate(const Vec3& at, float radius, EventObjectView* out) override;
+    bool LastEventObjectOfType1(EventObjectView* out) override;
+    void AddMapObjectBodyCondition(const void* handle, uint32_t low, uint32_t high) override;
+    void AddEffectOnObject(int number, const void* handle) override;
+    bool PendingQuestMapMove(uint32_t* questIndex) override;
+    int AwayFromHomeCity(uint8_t influence, uint16_t mapIndex) override;
+    void ClearDeadNotify() override;
 
     // The craft's ground shadow from its quad buffer through the unit mesh cache (the
     // scene's own-craft step): while the craft's probe found ground.

@@ -109,17 +109,9 @@ const ListedUnboundHook kLaterWork[] = {
 
     // Paths and warps.
     {"ResetAim", "paths and warps: the aim after a refused roll"},
-    {"ClearCraftEffects", "paths and warps: the object event's warp"},
-    {"OfferReturnToCity", "paths and warps: the return to the city"},
     {"OwnCraftHost.RequestObjectEvent", "paths and warps: a path's end object"},
     {"InterfaceRoot.animation.requestObjectEvent", "paths and warps: the object event after an animation"},
     {"LoadingScreen.crossServerWarpPending", "paths and warps: the warp to another field server"},
-    {"LoadingScreen.startWarpObjectPath", "paths and warps: the warp object's path"},
-    {"InterfaceRoot.beginLeaveTrack", "paths and warps: the leave flight at the server's shutdown"},
-    {"InterfaceRoot.startLeaveFade", "paths and warps: the leave flight at the server's shutdown"},
-    {"InterfaceRoot.endGameAfterLeave", "paths and warps: the leave flight at the server's shutdown"},
-    {"InterfaceRoot.endGameNow", "paths and warps: the leave flight at the server's shutdown"},
-    {"OwnCraftHost.CenterCursor", "paths and warps: the cursor centred on a track"},
     {"UnitWorld.StartOwnRoll", "paths and warps: the own craft's roll manoeuvre"},
     {"UnitWorld.AvatarModelHeight", "paths and warps: the walking avatar's eye height"},
     {"Scene.drawHooks.avatar", "paths and warps: the walking avatar's drawing"},
