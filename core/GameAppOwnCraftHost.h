@@ -142,6 +142,8 @@ public:
     bool PendingQuestMapMove(uint32_t* questIndex) override;
     int AwayFromHomeCity(uint8_t influence, uint16_t mapIndex) override;
     void ClearDeadNotify() override;
+    void SendMoveReportNow() override;
+    void ShowHelpTip(int page, int x, int y) override;
 
     // The craft's ground shadow from its quad buffer through the unit mesh cache (the
     // scene's own-craft step): while the craft's probe found ground.

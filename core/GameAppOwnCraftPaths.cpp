@@ -7,6 +7,7 @@
 
 #include "core/GameRules.h"
 #include "interface/InterfaceRoot.h"
+#include "interface/MainInterface.h"
 #include "units/PlayerShip.h"
 #include "world/EffectObject.h"
 #include "world/GameCamera.h"
@@ -124,6 +125,18 @@ bool CGameAppOwnCraftHost::PendingQuestMapMove(uint32_t*)
 int CGameAppOwnCraftHost::AwayFromHomeCity(uint8_t influence, uint16_t mapIndex)
 {
     return IsAwayFromHomeCity(influence, mapIndex, GameMaps());
+}
+
+void CGameAppOwnCraftHost::SendMoveReportNow()
+{
+    m_app.SendMovePosition(1);
+    m_app.moveSendMs = 0;
+}
+
+void CGameAppOwnCraftHost::ShowHelpTip(int page, int x, int y)
+{
+    if (g_pMainInterface != nullptr)
+        g_pMainInterface->ShowHelpTip(page, x, y);
 }
 
 void CGameAppOwnCraftHost::ClearDeadNotify()

@@ -388,4 +388,15 @@ public:
     }
     // The application forgets the last death notice's no-revival word.
     virtual void ClearDeadNotify() { ReportUnboundHook("OwnCraftHost.ClearDeadNotify"); }
+    // The position report sent at once (T_FC_MOVE with the accumulated report time), the
+    // position kept as the last reported one and the report time restarted.
+    virtual void SendMoveReportNow() { ReportUnboundHook("OwnCraftHost.SendMoveReportNow"); }
+    // A page of the help window's tips at a screen point.
+    virtual void ShowHelpTip(int page, int x, int y)
+    {
+        (void)page;
+        (void)x;
+        (void)y;
+        ReportUnboundHook("OwnCraftHost.ShowHelpTip");
+    }
 };

@@ -568,6 +568,8 @@ public:
     void EnterWarpGate();
     // The warp-object path after a same-map warp or at game entry (path 1000002).
     void StartWarpObjectPath(int resetThrottle);
+    // Crossing into a warp area of the terrain asks the server for the warp.
+    void CheckWarpZone();
     // The next stage of a warp path, when armed; 1 when the stage changed.
     int AdvanceWarpPath();
     // The resets of a warp to another map and of a warp on the same map.

@@ -70,8 +70,10 @@ void CPlayerShip::Tick(float dt)
     previousPosition = Pos();
     TickKeyTimers(dt);
     UpdateMouseAim();
-    if (moveState == 0 || skillPathFlag)
+    if (moveState == 0 || skillPathFlag) {
+        CheckWarpZone();
         CheckEventObjects();
+    }
     if (specialMoveActive) {
         StepPathTrack(dt);
     } else if (IsAGear() && !airborne) {

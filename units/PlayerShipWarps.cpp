@@ -3,6 +3,8 @@
 // resets that warps and the switch into character mode apply.
 #include "units/PlayerShip.h"
 
+#include "gamedata/FormationManager.h"
+
 #include "net/MessageTypes.h"
 #include "units/PlayerWeapon.h"
 #include "units/SkillManager.h"
@@ -144,6 +146,34 @@ void CPlayerShip::StartWarpObjectPath(int resetThrottle)
         throttleMode = 1;
     }
     speed = engineBoostBase;
+}
+
+// The area byte of the cells (1: a warp area) and the landing word (the help tip of a
+// young character over a landing area).
+void CPlayerShip::CheckWarpZone()
+{
+    if (host == nullptr || (enemyFlags & 3) != 0)
+        return;
+    const TerrainTile* current = CellAt(position[0], position[2]);
+    const TerrainTile* previous = CellAt(cellX * 40.0f + 20.0f, cellZ * 40.0f + 20.0f);
+    if (current == nullptr || previous == nullptr)
+        return;
+    if (character.level < 6 && previous->word16 == 0 && current->word16 != 0 && landingHeight < 180.0f) {
+        int width = 800, height = 600;
+        host->ScreenSize(&width, &height);
+        host->ShowHelpTip(15, width / 2 - 220, 130);
+    }
+    // The terrain's top is the map's ceiling over its water.
+    if (current->byte20 == previous->byte20 || current->byte20 != 1 || !(position[1] < AltitudeLimit() - 20.0f))
+        return;
+    host->SendMoveReportNow();
+    if (host->FormationRole() == 1) {
+        if (formation != nullptr)
+            formation->RequestPartyWarp();
+    } else if (!host->IsFormationFlight()) {
+        const uint8_t body[2] = {static_cast<uint8_t>(clientIndex & 0xFF), static_cast<uint8_t>(clientIndex >> 8)};
+        host->WriteFieldMessage(T_FC_EVENT_REQUEST_WARP, body, sizeof body);
+    }
 }
 
 int CPlayerShip::AdvanceWarpPath()

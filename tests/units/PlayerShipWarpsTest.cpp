@@ -4,6 +4,7 @@
 #include "net/MessageTypes.h"
 #include "units/PlayerShip.h"
 #include "world/CinemaTrack.h"
+#include "world/TerrainQueries.h"
 
 #include <gtest/gtest.h>
 
@@ -446,4 +447,58 @@ TEST(ShipWarps, LeavingFormationFlightOnlyWhileInIt)
     ASSERT_EQ(host.lines.size(), 1u);
     EXPECT_EQ(host.lines[0].text, "Out of formation flight.");
     EXPECT_EQ(host.lines[0].colour, 0xFFB4FFu);
+}
+
+TEST(ShipWarps, CrossingIntoAWarpAreaAsksForTheWarpOnce)
+{
+    class ZoneHost : public WarpHost {
+    public:
+        TerrainData terrain = FlatTerrain(60, 0.0f);
+        int reportsNow = 0;
+        bool formationFlight = false;
+        const TerrainData* Terrain() override { return &terrain; }
+        float WaterLevel() override { return 0.0f; }
+        float SceneHeightLimit() override { return 1600.0f; }
+        void SendMoveReportNow() override { ++reportsNow; }
+        bool IsFormationFlight() override { return formationFlight; }
+        int FormationRole() override { return 0; }
+    };
+    ZoneHost host;
+    // Column 30 (x 1200..1240) and beyond is a warp area.
+    for (int i = 30; i < 60; ++i)
+        for (int k = 0; k < 60; ++k)
+            host.terrain.tiles[static_cast<size_t>(i) * 60 + k].byte20 = 1;
+    CPlayerShip ship;
+    ship.host = &host;
+    ship.clientIndex = 0x1234;
+    auto stepTo = [&](float x) {
+        ship.SetPos(Vec3(x, 300.0f, 1000.0f));
+        ship.CheckWarpZone();
+        ship.cellX = TileIndexOf(ship.position[0]);
+        ship.cellZ = TileIndexOf(ship.position[2]);
+    };
+    stepTo(1150.0f);
+    stepTo(1190.0f);
+    EXPECT_EQ(host.reportsNow, 0);
+    stepTo(1210.0f);   // into the warp area
+    stepTo(1250.0f);   // and on inside it
+    stepTo(1290.0f);
+    EXPECT_EQ(host.reportsNow, 1);
+    const auto warps = host.OfType(T_FC_EVENT_REQUEST_WARP);
+    ASSERT_EQ(warps.size(), 1u);
+    EXPECT_EQ(warps[0].body, (std::vector<uint8_t>{0x34, 0x12}));
+
+    // Out and in again in formation flight: the report, but no warp request of its own.
+    host.formationFlight = true;
+    stepTo(1150.0f);
+    stepTo(1210.0f);
+    EXPECT_EQ(host.reportsNow, 2);
+    EXPECT_EQ(host.OfType(T_FC_EVENT_REQUEST_WARP).size(), 1u);
+
+    // Near the ceiling (less than 20 below it) nothing is asked.
+    host.formationFlight = false;
+    stepTo(1150.0f);
+    ship.SetPos(Vec3(1210.0f, 1590.0f, 1000.0f));
+    ship.CheckWarpZone();
+    EXPECT_EQ(host.reportsNow, 2);
 }
