@@ -139,8 +139,11 @@ TEST(PathsClient, TheEntrySweepTheWarpGateAndTheFall)
         << client.Log();
     const auto bodies = LoggedBodies(client.Log(), "T_FC_OBJECT_CHANGE_BODYCONDITION");
     ASSERT_EQ(bodies.size(), 1u);
-    const std::vector<uint8_t>& body = bodies[0];
-    ASSERT_EQ(body.size(), 24u);
+    // The logged bytes start with the type.
+    ASSERT_EQ(bodies[0].size(), 26u);
+    EXPECT_EQ(bodies[0][0], 0x00);
+    EXPECT_EQ(bodies[0][1], 0x47);
+    const std::vector<uint8_t> body(bodies[0].begin() + 2, bodies[0].end());
     EXPECT_EQ(uint32_t(body[0] | body[1] << 8 | body[2] << 16 | uint32_t(body[3]) << 24), 3003500u);
     EXPECT_EQ(I16(body, 4), int16_t(gate->position.x));
     EXPECT_EQ(I16(body, 6), int16_t(gate->position.y));
