@@ -37,9 +37,9 @@ TEST_F(SampleGameData, InstalledFileHoldsTheMapsAndTheShippedRecords) {
     }
     // Shipped rows of the tables: 7 items, the 5 field items (drops, dummy, drone, decoy),
     // the 13 weapons of the shots and the mine, the 12 skills, the second character's mine
-    // weapon, 1 monster, 7 map objects (with the landing pad and the city's square), 1 rare,
-    // 1 building; 4 maps.
-    const int32_t counts[] = {7 + 5 + 13 + 1 + 12 + 1, 1, 7, 1, 1, 0, 4, 0};
+    // weapon, 1 monster, 7 map objects (with the landing pad and the city's square) and the
+    // warp gate with its 3 event markers, 1 rare, 1 building; 4 maps.
+    const int32_t counts[] = {7 + 5 + 13 + 1 + 12 + 1, 1, 7 + 4, 1, 1, 0, 4, 0};
     for (int32_t kind = 0; kind < 8; ++kind) {
         EXPECT_EQ(blocks[kind].count, counts[kind]) << kind;
     }
@@ -68,8 +68,9 @@ TEST_F(SampleGameData, StandinFileHoldsEveryServerRecord) {
     std::vector<ParsedBlock> blocks = SplitBlocks(ReadFileBytes(out_ + "standin/gameinfo.tex"), kRecordSizes);
     ASSERT_EQ(blocks.size(), 5u);
     // 15 items, the 5 field items, the 13 weapons of the shots and the mine, the 12 skills, the
-    // second character's mine weapon; map objects with the landing pad and the city's square.
-    const int32_t counts[] = {15 + 5 + 13 + 1 + 12 + 1, 4, 10, 3, 3};
+    // second character's mine weapon; map objects with the landing pad and the city's square,
+    // and the 3 event markers of the warp gate.
+    const int32_t counts[] = {15 + 5 + 13 + 1 + 12 + 1, 4, 10 + 3, 3, 3};
     for (int32_t kind = 0; kind < 5; ++kind) {
         EXPECT_EQ(blocks[kind].kind, kind);
         EXPECT_EQ(blocks[kind].count, counts[kind]) << kind;
