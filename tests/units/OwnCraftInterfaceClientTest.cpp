@@ -274,13 +274,17 @@ TEST(OwnCraftInterfaceClient, SavedViewDeleteSparksRevivalAndTheSelectSlotSummar
     MapInfo* map = const_cast<MapInfo*>(client.app.infoCache->GetMapInfo(ship.mapIndex));
     ASSERT_NE(map, nullptr);
     ASSERT_FALSE(map->homeCity >= 8000 && map->homeCity <= 8999);
+    // The craft first falls along its fall path; the offer comes when it meets the ground.
     ship.OnShotDown();
+    ASSERT_EQ(ship.moveState, 2) << "falling";
+    ASSERT_TRUE(client.StepUntil([&] { return ship.moveState != 2; }, 20000)) << "the fall ends on the ground";
     ASSERT_TRUE(g_pMessageBoxManager->IsBoxOpen(77));
     EXPECT_STREQ(g_pMessageBoxManager->boxes.back()->text, "Do you want to use Precision Card? The success rate is 40%");
     g_pMessageBoxManager->CloseBox(77);
     const uint16_t home = map->homeCity;
     map->homeCity = 8001;
     ship.OnShotDown();
+    client.StepUntil([&] { return ship.moveState != 2; }, 20000);
     map->homeCity = home;
     EXPECT_FALSE(g_pMessageBoxManager->IsBoxOpen(77)) << "no revival on an event map";
 
