@@ -367,8 +367,8 @@ TEST(WholeGameClient, TwoCharactersFromLoginToExit)
     EXPECT_TRUE(Holds(reported, 0x4000)) << road.Log();
 
     // Shot down: the last hit empties the HP gauge and raises the warning of HP below a
-    // quarter; after the death notice the craft stops where it was hit (every move report
-    // names the same point) and its gauge stays empty.
+    // quarter; after the death notice the craft falls along its fall path and then lies
+    // where it came down (the last move reports name the same point); its gauge stays empty.
     conditionsBefore = BodyConditionRequests(road.Log()).size();
     ASSERT_TRUE(Signal(road, "death.go"));
     ASSERT_TRUE(road.WaitFor("-> T_FC_CHARACTER_DEAD_NOTIFY")) << road.Log();
@@ -378,13 +378,14 @@ TEST(WholeGameClient, TwoCharactersFromLoginToExit)
     EXPECT_TRUE(Holds(reported, 0x8001)) << road.Log();
     const Shot down = road.ScreenshotUntil([&](const Shot& shot) { return HpColumns(shot, fill) == 0; });
     EXPECT_EQ(HpColumns(down, fill), 0) << "the HP gauge is empty";
-    ASSERT_TRUE(WaitForLinesAfter(road, "-> T_FC_CHARACTER_DEAD_NOTIFY", "<- T_FC_MOVE (0x3B00)", 5)) << road.Log();
+    ASSERT_TRUE(WaitForLinesAfter(road, "-> T_FC_CHARACTER_DEAD_NOTIFY", "<- T_FC_MOVE (0x3B00)", 20)) << road.Log();
     const std::vector<std::string> flying = MovePoints(road.Log(), "script: repair.go is there", "script: death.go is there");
     EXPECT_GT(std::set<std::string>(flying.begin(), flying.end()).size(), 1u) << "the craft flew before";
     std::vector<std::string> stopped = MovePoints(road.Log(), "-> T_FC_CHARACTER_DEAD_NOTIFY", "");
-    ASSERT_GE(stopped.size(), 5u);
-    stopped.erase(stopped.begin());   // one may have left before the notice came in
-    EXPECT_EQ(std::set<std::string>(stopped.begin(), stopped.end()).size(), 1u) << "the craft stopped where it was hit";
+    ASSERT_GE(stopped.size(), 20u);
+    EXPECT_GT(std::set<std::string>(stopped.begin(), stopped.end()).size(), 1u) << "the craft fell";
+    stopped.erase(stopped.begin(), stopped.end() - 3);
+    EXPECT_EQ(std::set<std::string>(stopped.begin(), stopped.end()).size(), 1u) << "the craft lies where it fell";
     EXPECT_EQ(HpColumns(road.Screenshot(), fill), 0) << "the HP gauge stays empty";
 
     // Enter again: the server's game start answer places the pilot at the start point with
