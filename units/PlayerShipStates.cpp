@@ -447,6 +447,9 @@ void CPlayerShip::OfferRevival()
 
 void CPlayerShip::OnShotDown()
 {
+    // The HP the notice emptied stays empty: the refill no longer climbs towards the value
+    // the gauge showed before (the fall takes seconds).
+    gaugeTargets[0] = std::fmin(gaugeTargets[0], character.hp);
     speed = 0.0f;
     lockOnTarget = nullptr;
     candidateTarget = nullptr;

@@ -370,7 +370,12 @@ TEST(ShipTracks, TheShotDownFallFollowsItsPath)
     TrackFixture f;
     std::vector<Vec3> dive = {Vec3(0, 0, 0), Vec3(0, -20, -60), Vec3(0, -60, -100), Vec3(0, -120, -120)};
     f.host.tracks["01000001"] = TrackThrough(dive, 150.0f);
+    f.ship.gaugeTargets[0] = 1000.0f;   // the gauge showed full HP before the notice emptied it
+    f.ship.gaugeRates[0] = 800.0f;
+    f.ship.character.hp = 0.0f;
     f.ship.OnShotDown();
+    f.ship.RefillGauges(0.5f);
+    EXPECT_EQ(f.ship.character.hp, 0.0f) << "the emptied HP does not climb back while the craft falls";
     EXPECT_EQ(f.ship.moveState, 2);
     ASSERT_NE(f.ship.pathTrack, nullptr);
     EXPECT_EQ(f.ship.specialMoveActive, 0) << "the fall runs in its own state";
