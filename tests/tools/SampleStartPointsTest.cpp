@@ -58,7 +58,8 @@ TEST(SampleStartPoints, CharactersOnRecipeMapsStartWellAboveTheGround)
         if (line.empty() || line[0] == '#')
             continue;
         const std::vector<std::string> f = Split(line);
-        ASSERT_EQ(f.size(), 16u) << line;
+        // A 17th column is the character mode.
+        ASSERT_TRUE(f.size() == 16u || f.size() == 17u) << line;
         if (f[4] == "0")
             continue;  // an account without characters
         const auto terrain = terrains.find(std::atoi(f[8].c_str()));
