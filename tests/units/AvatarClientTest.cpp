@@ -55,6 +55,14 @@ bool AvatarCentre(const std::vector<uint32_t>& p, int* cx, int* cy, int* count)
     return true;
 }
 
+// A logged message as the stand-in writes it: the type's two bytes, then the body.
+std::vector<uint8_t> BodyOf(const std::vector<uint8_t>& logged, uint16_t type)
+{
+    if (logged.size() >= 2 && logged[0] == (type & 0xFF) && logged[1] == (type >> 8))
+        return std::vector<uint8_t>(logged.begin() + 2, logged.end());
+    return logged;
+}
+
 class AvatarClient : public ClientTestHarness {
 public:
     AvatarClient() : ClientTestHarness("units") {}
@@ -147,7 +155,9 @@ TEST(AvatarClient, TheAvatarWalksToAClickRidesTheLiftAndEntersABuilding)
     EXPECT_EQ(avatar.running, 1) << "the click started a run";
     ASSERT_TRUE(client.StepUntil([&] { return avatar.running == 0; }, 10000)) << "the run ends";
     EXPECT_LT(std::hypot(avatar.position[0] - target.x, avatar.position[2] - target.z), 8.0f)
-        << "the avatar stands at the clicked point";
+        << "the avatar stands at the clicked point: it stands at " << avatar.position[0] << ", " << avatar.position[1]
+        << ", " << avatar.position[2] << " after a run to " << avatar.target.x << ", " << avatar.target.y << ", "
+        << avatar.target.z << " (clicked " << target.x << ", " << target.y << ", " << target.z << ")";
     for (int i = 0; i < 8; ++i)
         client.Step(0.05f);
     // Where the target lies on the screen now (the camera may have swung behind).
@@ -186,14 +196,15 @@ TEST(AvatarClient, TheAvatarWalksToAClickRidesTheLiftAndEntersABuilding)
         << "the ride ends with the request";
     const auto requests = LoggedBodies(client.Log(), "T_FC_EVENT_REQUEST_OBJECT_EVENT");
     ASSERT_EQ(requests.size(), 1u);
-    ASSERT_EQ(requests[0].size(), 12u);
+    const std::vector<uint8_t> request = BodyOf(requests[0], 0x360E);
+    ASSERT_EQ(request.size(), 12u);
     uint32_t number = 0;
-    std::memcpy(&number, requests[0].data(), 4);
+    std::memcpy(&number, request.data(), 4);
     EXPECT_EQ(int32_t(number), foot->objectNumber);
-    EXPECT_EQ(I16(requests[0], 4), int16_t(foot->position.x));
-    EXPECT_EQ(I16(requests[0], 6), int16_t(foot->position.y));
-    EXPECT_EQ(I16(requests[0], 8), int16_t(foot->position.z));
-    EXPECT_EQ(I16(requests[0], 10), 0);
+    EXPECT_EQ(I16(request, 4), int16_t(foot->position.x));
+    EXPECT_EQ(I16(request, 6), int16_t(foot->position.y));
+    EXPECT_EQ(I16(request, 8), int16_t(foot->position.z));
+    EXPECT_EQ(I16(request, 10), 0);
     EXPECT_EQ(avatar.rideStage, 0);
 
     // 3. An entrance: 25 units in front of building 1084's door, a click on the door sends
@@ -217,5 +228,5 @@ TEST(AvatarClient, TheAvatarWalksToAClickRidesTheLiftAndEntersABuilding)
         << client.Log();
     const auto enter = LoggedBodies(client.Log(), "T_FC_EVENT_CHARACTERMODE_ENTER_BUILDING");
     ASSERT_EQ(enter.size(), 1u);
-    EXPECT_EQ(enter[0], (std::vector<uint8_t>{0x3C, 0x04, 0x00, 0x00}));
+    EXPECT_EQ(BodyOf(enter[0], 0x3617), (std::vector<uint8_t>{0x3C, 0x04, 0x00, 0x00}));
 }
