@@ -212,6 +212,10 @@ void CPlayerAvatar::Reset()
 
 void CPlayerAvatar::Update(float dt)
 {
+    // Not placed yet (character mode set before any placement): nothing walks, and the
+    // craft is not dragged to where the unplaced avatar happens to stand.
+    if (state == -1)
+        return;
     CPlayerShip* craft = Craft();
     IOwnCraftHost* craftHost = craft != nullptr ? craft->host : nullptr;
     // 1. The craft's work that needs no flight.

@@ -190,6 +190,23 @@ TEST(PlayerAvatar, PlacementStandsTheAvatarAndTheCraftLanded)
     EXPECT_FLOAT_EQ(f.ship.position[0], 200.0f);
 }
 
+TEST(PlayerAvatar, AnAvatarNeverPlacedLeavesTheCraftWhereItIs)
+{
+    AvatarCraftHost craftHost;
+    FakeAvatarHost host;
+    CPlayerShip ship;
+    ship.host = &craftHost;
+    ship.SetPos(Vec3(500.0f, 80.0f, 600.0f));
+    CPlayerAvatar avatar;
+    avatar.ship = &ship;
+    avatar.host = &host;
+    avatar.Update(0.1f);
+    EXPECT_EQ(avatar.state, -1);
+    EXPECT_FLOAT_EQ(ship.position[0], 500.0f);
+    EXPECT_FLOAT_EQ(ship.position[1], 80.0f);
+    EXPECT_FLOAT_EQ(ship.position[2], 600.0f);
+}
+
 TEST(PlayerAvatar, PlacementLeavesTheFirstPersonView)
 {
     AvatarFixture f;
