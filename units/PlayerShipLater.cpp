@@ -1,5 +1,5 @@
-// Steps of the craft that belong to later work (path and camera tracks, grid manoeuvres,
-// rolls, event objects, the training sweep, the return to the city). Each keeps
+// Steps of the craft that belong to later work (path and camera tracks, the return to the
+// city). Each keeps
 // its final name and does nothing yet, so the callers run in their final order.
 #include "units/PlayerShip.h"
 
@@ -14,17 +14,9 @@ bool CPlayerShip::BeginCameraTrack(int)
     return false;
 }
 
-void CPlayerShip::StepGridManoeuvre(float) {}
-
-void CPlayerShip::SendRollRequest() {}
-
-float CPlayerShip::StepRoll(float)
-{
-    return bankAngle;
-}
-
-void CPlayerShip::CheckEventObjects() {}
-
-void CPlayerShip::RunTrainingSweep() {}
-
 void CPlayerShip::OfferReturnToCity() {}
+
+// The warp gate's flight and the steer lock come with the warp work.
+void CPlayerShip::EnterWarpGate() {}
+
+void CPlayerShip::SetSteerLock(int) {}
