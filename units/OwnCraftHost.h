@@ -14,6 +14,20 @@
 #include <cstdint>
 
 struct ItemInfo;
+class CCinemaTrack;
+
+// A map event object as the craft's paths read it: an opaque handle the host knows the
+// object by, its position, the vector stored after the position (a path's up vector), its
+// own and linked event indices, its object number and its event type.
+struct EventObjectView {
+    const void* handle = nullptr;
+    Vec3 position;
+    Vec3 vector;
+    int32_t eventIndex = 0;
+    int32_t targetEventIndex = 0;
+    int32_t objectNumber = 0;
+    uint8_t eventType = 0;
+};
 
 // Which solid map objects a ray is tested against.
 enum class MapObjectRay {
@@ -25,17 +39,6 @@ enum class MapObjectRay {
 
 // No hit: the distance the ray tests return.
 constexpr float kNoRayHit = 10000.0f;
-
-// An event object of the map as the craft sees it: a map object with an event type.
-struct EventObjectView {
-    const void* handle = nullptr;       // the scene's object; null: none
-    int32_t objectNumber = 0;           // sent to the server
-    int32_t eventIndex = 0;             // the key other objects link to
-    int32_t targetEventIndex = 0;       // the linked event index
-    uint8_t eventType = 0;
-    uint16_t pathNumber = 0;            // added to the path-track base numbers
-    Vec3 position;
-};
 
 // A practice monster's placement (a 60-byte record of the map's monster list).
 #pragma pack(push, 1)
@@ -367,15 +370,15 @@ public:
         ReportUnboundHook("OwnCraftHost.TouchedEventObject");
         return false;
     }
-    // The event object nearest to a point with that event index.
-    virtual bool NearestEventObject(const Vec3& at, int eventIndex, EventObjectView* out)
+    // The path number of an event object (word 68 of its record), added to the path-track
+    // base numbers of the hangar paths.
+    virtual uint16_t EventObjectPathNumber(const void* handle)
     {
-        (void)at;
-        (void)eventIndex;
-        (void)out;
-        ReportUnboundHook("OwnCraftHost.NearestEventObject");
-        return false;
+        (void)handle;
+        ReportUnboundHook("OwnCraftHost.EventObjectPathNumber");
+        return 0;
     }
+    // The event object of that event index (the first the scene finds).
     virtual bool EventObjectByIndex(int eventIndex, EventObjectView* out)
     {
         (void)eventIndex;
@@ -392,13 +395,6 @@ public:
     {
         (void)at;
         ReportUnboundHook("OwnCraftHost.ReachTutorialCheckpoint");
-    }
-    // The mission window's quest-map move: true and the quest index while one waits.
-    virtual bool QuestMapMoveWaiting(uint32_t* questIndex)
-    {
-        (void)questIndex;
-        ReportUnboundHook("OwnCraftHost.QuestMapMoveWaiting");
-        return false;
     }
     // The quest manager's quests in order: false past the last.
     virtual bool QuestAt(int i, uint32_t* number, uint8_t* state)
@@ -435,4 +431,96 @@ public:
         ReportUnboundHook("OwnCraftHost.AddTrainingMonster");
         return false;
     }
+    // ---- Paths and warps: cinema tracks, the free camera view, map event objects ----
+    // A new cinema track from the archive entry of that name (the caller owns it); null
+    // when the entry is missing.
+    virtual CCinemaTrack* CreateCinemaTrack(const char* name)
+    {
+        (void)name;
+        ReportUnboundHook("OwnCraftHost.CreateCinemaTrack");
+        return nullptr;
+    }
+    // The camera's free view from the eye along the direction with the up vector.
+    virtual void CameraSetLookAt(const Vec3& eye, const Vec3& direction, const Vec3& up)
+    {
+        (void)eye;
+        (void)direction;
+        (void)up;
+        ReportUnboundHook("OwnCraftHost.CameraSetLookAt");
+    }
+    // The event object a handle stands for; false when the handle is unknown.
+    virtual bool DescribeEventObject(const void* handle, EventObjectView* out)
+    {
+        (void)handle;
+        (void)out;
+        ReportUnboundHook("OwnCraftHost.DescribeEventObject");
+        return false;
+    }
+    // The event object of that event index nearest to the point; false when none.
+    virtual bool FindNearestEventObject(const Vec3& at, int eventIndex, EventObjectView* out)
+    {
+        (void)at;
+        (void)eventIndex;
+        (void)out;
+        ReportUnboundHook("OwnCraftHost.FindNearestEventObject");
+        return false;
+    }
+    // An event object of the type within `radius` of the point; false when none.
+    virtual bool FindEventObjectInRange(int eventType, const Vec3& at, float radius, EventObjectView* out)
+    {
+        (void)eventType;
+        (void)at;
+        (void)radius;
+        (void)out;
+        ReportUnboundHook("OwnCraftHost.FindEventObjectInRange");
+        return false;
+    }
+    // The nearest warp gate within `radius` of the point; false when none.
+    virtual bool FindNearestWarpGate(const Vec3& at, float radius, EventObjectView* out)
+    {
+        (void)at;
+        (void)radius;
+        (void)out;
+        ReportUnboundHook("OwnCraftHost.FindNearestWarpGate");
+        return false;
+    }
+    // The scene's last event object of type 1; false when the map has none.
+    virtual bool LastEventObjectOfType1(EventObjectView* out)
+    {
+        (void)out;
+        ReportUnboundHook("OwnCraftHost.LastEventObjectOfType1");
+        return false;
+    }
+    // ORs body-condition bits into a map object (its effects show them).
+    virtual void AddMapObjectBodyCondition(const void* handle, uint32_t low, uint32_t high)
+    {
+        (void)handle;
+        (void)low;
+        (void)high;
+        ReportUnboundHook("OwnCraftHost.AddMapObjectBodyCondition");
+    }
+    // An effect object of a number attached to a map object (nothing without effects).
+    virtual void AddEffectOnObject(int number, const void* handle)
+    {
+        (void)number;
+        (void)handle;
+        ReportUnboundHook("OwnCraftHost.AddEffectOnObject");
+    }
+    // The mission window waits for a quest-map move: its current mission's quest index.
+    virtual bool PendingQuestMapMove(uint32_t* questIndex)
+    {
+        (void)questIndex;
+        ReportUnboundHook("OwnCraftHost.PendingQuestMapMove");
+        return false;
+    }
+    // 1 when the map's home city is not the influence's own.
+    virtual int AwayFromHomeCity(uint8_t influence, uint16_t mapIndex)
+    {
+        (void)influence;
+        (void)mapIndex;
+        ReportUnboundHook("OwnCraftHost.AwayFromHomeCity");
+        return 0;
+    }
+    // The application forgets the last death notice's no-revival word.
+    virtual void ClearDeadNotify() { ReportUnboundHook("OwnCraftHost.ClearDeadNotify"); }
 };

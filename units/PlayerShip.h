@@ -545,7 +545,35 @@ public:
     float StepRoll(float dt);
     void CheckEventObjects();
     void RunTrainingSweep();
+    // The return-to-city offer of a dead, crashed or lost craft: a notice or a question box
+    // chosen by the map's home-city number and the character's influence.
     void OfferReturnToCity();
+
+    // --- paths, warp gates, warp-object paths and the warp resets ---
+    // Sets the skill-path flag and follows the path track of the number (effect state =
+    // the number); 1 on success, 0 (nothing follows) when the track is missing.
+    int StartPathTrack(int number);
+    // One frame of the path move while `specialMoveActive` is set.
+    void StepPathTrack(float dt);
+    // The cursor to the middle of the game window's client area.
+    void CenterCursor();
+    // The craft touched a warp gate's event object (`touchedEventObject`): it flies into
+    // the gate on path 1000003 while the server warps it.
+    void EnterWarpGate();
+    // The warp-object path after a same-map warp or at game entry (path 1000002).
+    void StartWarpObjectPath(int resetThrottle);
+    // The next stage of a warp path, when armed; 1 when the stage changed.
+    int AdvanceWarpPath();
+    // The resets of a warp to another map and of a warp on the same map.
+    void OnWarpToMap(uint16_t mapNumber);
+    void OnWarpSameMap();
+    // Formation flight ends before a warp (only while flying in formation).
+    void LeaveFormationFlight();
+    // The combat reset of the switch into character mode.
+    void ResetCombatState();
+    // Flag 1 holds the course while the camera looks around; 0 ends it.
+    void SetSteerLock(int flag);
+    void ClearIncomingShotWarning();
 
     // --- weapons: the worn weapon objects, their frame step, fire inputs and attack answers ---
     // Ticks the primary, then the secondary weapon with their fire inputs, or with fire
@@ -583,10 +611,6 @@ public:
     void StopCommand();
     // The OK answer of the stop question: the craft stops.
     void StartManualStop();
-    // The steer lock (the middle button and R): the course is held.
-    void SetSteerLock(int on);
-    // Flies the craft into the warp gate whose event object it touched.
-    void EnterWarpGate();
     // Every frame from the flight state machine: a double tap becomes a roll request.
     void SendRollRequest(float dt);
     // The roll answer for the own craft (left non-zero: a left roll).

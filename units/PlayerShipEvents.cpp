@@ -126,7 +126,7 @@ void CPlayerShip::CheckEventObjects()
         EndTracks();
     auto sendQuestMapMove = [this] {
         uint32_t questIndex = 0;
-        if (host->QuestMapMoveWaiting(&questIndex))
+        if (host->PendingQuestMapMove(&questIndex))
             host->WriteFieldMessage(T_FC_QUEST_MOVE_QUEST_MAP, &questIndex, sizeof questIndex);
     };
     auto startPath = [this](int base, uint16_t number, int camera) {
@@ -180,7 +180,7 @@ void CPlayerShip::CheckEventObjects()
             if (lesson == 10)
                 host->MarkTutorialGateLessonDone();
             EventObjectView linked;
-            if (!host->NearestEventObject(object.position, object.targetEventIndex, &linked))
+            if (!host->FindNearestEventObject(object.position, object.targetEventIndex, &linked))
                 break;
             if (WithinQuarterTurn(AngleBetween(Dir(), linked.position - object.position)) &&
                 !host->IsFormationFlight())
@@ -202,7 +202,7 @@ void CPlayerShip::CheckEventObjects()
         throttleMode = 1;
         SyncThrottleCondition();
         AimPathFrom(*this, linked.position);
-        startPath(kHangarInTrack, object.pathNumber, kHangarInCamera);
+        startPath(kHangarInTrack, host->EventObjectPathNumber(object.handle), kHangarInCamera);
         break;
     }
     case 11:
@@ -236,7 +236,7 @@ void CPlayerShip::CheckEventObjects()
         throttleMode = 1;
         ChangeBodyCondition(0x80, 0);
         AimPathFrom(*this, linked.position);
-        startPath(kHangarOutTrack, object.pathNumber, kHangarOutCamera);
+        startPath(kHangarOutTrack, host->EventObjectPathNumber(object.handle), kHangarOutCamera);
         break;
     }
     case 13:
