@@ -120,6 +120,8 @@ public:
     void CameraShake() override;
     void EnterWorldObjects() override;
     bool PlaceStartEffect() override;
+    // A refused roll request: the aim and the roll start over (GameAppOwnCraftManoeuvres.cpp).
+    void ResetAim() override;
 
     // The game end (GameAppGameEnd.cpp): the world and the own craft torn down, then a new
     // craft and avatar for the next character.

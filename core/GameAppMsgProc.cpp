@@ -159,15 +159,9 @@ bool CGameApp::WhisperRecallApplies() const
 int CGameApp::FieldWndProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
 {
     const bool admin = ship != nullptr && (ship->rights & kAdminRights) != 0;
-    OnTalkKey(message, lParam);
-    // A skill waiting for its target takes the left click (its target pick) before the
-    // craft's own buttons see it.
-    if (message == WM_LBUTTONDOWN && !characterMode && ship != nullptr && ship->PickSkillTargetOnClick())
-        return 1;
-    PassFireInput(*this, message, wParam, lParam);
-    // What no window took reaches the craft's targeting (the walking avatar has none).
-    if (ship != nullptr && !characterMode)
-        ship->HandleTargetingInput(message, wParam);
+    // The walking avatar's talk key; the craft's goes through its own window procedure.
+    if (characterMode)
+        OnTalkKey(message, lParam);
     switch (message)
     {
     case WM_KEYDOWN:
@@ -216,10 +210,12 @@ int CGameApp::FieldWndProc(HWND window, UINT message, WPARAM wParam, LPARAM lPar
             camera->Zoom(static_cast<int32_t>(wParam));
         break;
     default:
-        // The craft's, avatar's and tutorial's own input handlers come with the unit and
-        // tutorial work.
         break;
     }
+    // What no window took reaches the own craft (the walking avatar and the tutorial take
+    // theirs with their own work).
+    if (ship != nullptr && !characterMode)
+        ship->WndProc(message, wParam, lParam);
     return 1;
 }
 

@@ -617,6 +617,9 @@ public:
     void StartRolling(uint8_t left);
     // Aborts every part of a roll: requests, taps, the running roll.
     void ResetRoll();
+    // A refused roll request: the roll machinery and the mouse aim start over from the
+    // screen's centre.
+    void ResetAim();
     void SnapToCellCentre();
     void CheckGridStepBlocked(float dt);
     int IsGridTargetOccupied();

@@ -77,6 +77,18 @@ void CPlayerShip::ResetRoll()
     incomingShotWarning = 0;
 }
 
+void CPlayerShip::ResetAim()
+{
+    ResetRoll();
+    int width = 800, height = 600;
+    if (host != nullptr)
+        host->ScreenSize(&width, &height);
+    mouseX = width / 2;
+    mouseY = height / 2;
+    mouseOffsetX = mouseOffsetY = smoothedOffsetX = smoothedOffsetY = 0;
+    yawInput = 0.0f;
+}
+
 void CPlayerShip::SendRollRequest(float dt)
 {
     tapTimerLeft += dt;
@@ -133,11 +145,11 @@ void CPlayerShip::StartRolling(uint8_t left)
     mouseSteerOff = 1;
     rollActive = 1;
     rollSpeed = speed * 0.6666667f;
-    // A leader flying its formation breaks it up for the roll (only the request goes now;
-    // the shape kept is the one flown before it).
+    // A leader flying its formation breaks it up for the roll; the shape kept is the one
+    // flown before it (the manager takes the new shape as it sends the request).
     if (LeadsFlyingFormation(formation)) {
-        formation->ChangeFlightFormation(0);
         rollSavedFormation = formation->shape;
+        formation->ChangeFlightFormation(0);
     }
 }
 
