@@ -108,11 +108,8 @@ const ListedUnboundHook kLaterWork[] = {
     {"StoreListHost.RefreshSkillList", "item windows: the character window's skill list"},
 
     // Paths and warps.
-    {"ResetAim", "paths and warps: the aim after a refused roll"},
     {"ClearCraftEffects", "paths and warps: the object event's warp"},
     {"OfferReturnToCity", "paths and warps: the return to the city"},
-    {"OwnCraftHost.RequestObjectEvent", "paths and warps: a path's end object"},
-    {"InterfaceRoot.animation.requestObjectEvent", "paths and warps: the object event after an animation"},
     {"LoadingScreen.crossServerWarpPending", "paths and warps: the warp to another field server"},
     {"LoadingScreen.startWarpObjectPath", "paths and warps: the warp object's path"},
     {"InterfaceRoot.beginLeaveTrack", "paths and warps: the leave flight at the server's shutdown"},
@@ -120,7 +117,6 @@ const ListedUnboundHook kLaterWork[] = {
     {"InterfaceRoot.endGameAfterLeave", "paths and warps: the leave flight at the server's shutdown"},
     {"InterfaceRoot.endGameNow", "paths and warps: the leave flight at the server's shutdown"},
     {"OwnCraftHost.CenterCursor", "paths and warps: the cursor centred on a track"},
-    {"UnitWorld.StartOwnRoll", "paths and warps: the own craft's roll manoeuvre"},
     {"UnitWorld.AvatarModelHeight", "paths and warps: the walking avatar's eye height"},
     {"Scene.drawHooks.avatar", "paths and warps: the walking avatar's drawing"},
     {"Scene.drawHooks.showsAvatar", "paths and warps: the walking avatar's drawing"},
@@ -131,6 +127,9 @@ const ListedUnboundHook kLaterWork[] = {
     {"OnTutorialMonsterDead", "tutorial: the tutorial's monster count"},
     {"StatusBar.premiumHappyHour", "tutorial and the last handlers: the happy hour's icon"},
     {"StatusBar.influenceBonus", "tutorial and the last handlers: the influence buff's bonus icon"},
+    // The tutorial's lessons: the gate lesson and the checkpoints the craft's event objects reach.
+    {"OwnCraftHost.MarkTutorialGateLessonDone", "tutorial: the gate lesson's end"},
+    {"OwnCraftHost.ReachTutorialCheckpoint", "tutorial: the lesson checkpoints"},
 
     // Community: the brigade page keeps the own rank and the brigade call's voice flag.
     {"VoiceHost.BrigadeRank", "community: the brigade page's rank and brigade voice flag"},
