@@ -251,6 +251,26 @@ TEST_F(ShipInput, ARollAtThirtyFramesTurnsAFullCircleAndRestoresTheLeadersShape)
     EXPECT_EQ(ship.formation->shape, 3);
 }
 
+TEST_F(ShipInput, TheMoveReportsUpVectorTurnsAFullCircleWithTheRoll)
+{
+    ship.SetPos(Vec3(400, 300, 400));
+    ship.SetDir(Vec3(0, 0, 1));
+    ship.SetUp(Vec3(0, 1, 0));
+    ship.StartRolling(1);
+    float turned = 0.0f;
+    Vec3 previous(0, 1, 0);
+    for (int frame = 0; frame < 30; ++frame) {
+        ship.ApplyTurnAndBank(1.0f / 30.0f);
+        const Vec3 now = ship.reportedUp;
+        EXPECT_NEAR(now.z, 0.0f, 1e-4f) << "about the forward vector";
+        turned += ClampedAcos(Vec3Dot(previous, now));
+        previous = now;
+    }
+    EXPECT_NEAR(turned, 2.0f * kPi, 0.01f);
+    EXPECT_NEAR(ship.reportedUp.y, 1.0f, 1e-4f) << "upright again after the roll";
+    EXPECT_EQ(ship.rollActive, 0);
+}
+
 TEST_F(ShipInput, ARightRollTurnsNegativeAndResetRollAbortsIt)
 {
     ship.StartRolling(0);
