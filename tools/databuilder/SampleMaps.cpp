@@ -98,6 +98,34 @@ bool ReadExtras(const SampleContext& ctx, int map, MapExtras* extras)
     return true;
 }
 
+// The practice monsters of a map ("NNNN-monsters.csv", optional: monster number, cell x,
+// cell z, wave, height, movement pattern), as the 60-byte placement records of its "mon"
+// entry: monster number at 40, cell x at 44, cell z at 46, height at 48, pattern at 50 and
+// wave at 52.
+bool ReadMonsters(const SampleContext& ctx, int map, MapExtras* extras)
+{
+    char name[64];
+    std::snprintf(name, sizeof name, "data/sample/maps/%04d-monsters.csv", map);
+    std::vector<Row> rows;
+    if (!ReadRows(ctx, name, 6, &rows, true))
+        return false;
+    for (const Row& r : rows) {
+        MapZoneRecord record{};
+        const uint32_t monster = uint32_t(N(r[0]));
+        const int16_t cellX = int16_t(N(r[1])), cellZ = int16_t(N(r[2]));
+        const uint16_t wave = uint16_t(N(r[3])), height = uint16_t(N(r[4]));
+        const uint8_t pattern = uint8_t(N(r[5]));
+        std::memcpy(record.bytes + 40, &monster, 4);
+        std::memcpy(record.bytes + 44, &cellX, 2);
+        std::memcpy(record.bytes + 46, &cellZ, 2);
+        std::memcpy(record.bytes + 48, &height, 2);
+        record.bytes[50] = pattern;
+        std::memcpy(record.bytes + 52, &wave, 2);
+        extras->monsters.push_back(record);
+    }
+    return true;
+}
+
 // The landing cells of a map: rectangles under its landing pads ("NNNN-landing.csv",
 // optional: x0, z0, x1, z1).
 bool ReadLandingAreas(const SampleContext& ctx, MapRecipe* recipe)
@@ -153,7 +181,8 @@ bool WriteMaps(const SampleContext& ctx)
         if (!ReadLandingAreas(ctx, &ordered.back()))
             return false;
         extras.emplace_back();
-        if (!ReadExtras(ctx, map, &extras.back()) || !ReadObjects(ctx, *recipe, &extras.back()))
+        if (!ReadExtras(ctx, map, &extras.back()) || !ReadObjects(ctx, *recipe, &extras.back()) ||
+            !ReadMonsters(ctx, map, &extras.back()))
             return false;
     }
     const std::string list = ctx.OutPath("Res-Map/ms.wok");   // also makes the folder
