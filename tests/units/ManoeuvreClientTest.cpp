@@ -20,12 +20,14 @@
 #include "windows/community/ChatWindow.h"
 #include "interface/MessageBox.h"
 #include "interface/MessageBoxManager.h"
+#include "interface/UiContext.h"
 #include "units/PlayerShip.h"
 #include "world/Scene.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -39,8 +41,15 @@ public:
     {
         ClientRunSetup setup;
         setup.account = account;
-        return ClientTestHarness::Start(name, setup, why);
+        if (!ClientTestHarness::Start(name, setup, why))
+            return false;
+        // The interface's picture folder, read from the client's strings as the client
+        // reads it: the message boxes are drawn from it.
+        app.LoadResourcePath(textures, sizeof textures, 4, "");
+        g_uiContext.textureFolder = textures;
+        return true;
     }
+    char textures[256] = {};
 
     bool EnterGame(std::string* why)
     {
@@ -82,17 +91,21 @@ float RollAngleOf(const Vec3& up, const Vec3& forward)
     return std::atan2(Vec3Dot(u, across), Vec3Dot(u, level));
 }
 
-// How many pixels of the middle of the screen changed between two captures.
-int ChangedInMiddle(const std::vector<uint32_t>& a, const std::vector<uint32_t>& b)
+// The pixels of the message boxes' pale frame edge (0xC0D0E0 in the sample pictures) in
+// the middle of the screen.
+int BoxEdgePixels(const std::vector<uint32_t>& frame)
 {
-    int changed = 0;
-    for (int y = 200; y < 400; ++y)
-        for (int x = 250; x < 550; ++x) {
+    int n = 0;
+    for (int y = 150; y < 450; ++y)
+        for (int x = 150; x < 650; ++x) {
             const size_t i = size_t(y) * 800 + size_t(x);
-            if (i < a.size() && i < b.size() && a[i] != b[i])
-                ++changed;
+            if (i >= frame.size())
+                continue;
+            const int r = int((frame[i] >> 16) & 0xFF), g = int((frame[i] >> 8) & 0xFF), b = int(frame[i] & 0xFF);
+            if (std::abs(r - 0xC0) <= 6 && std::abs(g - 0xD0) <= 6 && std::abs(b - 0xE0) <= 6)
+                ++n;
         }
-    return changed;
+    return n;
 }
 
 }  // namespace
@@ -160,7 +173,8 @@ TEST(ManoeuvreClient, ADoubleTapRollsTheCraftOnceAndBAsksBeforeItStops)
     for (int i = 0; i < 5; ++i)
         client.Step();
     const std::vector<uint32_t> asked = client.Capture("craft-manoeuvre-stop-question");
-    EXPECT_GT(ChangedInMiddle(before, asked), 5000) << "the box is drawn";
+    EXPECT_LT(BoxEdgePixels(before), 50);
+    EXPECT_GT(BoxEdgePixels(asked), 400) << "the box's frame is drawn";
     EXPECT_EQ(ship.manualStop, 0);
 
     // Enter answers yes: the craft stops on the spot.
