@@ -384,6 +384,7 @@ void CGameApp::BindInterfaceRoot()
         hud->host.requestQuestCompletion = [this](int quest) { RequestQuestCompletion(quest); };
         // The own craft's state the main interface's keys and menu read.
         hud->host.isLanded = [this] { return ship != nullptr ? ship->IsLanded() : 1; };
+        hud->host.advanceWarpPath = [this] { return ship != nullptr ? ship->AdvanceWarpPath() : 0; };
         hud->host.tutorialRunning = [this] { return tutorial != nullptr && tutorial->IsActive() ? 1 : 0; };
         hud->host.altHeld = [] { return GetKeyState(VK_MENU) < 0 ? 1 : 0; };
         hud->host.cityMap = [this] { return restrictedMap ? 1 : 0; };

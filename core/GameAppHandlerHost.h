@@ -122,6 +122,10 @@ public:
     bool PlaceStartEffect() override;
     // A refused roll request: the aim and the roll start over (GameAppOwnCraftManoeuvres.cpp).
     void ResetAim() override;
+    // Paths and warps (GameAppOwnCraftPaths.cpp): the craft's tracks cleared, the
+    // return-to-city offer.
+    void ClearCraftEffects() override;
+    void OfferReturnToCity() override;
 
     // The game end (GameAppGameEnd.cpp): the world and the own craft torn down, then a new
     // craft and avatar for the next character.

@@ -167,6 +167,16 @@ void CGameApp::BindInterfaceHooks()
             if (ship != nullptr && ship->skills != nullptr)
                 ship->skills->AnswerConfirmUse(int(call.a));
             return;
+        case AnswerCall::OfferReturnToCity:
+            // A refused revival item (box 77) offers the return to the city instead.
+            if (ship != nullptr)
+                ship->OfferReturnToCity();
+            return;
+        case AnswerCall::EndReturnToCity:
+            // The answered return-to-city box ends the dying effect (bit 0x2000).
+            if (ship != nullptr)
+                ship->SetModelBodyBits(0x2000, 0, 0);
+            return;
         case AnswerCall::RaiseDuelCooldown:
             if (g_duelRequestCooldown < float(call.a))
                 g_duelRequestCooldown = float(call.a);

@@ -35,6 +35,11 @@ void BindOwnCraftLoadingHooks(CGameApp& app, CLoadingScreen& screen)
         if (a->ship != nullptr)
             a->ship->ClearEffectObjects();
     };
+    // The field arrival carries the craft from the warp object it stands on.
+    host.startWarpObjectPath = [a] {
+        if (a->ship != nullptr)
+            a->ship->StartWarpObjectPath(1);
+    };
 }
 
 void BindOwnCraftMenuHooks(CGameApp& app, CSystemMenu& menu)

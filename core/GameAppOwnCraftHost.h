@@ -14,6 +14,9 @@ void BindOwnCraftLoadingHooks(CGameApp& app, CLoadingScreen& screen);
 void BindOwnCraftMenuHooks(CGameApp& app, CSystemMenu& menu);
 // The stop question's answer and the frame animation's object event, bound to the craft.
 void BindOwnCraftManoeuvreHooks(CGameApp& app);
+// The interface root's leave flight at the server's shutdown: the leave track placed ahead,
+// the screen's fade, the flight whose end ends the game, or the game's end at once.
+void BindOwnCraftLeaveHooks(CGameApp& app);
 // The own name tag's maker for the craft, and the name copied into the own name text.
 void BindOwnNameTagMaker();
 void SetOwnNameText(CGameApp& app, const char* name);
@@ -137,7 +140,6 @@ public:
     void CameraAddPitch(int delta) override;
     void CameraSetYawOffset(int delta) override;
     void MirrorPoint(int* x, int* y) override;
-    void ShowHelpTip(int tip, int x, int y) override;
     void TalkKey(bool down, uint32_t lParam) override;
     bool HasMapObjectMeshes() override;
     bool TouchedEventObject(float distance, EventObjectView* out) override;
@@ -153,6 +155,22 @@ public:
     size_t MonsterCount() override;
     CMonsterUnit* MonsterAt(size_t i) override;
     bool AddTrainingMonster(CMonsterUnit* monster) override;
+    // Paths and warps (GameAppOwnCraftPaths.cpp).
+    CCinemaTrack* CreateCinemaTrack(const char* name) override;
+    void CameraSetLookAt(const Vec3& eye, const Vec3& direction, const Vec3& up) override;
+    void CenterCursor() override;
+    bool DescribeEventObject(const void* handle, EventObjectView* out) override;
+    bool FindNearestEventObject(const Vec3& at, int eventIndex, EventObjectView* out) override;
+    bool FindEventObjectInRange(int eventType, const Vec3& at, float radius, EventObjectView* out) override;
+    bool FindNearestWarpGate(const Vec3& at, float radius, EventObjectView* out) override;
+    bool LastEventObjectOfType1(EventObjectView* out) override;
+    void AddMapObjectBodyCondition(const void* handle, uint32_t low, uint32_t high) override;
+    void AddEffectOnObject(int number, const void* handle) override;
+    bool PendingQuestMapMove(uint32_t* questIndex) override;
+    int AwayFromHomeCity(uint8_t influence, uint16_t mapIndex) override;
+    void ClearDeadNotify() override;
+    void SendMoveReportNow() override;
+    void ShowHelpTip(int page, int x, int y) override;
 
     // The craft's ground shadow from its quad buffer through the unit mesh cache (the
     // scene's own-craft step): while the craft's probe found ground.

@@ -161,12 +161,6 @@ void CGameAppOwnCraftHost::MirrorPoint(int* x, int* y)
     *y = py;
 }
 
-void CGameAppOwnCraftHost::ShowHelpTip(int tip, int x, int y)
-{
-    if (g_pMainInterface != nullptr)
-        g_pMainInterface->ShowHelpTip(tip, x, y);
-}
-
 void CGameAppOwnCraftHost::TalkKey(bool down, uint32_t lParam)
 {
     m_app.OnTalkKey(down ? WM_KEYDOWN : WM_KEYUP, static_cast<LPARAM>(lParam));

@@ -33,6 +33,7 @@ void CGameApp::BindSystemMenu()
         AttachSystemMenuToBoxAnswers(interfaceRoot->fillAnswerFacts, interfaceRoot->performAnswerCall, [] {
             return g_pMainInterface != nullptr ? g_pMainInterface->systemMenu.get() : nullptr;
         });
+    BindOwnCraftLeaveHooks(*this);
     g_bindSystemMenu = [this](CSystemMenu* menu) {
         CSystemMenu::Host& h = menu->host;
         h.options = [] { return g_pGameOptions; };

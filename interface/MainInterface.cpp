@@ -705,6 +705,8 @@ int CMainInterface::OnHotKey(uintptr_t key, intptr_t lParam)
     const bool trade = host.tradeInProgress && host.tradeInProgress();
     if (typing || GameState() == 8 || left.type == 2 || trade)
         return 2;
+    if (key == kEscape && host.advanceWarpPath && host.advanceWarpPath() != 0)
+        return 2;
     const bool panelKey = key == kF5 || key == kF6 || key == kF7 || key == kF9 || key == kEscape;
     if (panelKey && (tutorial || !landed))
         return 2;

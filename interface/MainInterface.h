@@ -159,6 +159,8 @@ public:
     struct Host {
         CHook<float()> elapsed{"MainInterface.elapsed"};                     // seconds of this frame (0)
         CHook<int()> isLanded{"MainInterface.isLanded"};                     // 1
+        // Escape first offers the own craft's armed warp path its next stage (1: taken).
+        CHook<int()> advanceWarpPath{"MainInterface.advanceWarpPath"};       // 0
         CHook<int()> tradeInProgress{"MainInterface.tradeInProgress"};       // 0
         CHook<int()> tutorialRunning{"MainInterface.tutorialRunning"};       // 0
         CHook<int()> helpWindowSetting{"MainInterface.helpWindowSetting"};   // the character's helpWindow (1)

@@ -344,13 +344,6 @@ public:
         (void)y;
         ReportUnboundHook("OwnCraftHost.MirrorPoint");
     }
-    virtual void ShowHelpTip(int tip, int x, int y)
-    {
-        (void)tip;
-        (void)x;
-        (void)y;
-        ReportUnboundHook("OwnCraftHost.ShowHelpTip");
-    }
     // The talk key (Z) down or up, with the key message's lParam: the voice bridge sends
     // its commands while a voice group is open.
     virtual void TalkKey(bool down, uint32_t lParam)
@@ -523,4 +516,15 @@ public:
     }
     // The application forgets the last death notice's no-revival word.
     virtual void ClearDeadNotify() { ReportUnboundHook("OwnCraftHost.ClearDeadNotify"); }
+    // The position report sent at once (T_FC_MOVE with the accumulated report time), the
+    // position kept as the last reported one and the report time restarted.
+    virtual void SendMoveReportNow() { ReportUnboundHook("OwnCraftHost.SendMoveReportNow"); }
+    // A page of the help window's tips at a screen point.
+    virtual void ShowHelpTip(int page, int x, int y)
+    {
+        (void)page;
+        (void)x;
+        (void)y;
+        ReportUnboundHook("OwnCraftHost.ShowHelpTip");
+    }
 };

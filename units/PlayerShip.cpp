@@ -1,4 +1,5 @@
 #include "units/PlayerShip.h"
+#include "world/CinemaTrack.h"
 
 #include "gamedata/AttackCountdown.h"
 #include "gamedata/FormationManager.h"
@@ -72,6 +73,11 @@ CPlayerShip::~CPlayerShip()
     for (SavedWeaponTimer* record : savedWeaponTimers)
         delete record;
     savedWeaponTimers.clear();
+    // The tracks are the craft's own.
+    delete pathTrack;
+    pathTrack = nullptr;
+    delete cameraTrack;
+    cameraTrack = nullptr;
     // The mounts live in the effect list: they end with the craft.
     RemoveAllMounts();
     // The stand-in object that shares the craft's skill list outlives the craft.

@@ -557,11 +557,19 @@ public:
     void StepPathTrack(float dt);
     // The cursor to the middle of the game window's client area.
     void CenterCursor();
+    // The camera from the camera track's key: looking at the craft, or along the key's
+    // own direction (the scripted state).
+    void FollowCameraTrack(float dt, bool lookAtCraft);
+    // The scripted state (1): the tracks without the path move, and the path end action.
+    void StepScriptedPath(float dt);
+    int32_t lastCameraTrackEnded = 0;
     // The craft touched a warp gate's event object (`touchedEventObject`): it flies into
     // the gate on path 1000003 while the server warps it.
     void EnterWarpGate();
     // The warp-object path after a same-map warp or at game entry (path 1000002).
     void StartWarpObjectPath(int resetThrottle);
+    // Crossing into a warp area of the terrain asks the server for the warp.
+    void CheckWarpZone();
     // The next stage of a warp path, when armed; 1 when the stage changed.
     int AdvanceWarpPath();
     // The resets of a warp to another map and of a warp on the same map.
@@ -574,6 +582,11 @@ public:
     // Flag 1 holds the course while the camera looks around; 0 ends it.
     void SetSteerLock(int flag);
     void ClearIncomingShotWarning();
+    // The roll's reset (the roll manoeuvres' own).
+    void ResetRoll();
+    // The nearest warp gate opens and the server hears of it; the airborne reaction.
+    void OpenNearestWarpGate();
+    void ReactAsAirborne();
 
     // --- weapons: the worn weapon objects, their frame step, fire inputs and attack answers ---
     // Ticks the primary, then the secondary weapon with their fire inputs, or with fire
@@ -615,8 +628,6 @@ public:
     void SendRollRequest(float dt);
     // The roll answer for the own craft (left non-zero: a left roll).
     void StartRolling(uint8_t left);
-    // Aborts every part of a roll: requests, taps, the running roll.
-    void ResetRoll();
     // A refused roll request: the roll machinery and the mouse aim start over from the
     // screen's centre.
     void ResetAim();
@@ -674,7 +685,13 @@ private:
     float RestSurfaceBelow(float* objectDistance);
     void SendBodyConditionReport(uint32_t low, uint32_t high);
     int booleanTurnInput = 0;
+    // The path step's orientation by look mode, and its guard against the world.
+    void OrientOnPath(int lookMode);
+    bool PathTouchesWorld(const Vec3& oldPosition);
 };
+
+// The 24-byte body of T_FC_OBJECT_CHANGE_BODYCONDITION for a map object.
+void BuildGateConditionBody(uint8_t (&body)[24], int32_t objectId, const Vec3& at, uint64_t bits);
 
 // Valid for the whole run from the craft's construction on.
 extern CPlayerShip* g_pPlayerShip;

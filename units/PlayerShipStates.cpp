@@ -8,6 +8,7 @@
 #include "net/MessageTypes.h"
 #include "units/PlayerShip.h"
 #include "units/SkillManager.h"
+#include "world/CinemaTrack.h"
 
 #include <cmath>
 #include <cstdio>
@@ -120,7 +121,7 @@ void CPlayerShip::UpdateFlightState(float dt)
 
     switch (moveState) {
     case 0: StepFlight(dt); break;
-    case 1: break;   // a scripted path: the path tracks come with their own work
+    case 1: StepScriptedPath(dt); break;
     case 2: StepFalling(dt); break;
     case 3:
         if (!(bodyCondition & 0x8)) {
@@ -272,8 +273,11 @@ void CPlayerShip::StepLanding(float dt)
         throttleMode = 2;
     CollideWithObjects(dt);
     if (!warpPathActive && !text && !pathMoveActive && (keyUpHeld || KeyHeld(kKeySpace)) && takeoffLock <= 0.0f &&
-        moveState == 4)
+        moveState == 4) {
         TakeOffFromGround();
+        return;
+    }
+    FollowCameraTrack(dt, true);
 }
 
 // The terrain (or water) height under the craft and, while map objects are tested, the
@@ -333,6 +337,12 @@ void CPlayerShip::StepLanded(float dt)
     }
     if (!landedSpeedFlag)
         CollideWithObjects(dt);
+    if (cameraTrackActive == 1) {
+        if (speed <= 0.0f)
+            cameraTrackActive = 0;
+        else
+            FollowCameraTrack(dt, true);
+    }
 }
 
 void CPlayerShip::TakeOffFromGround()
@@ -375,6 +385,18 @@ void CPlayerShip::StepFalling(float dt)
         SendMoveMessage(T_IC_PARTY_CANCEL_FLIGHT_POSITION, 0, 0);
         host->LeaveFormationFlight();
         host->AddSystemMessage("Out of formation flight.", kWarningColour, 0);
+    }
+    if (pathTrack != nullptr) {
+        // The fall follows its path (1000001) from the key of this frame.
+        pathTrack->dt = dt;
+        pathTrack->Tick();
+        CinemaKey key;
+        pathTrack->GetCurrentKey(&key);
+        SetPos(key.position);
+        SetDir(Vec3Normalize(key.heading, Dir()));
+        SetUp(Vec3Normalize(key.up, UpVec()));
+        pathAimPoint = key.extra;
+        SetWorldMatrix(MatObjectWorld(Pos(), Dir(), UpVec()));
     }
     travelHeading = Vec3Normalize(Pos() - previousPosition, travelHeading);
     if (position[1] < GroundHeightAt(Pos()) + 2.0f || TestCollisionRays(dt)) {

@@ -6,6 +6,7 @@
 #include "gamedata/FormationManager.h"
 #include "gamedata/ServerTimerList.h"
 #include "units/SkillManager.h"
+#include "world/CinemaTrack.h"
 #include "world/TerrainQueries.h"
 
 #include <cmath>
@@ -70,10 +71,12 @@ void CPlayerShip::Tick(float dt)
     previousPosition = Pos();
     TickKeyTimers(dt);
     UpdateMouseAim();
-    if (moveState == 0 || skillPathFlag)
+    if (moveState == 0 || skillPathFlag) {
+        CheckWarpZone();
         CheckEventObjects();
+    }
     if (specialMoveActive) {
-        // The path tracks come with their own work.
+        StepPathTrack(dt);
     } else if (IsAGear() && !airborne) {
         IntegrateMovement(dt);
     } else {
@@ -107,6 +110,8 @@ void CPlayerShip::Tick(float dt)
     // What the camera and the scene read of the flight.
     thrustMode = throttleMode;
     landingManoeuvre = (moveState == 4 || moveState == 6) ? 1 : 0;
+    // While a camera track runs, the craft drives the view and the camera's own step rests.
+    cameraHold = cameraTrackActive == 1 ? 1 : 0;
 }
 
 // The current values climb towards their targets; a gauge that moved is shown again while
@@ -237,6 +242,12 @@ void CPlayerShip::ResetForMap()
             host->CameraTogglePersonView();
         firstPersonOn = 0;
     }
+    // No path or camera track survives the map change.
+    delete pathTrack;
+    pathTrack = nullptr;
+    delete cameraTrack;
+    cameraTrack = nullptr;
+    specialMoveActive = skillPathFlag = effectState = 0;
     RefreshEquipmentModels();
     if (formation != nullptr)
         formation->LeaveFormationFlight();

@@ -278,7 +278,7 @@ void CSkillInstance::Activate()
     if (Kind() == 1 && manager != nullptr) {
         if (Group() == 2) {
             CPlayerShip* ship = manager->ship;
-            if (ship != nullptr && ship->BeginPathTrack(EffectBase()))
+            if (ship != nullptr && ship->StartPathTrack(static_cast<int>(EffectBase())))
                 ship->BeginCameraTrack(static_cast<int>(CameraTrackNumber()));
             manager->chargeEffectBase = static_cast<int32_t>(Base());
         } else if (Group() == 3 && HasOption(153)) {

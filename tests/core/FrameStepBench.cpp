@@ -236,6 +236,30 @@ Measure RunFlight(CGameApp& app, int frames) {
     return Run(frames, tick);
 }
 
+// The own craft's path step alone over map 3001 with its guard probes and rays: the
+// sample charge path (7860110) flown again whenever it ends, the craft put back at the
+// start. CPU per step.
+Measure RunPath(CGameApp& app, int frames) {
+    CPlayerShip& ship = *app.ship;
+    app.AttachOwnCraftHost();
+    const Vec3 start(2400.0f, 300.0f, 2400.0f);
+    auto restart = [&] {
+        ship.EndTracks();
+        ship.SetPos(start);
+        ship.SetDir(Vec3(0.0f, 0.0f, 1.0f));
+        ship.SetUp(Vec3(0.0f, 1.0f, 0.0f));
+        ship.SetWorldMatrix(MatObjectWorld(start, Vec3(0.0f, 0.0f, 1.0f), Vec3(0.0f, 1.0f, 0.0f)));
+        ship.StartPathTrack(7860110);
+    };
+    restart();
+    auto step = [&] {
+        if (!ship.specialMoveActive)
+            restart();
+        ship.StepPathTrack(1.0f / 60.0f);
+    };
+    return Run(frames, step);
+}
+
 // 250 other characters and 250 monsters in view, each reported every 0.5 s of frame
 // time: the CPU per frame of their handlers and ticks (the scene's tick, drawing
 // excluded). The units come in through the application's message handlers.
@@ -819,6 +843,11 @@ int RunWorld(int frames, const char* folder, const char* client) {
     PrintMeasure("flight tick", flight);
     std::printf("ratio flight tick/empty frame: process CPU %.4f (bound 0.05), client-thread CPU %.4f (bound 0.05)\n",
                 Ratio(flight.cpu, empty.cpu), Ratio(flight.thread, empty.thread));
+    const Measure path = RunPath(app, ticks);
+    std::printf("path: %d steps of CPlayerShip::StepPathTrack over map 3001 (the charge path and its guards)\n", ticks);
+    PrintMeasure("path step", path);
+    std::printf("ratio path step/empty frame: process CPU %.4f (bound 0.05), client-thread CPU %.4f (bound 0.05)\n",
+                Ratio(path.cpu, empty.cpu), Ratio(path.thread, empty.thread));
     const Measure shots = RunShots(app, frames);
     PrintMeasure("scene tick with 400 bullets, 100 homing missiles and 50 field items", shots);
     PrintRatio("shot and item tick/empty frame", shots, empty, " (bound 1)");

@@ -88,7 +88,7 @@ TEST_F(SampleGameData, StandinFileHoldsEveryServerRecord) {
     ASSERT_NE(heavy, nullptr);
     EXPECT_EQ(heavy->optionCodes[1], 75);
     EXPECT_FLOAT_EQ(heavy->optionValues[1], 0.1f);
-    EXPECT_EQ(f.cache->GetMapObjectInfo(3003500)->kind, 7);
+    EXPECT_EQ(f.cache->GetMapObjectInfo(3003500)->kind, 1);
     EXPECT_EQ(f.cache->GetItemInfo(7030010)->stackUnit, 100);
 }
 

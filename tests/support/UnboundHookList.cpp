@@ -108,15 +108,7 @@ const ListedUnboundHook kLaterWork[] = {
     {"StoreListHost.RefreshSkillList", "item windows: the character window's skill list"},
 
     // Paths and warps.
-    {"ClearCraftEffects", "paths and warps: the object event's warp"},
-    {"OfferReturnToCity", "paths and warps: the return to the city"},
     {"LoadingScreen.crossServerWarpPending", "paths and warps: the warp to another field server"},
-    {"LoadingScreen.startWarpObjectPath", "paths and warps: the warp object's path"},
-    {"InterfaceRoot.beginLeaveTrack", "paths and warps: the leave flight at the server's shutdown"},
-    {"InterfaceRoot.startLeaveFade", "paths and warps: the leave flight at the server's shutdown"},
-    {"InterfaceRoot.endGameAfterLeave", "paths and warps: the leave flight at the server's shutdown"},
-    {"InterfaceRoot.endGameNow", "paths and warps: the leave flight at the server's shutdown"},
-    {"OwnCraftHost.CenterCursor", "paths and warps: the cursor centred on a track"},
     {"UnitWorld.AvatarModelHeight", "paths and warps: the walking avatar's eye height"},
     {"Scene.drawHooks.avatar", "paths and warps: the walking avatar's drawing"},
     {"Scene.drawHooks.showsAvatar", "paths and warps: the walking avatar's drawing"},

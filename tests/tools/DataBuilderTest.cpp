@@ -12,6 +12,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <algorithm>
@@ -21,6 +22,7 @@
 #include <set>
 #include <sstream>
 #include <string>
+#include <vector>
 
 namespace fs = std::filesystem;
 
@@ -378,6 +380,43 @@ TEST_F(DataBuilderTest, SampleWritesTheCinemaArchiveUnkeyed)
         EXPECT_EQ(e->size, 128u + 56u * uint32_t(words[0])) << t.name;
         for (int i = 8; i < 128; ++i)
             ASSERT_EQ(e->data[i], 0) << t.name << " byte " << i;
+    }
+}
+
+// The own craft's path and camera tracks: each starts at the start pose (its first key at
+// the origin, upright) and runs 1 to 3 seconds at its keys' speeds.
+TEST_F(DataBuilderTest, SampleWritesTheCraftsShortPathAndCameraTracks)
+{
+    ASSERT_EQ(0, Run("sample out"));
+    CGameData cinema;
+    ASSERT_EQ(1, cinema.SetFile((m_dir / "out" / "Res-Tex" / "cinema.tex").string().c_str(), 0, nullptr, 0, 1));
+    for (const char* name : {"01000002", "01000003", "01000004", "01000005", "01700000", "01700001", "01800000",
+                             "01800001", "05020001", "08000003", "08000004", "08000007", "08000008", "08000009",
+                             "08700000"}) {
+        CGameDataEntry* e = cinema.Find(name);
+        ASSERT_NE(nullptr, e) << name;
+        int32_t count = 0;
+        std::memcpy(&count, e->data, sizeof count);
+        ASSERT_GE(count, 2) << name;
+        ASSERT_EQ(e->size, 128u + 56u * uint32_t(count)) << name;
+        std::vector<float> words(size_t(count) * 14);
+        std::memcpy(words.data(), e->data + 128, words.size() * sizeof(float));
+        EXPECT_EQ(words[0], 0.0f) << name;
+        EXPECT_EQ(words[1], 0.0f) << name;
+        EXPECT_EQ(words[2], 0.0f) << name;
+        float seconds = 0.0f;
+        for (int k = 0; k < count; ++k) {
+            EXPECT_EQ(words[size_t(k) * 14 + 7], 1.0f) << name << " key " << k << ": the up vector is a direction";
+            if (k + 1 < count) {
+                const float* a = &words[size_t(k) * 14];
+                const float* b = &words[size_t(k + 1) * 14];
+                const float d = std::sqrt((b[0] - a[0]) * (b[0] - a[0]) + (b[1] - a[1]) * (b[1] - a[1]) +
+                                          (b[2] - a[2]) * (b[2] - a[2]));
+                seconds += d / b[12];
+            }
+        }
+        EXPECT_GE(seconds, 1.0f) << name;
+        EXPECT_LE(seconds, 3.0f) << name;
     }
 }
 

@@ -60,6 +60,15 @@ public:
             }
         return false;
     }
+    bool DescribeEventObject(const void* handle, EventObjectView* out) override
+    {
+        for (const EventObjectView& o : objects)
+            if (o.handle == handle) {
+                *out = o;
+                return true;
+            }
+        return false;
+    }
     uint16_t EventObjectPathNumber(const void*) override { return 0; }
     bool IsFormationFlight() override { return formationFlight; }
     int TutorialLesson() override { return lesson; }
@@ -222,6 +231,14 @@ TEST_F(ShipEvents, AGateIsNotEnteredHeadOnButAHundredthOfARadianOffItIs)
         const float angle = ClampedAcos(Vec3Dot(dir, Vec3(0, 0, 1)));
         EXPECT_EQ(angle > 0.0f && angle < 1.5707964f, enters[i]) << angles[i];
     }
+    // A hundredth of a radian off the line the craft flies into the gate: the gate's own
+    // step looks up the linked end once more.
+    host.nearestAsked.clear();
+    ship.SetDir(Vec3(std::sin(0.01f), 0.0f, std::cos(0.01f)));
+    ship.CheckEventObjects();
+    EXPECT_EQ(host.nearestAsked.size(), 2u) << "entered";
+    ship.SetDir(Vec3(0, 0, 1));
+    ship.effectState = 0;
     // During the tutorial (other than the gate lesson) the gate is not looked at.
     host.nearestAsked.clear();
     host.lesson = 3;

@@ -54,6 +54,16 @@ bool ReadObjects(const SampleContext& ctx, const MapRecipe& recipe, MapExtras* e
         object.forward[2] = std::cos(heading);
         object.up[1] = 1.0f;
         std::strncpy(object.name, r[5].c_str(), sizeof object.name - 1);
+        // Event objects carry their event type, own and linked event indices and the two
+        // words after the index (a path number, a building index) in optional columns.
+        if (r.size() > 6 && !r[6].empty()) {
+            object.eventFlag = 1;
+            object.eventType = uint8_t(N(r[6]));
+            object.eventIndex = r.size() > 7 ? int16_t(N(r[7])) : int16_t(0);
+            object.targetEventIndex = r.size() > 8 ? int32_t(N(r[8])) : 0;
+            object.word68 = r.size() > 9 ? int16_t(N(r[9])) : int16_t(0);
+            object.word70 = r.size() > 10 ? int16_t(N(r[10])) : int16_t(0);
+        }
         extras->objects.push_back(object);
     }
     return true;

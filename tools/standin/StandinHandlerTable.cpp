@@ -25,6 +25,8 @@ void RegisterChatAnswers(CStandinHandlerRegistry& registry);
 // Units held in front of the craft, and the lock-on log (wraps the unit play's position
 // report and information answers: registered after them).
 void RegisterLockOnPlay(CStandinHandlerRegistry& registry);
+// The warp gates' body conditions.
+void RegisterGateAnswers(CStandinHandlerRegistry& registry);
 // The own craft's roll and its other manoeuvre requests (wraps the position report:
 // registered after the plays).
 void RegisterManoeuvreAnswers(CStandinHandlerRegistry& registry);
@@ -55,6 +57,8 @@ const RegisterFn kModules[] = {
     RegisterChatAnswers,
     // Units held in front of the craft; the lock-on log.
     RegisterLockOnPlay,
+    // The warp gates' body conditions.
+    RegisterGateAnswers,
     // The own craft's roll and manoeuvre requests.
     RegisterManoeuvreAnswers,
 };
