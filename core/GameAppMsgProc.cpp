@@ -159,9 +159,6 @@ bool CGameApp::WhisperRecallApplies() const
 int CGameApp::FieldWndProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
 {
     const bool admin = ship != nullptr && (ship->rights & kAdminRights) != 0;
-    // The walking avatar's talk key; the craft's goes through its own window procedure.
-    if (characterMode)
-        OnTalkKey(message, lParam);
     switch (message)
     {
     case WM_KEYDOWN:
@@ -216,6 +213,9 @@ int CGameApp::FieldWndProc(HWND window, UINT message, WPARAM wParam, LPARAM lPar
     // theirs with their own work).
     if (ship != nullptr && !characterMode)
         ship->WndProc(message, wParam, lParam);
+    // In character mode every message goes on to the walking avatar.
+    if (characterMode && avatar != nullptr)
+        avatar->WndProc(message, wParam, lParam);
     return 1;
 }
 
@@ -265,6 +265,11 @@ int CGameApp::CityWndProc(HWND, UINT message, WPARAM wParam, LPARAM lParam)
     default:
         break;
     }
+    // Then to the walking avatar in character mode, else to the own craft.
+    if (characterMode && avatar != nullptr)
+        avatar->WndProc(message, wParam, lParam);
+    else if (!characterMode && ship != nullptr)
+        ship->WndProc(message, wParam, lParam);
     return 1;
 }
 

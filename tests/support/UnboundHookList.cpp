@@ -109,11 +109,6 @@ const ListedUnboundHook kLaterWork[] = {
 
     // Paths and warps.
     {"LoadingScreen.crossServerWarpPending", "paths and warps: the warp to another field server"},
-    {"UnitWorld.AvatarModelHeight", "paths and warps: the walking avatar's eye height"},
-    {"Scene.drawHooks.avatar", "paths and warps: the walking avatar's drawing"},
-    {"Scene.drawHooks.showsAvatar", "paths and warps: the walking avatar's drawing"},
-    {"Scene.drawHooks.avatarSelection", "paths and warps: the walking avatar's selection"},
-    {"SkillHost.OnShopSpot", "paths and warps: the walking avatar's private-shop spots"},
 
     // Tutorial.
     {"OnTutorialMonsterDead", "tutorial: the tutorial's monster count"},
