@@ -447,6 +447,7 @@ void CGameApp::BindInterfaceRoot()
     };
     BindCharacterCreate();
     BindInterfaceHooks();
+    BindOwnCraftManoeuvreHooks(*this);
     BindStatusBarAccount();
     BindChatWindow();
 }

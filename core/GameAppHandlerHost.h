@@ -120,6 +120,8 @@ public:
     void CameraShake() override;
     void EnterWorldObjects() override;
     bool PlaceStartEffect() override;
+    // A refused roll request: the aim and the roll start over (GameAppOwnCraftManoeuvres.cpp).
+    void ResetAim() override;
     // Paths and warps (GameAppOwnCraftPaths.cpp): the craft's tracks cleared, the
     // return-to-city offer.
     void ClearCraftEffects() override;

@@ -159,17 +159,6 @@ bool CGameApp::WhisperRecallApplies() const
 int CGameApp::FieldWndProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
 {
     const bool admin = ship != nullptr && (ship->rights & kAdminRights) != 0;
-    // The walking avatar forwards the talk key itself.
-    if (!characterMode)
-        OnTalkKey(message, lParam);
-    // A skill waiting for its target takes the left click (its target pick) before the
-    // craft's own buttons see it.
-    if (message == WM_LBUTTONDOWN && !characterMode && ship != nullptr && ship->PickSkillTargetOnClick())
-        return 1;
-    PassFireInput(*this, message, wParam, lParam);
-    // What no window took reaches the craft's targeting (the walking avatar has none).
-    if (ship != nullptr && !characterMode)
-        ship->HandleTargetingInput(message, wParam);
     switch (message)
     {
     case WM_KEYDOWN:
@@ -220,6 +209,10 @@ int CGameApp::FieldWndProc(HWND window, UINT message, WPARAM wParam, LPARAM lPar
     default:
         break;
     }
+    // What no window took reaches the own craft (the walking avatar and the tutorial take
+    // theirs with their own work).
+    if (ship != nullptr && !characterMode)
+        ship->WndProc(message, wParam, lParam);
     // In character mode every message goes on to the walking avatar.
     if (characterMode && avatar != nullptr)
         avatar->WndProc(message, wParam, lParam);
@@ -272,9 +265,11 @@ int CGameApp::CityWndProc(HWND, UINT message, WPARAM wParam, LPARAM lParam)
     default:
         break;
     }
-    // Then to the walking avatar in character mode.
+    // Then to the walking avatar in character mode, else to the own craft.
     if (characterMode && avatar != nullptr)
         avatar->WndProc(message, wParam, lParam);
+    else if (!characterMode && ship != nullptr)
+        ship->WndProc(message, wParam, lParam);
     return 1;
 }
 

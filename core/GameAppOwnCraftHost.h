@@ -12,12 +12,11 @@ class CSystemMenu;
 // menu's leave track and flight.
 void BindOwnCraftLoadingHooks(CGameApp& app, CLoadingScreen& screen);
 void BindOwnCraftMenuHooks(CGameApp& app, CSystemMenu& menu);
+// The stop question's answer and the frame animation's object event, bound to the craft.
+void BindOwnCraftManoeuvreHooks(CGameApp& app);
 // The interface root's leave flight at the server's shutdown: the leave track placed ahead,
 // the screen's fade, the flight whose end ends the game, or the game's end at once.
 void BindOwnCraftLeaveHooks(CGameApp& app);
-// The window messages that fire the craft's weapons: the left button (primary), the
-// right button and E (secondary); the walking avatar has none.
-void PassFireInput(CGameApp& app, unsigned message, uintptr_t wParam, intptr_t lParam);
 // The own name tag's maker for the craft, and the name copied into the own name text.
 void BindOwnNameTagMaker();
 void SetOwnNameText(CGameApp& app, const char* name);
@@ -128,6 +127,34 @@ public:
     bool WarpGateWithin(const Vec3& at, float radius) override;
     void UseInventoryItem(uint64_t uniqueNumber) override;
 
+    // Window input, manoeuvres, event objects and the training sweep
+    // (GameAppOwnCraftManoeuvres.cpp).
+    bool MessageBoxOpen() override;
+    bool LeaveCountdownRunning() override;
+    void ShowMapEdgeNotice() override;
+    bool CharacterNear(const Vec3& at, float radius) override;
+    int TutorialMode() override;
+    int TutorialStep() override;
+    void MarkTutorialRoll(bool left) override;
+    void SetCameraLookAround(bool on) override;
+    void CameraAddPitch(int delta) override;
+    void CameraSetYawOffset(int delta) override;
+    void MirrorPoint(int* x, int* y) override;
+    void TalkKey(bool down, uint32_t lParam) override;
+    bool HasMapObjectMeshes() override;
+    bool TouchedEventObject(float distance, EventObjectView* out) override;
+    uint16_t EventObjectPathNumber(const void* handle) override;
+    bool EventObjectByIndex(int eventIndex, EventObjectView* out) override;
+    void AttachCraftEffect(int number) override;
+    void PlayPrologue() override;
+    void RequestObjectEvent(int objectNumber) override;
+    bool QuestAt(int i, uint32_t* number, uint8_t* state) override;
+    void SetQuestState(uint32_t number, uint8_t state) override;
+    void ClampMapObjectClocks(float ceiling) override;
+    const MonsterPlacementRecord* MonsterPlacements(size_t* count) override;
+    size_t MonsterCount() override;
+    CMonsterUnit* MonsterAt(size_t i) override;
+    bool AddTrainingMonster(CMonsterUnit* monster) override;
     // Paths and warps (GameAppOwnCraftPaths.cpp).
     CCinemaTrack* CreateCinemaTrack(const char* name) override;
     void CameraSetLookAt(const Vec3& eye, const Vec3& direction, const Vec3& up) override;

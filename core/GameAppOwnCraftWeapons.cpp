@@ -54,29 +54,3 @@ bool CGameAppOwnCraftHost::WarpGateWithin(const Vec3& at, float radius)
 void CGameAppOwnCraftHost::UseInventoryItem(uint64_t)
 {
 }
-
-void PassFireInput(CGameApp& app, unsigned message, uintptr_t wParam, intptr_t lParam)
-{
-    CPlayerShip* ship = app.ship;
-    if (ship == nullptr || app.characterMode)
-        return;
-    // E is told apart by its scan code (bits 16-23 of the key message).
-    constexpr unsigned kScanE = 0x12;
-    const unsigned scan = (static_cast<uint32_t>(lParam) >> 16) & 0xFF;
-    switch (message) {
-    case WM_LBUTTONDOWN: ship->SetFireInput(0, 1); break;
-    case WM_LBUTTONUP: ship->SetFireInput(0, 0); break;
-    case WM_RBUTTONDOWN: ship->SetFireInput(1, 1); break;
-    case WM_RBUTTONUP: ship->SetFireInput(1, 0); break;
-    case WM_KEYDOWN:
-        if (scan == kScanE)
-            ship->SetFireInput(1, 1);
-        break;
-    case WM_KEYUP:
-        if (scan == kScanE)
-            ship->SetFireInput(1, 0);
-        break;
-    default: break;
-    }
-    (void)wParam;
-}

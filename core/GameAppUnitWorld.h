@@ -42,6 +42,8 @@ public:
     bool IsCharacterAttackable(CNodeBase* unit) override;
     CNodeBase* OwnLockOnTarget() override;
     void SetOwnLockOnTarget(CNodeBase* unit) override;
+    // The roll answer for the own craft (GameAppOwnCraftManoeuvres.cpp).
+    void StartOwnRoll(uint8_t left) override;
     const ItemInfo* FindItem(uint32_t number) override;
     const MonsterInfo* FindMonster(uint32_t number) override;
     void QueueRequest(UnitRequestList list, uint16_t index) override;

@@ -185,6 +185,18 @@ void CQuestManager::RemoveProgress(int32_t number)
     progress.erase(it);
 }
 
+void CQuestManager::SetProgressState(int32_t number, uint8_t state)
+{
+    auto it = progress.find(number);
+    if (it == progress.end() || it->second->state == state)
+        return;
+    if (it->second->state == kStateInProgress)
+        --inProgress;
+    if (state == kStateInProgress)
+        ++inProgress;
+    it->second->state = state;
+}
+
 void CQuestManager::ClearProgress()
 {
     progress.clear();

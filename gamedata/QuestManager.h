@@ -118,6 +118,10 @@ public:
     const std::vector<QuestMonsterCount>& MonsterCounts() const { return monsterCounts; }
     const std::vector<std::unique_ptr<NewQuestEntry>>& NewQuests() const { return newQuests; }
     int32_t InProgressCount() const { return inProgress; }
+    // The progress records in quest-number order (the training sweep walks them), and a
+    // state the client sets itself (2: completed on the client).
+    const std::map<int32_t, std::unique_ptr<QuestProgress>>& Progress() const { return progress; }
+    void SetProgressState(int32_t number, uint8_t state);
 
 private:
     void Load(const std::string& archivePath, const std::string& key);

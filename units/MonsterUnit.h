@@ -91,6 +91,12 @@ public:
     Vec3 shadowCorners[4];
     float screenX = 0.0f, screenY = 0.0f, screenDepth = 0.0f;
 
+    // ---- A practice monster of the training map (moved by the own craft) ----
+    uint8_t trainingPattern = 0;         // 0 still, 1 bob, 2 lengthwise run, 3 both
+    int32_t verticalSign = 1;            // +1 rising, -1 sinking
+    int32_t lengthwiseSign = 1;          // +1 towards larger z
+    uint8_t placementRecord[60] = {};    // the map's placement record it was made from
+
 private:
     // Advances the path one step and puts the monster on its current key; true once the
     // path has ended.

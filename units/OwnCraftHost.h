@@ -40,6 +40,24 @@ enum class MapObjectRay {
 // No hit: the distance the ray tests return.
 constexpr float kNoRayHit = 10000.0f;
 
+// A practice monster's placement (a 60-byte record of the map's monster list).
+#pragma pack(push, 1)
+struct MonsterPlacementRecord {
+    uint8_t reserved0[40];
+    uint32_t monsterNumber;             // 40
+    int16_t cellX;                      // 44
+    int16_t cellZ;                      // 46
+    uint16_t height;                    // 48
+    uint8_t pattern;                    // 50: the movement pattern, 0-3
+    uint8_t reserved51;
+    uint16_t wave;                      // 52
+    uint8_t reserved54[6];
+};
+#pragma pack(pop)
+static_assert(sizeof(MonsterPlacementRecord) == 60, "MonsterPlacementRecord size");
+
+class CMonsterUnit;
+
 class IOwnCraftHost {
 public:
     virtual ~IOwnCraftHost() = default;
@@ -296,6 +314,116 @@ public:
         ReportUnboundHook("OwnCraftHost.UseInventoryItem");
     }
 
+    // ---- Window input, rolls and grid manoeuvres ----
+    // A message box is open (the application's flag).
+    virtual bool MessageBoxOpen() { ReportUnboundHook("OwnCraftHost.MessageBoxOpen"); return false; }
+    // The system menu's log-off or game-exit countdown runs.
+    virtual bool LeaveCountdownRunning() { ReportUnboundHook("OwnCraftHost.LeaveCountdownRunning"); return false; }
+    // The map-edge notice (notice 3).
+    virtual void ShowMapEdgeNotice() { ReportUnboundHook("OwnCraftHost.ShowMapEdgeNotice"); }
+    // Another character of the scene stands within `radius` of the point.
+    virtual bool CharacterNear(const Vec3& at, float radius)
+    {
+        (void)at;
+        (void)radius;
+        ReportUnboundHook("OwnCraftHost.CharacterNear");
+        return false;
+    }
+    // The training sequence: its mode word (0 off), its step, and its roll flags.
+    virtual int TutorialMode() { ReportUnboundHook("OwnCraftHost.TutorialMode"); return 0; }
+    virtual int TutorialStep() { ReportUnboundHook("OwnCraftHost.TutorialStep"); return 0; }
+    virtual void MarkTutorialRoll(bool left) { (void)left; ReportUnboundHook("OwnCraftHost.MarkTutorialRoll"); }
+    // The camera's look-around flag and its mouse turns.
+    virtual void SetCameraLookAround(bool on) { (void)on; ReportUnboundHook("OwnCraftHost.SetCameraLookAround"); }
+    virtual void CameraAddPitch(int delta) { (void)delta; ReportUnboundHook("OwnCraftHost.CameraAddPitch"); }
+    virtual void CameraSetYawOffset(int delta) { (void)delta; ReportUnboundHook("OwnCraftHost.CameraSetYawOffset"); }
+    // A mouse point from a message, mirrored as the options say.
+    virtual void MirrorPoint(int* x, int* y)
+    {
+        (void)x;
+        (void)y;
+        ReportUnboundHook("OwnCraftHost.MirrorPoint");
+    }
+    // The talk key (Z) down or up, with the key message's lParam: the voice bridge sends
+    // its commands while a voice group is open.
+    virtual void TalkKey(bool down, uint32_t lParam)
+    {
+        (void)down;
+        (void)lParam;
+        ReportUnboundHook("OwnCraftHost.TalkKey");
+    }
+
+    // ---- Event objects and the training sweep ----
+    virtual bool HasMapObjectMeshes() { ReportUnboundHook("OwnCraftHost.HasMapObjectMeshes"); return false; }
+    // The first event object within `distance` whose mesh the craft's probe rays hit.
+    virtual bool TouchedEventObject(float distance, EventObjectView* out)
+    {
+        (void)distance;
+        (void)out;
+        ReportUnboundHook("OwnCraftHost.TouchedEventObject");
+        return false;
+    }
+    // The path number of an event object (word 68 of its record), added to the path-track
+    // base numbers of the hangar paths.
+    virtual uint16_t EventObjectPathNumber(const void* handle)
+    {
+        (void)handle;
+        ReportUnboundHook("OwnCraftHost.EventObjectPathNumber");
+        return 0;
+    }
+    // The event object of that event index (the first the scene finds).
+    virtual bool EventObjectByIndex(int eventIndex, EventObjectView* out)
+    {
+        (void)eventIndex;
+        (void)out;
+        ReportUnboundHook("OwnCraftHost.EventObjectByIndex");
+        return false;
+    }
+    // An effect of that number attached to the craft (when the effect list exists).
+    virtual void AttachCraftEffect(int number) { (void)number; ReportUnboundHook("OwnCraftHost.AttachCraftEffect"); }
+    // The tutorial's prologue (its stop, then the frame animation "Prolog.tex").
+    virtual void PlayPrologue() { ReportUnboundHook("OwnCraftHost.PlayPrologue"); }
+    virtual void MarkTutorialGateLessonDone() { ReportUnboundHook("OwnCraftHost.MarkTutorialGateLessonDone"); }
+    virtual void ReachTutorialCheckpoint(const Vec3& at)
+    {
+        (void)at;
+        ReportUnboundHook("OwnCraftHost.ReachTutorialCheckpoint");
+    }
+    // The quest manager's quests in order: false past the last.
+    virtual bool QuestAt(int i, uint32_t* number, uint8_t* state)
+    {
+        (void)i;
+        (void)number;
+        (void)state;
+        ReportUnboundHook("OwnCraftHost.QuestAt");
+        return false;
+    }
+    virtual void SetQuestState(uint32_t number, uint8_t state)
+    {
+        (void)number;
+        (void)state;
+        ReportUnboundHook("OwnCraftHost.SetQuestState");
+    }
+    // Every map object's animation clock: set to 0 (ceiling < 0) or held at the ceiling.
+    virtual void ClampMapObjectClocks(float ceiling) { (void)ceiling; ReportUnboundHook("OwnCraftHost.ClampMapObjectClocks"); }
+    // The map's monster placements (null and 0 without any).
+    virtual const MonsterPlacementRecord* MonsterPlacements(size_t* count)
+    {
+        *count = 0;
+        ReportUnboundHook("OwnCraftHost.MonsterPlacements");
+        return nullptr;
+    }
+    // The scene's monsters in map order.
+    virtual size_t MonsterCount() { ReportUnboundHook("OwnCraftHost.MonsterCount"); return 0; }
+    virtual CMonsterUnit* MonsterAt(size_t i) { (void)i; ReportUnboundHook("OwnCraftHost.MonsterAt"); return nullptr; }
+    // A practice monster enters the unit grid and the scene's monster map, which owns it
+    // from then on (false: not taken, the caller deletes it).
+    virtual bool AddTrainingMonster(CMonsterUnit* monster)
+    {
+        (void)monster;
+        ReportUnboundHook("OwnCraftHost.AddTrainingMonster");
+        return false;
+    }
     // ---- Paths and warps: cinema tracks, the free camera view, map event objects ----
     // A new cinema track from the archive entry of that name (the caller owns it); null
     // when the entry is missing.

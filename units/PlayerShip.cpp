@@ -50,6 +50,7 @@ CPlayerShip::CPlayerShip()
     throttleMode = 0;
     ApplyEngineItem(static_cast<const ItemInfo*>(nullptr), 0);
 
+    ResetRoll();
     boosterRearmed = 1;
     boosterReady = 1;
     boosterCapacity = 1.0f;

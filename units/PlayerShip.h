@@ -33,6 +33,7 @@ class CAttackCountdown;
 class CItemInstance;
 class CBodyConditionEffectSet;
 class COtherCharacter;
+class CMonsterUnit;
 
 // The desired-parameter pairs of the item worn at one equipment position, as they were
 // added, so that exactly these come off again.
@@ -541,7 +542,6 @@ public:
     bool BeginPathTrack(int effectNumber, int useUp = 1);
     bool BeginCameraTrack(int trackNumber);
     void StepGridManoeuvre(float dt);
-    void SendRollRequest();
     float StepRoll(float dt);
     void CheckEventObjects();
     void RunTrainingSweep();
@@ -612,6 +612,53 @@ public:
     // A left click in the game view while a skill waits for its target: the skill's target
     // pick takes it (true); otherwise the click is the craft's (false).
     bool PickSkillTargetOnClick();
+
+    // --- window input, rolls and grid manoeuvres (PlayerShipInput.cpp, PlayerShipManoeuvres.cpp) ---
+    // The window messages no interface window took, in game states 7, 8 and 9: buttons,
+    // mouse moves and keys become the craft's input flags, target picks, rolls by double
+    // tap, the stop question, the steer lock, the look-around and the talk key.
+    void WndProc(uint32_t message, uintptr_t wParam, intptr_t lParam);
+    // A tap of a side key: a second tap within 0.24 s is a double tap (a roll).
+    void RollTap(int left);
+    // B: the stop question, or the release of a stop already made.
+    void StopCommand();
+    // The OK answer of the stop question: the craft stops.
+    void StartManualStop();
+    // Every frame from the flight state machine: a double tap becomes a roll request.
+    void SendRollRequest(float dt);
+    // The roll answer for the own craft (left non-zero: a left roll).
+    void StartRolling(uint8_t left);
+    // A refused roll request: the roll machinery and the mouse aim start over from the
+    // screen's centre.
+    void ResetAim();
+    void SnapToCellCentre();
+    void CheckGridStepBlocked(float dt);
+    int IsGridTargetOccupied();
+    // At the map's edge the craft is turned back (and the edge notice shown near it).
+    void SteerAwayFromMapEdge(float dt);
+    // W, S, A and D move a landed craft cell by cell on the landing pad.
+    void StepLandedGrid(float dt);
+    // The walking gear's forward key: its double-tap state (0 idle, 1 pressed, 2 released,
+    // 3 pressed again) and its 0.2-second window.
+    void TrackForwardTap(float dt, int held);
+    int32_t forwardTapState = 0;
+    float forwardTapWindow = 0.2f;
+    int32_t stopQuestionOpen = 0;       // the stop question box is up
+    // The message-box answer bookkeeping: the stop question's kind.
+    static constexpr int kStopQuestionBox = 83;
+
+    // --- event objects and the training sweep (PlayerShipEvents.cpp, PlayerShipTraining.cpp) ---
+    // Asks the server for an event object's event (through the formation when leading it).
+    void RequestObjectEvent(const EventObjectView& object);
+    // One practice monster moved by its pattern and turned towards the craft.
+    void MoveTrainingMonster(CMonsterUnit* monster);
+    // Spawns the practice monsters of one wave; the number made.
+    int SpawnTrainingWave(int wave);
+    // Ends a training quest with its grade.
+    void EndTrainingQuest(uint32_t quest, uint32_t grade);
+    float sweepRunTime = 0;             // seconds of the running sweep
+    float sweepStepTimer = 0;           // the 0.2-second monster step
+    EventObjectView touchedEvent;       // the event object touched last
 
 protected:
     void RecalcBoosterTurnRate() override;

@@ -90,7 +90,7 @@ bool CPlayerShip::BoosterAllowed()
 
 void CPlayerShip::UpdateFlightState(float dt)
 {
-    SendRollRequest();
+    SendRollRequest(dt);
     if (skillMode == 2) {
         // The aiming skill's reduced step.
         UpdateOrientationMatrix();

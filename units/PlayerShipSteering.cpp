@@ -170,6 +170,7 @@ void CPlayerShip::ApplyTurnAndBank(float dt)
     const Vec3 dir = Vec3Normalize(Dir(), Vec3(0, 0, 1));
     const Vec3 upv = Vec3Normalize(UpVec(), Vec3(0, 1, 0));
     side = Vec3Normalize(Vec3Cross(upv, dir), side);
+    const bool rolling = rollActive != 0;
     if (!rollActive) {
         float u = yawInput;
         const float keys = turnRate * 0.5f;
@@ -184,6 +185,10 @@ void CPlayerShip::ApplyTurnAndBank(float dt)
         bankAngle = StepRoll(dt);
     }
     const Vec3 banked = Turn(upv, dir, bankAngle);
+    // A roll shows in the move reports: their up vector turns with the craft, and is the
+    // craft's own again once the roll is over.
+    if (rolling)
+        reportedUp = banked;
     SetWorldMatrix(MatObjectWorld(Pos(), dir, banked));
     PlaceWeaponMountPoints();
 }

@@ -54,8 +54,9 @@ void CPlayerShip::Tick(float dt)
         skills->Tick(dt);
     if (serverTimers)
         serverTimers->Tick(dt);
+    SteerAwayFromMapEdge(dt);
     if (moveState == 5 && !IsAGear() && groundReached)
-        StepGridManoeuvre(dt);
+        StepLandedGrid(dt);
     if (character.mapIndex == 100)
         RunTrainingSweep();
     if (collisionDamageCooldown >= 0.0f)
@@ -217,7 +218,7 @@ void CPlayerShip::ResetForMap()
     side = Vec3Normalize(Vec3Cross(UpVec(), Dir()), Vec3(1, 0, 0));
     incomingShotWarning = incomingShotCount = 0;
     warpPathArmed = inputBlocked = 0;
-    rollLeft = rollRight = rollRequestLeft = rollRequestRight = 0;
+    ResetRoll();
     cameraTrackActive = rollActive = manualStop = stopRelease = groundReached = 0;
     steerYaw = steerPitch = 0.0f;
     stopAllowed = 1;

@@ -65,7 +65,9 @@ void CPlayerShip::IntegrateMovement(float dt)
             dir = Turn(dir, upv, turn);
             upv = Turn(upv, upv, turn);
         }
-        const bool driving = KeyHeld(kKeyW) || keyUpHeld || KeyHeld(kKeyS) || (keyDownHeld && !gridStepActive);
+        const bool forward = KeyHeld(kKeyW) || keyUpHeld;
+        TrackForwardTap(dt, forward ? 1 : 0);
+        const bool driving = forward || KeyHeld(kKeyS) || (keyDownHeld && !gridStepActive);
         if (driving && speed == 0.0f && host != nullptr)
             host->PlaySound(91, &at);
         // Driving uncloaks: the cloak's skills end.

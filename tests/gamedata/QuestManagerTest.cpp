@@ -139,6 +139,25 @@ TEST(QuestManagerEmpty, EveryLookupIsEmpty)
     EXPECT_TRUE(host.sent.empty());
 }
 
+TEST_F(QuestManagerTest, AStateTheClientSetsItselfKeepsTheCountRight)
+{
+    std::vector<uint8_t> record = ProgressRecord(2, 1);
+    ASSERT_TRUE(manager.SetProgress(record.data(), record.size()));
+    record = ProgressRecord(3, 1);
+    ASSERT_TRUE(manager.SetProgress(record.data(), record.size()));
+    EXPECT_EQ(manager.InProgressCount(), 2);
+    manager.SetProgressState(2, 2);
+    EXPECT_EQ(manager.InProgressCount(), 1);
+    EXPECT_TRUE(manager.IsCompleted(2));
+    manager.SetProgressState(2, 2);   // no change
+    manager.SetProgressState(7, 2);   // no such record
+    EXPECT_EQ(manager.InProgressCount(), 1);
+    EXPECT_EQ(manager.Progress().size(), 2u);
+    EXPECT_EQ(manager.Progress().begin()->second->questNumber, 2u) << "in quest-number order";
+    manager.SetProgressState(2, 1);
+    EXPECT_EQ(manager.InProgressCount(), 2);
+}
+
 TEST_F(QuestManagerTest, ProgressRecordsKeepTheCountRight)
 {
     std::vector<uint8_t> record = ProgressRecord(100, 1);

@@ -108,16 +108,15 @@ const ListedUnboundHook kLaterWork[] = {
     {"StoreListHost.RefreshSkillList", "item windows: the character window's skill list"},
 
     // Paths and warps.
-    {"ResetAim", "paths and warps: the aim after a refused roll"},
-    {"OwnCraftHost.RequestObjectEvent", "paths and warps: a path's end object"},
-    {"InterfaceRoot.animation.requestObjectEvent", "paths and warps: the object event after an animation"},
     {"LoadingScreen.crossServerWarpPending", "paths and warps: the warp to another field server"},
-    {"UnitWorld.StartOwnRoll", "paths and warps: the own craft's roll manoeuvre"},
 
     // Tutorial.
     {"OnTutorialMonsterDead", "tutorial: the tutorial's monster count"},
     {"StatusBar.premiumHappyHour", "tutorial and the last handlers: the happy hour's icon"},
     {"StatusBar.influenceBonus", "tutorial and the last handlers: the influence buff's bonus icon"},
+    // The tutorial's lessons: the gate lesson and the checkpoints the craft's event objects reach.
+    {"OwnCraftHost.MarkTutorialGateLessonDone", "tutorial: the gate lesson's end"},
+    {"OwnCraftHost.ReachTutorialCheckpoint", "tutorial: the lesson checkpoints"},
 
     // Community: the brigade page keeps the own rank and the brigade call's voice flag.
     {"VoiceHost.BrigadeRank", "community: the brigade page's rank and brigade voice flag"},

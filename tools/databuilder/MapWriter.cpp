@@ -284,6 +284,15 @@ MapArchives BuildMapArchives(const MapRecipe& r, const std::vector<HeightBand>& 
         const auto effect = BuildCountedEntry(extras.effects.data(), sizeof(MapEffectPlacement), extras.effects.size());
         archives.data.AddEntry("effect", effect.data(), effect.size());
     }
+    if (!extras.monsters.empty()) {
+        // The "mon" entry: 20 bytes, a 76-byte record per tile (none carries anything
+        // here), then the counted 60-byte placement records.
+        std::vector<uint8_t> mon(20 + size_t(r.tilesX) * size_t(r.tilesZ) * kMonTileRecordSize, 0);
+        const int32_t count = int32_t(extras.monsters.size());
+        Append(mon, &count, sizeof count);
+        Append(mon, extras.monsters.data(), extras.monsters.size() * sizeof(MapZoneRecord));
+        archives.data.AddEntry("mon", mon.data(), mon.size());
+    }
     for (int n = 0; n < 16; ++n) {
         std::snprintf(name, sizeof name, "map%02d", n);
         const std::vector<uint8_t> image = BuildGroundImage(r, bands, n);

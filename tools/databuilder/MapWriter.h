@@ -62,6 +62,8 @@ struct MapExtras {
     std::vector<MapLightRecord> lights;
     std::vector<MapEffectPlacement> effects;
     std::vector<MapObjectRecord> objects;
+    // The practice monsters' placements of the training map (the "mon" entry's records).
+    std::vector<MapZoneRecord> monsters;
 };
 
 namespace mapwriter {

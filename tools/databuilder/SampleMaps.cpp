@@ -54,15 +54,15 @@ bool ReadObjects(const SampleContext& ctx, const MapRecipe& recipe, MapExtras* e
         object.forward[2] = std::cos(heading);
         object.up[1] = 1.0f;
         std::strncpy(object.name, r[5].c_str(), sizeof object.name - 1);
-        // Event objects: type, own index, linked index, path number (word 68) and
-        // building index (word 70); an event type marks the object as an event object.
-        if (r.size() >= 11 && !r[6].empty()) {
+        // Event objects carry their event type, own and linked event indices and the two
+        // words after the index (a path number, a building index) in optional columns.
+        if (r.size() > 6 && !r[6].empty()) {
             object.eventType = uint8_t(N(r[6]));
             object.eventFlag = object.eventType != 0 ? 1 : 0;
-            object.eventIndex = int16_t(N(r[7]));
-            object.targetEventIndex = int32_t(N(r[8]));
-            object.word68 = int16_t(N(r[9]));
-            object.word70 = int16_t(N(r[10]));
+            object.eventIndex = r.size() > 7 ? int16_t(N(r[7])) : int16_t(0);
+            object.targetEventIndex = r.size() > 8 ? int32_t(N(r[8])) : 0;
+            object.word68 = r.size() > 9 ? int16_t(N(r[9])) : int16_t(0);
+            object.word70 = r.size() > 10 ? int16_t(N(r[10])) : int16_t(0);
         }
         extras->objects.push_back(object);
     }
@@ -104,6 +104,34 @@ bool ReadExtras(const SampleContext& ctx, int map, MapExtras* extras)
         placement.z = F(r[2]);
         placement.word0 = int32_t(N(r[3]));
         extras->effects.push_back(placement);
+    }
+    return true;
+}
+
+// The practice monsters of a map ("NNNN-monsters.csv", optional: monster number, cell x,
+// cell z, wave, height, movement pattern), as the 60-byte placement records of its "mon"
+// entry: monster number at 40, cell x at 44, cell z at 46, height at 48, pattern at 50 and
+// wave at 52.
+bool ReadMonsters(const SampleContext& ctx, int map, MapExtras* extras)
+{
+    char name[64];
+    std::snprintf(name, sizeof name, "data/sample/maps/%04d-monsters.csv", map);
+    std::vector<Row> rows;
+    if (!ReadRows(ctx, name, 6, &rows, true))
+        return false;
+    for (const Row& r : rows) {
+        MapZoneRecord record{};
+        const uint32_t monster = uint32_t(N(r[0]));
+        const int16_t cellX = int16_t(N(r[1])), cellZ = int16_t(N(r[2]));
+        const uint16_t wave = uint16_t(N(r[3])), height = uint16_t(N(r[4]));
+        const uint8_t pattern = uint8_t(N(r[5]));
+        std::memcpy(record.bytes + 40, &monster, 4);
+        std::memcpy(record.bytes + 44, &cellX, 2);
+        std::memcpy(record.bytes + 46, &cellZ, 2);
+        std::memcpy(record.bytes + 48, &height, 2);
+        record.bytes[50] = pattern;
+        std::memcpy(record.bytes + 52, &wave, 2);
+        extras->monsters.push_back(record);
     }
     return true;
 }
@@ -176,7 +204,8 @@ bool WriteMaps(const SampleContext& ctx)
         if (!ReadLandingAreas(ctx, &ordered.back()) || !ReadWalkAreas(ctx, &ordered.back()))
             return false;
         extras.emplace_back();
-        if (!ReadExtras(ctx, map, &extras.back()) || !ReadObjects(ctx, *recipe, &extras.back()))
+        if (!ReadExtras(ctx, map, &extras.back()) || !ReadObjects(ctx, *recipe, &extras.back()) ||
+            !ReadMonsters(ctx, map, &extras.back()))
             return false;
     }
     const std::string list = ctx.OutPath("Res-Map/ms.wok");   // also makes the folder

@@ -27,6 +27,9 @@ void RegisterChatAnswers(CStandinHandlerRegistry& registry);
 void RegisterLockOnPlay(CStandinHandlerRegistry& registry);
 // The warp gates' body conditions.
 void RegisterGateAnswers(CStandinHandlerRegistry& registry);
+// The own craft's roll and its other manoeuvre requests (wraps the position report:
+// registered after the plays).
+void RegisterManoeuvreAnswers(CStandinHandlerRegistry& registry);
 
 namespace {
 
@@ -56,6 +59,8 @@ const RegisterFn kModules[] = {
     RegisterLockOnPlay,
     // The warp gates' body conditions.
     RegisterGateAnswers,
+    // The own craft's roll and manoeuvre requests.
+    RegisterManoeuvreAnswers,
 };
 
 }  // namespace
