@@ -179,9 +179,9 @@ TEST_F(ChannelWindowTest, LeaderChoosesForTheFormation)
     window.SelectChannel();
     EXPECT_TRUE(sent.empty());
     ASSERT_EQ(party.size(), 1u);
-    EXPECT_EQ(party[0].channel, 1);
-    EXPECT_EQ(party[0].mapIndex, 3001);
-    EXPECT_EQ(party[0].clientIndex, 0x1234);
+    EXPECT_EQ(+party[0].channel, 1);
+    EXPECT_EQ(+party[0].mapIndex, 3001);
+    EXPECT_EQ(+party[0].clientIndex, 0x1234);
 }
 
 TEST_F(ChannelWindowTest, ResetForgetsTheOldList)
@@ -191,9 +191,9 @@ TEST_F(ChannelWindowTest, ResetForgetsTheOldList)
     window.Reset(17, 5);
     EXPECT_EQ(window.count, 0);
     EXPECT_TRUE(window.channels.empty());
-    EXPECT_EQ(window.choice.mapIndex, 17);
-    EXPECT_EQ(window.choice.value, 5u);
-    EXPECT_EQ(window.choice.channel, 0);
+    EXPECT_EQ(+window.choice.mapIndex, 17);
+    EXPECT_EQ(+window.choice.value, 5u);
+    EXPECT_EQ(+window.choice.channel, 0);
 }
 
 } // namespace chanwin
