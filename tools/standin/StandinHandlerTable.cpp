@@ -25,6 +25,9 @@ void RegisterChatAnswers(CStandinHandlerRegistry& registry);
 // Units held in front of the craft, and the lock-on log (wraps the unit play's position
 // report and information answers: registered after them).
 void RegisterLockOnPlay(CStandinHandlerRegistry& registry);
+// Warps, the warp gate's destinations and the second field server's login (wraps the
+// field login: registered after the logins).
+void RegisterWarpAnswers(CStandinHandlerRegistry& registry);
 
 namespace {
 
@@ -52,6 +55,8 @@ const RegisterFn kModules[] = {
     RegisterChatAnswers,
     // Units held in front of the craft; the lock-on log.
     RegisterLockOnPlay,
+    // Warps.
+    RegisterWarpAnswers,
 };
 
 }  // namespace
