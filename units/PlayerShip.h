@@ -572,6 +572,11 @@ public:
     // pick takes it (true); otherwise the click is the craft's (false).
     bool PickSkillTargetOnClick();
 
+    // --- warps: the map before the last warp and the departure a city take-off waits for ---
+    uint16_t previousMapIndex = 0;
+    // 2 the city frame's warp request, 3 the warp gate window's, 0 none.
+    int32_t pendingDeparture = 0;
+
 protected:
     void RecalcBoosterTurnRate() override;
     void OwnFlightSounds(uint32_t low, bool flying) override;
