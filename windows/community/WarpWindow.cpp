@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstring>
 
+CWarpWindow* g_pWarpWindow = nullptr;
 std::function<void(CWarpWindow*)> g_bindWarpWindow;
 
 namespace {
@@ -23,6 +24,7 @@ constexpr int kTaxSlot = 5120;
 
 CWarpWindow::CWarpWindow(CNodeBase* parent) : CUiWindow(parent)
 {
+    g_pWarpWindow = this;
     Clear();
     if (g_bindWarpWindow)
         g_bindWarpWindow(this);
@@ -31,6 +33,8 @@ CWarpWindow::CWarpWindow(CNodeBase* parent) : CUiWindow(parent)
 CWarpWindow::~CWarpWindow()
 {
     DeleteDeviceObjects();
+    if (g_pWarpWindow == this)
+        g_pWarpWindow = nullptr;
 }
 
 void CWarpWindow::Clear()

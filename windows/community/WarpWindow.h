@@ -43,7 +43,7 @@ public:
     static constexpr uint32_t kRowColour = 0xDEDEDE;
     static constexpr uint32_t kRefusalColour = 0xFFF6;
 
-    // The parent is the main interface.
+    // The parent is the main interface; sets g_pWarpWindow.
     explicit CWarpWindow(CNodeBase* parent = nullptr);
     ~CWarpWindow() override;
     CWarpWindow(const CWarpWindow&) = delete;
@@ -118,5 +118,8 @@ private:
     void SetListArea();
 };
 
+// The warp gate's window while one exists (there is one per city frame): the handlers of
+// the destination list and of the take-off answer reach it here.
+extern CWarpWindow* g_pWarpWindow;
 // Called by every new warp window with itself: the client binds the host here.
 extern std::function<void(CWarpWindow*)> g_bindWarpWindow;
