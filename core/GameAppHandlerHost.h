@@ -290,6 +290,7 @@ public:
 
     // Warps, the channel choice and the city warp gate (GameAppHandlerHostWarps.cpp).
     const char* FieldServerAddress() const override;
+    uint32_t FieldServerPort() const override;
     void SetFieldServer(const char* address, uint32_t port) override;
     bool ConnectFieldSocket() override;
     void SetFieldServerChanged(int flag) override;

@@ -215,6 +215,11 @@ const char* CGameAppHandlerHost::FieldServerAddress() const
     return m_app.fieldServerAddress;
 }
 
+uint32_t CGameAppHandlerHost::FieldServerPort() const
+{
+    return uint32_t(m_app.fieldServerPort);
+}
+
 void CGameAppHandlerHost::SetFieldServer(const char* address, uint32_t port)
 {
     std::memset(m_app.fieldServerAddress, 0, sizeof m_app.fieldServerAddress);

@@ -516,6 +516,7 @@ public:
     // The field server's address and the flag of a warp to another field server; a
     // connect of the field socket to the address now kept (false when the call fails).
     virtual const char* FieldServerAddress() const { ReportUnboundHook("FieldServerAddress"); return ""; }
+    virtual uint32_t FieldServerPort() const { ReportUnboundHook("FieldServerPort"); return 0; }
     virtual void SetFieldServer(const char* /*address*/, uint32_t /*port*/) { ReportUnboundHook("SetFieldServer"); }
     virtual bool ConnectFieldSocket() { ReportUnboundHook("ConnectFieldSocket"); return false; }
     virtual void SetFieldServerChanged(int) { ReportUnboundHook("SetFieldServerChanged"); }

@@ -111,8 +111,11 @@ void OnEventWarp(IHandlerHost& host, const uint8_t* body, int length)
     // The address is copied bounded: a field without its terminator ends at 15 characters.
     char address[sizeof warp.serverAddress];
     CopyFieldText(address, sizeof address, warp.serverAddress, sizeof warp.serverAddress);
+    // Another server is another address or, on the same host, another port: field servers
+    // that share an address are told apart by their ports.
     const char* current = host.FieldServerAddress();
-    if (std::strncmp(address, current != nullptr ? current : "", sizeof address) != 0) {
+    if (std::strncmp(address, current != nullptr ? current : "", sizeof address) != 0 ||
+        warp.serverPort != host.FieldServerPort()) {
         host.SetFieldServer(address, warp.serverPort);
         host.CloseFieldSocket();
         if (!host.ConnectFieldSocket()) {

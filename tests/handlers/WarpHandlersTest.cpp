@@ -19,9 +19,11 @@ class CWarpFakeHost : public CFakeHandlerHost
 {
 public:
     const char* FieldServerAddress() const override { return address.c_str(); }
+    uint32_t FieldServerPort() const override { return port; }
     void SetFieldServer(const char* a, uint32_t port) override
     {
         address = a;
+        this->port = port;
         Log("SetFieldServer " + address + " " + std::to_string(port));
     }
     bool ConnectFieldSocket() override
@@ -95,6 +97,7 @@ public:
     void RequestShopWarp() override { Log("RequestShopWarp"); }
 
     std::string address = "127.0.0.1";
+    uint32_t port = 6003;
     bool connectWorks = true;
     int fieldServerChanged = 0;
     bool effectRoot = true;
@@ -182,6 +185,16 @@ TEST_F(WarpHandlers, WarpToAnotherServerReconnects)
                                               "CraftLeaveFormationFlight"}));
     EXPECT_EQ(host.fieldServerChanged, 1);
     EXPECT_EQ(+host.record.mapIndex, 1001);
+}
+
+TEST_F(WarpHandlers, AnotherPortOnTheSameHostIsAnotherServer)
+{
+    const auto body = Bytes(WarpBody("127.0.0.1", 6005));
+    Handlers::OnEventWarp(host, body.data(), int(body.size()));
+    ASSERT_GE(host.log.size(), 4u);
+    EXPECT_EQ(host.log[0], "SetFieldServer 127.0.0.1 6005");
+    EXPECT_EQ(host.log[1], "CloseFieldSocket");
+    EXPECT_EQ(host.fieldServerChanged, 1);
 }
 
 TEST_F(WarpHandlers, FailedReconnectEndsTheGame)
