@@ -241,7 +241,9 @@ void CStandinServer::Accept(StandinLink link, bool secondField)
     if (secondField)
         session->values()["secondField"] = "1";
     session->Log(secondField ? "connected to the second field server" : "connected");
-    session->StartScript(m_script.StepsOf(link));
+    // The script is the first field server's: the second one only answers requests.
+    if (!secondField)
+        session->StartScript(m_script.StepsOf(link));
     m_sessions.push_back(std::move(session));
     m_served = true;
 }
