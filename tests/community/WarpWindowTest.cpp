@@ -313,3 +313,16 @@ TEST_F(WarpWindowTest, LongNamesAreCutInsideTheirField)
 }
 
 } // namespace warpwin
+
+namespace warpwin {
+
+TEST(WarpWindowPointer, FollowsTheWindow)
+{
+    {
+        CWarpWindow window;
+        EXPECT_EQ(g_pWarpWindow, &window);
+    }
+    EXPECT_EQ(g_pWarpWindow, nullptr);
+}
+
+} // namespace warpwin
