@@ -15,8 +15,8 @@ constexpr uint32_t kLeftButtonUp = 0x0202;
 constexpr uint32_t kLeftButtonDoubleClick = 0x0203;
 constexpr uint32_t kMouseWheel = 0x020A;
 
-constexpr int kRowSlot = 5200;
-constexpr int kLoadSlot = 5210;
+constexpr int kRowSlot = 7200;
+constexpr int kLoadSlot = 7210;
 
 } // namespace
 

@@ -15,10 +15,11 @@ constexpr uint32_t kLeftButtonDown = 0x0201;
 constexpr uint32_t kLeftButtonUp = 0x0202;
 constexpr uint32_t kMouseWheel = 0x020A;
 
-// Canvas text slots of the window: six names, six fees, the tax line.
-constexpr int kNameSlot = 5100;
-constexpr int kFeeSlot = 5110;
-constexpr int kTaxSlot = 5120;
+// Canvas text slots of the window (above the whisper windows' 4000 to 5999): six names,
+// six fees, the tax line.
+constexpr int kNameSlot = 7100;
+constexpr int kFeeSlot = 7110;
+constexpr int kTaxSlot = 7120;
 
 } // namespace
 
