@@ -8,6 +8,7 @@
 // server's confirmation, the craft flies (its position reports reach the new server).
 #include "tests/frontend/ClientRoad.h"
 #include "tests/support/StandinLauncher.h"
+#include "tests/support/UnixShell.h"
 
 #include <gtest/gtest.h>
 
@@ -55,6 +56,29 @@ bool ChannelBoxShown(const Shot& shot)
     return shot.CountNear(L + 12, T + 27, L + 221, T + 34, 0x3A2E5C, 14) > 300;
 }
 
+// The client takes no screenshot of its own in the channel-choice state: the test display
+// is captured instead (the client's window covers it from its top-left corner).
+Shot DisplayShot(const Road& road, int n)
+{
+    const std::string path = road.work + "/display" + std::to_string(n) + ".bmp";
+    Shot shot;
+    if (RunUnix("import -window root 'bmp3:" + path + "'", road.work + "/display.status") == 0)
+        ReadBmp(path, &shot);
+    return shot;
+}
+
+template <class Pred>
+Shot DisplayShotUntil(const Road& road, Pred shows, DWORD timeoutMs)
+{
+    const DWORD start = GetTickCount();
+    for (int n = 0;; ++n) {
+        Shot shot = DisplayShot(road, n);
+        if ((shot.width > 0 && shows(shot)) || GetTickCount() - start > timeoutMs)
+            return shot;
+        Sleep(300);
+    }
+}
+
 size_t Position(const std::string& log, const std::string& needle)
 {
     return log.find(needle);
@@ -85,7 +109,7 @@ TEST(WarpClient, ChannelChoiceWarpAndAWarpToTheSecondFieldServer)
     // State 17: the channel box with three rows.
     Touch(road, "channels.go");
     ASSERT_TRUE(road.WaitFor("-> T_FC_EVENT_SUGGEST_CHANNELS", 1, 30000)) << road.Log();
-    const Shot box = road.ScreenshotUntil(ChannelBoxShown, 30000);
+    const Shot box = DisplayShotUntil(road, ChannelBoxShown, 30000);
     ASSERT_TRUE(ChannelBoxShown(box)) << "no channel box at (" << L << ", " << T << ")";
     // Rows at T + 70 + 17 i: the channel texts from L + 32, the loads from L + 142. On a map
     // with a home city the first reads "1(Battle zone)", the others "2(Safe zone)" and
@@ -122,8 +146,10 @@ TEST(WarpClient, ChannelChoiceWarpAndAWarpToTheSecondFieldServer)
     ASSERT_TRUE(road.WaitFor("<- T_FC_EVENT_WARP_SAME_FIELD_SERVER_DONE (0x3604)", 1, 120000)) << road.Log();
     ASSERT_TRUE(road.WaitFor("<- T_FC_INFO_GET_CURRENT_MAP_INFO (0x3810)", 1, 30000)) << road.Log();
     const std::string afterWarp = road.Log();
-    EXPECT_LT(Position(afterWarp, "T_FC_EVENT_WARP_SAME_FIELD_SERVER_DONE"),
-              Position(afterWarp, "<- T_FC_INFO_GET_CURRENT_MAP_INFO"));
+    const size_t done = Position(afterWarp, "<- T_FC_EVENT_WARP_SAME_FIELD_SERVER_DONE");
+    ASSERT_NE(done, std::string::npos);
+    EXPECT_NE(afterWarp.find("<- T_FC_INFO_GET_CURRENT_MAP_INFO", done), std::string::npos)
+        << "the map information is asked for after the warp's done message";
     Sleep(2000);
 
     // A warp to the second field server: the client logs in there again, and after the

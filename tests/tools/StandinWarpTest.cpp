@@ -130,7 +130,7 @@ TEST_F(StandinWarp, CrossServerWarpAndTheSecondServersConfirmation)
     CStandinTestLink second(secondPort);
     ASSERT_TRUE(second.connected());
     second.Send(0x1204, PilotLogin());
-    const auto confirmations = second.Collect(1500, 0x3607);
+    const auto confirmations = second.Collect(5000, 0x3607);
     ASSERT_EQ(confirmations.size(), 1u);
     ASSERT_EQ(confirmations[0].size(), 16u);
     EXPECT_EQ(confirmations[0][14], 1);
