@@ -2,6 +2,7 @@
 
 #include "core/AppQuestCompletionHost.h"
 #include "core/GameAppLoadingScreen.h"
+#include "core/GameAppWarps.h"
 #include "core/GameAppHandlerHost.h"
 #include "core/GameAppSelectScreen.h"
 #include "core/GameAppOwnCraftHost.h"
@@ -564,6 +565,7 @@ HRESULT CGameApp::OneTimeSceneInit()
     interfaceRoot = new CInterfaceRoot;
     BindInterfaceRoot();
     BindLoadingScreen();
+    BindWarpWindows();
     interfaceRoot->LoadOptions();
 
     effectRoot = new CNodeBase;

@@ -227,6 +227,8 @@ public:
     // (GameAppErrorHandlers.cpp): by code (1 when the code is known) and by request.
     void StorePremiumCardInfo(const uint8_t* body, int length);
     void RequestBuildingList(uint16_t map, uint16_t channel);
+    // The destinations of the city's warp gate (T_FC_EVENT_GET_SHOP_WARP_TARGET_MAP_LIST).
+    void RequestShopWarpTargetMapList(uint32_t value);
     int ShowFieldErrorByCode(const uint8_t* body, int length);
     void ShowFieldErrorByRequest(const uint8_t* body, int length);
     int ShowImErrorByCode(const uint8_t* body, int length);
@@ -603,6 +605,9 @@ public:
     char fieldServerAddress[kAddressSize] = {};
     char nextFieldServerAddress[kAddressSize] = {};  // used while changing servers
     int fieldServerPort = 6003;
+    // Set while a warp moves the client to another field server, until its connect answer;
+    // the loading screen holds the entry's last step meanwhile.
+    int fieldServerChanged = 0;
     char imServerAddress[kAddressSize] = {};
     int imServerPort = 0;
 

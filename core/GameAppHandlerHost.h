@@ -294,6 +294,46 @@ public:
     void BindChatSubmission();
     void UnbindChatSubmission();
 
+    // Warps, the channel choice and the city warp gate (GameAppHandlerHostWarps.cpp).
+    const char* FieldServerAddress() const override;
+    uint32_t FieldServerPort() const override;
+    void SetFieldServer(const char* address, uint32_t port) override;
+    bool ConnectFieldSocket() override;
+    void SetFieldServerChanged(int flag) override;
+    void StopSound(int sound) override;
+    void DeleteChannelWindow() override;
+    void CraftWarpToMap(uint16_t map) override;
+    void CraftWarpSameMap() override;
+    void CraftLeaveFormationFlight() override;
+    void CraftResetForMap(int flag) override;
+    void StartWarpObjectPath(int flag) override;
+    void SetCraftPreviousMap(uint16_t map) override;
+    void CraftDirection(float (&out)[3]) const override;
+    void SendOwnBodyCondition(uint32_t low, uint32_t high) override;
+    void PlaceAvatar(const float (&position)[3]) override;
+    void DeleteOtherCharacters() override;
+    void ClearSystemMessages() override;
+    bool HasEffectRoot() const override;
+    void TickEffectRoot() override;
+    void ClearDeferredEffects() override;
+    void DeleteWorldObjects() override;
+    bool SceneIsNight() const override;
+    void RebuildVisibleObjects() override;
+    void ShowTutorialMissionWindow() override;
+    void ShowOtherWarpEffect(uint16_t index) override;
+    void OtherWarpedAway(uint16_t index) override;
+    void OpenChannelWindow(uint16_t map, uint32_t value) override;
+    void AddChannel(const ChannelEntry& entry) override;
+    void FinishChannelList() override;
+    bool HasWarpWindow() const override;
+    void ClearWarpDestinations() override;
+    void AddWarpDestination(const WarpDestination& destination) override;
+    void FinishWarpDestinations() override;
+    void DeleteTakeOffObject() override;
+    bool StartCityTakeOff() override;
+    int PendingDeparture() const override;
+    void RequestShopWarp() override;
+
 private:
     // A link's receive queue as the drain loops see it.
     class CSocketQueue : public IMessageQueue

@@ -108,6 +108,8 @@ void BindHost(CGameApp& app, CLoadingScreen& screen)
         a->ship->position[2] = z;
     };
     host.tutorialRunning = [a] { return a->tutorial != nullptr && a->tutorial->running != 0; };
+    // A warp to another field server completes with that server's connect answer.
+    host.crossServerWarpPending = [a] { return a->fieldServerChanged != 0; };
     BindOwnCraftLoadingHooks(app, screen);
 }
 

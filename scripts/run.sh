@@ -46,13 +46,15 @@ trap stop_standin EXIT INT TERM
 
 # The stand-in servers log every message they receive, by name, into build/run/standin.log,
 # and play the sample's other pilots and monsters around the own craft, with the items
-# they drop and their battle objects.
+# they drop and their battle objects. A warp gate's end warps the craft to the city
+# (YVEX_STANDIN_WARP=server: to a second field server, which the client logs in to again).
 standin="$root/build/native/tools/standin/yvex-standin"
 (cd "$run" && YVEX_STANDIN_UNITS="$root/data/sample/standin/units.csv" \
    YVEX_STANDIN_ITEMS="$root/data/sample/standin/items.csv" \
    YVEX_STANDIN_BATTLE="$root/data/sample/standin/battle.csv" \
-   YVEX_STANDIN_CHAT="$root/data/sample/standin/chat.txt" exec "$standin" \
-   --field-port "$field_port" --im-port "$im_port" --log "$run/standin.log") &
+   YVEX_STANDIN_CHAT="$root/data/sample/standin/chat.txt" \
+   YVEX_STANDIN_WARP="${YVEX_STANDIN_WARP:-same}" exec "$standin" \
+   --field-port "$field_port" --im-port "$im_port" --second-field-port 0 --log "$run/standin.log") &
 standin_pid=$!
 # Let it listen before the client connects (port in hex, state 0A = listening).
 port_hex=$(printf '%04X' "$field_port")

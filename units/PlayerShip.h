@@ -659,6 +659,10 @@ public:
     float sweepRunTime = 0;             // seconds of the running sweep
     float sweepStepTimer = 0;           // the 0.2-second monster step
     EventObjectView touchedEvent;       // the event object touched last
+    // --- warps: the map before the last warp and the departure a city take-off waits for ---
+    uint16_t previousMapIndex = 0;
+    // 2 the city frame's warp request, 3 the warp gate window's, 0 none.
+    int32_t pendingDeparture = 0;
 
 protected:
     void RecalcBoosterTurnRate() override;

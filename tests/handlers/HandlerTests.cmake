@@ -19,6 +19,7 @@ yvex_test(handlers_portable_tests
     ${_handler_tests}/ChatHandlersTest.cpp
     ${_handler_tests}/SkillFakeHost.cpp
     ${_handler_tests}/SkillHandlersTest.cpp
+    ${_handler_tests}/WarpHandlersTest.cpp
   DEPS yvex_handlers_portable yvex_community_chat
 )
 
@@ -109,6 +110,7 @@ yvex_fuzz_target(handlers_fuzz_streams NO_TEST
     ${YVEX_ROOT}/handlers/ChatHandlers.cpp
     ${YVEX_ROOT}/handlers/ServerTextHandlers.cpp
     ${YVEX_ROOT}/handlers/SkillHandlers.cpp
+    ${YVEX_ROOT}/handlers/WarpHandlers.cpp
     ${YVEX_ROOT}/gamedata/ItemKind.cpp
     ${YVEX_ROOT}/net/QueuedMessage.cpp
     ${YVEX_ROOT}/net/MessageLengthTable.cpp

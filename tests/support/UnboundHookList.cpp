@@ -36,6 +36,9 @@ const ListedUnboundHook kLaterWork[] = {
     {"InterfaceRoot.windows.renderDragPicture", "item windows: the dragged item's picture"},
     {"InterfaceRoot.windows.renderDraggedSlot", "item windows: the dragged quick slot"},
     {"TargetIndicator.dragging", "item windows: dragging an item or a slot"},
+    {"WarpWindow.heldSpi", "item windows: the inventory window's SPI"},
+    {"WarpWindow.leaveBuilding", "item windows: the city frame's current building"},
+    {"RequestCityWarp", "item windows: the city frame's take-off warp request"},
     {"CloseBazaar", "item windows: the private shops"},
     {"RefreshVisitedBazaar", "item windows: the private shops"},
     {"VisitingBazaarOf", "item windows: the private shops"},
@@ -71,6 +74,7 @@ const ListedUnboundHook kLaterWork[] = {
 
     // Missions.
     {"MissionOfferForMap", "missions: the mission window's offer"},
+    {"MarkQuestAreasOfMap", "missions: the quest areas of a warp's map"},
     {"MainInterface.showMissionWindow", "missions: the mission window"},
     {"MainInterface.missionWindowShown", "missions: the mission window"},
     {"InterfaceRoot.windows.renderMissionObjectives", "missions: the mission objectives"},
@@ -108,7 +112,6 @@ const ListedUnboundHook kLaterWork[] = {
     {"StoreListHost.RefreshSkillList", "item windows: the character window's skill list"},
 
     // Paths and warps.
-    {"LoadingScreen.crossServerWarpPending", "paths and warps: the warp to another field server"},
 
     // Tutorial.
     {"OnTutorialMonsterDead", "tutorial: the tutorial's monster count"},

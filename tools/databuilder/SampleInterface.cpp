@@ -208,6 +208,7 @@ bool WriteInterface(const SampleContext& ctx)
     if (!AddRecipeList(ctx, "data/sample/interface/framework.txt", archive) ||
         !AddRecipeList(ctx, "data/sample/interface/hud.txt", archive) ||
         !AddRecipeList(ctx, "data/sample/interface/menu.txt", archive) ||
+        !AddRecipeList(ctx, "data/sample/interface/warp-windows.txt", archive) ||
         !AddRecipeList(ctx, "data/sample/interface/chat.txt", archive))
         return false;
     return ctx.WriteArchive(archive, "Res-Tex/interface.tex");

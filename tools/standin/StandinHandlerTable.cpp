@@ -30,6 +30,9 @@ void RegisterGateAnswers(CStandinHandlerRegistry& registry);
 // The own craft's roll and its other manoeuvre requests (wraps the position report:
 // registered after the plays).
 void RegisterManoeuvreAnswers(CStandinHandlerRegistry& registry);
+// Warps, the warp gate's destinations and the second field server's login (wraps the
+// field login: registered after the logins).
+void RegisterWarpAnswers(CStandinHandlerRegistry& registry);
 
 namespace {
 
@@ -61,6 +64,8 @@ const RegisterFn kModules[] = {
     RegisterGateAnswers,
     // The own craft's roll and manoeuvre requests.
     RegisterManoeuvreAnswers,
+    // Warps.
+    RegisterWarpAnswers,
 };
 
 }  // namespace
