@@ -775,6 +775,8 @@ private:
     void BindSystemMenu();
     // The chat window's hooks and the chat mode (GameAppChatWindow.cpp).
     void BindChatWindow();
+    // The main interface's item tooltip, item icons and drag picture (GameAppItemTooltip.cpp).
+    void BindItemTooltip();
     void SetCommonRenderStates();
     void SetCameraTransforms();
     void SetCraftLamp();

@@ -234,7 +234,7 @@ int CItemInfoWindow::MeetsRequirements(const ItemInfo* info)
 
 std::unique_ptr<CItemPicture> CItemInfoWindow::LoadBigPicture(uint32_t pictureNumber)
 {
-    const std::string path = std::string(textureFolder) + kPictureArchive;
+    const std::string path = textureFolder + kPictureArchive;
     CGameData archive;
     archive.SetFile(path.c_str(), 0, nullptr, 0, 0);
     char name[16];

@@ -12,6 +12,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <string>
 #include <vector>
 
 struct ItemInfo;
@@ -75,7 +76,7 @@ public:
     // measures 6 pixels a byte.
     CHudCanvas* canvas = nullptr;
     // Where the big-picture archive lies.
-    const char* textureFolder = ".\\Res-Tex\\";
+    std::string textureFolder = ".\\Res-Tex\\";
 
     int requirementsMet = 0;
     int shown = 0;
