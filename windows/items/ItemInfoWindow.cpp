@@ -26,6 +26,8 @@ constexpr uint32_t kTextColour = 0xDEDEDE;
 constexpr int kRowHeight = 14;
 constexpr int kFrameMargin = 12;
 constexpr int kFrameExtraHeight = 48;
+// Pictures whose bytes are kept; more empty the cache.
+constexpr size_t kPicturesKept = 128;
 
 } // namespace
 
@@ -234,14 +236,32 @@ int CItemInfoWindow::MeetsRequirements(const ItemInfo* info)
 
 std::unique_ptr<CItemPicture> CItemInfoWindow::LoadBigPicture(uint32_t pictureNumber)
 {
-    const std::string path = textureFolder + kPictureArchive;
-    CGameData archive;
-    archive.SetFile(path.c_str(), 0, nullptr, 0, 0);
-    char name[16];
-    std::snprintf(name, sizeof name, "%08u", pictureNumber);
-    std::unique_ptr<CGameDataEntry> entry(archive.ReadEntry(name));
-    if (entry == nullptr || entry->data == nullptr)
+    auto known = pictureBytes_.find(pictureNumber);
+    if (known == pictureBytes_.end()) {
+        // One entry read from the archive, which is not loaded whole.
+        const std::string path = textureFolder + kPictureArchive;
+        CGameData archive;
+        archive.SetFile(path.c_str(), 0, nullptr, 0, 0);
+        char name[16];
+        std::snprintf(name, sizeof name, "%08u", pictureNumber);
+        std::unique_ptr<CGameDataEntry> read(archive.ReadEntry(name));
+        std::shared_ptr<const std::string> bytes;
+        if (read != nullptr && read->data != nullptr)
+            bytes = std::make_shared<const std::string>(read->data, read->size);
+        if (pictureBytes_.size() >= kPicturesKept)
+            pictureBytes_.clear();
+        known = pictureBytes_.emplace(pictureNumber, std::move(bytes)).first;
+    }
+    if (!known->second)
         return nullptr;
+    // The picture's own copy: it outlives this window's cache and the window itself.
+    const std::string& bytes = *known->second;
+    auto entry = std::make_unique<CGameDataEntry>();
+    entry->size = uint32_t(bytes.size());
+    entry->data = new char[bytes.size() + 1];
+    std::memcpy(entry->data, bytes.data(), bytes.size());
+    entry->data[bytes.size()] = '\0';
+    std::snprintf(entry->name, sizeof entry->name, "%08u", pictureNumber % 100000000u);
     std::unique_ptr<CItemPicture> picture = MakeItemPicture(std::move(entry));
     picture->RestoreDeviceObjects();
     return picture;

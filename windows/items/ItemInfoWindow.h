@@ -11,6 +11,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -167,6 +168,9 @@ private:
     int ScreenHeight() const;
     TooltipCharacter Character();
 
+    // The bytes of the pictures read so far by number (null: the archive has none), so that
+    // pointing at the same items again reads no file; each picture gets its own copy.
+    std::map<uint32_t, std::shared_ptr<const std::string>> pictureBytes_;
     TooltipCharacter character_;
     int displayFlag_ = 0;
     CHudCanvas* fontCanvas_ = nullptr;   // the canvas the text fonts were set on
