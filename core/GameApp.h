@@ -34,6 +34,7 @@ class CGameCamera;
 class CIMWinSocket;
 class CInfoCache;
 class CInterfaceRoot;
+class CInventoryWindow;
 class CKeyboardInput;
 class CMapLoadThread;
 class CNodeBase;
@@ -775,6 +776,9 @@ private:
     void BindSystemMenu();
     // The chat window's hooks and the chat mode (GameAppChatWindow.cpp).
     void BindChatWindow();
+    // The inventory window's hooks and its box answers (GameAppInventoryWindow.cpp).
+    void BindInventoryWindow();
+    CInventoryWindow* InventoryWindow() const;
     void SetCommonRenderStates();
     void SetCameraTransforms();
     void SetCraftLamp();

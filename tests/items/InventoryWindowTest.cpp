@@ -199,7 +199,7 @@ protected:
         h.bringPanelsToFront = [] {};
         h.panelTop = [this] { return top; };
         h.setPanelTop = [this](int t) { top = t; };
-        h.drawBuildingFrame = [] {};
+        h.drawBuildingFrame = [](int, int) {};
         h.screenWidth = [] { return 800; };
         h.screenHeight = [] { return 600; };
         h.frameSeconds = [this] { return frame; };

@@ -177,7 +177,7 @@ int CInventoryWindow::FirstFreeGridPosition()
 
 void CInventoryWindow::SendChangePosition(CItemInstance* item, uint64_t destinationUnique, int32_t destination)
 {
-    const ChangeWindowPositionBody body = MakeChangeWindowPosition(
+    const ChangeWindowPositionRequest body = MakeChangeWindowPosition(
         host.characterNumber.Bound() ? host.characterNumber() : 0, item->uniqueNumber, item->windowPosition,
         destinationUnique, destination);
     if (host.send)
@@ -715,7 +715,7 @@ void CInventoryWindow::SendThrowAwayItem(int32_t count)
         return;
     if (IsCountableItemKind(item->kind) && count > item->count)
         return;
-    const ThrowAwayItemBody body =
+    const ThrowAwayItemRequest body =
         MakeThrowAwayItem(host.clientIndex.Bound() ? host.clientIndex() : 0, item->uniqueNumber, count);
     if (host.send)
         host.send(T_FC_ITEM_THROW_AWAY_ITEM, &body, sizeof body);

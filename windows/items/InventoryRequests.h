@@ -37,7 +37,7 @@ inline void FormatWithCommas(int64_t amount, char* out, size_t size)
 #pragma pack(push, 1)
 
 // T_FC_ITEM_CHANGE_WINDOW_POSITION (0x3908).
-struct ChangeWindowPositionBody {
+struct ChangeWindowPositionRequest {
     uint32_t characterNumber;
     uint32_t padding4;
     uint64_t uniqueNumber;
@@ -47,24 +47,24 @@ struct ChangeWindowPositionBody {
     int32_t destination;
     uint32_t padding36;
 };
-static_assert(sizeof(ChangeWindowPositionBody) == 40, "ChangeWindowPositionBody size");
+static_assert(sizeof(ChangeWindowPositionRequest) == 40, "ChangeWindowPositionRequest size");
 
 // T_FC_ITEM_THROW_AWAY_ITEM (0x390B).
-struct ThrowAwayItemBody {
+struct ThrowAwayItemRequest {
     uint16_t clientIndex;
     uint8_t padding2[6];
     uint64_t uniqueNumber;
     int32_t count;
     uint32_t padding20;
 };
-static_assert(sizeof(ThrowAwayItemBody) == 24, "ThrowAwayItemBody size");
+static_assert(sizeof(ThrowAwayItemRequest) == 24, "ThrowAwayItemRequest size");
 
 #pragma pack(pop)
 
-inline ChangeWindowPositionBody MakeChangeWindowPosition(uint32_t characterNumber, uint64_t unique, int32_t position,
+inline ChangeWindowPositionRequest MakeChangeWindowPosition(uint32_t characterNumber, uint64_t unique, int32_t position,
                                                          uint64_t destinationUnique, int32_t destination)
 {
-    ChangeWindowPositionBody body;
+    ChangeWindowPositionRequest body;
     std::memset(&body, 0, sizeof body);
     body.characterNumber = characterNumber;
     body.uniqueNumber = unique;
@@ -74,9 +74,9 @@ inline ChangeWindowPositionBody MakeChangeWindowPosition(uint32_t characterNumbe
     return body;
 }
 
-inline ThrowAwayItemBody MakeThrowAwayItem(uint16_t clientIndex, uint64_t unique, int32_t count)
+inline ThrowAwayItemRequest MakeThrowAwayItem(uint16_t clientIndex, uint64_t unique, int32_t count)
 {
-    ThrowAwayItemBody body;
+    ThrowAwayItemRequest body;
     std::memset(&body, 0, sizeof body);
     body.clientIndex = clientIndex;
     body.uniqueNumber = unique;

@@ -285,7 +285,7 @@ void CInventoryWindow::RenderInCity()
     if (host.setPanelTop)
         host.setPanelTop(top_);
     if (host.drawBuildingFrame)
-        host.drawBuildingFrame();
+        host.drawBuildingFrame(origin_, top_);
     if (host.setInBuildingPreview)
         host.setInBuildingPreview();
     RenderPanel(true);
