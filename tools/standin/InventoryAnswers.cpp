@@ -136,7 +136,7 @@ void OnChangeWindowPosition(CStandinSession& session, const uint8_t* message, in
     auto moved = play.items.find(unique);
     if (moved == play.items.end())
         return;
-    const int32_t oldPosition = moved->second.position;
+    const int32_t oldPosition = from;   // the client's view of where the item was
     moved->second.position = to;
     std::vector<uint8_t> body;
     Append(&body, unique);
