@@ -446,6 +446,7 @@ void CGameApp::BindInterfaceRoot()
     BindCharacterCreate();
     BindInterfaceHooks();
     BindItemTooltip();
+    BindInventoryWindow();
     BindStatusBarAccount();
     BindChatWindow();
 }

@@ -76,6 +76,8 @@ public:
     void CameraTogglePersonView() override;
     void CameraSetPersonView(bool firstPerson) override;
     bool CameraFreeLook() override;
+    // The inventory shows in its panel or in a city building (GameAppInventoryWindow.cpp).
+    bool InventoryWindowShown() override;
     void SetupCamera() override;
     bool CameraEye(Vec3* eye) override;
     bool WorldToScreen(const Vec3& point, int* x, int* y, int* depth) override;

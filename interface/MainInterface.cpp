@@ -151,6 +151,7 @@ int32_t CMainInterface::InitDeviceObjects()
     MakeChild(communityWindow, this, a);
     MakeChild(tradeWindow, this, a);
     MakeChild(inventoryWindow, this, a);
+    BindInventoryWindow();
     MakeChild(systemMenu, this, a);
     MakeChild(characterInfoWindow, this, a);
     MakeChild(questHelpWindow, this, a);

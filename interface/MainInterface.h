@@ -309,6 +309,8 @@ public:
 
     // The chat window's hooks that this interface and the root answer.
     void BindChatWindow();
+    // The inventory window's hooks that this interface answers; then g_bindInventoryWindow.
+    void BindInventoryWindow();
 
     // ---- item tooltip, item icons and drag pictures ----
     // Shows the item information window at the point: for a unique number (kinds other
@@ -360,3 +362,6 @@ extern CMainInterface* g_pMainInterface;
 // Called by the constructor so that the application (or a test) fills the host hooks of
 // every main interface it makes.
 extern std::function<void(CMainInterface*)> g_bindMainInterface;
+// Called when the main interface has made its inventory window, so that the application
+// binds the window's hooks on the store, the own craft and the field link.
+extern std::function<void(CInventoryWindow*)> g_bindInventoryWindow;

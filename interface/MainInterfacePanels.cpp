@@ -70,6 +70,10 @@ void CMainInterface::OpenLeftPanel(int open, int type)
                                             messageBoxes->IsBoxOpen(77));
     if (blocked)
         return;
+    if (inventoryWindow) {
+        inventoryWindow->ResetScroll();
+        inventoryWindow->dropPending = 0;
+    }
     LeftFrameWide() = (type == 1 || type == 2) ? 1 : 0;
     SetDragItem(nullptr, nullptr, 0, 0, 0);
     OpenPanel(left, true, open, type);

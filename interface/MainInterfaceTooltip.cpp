@@ -5,6 +5,7 @@
 #include "gamedata/InfoRecords.h"
 #include "gamedata/ItemStore.h"
 #include "interface/HudCanvas.h"
+#include "windows/items/InventoryWindow.h"
 #include "windows/items/ItemInfoWindow.h"
 
 namespace {
@@ -28,6 +29,13 @@ void CMainInterface::MakeItemTooltipChildren()
     if (tooltipHost.craftParamFactor.Bound())
         window.host.craftParamFactor = tooltipHost.craftParamFactor;
     window.InitDeviceObjects();
+    // The inventory's cells show their items through this interface.
+    if (inventoryWindow) {
+        inventoryWindow->host.showItemTooltip = [this](uint64_t unique, uint32_t itemNumber, int x, int y, int mode) {
+            ShowItemTooltip(uint32_t(unique), uint32_t(unique >> 32), itemNumber, x, y, mode);
+        };
+        inventoryWindow->host.hideItemTooltip = [this] { HideItemTooltip(); };
+    }
     if (tooltipHost.makeItemIcons) {
         itemIcons.reset(tooltipHost.makeItemIcons());
         if (itemIcons)

@@ -73,8 +73,8 @@ TEST_F(SampleGameData, StandinFileHoldsEveryServerRecord) {
     ASSERT_EQ(blocks.size(), 5u);
     // 15 items, the 5 field items, the 13 weapons of the shots and the mine, the 12 skills, the
     // second character's mine weapon; map objects with the landing pad and the city's square;
-    // the item tooltip's 17 items and a skill.
-    const int32_t counts[] = {15 + 5 + 13 + 1 + 12 + 1 + 18, 4, 10, 3, 3};
+    // the item tooltip's 17 items and a skill; the inventory's 23 items of use.
+    const int32_t counts[] = {15 + 5 + 13 + 1 + 12 + 1 + 18 + 23, 4, 10, 3, 3};
     for (int32_t kind = 0; kind < 5; ++kind) {
         EXPECT_EQ(blocks[kind].kind, kind);
         EXPECT_EQ(blocks[kind].count, counts[kind]) << kind;

@@ -25,6 +25,8 @@ void RegisterChatAnswers(CStandinHandlerRegistry& registry);
 // Units held in front of the craft, and the lock-on log (wraps the unit play's position
 // report and information answers: registered after them).
 void RegisterLockOnPlay(CStandinHandlerRegistry& registry);
+// The inventory's position changes, throwing away and item use.
+void RegisterInventoryAnswers(CStandinHandlerRegistry& registry);
 
 namespace {
 
@@ -52,6 +54,8 @@ const RegisterFn kModules[] = {
     RegisterChatAnswers,
     // Units held in front of the craft; the lock-on log.
     RegisterLockOnPlay,
+    // The inventory's requests.
+    RegisterInventoryAnswers,
 };
 
 }  // namespace
