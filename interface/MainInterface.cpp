@@ -637,6 +637,8 @@ void CMainInterface::OnMainMenuButton(int button)
 {
     switch (button) {
     case 0:
+        if (left.type == 1)
+            HideItemTooltip();
         OpenLeftPanel(1, 1);
         break;
     case 1:
@@ -792,12 +794,18 @@ int CMainInterface::OnHotKey(uintptr_t key, intptr_t lParam)
         }
         return 2;
     case kF5:
-        if (shown)
+        if (shown) {
+            if (left.type == 1)
+                HideItemTooltip();
             OpenLeftPanel(1, 1);
+        }
         return 2;
     case kF6:
-        if (shown)
+        if (shown) {
+            if (right.type == 1)
+                HideItemTooltip();
             OpenRightPanel(1, 1);
+        }
         return 2;
     case kF7:
         if (shown)
