@@ -264,6 +264,25 @@ TEST_F(ShowItemTooltipTest, OwnedByUniqueNumberSkillsAndOffersAsRecords)
     EXPECT_EQ(w.shown, 0);
 }
 
+TEST_F(ShowItemTooltipTest, EscapeAndClosingThePanelsHideTheTooltip)
+{
+    CItemInfoWindow& w = *hud.itemInfoWindow;
+    hud.host.isLanded = [] { return 1; };
+    hud.ShowItemTooltip(80, 0, gun.itemNumber, 10, 20, 0);
+    ASSERT_EQ(w.shown, 1);
+    EXPECT_EQ(hud.OnHotKey(0x1B, 0), 2);
+    EXPECT_EQ(w.shown, 0);
+    hud.ShowItemTooltip(80, 0, gun.itemNumber, 10, 20, 0);
+    hud.CloseAllPanels();
+    EXPECT_EQ(w.shown, 0);
+    // Closing an open panel hides it too.
+    hud.OpenLeftPanel(1, 1);
+    hud.ShowItemTooltip(80, 0, gun.itemNumber, 10, 20, 0);
+    hud.OpenLeftPanel(1, 1);
+    EXPECT_EQ(hud.left.type, 0);
+    EXPECT_EQ(w.shown, 0);
+}
+
 TEST_F(ShowItemTooltipTest, AMouseOverAMessageBoxHidesTheTooltip)
 {
     CMessageBoxManager boxes;
