@@ -445,6 +445,7 @@ void CGameApp::BindInterfaceRoot()
     };
     BindCharacterCreate();
     BindInterfaceHooks();
+    BindItemTooltip();
     BindInventoryWindow();
     BindStatusBarAccount();
     BindChatWindow();

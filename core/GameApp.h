@@ -778,6 +778,8 @@ private:
     void BindSystemMenu();
     // The chat window's hooks and the chat mode (GameAppChatWindow.cpp).
     void BindChatWindow();
+    // The main interface's item tooltip, item icons and drag picture (GameAppItemTooltip.cpp).
+    void BindItemTooltip();
     // The inventory window's hooks and its box answers (GameAppInventoryWindow.cpp).
     void BindInventoryWindow();
     void SetCommonRenderStates();

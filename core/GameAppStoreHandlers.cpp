@@ -237,7 +237,8 @@ public:
     }
     void CloseItemTooltip() override
     {
-        ReportUnboundHook("ItemStoreHost.CloseItemTooltip");
+        if (g_pMainInterface != nullptr)
+            g_pMainInterface->HideItemTooltip();
     }
     // The shops' equipment preview lives in the main interface.
     void ClearPreviewItem(int position) override

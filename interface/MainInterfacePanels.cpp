@@ -36,6 +36,7 @@ void CMainInterface::OpenPanel(Panel& panel, bool leftSide, int open, int type)
         panel.type = 0;
         panel.sliding = 1;
         SetTextTooltip(0, 0, nullptr);
+        HideItemTooltip();
         if (host.playSound)
             host.playSound(kSoundClose);
     } else if (panel.type == 0) {
@@ -86,6 +87,7 @@ void CMainInterface::OpenRightPanel(int open, int type)
         right.state = 14;
         right.sliding = 1;
         SetTextTooltip(0, 0, nullptr);
+        HideItemTooltip();
         LeftFrameWide() = 0;
     }
 }
@@ -101,6 +103,7 @@ void CMainInterface::CloseAllPanels()
     if (chatWindow)
         chatWindow->sideMenuOpen = 0;
     targetMenuShown = 0;
+    HideItemTooltip();
     if (host.clearFreeLook)
         host.clearFreeLook();
     const bool tutorialHolds = host.tutorialRunning && host.tutorialRunning();
