@@ -153,9 +153,13 @@ TEST(InventoryClient, TheInventoryPanelShowsMovesThrowsAwayAndUsesItems)
     ASSERT_TRUE(client.FrameUntil(
         [&] {
             inventory.RefreshGrid();
-            return inventory.gridCells[2] != nullptr && inventory.gridCells[2]->itemName[0] != '\0';
+            for (const InventoryCell* cell : inventory.gridCells)
+                if (cell == nullptr || cell->itemName[0] == '\0')
+                    return false;
+            return true;
         },
-        10000));
+        15000))
+        << "the records of the first page";
     client.Frame();
     const int T = hud.left.y;
     const std::vector<uint32_t> panel = client.Capture("inventory-field");
