@@ -6,6 +6,8 @@
 #include "core/GameApp.h"
 
 #include "core/GameAppOwnCraftHost.h"
+#include "core/GameData.h"
+#include "core/GameDataEntry.h"
 #include "core/ParamFactorRules.h"
 #include "gamedata/InfoCache.h"
 #include "gamedata/ItemInstance.h"
@@ -166,4 +168,27 @@ void CGameAppOwnCraftHost::UseInventoryItem(uint64_t uniqueNumber)
     CItemInstance* item = store != nullptr ? store->FindByUniqueNumber(uniqueNumber) : nullptr;
     if (window != nullptr && item != nullptr)
         window->UseItem(item);
+}
+
+// The craft's picture of the select archive (resource folder 4), a texture made from the
+// entry in memory; null when the archive or the entry is missing.
+void* CGameAppOwnCraftHost::LoadSelectTexture(const char* entryName)
+{
+    char path[MAX_PATH] = {};
+    m_app.LoadResourcePath(path, sizeof path, 4, "select.tex");
+    CGameData archive;
+    if (g_pD3DDevice == nullptr || entryName == nullptr || !archive.SetFile(path, 0, nullptr, 0, 1))
+        return nullptr;
+    CGameDataEntry* entry = archive.Find(entryName);
+    IDirect3DTexture9* texture = nullptr;
+    if (entry == nullptr || entry->data == nullptr ||
+        FAILED(D3DXCreateTextureFromFileInMemory(g_pD3DDevice, entry->data, entry->size, &texture)))
+        return nullptr;
+    return texture;
+}
+
+void CGameAppOwnCraftHost::ReleaseTexture(void* texture)
+{
+    if (texture != nullptr)
+        static_cast<IDirect3DTexture9*>(texture)->Release();
 }

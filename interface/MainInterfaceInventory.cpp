@@ -86,6 +86,7 @@ void CMainInterface::BindInventoryWindow()
     h.tradeInProgress = [this] { return host.tradeInProgress ? host.tradeInProgress() : 0; };
     h.openCommunityPage2 = [this] { OpenLeftPanel(1, 3); };
     h.setTargetChoice = [this] { targetEntryMode = 1; };
+    h.drawIcon = [this](const char* iconName, int x, int y) { DrawItemIcon(iconName, x, y, 1.0f); };
     h.buildingKind = [this] { return GameState() == 8 ? int(buildingKind) : -1; };
     if (g_bindInventoryWindow)
         g_bindInventoryWindow(inventoryWindow.get());

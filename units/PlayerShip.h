@@ -597,6 +597,18 @@ private:
     float RestSurfaceBelow(float* objectDistance);
     void SendBodyConditionReport(uint32_t low, uint32_t high);
     int booleanTurnInput = 0;
+
+public:
+    // Inventory: the derived value groups RecalcParameter keeps (1 the worn armour's
+    // defense, 2 the base stats, 3 the stat part with the gear, 4 the carry capacity, 5 the
+    // load of the item store).
+    struct DerivedParameters {
+        float armourDefense = 0.0f;
+        StatBlock baseStats = {};
+        StatBlock statPart = {};
+        int32_t carryCapacity = 0;
+        float load = 0.0f;
+    } derived;
 };
 
 // Valid for the whole run from the craft's construction on.
