@@ -449,6 +449,8 @@ void CGameApp::BindInterfaceRoot()
     BindCharacterCreate();
     BindInterfaceHooks();
     BindOwnCraftManoeuvreHooks(*this);
+    BindItemTooltip();
+    BindInventoryWindow();
     BindStatusBarAccount();
     BindChatWindow();
 }

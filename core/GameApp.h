@@ -35,6 +35,7 @@ class CGameCamera;
 class CIMWinSocket;
 class CInfoCache;
 class CInterfaceRoot;
+class CInventoryWindow;
 class CKeyboardInput;
 class CMapLoadThread;
 class CNodeBase;
@@ -701,6 +702,8 @@ public:
     // The answer that a support item was used: its sound, effect and effect notice.
     void ShowSupportItemEffect(const uint8_t* body, int length);
     bool HasAdminRights() const;        // the own character's rights bits 0x180
+    // The main interface's inventory window, null without one (GameAppInventoryWindow.cpp).
+    CInventoryWindow* InventoryWindow() const;
 
     float previousElapsed = 0.0f;       // clamped elapsed time of the last frame
     uint32_t moveSendMs = 0;            // frame time since the last position report
@@ -783,6 +786,10 @@ private:
     void BindSystemMenu();
     // The chat window's hooks and the chat mode (GameAppChatWindow.cpp).
     void BindChatWindow();
+    // The main interface's item tooltip, item icons and drag picture (GameAppItemTooltip.cpp).
+    void BindItemTooltip();
+    // The inventory window's hooks and its box answers (GameAppInventoryWindow.cpp).
+    void BindInventoryWindow();
     void SetCommonRenderStates();
     void SetCameraTransforms();
     void SetCraftLamp();

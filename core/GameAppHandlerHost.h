@@ -333,6 +333,23 @@ public:
     bool StartCityTakeOff() override;
     int PendingDeparture() const override;
     void RequestShopWarp() override;
+    // The item store, the inventory window and the own craft for the store handlers
+    // (GameAppHandlerHostInventory.cpp).
+    HeldItem FindHeldItem(uint64_t unique) override;
+    void StoreRemove(uint64_t unique) override;
+    void StoreSetCount(uint64_t unique, int32_t count) override;
+    void StoreChangeWindowPosition(const uint8_t* body, size_t length) override;
+    bool StoreUpdateRareFix(const uint8_t* body, size_t length) override;
+    void StoreReportCountChange(uint32_t itemNumber, int32_t before, int32_t after) override;
+    void SetHeldItemUsageTime(uint64_t unique, float seconds) override;
+    int64_t InventorySpiAmount() override;
+    uint64_t InventorySpiUnique() override;
+    void SetInventorySpiAmount(int64_t amount) override;
+    void RefreshInventoryGrid() override;
+    void ScrollInventoryToLastRow() override;
+    void RefreshOwnInventory() override;
+    void RecalcOwnParameter(int group) override;
+    void RefreshItemWindows() override;
 
 private:
     // A link's receive queue as the drain loops see it.

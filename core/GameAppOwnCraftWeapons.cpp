@@ -49,8 +49,3 @@ bool CGameAppOwnCraftHost::WarpGateWithin(const Vec3& at, float radius)
     return m_app.scene != nullptr && m_app.scene->FindNearestWarpGate(at.x, at.y, at.z, radius) != nullptr;
 }
 
-// The inventory window's item use (the reload request of bullets) comes with the item
-// windows; until then an empty weapon waits for the server's reload message.
-void CGameAppOwnCraftHost::UseInventoryItem(uint64_t)
-{
-}

@@ -24,6 +24,7 @@
 #include "units/SkillManager.h"
 #include "units/PlayerWeapon.h"
 #include "world/Scene.h"
+#include "windows/items/InventoryWindow.h"
 #include "world/UnboundHook.h"
 
 #include <memory>
@@ -203,34 +204,41 @@ public:
     {
         return app_.interfaceRoot != nullptr && app_.interfaceRoot->HasMainInterface();
     }
-    bool HasInventoryWindow() override
+    bool HasInventoryWindow() override { return app_.InventoryWindow() != nullptr; }
+    // The SPI amount and the SPI item's unique number live in the inventory window.
+    void SetMoney(int64_t amount, uint64_t uniqueNumber) override
     {
-        ReportUnboundHook("ItemStoreHost.HasInventoryWindow");
-        return false;
+        if (CInventoryWindow* window = app_.InventoryWindow()) {
+            window->spiAmount = amount;
+            window->spiUnique = uniqueNumber;
+        }
     }
-    void SetMoney(int64_t, uint64_t) override
+    void AddMoney(int64_t amount, uint64_t uniqueNumber) override
     {
-        ReportUnboundHook("ItemStoreHost.SetMoney");
-    }
-    void AddMoney(int64_t, uint64_t) override
-    {
-        ReportUnboundHook("ItemStoreHost.AddMoney");
+        if (CInventoryWindow* window = app_.InventoryWindow()) {
+            window->spiAmount += amount;
+            window->spiUnique = uniqueNumber;
+        }
     }
     void RefreshGrid() override
     {
-        ReportUnboundHook("ItemStoreHost.RefreshGrid");
+        if (CInventoryWindow* window = app_.InventoryWindow())
+            window->RefreshGrid();
     }
     void ClampScroll() override
     {
-        ReportUnboundHook("ItemStoreHost.ClampScroll");
+        if (CInventoryWindow* window = app_.InventoryWindow())
+            window->ClampScroll();
     }
     void ScrollToLastRow() override
     {
-        ReportUnboundHook("ItemStoreHost.ScrollToLastRow");
+        if (CInventoryWindow* window = app_.InventoryWindow())
+            window->ScrollToLastRow();
     }
     void CloseItemTooltip() override
     {
-        ReportUnboundHook("ItemStoreHost.CloseItemTooltip");
+        if (g_pMainInterface != nullptr)
+            g_pMainInterface->HideItemTooltip();
     }
     // The shops' equipment preview lives in the main interface.
     void ClearPreviewItem(int position) override
@@ -271,7 +279,8 @@ public:
     }
     void RefreshInventoryGrid() override
     {
-        ReportUnboundHook("StoreListHost.RefreshInventoryGrid");
+        if (CInventoryWindow* window = app_.InventoryWindow())
+            window->RefreshGrid();
     }
     void RefreshSkillList() override
     {

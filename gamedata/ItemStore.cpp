@@ -100,6 +100,15 @@ void CItemStore::ErasePositionOf(CItemInstance* instance)
         byPosition.erase(it);
 }
 
+void CItemStore::MoveInGrid(CItemInstance* item, int32_t position)
+{
+    if (item == nullptr || byUnique.count(item->uniqueNumber) == 0)
+        return;
+    ErasePositionOf(item);
+    item->windowPosition = position;
+    byPosition[position] = item;
+}
+
 int32_t CItemStore::SmallestFreeGridPosition() const
 {
     int32_t position = kFirstGridPosition;

@@ -53,6 +53,13 @@ public:
     // of at most 92 records each.
     void RequestWindowItemList();
 
+    // The inventory's own rearranging of the grid (no request goes out): the item takes
+    // the position, whose index entry now names it; the entry it left is dropped when it
+    // still named the item.
+    void MoveInGrid(CItemInstance* item, int32_t position);
+    // The first grid position no item holds.
+    int32_t FirstFreeGridPosition() const { return SmallestFreeGridPosition(); }
+
     CItemInstance* ItemAtPosition(int32_t position) const;
     CItemInstance* FindByUniqueNumber(uint64_t uniqueNumber) const;
     CItemInstance* FindByItemNumber(uint32_t itemNumber) const;

@@ -574,4 +574,61 @@ public:
     virtual int PendingDeparture() const { ReportUnboundHook("PendingDeparture"); return 0; }
     virtual void RequestCityWarp() { ReportUnboundHook("RequestCityWarp"); }
     virtual void RequestShopWarp() { ReportUnboundHook("RequestShopWarp"); }
+    // ---- Item store changes: the own item store, the inventory window, and the windows
+    // of later work that the store handlers also keep in step (defaults: no window) ----
+    // A held item of the own store by unique number.
+    struct HeldItem {
+        bool held = false;
+        uint8_t kind = 0;
+        uint32_t itemNumber = 0;
+        int32_t count = 0;
+        const ItemInfo* record = nullptr;   // null while the record is unknown
+    };
+    virtual HeldItem FindHeldItem(uint64_t) { ReportUnboundHook("FindHeldItem"); return HeldItem(); }
+    virtual void StoreRemove(uint64_t) { ReportUnboundHook("StoreRemove"); }
+    virtual void StoreSetCount(uint64_t, int32_t) { ReportUnboundHook("StoreSetCount"); }
+    // The 32-byte position answer; the 16-byte rare-fix body (false: no held item matched).
+    virtual void StoreChangeWindowPosition(const uint8_t*, size_t) { ReportUnboundHook("StoreChangeWindowPosition"); }
+    virtual bool StoreUpdateRareFix(const uint8_t*, size_t) { ReportUnboundHook("StoreUpdateRareFix"); return false; }
+    virtual void StoreReportCountChange(uint32_t, int32_t, int32_t) { ReportUnboundHook("StoreReportCountChange"); }
+    // A held item's remaining usage time in seconds.
+    virtual void SetHeldItemUsageTime(uint64_t, float) { ReportUnboundHook("SetHeldItemUsageTime"); }
+    // The inventory window's SPI amount and the SPI item's unique number.
+    virtual int64_t InventorySpiAmount() { ReportUnboundHook("InventorySpiAmount"); return 0; }
+    virtual uint64_t InventorySpiUnique() { ReportUnboundHook("InventorySpiUnique"); return 0; }
+    virtual void SetInventorySpiAmount(int64_t) { ReportUnboundHook("SetInventorySpiAmount"); }
+    virtual void RefreshInventoryGrid() { ReportUnboundHook("RefreshInventoryGrid"); }
+    virtual void ScrollInventoryToLastRow() { ReportUnboundHook("ScrollInventoryToLastRow"); }
+    // The own craft's renumbering of the grid items and a derived value group.
+    virtual void RefreshOwnInventory() { ReportUnboundHook("RefreshOwnInventory"); }
+    virtual void RecalcOwnParameter(int) { ReportUnboundHook("RecalcOwnParameter"); }
+    // The timed-item bar's items in use (its window binds them; until then they do nothing).
+    virtual void AddUsingItem(const ItemInfo*, uint32_t, uint32_t, uint32_t) {}
+    virtual void RemoveUsingItem(const ItemInfo*) {}
+    // The open private-shop window: 0 none, 1 the own shop, 2 a visited one; the item it
+    // lists for a unique number (held facts, its name and count) and the amount it records.
+    virtual int PrivateShopKind() { return 0; }
+    virtual HeldItem PrivateShopListedItem(uint64_t) { return HeldItem(); }
+    virtual int32_t PrivateShopListedCount(uint64_t) { return 0; }
+    // The warehouse window (building kind 13), when open.
+    virtual bool WarehouseWindowOpen() { return false; }
+    virtual void WarehouseAddRecord(const uint8_t*) {}
+    virtual void WarehouseRefreshList() {}
+    virtual uint64_t WarehouseSpiUnique() { return 0; }
+    virtual void SetWarehouseSpiAmount(int64_t) {}
+    virtual bool WarehouseListsItem(uint64_t) { return false; }
+    virtual void WarehouseRemoveItem(uint64_t) {}
+    virtual void WarehouseSetItemCount(uint64_t, int32_t) {}
+    // Inventory <-> warehouse: the warehouse's item goes into the store (at the first free
+    // grid place), or the held item goes into the warehouse list and leaves the store.
+    virtual void MoveWarehouseItemToStore(uint64_t) {}
+    virtual void MoveHeldItemToWarehouse(uint64_t) {}
+    // The laboratories (enchant 10, mixing 11), when open.
+    virtual bool LaboratoryOpen(int) { return false; }
+    virtual void LaboratoryInsertRecord(const uint8_t*) {}
+    virtual void LaboratoryInsertHeldCopy(uint64_t, int32_t) {}
+    virtual void LaboratoryRemoveItem(int, uint64_t) {}
+    virtual void LaboratoryUpdateRareFix(const uint8_t*, size_t) {}
+    // The own put-up trade item of a unique number back into the store (false: none).
+    virtual bool ReturnTradeItemToStore(uint64_t) { return false; }
 };

@@ -472,11 +472,6 @@ void OnInfoGetSimpleItemInfoOk(IHandlerHost&, const uint8_t* body, int length)
     Decode<MsgFcInfoGetSimpleItemInfoOk>(body, length);   // 0x380B
 }
 
-void OnItemChangeWindowPositionOk(IHandlerHost&, const uint8_t* body, int length)
-{
-    Decode<MsgFcItemChangeWindowPositionOk>(body, length);   // 0x3909
-}
-
 void OnItemEnchantsCleared(IHandlerHost&, const uint8_t* body, int length)
 {
     Decode<MsgFc3916>(body, length);   // 0x3916
@@ -498,11 +493,6 @@ void OnItemReloadItemInfo(IHandlerHost&, const uint8_t* body, int length)
     (void)length;   // 0x3912 has no body
 }
 
-void OnItemThrowAwayItemOk(IHandlerHost&, const uint8_t* body, int length)
-{
-    Decode<MsgFcItemThrowAwayItemOk>(body, length);   // 0x390C
-}
-
 void OnItemUpdateItemPos(IHandlerHost&, const uint8_t* body, int length)
 {
     Decode<MsgFcItemUpdateItemPos>(body, length);   // 0x3918
@@ -516,11 +506,6 @@ void OnItemUseCardItemRestoreNotify(IHandlerHost&, const uint8_t* body, int leng
 void OnItemUseEnchantOk(IHandlerHost&, const uint8_t* body, int length)
 {
     Decode<MsgFcItemUseEnchantOk>(body, length);   // 0x3914
-}
-
-void OnItemUseEnergyOk(IHandlerHost&, const uint8_t* body, int length)
-{
-    Decode<MsgFcItemUseEnergyOk>(body, length);   // 0x390E
 }
 
 void OnItemUseInfluenceBuffOk(IHandlerHost&, const uint8_t* body, int length)
@@ -868,21 +853,6 @@ void OnShopSellItemOk(IHandlerHost&, const uint8_t* body, int length)
     Decode<MsgFcShopSellItemOk>(body, length);   // 0x4008
 }
 
-void OnStoreDeleteUsingItem(IHandlerHost&, const uint8_t* body, int length)
-{
-    Decode<MsgFcStoreDeleteUsingitem>(body, length);   // 0x420D
-}
-
-void OnStoreInsertItem(IHandlerHost&, const uint8_t* body, int length)
-{
-    Decode<MsgFcStoreInsertItem>(body, length);   // 0x4206
-}
-
-void OnStoreInsertUsingItem(IHandlerHost&, const uint8_t* body, int length)
-{
-    Decode<MsgFcStoreInsertUsingitem>(body, length);   // 0x420C
-}
-
 void OnStoreItemNumberChanged(IHandlerHost&, const uint8_t* body, int length)
 {
     Decode<MsgFc4211>(body, length);   // 0x4211
@@ -918,26 +888,6 @@ void OnStorePutItemDone(IHandlerHost&, const uint8_t* body, int length)
 void OnStorePutItemHeader(IHandlerHost&, const uint8_t* body, int length)
 {
     Decode<MsgFcStorePutItemHeader>(body, length);   // 0x4201
-}
-
-void OnStoreUpdateItemCount(IHandlerHost&, const uint8_t* body, int length)
-{
-    Decode<MsgFcStoreUpdateItemCount>(body, length);   // 0x4208
-}
-
-void OnStoreUpdatePossess(IHandlerHost&, const uint8_t* body, int length)
-{
-    Decode<MsgFcStoreUpdatePossess>(body, length);   // 0x420A
-}
-
-void OnStoreUpdateRareFix(IHandlerHost&, const uint8_t* body, int length)
-{
-    Decode<MsgFcStoreUpdateRareFix>(body, length);   // 0x420B
-}
-
-void OnStoreUpdateUsingItem(IHandlerHost&, const uint8_t* body, int length)
-{
-    Decode<MsgFcStoreUpdateUsingitem>(body, length);   // 0x420E
 }
 
 void OnStoreWarehouseTransfer(IHandlerHost&, const uint8_t* body, int length)

@@ -372,17 +372,5 @@ void OnSkillConfirmUseAck(IHandlerHost& host, const uint8_t* body, int length)
     }
 }
 
-// 0x4207 (and the trade's 0x4513): the store deleted an item. A skill (reason 8) leaves
-// the own skill manager, ended where it runs, and the character window's skill list is
-// rebuilt. The other reasons concern the item windows and are only decoded here.
-void OnStoreDeleteItem(IHandlerHost& host, const uint8_t* body, int length)
-{
-    constexpr uint8_t kReasonSkill = 8;
-    MsgFcStoreDeleteItem message;
-    if (!CBodyReader(body, length).Read(&message) || message.reason != kReasonSkill)
-        return;
-    host.RemoveOwnSkill(message.uniqueNumber);
-    host.RefreshSkillList();
-}
 
 }  // namespace Handlers

@@ -30,6 +30,12 @@ public:
     virtual void DrawTextLine(int slot, float x, float y, const char* text, uint32_t colour) = 0;
     // Width in pixels of a text line as a slot would draw it.
     virtual int TextWidth(const char* text) = 0;
+    // Width of a text line in the font of one slot (a bold title measures wider).
+    virtual int TextWidthInSlot(int slot, const char* text)
+    {
+        (void)slot;
+        return TextWidth(text);
+    }
     // The font of a text slot: point size, font flags, outline (0 none, 1 a dark rim) and
     // the texture the line is drawn into. A slot left unset gets the interface font at 9
     // points, flags 4, no outline, 512 x 32. Setting the same font again keeps the slot;

@@ -184,6 +184,13 @@ int CHudImageCanvas::TextWidth(const char* text)
     return width;
 }
 
+int CHudImageCanvas::TextWidthInSlot(int slot, const char* text)
+{
+    if (text == nullptr || text[0] == '\0')
+        return 0;
+    return int(Text(slot)->GetTextExtent(text).cx);
+}
+
 int32_t CHudImageCanvas::RestoreDeviceObjects()
 {
     restored_ = true;

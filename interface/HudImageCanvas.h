@@ -23,6 +23,7 @@ public:
                    float scaleY) override;
     void DrawTextLine(int slot, float x, float y, const char* text, uint32_t colour) override;
     int TextWidth(const char* text) override;
+    int TextWidthInSlot(int slot, const char* text) override;
     void SetTextFont(int slot, int pointSize, int fontFlags, int outline, int width, int height) override;
     void BeginBatch() override;
     void Flush() override;

@@ -151,6 +151,7 @@ int32_t CMainInterface::InitDeviceObjects()
     MakeChild(communityWindow, this, a);
     MakeChild(tradeWindow, this, a);
     MakeChild(inventoryWindow, this, a);
+    BindInventoryWindow();
     MakeChild(systemMenu, this, a);
     MakeChild(characterInfoWindow, this, a);
     MakeChild(questHelpWindow, this, a);
@@ -168,7 +169,8 @@ int32_t CMainInterface::InitDeviceObjects()
     quickSlotBar->SetArchive(a);
     quickSlotBar->InitDeviceObjects();
     MakeChild(miniMap, this, a);
-    MakeChild(itemInfoWindow, this, a);
+    MakeChild(itemInfoWindow, this, a, false);
+    MakeItemTooltipChildren();
     MakeChild(unitStatusIcons, this, a);
     MakeChild(hitDirectionArrows, this, a);
     MakeChild(newMissionNotice, this, a);
@@ -263,6 +265,7 @@ void CMainInterface::MakeMessageBoxes()
         return host.tradeInProgress ? host.tradeInProgress() : tradeWindow ? tradeWindow->tradeInProgress : 0;
     };
     boxes.ownCraftLanded = [this] { return host.isLanded ? host.isLanded() : 1; };
+    boxes.hideItemTooltip = [this] { HideItemTooltip(); };
     // Boxes and the side-panel frames draw with the HUD's canvas over the interface archive.
     boxes.BindCanvas(canvas.get());
     if (g_pInterfaceRoot != nullptr && g_pInterfaceRoot->mainInterface == this)
@@ -325,6 +328,7 @@ void CMainInterface::PublishToRoot()
     w.renderMenuHighlights = [this] { RenderMenuHighlights(); };
     w.renderTextTooltip = [this] { RenderTextTooltip(); };
     w.renderDragIcon = [this] { RenderDragIcon(); };
+    w.renderDragPicture = [this] { RenderDragPicture(); };
     w.closePanels = [this] {
         OpenRightPanel(0, right.type);
         OpenLeftPanel(0, left.type);
@@ -361,6 +365,8 @@ int32_t CMainInterface::RestoreDeviceObjects()
         noticeImages->RestoreDeviceObjects();
     if (nameTags)
         nameTags->RestoreDeviceObjects();
+    if (itemIcons)
+        itemIcons->RestoreDeviceObjects();
     if (chatWindow)
         chatWindow->RestoreDeviceObjects();
     // Panel windows restore on their first use (RenderPanels); the rest now.
@@ -386,6 +392,8 @@ int32_t CMainInterface::InvalidateDeviceObjects()
         noticeImages->InvalidateDeviceObjects();
     if (nameTags)
         nameTags->InvalidateDeviceObjects();
+    if (itemIcons)
+        itemIcons->InvalidateDeviceObjects();
     if (chatWindow)
         chatWindow->InvalidateDeviceObjects();
     panelRestored = 0;
@@ -412,6 +420,8 @@ int32_t CMainInterface::DeleteDeviceObjects()
         noticeImages->DeleteDeviceObjects();
     if (nameTags)
         nameTags->DeleteDeviceObjects();
+    if (itemIcons)
+        itemIcons->DeleteDeviceObjects();
     // The chat window lives on with its lines; only its whisper windows and canvas go.
     if (chatWindow) {
         chatWindow->DeleteDeviceObjects();
@@ -424,6 +434,7 @@ int32_t CMainInterface::DeleteDeviceObjects()
     messageBoxes.reset();
     noticeImages.reset();
     nameTags.reset();
+    itemIcons.reset();
     weaponGauge.reset();
     communityWindow.reset();
     tradeWindow.reset();
@@ -626,6 +637,8 @@ void CMainInterface::OnMainMenuButton(int button)
 {
     switch (button) {
     case 0:
+        if (left.type == 1)
+            HideItemTooltip();
         OpenLeftPanel(1, 1);
         break;
     case 1:
@@ -727,6 +740,7 @@ int CMainInterface::OnHotKey(uintptr_t key, intptr_t lParam)
     switch (key) {
     case kEscape:
         SetTextTooltip(0, 0, nullptr);
+        HideItemTooltip();
         if (GameState() == 9 && buildingKind != 0)
             return 2;
         if (host.missionWindowShown && host.missionWindowShown()) {
@@ -782,12 +796,18 @@ int CMainInterface::OnHotKey(uintptr_t key, intptr_t lParam)
         }
         return 2;
     case kF5:
-        if (shown)
+        if (shown) {
+            if (left.type == 1)
+                HideItemTooltip();
             OpenLeftPanel(1, 1);
+        }
         return 2;
     case kF6:
-        if (shown)
+        if (shown) {
+            if (right.type == 1)
+                HideItemTooltip();
             OpenRightPanel(1, 1);
+        }
         return 2;
     case kF7:
         if (shown)

@@ -25,6 +25,8 @@ class CCharacterInfoWindow;
 class CQuestHelpWindow;
 class CMiniMap;
 class CItemInfoWindow;
+struct TooltipCharacter;
+struct ParamFactor;
 class CUnitStatusIcons;
 class CHitDirectionArrows;
 class CNewMissionNotice;
@@ -309,6 +311,37 @@ public:
 
     // The chat window's hooks that this interface and the root answer.
     void BindChatWindow();
+    // The inventory window's hooks that this interface answers; then g_bindInventoryWindow.
+    void BindInventoryWindow();
+
+    // ---- item tooltip, item icons and drag pictures ----
+    // Shows the item information window at the point: for a unique number (kinds other
+    // than the skills 50..53) the owned item of that number (nothing happens when the
+    // store has none), else the record of the item number with the count; item number 0,
+    // or a record not known yet, hides it.
+    void ShowItemTooltip(uint32_t uniqueLow, uint32_t uniqueHigh, uint32_t itemNumber, int x, int y, int count);
+    void HideItemTooltip() { ShowItemTooltip(0, 0, 0, 0, 0, 0); }
+    // One icon of child 11, the item icon cache ("%08d" of an icon number), at scale.
+    void DrawItemIcon(const char* iconName, int x, int y, float scale);
+    // The drag picture an item window puts in: its icon (empty: none) drawn at the cursor
+    // less the offset, after everything else of the frame.
+    void SetDragPicture(const char* iconName, int offsetX, int offsetY);
+    void RenderDragPicture();
+    struct TooltipHost {
+        CHook<bool(TooltipCharacter& character)> ownCharacter{"MainInterface.tooltipHost.ownCharacter"};
+        CHook<const ParamFactor*()> craftParamFactor{"MainInterface.tooltipHost.craftParamFactor"};
+        // Child 11: the item icon cache, a Direct3D node that opens "item.tex" itself,
+        // and the draw of one of its icons.
+        CHook<CNodeBase*()> makeItemIcons{"MainInterface.tooltipHost.makeItemIcons"};
+        CHook<void(CNodeBase* icons, const char* name, int x, int y, float scale)> drawItemIcon{
+            "MainInterface.tooltipHost.drawItemIcon"};
+        // The mouse in client pixels, mirrored as input is.
+        CHook<void(int* x, int* y)> cursorPoint{"MainInterface.tooltipHost.cursorPoint"};
+    } tooltipHost;
+    std::unique_ptr<CNodeBase> itemIcons;   // child 11
+    std::string dragPicture;
+    int dragPictureOffsetX = 0, dragPictureOffsetY = 0;
+    void MakeItemTooltipChildren();
 
 private:
     // The window of a panel side's type (null for none); the trade type also has the
@@ -331,3 +364,6 @@ extern CMainInterface* g_pMainInterface;
 // Called by the constructor so that the application (or a test) fills the host hooks of
 // every main interface it makes.
 extern std::function<void(CMainInterface*)> g_bindMainInterface;
+// Called when the main interface has made its inventory window, so that the application
+// binds the window's hooks on the store, the own craft and the field link.
+extern std::function<void(CInventoryWindow*)> g_bindInventoryWindow;

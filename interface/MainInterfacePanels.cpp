@@ -36,6 +36,7 @@ void CMainInterface::OpenPanel(Panel& panel, bool leftSide, int open, int type)
         panel.type = 0;
         panel.sliding = 1;
         SetTextTooltip(0, 0, nullptr);
+        HideItemTooltip();
         if (host.playSound)
             host.playSound(kSoundClose);
     } else if (panel.type == 0) {
@@ -69,6 +70,10 @@ void CMainInterface::OpenLeftPanel(int open, int type)
                                             messageBoxes->IsBoxOpen(77));
     if (blocked)
         return;
+    if (inventoryWindow) {
+        inventoryWindow->ResetScroll();
+        inventoryWindow->dropPending = 0;
+    }
     LeftFrameWide() = (type == 1 || type == 2) ? 1 : 0;
     SetDragItem(nullptr, nullptr, 0, 0, 0);
     OpenPanel(left, true, open, type);
@@ -82,6 +87,7 @@ void CMainInterface::OpenRightPanel(int open, int type)
         right.state = 14;
         right.sliding = 1;
         SetTextTooltip(0, 0, nullptr);
+        HideItemTooltip();
         LeftFrameWide() = 0;
     }
 }
@@ -97,6 +103,7 @@ void CMainInterface::CloseAllPanels()
     if (chatWindow)
         chatWindow->sideMenuOpen = 0;
     targetMenuShown = 0;
+    HideItemTooltip();
     if (host.clearFreeLook)
         host.clearFreeLook();
     const bool tutorialHolds = host.tutorialRunning && host.tutorialRunning();

@@ -144,10 +144,14 @@ int CMainInterface::SetDragItem(const void* item, const char* iconName, int sour
     return 1;
 }
 
+// The dragged item's icon follows the mouse at scale 1, less the grab offsets.
 void CMainInterface::RenderDragIcon()
 {
-    // The icon comes from the item icon cache, which draws it itself; the main interface
-    // only keeps the drag state until then.
+    if (dragItem == nullptr || dragIcon.empty() || !tooltipHost.cursorPoint)
+        return;
+    int x = 0, y = 0;
+    tooltipHost.cursorPoint(&x, &y);
+    DrawItemIcon(dragIcon.c_str(), x - dragOffsetX, y - dragOffsetY, 1.0f);
 }
 
 void CMainInterface::StartMissionTimer(int minutes, int start, const char* name)

@@ -273,7 +273,11 @@ int CMessageBox::MouseMove(int px, int py)
     }
     if (IsKindOf(kind, {38, 40, 41}))
         return 2;
-    return px >= x && px < x + width && py >= y && py < y + height ? 2 : 1;
+    if (!(px >= x && px < x + width && py >= y && py < y + height))
+        return 1;
+    if (manager->hideItemTooltip)
+        manager->hideItemTooltip();
+    return 2;
 }
 
 int CMessageBox::ButtonDown(int px, int py)

@@ -134,6 +134,9 @@ public:
     // Width in pixels of a line of the box font (unset, without a canvas: 6 pixels a byte).
     std::function<int(const std::string& line)> measureText;
     // The interface root.
+    // A mouse over a box hides the item tooltip of the main interface. The select screen's
+    // boxes have no tooltip: left empty there on purpose.
+    std::function<void()> hideItemTooltip;
     CHook<void(int type)> bringToFront{"MessageBoxes.bringToFront"};
     CHook<int()> frontWindow{"MessageBoxes.frontWindow"};
     // The application's text edit: passes a message on and returns the edit's text; clear

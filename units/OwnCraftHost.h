@@ -269,6 +269,9 @@ public:
     virtual void WriteShadowQuad(const Vec3 corners[4]) { ReportUnboundHook("OwnCraftHost.WriteShadowQuad"); }
     // The main interface's inventory window is shown.
     virtual bool InventoryWindowShown() { ReportUnboundHook("OwnCraftHost.InventoryWindowShown"); return false; }
+    // Inventory: a picture of "select.tex" as a device texture (null: none) and its release.
+    virtual void* LoadSelectTexture(const char*) { ReportUnboundHook("OwnCraftHost.LoadSelectTexture"); return nullptr; }
+    virtual void ReleaseTexture(void*) {}
 
     // ---- Targeting: the interface root's mouse-cursor word ----
     // The cursor kind the lock-on step chose (0 plain, 1 steering, 3 to 5 aiming, 11 a

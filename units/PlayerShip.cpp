@@ -140,6 +140,9 @@ int32_t CPlayerShip::DeleteDeviceObjects()
     CUnitObject::modelNumber = 0;
     RemoveAllMounts();
     ClearEffectSlots();
+    if (invenTexture != nullptr && host != nullptr)
+        host->ReleaseTexture(invenTexture);
+    invenTexture = nullptr;
     return CUnitObject::DeleteDeviceObjects();
 }
 
@@ -152,6 +155,9 @@ int32_t CPlayerShip::InitDeviceObjects()
         itemStore.reset(new CItemStore(*itemStoreHost));
     CreateFormation();
     CreateSkills();
+    // The inventory's picture of the select archive; the craft works on without it.
+    if (invenTexture == nullptr && host != nullptr)
+        invenTexture = host->LoadSelectTexture("inven");
     return CUnitObject::InitDeviceObjects();
 }
 

@@ -692,6 +692,18 @@ private:
     // The path step's orientation by look mode, and its guard against the world.
     void OrientOnPath(int lookMode);
     bool PathTouchesWorld(const Vec3& oldPosition);
+
+public:
+    // Inventory: the derived value groups RecalcParameter keeps (1 the worn armour's
+    // defense, 2 the base stats, 3 the stat part with the gear, 4 the carry capacity, 5 the
+    // load of the item store).
+    struct DerivedParameters {
+        float armourDefense = 0.0f;
+        StatBlock baseStats = {};
+        StatBlock statPart = {};
+        int32_t carryCapacity = 0;
+        float load = 0.0f;
+    } derived;
 };
 
 // The 24-byte body of T_FC_OBJECT_CHANGE_BODYCONDITION for a map object.

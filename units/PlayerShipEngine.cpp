@@ -2,6 +2,7 @@
 #include "core/ParamFactorRules.h"
 #include "gamedata/InfoRecords.h"
 #include "gamedata/ItemInstance.h"
+#include "gamedata/ItemKind.h"
 #include "gamedata/ItemStore.h"
 #include "units/PlayerShip.h"
 #include "world/EffectObject.h"
@@ -115,4 +116,33 @@ void CPlayerShip::RefreshInventory()
         itemStore->CompactGridPositions();
 }
 
-void CPlayerShip::RecalcParameter(int) {}
+// One derived value group by code, 0 for all of them; the item handlers ask for the load
+// (5) after every change of the store.
+void CPlayerShip::RecalcParameter(int kind)
+{
+    const bool all = kind == 0;
+    if (all || kind == 1) {
+        derived.armourDefense = 0.0f;
+        if (itemStore)
+            for (const auto& entry : itemStore->Positions()) {
+                CItemInstance* item = entry.second;
+                if (item == nullptr || entry.first >= kPositionAnywhere || item->wear == 0 ||
+                    item->kind != ITEMKIND_DEFENSE)
+                    continue;
+                if (const ItemInfo* real = item->GetRealInfo())
+                    derived.armourDefense += float(real->defense);
+            }
+    }
+    if (all || kind == 2)
+        derived.baseStats = character.baseStats;
+    if (all || kind == 3)
+        derived.statPart = character.totalStats;
+    if (all || kind == 4) {
+        const StatBlock& s = character.totalStats;
+        const CharacterStatParts parts = {int16_t(s.values[0]), int16_t(s.values[1]), int16_t(s.values[2]),
+                                          int16_t(s.values[3]), int16_t(s.values[4]), int16_t(s.values[5])};
+        derived.carryCapacity = CarryCapacity(parts);
+    }
+    if (all || kind == 5)
+        derived.load = itemStore ? float(itemStore->TotalWeight()) : 0.0f;
+}

@@ -1,11 +1,15 @@
 // The data builder's sample game data: the installed cache file and the stand-in's
 // record file, checked through the cache's own reader against the source tables.
+#include "core/GameData.h"
+#include "core/GameDataEntry.h"
 #include "tests/gamedata/InfoCacheTestSupport.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
+#include <string>
 
 namespace {
 
@@ -38,8 +42,9 @@ TEST_F(SampleGameData, InstalledFileHoldsTheMapsAndTheShippedRecords) {
     // Shipped rows of the tables: 7 items, the 5 field items (drops, dummy, drone, decoy),
     // the 13 weapons of the shots and the mine, the 12 skills, the second character's mine
     // weapon, 1 monster, 7 map objects (with the landing pad and the city's square) and the
-    // warp gate with its 3 event markers, 1 rare, 1 building; 4 maps.
-    const int32_t counts[] = {7 + 5 + 13 + 1 + 12 + 1, 1, 7 + 4, 1, 1, 0, 4, 0};
+    // warp gate with its 3 event markers, 1 rare, 1 building; 4 maps. The item tooltip's two
+    // items with a description.
+    const int32_t counts[] = {7 + 5 + 13 + 1 + 12 + 1 + 2, 1, 7 + 4, 1, 1, 0, 4, 0};
     for (int32_t kind = 0; kind < 8; ++kind) {
         EXPECT_EQ(blocks[kind].count, counts[kind]) << kind;
     }
@@ -69,8 +74,9 @@ TEST_F(SampleGameData, StandinFileHoldsEveryServerRecord) {
     ASSERT_EQ(blocks.size(), 5u);
     // 15 items, the 5 field items, the 13 weapons of the shots and the mine, the 12 skills, the
     // second character's mine weapon; map objects with the landing pad and the city's square,
-    // and the 3 event markers of the warp gate.
-    const int32_t counts[] = {15 + 5 + 13 + 1 + 12 + 1, 4, 10 + 3, 3, 3};
+    // and the 3 event markers of the warp gate; the item tooltip's 17 items and a skill; the
+    // inventory's 23 items of use.
+    const int32_t counts[] = {15 + 5 + 13 + 1 + 12 + 1 + 18 + 23, 4, 10 + 3, 3, 3};
     for (int32_t kind = 0; kind < 5; ++kind) {
         EXPECT_EQ(blocks[kind].kind, kind);
         EXPECT_EQ(blocks[kind].count, counts[kind]) << kind;
@@ -130,4 +136,29 @@ TEST_F(SampleGameData, SkillRecordsCarryTheSkillFieldsInTheirOwnColumns) {
     EXPECT_EQ(f.cache->GetItemInfo(7810011)->skillKind, 0);
     EXPECT_EQ(f.cache->GetItemInfo(7820051)->skillKind, 3);
     EXPECT_EQ(f.cache->GetItemInfo(7820060), nullptr) << "not shipped";
+}
+
+// The item tooltip's sample: descriptions and attribute bits in the cache file's records, and
+// large pictures for about half the items.
+TEST_F(SampleGameData, TooltipItemsCarryDescriptionsAttributesAndPictures) {
+    CacheFixture f(out_ + "Res-Tex/");
+    ASSERT_TRUE(f.cache->Load());
+    const ItemInfo* cell = f.cache->GetItemInfo(7610003);
+    ASSERT_NE(cell, nullptr);
+    const char* description = reinterpret_cast<const char*>(cell) + 220;
+    EXPECT_EQ(strnlen(description, sizeof(ItemInfo) - 220), 200u);
+    EXPECT_NE(std::string(description).find('$'), std::string::npos);
+    EXPECT_EQ(cell->shortAnswerValue200, 0x10000u) << "attribute bits";
+    const ItemInfo* rifle = f.cache->GetItemInfo(7610001);
+    ASSERT_NE(rifle, nullptr);
+    EXPECT_EQ(strnlen(reinterpret_cast<const char*>(rifle) + 220, sizeof(ItemInfo) - 220), 86u);
+
+    CGameData pictures;
+    ASSERT_TRUE(pictures.SetFile((out_ + "Res-Tex/bigitem.tex").c_str(), 0, nullptr, 0, 1));
+    int count = 0;
+    for (CGameDataEntry* e = pictures.GetFirstEntry(); e != nullptr; e = pictures.GetNextEntry())
+        ++count;
+    EXPECT_GT(count, 20);
+    // The run command's rounds in the first grid cell have a picture.
+    EXPECT_NE(pictures.Find("07030010"), nullptr);
 }

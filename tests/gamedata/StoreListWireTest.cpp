@@ -159,8 +159,15 @@ TEST(StoreListWire, TheCharactersStoreListArrivesInTheItemStore)
         std::vector<int32_t> positions;
         for (const auto& entry : store.Positions())
             positions.push_back(entry.first);
-        EXPECT_EQ(positions, (std::vector<int32_t>{1, 2, 4, 5, 6, 100, 101, 102}));
+        // The worn items, then the grid: the two placed rows and, from 102 on, every row
+        // that asks for any free place, in list order (the twin laser first, the
+        // starter rounds last).
+        std::vector<int32_t> expected{1, 2, 4, 5, 6};
+        for (int32_t place = 100; place <= 125; ++place)
+            expected.push_back(place);
+        EXPECT_EQ(positions, expected);
         EXPECT_EQ(store.ItemAtPosition(102)->itemNumber, 7000020u);
+        EXPECT_EQ(store.ItemAtPosition(125)->itemNumber, 7000790u);
         EXPECT_EQ(store.ItemAtPosition(100)->count, 500);
 
         // The worn items mounted on the craft from the installed records.

@@ -638,7 +638,12 @@ TEST(StoreDeleteSkillTest, OtherReasonsAndShortBodiesLeaveTheSkillsAlone)
     std::vector<uint8_t> shortBody = StoreDeleted(0x4207, 42, 8);
     shortBody.pop_back();
     DispatchField(f.host, shortBody);
-    EXPECT_TRUE(f.Log().empty());
+    // The other reasons reach the store and the waits (a purchase ends the wait), never the
+    // skills.
+    for (const std::string& line : f.Log()) {
+        EXPECT_EQ(line.rfind("RemoveSkill", 0), std::string::npos) << line;
+        EXPECT_EQ(line.rfind("RefreshSkillList", 0), std::string::npos) << line;
+    }
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 
 #include <cstddef>
 #include <cstdlib>
+#include <algorithm>
 #include <cstring>
 #include <sstream>
 #include <string>
@@ -110,10 +111,25 @@ void ApplySkillColumns(const Row& r, ItemInfo& item) {
     item.strafeSpeed = 0;
 }
 
+// The attribute bits (at 200), the application kind (at 74; 0 leaves it) and the
+// description (zero-terminated at 220, inside the record's last 204 bytes: cache file only).
+void ApplyDescriptionColumns(const Row& r, ItemInfo& item) {
+    item.shortAnswerValue200 = static_cast<uint32_t>(Number(r[42]));
+    if (Number(r[43]) != 0) {
+        item.targetKind = static_cast<uint8_t>(Number(r[43]));
+    }
+    const std::string& text = r[44] == "0" ? std::string() : r[44];
+    constexpr size_t kOffset = 220;
+    char* at = reinterpret_cast<char*>(&item) + kOffset;
+    std::memset(at, 0, sizeof(ItemInfo) - kOffset);
+    std::memcpy(at, text.data(), std::min(text.size(), sizeof(ItemInfo) - kOffset - 1));
+}
+
 bool BuildItems(const SampleContext& ctx, KindRecords& out) {
     std::vector<Row> rows;
-    // Two optional cells at the end: a missile's homing speed and its path (cinema) number.
-    if (!ReadTable(ctx, "items.csv", 40, &rows, 2)) {
+    // Optional cells at the end: a missile's homing speed and its path (cinema) number, then
+    // the attribute bits, the kind a card applies to and the description.
+    if (!ReadTable(ctx, "items.csv", 40, &rows, 5)) {
         return false;
     }
     for (const Row& r : rows) {
@@ -155,6 +171,7 @@ bool BuildItems(const SampleContext& ctx, KindRecords& out) {
         item.turnAngle = Real(r[39]);
         item.projectileSpeed = static_cast<uint16_t>(Number(r[40]));
         item.cameraTrackNumber = static_cast<uint32_t>(Number(r[41]));
+        ApplyDescriptionColumns(r, item);
         if (item.kind >= 50 && item.kind <= 53) {
             ApplySkillColumns(r, item);
         }

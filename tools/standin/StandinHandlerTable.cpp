@@ -33,6 +33,8 @@ void RegisterManoeuvreAnswers(CStandinHandlerRegistry& registry);
 // Warps, the warp gate's destinations and the second field server's login (wraps the
 // field login: registered after the logins).
 void RegisterWarpAnswers(CStandinHandlerRegistry& registry);
+// The inventory's position changes, throwing away and item use.
+void RegisterInventoryAnswers(CStandinHandlerRegistry& registry);
 
 namespace {
 
@@ -66,6 +68,8 @@ const RegisterFn kModules[] = {
     RegisterManoeuvreAnswers,
     // Warps.
     RegisterWarpAnswers,
+    // The inventory's requests.
+    RegisterInventoryAnswers,
 };
 
 }  // namespace

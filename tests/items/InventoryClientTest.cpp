@@ -1,0 +1,241 @@
+// The inventory of the running application against the native stand-in under Wine: the
+// sample pilot enters the game, a real F5 opens the inventory panel (its background, its
+// preview control, the grid's icons, the SPI amount), pointing at an item shows its
+// framed tooltip, dragging the twin laser onto the standard weapon's cell sends the
+// position change byte for byte and the stand-in's answer moves it there, the trash can
+// asks and throws a card away, and a double click uses a repair kit.
+#include "tests/interface/UiTestSupport.h"
+#include "tests/support/ClientTestHarness.h"
+#include "tests/support/Xdotool.h"
+
+#include "core/GameApp.h"
+#include "gamedata/ItemInstance.h"
+#include "gamedata/ItemStore.h"
+#include "interface/InterfaceRoot.h"
+#include "interface/MainInterface.h"
+#include "interface/MessageBox.h"
+#include "interface/MessageBoxManager.h"
+#include "units/PlayerShip.h"
+#include "windows/items/InventoryWindow.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+namespace InventoryClientTest {
+
+constexpr int W = ClientTestHarness::kWidth, H = ClientTestHarness::kHeight;
+const std::string kFocus = "search --name Quorvan_R windowfocus --sync ";
+
+// Flat colours of data/sample/interface/item-windows.txt (0x00RRGGBB as captured).
+constexpr uint32_t kPanelBackground = 0x22313F;   // w_w11
+constexpr uint32_t kPreviewControl = 0x3D5C1E;    // innom
+constexpr uint32_t kTooltipEdge = 0x2E5F99;       // w_whi21, the tooltip's bottom edge
+constexpr uint32_t kPanelText = 0xB2BEFF;         // the text colour word 0xFFBEB2
+
+constexpr uint64_t kTwinLaser = 1000000008;   // standin/inventory.csv, grid position 102
+constexpr uint64_t kVulcan = 1000000001;      // worn at position 2
+constexpr uint64_t kRepairKit = 1000000201;   // 5 pieces, grid position 103
+constexpr uint64_t kLuckyCard = 1000000215;   // 1 piece, grid position 117
+
+class Client : public ClientTestHarness {
+public:
+    Client() : ClientTestHarness("items") {}
+
+    // One frame with the craft held where it entered.
+    void Frame()
+    {
+        std::memcpy(app.ship->position.data(), holdAt, sizeof holdAt);
+        app.elapsedTime = kStep;
+        app.previousElapsed = kStep;
+        app.FrameMove();
+        app.Render();
+        Pump();
+    }
+    template <class Pred>
+    bool FrameUntil(Pred pred, DWORD timeoutMs)
+    {
+        const DWORD start = GetTickCount();
+        while (!pred()) {
+            if (GetTickCount() - start > timeoutMs || app.fatalPending)
+                return false;
+            Frame();
+            Sleep(5);
+        }
+        return true;
+    }
+    bool Enter(std::string* why)
+    {
+        if (!Start("inventory-client", ClientRunSetup{}, why) || !EnterGame(why))
+            return false;
+        std::memcpy(holdAt, app.ship->position.data(), sizeof holdAt);
+        holdAt[1] = app.ship->GroundHeightAt(Vec3(holdAt[0], holdAt[1], holdAt[2])) + 60.0f;
+        uint32_t cover = 0;
+        if (!FrameUntil([&] { return !app.interfaceRoot->fade.CoverColour(&cover); }, 20000)) {
+            *why = "the entry fade did not end";
+            return false;
+        }
+        return true;
+    }
+    // Puts the X pointer on a client point (with more xdotool commands after it) and waits
+    // until the program sees it there.
+    bool MoveCursor(int x, int y, const std::string& then = "")
+    {
+        POINT point{x, y};
+        if (!ClientToScreen(app.mainWindow, &point) ||
+            !Xdotool("mousemove " + std::to_string(point.x) + " " + std::to_string(point.y) + then))
+            return false;
+        const DWORD start = GetTickCount();
+        POINT seen{};
+        while (GetTickCount() - start < 3000) {
+            Frame();
+            if (GetCursorPos(&seen) && seen.x == point.x && seen.y == point.y)
+                return true;
+            Sleep(5);
+        }
+        return false;
+    }
+    bool Logged(const std::string& text) const { return Log().find(text) != std::string::npos; }
+
+    float holdAt[3] = {};
+};
+
+int CountNear(const std::vector<uint32_t>& frame, int x0, int y0, int x1, int y1, uint32_t colour, int tolerance)
+{
+    int n = 0;
+    for (int y = y0; y < y1; ++y)
+        for (int x = x0; x < x1; ++x)
+            n += ChannelDistance(PixelAt(frame, x, y), colour) <= tolerance;
+    return n;
+}
+
+std::string Hex(const void* bytes, size_t length)
+{
+    static const char digits[] = "0123456789abcdef";
+    std::string text;
+    const uint8_t* b = static_cast<const uint8_t*>(bytes);
+    for (size_t i = 0; i < length; ++i) {
+        text += digits[b[i] >> 4];
+        text += digits[b[i] & 15];
+    }
+    return text;
+}
+
+template <class T>
+void Put(std::vector<uint8_t>& body, size_t at, T value)
+{
+    std::memcpy(&body[at], &value, sizeof value);
+}
+
+TEST(InventoryClient, TheInventoryPanelShowsMovesThrowsAwayAndUsesItems)
+{
+    Client client;
+    CGameApp& app = client.app;
+    std::string why;
+    ASSERT_TRUE(client.Enter(&why)) << why;
+    CItemStore* store = app.ship->itemStore.get();
+    ASSERT_NE(nullptr, store);
+    ASSERT_TRUE(client.FrameUntil([&] { return store->FindByUniqueNumber(kLuckyCard) != nullptr; }, 10000))
+        << "the store list";
+    CMainInterface& hud = *app.interfaceRoot->mainInterface;
+    CInventoryWindow& inventory = *hud.inventoryWindow;
+    EXPECT_EQ(25000, inventory.spiAmount);
+
+    // F5 on the stopped craft slides the inventory panel out.
+    app.ship->manualStop = 1;
+    ASSERT_TRUE(client.MoveCursor(W / 2, H / 3));
+    ASSERT_TRUE(Xdotool(kFocus + "key F5"));
+    ASSERT_TRUE(client.FrameUntil([&] { return hud.left.type == 1 && hud.left.sliding == 0 && hud.left.height == 275; },
+                                  8000));
+    // Item records may still come from the stand-in: the cells follow them.
+    ASSERT_TRUE(client.FrameUntil(
+        [&] {
+            inventory.RefreshGrid();
+            for (const InventoryCell* cell : inventory.gridCells)
+                if (cell == nullptr || cell->itemName[0] == '\0')
+                    return false;
+            return true;
+        },
+        15000))
+        << "the records of the first page";
+    client.Frame();
+    const int T = hud.left.y;
+    const std::vector<uint32_t> panel = client.Capture("inventory-field");
+    EXPECT_LE(ChannelDistance(PixelAt(panel, 19 + 3, T + 19 + 3), kPanelBackground), 8) << "panel background";
+    EXPECT_LE(ChannelDistance(PixelAt(panel, 16 + 20, T + 207 + 20), kPreviewControl), 8) << "preview control";
+    // Every filled grid cell shows an icon over the background; the empty trash-can corner
+    // does not change.
+    for (int c = 0; c < 3; ++c)
+        EXPECT_GT(ChannelDistance(PixelAt(panel, 310 + 32 * c + 14, T + 31 + 14), kPanelBackground), 8) << c;
+    EXPECT_GT(CountNear(panel, 310, T + 233, 380, T + 248, kPanelText, 40), 10) << "SPI amount";
+    EXPECT_GT(CountNear(panel, 68, T + 236, 120, T + 250, kPanelText, 40), 10) << "Loadage";
+
+    // Pointing at the twin laser (cell (2, 0)) shows its framed tooltip.
+    ASSERT_TRUE(client.MoveCursor(310 + 64 + 14, T + 31 + 14));
+    client.Frame();
+    client.Frame();
+    const std::vector<uint32_t> tooltip = client.Capture("inventory-tooltip");
+    EXPECT_GT(CountNear(tooltip, 0, 0, W, H, kTooltipEdge, 6), 20) << "tooltip frame";
+
+    // Drag it onto the standard weapon's cell: the request names it, its place, the worn
+    // gun and position 2.
+    ASSERT_TRUE(client.MoveCursor(310 + 64 + 14, T + 31 + 14, " mousedown 1"));
+    for (int i = 0; i < 3; ++i)
+        client.Frame();
+    ASSERT_TRUE(client.MoveCursor(17 + 10, T + 68 + 10));
+    ASSERT_TRUE(client.MoveCursor(17 + 14, T + 68 + 14, " mouseup 1"));
+    std::vector<uint8_t> move(2 + 40, 0);
+    Put<uint16_t>(move, 0, 0x3908);
+    Put<uint32_t>(move, 2, app.ship->character.characterUniqueNumber);
+    Put<uint64_t>(move, 2 + 8, kTwinLaser);
+    Put<int32_t>(move, 2 + 16, 102);
+    Put<uint64_t>(move, 2 + 24, kVulcan);
+    Put<int32_t>(move, 2 + 32, 2);
+    ASSERT_TRUE(client.FrameUntil([&] { return client.Logged(Hex(move.data(), move.size())); }, 8000)) << client.Log();
+    ASSERT_TRUE(client.FrameUntil([&] { return store->ItemAtPosition(2) == store->FindByUniqueNumber(kTwinLaser); },
+                                  8000))
+        << "the answer moved the laser";
+    EXPECT_EQ(102, store->FindByUniqueNumber(kVulcan)->windowPosition);
+
+    // A single card onto the trash can: the yes/no box, then its OK throws it away.
+    CItemInstance* card = store->FindByUniqueNumber(kLuckyCard);
+    ASSERT_NE(nullptr, card);
+    const int cardCell = card->windowPosition - 100;
+    ASSERT_LT(cardCell, 18) << "the card is on the first page";
+    const int cx = 310 + 32 * (cardCell % 3) + 14, cy = T + 31 + 32 * (cardCell / 3) + 14;
+    ASSERT_TRUE(client.MoveCursor(cx, cy, " mousedown 1"));
+    client.Frame();
+    ASSERT_TRUE(client.MoveCursor(280, T + 230));
+    ASSERT_TRUE(client.MoveCursor(283, T + 233, " mouseup 1"));
+    ASSERT_TRUE(client.FrameUntil([&] { return hud.messageBoxes->IsBoxOpen(26) != 0; }, 5000));
+    const CMessageBox* box = hud.messageBoxes->boxes.back();
+    const int bx = box->x + box->width / 2, row = box->y + box->height - 35;
+    ASSERT_TRUE(client.MoveCursor(bx - 41 + 18, row + 8, " click 1"));
+    std::vector<uint8_t> thrown(2 + 24, 0);
+    Put<uint16_t>(thrown, 0, 0x390B);
+    Put<uint16_t>(thrown, 2, app.ship->character.clientIndex);
+    Put<uint64_t>(thrown, 2 + 8, kLuckyCard);
+    Put<int32_t>(thrown, 2 + 16, 1);
+    ASSERT_TRUE(client.FrameUntil([&] { return client.Logged(Hex(thrown.data(), thrown.size())); }, 8000))
+        << client.Log();
+    ASSERT_TRUE(client.FrameUntil([&] { return store->FindByUniqueNumber(kLuckyCard) == nullptr; }, 8000))
+        << "the answer took the card";
+
+    // A double click uses a repair kit: the energy request, and the count answer leaves 4.
+    CItemInstance* kit = store->FindByUniqueNumber(kRepairKit);
+    ASSERT_NE(nullptr, kit);
+    const int kitCell = kit->windowPosition - 100;
+    ASSERT_TRUE(client.MoveCursor(310 + 32 * (kitCell % 3) + 14, T + 31 + 32 * (kitCell / 3) + 14,
+                                  " click --repeat 2 --delay 60 1"));
+    std::vector<uint8_t> use(2 + 24, 0);
+    Put<uint16_t>(use, 0, 0x390D);
+    Put<uint16_t>(use, 2, app.ship->character.clientIndex);
+    Put<uint64_t>(use, 2 + 8, kRepairKit);
+    ASSERT_TRUE(client.FrameUntil([&] { return client.Logged(Hex(use.data(), use.size())); }, 8000)) << client.Log();
+    ASSERT_TRUE(client.FrameUntil([&] { return store->FindByUniqueNumber(kRepairKit)->count == 4; }, 8000));
+    client.Capture("inventory-used");
+}
+
+} // namespace InventoryClientTest
