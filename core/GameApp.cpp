@@ -447,6 +447,7 @@ void CGameApp::BindInterfaceRoot()
     BindInterfaceHooks();
     BindStatusBarAccount();
     BindChatWindow();
+    BindCityFrame();
 }
 
 // The creation window sends its request on the field socket, waits with the wait mark,

@@ -213,6 +213,28 @@ public:
     {
         ReportUnboundHook("RequestBuildingList");
     }
+    // City frame: the building list, the enter and leave answers and the quick-slot rows.
+    virtual bool HasCityFrame() const { ReportUnboundHook("HasCityFrame"); return false; }
+    virtual bool CashShopDisabled() const { return false; }   // the application's flag; off unless set
+    virtual void CityAddBuilding(uint32_t, uint8_t) { ReportUnboundHook("CityAddBuilding"); }
+    virtual void CityEnterBuilding(const uint8_t*, size_t) { ReportUnboundHook("CityEnterBuilding"); }
+    virtual void CityEnterBuildingOk(uint32_t, float) { ReportUnboundHook("CityEnterBuildingOk"); }
+    virtual void CityLeaveBuildingOk() { ReportUnboundHook("CityLeaveBuildingOk"); }
+    virtual void CityChangeBuilding(int32_t, int32_t) { ReportUnboundHook("CityChangeBuilding"); }
+    virtual void CapturePreviewEquipment() { ReportUnboundHook("CapturePreviewEquipment"); }
+    // The tutorial's show-mission-after-tutorial word (0 none); clearing it.
+    virtual int TutorialMissionFlag() const { return 0; }
+    virtual void ClearTutorialMissionFlag() {}
+    // The mission window chooses a nation (no building is entered meanwhile).
+    virtual bool MissionNationChoiceMode() const { return false; }
+    // Quick slots: slot k's number stored in the character settings; the unique number of
+    // an inventory item or an owned skill of that number (false: none); the settings' key
+    // of the slot; the bar rebuilt from the settings.
+    virtual void SetQuickSlotNumber(int, int32_t) { ReportUnboundHook("SetQuickSlotNumber"); }
+    virtual bool InventoryUniqueOfNumber(uint32_t, uint64_t*) const { return false; }
+    virtual bool SkillUniqueOfNumber(uint32_t, uint64_t*) const { return false; }
+    virtual void SetQuickSlotUnique(int, uint64_t) { ReportUnboundHook("SetQuickSlotUnique"); }
+    virtual void LoadQuickSlotBar() { ReportUnboundHook("LoadQuickSlotBar"); }
 
     // ---- Own craft and avatar ----
     virtual CharacterRecord* OwnRecord() { ReportUnboundHook("OwnRecord"); return nullptr; }   // null: no own craft

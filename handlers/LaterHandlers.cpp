@@ -236,16 +236,6 @@ void OnCityCheckWarpStateOk(IHandlerHost&, const uint8_t* body, int length)
     Decode<MsgFcCityCheckWarpStateOk>(body, length);   // 0x3408
 }
 
-void OnCityGetBuildingListOk(IHandlerHost&, const uint8_t* body, int length)
-{
-    DecodeCounted<MsgFcCityGetBuildingListOk, MsgFcCityGetBuildingListOkRecord>(body, length);   // 0x3401
-}
-
-void OnCityRequestEnterBuildingOk(IHandlerHost&, const uint8_t* body, int length)
-{
-    Decode<MsgFcCityRequestEnterBuildingOk>(body, length);   // 0x3405
-}
-
 void OnCityWarBringSumOfTexOk(IHandlerHost&, const uint8_t* body, int length)
 {
     Decode<MsgFcCitywarBringSumoftexOk>(body, length);   // 0x490B
@@ -287,19 +277,9 @@ void OnEventChangeWeather(IHandlerHost&, const uint8_t* body, int length)
     Decode<MsgFcEventChangeWeather>(body, length);   // 0x360F
 }
 
-void OnEventEnterBuilding(IHandlerHost&, const uint8_t* body, int length)
-{
-    Decode<MsgFcEventEnterBuilding>(body, length);   // 0x3608
-}
-
 void OnEventGetShopWarpTargetMapListOk(IHandlerHost&, const uint8_t* body, int length)
 {
     DecodeCounted<MsgFcEventGetShopWarpTargetMapListOk, MsgFcEventGetShopWarpTargetMapListOkRecord>(body, length);   // 0x3615
-}
-
-void OnEventLeaveBuildingOk(IHandlerHost&, const uint8_t* body, int length)
-{
-    Decode<MsgFcEventLeaveBuildingOk>(body, length);   // 0x360B
 }
 
 void OnEventOtherWarped(IHandlerHost&, const uint8_t* body, int length)
@@ -851,11 +831,6 @@ void OnQuestRequestSuccessResult(IHandlerHost&, const uint8_t* body, int length)
 void OnQuestUpdateMonsterCount(IHandlerHost&, const uint8_t* body, int length)
 {
     Decode<MsgFcQuestUpdateMonsterCount>(body, length);   // 0x3D0B
-}
-
-void OnQuickSlotList(IHandlerHost&, const uint8_t* body, int length)
-{
-    Decode<MsgFc4213>(body, length);   // 0x4213
 }
 
 void OnRequestAcceptRequestOk(IHandlerHost&, const uint8_t* body, int length)

@@ -7,14 +7,7 @@ namespace
 // ---- Hooks that later work binds, with the window or component each waits for ----
 const ListedUnboundHook kLaterWork[] = {
     // Item windows: the city's building windows, the warehouse and laboratory.
-    {"CityBuildingAction", "item windows: the city's building windows"},
-    {"ForwardToResupplyWindow", "item windows: the resupply shop window"},
-    {"IsBuildingWindowOpen", "item windows: the city's building windows"},
-    {"LaboratoryReturnItems", "item windows: the laboratory window"},
-    {"MarkBuildingsForLevel", "item windows: the city frame's building marks"},
     {"WarehouseRequestItems", "item windows: the warehouse window"},
-    {"InterfaceRoot.closeOpenBuilding", "item windows: the city's building windows"},
-    {"InterfaceRoot.cityBackground", "item windows: the city frame's background"},
     {"StoreListHost.AddWarehouseItem", "item windows: the warehouse window"},
     {"StoreListHost.WarehouseOpen", "item windows: the warehouse window"},
     {"StoreListHost.RefreshWarehouseList", "item windows: the warehouse window"},
@@ -28,7 +21,6 @@ const ListedUnboundHook kLaterWork[] = {
     {"ItemStoreHost.CloseItemTooltip", "item windows: the inventory window's item tooltip"},
     {"StoreListHost.RefreshInventoryGrid", "item windows: the inventory window"},
     {"RefreshItemWindows", "item windows: the inventory grid and skill list after a pick-up"},
-    {"StoreListHost.LoadQuickSlots", "item windows: the quick-slot bar's rows"},
     {"OwnCraftHost.InventoryWindowShown", "item windows: the inventory window"},
     {"MainInterface.tradeInProgress", "item windows: the trade window"},
     {"InterfaceRoot.sendTradeCancel", "item windows: the trade window"},
@@ -77,10 +69,6 @@ const ListedUnboundHook kLaterWork[] = {
     {"InterfaceRoot.animation.questManagerExists", "missions: a quest started by a frame animation"},
     {"InterfaceRoot.animation.requestQuestStart", "missions: a quest started by a frame animation"},
     {"NoticeImages.stopMissionTimer", "missions: the mission timer"},
-    {"QuestManagerHost.HasCityFrame", "missions: the city frame's mission board"},
-    {"QuestManagerHost.ClearMissionBoard", "missions: the city frame's mission board"},
-    {"QuestManagerHost.AddMissionBoardEntry", "missions: the city frame's mission board"},
-    {"QuestManagerHost.SetNpcText", "missions: the building NPC's text"},
     {"QuestManagerHost.ShowNextNewMission", "missions: the new-mission notice"},
     {"QuestManagerHost.OfferHelpTip", "missions: the help window's mission tips"},
     {"QuestCompletionHost.PendingKillCount", "missions: the kill count of a mission"},
