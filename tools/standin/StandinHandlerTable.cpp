@@ -25,6 +25,9 @@ void RegisterChatAnswers(CStandinHandlerRegistry& registry);
 // Units held in front of the craft, and the lock-on log (wraps the unit play's position
 // report and information answers: registered after them).
 void RegisterLockOnPlay(CStandinHandlerRegistry& registry);
+// City buildings and quick slots (replaces the landing end's and building list's logging:
+// registered after the own craft and the login).
+void RegisterCityAnswers(CStandinHandlerRegistry& registry);
 
 namespace {
 
@@ -52,6 +55,8 @@ const RegisterFn kModules[] = {
     RegisterChatAnswers,
     // Units held in front of the craft; the lock-on log.
     RegisterLockOnPlay,
+    // City buildings and quick slots.
+    RegisterCityAnswers,
 };
 
 }  // namespace
