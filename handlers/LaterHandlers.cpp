@@ -231,11 +231,6 @@ void OnChatRejectListLoadingOk(IHandlerHost&, const uint8_t* body, int length)
     DecodeCounted<MsgIcChatRejectlistLoadingOk, MsgIcChatRejectlistLoadingOkRecord>(body, length);   // 0x811A
 }
 
-void OnCityCheckWarpStateOk(IHandlerHost&, const uint8_t* body, int length)
-{
-    Decode<MsgFcCityCheckWarpStateOk>(body, length);   // 0x3408
-}
-
 void OnCityWarBringSumOfTexOk(IHandlerHost&, const uint8_t* body, int length)
 {
     Decode<MsgFcCitywarBringSumoftexOk>(body, length);   // 0x490B
@@ -275,41 +270,6 @@ void OnEventCallWarpEventRequest(IHandlerHost&, const uint8_t* body, int length)
 void OnEventChangeWeather(IHandlerHost&, const uint8_t* body, int length)
 {
     Decode<MsgFcEventChangeWeather>(body, length);   // 0x360F
-}
-
-void OnEventGetShopWarpTargetMapListOk(IHandlerHost&, const uint8_t* body, int length)
-{
-    DecodeCounted<MsgFcEventGetShopWarpTargetMapListOk, MsgFcEventGetShopWarpTargetMapListOkRecord>(body, length);   // 0x3615
-}
-
-void OnEventOtherWarped(IHandlerHost&, const uint8_t* body, int length)
-{
-    Decode<MsgFcEventOtherWarped>(body, length);   // 0x3605
-}
-
-void OnEventSuggestChannels(IHandlerHost&, const uint8_t* body, int length)
-{
-    DecodeCounted<MsgFcEventSuggestChannels, MsgFcEventSuggestChannelsRecord>(body, length);   // 0x3610
-}
-
-void OnEventWarp(IHandlerHost&, const uint8_t* body, int length)
-{
-    Decode<MsgFcEventWarp>(body, length);   // 0x3600
-}
-
-void OnEventWarpConnectOk(IHandlerHost&, const uint8_t* body, int length)
-{
-    Decode<MsgFcEventWarpConnectOk>(body, length);   // 0x3607
-}
-
-void OnEventWarpSameFieldServer(IHandlerHost&, const uint8_t* body, int length)
-{
-    Decode<MsgFcEventWarpSameFieldServer>(body, length);   // 0x3603
-}
-
-void OnEventWarpSameMap(IHandlerHost&, const uint8_t* body, int length)
-{
-    Decode<MsgFcEventWarpSameMap>(body, length);   // 0x3601
 }
 
 void OnGuildAcceptInviteOk(IHandlerHost&, const uint8_t* body, int length)

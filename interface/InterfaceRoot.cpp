@@ -258,8 +258,12 @@ void CInterfaceRoot::DeleteCityFrame() { Destroy(cityFrame); }
 
 void CInterfaceRoot::CreateChannelWindow()
 {
-    if (channelWindow != nullptr)
-        return;
+    // A further suggestion replaces the open window: the old one, with its list and
+    // device objects, goes first, so the new one starts from an empty list.
+    if (channelWindow != nullptr) {
+        InvalidateChannelWindow();
+        DeleteChannelWindow();
+    }
     channelWindow = new CChannelWindow(this);
     channelWindow->InitDeviceObjects();
 }

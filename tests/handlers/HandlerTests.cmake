@@ -20,6 +20,7 @@ yvex_test(handlers_portable_tests
     ${_handler_tests}/SkillFakeHost.cpp
     ${_handler_tests}/SkillHandlersTest.cpp
     ${_handler_tests}/CityHandlersTest.cpp
+    ${_handler_tests}/WarpHandlersTest.cpp
   DEPS yvex_handlers_portable yvex_community_chat
 )
 

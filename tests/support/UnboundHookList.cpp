@@ -28,6 +28,9 @@ const ListedUnboundHook kLaterWork[] = {
     {"InterfaceRoot.windows.renderDragPicture", "item windows: the dragged item's picture"},
     {"InterfaceRoot.windows.renderDraggedSlot", "item windows: the dragged quick slot"},
     {"TargetIndicator.dragging", "item windows: dragging an item or a slot"},
+    {"WarpWindow.heldSpi", "item windows: the inventory window's SPI"},
+    {"WarpWindow.leaveBuilding", "item windows: the city frame's current building"},
+    {"RequestCityWarp", "item windows: the city frame's take-off warp request"},
     {"CloseBazaar", "item windows: the private shops"},
     {"RefreshVisitedBazaar", "item windows: the private shops"},
     {"VisitingBazaarOf", "item windows: the private shops"},
@@ -63,6 +66,7 @@ const ListedUnboundHook kLaterWork[] = {
 
     // Missions.
     {"MissionOfferForMap", "missions: the mission window's offer"},
+    {"MarkQuestAreasOfMap", "missions: the quest areas of a warp's map"},
     {"MainInterface.showMissionWindow", "missions: the mission window"},
     {"MainInterface.missionWindowShown", "missions: the mission window"},
     {"InterfaceRoot.windows.renderMissionObjectives", "missions: the mission objectives"},
@@ -101,7 +105,6 @@ const ListedUnboundHook kLaterWork[] = {
     {"OfferReturnToCity", "paths and warps: the return to the city"},
     {"OwnCraftHost.RequestObjectEvent", "paths and warps: a path's end object"},
     {"InterfaceRoot.animation.requestObjectEvent", "paths and warps: the object event after an animation"},
-    {"LoadingScreen.crossServerWarpPending", "paths and warps: the warp to another field server"},
     {"LoadingScreen.startWarpObjectPath", "paths and warps: the warp object's path"},
     {"InterfaceRoot.beginLeaveTrack", "paths and warps: the leave flight at the server's shutdown"},
     {"InterfaceRoot.startLeaveFade", "paths and warps: the leave flight at the server's shutdown"},

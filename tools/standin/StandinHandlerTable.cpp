@@ -28,6 +28,9 @@ void RegisterLockOnPlay(CStandinHandlerRegistry& registry);
 // City buildings and quick slots (replaces the landing end's and building list's logging:
 // registered after the own craft and the login).
 void RegisterCityAnswers(CStandinHandlerRegistry& registry);
+// Warps, the warp gate's destinations and the second field server's login (wraps the
+// field login: registered after the logins).
+void RegisterWarpAnswers(CStandinHandlerRegistry& registry);
 
 namespace {
 
@@ -57,6 +60,8 @@ const RegisterFn kModules[] = {
     RegisterLockOnPlay,
     // City buildings and quick slots.
     RegisterCityAnswers,
+    // Warps.
+    RegisterWarpAnswers,
 };
 
 }  // namespace
