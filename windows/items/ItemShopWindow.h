@@ -116,6 +116,8 @@ public:
         CHook<void(uint32_t itemNumber, int colour)> previewItem{"ItemShopWindow.previewItem"};
         CHook<void(uint32_t itemNumber, int x, int y)> showItemTooltip{"ItemShopWindow.showItemTooltip"};
         CHook<void(int* x, int* y)> mirrorPoint{"ItemShopWindow.mirrorPoint"};
+        // A row's item icon ("%08d" of the record's picture number) through the icon cache.
+        CHook<void(const char* name, int x, int y)> drawIcon{"ItemShopWindow.drawIcon"};
         CHook<bool(int* x, int* y)> cursorPoint{"ItemShopWindow.cursorPoint"};       // client point of the cursor
     } host;
 
