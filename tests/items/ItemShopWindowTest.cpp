@@ -47,7 +47,7 @@ public:
 };
 
 struct Sent { uint16_t type; std::vector<uint8_t> body; };
-struct Box { std::string text; int kind; uint32_t p1, p2, p3; };
+struct Box { std::string text; int kind; uint32_t p1, p2, p3, p4; };
 
 // A shop on an 800 x 600 screen whose hooks record what it asks for.
 class ShopFixture : public ::testing::Test
@@ -72,8 +72,8 @@ protected:
             lines.push_back(text);
             lineColours.push_back(colour);
         };
-        window.host.addBox = [this](const char* text, int kind, uint32_t p1, uint32_t p2, uint32_t p3) {
-            boxes.push_back({text, kind, p1, p2, p3});
+        window.host.addBox = [this](const char* text, int kind, uint32_t p1, uint32_t p2, uint32_t p3, uint32_t p4) {
+            boxes.push_back({text, kind, p1, p2, p3, p4});
         };
         window.host.isBoxOpen = [this](int kind) { return openBox == kind ? 1 : 0; };
         window.host.writeFieldMessage = [this](uint16_t type, const void* body, size_t n) {
@@ -501,7 +501,8 @@ TEST_F(ShopFixture, SellQuestionsByKind)
     EXPECT_EQ(boxes[0].kind, 22);
     EXPECT_EQ(boxes[0].p1, 2u);
     EXPECT_EQ(boxes[0].p2, 250u);
-    EXPECT_EQ(boxes[0].p3, 1u);
+    EXPECT_EQ(boxes[0].p3, 2u);
+    EXPECT_EQ(boxes[0].p4, 1u);
     EXPECT_NE(boxes[0].text.find("How many Item7200 do you want to sell?[Price: per 100 piece "), std::string::npos);
     picked = MakeItem(7300, 9, 1);
     shop.WndProc(0x0204, 0, At(0, 0));

@@ -420,7 +420,7 @@ void CItemShopWindow::AskSell(CItemInstance& item)
 {
     if (item.wear == 1) {
         if (host.addBox)
-            host.addBox("Equipped items cannot be sold.", 39, 0, 0, 0);
+            host.addBox("Equipped items cannot be sold.", 39, 0, 0, 0, 0);
         return;
     }
     const ItemInfo* info = Info(item.itemNumber);
@@ -433,18 +433,17 @@ void CItemShopWindow::AskSell(CItemInstance& item)
     char price[32];
     ShopRules::FormatGrouped(price, CalcSellPrice(*info));
     char text[256];
-    // The box names the item by its unique number: low word in param1, high in param3.
     const uint32_t low = uint32_t(item.uniqueNumber);
     const uint32_t high = uint32_t(item.uniqueNumber >> 32);
     if (IsCountableItemKind(info->kind)) {
         std::snprintf(text, sizeof text, "How many %s do you want to sell?[Price: per %d piece %s(SPI)]", name,
                       int(info->stackUnit), price);
         if (host.addBox)
-            host.addBox(text, 22, low, uint32_t(item.count), high);
+            host.addBox(text, 22, low, uint32_t(item.count), low, high);
     } else {
         std::snprintf(text, sizeof text, "Do you want to sell %s?[Price:%s(SPI)]", name, price);
         if (host.addBox)
-            host.addBox(text, 23, low, 0, high);
+            host.addBox(text, 23, low, 0, low, high);
     }
 }
 

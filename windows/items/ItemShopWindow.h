@@ -67,6 +67,7 @@ public:
     float TaxRate() const;
     void SetTaxRate(float percent);
     const Building& GetBuilding() const { return building_; }
+    void SetBuilding(const Building& building) { building_ = building; }
     bool IsColorShop() const { return building_.kind == 17; }
 
     // Totals and rows.
@@ -101,8 +102,10 @@ public:
         CHook<int()> colourCount{"ItemShopWindow.colourCount"};                      // 0
         CHook<uint32_t()> armourColour{"ItemShopWindow.armourColour"};               // 0
         CHook<void(const char* text, uint32_t colour, int lineKind)> addMessage{"ItemShopWindow.addMessage"};
-        CHook<void(const char* text, int kind, uint32_t param1, uint32_t param2, uint32_t param3)> addBox{
-            "ItemShopWindow.addBox"};
+        // A message box; the sell boxes name their item by its unique number (low word in
+        // param1 and param3, high word in param4) and carry its count in param2.
+        CHook<void(const char* text, int kind, uint32_t param1, uint32_t param2, uint32_t param3, uint32_t param4)>
+            addBox{"ItemShopWindow.addBox"};
         CHook<int(int kind)> isBoxOpen{"ItemShopWindow.isBoxOpen"};                  // 0
         // Requests: a message through the field socket (0: not written) and one raw write.
         CHook<int(uint16_t type, const void* body, size_t length)> writeFieldMessage{
