@@ -16,7 +16,9 @@
 #include "interface/SystemMessageSink.h"
 #include "net/WinSocket.h"
 #include "units/PlayerShip.h"
+#include "windows/community/WarpWindow.h"
 #include "windows/items/CityFrame.h"
+#include "windows/items/ItemShopWindow.h"
 
 #include <cstring>
 
@@ -163,8 +165,36 @@ void CGameApp::BindCityFrame()
             if (interfaceRoot->mirrorPoint)
                 interfaceRoot->mirrorPoint(x, y);
         };
-        h.makeWindow = [](int, const BuildingNpcInfo*) -> CUiWindow* { return nullptr; };
-        h.resetItemShop = [](CUiWindow*, int, const BuildingNpcInfo*) {};
+        // The item shops and the warp window, on the main interface with its canvas.
+        h.makeWindow = [](int kind, const BuildingNpcInfo* record) -> CUiWindow* {
+            CUiWindow* window = nullptr;
+            if (kind == 5) {
+                window = new CWarpWindow(g_pMainInterface);
+            } else if ((kind >= 0 && kind <= 4) || kind == 17) {
+                CItemShopWindow::Building building;
+                building.index = record != nullptr ? record->buildingIndex : 0;
+                building.kind = uint8_t(kind);
+                auto* shop = new CItemShopWindow(g_pMainInterface, building);
+                shop->canvas = g_pMainInterface != nullptr ? g_pMainInterface->canvas.get() : nullptr;
+                window = shop;
+            }
+            if (window != nullptr && g_bindBuildingWindow)
+                g_bindBuildingWindow(window, kind);
+            return window;
+        };
+        h.resetItemShop = [](CUiWindow* window, int kind, const BuildingNpcInfo* record) {
+            auto* shop = static_cast<CItemShopWindow*>(window);
+            if (record != nullptr) {
+                CItemShopWindow::Building building;
+                building.index = record->buildingIndex;
+                building.kind = uint8_t(kind);
+                shop->SetBuilding(building);
+            }
+            if (kind == 17)
+                shop->BuildColorShopList();
+            else
+                shop->ResetShop();
+        };
     };
 }
 

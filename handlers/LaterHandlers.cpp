@@ -813,36 +813,6 @@ void OnRequestRequestOk(IHandlerHost&, const uint8_t* body, int length)
     Decode<MsgFcRequestRequestOk>(body, length);   // 0x3F01
 }
 
-void OnShopBuyColorItemOk(IHandlerHost&, const uint8_t* body, int length)
-{
-    Decode<MsgFcShopBuyColorItemOk>(body, length);   // 0x4011
-}
-
-void OnShopBuyItemOk(IHandlerHost&, const uint8_t* body, int length)
-{
-    DecodeCounted<MsgFcShopBuyItemOk, char>(body, length);   // 0x4006
-}
-
-void OnShopPutItem(IHandlerHost&, const uint8_t* body, int length)
-{
-    DecodeCounted<MsgFcShopPutItem, char>(body, length);   // 0x4001
-}
-
-void OnShopPutItemDone(IHandlerHost&, const uint8_t* body, int length)
-{
-    Decode<MsgFcShopPutItemDone>(body, length);   // 0x4002
-}
-
-void OnShopRequestRepairOk(IHandlerHost&, const uint8_t* body, int length)
-{
-    Decode<MsgFcShopRequestRepairOk>(body, length);   // 0x400D
-}
-
-void OnShopSellItemOk(IHandlerHost&, const uint8_t* body, int length)
-{
-    Decode<MsgFcShopSellItemOk>(body, length);   // 0x4008
-}
-
 void OnStoreDeleteUsingItem(IHandlerHost&, const uint8_t* body, int length)
 {
     Decode<MsgFcStoreDeleteUsingitem>(body, length);   // 0x420D
@@ -913,11 +883,6 @@ void OnStoreUpdateRareFix(IHandlerHost&, const uint8_t* body, int length)
 void OnStoreUpdateUsingItem(IHandlerHost&, const uint8_t* body, int length)
 {
     Decode<MsgFcStoreUpdateUsingitem>(body, length);   // 0x420E
-}
-
-void OnStoreWarehouseTransfer(IHandlerHost&, const uint8_t* body, int length)
-{
-    Decode<MsgFc4210>(body, length);   // 0x4210
 }
 
 void OnTimerContinueTimer(IHandlerHost&, const uint8_t* body, int length)
