@@ -777,6 +777,7 @@ private:
     void BindChatWindow();
     // The city frame's hooks, its background and close-building calls (GameAppCityFrame.cpp).
     void BindCityFrame();
+    void BindQuickSlotBar();
     void CloseBoxForCity(int kind);
     void SetCommonRenderStates();
     void SetCameraTransforms();
