@@ -778,6 +778,7 @@ private:
     // The city frame's hooks, its background and close-building calls (GameAppCityFrame.cpp).
     void BindCityFrame();
     void BindQuickSlotBar();
+    void UpdateCityBuilding(const uint8_t* body, int length);
     void CloseBoxForCity(int kind);
     void SetCommonRenderStates();
     void SetCameraTransforms();

@@ -315,3 +315,15 @@ void CGameApp::BindQuickSlotBar()
         };
     };
 }
+
+// A building record the server sent: the city frame's entry of that building takes it and
+// shows its talk.
+void CGameApp::UpdateCityBuilding(const uint8_t* body, int length)
+{
+    if (interfaceRoot == nullptr || interfaceRoot->cityFrame == nullptr || body == nullptr ||
+        length < int(sizeof(BuildingNpcInfo)))
+        return;
+    BuildingNpcInfo info;
+    std::memcpy(&info, body, sizeof info);
+    interfaceRoot->cityFrame->UpdateBuildingInfo(info);
+}
