@@ -17,6 +17,7 @@
 #include "net/WinSocket.h"
 #include "units/PlayerShip.h"
 #include "windows/community/WarpWindow.h"
+#include "windows/community/ChatWindow.h"
 #include "windows/items/CityFrame.h"
 #include "windows/items/ItemShopWindow.h"
 #include "windows/items/QuickSlotBar.h"
@@ -49,6 +50,33 @@ void CGameApp::BindCityFrame()
     interfaceRoot->closeOpenBuilding = [this] {
         if (interfaceRoot->cityFrame != nullptr)
             interfaceRoot->cityFrame->BuildingAction(2);
+    };
+
+    // The chat window's facility shortcut opens building 9999 (the cash shop) when the city
+    // frame lists it.
+    auto bindMainInterface = std::move(g_bindMainInterface);
+    g_bindMainInterface = [this, bindMainInterface](CMainInterface* hud) {
+        if (bindMainInterface)
+            bindMainInterface(hud);
+        hud->chatWindow->host.openFacility = [this] {
+            CCityFrame* frame = interfaceRoot->cityFrame;
+            BuildingEntry* entry = frame != nullptr ? frame->FindBuildingEntry(CCityFrame::kCashShopBuilding) : nullptr;
+            if (entry == nullptr)
+                return false;
+            frame->selected = entry;
+            frame->BuildingAction(0);
+            return true;
+        };
+    };
+    // A warp from the gate building leaves the building first.
+    auto bindWarpWindow = std::move(g_bindWarpWindow);
+    g_bindWarpWindow = [this, bindWarpWindow](CWarpWindow* window) {
+        if (bindWarpWindow)
+            bindWarpWindow(window);
+        window->host.leaveBuilding = [this] {
+            if (CCityFrame* frame = interfaceRoot->cityFrame)
+                frame->ChangeBuilding(frame->currentBuilding, -1);
+        };
     };
 
     g_bindCityFrame = [this](CCityFrame* frame) {

@@ -111,6 +111,7 @@ public:
     bool IsBuildingWindowOpen(int kind) const override;
     void ForwardToResupplyWindow(int flag) override;
     void LaboratoryReturnItems(int kind) override;
+    void RequestCityWarp() override;
     void CityAddBuilding(uint32_t building, uint8_t kind) override;
     void CityEnterBuilding(const uint8_t* body, size_t length) override;
     void CityEnterBuildingOk(uint32_t building, float tax) override;

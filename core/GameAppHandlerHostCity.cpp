@@ -61,6 +61,13 @@ void CGameAppHandlerHost::LaboratoryReturnItems(int kind)
         static_cast<CLaboratoryWindow*>(window)->ReturnItems();
 }
 
+// The take-off's warp request from the city gate building.
+void CGameAppHandlerHost::RequestCityWarp()
+{
+    if (CCityFrame* frame = HostCityFrame(m_app))
+        frame->RequestWarp();
+}
+
 void CGameAppHandlerHost::CityAddBuilding(uint32_t building, uint8_t kind)
 {
     if (CCityFrame* frame = HostCityFrame(m_app))

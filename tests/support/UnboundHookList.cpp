@@ -33,8 +33,6 @@ const ListedUnboundHook kLaterWork[] = {
     {"InterfaceRoot.windows.renderDraggedSlot", "item windows: the dragged quick slot"},
     {"TargetIndicator.dragging", "item windows: dragging an item or a slot"},
     {"WarpWindow.heldSpi", "item windows: the inventory window's SPI"},
-    {"WarpWindow.leaveBuilding", "item windows: the city frame's current building"},
-    {"RequestCityWarp", "item windows: the city frame's take-off warp request"},
     {"CloseBazaar", "item windows: the private shops"},
     {"RefreshVisitedBazaar", "item windows: the private shops"},
     {"VisitingBazaarOf", "item windows: the private shops"},
@@ -53,7 +51,6 @@ const ListedUnboundHook kLaterWork[] = {
     {"ChatWindow.takeOpenWhisperFlag", "community: the friend page's open-whisper flag"},
     {"ChatWindow.setCursor", "HUD overlays: the cursor kinds 6 to 10"},
     {"ChatWindow.tradePartnerSet", "item windows: the trade window's partner"},
-    {"ChatWindow.openFacility", "item windows: the city frame's building 9999"},
 
     // Community: formations, brigades.
     {"ShowFormationPage", "community: the formation page"},
