@@ -48,7 +48,7 @@ constexpr int kBarY = 600 - 76;
 
 }  // namespace
 
-TEST(CityClient, TheMerchantSeesTheCityBarTalksToAnNpcAndSeesTheQuickSlots)
+TEST(CityFrameClient, TheMerchantSeesTheCityBarTalksToAnNpcAndSeesTheQuickSlots)
 {
     Road road;
     std::string why;
