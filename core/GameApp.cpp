@@ -453,6 +453,7 @@ void CGameApp::BindInterfaceRoot()
     BindInventoryWindow();
     BindStatusBarAccount();
     BindChatWindow();
+    BindCityFrame();
 }
 
 // The creation window sends its request on the field socket, waits with the wait mark,

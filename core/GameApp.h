@@ -790,6 +790,11 @@ private:
     void BindItemTooltip();
     // The inventory window's hooks and its box answers (GameAppInventoryWindow.cpp).
     void BindInventoryWindow();
+    // The city frame's hooks, its background and close-building calls (GameAppCityFrame.cpp).
+    void BindCityFrame();
+    void BindQuickSlotBar();
+    void UpdateCityBuilding(const uint8_t* body, int length);
+    void CloseBoxForCity(int kind);
     void SetCommonRenderStates();
     void SetCameraTransforms();
     void SetCraftLamp();

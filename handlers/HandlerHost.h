@@ -214,6 +214,28 @@ public:
     {
         ReportUnboundHook("RequestBuildingList");
     }
+    // City frame: the building list, the enter and leave answers and the quick-slot rows.
+    virtual bool HasCityFrame() const { ReportUnboundHook("HasCityFrame"); return false; }
+    virtual bool CashShopDisabled() const { return false; }   // the application's flag; off unless set
+    virtual void CityAddBuilding(uint32_t, uint8_t) { ReportUnboundHook("CityAddBuilding"); }
+    virtual void CityEnterBuilding(const uint8_t*, size_t) { ReportUnboundHook("CityEnterBuilding"); }
+    virtual void CityEnterBuildingOk(uint32_t, float) { ReportUnboundHook("CityEnterBuildingOk"); }
+    virtual void CityLeaveBuildingOk() { ReportUnboundHook("CityLeaveBuildingOk"); }
+    virtual void CityChangeBuilding(int32_t, int32_t) { ReportUnboundHook("CityChangeBuilding"); }
+    virtual void CapturePreviewEquipment() { ReportUnboundHook("CapturePreviewEquipment"); }
+    // The tutorial's show-mission-after-tutorial word (0 none); clearing it.
+    virtual int TutorialMissionFlag() const { return 0; }
+    virtual void ClearTutorialMissionFlag() {}
+    // The mission window chooses a nation (no building is entered meanwhile).
+    virtual bool MissionNationChoiceMode() const { return false; }
+    // Quick slots: slot k's number stored in the character settings; the unique number of
+    // an inventory item or an owned skill of that number (false: none); the settings' key
+    // of the slot; the bar rebuilt from the settings.
+    virtual void SetQuickSlotNumber(int, int32_t) { ReportUnboundHook("SetQuickSlotNumber"); }
+    virtual bool InventoryUniqueOfNumber(uint32_t, uint64_t*) const { return false; }
+    virtual bool SkillUniqueOfNumber(uint32_t, uint64_t*) const { return false; }
+    virtual void SetQuickSlotUnique(int, uint64_t) { ReportUnboundHook("SetQuickSlotUnique"); }
+    virtual void LoadQuickSlotBar() { ReportUnboundHook("LoadQuickSlotBar"); }
 
     // ---- Own craft and avatar ----
     virtual CharacterRecord* OwnRecord() { ReportUnboundHook("OwnRecord"); return nullptr; }   // null: no own craft
@@ -631,4 +653,37 @@ public:
     virtual void LaboratoryUpdateRareFix(const uint8_t*, size_t) {}
     // The own put-up trade item of a unique number back into the store (false: none).
     virtual bool ReturnTradeItemToStore(uint64_t) { return false; }
+    // ---- Shops: the goods lists of the open shop window, the shop answers and the
+    // warehouse transfer ----
+    // The kind of the city frame's current building while its window is open, else -1.
+    virtual int OpenShopKind() const { ReportUnboundHook("OpenShopKind"); return -1; }
+    // One 56-byte goods record (ShopItem) and the list's end, for the item shop window
+    // (kinds 0-4, 17), the skill shop (14) and the cash shop (100).
+    virtual void AddItemShopItem(const uint8_t*) { ReportUnboundHook("AddItemShopItem"); }
+    virtual void FinishItemShopList() { ReportUnboundHook("FinishItemShopList"); }
+    virtual void AddSkillShopItem(const uint8_t*) { ReportUnboundHook("AddSkillShopItem"); }
+    virtual void FinishSkillShopList() { ReportUnboundHook("FinishSkillShopList"); }
+    virtual void AddCashShopItem(const uint8_t*) { ReportUnboundHook("AddCashShopItem"); }
+    virtual void FinishCashShopList() { ReportUnboundHook("FinishCashShopList"); }
+    // The SPI the inventory window shows.
+    virtual void SetInventorySpi(uint32_t) { ReportUnboundHook("SetInventorySpi"); }
+    // The store's count of a held item (a countable item that reaches 0 leaves the store).
+    virtual void SetStoreItemCount(uint64_t, int32_t) { ReportUnboundHook("SetStoreItemCount"); }
+    // The held item's colour number; false when the store does not hold it.
+    virtual bool SetStoreItemColour(uint64_t, uint32_t) { ReportUnboundHook("SetStoreItemColour"); return false; }
+    virtual void SetOwnArmourColour(uint32_t) { ReportUnboundHook("SetOwnArmourColour"); }
+    // The colour shop's entry name of the colour item (window of kind 17 open); false when
+    // there is none.
+    virtual bool ColourShopItemName(uint32_t, char (&)[44]) const
+    {
+        ReportUnboundHook("ColourShopItemName");
+        return false;
+    }
+    // The name of the effective record of the own craft's primary (0) or secondary (1)
+    // weapon; false without one.
+    virtual bool OwnWeaponItemName(int, char (&)[44]) const { ReportUnboundHook("OwnWeaponItemName"); return false; }
+    // The open warehouse window's item moved into the store (window position 99), and a
+    // store item moved into the warehouse; false when the source does not hold it.
+    virtual bool MoveWarehouseItemToStore(uint64_t) { ReportUnboundHook("MoveWarehouseItemToStore"); return false; }
+    virtual bool MoveStoreItemToWarehouse(uint64_t) { ReportUnboundHook("MoveStoreItemToWarehouse"); return false; }
 };

@@ -231,16 +231,6 @@ void OnChatRejectListLoadingOk(IHandlerHost&, const uint8_t* body, int length)
     DecodeCounted<MsgIcChatRejectlistLoadingOk, MsgIcChatRejectlistLoadingOkRecord>(body, length);   // 0x811A
 }
 
-void OnCityGetBuildingListOk(IHandlerHost&, const uint8_t* body, int length)
-{
-    DecodeCounted<MsgFcCityGetBuildingListOk, MsgFcCityGetBuildingListOkRecord>(body, length);   // 0x3401
-}
-
-void OnCityRequestEnterBuildingOk(IHandlerHost&, const uint8_t* body, int length)
-{
-    Decode<MsgFcCityRequestEnterBuildingOk>(body, length);   // 0x3405
-}
-
 void OnCityWarBringSumOfTexOk(IHandlerHost&, const uint8_t* body, int length)
 {
     Decode<MsgFcCitywarBringSumoftexOk>(body, length);   // 0x490B
@@ -280,16 +270,6 @@ void OnEventCallWarpEventRequest(IHandlerHost&, const uint8_t* body, int length)
 void OnEventChangeWeather(IHandlerHost&, const uint8_t* body, int length)
 {
     Decode<MsgFcEventChangeWeather>(body, length);   // 0x360F
-}
-
-void OnEventEnterBuilding(IHandlerHost&, const uint8_t* body, int length)
-{
-    Decode<MsgFcEventEnterBuilding>(body, length);   // 0x3608
-}
-
-void OnEventLeaveBuildingOk(IHandlerHost&, const uint8_t* body, int length)
-{
-    Decode<MsgFcEventLeaveBuildingOk>(body, length);   // 0x360B
 }
 
 void OnGuildAcceptInviteOk(IHandlerHost&, const uint8_t* body, int length)
@@ -798,11 +778,6 @@ void OnQuestUpdateMonsterCount(IHandlerHost&, const uint8_t* body, int length)
     Decode<MsgFcQuestUpdateMonsterCount>(body, length);   // 0x3D0B
 }
 
-void OnQuickSlotList(IHandlerHost&, const uint8_t* body, int length)
-{
-    Decode<MsgFc4213>(body, length);   // 0x4213
-}
-
 void OnRequestAcceptRequestOk(IHandlerHost&, const uint8_t* body, int length)
 {
     Decode<MsgFcRequestAcceptRequestOk>(body, length);   // 0x3F03
@@ -821,36 +796,6 @@ void OnRequestRejectRequestOk(IHandlerHost&, const uint8_t* body, int length)
 void OnRequestRequestOk(IHandlerHost&, const uint8_t* body, int length)
 {
     Decode<MsgFcRequestRequestOk>(body, length);   // 0x3F01
-}
-
-void OnShopBuyColorItemOk(IHandlerHost&, const uint8_t* body, int length)
-{
-    Decode<MsgFcShopBuyColorItemOk>(body, length);   // 0x4011
-}
-
-void OnShopBuyItemOk(IHandlerHost&, const uint8_t* body, int length)
-{
-    DecodeCounted<MsgFcShopBuyItemOk, char>(body, length);   // 0x4006
-}
-
-void OnShopPutItem(IHandlerHost&, const uint8_t* body, int length)
-{
-    DecodeCounted<MsgFcShopPutItem, char>(body, length);   // 0x4001
-}
-
-void OnShopPutItemDone(IHandlerHost&, const uint8_t* body, int length)
-{
-    Decode<MsgFcShopPutItemDone>(body, length);   // 0x4002
-}
-
-void OnShopRequestRepairOk(IHandlerHost&, const uint8_t* body, int length)
-{
-    Decode<MsgFcShopRequestRepairOk>(body, length);   // 0x400D
-}
-
-void OnShopSellItemOk(IHandlerHost&, const uint8_t* body, int length)
-{
-    Decode<MsgFcShopSellItemOk>(body, length);   // 0x4008
 }
 
 void OnStoreItemNumberChanged(IHandlerHost&, const uint8_t* body, int length)
@@ -888,11 +833,6 @@ void OnStorePutItemDone(IHandlerHost&, const uint8_t* body, int length)
 void OnStorePutItemHeader(IHandlerHost&, const uint8_t* body, int length)
 {
     Decode<MsgFcStorePutItemHeader>(body, length);   // 0x4201
-}
-
-void OnStoreWarehouseTransfer(IHandlerHost&, const uint8_t* body, int length)
-{
-    Decode<MsgFc4210>(body, length);   // 0x4210
 }
 
 void OnTimerContinueTimer(IHandlerHost&, const uint8_t* body, int length)

@@ -230,12 +230,26 @@ void CInterfaceRoot::CreateCityFrame()
     if (cityFrame != nullptr)
         return;
     cityFrame = new CCityFrame(this);
+    SyncCityFrame();
+    if (g_bindCityFrame)
+        g_bindCityFrame(cityFrame);
     cityFrame->InitDeviceObjects();
+}
+
+// The frame draws with the main interface's archive and canvas, which come and go with
+// the in-game interface: it is handed the current ones before each pass.
+void CInterfaceRoot::SyncCityFrame()
+{
+    if (cityFrame == nullptr)
+        return;
+    cityFrame->SetArchive(mainInterface != nullptr ? mainInterface->archive.get() : nullptr);
+    cityFrame->canvas = mainInterface != nullptr ? mainInterface->canvas.get() : nullptr;
 }
 
 void CInterfaceRoot::RestoreCityFrame()
 {
     Trace("RestoreCityFrame");
+    SyncCityFrame();
     Step(cityFrame, &CNodeBase::RestoreDeviceObjects);
 }
 

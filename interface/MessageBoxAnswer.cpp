@@ -177,7 +177,7 @@ void Builder::Sell(int64_t count)
 {
     if (!f.itemKnown || count < 1 || count > f.itemCount || !IsShopBuilding(f.openBuildingKind))
         return;
-    Call(AnswerCall::ShopSellItem, count);
+    Call(AnswerCall::ShopSellItem, count, int64_t(f.itemUnique));
 }
 
 void Builder::Deposit(int64_t count)

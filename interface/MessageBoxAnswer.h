@@ -49,7 +49,7 @@ enum class AnswerCall : uint8_t {
     TradeTransItem,             // a = count
     ClearPickMode,
     TextInputOff,
-    ShopSellItem,               // a = count
+    ShopSellItem,               // a = count, b = the item's unique number
     InventoryThrowAway,         // a = count
     InventoryForgetPending,
     InventoryClearWaitValues,

@@ -19,8 +19,11 @@ yvex_test(handlers_portable_tests
     ${_handler_tests}/ChatHandlersTest.cpp
     ${_handler_tests}/SkillFakeHost.cpp
     ${_handler_tests}/SkillHandlersTest.cpp
+    ${_handler_tests}/CityHandlersTest.cpp
     ${_handler_tests}/WarpHandlersTest.cpp
     ${_handler_tests}/ItemStoreHandlersTest.cpp
+    # The shops' answers.
+    ${_handler_tests}/ShopHandlersTest.cpp
   DEPS yvex_handlers_portable yvex_community_chat
 )
 

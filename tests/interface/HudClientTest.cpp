@@ -253,7 +253,8 @@ TEST(HudClient, TheEnteredGameShowsTheHudShellAndRealInputReachesIt)
     ASSERT_EQ(size_t(W) * H, full.size());
 
     // Bands and the gauge frame's plate.
-    EXPECT_EQ(pictures.Texel("mndnbkpx", 0, 20), PixelAt(full, 300, H - 19)) << "right of the chat bar";
+    // Between the quick-slot bar's page arrows and the main-menu buttons.
+    EXPECT_EQ(pictures.Texel("mndnbkpx", 0, 20), PixelAt(full, 545, H - 19)) << "right of the quick-slot bar";
     EXPECT_EQ(pictures.Texel("mnupbkpx", 0, 11), PixelAt(full, 400, 11));
     EXPECT_EQ(pictures.Texel("MainGB", 0, 0), PixelAt(full, 170, 0));
     // HP, DP, SP, booster and EP at their last frames.

@@ -7,27 +7,21 @@ namespace
 // ---- Hooks that later work binds, with the window or component each waits for ----
 const ListedUnboundHook kLaterWork[] = {
     // Item windows: the city's building windows, the warehouse and laboratory.
-    {"CityBuildingAction", "item windows: the city's building windows"},
-    {"ForwardToResupplyWindow", "item windows: the resupply shop window"},
-    {"IsBuildingWindowOpen", "item windows: the city's building windows"},
-    {"LaboratoryReturnItems", "item windows: the laboratory window"},
-    {"MarkBuildingsForLevel", "item windows: the city frame's building marks"},
     {"WarehouseRequestItems", "item windows: the warehouse window"},
-    {"InterfaceRoot.closeOpenBuilding", "item windows: the city's building windows"},
-    {"InterfaceRoot.cityBackground", "item windows: the city frame's background"},
     {"StoreListHost.AddWarehouseItem", "item windows: the warehouse window"},
     {"StoreListHost.WarehouseOpen", "item windows: the warehouse window"},
     {"StoreListHost.RefreshWarehouseList", "item windows: the warehouse window"},
     // Item windows: the inventory, trade, dragged items and private shops.
-    {"StoreListHost.LoadQuickSlots", "item windows: the quick-slot bar's rows"},
+    // The quick-slot bar's item use and icons wait for the inventory's item use and the
+    // item icon cache.
+    {"QuickSlotBar.useItem", "item windows: the inventory's item use"},
+    {"QuickSlotBar.drawIcon", "item windows: the item icon cache"},
     {"MainInterface.tradeInProgress", "item windows: the trade window"},
     {"InterfaceRoot.sendTradeCancel", "item windows: the trade window"},
     {"InterfaceRoot.leftPanelIsTrade", "item windows: the trade window"},
     {"InterfaceRoot.windows.renderDraggedSlot", "item windows: the dragged quick slot"},
     {"TargetIndicator.dragging", "item windows: dragging an item or a slot"},
     {"WarpWindow.heldSpi", "item windows: the inventory window's SPI"},
-    {"WarpWindow.leaveBuilding", "item windows: the city frame's current building"},
-    {"RequestCityWarp", "item windows: the city frame's take-off warp request"},
     {"CloseBazaar", "item windows: the private shops"},
     {"RefreshVisitedBazaar", "item windows: the private shops"},
     {"VisitingBazaarOf", "item windows: the private shops"},
@@ -46,7 +40,6 @@ const ListedUnboundHook kLaterWork[] = {
     {"ChatWindow.takeOpenWhisperFlag", "community: the friend page's open-whisper flag"},
     {"ChatWindow.setCursor", "HUD overlays: the cursor kinds 6 to 10"},
     {"ChatWindow.tradePartnerSet", "item windows: the trade window's partner"},
-    {"ChatWindow.openFacility", "item windows: the city frame's building 9999"},
 
     // Community: formations, brigades.
     {"ShowFormationPage", "community: the formation page"},
@@ -70,10 +63,6 @@ const ListedUnboundHook kLaterWork[] = {
     {"InterfaceRoot.animation.questManagerExists", "missions: a quest started by a frame animation"},
     {"InterfaceRoot.animation.requestQuestStart", "missions: a quest started by a frame animation"},
     {"NoticeImages.stopMissionTimer", "missions: the mission timer"},
-    {"QuestManagerHost.HasCityFrame", "missions: the city frame's mission board"},
-    {"QuestManagerHost.ClearMissionBoard", "missions: the city frame's mission board"},
-    {"QuestManagerHost.AddMissionBoardEntry", "missions: the city frame's mission board"},
-    {"QuestManagerHost.SetNpcText", "missions: the building NPC's text"},
     {"QuestManagerHost.ShowNextNewMission", "missions: the new-mission notice"},
     {"QuestManagerHost.OfferHelpTip", "missions: the help window's mission tips"},
     {"QuestCompletionHost.PendingKillCount", "missions: the kill count of a mission"},

@@ -30,6 +30,9 @@ void RegisterGateAnswers(CStandinHandlerRegistry& registry);
 // The own craft's roll and its other manoeuvre requests (wraps the position report:
 // registered after the plays).
 void RegisterManoeuvreAnswers(CStandinHandlerRegistry& registry);
+// City buildings and quick slots (replaces the landing end's and building list's logging:
+// registered after the own craft and the login).
+void RegisterCityAnswers(CStandinHandlerRegistry& registry);
 // Warps, the warp gate's destinations and the second field server's login (wraps the
 // field login: registered after the logins).
 void RegisterWarpAnswers(CStandinHandlerRegistry& registry);
@@ -66,6 +69,8 @@ const RegisterFn kModules[] = {
     RegisterGateAnswers,
     // The own craft's roll and manoeuvre requests.
     RegisterManoeuvreAnswers,
+    // City buildings and quick slots.
+    RegisterCityAnswers,
     // Warps.
     RegisterWarpAnswers,
     // The inventory's requests.

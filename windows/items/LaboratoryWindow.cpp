@@ -1,0 +1,10 @@
+#include "windows/items/LaboratoryWindow.h"
+
+CLaboratoryWindow::CLaboratoryWindow(CNodeBase* parent, const BuildingNpcInfo* source)
+    : CTracedWindow("CLaboratoryWindow", parent)
+{
+    if (source != nullptr)
+        record = *source;
+}
+
+CLaboratoryWindow::~CLaboratoryWindow() = default;

@@ -1,0 +1,10 @@
+#include "windows/items/SkillShopWindow.h"
+
+CSkillShopWindow::CSkillShopWindow(CNodeBase* parent, const BuildingNpcInfo* source)
+    : CTracedWindow("CSkillShopWindow", parent)
+{
+    if (source != nullptr)
+        record = *source;
+}
+
+CSkillShopWindow::~CSkillShopWindow() = default;
