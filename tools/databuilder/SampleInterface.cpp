@@ -208,7 +208,8 @@ bool WriteInterface(const SampleContext& ctx)
     if (!AddRecipeList(ctx, "data/sample/interface/framework.txt", archive) ||
         !AddRecipeList(ctx, "data/sample/interface/hud.txt", archive) ||
         !AddRecipeList(ctx, "data/sample/interface/menu.txt", archive) ||
-        !AddRecipeList(ctx, "data/sample/interface/chat.txt", archive))
+        !AddRecipeList(ctx, "data/sample/interface/chat.txt", archive) ||
+        !AddRecipeList(ctx, "data/sample/interface/item-windows.txt", archive))
         return false;
     return ctx.WriteArchive(archive, "Res-Tex/interface.tex");
 }

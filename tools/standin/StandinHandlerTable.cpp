@@ -25,6 +25,8 @@ void RegisterChatAnswers(CStandinHandlerRegistry& registry);
 // Units held in front of the craft, and the lock-on log (wraps the unit play's position
 // report and information answers: registered after them).
 void RegisterLockOnPlay(CStandinHandlerRegistry& registry);
+// The NPC shops.
+void RegisterShopAnswers(CStandinHandlerRegistry& registry);
 
 namespace {
 
@@ -52,6 +54,8 @@ const RegisterFn kModules[] = {
     RegisterChatAnswers,
     // Units held in front of the craft; the lock-on log.
     RegisterLockOnPlay,
+    // The NPC shops: goods lists, purchases, sales and colours.
+    RegisterShopAnswers,
 };
 
 }  // namespace
