@@ -4,14 +4,48 @@
 #include "core/GameApp.h"
 #include "gamedata/InfoCache.h"
 #include "gamedata/ItemStore.h"
+#include "gamedata/QuestRecord.h"
+#include "interface/InterfaceRoot.h"
 #include "interface/MainInterface.h"
 #include "interface/SystemMessageSink.h"
 #include "net/FieldWinSocket.h"
 #include "units/PlayerShip.h"
+#include "windows/items/CityFrame.h"
 
 #include <cstring>
 
 CAppQuestManagerHost::CAppQuestManagerHost(CGameApp& app) : app_(app) {}
+
+namespace
+{
+CCityFrame* QuestCityFrame(const CGameApp& app)
+{
+    return app.interfaceRoot != nullptr ? app.interfaceRoot->cityFrame : nullptr;
+}
+}  // namespace
+
+bool CAppQuestManagerHost::HasCityFrame()
+{
+    return QuestCityFrame(app_) != nullptr;
+}
+
+void CAppQuestManagerHost::ClearMissionBoard()
+{
+    if (CCityFrame* frame = QuestCityFrame(app_))
+        frame->ClearMissionBoard();
+}
+
+void CAppQuestManagerHost::AddMissionBoardEntry(const CQuestRecord& quest)
+{
+    if (CCityFrame* frame = QuestCityFrame(app_))
+        frame->AddMissionBoardEntry(quest.QUEST_INDEX);
+}
+
+void CAppQuestManagerHost::SetNpcText(const char* text, int missionFlag)
+{
+    if (CCityFrame* frame = QuestCityFrame(app_))
+        frame->SetNpcText(text, missionFlag);
+}
 
 // The own character record the craft keeps: its gear mask, level and the six stat parts
 // with the gear's share (the parts the craft's own rules read).

@@ -2,8 +2,8 @@
 // The quest manager's view of the running client: the own craft and its character
 // record, the item store, the field socket, the system-message sink, the game-info cache
 // (building NPCs, map names), the main interface's mission timer and the debug trace.
-// The city frame, the new-mission notice's list and the help window's tips are not built
-// yet, so their parts answer "none".
+// The new-mission notice's list and the help window's tips are not built yet, so their
+// parts answer "none".
 #include "gamedata/QuestManager.h"
 #include "world/UnboundHook.h"
 
@@ -21,13 +21,11 @@ public:
     void WriteFieldMessage(uint16_t type, const void* body, size_t length) override;
     void AddSystemMessage(const char* text, uint32_t colour, int lineKind) override;
     int32_t MissionTimerSecondsLeft() override;
-    bool HasCityFrame() override { ReportUnboundHook("QuestManagerHost.HasCityFrame"); return false; }
-    void ClearMissionBoard() override { ReportUnboundHook("QuestManagerHost.ClearMissionBoard"); }
-    void AddMissionBoardEntry(const CQuestRecord&) override
-    {
-        ReportUnboundHook("QuestManagerHost.AddMissionBoardEntry");
-    }
-    void SetNpcText(const char*, int) override { ReportUnboundHook("QuestManagerHost.SetNpcText"); }
+    // The city frame's talk panel and mission board.
+    bool HasCityFrame() override;
+    void ClearMissionBoard() override;
+    void AddMissionBoardEntry(const CQuestRecord& quest) override;
+    void SetNpcText(const char* text, int missionFlag) override;
     const BuildingNpcInfo* FindBuildingNpcByNpcIndex(uint32_t npcIndex) override;
     const char* MapName(uint16_t mapIndex) override;
     bool ShowNextNewMission() override { ReportUnboundHook("QuestManagerHost.ShowNextNewMission"); return false; }

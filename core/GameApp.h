@@ -775,6 +775,9 @@ private:
     void BindSystemMenu();
     // The chat window's hooks and the chat mode (GameAppChatWindow.cpp).
     void BindChatWindow();
+    // The city frame's hooks, its background and close-building calls (GameAppCityFrame.cpp).
+    void BindCityFrame();
+    void CloseBoxForCity(int kind);
     void SetCommonRenderStates();
     void SetCameraTransforms();
     void SetCraftLamp();

@@ -1,5 +1,4 @@
 #include "core/GameAppHandlerHost.h"
-#include "core/GameAppShop.h"
 
 #include "core/WindowsHeaders.h"
 
@@ -357,8 +356,6 @@ void CGameAppHandlerHost::CreateInGameInterface()
     m_app.interfaceRoot->RestoreInGameInterface();
     m_app.interfaceRoot->CreateCityFrame();
     m_app.interfaceRoot->RestoreCityFrame();
-    // The shop buildings' windows.
-    BindCityFrameShops(m_app);
 }
 
 // The quick-slot rows are asked for at every game entry; the character's own settings file

@@ -104,6 +104,26 @@ public:
     void OwnBodyConditionChanged(uint32_t low, uint32_t high) override;   // GameAppOwnCraftHandlers.cpp
     void SetupLights() override;
     void RequestBuildingList(uint16_t map, uint16_t channel) override;
+    // City frame and quick slots (GameAppHandlerHostCity.cpp).
+    bool HasCityFrame() const override;
+    void MarkBuildingsForLevel(int level) override;
+    void CityBuildingAction(int action) override;
+    bool IsBuildingWindowOpen(int kind) const override;
+    void ForwardToResupplyWindow(int flag) override;
+    void LaboratoryReturnItems(int kind) override;
+    void CityAddBuilding(uint32_t building, uint8_t kind) override;
+    void CityEnterBuilding(const uint8_t* body, size_t length) override;
+    void CityEnterBuildingOk(uint32_t building, float tax) override;
+    void CityLeaveBuildingOk() override;
+    void CityChangeBuilding(int32_t from, int32_t to) override;
+    void CapturePreviewEquipment() override;
+    int TutorialMissionFlag() const override;
+    void ClearTutorialMissionFlag() override;
+    void SetQuickSlotNumber(int slot, int32_t number) override;
+    bool InventoryUniqueOfNumber(uint32_t number, uint64_t* unique) const override;
+    bool SkillUniqueOfNumber(uint32_t number, uint64_t* unique) const override;
+    void SetQuickSlotUnique(int slot, uint64_t unique) override;
+    void LoadQuickSlotBar() override;
     void SendVoiceCommand(int command, const void* data, int length) override;
     void StartVoiceProgram() override;
     CVoiceBridge* VoiceBridge() override;

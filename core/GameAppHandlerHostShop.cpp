@@ -187,23 +187,25 @@ void ResetItemShopWindow(CUiWindow* window, int kind, const BuildingNpcInfo* rec
         shop->ResetShop();
 }
 
-// The frame's makers of the shop windows; a maker bound before (the warp window's) keeps
-// every other kind.
+// The frame's makers of the shop windows, bound with the rest of each new frame's hooks;
+// a maker bound before (the other building windows') keeps every other kind.
 void BindCityFrameShops(CGameApp& app)
 {
-    CCityFrame* frame = Frame(app);
-    if (frame == nullptr)
-        return;
-    std::function<CUiWindow*(int, const BuildingNpcInfo*)> other;
-    if (frame->host.makeWindow.Bound())
-        other = frame->host.makeWindow;
-    frame->host.makeWindow = [&app, frame, other](int kind, const BuildingNpcInfo* record) -> CUiWindow* {
-        if (IsItemShopKind(kind))
-            return MakeItemShopWindow(app, frame, kind, record);
-        return other ? other(kind, record) : nullptr;
-    };
-    frame->host.resetItemShop = [](CUiWindow* window, int kind, const BuildingNpcInfo* record) {
-        ResetItemShopWindow(window, kind, record);
+    auto bindFrame = g_bindCityFrame;
+    g_bindCityFrame = [&app, bindFrame](CCityFrame* frame) {
+        if (bindFrame)
+            bindFrame(frame);
+        std::function<CUiWindow*(int, const BuildingNpcInfo*)> other;
+        if (frame->host.makeWindow.Bound())
+            other = frame->host.makeWindow;
+        frame->host.makeWindow = [&app, frame, other](int kind, const BuildingNpcInfo* record) -> CUiWindow* {
+            if (IsItemShopKind(kind))
+                return MakeItemShopWindow(app, frame, kind, record);
+            return other ? other(kind, record) : nullptr;
+        };
+        frame->host.resetItemShop = [](CUiWindow* window, int kind, const BuildingNpcInfo* record) {
+            ResetItemShopWindow(window, kind, record);
+        };
     };
 }
 

@@ -14,7 +14,7 @@ struct BuildingNpcInfo;
 CUiWindow* MakeItemShopWindow(CGameApp& app, CNodeBase* parent, int kind, const BuildingNpcInfo* record);
 // Entry into the building: the shop's lists emptied (the colour shop's made anew).
 void ResetItemShopWindow(CUiWindow* window, int kind, const BuildingNpcInfo* record);
-// The city frame's window makers for the shop kinds.
+// The window makers for the shop kinds, bound on every city frame made from now on.
 void BindCityFrameShops(CGameApp& app);
 // The open shop sells that held item (the answer of a sell box).
 void SellFromShop(CGameApp& app, uint64_t uniqueNumber, int32_t count);

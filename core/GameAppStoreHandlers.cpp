@@ -20,7 +20,9 @@
 #include "interface/NoticeImages.h"
 #include "interface/SystemMessageSink.h"
 #include "net/FieldWinSocket.h"
+#include "interface/CharacterEnv.h"
 #include "units/PlayerShip.h"
+#include "windows/items/QuickSlotBar.h"
 #include "units/SkillManager.h"
 #include "units/PlayerWeapon.h"
 #include "world/Scene.h"
@@ -277,9 +279,11 @@ public:
     {
         ReportUnboundHook("StoreListHost.RefreshSkillList");
     }
+    // The bar takes the slots of the character settings once the item list is complete.
     void LoadQuickSlots() override
     {
-        ReportUnboundHook("StoreListHost.LoadQuickSlots");
+        if (g_pQuickSlotBar != nullptr && g_pCharacterEnv != nullptr)
+            g_pQuickSlotBar->LoadSlots(*g_pCharacterEnv);
     }
     // The own character record's stat parts with the gear's share.
     CharacterStatParts OwnStats() override

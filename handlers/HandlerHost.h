@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "handlers/BattleResultBodies.h"
+#include "handlers/CityChannelBodies.h"
 #include "handlers/CharacterRecords.h"
 #include "handlers/MessageBodies.h"
 #include "handlers/SkillBodies.h"
@@ -213,6 +214,28 @@ public:
     {
         ReportUnboundHook("RequestBuildingList");
     }
+    // City frame: the building list, the enter and leave answers and the quick-slot rows.
+    virtual bool HasCityFrame() const { ReportUnboundHook("HasCityFrame"); return false; }
+    virtual bool CashShopDisabled() const { return false; }   // the application's flag; off unless set
+    virtual void CityAddBuilding(uint32_t, uint8_t) { ReportUnboundHook("CityAddBuilding"); }
+    virtual void CityEnterBuilding(const uint8_t*, size_t) { ReportUnboundHook("CityEnterBuilding"); }
+    virtual void CityEnterBuildingOk(uint32_t, float) { ReportUnboundHook("CityEnterBuildingOk"); }
+    virtual void CityLeaveBuildingOk() { ReportUnboundHook("CityLeaveBuildingOk"); }
+    virtual void CityChangeBuilding(int32_t, int32_t) { ReportUnboundHook("CityChangeBuilding"); }
+    virtual void CapturePreviewEquipment() { ReportUnboundHook("CapturePreviewEquipment"); }
+    // The tutorial's show-mission-after-tutorial word (0 none); clearing it.
+    virtual int TutorialMissionFlag() const { return 0; }
+    virtual void ClearTutorialMissionFlag() {}
+    // The mission window chooses a nation (no building is entered meanwhile).
+    virtual bool MissionNationChoiceMode() const { return false; }
+    // Quick slots: slot k's number stored in the character settings; the unique number of
+    // an inventory item or an owned skill of that number (false: none); the settings' key
+    // of the slot; the bar rebuilt from the settings.
+    virtual void SetQuickSlotNumber(int, int32_t) { ReportUnboundHook("SetQuickSlotNumber"); }
+    virtual bool InventoryUniqueOfNumber(uint32_t, uint64_t*) const { return false; }
+    virtual bool SkillUniqueOfNumber(uint32_t, uint64_t*) const { return false; }
+    virtual void SetQuickSlotUnique(int, uint64_t) { ReportUnboundHook("SetQuickSlotUnique"); }
+    virtual void LoadQuickSlotBar() { ReportUnboundHook("LoadQuickSlotBar"); }
 
     // ---- Own craft and avatar ----
     virtual CharacterRecord* OwnRecord() { ReportUnboundHook("OwnRecord"); return nullptr; }   // null: no own craft
@@ -544,4 +567,65 @@ public:
     // store item moved into the warehouse; false when the source does not hold it.
     virtual bool MoveWarehouseItemToStore(uint64_t) { ReportUnboundHook("MoveWarehouseItemToStore"); return false; }
     virtual bool MoveStoreItemToWarehouse(uint64_t) { ReportUnboundHook("MoveStoreItemToWarehouse"); return false; }
+    // ---- Warps, channels and the city warp gate ----
+    // The field server's address and the flag of a warp to another field server; a
+    // connect of the field socket to the address now kept (false when the call fails).
+    virtual const char* FieldServerAddress() const { ReportUnboundHook("FieldServerAddress"); return ""; }
+    virtual void SetFieldServer(const char* /*address*/, uint32_t /*port*/) { ReportUnboundHook("SetFieldServer"); }
+    virtual bool ConnectFieldSocket() { ReportUnboundHook("ConnectFieldSocket"); return false; }
+    virtual void SetFieldServerChanged(int) { ReportUnboundHook("SetFieldServerChanged"); }
+    virtual void StopSound(int) { ReportUnboundHook("StopSound"); }
+    // Invalidated and deleted by the interface root.
+    virtual void DeleteChannelWindow() { ReportUnboundHook("DeleteChannelWindow"); }
+    // The craft's resets of a warp to another map, and of a warp on the same map.
+    virtual void CraftWarpToMap(uint16_t /*map*/) { ReportUnboundHook("CraftWarpToMap"); }
+    virtual void CraftWarpSameMap() { ReportUnboundHook("CraftWarpSameMap"); }
+    // The craft's own formation leave before a warp (LeaveFormationFlight is the manager's).
+    virtual void CraftLeaveFormationFlight() { ReportUnboundHook("CraftLeaveFormationFlight"); }
+    virtual void CraftResetForMap(int) { ReportUnboundHook("CraftResetForMap"); }
+    virtual void StartWarpObjectPath(int) { ReportUnboundHook("StartWarpObjectPath"); }
+    virtual void SetCraftPreviousMap(uint16_t) { ReportUnboundHook("SetCraftPreviousMap"); }
+    // The craft's direction vector (its forward).
+    virtual void CraftDirection(float (&out)[3]) const
+    {
+        ReportUnboundHook("CraftDirection");
+        out[0] = 0.0f, out[1] = 0.0f, out[2] = 1.0f;
+    }
+    virtual void SendOwnBodyCondition(uint32_t /*low*/, uint32_t /*high*/) { ReportUnboundHook("SendOwnBodyCondition"); }
+    // The avatar at the position, then its reset.
+    virtual void PlaceAvatar(const float (&)[3]) { ReportUnboundHook("PlaceAvatar"); }
+    // Every other character leaves the scene as a dead one does, then is deleted.
+    virtual void DeleteOtherCharacters() { ReportUnboundHook("DeleteOtherCharacters"); }
+    virtual void ClearSystemMessages() { ReportUnboundHook("ClearSystemMessages"); }
+    virtual bool HasEffectRoot() const { ReportUnboundHook("HasEffectRoot"); return false; }
+    virtual void TickEffectRoot() { ReportUnboundHook("TickEffectRoot"); }
+    virtual void ClearDeferredEffects() { ReportUnboundHook("ClearDeferredEffects"); }
+    virtual void DeleteWorldObjects() { ReportUnboundHook("DeleteWorldObjects"); }
+    virtual bool SceneIsNight() const { ReportUnboundHook("SceneIsNight"); return false; }
+    virtual void RebuildVisibleObjects() { ReportUnboundHook("RebuildVisibleObjects"); }
+    // The tutorial's mission-window request after a warp: the window refreshed and shown.
+    virtual void ShowTutorialMissionWindow() { ReportUnboundHook("ShowTutorialMissionWindow"); }
+    // The quests that start or meet in the map's areas, marked for their checks.
+    virtual void MarkQuestAreasOfMap(uint16_t) { ReportUnboundHook("MarkQuestAreasOfMap"); }
+    // Another character warped away: the warp effect at it, and its leaving.
+    virtual void ShowOtherWarpEffect(uint16_t) { ReportUnboundHook("ShowOtherWarpEffect"); }
+    virtual void OtherWarpedAway(uint16_t) { ReportUnboundHook("OtherWarpedAway"); }
+    // The channel window: created and restored with its list emptied for the map and
+    // value; its channels; the scroll range.
+    virtual void OpenChannelWindow(uint16_t /*map*/, uint32_t /*value*/) { ReportUnboundHook("OpenChannelWindow"); }
+    virtual void AddChannel(const ChannelEntry&) { ReportUnboundHook("AddChannel"); }
+    virtual void FinishChannelList() { ReportUnboundHook("FinishChannelList"); }
+    // The city frame's warp window (building kind 5) and its list.
+    virtual bool HasWarpWindow() const { ReportUnboundHook("HasWarpWindow"); return false; }
+    virtual void ClearWarpDestinations() { ReportUnboundHook("ClearWarpDestinations"); }
+    virtual void AddWarpDestination(const WarpDestination&) { ReportUnboundHook("AddWarpDestination"); }
+    virtual void FinishWarpDestinations() { ReportUnboundHook("FinishWarpDestinations"); }
+    // The take-off from the city: the object held for it deleted; the climb started (false
+    // when the take-off effect cannot be attached); the departure kind the craft waits
+    // for; the two warp requests that follow a take-off.
+    virtual void DeleteTakeOffObject() { ReportUnboundHook("DeleteTakeOffObject"); }
+    virtual bool StartCityTakeOff() { ReportUnboundHook("StartCityTakeOff"); return false; }
+    virtual int PendingDeparture() const { ReportUnboundHook("PendingDeparture"); return 0; }
+    virtual void RequestCityWarp() { ReportUnboundHook("RequestCityWarp"); }
+    virtual void RequestShopWarp() { ReportUnboundHook("RequestShopWarp"); }
 };

@@ -231,21 +231,6 @@ void OnChatRejectListLoadingOk(IHandlerHost&, const uint8_t* body, int length)
     DecodeCounted<MsgIcChatRejectlistLoadingOk, MsgIcChatRejectlistLoadingOkRecord>(body, length);   // 0x811A
 }
 
-void OnCityCheckWarpStateOk(IHandlerHost&, const uint8_t* body, int length)
-{
-    Decode<MsgFcCityCheckWarpStateOk>(body, length);   // 0x3408
-}
-
-void OnCityGetBuildingListOk(IHandlerHost&, const uint8_t* body, int length)
-{
-    DecodeCounted<MsgFcCityGetBuildingListOk, MsgFcCityGetBuildingListOkRecord>(body, length);   // 0x3401
-}
-
-void OnCityRequestEnterBuildingOk(IHandlerHost&, const uint8_t* body, int length)
-{
-    Decode<MsgFcCityRequestEnterBuildingOk>(body, length);   // 0x3405
-}
-
 void OnCityWarBringSumOfTexOk(IHandlerHost&, const uint8_t* body, int length)
 {
     Decode<MsgFcCitywarBringSumoftexOk>(body, length);   // 0x490B
@@ -285,51 +270,6 @@ void OnEventCallWarpEventRequest(IHandlerHost&, const uint8_t* body, int length)
 void OnEventChangeWeather(IHandlerHost&, const uint8_t* body, int length)
 {
     Decode<MsgFcEventChangeWeather>(body, length);   // 0x360F
-}
-
-void OnEventEnterBuilding(IHandlerHost&, const uint8_t* body, int length)
-{
-    Decode<MsgFcEventEnterBuilding>(body, length);   // 0x3608
-}
-
-void OnEventGetShopWarpTargetMapListOk(IHandlerHost&, const uint8_t* body, int length)
-{
-    DecodeCounted<MsgFcEventGetShopWarpTargetMapListOk, MsgFcEventGetShopWarpTargetMapListOkRecord>(body, length);   // 0x3615
-}
-
-void OnEventLeaveBuildingOk(IHandlerHost&, const uint8_t* body, int length)
-{
-    Decode<MsgFcEventLeaveBuildingOk>(body, length);   // 0x360B
-}
-
-void OnEventOtherWarped(IHandlerHost&, const uint8_t* body, int length)
-{
-    Decode<MsgFcEventOtherWarped>(body, length);   // 0x3605
-}
-
-void OnEventSuggestChannels(IHandlerHost&, const uint8_t* body, int length)
-{
-    DecodeCounted<MsgFcEventSuggestChannels, MsgFcEventSuggestChannelsRecord>(body, length);   // 0x3610
-}
-
-void OnEventWarp(IHandlerHost&, const uint8_t* body, int length)
-{
-    Decode<MsgFcEventWarp>(body, length);   // 0x3600
-}
-
-void OnEventWarpConnectOk(IHandlerHost&, const uint8_t* body, int length)
-{
-    Decode<MsgFcEventWarpConnectOk>(body, length);   // 0x3607
-}
-
-void OnEventWarpSameFieldServer(IHandlerHost&, const uint8_t* body, int length)
-{
-    Decode<MsgFcEventWarpSameFieldServer>(body, length);   // 0x3603
-}
-
-void OnEventWarpSameMap(IHandlerHost&, const uint8_t* body, int length)
-{
-    Decode<MsgFcEventWarpSameMap>(body, length);   // 0x3601
 }
 
 void OnGuildAcceptInviteOk(IHandlerHost&, const uint8_t* body, int length)
@@ -851,11 +791,6 @@ void OnQuestRequestSuccessResult(IHandlerHost&, const uint8_t* body, int length)
 void OnQuestUpdateMonsterCount(IHandlerHost&, const uint8_t* body, int length)
 {
     Decode<MsgFcQuestUpdateMonsterCount>(body, length);   // 0x3D0B
-}
-
-void OnQuickSlotList(IHandlerHost&, const uint8_t* body, int length)
-{
-    Decode<MsgFc4213>(body, length);   // 0x4213
 }
 
 void OnRequestAcceptRequestOk(IHandlerHost&, const uint8_t* body, int length)

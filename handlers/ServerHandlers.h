@@ -328,4 +328,7 @@ void OnWarUpdateContributionPointOk(IHandlerHost& host, const uint8_t* body, int
 
 // Keeps the premium card the server sent.
 void StorePremiumCardInfo(IHandlerHost& host, const PremiumCardInfo& card);
+
+// Warps: the common map change of a warp to another map (its steps in order).
+void BeginWarp(IHandlerHost& host, uint16_t mapIndex, uint16_t channelIndex);
 }  // namespace Handlers

@@ -230,12 +230,26 @@ void CInterfaceRoot::CreateCityFrame()
     if (cityFrame != nullptr)
         return;
     cityFrame = new CCityFrame(this);
+    SyncCityFrame();
+    if (g_bindCityFrame)
+        g_bindCityFrame(cityFrame);
     cityFrame->InitDeviceObjects();
+}
+
+// The frame draws with the main interface's archive and canvas, which come and go with
+// the in-game interface: it is handed the current ones before each pass.
+void CInterfaceRoot::SyncCityFrame()
+{
+    if (cityFrame == nullptr)
+        return;
+    cityFrame->SetArchive(mainInterface != nullptr ? mainInterface->archive.get() : nullptr);
+    cityFrame->canvas = mainInterface != nullptr ? mainInterface->canvas.get() : nullptr;
 }
 
 void CInterfaceRoot::RestoreCityFrame()
 {
     Trace("RestoreCityFrame");
+    SyncCityFrame();
     Step(cityFrame, &CNodeBase::RestoreDeviceObjects);
 }
 
@@ -244,8 +258,12 @@ void CInterfaceRoot::DeleteCityFrame() { Destroy(cityFrame); }
 
 void CInterfaceRoot::CreateChannelWindow()
 {
-    if (channelWindow != nullptr)
-        return;
+    // A further suggestion replaces the open window: the old one, with its list and
+    // device objects, goes first, so the new one starts from an empty list.
+    if (channelWindow != nullptr) {
+        InvalidateChannelWindow();
+        DeleteChannelWindow();
+    }
     channelWindow = new CChannelWindow(this);
     channelWindow->InitDeviceObjects();
 }

@@ -93,6 +93,8 @@ public:
     void RestoreCityFrame();
     void InvalidateCityFrame();
     void DeleteCityFrame();
+    // City frame: the main interface's archive and canvas handed to the frame.
+    void SyncCityFrame();
     void CreateChannelWindow();
     void RestoreChannelWindow();
     void InvalidateChannelWindow();

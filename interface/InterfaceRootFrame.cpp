@@ -236,6 +236,7 @@ void CInterfaceRoot::RenderInGameOverlay()
 {
     const int state = gameState ? gameState() : 0;
     const bool tutorial = TutorialRunning();
+    SyncCityFrame();
     if (cityFrame != nullptr && cityFrame->buildingOpen)
         cityFrame->Render();
     RenderIf(ownShop);
@@ -331,6 +332,7 @@ void CInterfaceRoot::RenderBanner()
 void CInterfaceRoot::RenderCity()
 {
     RenderBanner();
+    SyncCityFrame();
     if (cityFrame != nullptr)
         Run(cityBackground);
     if (windows.statusBarRender)

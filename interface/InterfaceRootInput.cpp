@@ -32,6 +32,7 @@ int Offer(CUiWindow* window, uint32_t message, uintptr_t wParam, intptr_t lParam
 
 int CInterfaceRoot::WndProc(void*, uint32_t message, uintptr_t wParam, intptr_t lParam)
 {
+    SyncCityFrame();
     if (message != kMouseMove && inputAllowed && inputAllowed() == 0)
         return 0;
     const int state = gameState ? gameState() : 0;

@@ -50,7 +50,8 @@ standin="$root/build/native/tools/standin/yvex-standin"
    YVEX_STANDIN_ITEMS="$root/data/sample/standin/items.csv" \
    YVEX_STANDIN_BATTLE="$root/data/sample/standin/battle.csv" \
    YVEX_STANDIN_CHAT="$root/data/sample/standin/chat.txt" \
-   YVEX_STANDIN_SHOPS="$root/data/sample/gamedata/shops.csv" exec "$standin" \
+   YVEX_STANDIN_SHOPS="$root/data/sample/gamedata/shops.csv" \
+   YVEX_STANDIN_QUICKSLOTS="$root/data/sample/standin/quickslots.csv" exec "$standin" \
    --field-port "$field_port" --im-port "$im_port" --log "$run/standin.log") &
 standin_pid=$!
 # Let it listen before the client connects (port in hex, state 0A = listening).

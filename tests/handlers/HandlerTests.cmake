@@ -21,6 +21,8 @@ yvex_test(handlers_portable_tests
     ${_handler_tests}/SkillHandlersTest.cpp
     # The shops' answers.
     ${_handler_tests}/ShopHandlersTest.cpp
+    ${_handler_tests}/CityHandlersTest.cpp
+    ${_handler_tests}/WarpHandlersTest.cpp
   DEPS yvex_handlers_portable yvex_community_chat
 )
 

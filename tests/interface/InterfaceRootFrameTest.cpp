@@ -152,8 +152,8 @@ TEST_F(RootFrame, TicksByGameState)
     EXPECT_EQ(Ticks(), (Log{"notice.tick", "main.tick"}));
     EXPECT_EQ(root.cityFrame->ticks, 1);
     state = 17;
-    Ticks();
-    EXPECT_EQ(root.channelWindow->ticks, 1);
+    Ticks();    // the channel window has nothing to tick; it stays open
+    ASSERT_NE(root.channelWindow, nullptr);
     state = 4;
     Ticks();
     EXPECT_EQ(root.selectScreen->ticks, 1);
@@ -241,8 +241,26 @@ TEST_F(RootFrame, MessagesReachWindowsByStateAndType)
     Send(kKeyDown, 'A');
     EXPECT_EQ(root.selectScreen->messages, 1);
     state = 17;
-    Send(kKeyDown, 'A');
-    EXPECT_EQ(root.channelWindow->messages, 1);
+    {
+        // All input goes to the channel window: a double click on its chosen row sends it.
+        CChannelWindow& channels = *root.channelWindow;
+        std::vector<uint16_t> sentTypes;
+        channels.host.canvas = [] { return static_cast<CHudCanvas*>(nullptr); };
+        channels.host.send = [&sentTypes](uint16_t type, const void*, int) {
+            sentTypes.push_back(type);
+            return true;
+        };
+        channels.host.mapHasHomeCity = [] { return false; };
+        channels.host.ownClientIndex = [] { return uint16_t(7); };
+        channels.host.leadsFormation = [] { return false; };
+        channels.AddChannel({1, {0, 0}, 10});
+        channels.UpdateScrollRange();
+        channels.scroll.selectedLine = 0;
+        Send(kKeyDown, 'A');
+        EXPECT_TRUE(sentTypes.empty());
+        Send(0x0203, 0, intptr_t((199 + 75) << 16 | (283 + 50)));
+        EXPECT_EQ(sentTypes, std::vector<uint16_t>{0x3611});
+    }
     // Shown flags open the music player, FAQ, voice and target menu to input.
     state = 7;
     for (int type : {7, 10, 11, 14})

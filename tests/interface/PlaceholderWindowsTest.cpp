@@ -15,7 +15,6 @@
 #include "interface/TimedItemBar.h"
 #include "interface/UnitStatusIcons.h"
 #include "interface/WeaponGauge.h"
-#include "windows/community/ChannelWindow.h"
 #include "windows/community/CommunityWindow.h"
 #include "windows/community/FaqWindow.h"
 #include "windows/community/MissionWindow.h"
@@ -76,7 +75,7 @@ TEST(PlaceholderWindows, EveryPassReachesThemAndNothingIsConsumed)
         {"CFaqWindow", Make<CFaqWindow>}, {"CTargetMenu", Make<CTargetMenu>},
         {"CVoiceChatWindow", Make<CVoiceChatWindow>},
         {"CSignBoardManager", Make<CSignBoardManager>}, {"CHelpWindow", Make<CHelpWindow>},
-        {"CCityFrame", Make<CCityFrame>}, {"CChannelWindow", Make<CChannelWindow>},
+        {"CCityFrame", Make<CCityFrame>},
         {"CTargetIndicator", Make<CTargetIndicator>},
     };
     SetLifecycleTraceSink(Record);

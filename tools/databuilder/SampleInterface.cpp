@@ -209,7 +209,8 @@ bool WriteInterface(const SampleContext& ctx)
         !AddRecipeList(ctx, "data/sample/interface/hud.txt", archive) ||
         !AddRecipeList(ctx, "data/sample/interface/menu.txt", archive) ||
         !AddRecipeList(ctx, "data/sample/interface/chat.txt", archive) ||
-        !AddRecipeList(ctx, "data/sample/interface/item-windows.txt", archive))
+        !AddRecipeList(ctx, "data/sample/interface/item-windows.txt", archive) ||
+        !AddRecipeList(ctx, "data/sample/interface/city-frame.txt", archive))
         return false;
     return ctx.WriteArchive(archive, "Res-Tex/interface.tex");
 }

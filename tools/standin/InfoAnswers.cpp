@@ -157,6 +157,22 @@ const ItemInfo* StandinItemInfo(CStandinSession& session, uint32_t number) {
     return found != items.end() ? &found->second : nullptr;
 }
 
+const BuildingNpcInfo* StandinBuildingInfo(CStandinSession& session, uint32_t number) {
+    const std::map<uint32_t, BuildingNpcInfo>& buildings = Tables(session).buildings;
+    auto found = buildings.find(number);
+    return found != buildings.end() ? &found->second : nullptr;
+}
+
+std::vector<const BuildingNpcInfo*> StandinBuildingsOfMap(CStandinSession& session, uint16_t map) {
+    std::vector<const BuildingNpcInfo*> out;
+    for (const auto& entry : Tables(session).buildings) {
+        if (entry.second.mapIndex == map) {
+            out.push_back(&entry.second);
+        }
+    }
+    return out;
+}
+
 void RegisterInfoAnswers(CStandinHandlerRegistry& registry) {
     // Every info request is [u16 type][u32 number].
     registry.Add(FixedRequest(kLinkField, T_FC_INFO_GET_ITEM_INFO, 6, OnItemInfo));

@@ -27,6 +27,12 @@ void RegisterChatAnswers(CStandinHandlerRegistry& registry);
 void RegisterLockOnPlay(CStandinHandlerRegistry& registry);
 // The NPC shops.
 void RegisterShopAnswers(CStandinHandlerRegistry& registry);
+// City buildings and quick slots (replaces the landing end's and building list's logging:
+// registered after the own craft and the login).
+void RegisterCityAnswers(CStandinHandlerRegistry& registry);
+// Warps, the warp gate's destinations and the second field server's login (wraps the
+// field login: registered after the logins).
+void RegisterWarpAnswers(CStandinHandlerRegistry& registry);
 
 namespace {
 
@@ -56,6 +62,10 @@ const RegisterFn kModules[] = {
     RegisterLockOnPlay,
     // The NPC shops: goods lists, purchases, sales and colours.
     RegisterShopAnswers,
+    // City buildings and quick slots.
+    RegisterCityAnswers,
+    // Warps.
+    RegisterWarpAnswers,
 };
 
 }  // namespace

@@ -72,3 +72,9 @@ bool StandinUnitPosition(CStandinSession& session, uint16_t index, uint64_t nowM
 // The sample game info's item record of that number (InfoAnswers.cpp); null when the data
 // has none.
 const ItemInfo* StandinItemInfo(CStandinSession& session, uint32_t number);
+
+// City buildings (InfoAnswers.cpp): the sample game info's building record of that number
+// (null when none), and the buildings of a map by number.
+struct BuildingNpcInfo;
+const BuildingNpcInfo* StandinBuildingInfo(CStandinSession& session, uint32_t number);
+std::vector<const BuildingNpcInfo*> StandinBuildingsOfMap(CStandinSession& session, uint16_t map);

@@ -49,6 +49,7 @@ bool ParseStandinOptions(int argc, char** argv, StandinOptions* options, std::st
         const char* value = i + 1 < argc ? argv[i + 1] : nullptr;
         int* port = nullptr;
         if (flag == "--field-port") port = &options->ports[kLinkField];
+        else if (flag == "--second-field-port") port = &options->secondFieldPort;
         else if (flag == "--im-port") port = &options->ports[kLinkIm];
         else if (flag == "--pre-port") port = &options->ports[kLinkPre];
         if (port) {
@@ -105,6 +106,8 @@ CStandinServer::~CStandinServer()
         if (fd >= 0)
             ::close(fd);
     }
+    if (m_secondFieldListener >= 0)
+        ::close(m_secondFieldListener);
     if (m_ownLog && m_log)
         std::fclose(m_log);
     if (m_capture)
@@ -184,6 +187,11 @@ bool CStandinServer::Start(const StandinOptions& options)
         if (options.ports[link] >= 0 && !Listen(StandinLink(link), options.ports[link]))
             return false;
     }
+    // A warp to another field server reconnects here.
+    if (options.secondFieldPort >= 0) {
+        if (!OpenListener("second field", options.secondFieldPort, &m_secondFieldListener, &m_secondFieldPort))
+            return false;
+    }
     m_once = options.once;
     if (options.lifetimeMs > 0)
         m_stopAtMs = NowMs() + uint64_t(options.lifetimeMs);
@@ -191,6 +199,11 @@ bool CStandinServer::Start(const StandinOptions& options)
 }
 
 bool CStandinServer::Listen(StandinLink link, int port)
+{
+    return OpenListener(StandinLinkName(link), port, &m_listeners[link], &m_ports[link]);
+}
+
+bool CStandinServer::OpenListener(const char* name, int port, int* listener, int* boundPort)
 {
     const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
     if (fd < 0) {
@@ -205,28 +218,29 @@ bool CStandinServer::Listen(StandinLink link, int port)
     address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);   // loopback only, never outside
     if (::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 ||
         ::listen(fd, 8) != 0) {
-        m_error = std::string(StandinLinkName(link)) + " port " + std::to_string(port) + ": " +
-                  std::strerror(errno);
+        m_error = std::string(name) + " port " + std::to_string(port) + ": " + std::strerror(errno);
         ::close(fd);
         return false;
     }
     socklen_t size = sizeof address;
     getsockname(fd, reinterpret_cast<sockaddr*>(&address), &size);
-    m_listeners[link] = fd;
-    m_ports[link] = ntohs(address.sin_port);
-    Log("listening %s 127.0.0.1:%d", StandinLinkName(link), m_ports[link]);
+    *listener = fd;
+    *boundPort = ntohs(address.sin_port);
+    Log("listening %s 127.0.0.1:%d", name, *boundPort);
     return true;
 }
 
-void CStandinServer::Accept(StandinLink link)
+void CStandinServer::Accept(StandinLink link, bool secondField)
 {
-    const int fd = ::accept4(m_listeners[link], nullptr, nullptr, SOCK_CLOEXEC);
+    const int fd = ::accept4(secondField ? m_secondFieldListener : m_listeners[link], nullptr, nullptr, SOCK_CLOEXEC);
     if (fd < 0)
         return;
     const int yes = 1;
     setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &yes, sizeof yes);
     auto session = std::make_unique<CStandinSession>(*this, link, fd, m_nextId++);
-    session->Log("connected");
+    if (secondField)
+        session->values()["secondField"] = "1";
+    session->Log(secondField ? "connected to the second field server" : "connected");
     session->StartScript(m_script.StepsOf(link));
     m_sessions.push_back(std::move(session));
     m_served = true;
@@ -263,12 +277,17 @@ void CStandinServer::Run()
             }
         }
         std::vector<pollfd> fds;
-        std::vector<int> owners;   // link index for listeners, -1 - i for session i
+        // Link index for listeners (kLinkCount: the second field server), -1 - i for session i.
+        std::vector<int> owners;
         for (int link = 0; link < kLinkCount; ++link) {
             if (m_listeners[link] >= 0) {
                 fds.push_back(pollfd{ m_listeners[link], POLLIN, 0 });
                 owners.push_back(link);
             }
+        }
+        if (m_secondFieldListener >= 0) {
+            fds.push_back(pollfd{ m_secondFieldListener, POLLIN, 0 });
+            owners.push_back(kLinkCount);
         }
         for (size_t i = 0; i < m_sessions.size(); ++i) {
             if (m_sessions[i]->IsOpen()) {
@@ -282,7 +301,9 @@ void CStandinServer::Run()
         for (size_t i = 0; ready > 0 && i < fds.size(); ++i) {
             if (!(fds[i].revents & (POLLIN | POLLHUP | POLLERR)))
                 continue;
-            if (owners[i] >= 0)
+            if (owners[i] == kLinkCount)
+                Accept(kLinkField, true);
+            else if (owners[i] >= 0)
                 Accept(StandinLink(owners[i]));
             else
                 m_sessions[size_t(-1 - owners[i])]->OnReadable();

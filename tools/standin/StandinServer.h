@@ -20,6 +20,7 @@ struct StandinOptions
     std::string scriptPath;                    // empty: no script
     std::string capturePath;                   // empty: no capture (StandinCapture.h)
     int lifetimeMs = 0;                        // > 0: stop by itself after this long
+    int secondFieldPort = -1;                  // a second field server's port (-1: none)
     bool once = false;                         // stop when the last connection has closed
 };
 
@@ -36,6 +37,9 @@ public:
     bool Start(const StandinOptions& options);
     // The port a link listens on (after Start), -1 when not served.
     int Port(StandinLink link) const { return m_ports[link]; }
+    // The second field server's port (after Start), -1 when not served. Its connections
+    // are field connections whose session value "secondField" is "1".
+    int SecondFieldPort() const { return m_secondFieldPort; }
     // Serves until Stop() (process-wide, for signal handlers) or RequestStop() (this
     // server, from another thread).
     void Run();
@@ -57,12 +61,15 @@ public:
 
 private:
     bool Listen(StandinLink link, int port);
-    void Accept(StandinLink link);
+    bool OpenListener(const char* name, int port, int* fd, int* boundPort);
+    void Accept(StandinLink link, bool secondField = false);
 
     CStandinHandlerRegistry m_handlers;
     CStandinScript m_script;
     int m_listeners[kLinkCount] = { -1, -1, -1 };
     int m_ports[kLinkCount] = { -1, -1, -1 };
+    int m_secondFieldListener = -1;
+    int m_secondFieldPort = -1;
     std::vector<std::unique_ptr<CStandinSession>> m_sessions;
     FILE* m_log = nullptr;
     bool m_ownLog = false;

@@ -62,6 +62,8 @@ void PointOf(intptr_t lParam, int* x, int* y)
 
 }  // namespace
 
+std::function<void(CCityFrame*)> g_bindCityFrame;
+
 CCityFrame::CCityFrame(CNodeBase* parent) : CTracedWindow("CCityFrame", parent) {}
 
 CCityFrame::~CCityFrame() = default;

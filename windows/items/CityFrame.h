@@ -12,6 +12,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -181,3 +182,7 @@ private:
     int TalkWheel(uint32_t message, uintptr_t wParam, intptr_t lParam);
     void UpdateBuildingOpen();
 };
+
+// Binds a new frame's hooks (the client sets it; tests may); called before its
+// InitDeviceObjects by whoever makes the frame for the city.
+extern std::function<void(CCityFrame*)> g_bindCityFrame;

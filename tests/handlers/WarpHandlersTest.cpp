@@ -1,0 +1,463 @@
+// The warp, channel, warp-destination and take-off handlers on a recording host: the
+// steps of a warp in order, the reconnect to another field server, the bounded address,
+// the list bodies' counts, and the take-off answers.
+#include "tests/handlers/FakeHandlerHost.h"
+
+#include "handlers/ServerHandlers.h"
+#include "handlers/WarpBodies.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <random>
+#include <string>
+#include <vector>
+
+namespace warphandlers {
+
+class CWarpFakeHost : public CFakeHandlerHost
+{
+public:
+    const char* FieldServerAddress() const override { return address.c_str(); }
+    void SetFieldServer(const char* a, uint32_t port) override
+    {
+        address = a;
+        Log("SetFieldServer " + address + " " + std::to_string(port));
+    }
+    bool ConnectFieldSocket() override
+    {
+        Log("ConnectFieldSocket");
+        return connectWorks;
+    }
+    void SetFieldServerChanged(int flag) override
+    {
+        fieldServerChanged = flag;
+        Log("FieldServerChanged " + std::to_string(flag));
+    }
+    void StopSound(int sound) override { Log("StopSound " + std::to_string(sound)); }
+    void DeleteChannelWindow() override { Log("DeleteChannelWindow"); }
+    void CraftWarpToMap(uint16_t map) override { Log("CraftWarpToMap " + std::to_string(map)); }
+    void CraftWarpSameMap() override { Log("CraftWarpSameMap"); }
+    void CraftLeaveFormationFlight() override { Log("CraftLeaveFormationFlight"); }
+    void CraftResetForMap(int flag) override { Log("CraftResetForMap " + std::to_string(flag)); }
+    void StartWarpObjectPath(int flag) override { Log("StartWarpObjectPath " + std::to_string(flag)); }
+    void SetCraftPreviousMap(uint16_t map) override { Log("PreviousMap " + std::to_string(map)); }
+    void CraftDirection(float (&out)[3]) const override
+    {
+        out[0] = 0.6f, out[1] = -0.0015f, out[2] = -0.8f;
+    }
+    void SendOwnBodyCondition(uint32_t low, uint32_t high) override
+    {
+        Log("SendOwnBodyCondition " + std::to_string(low) + " " + std::to_string(high));
+    }
+    void PlaceAvatar(const float (&p)[3]) override
+    {
+        Log("PlaceAvatar " + std::to_string(int(p[0])) + " " + std::to_string(int(p[1])) + " " +
+            std::to_string(int(p[2])));
+    }
+    void DeleteOtherCharacters() override { Log("DeleteOtherCharacters"); }
+    void ClearSystemMessages() override { Log("ClearSystemMessages"); }
+    bool HasEffectRoot() const override { return effectRoot; }
+    void TickEffectRoot() override { Log("TickEffectRoot"); }
+    void ClearDeferredEffects() override { Log("ClearDeferredEffects"); }
+    void DeleteWorldObjects() override { Log("DeleteWorldObjects"); }
+    bool SceneIsNight() const override { return night; }
+    void RebuildVisibleObjects() override { Log("RebuildVisibleObjects"); }
+    void ShowTutorialMissionWindow() override { Log("ShowTutorialMissionWindow"); }
+    void MarkQuestAreasOfMap(uint16_t map) override { Log("MarkQuestAreasOfMap " + std::to_string(map)); }
+    void ShowOtherWarpEffect(uint16_t index) override { Log("ShowOtherWarpEffect " + std::to_string(index)); }
+    void OtherWarpedAway(uint16_t index) override { Log("OtherWarpedAway " + std::to_string(index)); }
+    void OpenChannelWindow(uint16_t map, uint32_t value) override
+    {
+        Log("OpenChannelWindow " + std::to_string(map) + " " + std::to_string(value));
+    }
+    void AddChannel(const ChannelEntry& e) override
+    {
+        Log("AddChannel " + std::to_string(e.channelNumber) + " " + std::to_string(e.load));
+    }
+    void FinishChannelList() override { Log("FinishChannelList"); }
+    bool HasWarpWindow() const override { return warpWindow; }
+    void ClearWarpDestinations() override { Log("ClearWarpDestinations"); }
+    void AddWarpDestination(const WarpDestination& d) override
+    {
+        Log("AddWarpDestination " + std::to_string(d.mapIndex) + " " + std::string(d.mapName) + " " +
+            std::to_string(d.fee));
+    }
+    void FinishWarpDestinations() override { Log("FinishWarpDestinations"); }
+    void DeleteTakeOffObject() override { Log("DeleteTakeOffObject"); }
+    bool StartCityTakeOff() override
+    {
+        Log("StartCityTakeOff");
+        return takeOffStarts;
+    }
+    int PendingDeparture() const override { return pendingDeparture; }
+    void RequestCityWarp() override { Log("RequestCityWarp"); }
+    void RequestShopWarp() override { Log("RequestShopWarp"); }
+
+    std::string address = "127.0.0.1";
+    bool connectWorks = true;
+    int fieldServerChanged = 0;
+    bool effectRoot = true;
+    bool night = false;
+    bool warpWindow = true;
+    bool takeOffStarts = true;
+    int pendingDeparture = 0;
+};
+
+template <class T>
+std::vector<uint8_t> Bytes(const T& body)
+{
+    const uint8_t* b = reinterpret_cast<const uint8_t*>(&body);
+    return std::vector<uint8_t>(b, b + sizeof body);
+}
+
+struct WarpHandlers : ::testing::Test {
+    WarpHandlers()
+    {
+        host.record.mapIndex = 3001;
+        host.record.channelIndex = 2;
+        host.record.clientIndex = 77;
+        host.gameState = 7;
+    }
+    CWarpFakeHost host;
+};
+
+const std::vector<std::string> kBeginWarpSteps = {
+    "StopSound 364", "StopSound 361", "StopSound 362", "StopSound 361", "DeleteChannelWindow",
+    "CraftWarpToMap 1001", "EvictManagedResources", "DeleteOtherCharacters", "ClearSystemMessages",
+    "KillEffectObjects", "TickEffectRoot", "ClearDeferredEffects", "DeleteWorldObjects", "PreviousMap 3001",
+    "LeaveFormationFlight", "InitLoadingScreen", "StartMapLoader 1001", "GameState 6",
+};
+
+TEST_F(WarpHandlers, BeginWarpRunsItsStepsInOrder)
+{
+    host.formationFlight = true;
+    host.craft.effectMode = 0;
+    Handlers::BeginWarp(host, 1001, 4);
+    EXPECT_EQ(host.log, kBeginWarpSteps);
+    EXPECT_EQ(host.craft.effectMode, 4);
+    EXPECT_EQ(+host.record.mapIndex, 1001);
+    EXPECT_EQ(+host.record.channelIndex, 4);
+}
+
+TEST_F(WarpHandlers, BeginWarpWithoutEffectRootOrFormation)
+{
+    host.effectRoot = false;
+    Handlers::BeginWarp(host, 1001, 0);
+    EXPECT_FALSE(host.Logged("KillEffectObjects"));
+    EXPECT_FALSE(host.Logged("TickEffectRoot"));
+    EXPECT_FALSE(host.Logged("LeaveFormationFlight"));
+    EXPECT_TRUE(host.Logged("ClearDeferredEffects"));
+    EXPECT_TRUE(host.Logged("GameState 6"));
+}
+
+MsgFcEventWarp WarpBody(const char* address, uint32_t port)
+{
+    MsgFcEventWarp w = {};
+    w.mapIndex = 1001;
+    w.channelIndex = 1;
+    std::strncpy(w.serverAddress, address, sizeof w.serverAddress);
+    w.serverPort = port;
+    return w;
+}
+
+TEST_F(WarpHandlers, WarpOnTheSameServerKeepsTheConnection)
+{
+    const auto body = Bytes(WarpBody("127.0.0.1", 6003));
+    Handlers::OnEventWarp(host, body.data(), int(body.size()));
+    EXPECT_FALSE(host.Logged("CloseFieldSocket"));
+    EXPECT_EQ(host.fieldServerChanged, 0);
+    ASSERT_GE(host.log.size(), 1u);
+    EXPECT_EQ(host.log[0], "CraftLeaveFormationFlight");
+    EXPECT_TRUE(host.Logged("GameState 6"));
+}
+
+TEST_F(WarpHandlers, WarpToAnotherServerReconnects)
+{
+    const auto body = Bytes(WarpBody("127.0.0.2", 6005));
+    Handlers::OnEventWarp(host, body.data(), int(body.size()));
+    const std::vector<std::string> head(host.log.begin(), host.log.begin() + 5);
+    EXPECT_EQ(head, (std::vector<std::string>{"SetFieldServer 127.0.0.2 6005", "CloseFieldSocket",
+                                              "ConnectFieldSocket", "FieldServerChanged 1",
+                                              "CraftLeaveFormationFlight"}));
+    EXPECT_EQ(host.fieldServerChanged, 1);
+    EXPECT_EQ(+host.record.mapIndex, 1001);
+}
+
+TEST_F(WarpHandlers, FailedReconnectEndsTheGame)
+{
+    host.connectWorks = false;
+    const auto body = Bytes(WarpBody("10.0.0.9", 6005));
+    Handlers::OnEventWarp(host, body.data(), int(body.size()));
+    EXPECT_EQ(host.fatalText, "IP cannot connect to another server while warping");
+    EXPECT_FALSE(host.Logged("FieldServerChanged 1"));
+    EXPECT_FALSE(host.Logged("GameState 6"));
+}
+
+TEST_F(WarpHandlers, UnterminatedAddressIsCutInsideItsField)
+{
+    MsgFcEventWarp w = WarpBody("", 6005);
+    std::memset(w.serverAddress, '7', sizeof w.serverAddress);
+    const auto body = Bytes(w);
+    Handlers::OnEventWarp(host, body.data(), int(body.size()));
+    EXPECT_EQ(host.address, std::string(15, '7'));
+}
+
+TEST_F(WarpHandlers, WarpOnTheSameFieldServerAsCraftAndAsAvatar)
+{
+    MsgFcEventWarpSameFieldServer w = {};
+    w.mapIndex = 1001;
+    w.weather = 3;
+    w.position[0] = 2400, w.position[1] = 19, w.position[2] = 2300;
+    auto body = Bytes(w);
+    Handlers::OnEventWarpSameFieldServer(host, body.data(), int(body.size()));
+    std::vector<std::string> expected = {"PlaceCraft 2400 19 2300", "MapFog 1001 1", "Weather 3 1"};
+    expected.insert(expected.end(), kBeginWarpSteps.begin(), kBeginWarpSteps.end());
+    // Not in formation flight: the manager's leave is skipped.
+    expected.erase(std::find(expected.begin(), expected.end(), "LeaveFormationFlight"));
+    expected.insert(expected.end(), {"CraftLeaveFormationFlight", "CharacterMode 0", "ShowTutorialMissionWindow",
+                                     "MarkQuestAreasOfMap 1001"});
+    EXPECT_EQ(host.log, expected);
+    EXPECT_EQ(host.craft.landed, 1);
+    EXPECT_EQ(+host.record.position[2], 2300.0f);
+
+    host.log.clear();
+    host.night = true;
+    w.characterMode = 1;
+    body = Bytes(w);
+    Handlers::OnEventWarpSameFieldServer(host, body.data(), int(body.size()));
+    EXPECT_TRUE(host.Logged("MapFog 1001 0"));
+    EXPECT_TRUE(host.Logged("CharacterMode 1"));
+    EXPECT_TRUE(host.Logged("PlaceAvatar 2400 19 2300"));
+}
+
+TEST_F(WarpHandlers, WarpOnTheSameMap)
+{
+    MsgFcEventWarpSameMap w = {};
+    w.position[0] = 100, w.position[1] = -5, w.position[2] = 300;
+    const auto body = Bytes(w);
+    host.craft.state = 3;
+    Handlers::OnEventWarpSameMap(host, body.data(), int(body.size()));
+    EXPECT_EQ(host.log, (std::vector<std::string>{
+                            "PlaceCraft 100 -5 300", "GameState 7", "CraftLeaveFormationFlight", "CraftWarpSameMap",
+                            "CharacterMode 0", "CraftResetForMap 1", "SendField 0x3250", "SendOwnBodyCondition 1 0",
+                            "SendField 0x3602", "RebuildVisibleObjects", "ClearCraftEffects",
+                            "StartWarpObjectPath 1"}));
+    EXPECT_EQ(host.craft.state, 0);
+    ASSERT_EQ(host.sent.size(), 2u);
+    // Mode, unset byte, the position, the direction times 1000 cut towards zero.
+    EXPECT_EQ(host.sent[0].body, (std::vector<uint8_t>{0, 0, 100, 0, 0xFB, 0xFF, 0x2C, 0x01, 0x58, 0x02, 0xFF, 0xFF,
+                                                       0xE0, 0xFC}));
+    EXPECT_TRUE(host.sent[1].body.empty());
+}
+
+TEST_F(WarpHandlers, WarpOnTheSameMapAsAvatar)
+{
+    MsgFcEventWarpSameMap w = {};
+    w.characterMode = 1;
+    const auto body = Bytes(w);
+    Handlers::OnEventWarpSameMap(host, body.data(), int(body.size()));
+    EXPECT_TRUE(host.Logged("PlaceAvatar 0 0 0"));
+    EXPECT_FALSE(host.Logged("CraftResetForMap 1"));
+    ASSERT_FALSE(host.sent.empty());
+    EXPECT_EQ(host.sent[0].type, 0x3250);
+    EXPECT_EQ(host.sent[0].body[0], 1);
+}
+
+TEST_F(WarpHandlers, OtherWarped)
+{
+    host.otherUnitKinds[60] = 1;
+    host.monsters.push_back(10005);
+    MsgFcEventOtherWarped w = {60, 3001};    // to the own map: only the effect
+    auto body = Bytes(w);
+    Handlers::OnEventOtherWarped(host, body.data(), int(body.size()));
+    EXPECT_EQ(host.log, (std::vector<std::string>{"ShowOtherWarpEffect 60"}));
+    host.log.clear();
+    w.mapIndex = 1001;
+    body = Bytes(w);
+    Handlers::OnEventOtherWarped(host, body.data(), int(body.size()));
+    EXPECT_EQ(host.log, (std::vector<std::string>{"ShowOtherWarpEffect 60", "OtherWarpedAway 60"}));
+    host.log.clear();
+    w.clientIndex = 61;    // not in the scene
+    body = Bytes(w);
+    Handlers::OnEventOtherWarped(host, body.data(), int(body.size()));
+    EXPECT_TRUE(host.log.empty());
+    w.clientIndex = 10005;
+    body = Bytes(w);
+    Handlers::OnEventOtherWarped(host, body.data(), int(body.size()));
+    EXPECT_EQ(host.log, (std::vector<std::string>{"RemoveMonster 10005"}));
+    host.log.clear();
+    host.gameState = 9;    // nothing in the city
+    w.clientIndex = 60;
+    body = Bytes(w);
+    Handlers::OnEventOtherWarped(host, body.data(), int(body.size()));
+    EXPECT_TRUE(host.log.empty());
+}
+
+TEST_F(WarpHandlers, ConnectAnswerEndsTheCrossServerWarp)
+{
+    host.fieldServerChanged = 1;
+    host.gameState = 6;
+    host.record.mapIndex = 1001;
+    MsgFcEventWarpConnectOk ok = {};
+    ok.clientIndex = 91;
+    ok.position[0] = 10, ok.position[1] = 20, ok.position[2] = 30;
+    ok.weather = 2;
+    auto body = Bytes(ok);
+    Handlers::OnEventWarpConnectOk(host, body.data(), int(body.size()));
+    EXPECT_EQ(host.log, (std::vector<std::string>{"PlaceCraft 10 20 30", "FieldServerChanged 0", "GameState 7",
+                                                  "ReleaseLoadingScreen", "MapFog 1001 1", "Weather 2 1"}));
+    EXPECT_EQ(+host.record.clientIndex, 91);
+    host.log.clear();
+    host.mapIsCity = true;
+    Handlers::OnEventWarpConnectOk(host, body.data(), int(body.size()));
+    EXPECT_TRUE(host.Logged("GameState 9"));
+}
+
+std::vector<uint8_t> Suggestion(int32_t count, std::vector<std::pair<uint16_t, int32_t>> channels)
+{
+    std::vector<uint8_t> b(12, 0);
+    b[0] = 0xB9, b[1] = 0x0B;                       // map 3001
+    b[4] = 1, b[5] = 2, b[6] = 3, b[7] = 4;         // the value
+    std::memcpy(&b[8], &count, 4);
+    for (auto [channel, load] : channels) {
+        uint8_t r[8] = {};
+        std::memcpy(r, &channel, 2);
+        std::memcpy(r + 4, &load, 4);
+        b.insert(b.end(), r, r + 8);
+    }
+    return b;
+}
+
+TEST_F(WarpHandlers, ChannelSuggestionOpensTheWindowInState17)
+{
+    const auto body = Suggestion(2, {{1, 10}, {2, 70}});
+    Handlers::OnEventSuggestChannels(host, body.data(), int(body.size()));
+    EXPECT_EQ(host.log, (std::vector<std::string>{"GameState 17", "OpenChannelWindow 3001 67305985",
+                                                  "AddChannel 1 10", "AddChannel 2 70", "FinishChannelList"}));
+}
+
+TEST_F(WarpHandlers, ChannelCountsAreBoundedByTheBody)
+{
+    auto body = Suggestion(5, {{1, 10}});           // claims more than it holds
+    Handlers::OnEventSuggestChannels(host, body.data(), int(body.size()));
+    EXPECT_EQ(host.LogStartingWith("AddChannel").size(), 1u);
+    host.log.clear();
+    body = Suggestion(-3, {{1, 10}});               // a negative count names none
+    Handlers::OnEventSuggestChannels(host, body.data(), int(body.size()));
+    EXPECT_TRUE(host.LogStartingWith("AddChannel").empty());
+    EXPECT_TRUE(host.Logged("FinishChannelList"));
+    host.log.clear();
+    Handlers::OnEventSuggestChannels(host, body.data(), 11);    // short header
+    EXPECT_TRUE(host.log.empty());
+}
+
+std::vector<uint8_t> Destinations(int32_t count, int records)
+{
+    std::vector<uint8_t> b(4);
+    std::memcpy(b.data(), &count, 4);
+    for (int i = 0; i < records; ++i) {
+        WarpDestination d = {};
+        d.mapIndex = uint16_t(2000 + i);
+        d.targetIndex = uint32_t(i);
+        std::memset(d.mapName, 'N', sizeof d.mapName);    // no terminator
+        d.fee = 100 * (i + 1);
+        const auto r = Bytes(d);
+        b.insert(b.end(), r.begin(), r.end());
+    }
+    return b;
+}
+
+TEST_F(WarpHandlers, WarpDestinationsFillTheWarpWindow)
+{
+    const auto body = Destinations(2, 2);
+    Handlers::OnEventGetShopWarpTargetMapListOk(host, body.data(), int(body.size()));
+    const std::string name(39, 'N');
+    EXPECT_EQ(host.log, (std::vector<std::string>{"ClearWarpDestinations", "AddWarpDestination 2000 " + name + " 100",
+                                                  "AddWarpDestination 2001 " + name + " 200",
+                                                  "FinishWarpDestinations"}));
+}
+
+TEST_F(WarpHandlers, WarpDestinationsWithoutWindowOrWithBadCounts)
+{
+    host.warpWindow = false;
+    auto body = Destinations(2, 2);
+    Handlers::OnEventGetShopWarpTargetMapListOk(host, body.data(), int(body.size()));
+    EXPECT_TRUE(host.log.empty());
+    host.warpWindow = true;
+    body = Destinations(9, 1);
+    Handlers::OnEventGetShopWarpTargetMapListOk(host, body.data(), int(body.size()));
+    EXPECT_EQ(host.LogStartingWith("AddWarpDestination").size(), 1u);
+    host.log.clear();
+    body = Destinations(-1, 1);
+    Handlers::OnEventGetShopWarpTargetMapListOk(host, body.data(), int(body.size()));
+    EXPECT_TRUE(host.LogStartingWith("AddWarpDestination").empty());
+}
+
+std::vector<uint8_t> Result(uint16_t code) { return {uint8_t(code & 0xFF), uint8_t(code >> 8)}; }
+
+TEST_F(WarpHandlers, TakeOffPermissionInTheCityStartsTheClimb)
+{
+    host.gameState = 9;
+    host.pendingDeparture = 3;
+    const auto body = Result(0);
+    Handlers::OnCityCheckWarpStateOk(host, body.data(), 2);
+    EXPECT_EQ(host.log, (std::vector<std::string>{"DeleteTakeOffObject", "StartCityTakeOff"}));
+}
+
+TEST_F(WarpHandlers, TakeOffPermissionOutsideTheCitySendsTheWarpAtOnce)
+{
+    host.gameState = 8;
+    host.pendingDeparture = 3;
+    auto body = Result(0);
+    Handlers::OnCityCheckWarpStateOk(host, body.data(), 2);
+    EXPECT_EQ(host.log, (std::vector<std::string>{"DeleteTakeOffObject", "RequestShopWarp"}));
+    host.log.clear();
+    host.gameState = 9;
+    host.takeOffStarts = false;
+    host.pendingDeparture = 2;
+    Handlers::OnCityCheckWarpStateOk(host, body.data(), 2);
+    EXPECT_EQ(host.log, (std::vector<std::string>{"DeleteTakeOffObject", "StartCityTakeOff", "RequestCityWarp"}));
+    host.log.clear();
+    host.pendingDeparture = 1;
+    Handlers::OnCityCheckWarpStateOk(host, body.data(), 2);
+    EXPECT_EQ(host.log, (std::vector<std::string>{"DeleteTakeOffObject", "StartCityTakeOff"}));
+}
+
+TEST_F(WarpHandlers, TakeOffRefusals)
+{
+    auto body = Result(0x2469);
+    Handlers::OnCityCheckWarpStateOk(host, body.data(), 2);
+    EXPECT_EQ(host.Messages(),
+              std::vector<std::string>{"Taking off is not available as a formation fight is still in progress."});
+    EXPECT_TRUE(host.Logged("AddMessage 0x82ff85 0 Taking off is not available as a formation fight is still in progress."));
+    host.log.clear();
+    body = Result(0x2000);
+    Handlers::OnCityCheckWarpStateOk(host, body.data(), 2);
+    EXPECT_TRUE(host.log.empty());
+}
+
+// Random bodies of every length through each handler: nothing is read outside the body.
+TEST_F(WarpHandlers, RandomBodiesAreReadSafely)
+{
+    using Handler = void (*)(IHandlerHost&, const uint8_t*, int);
+    const Handler handlers[] = {Handlers::OnEventWarp, Handlers::OnEventWarpSameMap,
+                                Handlers::OnEventWarpSameFieldServer, Handlers::OnEventOtherWarped,
+                                Handlers::OnEventWarpConnectOk, Handlers::OnEventSuggestChannels,
+                                Handlers::OnEventGetShopWarpTargetMapListOk, Handlers::OnCityCheckWarpStateOk};
+    std::mt19937 random(1234);
+    for (int round = 0; round < 400; ++round) {
+        const int length = int(random() % 300);
+        std::vector<uint8_t> body(static_cast<size_t>(length));
+        for (uint8_t& b : body)
+            b = uint8_t(random());
+        for (Handler handler : handlers) {
+            host.log.clear();
+            host.sent.clear();
+            handler(host, body.empty() ? nullptr : body.data(), length);
+        }
+    }
+    SUCCEED();
+}
+
+} // namespace warphandlers
