@@ -14,6 +14,8 @@
 #include "interface/MessageBox.h"
 #include "interface/MessageBoxManager.h"
 #include "interface/SystemMessageSink.h"
+#include "net/FieldWinSocket.h"
+#include "net/IMWinSocket.h"
 #include "net/WinSocket.h"
 #include "units/PlayerShip.h"
 #include "windows/items/CityFrame.h"

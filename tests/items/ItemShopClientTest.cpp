@@ -1,0 +1,162 @@
+// The item shop in the running application against the stand-in under Wine: the landing's
+// end on map 3001's shop pad puts the craft into the pad's weapon shop (game state 8), the
+// goods rows are drawn from (525, 165), a row and OK buy one bundle, an accepted sell box
+// sells an item in one 26-byte write, and Escape leaves the building. Checks read the
+// captured pictures and the bytes the stand-in logged.
+#include "tests/support/ClientTestHarness.h"
+#include "tests/units/LoggedBodies.h"
+
+#include "core/GameApp.h"
+#include "interface/InterfaceRoot.h"
+#include "interface/MessageBox.h"
+#include "interface/MessageBoxManager.h"
+#include "net/FieldWinSocket.h"
+#include "net/MessageTypes.h"
+#include "gamedata/ItemStore.h"
+#include "units/PlayerShip.h"
+#include "windows/items/CityFrame.h"
+#include "windows/items/ItemShopWindow.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <fstream>
+#include <string>
+#include <vector>
+
+namespace
+{
+
+constexpr uint32_t kPadShop = 30;
+constexpr int kInsideBuilding = 8;
+// The sample pictures' colours (data/sample/interface/item-windows.txt), as captured.
+constexpr uint32_t kRowColour = 0x46E371;
+constexpr uint32_t kSelectedRowColour = 0x2C8B8F;
+constexpr uint32_t kTabColour = 0xB79D82;
+
+class ShopClient : public ClientTestHarness
+{
+public:
+    ShopClient() : ClientTestHarness("items") {}
+
+    bool Start(const std::string& name, std::string* why)
+    {
+        const std::string shops = Unix(name + "-shops.csv");
+        std::ofstream(shops) << "30,7030010,Vulcan Rounds,100,10,23\n"
+                                "30,7000010,Vulcan Mk1,1,1500,0\n"
+                                "30,7000020,Twin Laser,1,4200,1\n";
+        ClientRunSetup setup;
+        setup.standin.environment = {{"YVEX_STANDIN_SHOPS", shops}};
+        return ClientTestHarness::Start(name, setup, why);
+    }
+
+    CItemShopWindow* Shop() const
+    {
+        CCityFrame* frame = app.interfaceRoot != nullptr ? app.interfaceRoot->cityFrame : nullptr;
+        return frame != nullptr ? static_cast<CItemShopWindow*>(frame->GetBuildingWindow(2)) : nullptr;
+    }
+
+    void Click(int x, int y)
+    {
+        SendMessageA(app.mainWindow, WM_MOUSEMOVE, 0, MAKELPARAM(x, y));
+        SendMessageA(app.mainWindow, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(x, y));
+        SendMessageA(app.mainWindow, WM_LBUTTONUP, 0, MAKELPARAM(x, y));
+        Step();
+    }
+
+    bool Logged(const char* name) { return !LoggedBodies(Log(), name).empty(); }
+};
+
+std::string HexOf(const std::vector<uint8_t>& bytes)
+{
+    std::string out;
+    char two[3];
+    for (uint8_t b : bytes) {
+        std::snprintf(two, sizeof two, "%02x", b);
+        out += two;
+    }
+    return out;
+}
+
+TEST(ItemShopClient, PadShopListsBuysSellsAndLeaves)
+{
+    ShopClient client;
+    std::string why;
+    ASSERT_TRUE(client.Start("shop-pad", &why)) << why;
+    ASSERT_TRUE(client.EnterGame(&why)) << why;
+    CGameApp& app = client.app;
+    ASSERT_NE(app.ship, nullptr);
+
+    // The landing's end at the middle of the shop pad.
+    const int16_t point[3] = {2900, int16_t(app.ship->position[1]), 1900};
+    ASSERT_NE(app.fieldSocket, nullptr);
+    app.fieldSocket->WriteMessage(T_FC_MOVE_LANDING_DONE, point, int(sizeof point));
+    ASSERT_TRUE(client.StepUntil(
+        [&] {
+            CItemShopWindow* shop = client.Shop();
+            return app.gameState == kInsideBuilding && shop != nullptr && shop->hasCounts[shop->currentTab];
+        },
+        20000))
+        << "no shop list: state " << app.gameState << "\n" << client.Log();
+    CItemShopWindow& shop = *client.Shop();
+    EXPECT_EQ(shop.GetBuilding().index, kPadShop);
+    EXPECT_EQ(shop.lists[shop.currentTab].size(), 3u);
+    // The frame asked for the list with the entry answer.
+    const auto entered = LoggedBodies(client.Log(), "T_FC_EVENT_ENTER_BUILDING_OK");
+    ASSERT_FALSE(entered.empty());
+    EXPECT_EQ(HexOf(entered.back()), "09361e00000001000000");
+
+    for (int i = 0; i < 4; ++i)
+        client.Step();
+    const std::vector<uint32_t> rows = client.Capture("shop-rows");
+    ASSERT_EQ(rows.size(), size_t(800 * 600));
+    auto at = [&](int x, int y) { return rows[size_t(y) * 800 + size_t(x)] & 0xFFFFFF; };
+    // Rows from (525, 165), 36 apart, and the tab strip above them at (519, 147).
+    EXPECT_EQ(at(530, 168), kRowColour);
+    EXPECT_EQ(at(530, 168 + 36 * 4), kRowColour);
+    EXPECT_EQ(at(521, 148), kTabColour);
+
+    // Row 0 (the lowest level: the rounds, a bundle of 100), then OK.
+    client.Click(600, 180);
+    EXPECT_EQ(shop.selected[shop.currentTab], 0);
+    client.Step();
+    const std::vector<uint32_t> selected = client.Capture("shop-selected");
+    EXPECT_EQ(selected[size_t(168) * 800 + 530] & 0xFFFFFF, kSelectedRowColour);
+    client.Click(640, 362);
+    ASSERT_TRUE(client.StepUntil([&] { return client.Logged("T_FC_SHOP_BUY_ITEM"); }, 10000)) << client.Log();
+    const auto bought = LoggedBodies(client.Log(), "T_FC_SHOP_BUY_ITEM");
+    // 0x4005 {building 30, item 7030010, 100 pieces}.
+    EXPECT_EQ(HexOf(bought.back()), "05401e0000007a3e6b0064000000");
+    ASSERT_TRUE(client.StepUntil([&] { return app.waitMarkHidden == 1; }, 10000));
+
+    // A sale of the held Twin Laser (not countable: box 23), accepted.
+    CItemStore* store = app.ship->itemStore.get();
+    ASSERT_NE(store, nullptr);
+    CItemInstance* laser = store->FindByUniqueNumber(1000000008ULL);
+    ASSERT_NE(laser, nullptr);
+    shop.AskSell(*laser);
+    CMessageBoxManager* boxes = app.interfaceRoot->windows.messageBoxes;
+    ASSERT_NE(boxes, nullptr);
+    ASSERT_TRUE(boxes->IsBoxOpen(23));
+    for (CMessageBox* box : boxes->boxes) {
+        if (box->kind == 23) {
+            box->OnAnswer(0);
+            break;
+        }
+    }
+    ASSERT_TRUE(client.StepUntil([&] { return client.Logged("T_FC_SHOP_SELL_ITEM"); }, 10000)) << client.Log();
+    const auto sold = LoggedBodies(client.Log(), "T_FC_SHOP_SELL_ITEM");
+    // One write of 26 bytes: {30, 0, unique 1000000008, kind 1, 3 x 0, count 1}.
+    EXPECT_EQ(HexOf(sold.back()), "07401e00000000000000" "08ca9a3b00000000" "01000000" "01000000");
+    ASSERT_TRUE(client.StepUntil([&] { return client.Log().find("-> T_FC_SHOP_SELL_ITEM_OK") != std::string::npos; },
+                                 10000));
+
+    // Escape leaves the building.
+    SendMessageA(app.mainWindow, WM_KEYDOWN, VK_ESCAPE, 0);
+    SendMessageA(app.mainWindow, WM_KEYUP, VK_ESCAPE, 0);
+    ASSERT_TRUE(client.StepUntil([&] { return client.Logged("T_FC_EVENT_LEAVE_BUILDING"); }, 10000)) << client.Log();
+    const auto left = LoggedBodies(client.Log(), "T_FC_EVENT_LEAVE_BUILDING");
+    EXPECT_EQ(HexOf(left.back()), "0a361e000000");
+}
+
+}  // namespace
