@@ -32,6 +32,9 @@ namespace
 constexpr uint32_t kMoneyItem = 7000022;
 constexpr int kWarehouseKind = 13;
 constexpr int kColourShopKind = 17;
+// The SPI the last shop answer named; the money the shops count against while the store
+// holds no SPI item (the inventory window keeps the amount then).
+int64_t g_shownSpi = 0;
 // Colours of one armour are numbered within its hundred: base + 1 .. base + 99.
 constexpr int kColoursPerArmour = 99;
 
@@ -103,7 +106,7 @@ void BindItemShop(CGameApp& app, CItemShopWindow& shop)
     h.spiHeld = [&app]() -> uint64_t {
         const CItemStore* store = Store(app);
         const int64_t held = store != nullptr ? store->CountOfItemNumber(kMoneyItem) : 0;
-        return held > 0 ? uint64_t(held) : 0;
+        return held > 0 ? uint64_t(held) : uint64_t(g_shownSpi > 0 ? g_shownSpi : 0);
     };
     h.wornArmour = [&app]() -> CItemInstance* {
         const CItemStore* store = Store(app);
@@ -274,6 +277,7 @@ void CGameAppHandlerHost::FinishItemShopList()
 // The money is the count of the store's SPI item, which the inventory shows.
 void CGameAppHandlerHost::SetInventorySpi(uint32_t spi)
 {
+    g_shownSpi = spi;
     const CItemStore* store = Store(m_app);
     if (CItemInstance* money = store != nullptr ? store->FindByItemNumber(kMoneyItem) : nullptr)
         money->count = int32_t(spi > 0x7FFFFFFFu ? 0x7FFFFFFFu : spi);
