@@ -777,6 +777,8 @@ private:
     void BindChatWindow();
     // The city frame's hooks, its background and close-building calls (GameAppCityFrame.cpp).
     void BindCityFrame();
+    void BindQuickSlotBar();
+    void UpdateCityBuilding(const uint8_t* body, int length);
     void CloseBoxForCity(int kind);
     void SetCommonRenderStates();
     void SetCameraTransforms();

@@ -18,7 +18,14 @@
 #include "net/IMWinSocket.h"
 #include "net/WinSocket.h"
 #include "units/PlayerShip.h"
+#include "windows/community/WarpWindow.h"
 #include "windows/items/CityFrame.h"
+#include "windows/items/ItemShopWindow.h"
+#include "windows/items/QuickSlotBar.h"
+#include "windows/items/TradeWindow.h"
+#include "core/KeyboardInput.h"
+#include "units/SkillInstance.h"
+#include "units/SkillManager.h"
 
 #include <cstring>
 
@@ -33,6 +40,7 @@ constexpr uint16_t kDeadGameStart = 0x322F;
 
 void CGameApp::BindCityFrame()
 {
+    BindQuickSlotBar();
     interfaceRoot->cityBackground = [this] {
         if (CCityFrame* frame = interfaceRoot->cityFrame) {
             frame->RenderBackground();
@@ -165,8 +173,36 @@ void CGameApp::BindCityFrame()
             if (interfaceRoot->mirrorPoint)
                 interfaceRoot->mirrorPoint(x, y);
         };
-        h.makeWindow = [](int, const BuildingNpcInfo*) -> CUiWindow* { return nullptr; };
-        h.resetItemShop = [](CUiWindow*, int, const BuildingNpcInfo*) {};
+        // The item shops and the warp window, on the main interface with its canvas.
+        h.makeWindow = [](int kind, const BuildingNpcInfo* record) -> CUiWindow* {
+            CUiWindow* window = nullptr;
+            if (kind == 5) {
+                window = new CWarpWindow(g_pMainInterface);
+            } else if ((kind >= 0 && kind <= 4) || kind == 17) {
+                CItemShopWindow::Building building;
+                building.index = record != nullptr ? record->buildingIndex : 0;
+                building.kind = uint8_t(kind);
+                auto* shop = new CItemShopWindow(g_pMainInterface, building);
+                shop->canvas = g_pMainInterface != nullptr ? g_pMainInterface->canvas.get() : nullptr;
+                window = shop;
+            }
+            if (window != nullptr && g_bindBuildingWindow)
+                g_bindBuildingWindow(window, kind);
+            return window;
+        };
+        h.resetItemShop = [](CUiWindow* window, int kind, const BuildingNpcInfo* record) {
+            auto* shop = static_cast<CItemShopWindow*>(window);
+            if (record != nullptr) {
+                CItemShopWindow::Building building;
+                building.index = record->buildingIndex;
+                building.kind = uint8_t(kind);
+                shop->SetBuilding(building);
+            }
+            if (kind == 17)
+                shop->BuildColorShopList();
+            else
+                shop->ResetShop();
+        };
     };
 }
 
@@ -219,4 +255,77 @@ void CGameApp::CloseBoxForCity(int kind)
     default:
         break;
     }
+}
+
+// The quick-slot bar of every main interface: the item store and skills of the own craft,
+// the keyboard, and what stops the number keys.
+void CGameApp::BindQuickSlotBar()
+{
+    auto bindMainInterface = std::move(g_bindMainInterface);
+    g_bindMainInterface = [this, bindMainInterface](CMainInterface* hud) {
+        if (bindMainInterface)
+            bindMainInterface(hud);
+        CQuickSlotBar::Host& h = hud->quickSlotBar->host;
+        auto store = [this]() -> CItemStore* { return ship != nullptr ? ship->itemStore.get() : nullptr; };
+        h.itemInfo = [this](uint32_t number) -> const ItemInfo* {
+            return infoCache != nullptr ? infoCache->GetItemInfo(number) : nullptr;
+        };
+        h.storeHolds = [store](uint64_t unique) { return store() != nullptr && store()->FindByUniqueNumber(unique) != nullptr; };
+        h.storeCount = [store](uint64_t unique) {
+            const CItemInstance* item = store() != nullptr ? store()->FindByUniqueNumber(unique) : nullptr;
+            return item != nullptr ? int(item->count) : 0;
+        };
+        h.storeFirstOfNumber = [store](uint32_t number, uint64_t* unique) {
+            const CItemInstance* item = store() != nullptr ? store()->FindByItemNumber(number) : nullptr;
+            if (item == nullptr)
+                return false;
+            *unique = item->uniqueNumber;
+            return true;
+        };
+        h.skillOwned = [this](uint32_t number) {
+            return ship != nullptr && ship->skills != nullptr && ship->skills->FindSkill(number) != nullptr;
+        };
+        h.skillRemaining = [this](uint32_t number, float* remainingMs) {
+            const CSkillInstance* used =
+                ship != nullptr && ship->skills != nullptr ? ship->skills->FindUsedSkill(number) : nullptr;
+            if (used == nullptr)
+                return false;
+            *remainingMs = used->activeLeft > 0.0f ? used->activeLeft : used->reuseLeft;
+            return *remainingMs > 0.0f;
+        };
+        h.skillBlocked = [](uint32_t) { return false; };
+        h.useSkill = [this](uint32_t number) {
+            if (ship != nullptr && ship->skills != nullptr)
+                ship->skills->UseSkill(number);
+        };
+        h.keyHeld = [this](int scanCode) { return keyboard != nullptr && (keyboard->GetKeyState(scanCode) & 0x80) != 0; };
+        h.frameSeconds = [this] { return elapsedTime; };
+        h.buildingOpen = [this] {
+            const CCityFrame* frame = interfaceRoot->cityFrame;
+            return frame != nullptr && frame->currentBuilding != -1;
+        };
+        h.cityFrameExists = [this] { return interfaceRoot->cityFrame != nullptr; };
+        h.tradeInProgress = [hud] { return hud->tradeWindow && hud->tradeWindow->tradeInProgress != 0; };
+        h.textFocus = [this] { return textInputActive != FALSE || chatMode != 0; };
+        h.flyingState = [this] { return ship != nullptr && ship->IsFlyingState() != 0; };
+        h.privateShopOpen = [this] { return interfaceRoot->ownShop != nullptr || interfaceRoot->visitedShop != nullptr; };
+        h.sidePanelOpen = [hud] { return hud->left.type != 0 || hud->right.type != 0; };
+        h.textTooltip = [hud](int x, int y, const char* text) { hud->SetTextTooltip(x, y, text); };
+        h.mirrorPoint = [this](int* x, int* y) {
+            if (interfaceRoot->mirrorPoint)
+                interfaceRoot->mirrorPoint(x, y);
+        };
+    };
+}
+
+// A building record the server sent: the city frame's entry of that building takes it and
+// shows its talk.
+void CGameApp::UpdateCityBuilding(const uint8_t* body, int length)
+{
+    if (interfaceRoot == nullptr || interfaceRoot->cityFrame == nullptr || body == nullptr ||
+        length < int(sizeof(BuildingNpcInfo)))
+        return;
+    BuildingNpcInfo info;
+    std::memcpy(&info, body, sizeof info);
+    interfaceRoot->cityFrame->UpdateBuildingInfo(info);
 }

@@ -168,6 +168,7 @@ void CGameApp::OnInfoGetBuildingNpcInfoOk(const uint8_t* body, int length)
 {
     if (!HandlerHost().HandleUnitMessage(T_FC_INFO_GET_BUILDINGNPC_INFO_OK, body, length))
         Handlers::OnInfoGetBuildingNpcInfoOk(HandlerHost(), body, length);
+    UpdateCityBuilding(body, length);
 }
 
 void CGameApp::OnInfoGetItemInfoOk(const uint8_t* body, int length)

@@ -534,39 +534,6 @@ public:
     virtual bool OtherHasBazaarTitle(uint16_t) const { ReportUnboundHook("OtherHasBazaarTitle"); return false; }
     virtual void ClearOtherBazaarTitle(uint16_t) { ReportUnboundHook("ClearOtherBazaarTitle"); }
 
-    // ---- Shops: the goods lists of the open shop window, the shop answers and the
-    // warehouse transfer ----
-    // The kind of the city frame's current building while its window is open, else -1.
-    virtual int OpenShopKind() const { ReportUnboundHook("OpenShopKind"); return -1; }
-    // One 56-byte goods record (ShopItem) and the list's end, for the item shop window
-    // (kinds 0-4, 17), the skill shop (14) and the cash shop (100).
-    virtual void AddItemShopItem(const uint8_t*) { ReportUnboundHook("AddItemShopItem"); }
-    virtual void FinishItemShopList() { ReportUnboundHook("FinishItemShopList"); }
-    virtual void AddSkillShopItem(const uint8_t*) { ReportUnboundHook("AddSkillShopItem"); }
-    virtual void FinishSkillShopList() { ReportUnboundHook("FinishSkillShopList"); }
-    virtual void AddCashShopItem(const uint8_t*) { ReportUnboundHook("AddCashShopItem"); }
-    virtual void FinishCashShopList() { ReportUnboundHook("FinishCashShopList"); }
-    // The SPI the inventory window shows.
-    virtual void SetInventorySpi(uint32_t) { ReportUnboundHook("SetInventorySpi"); }
-    // The store's count of a held item (a countable item that reaches 0 leaves the store).
-    virtual void SetStoreItemCount(uint64_t, int32_t) { ReportUnboundHook("SetStoreItemCount"); }
-    // The held item's colour number; false when the store does not hold it.
-    virtual bool SetStoreItemColour(uint64_t, uint32_t) { ReportUnboundHook("SetStoreItemColour"); return false; }
-    virtual void SetOwnArmourColour(uint32_t) { ReportUnboundHook("SetOwnArmourColour"); }
-    // The colour shop's entry name of the colour item (window of kind 17 open); false when
-    // there is none.
-    virtual bool ColourShopItemName(uint32_t, char (&)[44]) const
-    {
-        ReportUnboundHook("ColourShopItemName");
-        return false;
-    }
-    // The name of the effective record of the own craft's primary (0) or secondary (1)
-    // weapon; false without one.
-    virtual bool OwnWeaponItemName(int, char (&)[44]) const { ReportUnboundHook("OwnWeaponItemName"); return false; }
-    // The open warehouse window's item moved into the store (window position 99), and a
-    // store item moved into the warehouse; false when the source does not hold it.
-    virtual bool MoveWarehouseItemToStore(uint64_t) { ReportUnboundHook("MoveWarehouseItemToStore"); return false; }
-    virtual bool MoveStoreItemToWarehouse(uint64_t) { ReportUnboundHook("MoveStoreItemToWarehouse"); return false; }
     // ---- Warps, channels and the city warp gate ----
     // The field server's address and the flag of a warp to another field server; a
     // connect of the field socket to the address now kept (false when the call fails).
@@ -628,4 +595,37 @@ public:
     virtual int PendingDeparture() const { ReportUnboundHook("PendingDeparture"); return 0; }
     virtual void RequestCityWarp() { ReportUnboundHook("RequestCityWarp"); }
     virtual void RequestShopWarp() { ReportUnboundHook("RequestShopWarp"); }
+    // ---- Shops: the goods lists of the open shop window, the shop answers and the
+    // warehouse transfer ----
+    // The kind of the city frame's current building while its window is open, else -1.
+    virtual int OpenShopKind() const { ReportUnboundHook("OpenShopKind"); return -1; }
+    // One 56-byte goods record (ShopItem) and the list's end, for the item shop window
+    // (kinds 0-4, 17), the skill shop (14) and the cash shop (100).
+    virtual void AddItemShopItem(const uint8_t*) { ReportUnboundHook("AddItemShopItem"); }
+    virtual void FinishItemShopList() { ReportUnboundHook("FinishItemShopList"); }
+    virtual void AddSkillShopItem(const uint8_t*) { ReportUnboundHook("AddSkillShopItem"); }
+    virtual void FinishSkillShopList() { ReportUnboundHook("FinishSkillShopList"); }
+    virtual void AddCashShopItem(const uint8_t*) { ReportUnboundHook("AddCashShopItem"); }
+    virtual void FinishCashShopList() { ReportUnboundHook("FinishCashShopList"); }
+    // The SPI the inventory window shows.
+    virtual void SetInventorySpi(uint32_t) { ReportUnboundHook("SetInventorySpi"); }
+    // The store's count of a held item (a countable item that reaches 0 leaves the store).
+    virtual void SetStoreItemCount(uint64_t, int32_t) { ReportUnboundHook("SetStoreItemCount"); }
+    // The held item's colour number; false when the store does not hold it.
+    virtual bool SetStoreItemColour(uint64_t, uint32_t) { ReportUnboundHook("SetStoreItemColour"); return false; }
+    virtual void SetOwnArmourColour(uint32_t) { ReportUnboundHook("SetOwnArmourColour"); }
+    // The colour shop's entry name of the colour item (window of kind 17 open); false when
+    // there is none.
+    virtual bool ColourShopItemName(uint32_t, char (&)[44]) const
+    {
+        ReportUnboundHook("ColourShopItemName");
+        return false;
+    }
+    // The name of the effective record of the own craft's primary (0) or secondary (1)
+    // weapon; false without one.
+    virtual bool OwnWeaponItemName(int, char (&)[44]) const { ReportUnboundHook("OwnWeaponItemName"); return false; }
+    // The open warehouse window's item moved into the store (window position 99), and a
+    // store item moved into the warehouse; false when the source does not hold it.
+    virtual bool MoveWarehouseItemToStore(uint64_t) { ReportUnboundHook("MoveWarehouseItemToStore"); return false; }
+    virtual bool MoveStoreItemToWarehouse(uint64_t) { ReportUnboundHook("MoveStoreItemToWarehouse"); return false; }
 };

@@ -163,6 +163,7 @@ int32_t CMainInterface::InitDeviceObjects()
     // the character settings reach them before the device does); the chat draws with the
     // HUD's canvas.
     chatWindow->canvas = canvas.get();
+    quickSlotBar->canvas = canvas.get();
     chatWindow->SetArchive(a);
     chatWindow->InitDeviceObjects();
     quickSlotBar->SetArchive(a);
@@ -416,6 +417,7 @@ int32_t CMainInterface::DeleteDeviceObjects()
     if (chatWindow) {
         chatWindow->DeleteDeviceObjects();
         chatWindow->canvas = nullptr;
+        quickSlotBar->canvas = nullptr;
     }
     if (g_pInterfaceRoot != nullptr && g_pInterfaceRoot->mainInterface == this)
         g_pInterfaceRoot->windows = CInterfaceRoot::InGameWindows{};

@@ -11,6 +11,7 @@
 #include "windows/community/ChatWindow.h"
 #include "windows/community/CommunityWindow.h"
 #include "windows/items/CharacterInfoWindow.h"
+#include "windows/items/CityFrame.h"
 #include "windows/items/InventoryWindow.h"
 #include "windows/items/TradeWindow.h"
 
@@ -70,7 +71,13 @@ void CMainInterface::OpenLeftPanel(int open, int type)
     if (blocked)
         return;
     LeftFrameWide() = (type == 1 || type == 2) ? 1 : 0;
+    CCityFrame* city = g_pInterfaceRoot != nullptr ? g_pInterfaceRoot->cityFrame : nullptr;
+    if (city != nullptr)
+        city->CloseMessageBoxes();
     SetDragItem(nullptr, nullptr, 0, 0, 0);
+    // Another panel while a city building is open leaves the building.
+    if (city != nullptr && type != left.type && GameState() == 9 && city->currentBuilding != -1)
+        city->BuildingAction(2);
     OpenPanel(left, true, open, type);
 }
 

@@ -272,3 +272,35 @@ TEST(CityHandlers, QuickSlotListStoresNumbersAndKeysThenReloadsTheBar)
     Handlers::OnQuickSlotList(shortHost, reinterpret_cast<const uint8_t*>(rows), 107);
     EXPECT_TRUE(CityLines(shortHost).empty());
 }
+
+// Random bodies of every length through the city handlers in random order, on a host in
+// any game state: only whole records are read (the sanitizers of the native build check).
+TEST(CityHandlers, RandomBodiesInRandomOrder)
+{
+    CityHost host;
+    uint32_t seed = 777;
+    auto next = [&seed] {
+        seed = seed * 1664525u + 1013904223u;
+        return seed >> 8;
+    };
+    for (int round = 0; round < 2000; ++round) {
+        std::vector<uint8_t> body(next() % 1200);
+        for (uint8_t& b : body)
+            b = uint8_t(next());
+        host.gameState = int(next() % 12);
+        host.craft.flightState = int(next() % 8);
+        host.tutorialFlag = int(next() % 3);
+        const uint8_t* data = body.empty() ? nullptr : body.data();
+        switch (next() % 5) {
+        case 0: Handlers::OnCityGetBuildingListOk(host, data, int(body.size())); break;
+        case 1: Handlers::OnCityRequestEnterBuildingOk(host, data, int(body.size())); break;
+        case 2: Handlers::OnEventEnterBuilding(host, data, int(body.size())); break;
+        case 3: Handlers::OnEventLeaveBuildingOk(host, data, int(body.size())); break;
+        default: Handlers::OnQuickSlotList(host, data, int(body.size())); break;
+        }
+        if (host.log.size() > 10000)
+            host.log.clear();
+    }
+    // The native build runs under ASan and UBSan: a read past a body fails the run.
+    SUCCEED();
+}

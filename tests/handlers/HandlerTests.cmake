@@ -19,10 +19,10 @@ yvex_test(handlers_portable_tests
     ${_handler_tests}/ChatHandlersTest.cpp
     ${_handler_tests}/SkillFakeHost.cpp
     ${_handler_tests}/SkillHandlersTest.cpp
-    # The shops' answers.
-    ${_handler_tests}/ShopHandlersTest.cpp
     ${_handler_tests}/CityHandlersTest.cpp
     ${_handler_tests}/WarpHandlersTest.cpp
+    # The shops' answers.
+    ${_handler_tests}/ShopHandlersTest.cpp
   DEPS yvex_handlers_portable yvex_community_chat
 )
 

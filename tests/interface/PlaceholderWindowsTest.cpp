@@ -25,7 +25,14 @@
 #include "windows/community/UserInfoWindow.h"
 #include "windows/community/VoiceChatWindow.h"
 #include "windows/items/CharacterInfoWindow.h"
-#include "windows/items/CityFrame.h"
+#include "windows/community/CityOccupationWindow.h"
+#include "windows/community/GoodsAgencyWindow.h"
+#include "windows/community/MissionBoardWindow.h"
+#include "windows/community/ResupplyWindow.h"
+#include "windows/items/CashShopWindow.h"
+#include "windows/items/LaboratoryWindow.h"
+#include "windows/items/SkillShopWindow.h"
+#include "windows/items/WarehouseWindow.h"
 #include "windows/items/InventoryWindow.h"
 #include "windows/items/ItemInfoWindow.h"
 #include "windows/items/PrivateShopOwnerWindow.h"
@@ -54,6 +61,13 @@ std::unique_ptr<CTracedWindow> Make()
     return std::make_unique<T>();
 }
 
+// A building window as the city frame makes it, for a building not known yet.
+template <class T>
+std::unique_ptr<CTracedWindow> MakeBuilding()
+{
+    return std::make_unique<T>(nullptr, nullptr);
+}
+
 }  // namespace
 
 TEST(PlaceholderWindows, EveryPassReachesThemAndNothingIsConsumed)
@@ -75,7 +89,15 @@ TEST(PlaceholderWindows, EveryPassReachesThemAndNothingIsConsumed)
         {"CFaqWindow", Make<CFaqWindow>}, {"CTargetMenu", Make<CTargetMenu>},
         {"CVoiceChatWindow", Make<CVoiceChatWindow>},
         {"CSignBoardManager", Make<CSignBoardManager>}, {"CHelpWindow", Make<CHelpWindow>},
-        {"CCityFrame", Make<CCityFrame>},
+        // The building windows the city frame makes for kinds still to come.
+        {"CMissionBoardWindow", Make<CMissionBoardWindow>},
+        {"CResupplyWindow", MakeBuilding<CResupplyWindow>},
+        {"CGoodsAgencyWindow", MakeBuilding<CGoodsAgencyWindow>},
+        {"CCityOccupationWindow", MakeBuilding<CCityOccupationWindow>},
+        {"CLaboratoryWindow", MakeBuilding<CLaboratoryWindow>},
+        {"CWarehouseWindow", MakeBuilding<CWarehouseWindow>},
+        {"CSkillShopWindow", MakeBuilding<CSkillShopWindow>},
+        {"CCashShopWindow", MakeBuilding<CCashShopWindow>},
         {"CTargetIndicator", Make<CTargetIndicator>},
     };
     SetLifecycleTraceSink(Record);

@@ -515,3 +515,45 @@ TEST_F(CityFrameTest, DeviceStepsReachTheBuildingWindows)
 }
 
 }  // namespace
+
+namespace
+{
+
+// Random building records (unterminated texts, any kind) and random enter bodies of every
+// length through the frame's record, talk and enter paths: nothing reads past a record, and
+// every talk line stays shorter than the cut.
+TEST_F(CityFrameTest, RandomRecordsAndBodiesStayInsideTheirBytes)
+{
+    frame.host.makeWindow = [this](int, const BuildingNpcInfo*) -> CUiWindow* {
+        return new CMissionBoardWindow(&frame);
+    };
+    uint32_t seed = 12345;
+    auto next = [&seed] {
+        seed = seed * 1103515245u + 12345u;
+        return seed >> 8;
+    };
+    for (int round = 0; round < 400; ++round) {
+        std::vector<uint8_t> bytes(1084 + next() % 8);
+        for (uint8_t& b : bytes)
+            b = uint8_t(next() % 3 == 0 ? ']' : next());
+        BuildingNpcInfo info;
+        std::memcpy(&info, bytes.data(), sizeof info);
+        info.buildingIndex %= 16;
+        std::memcpy(bytes.data(), &info.buildingIndex, 4);
+        frame.AddBuilding(info.buildingIndex, info.buildingKind);
+        frame.UpdateBuildingInfo(info);
+        for (const std::string& line : frame.talkLines)
+            EXPECT_LT(line.size(), 120u + 1);
+        const size_t length = next() % bytes.size();
+        state = next() % 2 ? 8 : 9;
+        frame.OnEnterBuilding(bytes.data(), length);
+        frame.SelectBuilding(int(next() % 20) - 2);
+        frame.WndProc(0x0200 + next() % 3, next() % 40, intptr_t(next() & 0x03FF03FF));
+        frame.Render();
+        if (next() % 4 == 0)
+            frame.OnLeaveBuildingOk();
+        frame.SetNpcText(reinterpret_cast<const char*>(bytes.data()) + 72, int(next() % 2));
+    }
+}
+
+}  // namespace

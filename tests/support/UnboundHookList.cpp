@@ -22,6 +22,10 @@ const ListedUnboundHook kLaterWork[] = {
     {"StoreListHost.RefreshInventoryGrid", "item windows: the inventory window"},
     {"RefreshItemWindows", "item windows: the inventory grid and skill list after a pick-up"},
     {"OwnCraftHost.InventoryWindowShown", "item windows: the inventory window"},
+    // The quick-slot bar's item use and icons wait for the inventory's item use and the
+    // item icon cache.
+    {"QuickSlotBar.useItem", "item windows: the inventory's item use"},
+    {"QuickSlotBar.drawIcon", "item windows: the item icon cache"},
     {"MainInterface.tradeInProgress", "item windows: the trade window"},
     {"InterfaceRoot.sendTradeCancel", "item windows: the trade window"},
     {"InterfaceRoot.leftPanelIsTrade", "item windows: the trade window"},

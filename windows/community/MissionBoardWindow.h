@@ -11,7 +11,7 @@
 class CMissionBoardWindow : public CTracedWindow
 {
 public:
-    explicit CMissionBoardWindow(CNodeBase* parent);
+    explicit CMissionBoardWindow(CNodeBase* parent = nullptr);
     ~CMissionBoardWindow() override;
 
     // Empties the board.

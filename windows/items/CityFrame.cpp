@@ -6,6 +6,7 @@
 #include "windows/community/GoodsAgencyWindow.h"
 #include "windows/community/MissionBoardWindow.h"
 #include "windows/community/ResupplyWindow.h"
+#include "windows/community/WarpWindow.h"
 #include "windows/items/CashShopWindow.h"
 #include "windows/items/LaboratoryWindow.h"
 #include "windows/items/SkillShopWindow.h"
@@ -54,6 +55,15 @@ void DrawStretched(CHudCanvas& canvas, const char* name, float x, float y, float
     canvas.DrawImage(name, x, y, 0xFFFFFFFF, nullptr, width / float(w), height / float(h));
 }
 
+// The building's tax rate goes into the window base's user word; the warp window keeps
+// its own copy for the fees it shows.
+void SetWindowTax(CUiWindow* window, int kind, float tax)
+{
+    std::memcpy(&window->userWord, &tax, sizeof tax);
+    if (kind == 5)
+        static_cast<CWarpWindow*>(window)->taxPercent = tax;
+}
+
 void PointOf(intptr_t lParam, int* x, int* y)
 {
     *x = int(int16_t(lParam & 0xFFFF));
@@ -63,6 +73,7 @@ void PointOf(intptr_t lParam, int* x, int* y)
 }  // namespace
 
 std::function<void(CCityFrame*)> g_bindCityFrame;
+std::function<void(CUiWindow*, int)> g_bindBuildingWindow;
 
 CCityFrame::CCityFrame(CNodeBase* parent) : CTracedWindow("CCityFrame", parent) {}
 
@@ -396,7 +407,7 @@ void CCityFrame::OnEnterBuilding(const uint8_t* body, size_t length)
         } else if (kind == 9 || kind == 14) {
             listFlag = 1;
         }
-        std::memcpy(&window->userWord, &tax, sizeof tax);
+        SetWindowTax(window, kind, tax);
     }
     const uint32_t answer[2] = {info.buildingIndex, listFlag};
     Send(kEnterBuildingOk, answer, sizeof answer);
@@ -512,7 +523,7 @@ void CCityFrame::OnEnterBuildingOk(uint32_t buildingNumber, float taxRate)
     CUiWindow* window = GetBuildingWindow(kind);
     if (window == nullptr)
         return;
-    std::memcpy(&window->userWord, &taxRate, sizeof taxRate);
+    SetWindowTax(window, kind, taxRate);
     const uint32_t body = buildingNumber;
     if (kind == 100) {
         auto* cash = static_cast<CCashShopWindow*>(window);
@@ -608,6 +619,11 @@ CUiWindow* CCityFrame::GetBuildingWindow(int kind) const
 {
     const auto it = buildingWindows.find(kind);
     return it != buildingWindows.end() ? it->second.get() : nullptr;
+}
+
+CWarpWindow* CCityFrame::GetWarpWindow() const
+{
+    return static_cast<CWarpWindow*>(GetBuildingWindow(5));
 }
 
 void CCityFrame::ForwardToResupplyWindow(int flag)

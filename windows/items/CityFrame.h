@@ -186,3 +186,6 @@ private:
 // Binds a new frame's hooks (the client sets it; tests may); called before its
 // InitDeviceObjects by whoever makes the frame for the city.
 extern std::function<void(CCityFrame*)> g_bindCityFrame;
+// Binds the hooks of a building window the client made for the frame (the item shops and
+// the warp window); their own window work sets it.
+extern std::function<void(CUiWindow* window, int kind)> g_bindBuildingWindow;
