@@ -1,4 +1,5 @@
 #include "core/GameApp.h"
+#include "core/GameAppShop.h"
 
 #include "core/AppQuestCompletionHost.h"
 #include "core/GameAppLoadingScreen.h"
@@ -454,6 +455,8 @@ void CGameApp::BindInterfaceRoot()
     BindStatusBarAccount();
     BindChatWindow();
     BindCityFrame();
+    // The shop buildings' windows of each new city frame.
+    BindCityFrameShops(*this);
 }
 
 // The creation window sends its request on the field socket, waits with the wait mark,

@@ -371,6 +371,18 @@ public:
     void RefreshOwnInventory() override;
     void RecalcOwnParameter(int group) override;
     void RefreshItemWindows() override;
+    // The shops: goods lists, answers and the warehouse transfer (GameAppHandlerHostShop.cpp).
+    int OpenShopKind() const override;
+    void AddItemShopItem(const uint8_t* record) override;
+    void FinishItemShopList() override;
+    void SetInventorySpi(uint32_t spi) override;
+    void SetStoreItemCount(uint64_t uniqueNumber, int32_t count) override;
+    bool SetStoreItemColour(uint64_t uniqueNumber, uint32_t colourItemNumber) override;
+    void SetOwnArmourColour(uint32_t colour) override;
+    bool ColourShopItemName(uint32_t itemNumber, char (&out)[44]) const override;
+    bool OwnWeaponItemName(int secondary, char (&out)[44]) const override;
+    bool MoveWarehouseItemToStore(uint64_t uniqueNumber) override;
+    bool MoveStoreItemToWarehouse(uint64_t uniqueNumber) override;
 
 private:
     // A link's receive queue as the drain loops see it.

@@ -7,6 +7,7 @@
 // client holds. Each binding adds to the ones BindInterfaceRoot made.
 #include "core/GameApp.h"
 
+#include "core/GameAppShop.h"
 #include "core/GameAppVoice.h"
 #include "core/GameRules.h"
 #include "frontend/CharacterCreateWindow.h"
@@ -177,6 +178,10 @@ void CGameApp::BindInterfaceHooks()
             if (ship != nullptr)
                 ship->SetModelBodyBits(0x2000, 0, 0);
             return;
+        case AnswerCall::ShopSellItem:
+            // An accepted sell box: the open shop sells the item the box named.
+            SellFromShop(*this, uint64_t(call.b), int32_t(call.a));
+            return;
         case AnswerCall::RaiseDuelCooldown:
             if (g_duelRequestCooldown < float(call.a))
                 g_duelRequestCooldown = float(call.a);
@@ -221,6 +226,8 @@ void CGameApp::BindInterfaceHooks()
             facts.inFormation = formation->role != 0 ? 1 : 0;
             facts.formationId = formation->formationId;
         }
+        // The sell boxes name their item by its unique number (param3 low, param4 high).
+        FillSellBoxFacts(*this, facts);
         facts.findCharacter = [this](const std::string& name) { return FindCharacterByName(*this, name); };
         facts.isValidName = [](const std::string& name) { return CCharacterCreateWindow::IsValidName(name.c_str()); };
     };

@@ -160,6 +160,9 @@ void OnShopSellItemOk(IHandlerHost& host, const uint8_t* body, int length)
         return;
     host.SetStoreItemCount(message.uniqueNumber, message.countLeft);
     host.SetInventorySpi(message.spi);
+    // The sale request cleared the input-ready flag; its answer gives input back, as the
+    // purchase's does (else every key but the mouse stays dropped).
+    EndServerWait(host);
 }
 
 void OnShopRequestRepairOk(IHandlerHost& host, const uint8_t* body, int length)

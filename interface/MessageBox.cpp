@@ -509,6 +509,12 @@ void CMessageBox::OnCharInput(uint32_t message, uintptr_t wParam, intptr_t lPara
 void CMessageBox::OnAnswer(int cancel)
 {
     AnswerFacts facts;
+    // The client's facts may depend on the box (a sell box's item is named by its params).
+    facts.kind = kind;
+    facts.param1 = param1;
+    facts.param2 = param2;
+    facts.param3 = param3;
+    facts.param4 = param4;
     if (manager->fillFacts)
         manager->fillFacts(facts);
     manager->FillOwnerFacts(facts);

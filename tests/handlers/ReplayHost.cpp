@@ -82,6 +82,9 @@ void CReplayHost::Vary(const uint8_t* bytes, size_t size)
     lockOnTarget = v[12] % 3 == 0 ? -1 : int(record.clientIndex);
     otherCharacter = uint16_t(50 + v[13]);
     monster = uint16_t(10000 + v[14]);
+    // The open building: item shops, the supply depot, the skill, colour and cash shops, none.
+    static const int kShopKinds[] = {0, 2, 9, 14, 17, 100, -1};
+    shopKind = kShopKinds[v[13] % (sizeof kShopKinds / sizeof kShopKinds[0])];
     const uint8_t app2 = v[15];
     app.resumeGameOnConnect = app2 & 1;
     app.brigadeLoaded = (app2 >> 1) & 1;

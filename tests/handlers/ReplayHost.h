@@ -80,7 +80,18 @@ public:
     bool fieldSocketPresent = true;
     bool imSocketPresent = true;
 
+    // The shops: the open building's kind and the goods records handed on.
+    int shopKind = 2;
+    size_t shopRecords = 0;
+
     // ---- IHandlerHost ----
+    int OpenShopKind() const override { return shopKind; }
+    void AddItemShopItem(const uint8_t*) override { ++shopRecords; }
+    void AddSkillShopItem(const uint8_t*) override { ++shopRecords; }
+    void AddCashShopItem(const uint8_t*) override { ++shopRecords; }
+    void FinishItemShopList() override {}
+    void FinishSkillShopList() override {}
+    void FinishCashShopList() override {}
     HandlerAppState& App() override { return app; }
     int GameState() const override { return gameState; }
     void SetGameState(int state) override { gameState = state; }

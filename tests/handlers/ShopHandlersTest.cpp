@@ -214,7 +214,7 @@ TEST(ShopHandlersTest, SaleSetsTheCountAndTheMoney)
     ShopFakeHost host;
     MsgFcShopSellItemOk body{77, 3, 5000};
     Handlers::OnShopSellItemOk(host, reinterpret_cast<const uint8_t*>(&body), int(sizeof body));
-    EXPECT_EQ(host.log, (std::vector<std::string>{"SetCount 77 3", "Spi 5000"}));
+    EXPECT_EQ(host.log, (std::vector<std::string>{"SetCount 77 3", "Spi 5000", "InputReady 1", "WaitPhase -4"}));
     host.log.clear();
     Handlers::OnShopSellItemOk(host, reinterpret_cast<const uint8_t*>(&body), int(sizeof body) - 1);
     EXPECT_TRUE(host.log.empty());

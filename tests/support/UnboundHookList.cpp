@@ -34,6 +34,14 @@ const ListedUnboundHook kLaterWork[] = {
     // Item windows: the skill lists a learned skill refreshes.
     {"RefreshSkillList", "item windows: the character window's skill list"},
     {"RefreshSkillShop", "item windows: the skill shop's list"},
+    // Item windows: the shops' hooks that wait for the skill and cash shops' goods lists,
+    // the item icon cache and the item tooltip.
+    {"AddSkillShopItem", "item windows: the skill shop's goods list"},
+    {"FinishSkillShopList", "item windows: the skill shop's goods list"},
+    {"AddCashShopItem", "item windows: the cash shop's goods list"},
+    {"FinishCashShopList", "item windows: the cash shop's goods list"},
+    {"ItemShopWindow.drawIcon", "item windows: the item icon cache"},
+    {"ItemShopWindow.showItemTooltip", "item windows: the item tooltip"},
 
     // Chat: what the chat and whisper windows ask of other windows.
     {"ChatWindow.isRejected", "community: the reject page's names"},

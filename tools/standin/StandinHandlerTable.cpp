@@ -30,6 +30,8 @@ void RegisterGateAnswers(CStandinHandlerRegistry& registry);
 // The own craft's roll and its other manoeuvre requests (wraps the position report:
 // registered after the plays).
 void RegisterManoeuvreAnswers(CStandinHandlerRegistry& registry);
+// The NPC shops.
+void RegisterShopAnswers(CStandinHandlerRegistry& registry);
 // City buildings and quick slots (replaces the landing end's and building list's logging:
 // registered after the own craft and the login).
 void RegisterCityAnswers(CStandinHandlerRegistry& registry);
@@ -69,6 +71,8 @@ const RegisterFn kModules[] = {
     RegisterGateAnswers,
     // The own craft's roll and manoeuvre requests.
     RegisterManoeuvreAnswers,
+    // The NPC shops: goods lists, purchases, sales and colours.
+    RegisterShopAnswers,
     // City buildings and quick slots.
     RegisterCityAnswers,
     // Warps.

@@ -50,6 +50,8 @@ void OnGameStart(CStandinSession& session, const uint8_t* message, int)
 {
     uint32_t character = 0;
     std::memcpy(&character, message + 2 + 4, sizeof character);
+    // The shops pay from this character's SPI.
+    session.values()["store-character"] = std::to_string(character);
     SendTarget(session, T_FC_STORE_PUT_ITEM_HEADER);
     std::vector<uint8_t> list(4, 0);
     int sent = 0;

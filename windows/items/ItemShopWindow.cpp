@@ -451,6 +451,7 @@ void CItemShopWindow::AskSell(CItemInstance& item)
 
 void CItemShopWindow::Render()
 {
+    ++renders;
     if (canvas == nullptr)
         return;
     const int x0 = X0(), h = H();

@@ -127,6 +127,7 @@ public:
     // Borrowed: the main interface's canvas (null draws nothing).
     CHudCanvas* canvas = nullptr;
     int textSlotBase = 7000;
+    int renders = 0;            // drawing passes that reached the window
 
     // State (public for the frame and tests).
     int currentTab = 0;

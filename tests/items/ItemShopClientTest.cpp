@@ -1,0 +1,185 @@
+// The item shop in the running application against the stand-in under Wine: the landing's
+// end on map 3001's shop pad puts the craft into the pad's weapon shop (game state 8), the
+// goods rows are drawn from (525, 165), a row and OK buy one bundle, an accepted sell box
+// sells an item in one 26-byte write and its answer gives input back. Checks read the
+// captured pictures and the bytes the stand-in logged.
+#include "tests/support/ClientTestHarness.h"
+#include "tests/units/LoggedBodies.h"
+
+#include "core/GameApp.h"
+#include "interface/UiContext.h"
+#include "interface/HudCanvas.h"
+#include "interface/InterfaceRoot.h"
+#include "interface/MainInterface.h"
+#include "interface/MessageBox.h"
+#include "interface/MessageBoxManager.h"
+#include "net/FieldWinSocket.h"
+#include "net/MessageTypes.h"
+#include "gamedata/ItemStore.h"
+#include "units/PlayerShip.h"
+#include "core/GameAppHandlerHost.h"
+#include "windows/items/CityFrame.h"
+#include "windows/items/ItemShopWindow.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <fstream>
+#include <string>
+#include <vector>
+
+namespace
+{
+
+constexpr uint32_t kPadShop = 30;
+constexpr int kInsideBuilding = 8;
+// The sample pictures' colours (data/sample/interface/item-windows.txt), as captured.
+constexpr uint32_t kRowColour = 0x46E371;
+constexpr uint32_t kSelectedRowColour = 0x2C8B8F;
+constexpr uint32_t kTabColour = 0xB79D82;
+
+class ShopClient : public ClientTestHarness
+{
+public:
+    ShopClient() : ClientTestHarness("items") {}
+
+    bool Start(const std::string& name, std::string* why)
+    {
+        const std::string shops = Unix(name + "-shops.csv");
+        std::ofstream(shops) << "30,7030010,Vulcan Rounds,100,10,23\n"
+                                "30,7000010,Vulcan Mk1,1,1500,0\n"
+                                "30,7000020,Twin Laser,1,4200,1\n";
+        ClientRunSetup setup;
+        setup.standin.environment = {{"YVEX_STANDIN_SHOPS", shops}};
+        if (!ClientTestHarness::Start(name, setup, why))
+            return false;
+        // The interface's picture folder, from the client's strings as the client reads it.
+        char textures[256] = {};
+        app.LoadResourcePath(textures, sizeof textures, 4, "");
+        g_uiContext.textureFolder = textures;
+        return true;
+    }
+
+    CItemShopWindow* Shop() const
+    {
+        CCityFrame* frame = app.interfaceRoot != nullptr ? app.interfaceRoot->cityFrame : nullptr;
+        return frame != nullptr ? static_cast<CItemShopWindow*>(frame->GetBuildingWindow(2)) : nullptr;
+    }
+
+    void Click(int x, int y)
+    {
+        SendMessageA(app.mainWindow, WM_MOUSEMOVE, 0, MAKELPARAM(x, y));
+        SendMessageA(app.mainWindow, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(x, y));
+        SendMessageA(app.mainWindow, WM_LBUTTONUP, 0, MAKELPARAM(x, y));
+        Step();
+    }
+
+    bool Logged(const char* name) { return !LoggedBodies(Log(), name).empty(); }
+};
+
+std::string HexOf(const std::vector<uint8_t>& bytes)
+{
+    std::string out;
+    char two[3];
+    for (uint8_t b : bytes) {
+        std::snprintf(two, sizeof two, "%02x", b);
+        out += two;
+    }
+    return out;
+}
+
+TEST(ItemShopClient, PadShopListsBuysSellsAndLeaves)
+{
+    ShopClient client;
+    std::string why;
+    ASSERT_TRUE(client.Start("shop-pad", &why)) << why;
+    ASSERT_TRUE(client.EnterGame(&why)) << why;
+    CGameApp& app = client.app;
+    ASSERT_NE(app.ship, nullptr);
+    ASSERT_NE(app.interfaceRoot->mainInterface, nullptr);
+    ASSERT_NE(app.interfaceRoot->mainInterface->canvas, nullptr) << "the interface archive and its canvas";
+
+    // The craft stands landed on the shop pad's middle and reports its landing's end there.
+    app.ship->SetState(5);
+    const int16_t point[3] = {2900, int16_t(app.ship->position[1]), 1900};
+    ASSERT_NE(app.fieldSocket, nullptr);
+    app.fieldSocket->WriteMessage(T_FC_MOVE_LANDING_DONE, point, int(sizeof point));
+    ASSERT_TRUE(client.StepUntil(
+        [&] {
+            CItemShopWindow* shop = client.Shop();
+            return app.gameState == kInsideBuilding && shop != nullptr && shop->hasCounts[shop->currentTab];
+        },
+        20000))
+        << "no shop list: state " << app.gameState << "\n" << client.Log();
+    CItemShopWindow& shop = *client.Shop();
+    EXPECT_EQ(shop.GetBuilding().index, kPadShop);
+    EXPECT_EQ(shop.lists[shop.currentTab].size(), 3u);
+    // The frame asked for the list with the entry answer.
+    const auto entered = LoggedBodies(client.Log(), "T_FC_EVENT_ENTER_BUILDING_OK");
+    ASSERT_FALSE(entered.empty());
+    EXPECT_EQ(HexOf(entered.back()), "09361e00000001000000");
+
+    for (int i = 0; i < 4; ++i)
+        client.Step();
+    CCityFrame* frame = app.interfaceRoot->cityFrame;
+    ASSERT_NE(frame, nullptr);
+    EXPECT_EQ(frame->buildingOpen, 1);
+    EXPECT_NE(shop.canvas, nullptr);
+    EXPECT_NE(frame->canvas, nullptr);
+    EXPECT_GT(shop.renders, 0);
+    const std::vector<uint32_t> rows = client.Capture("shop-rows");
+    ASSERT_EQ(rows.size(), size_t(800 * 600));
+    auto at = [&](int x, int y) { return rows[size_t(y) * 800 + size_t(x)] & 0xFFFFFF; };
+    // Rows from (525, 165), 36 apart, and the tab strip above them at (519, 147).
+    EXPECT_EQ(at(530, 168), kRowColour);
+    EXPECT_EQ(at(530, 168 + 36 * 4), kRowColour);
+    EXPECT_EQ(at(521, 148), kTabColour);
+
+    // The money the inventory shows, as a shop answer sets it.
+    app.HandlerHost().SetInventorySpi(25000);
+    // Row 0 (the lowest level: the rounds, a bundle of 100), then OK.
+    client.Click(600, 180);
+    EXPECT_EQ(shop.selected[shop.currentTab], 0);
+    client.Step();
+    const std::vector<uint32_t> selected = client.Capture("shop-selected");
+    EXPECT_EQ(selected[size_t(168) * 800 + 530] & 0xFFFFFF, kSelectedRowColour);
+    client.Click(640, 362);
+    ASSERT_TRUE(client.StepUntil([&] { return client.Logged("T_FC_SHOP_BUY_ITEM"); }, 10000))
+        << client.Log();
+    const auto bought = LoggedBodies(client.Log(), "T_FC_SHOP_BUY_ITEM");
+    // 0x4005 {building 30, the row's item, one bundle}.
+    const ShopItem& first = *shop.lists[shop.currentTab][0];
+    std::vector<uint8_t> expected = {0x05, 0x40, 30, 0, 0, 0};
+    for (uint32_t field : {first.itemNumber, uint32_t(first.bundleSize == 0 ? 1 : first.bundleSize)})
+        for (int i = 0; i < 4; ++i)
+            expected.push_back(uint8_t(field >> (8 * i)));
+    EXPECT_EQ(HexOf(bought.back()), HexOf(expected));
+    ASSERT_TRUE(client.StepUntil([&] { return app.waitMarkHidden == 1; }, 10000));
+
+    // A sale of the held Twin Laser (not countable: box 23), accepted.
+    CItemStore* store = app.ship->itemStore.get();
+    ASSERT_NE(store, nullptr);
+    CItemInstance* laser = store->FindByUniqueNumber(1000000008ULL);
+    ASSERT_NE(laser, nullptr);
+    shop.AskSell(*laser);
+    CMessageBoxManager* boxes = app.interfaceRoot->windows.messageBoxes;
+    ASSERT_NE(boxes, nullptr);
+    ASSERT_TRUE(boxes->IsBoxOpen(23));
+    for (CMessageBox* box : boxes->boxes) {
+        if (box->kind == 23) {
+            box->OnAnswer(0);
+            break;
+        }
+    }
+    ASSERT_TRUE(client.StepUntil([&] { return client.Logged("T_FC_SHOP_SELL_ITEM"); }, 10000)) << client.Log();
+    const auto sold = LoggedBodies(client.Log(), "T_FC_SHOP_SELL_ITEM");
+    // One write of 26 bytes: {30, 0, unique 1000000008, kind 1, 3 x 0, count 1}.
+    EXPECT_EQ(HexOf(sold.back()), "07401e00000000000000" "08ca9a3b00000000" "01000000" "01000000");
+    ASSERT_TRUE(client.StepUntil([&] { return client.Log().find("-> T_FC_SHOP_SELL_ITEM_OK") != std::string::npos; },
+                                 10000));
+
+    // The sale's answer gives input back.
+    EXPECT_TRUE(client.StepUntil([&] { return app.waitMarkHidden == 1; }, 10000));
+}
+
+}  // namespace
