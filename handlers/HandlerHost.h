@@ -643,7 +643,6 @@ public:
     virtual void WarehouseSetItemCount(uint64_t, int32_t) {}
     // Inventory <-> warehouse: the warehouse's item goes into the store (at the first free
     // grid place), or the held item goes into the warehouse list and leaves the store.
-    virtual void MoveWarehouseItemToStore(uint64_t) {}
     virtual void MoveHeldItemToWarehouse(uint64_t) {}
     // The laboratories (enchant 10, mixing 11), when open.
     virtual bool LaboratoryOpen(int) { return false; }

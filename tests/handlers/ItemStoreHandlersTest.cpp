@@ -144,7 +144,11 @@ public:
     {
         log.push_back("WarehouseCount " + std::to_string(unique) + " " + std::to_string(count));
     }
-    void MoveWarehouseItemToStore(uint64_t unique) override { log.push_back("FromWarehouse " + std::to_string(unique)); }
+    bool MoveWarehouseItemToStore(uint64_t unique) override
+    {
+        log.push_back("FromWarehouse " + std::to_string(unique));
+        return true;
+    }
     void MoveHeldItemToWarehouse(uint64_t unique) override { log.push_back("ToWarehouse " + std::to_string(unique)); }
     bool LaboratoryOpen(int kind) override { return kind == laboratory; }
     void LaboratoryInsertRecord(const uint8_t*) override { log.push_back("LabInsert"); }
