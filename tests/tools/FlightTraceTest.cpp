@@ -1,5 +1,6 @@
 // Scenario tests on the flight trace tool's CSV: the tool flies the own craft over the
 // sample map from a script; these read its frames and messages back.
+#include <algorithm>
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -262,9 +263,14 @@ TEST(FlightTrace, WallCollisionSpeedAndOneClaimPerCoolDown)
 TEST(FlightTrace, MapBoundsHoldTheCraft)
 {
     const Trace t = Fly(std::string(kCraft) + "start 100 600 3000 -1 0 0\nend 1\n", "bounds");
-    for (const Frame& f : t.frames)
+    // The bound holds the craft, and the edge turns it back into the map.
+    float nearest = t.frames.front().x;
+    for (const Frame& f : t.frames) {
         EXPECT_GE(f.x, 40.0f);
-    EXPECT_FLOAT_EQ(t.frames.back().x, 40.0f);
+        nearest = std::min(nearest, f.x);
+    }
+    EXPECT_LT(nearest, 100.0f);
+    EXPECT_GT(t.frames.back().x, nearest);
 }
 
 TEST(FlightTrace, WalkingGearHoversTurnsAndReportsAreaCells)

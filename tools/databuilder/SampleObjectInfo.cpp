@@ -4,7 +4,7 @@
 // conditions of data/sample/objinfo.csv — plus the effects of
 // data/sample/effects/objinfo-effects.csv (the monsters' burst, the engines' flames and
 // exhaust ribbons, the free effect objects and the mounted weapons, whose entries hold only
-// those), and the walking avatars' models with the poses of data/sample/objinfo-avatar.csv.
+// those), and the walking avatars' models with the poses of data/sample/models/avatar-poses.csv.
 // Every effect name a set selects must have its definition in
 // data/sample/effects/effectInfo.txt: a set that names an effect without one would show
 // nothing for it, so the builder refuses it.
@@ -173,9 +173,9 @@ bool WriteObjectInfo(const SampleContext& ctx)
             entries.emplace(uint32_t(std::strtoul(e.first.c_str(), nullptr, 10)), false);
 
     // The walking avatars' models ("%08d" of 20000000 + 100 x kind): their idle and
-    // running poses (data/sample/objinfo-avatar.csv).
+    // running poses (data/sample/models/avatar-poses.csv).
     std::vector<Row> avatarConditions;
-    if (!ctx.ReadRows("data/sample/objinfo-avatar.csv", 8, &avatarConditions))
+    if (!ctx.ReadRows("data/sample/models/avatar-poses.csv", 8, &avatarConditions))
         return false;
     std::set<uint32_t> avatarModels;
     for (uint16_t kind : {0, 1, 2, 3, 4, 100, 101, 102, 103, 104})
