@@ -5,6 +5,7 @@
 #include "core/GameAppHandlerHost.h"
 #include "core/GameAppSelectScreen.h"
 #include "core/GameAppOwnCraftHost.h"
+#include "core/GameAppAvatarHost.h"
 #include "core/GameAppSceneHooks.h"
 #include "core/GameAppUnitWorld.h"
 #include "core/GameAppEffectCarriers.h"
@@ -504,6 +505,7 @@ CGameApp::~CGameApp()
     DeleteOutlineFonts();
     DeleteAndNull(handlerHost);
     DeleteAndNull(ownCraftHost);
+    DeleteAndNull(avatarHost);
     DeleteVoiceBridge();
     DeleteAndNull(soakMeter);
     if (g_pGameApp == this)
@@ -546,6 +548,9 @@ HRESULT CGameApp::OneTimeSceneInit()
     ship = new CPlayerShip;
     AttachItemStoreHost();
     avatar = new CPlayerAvatar;
+    avatarHost = new CGameAppAvatarHost(*this);
+    avatar->host = avatarHost;
+    avatar->ship = ship;
     messageSink = new CSystemMessageSink;
 
     fieldSocket = new CFieldWinSocket(mainWindow, WM_FIELDSOCKET_EVENT, WM_FIELDSOCKET_NOTIFY);
@@ -587,6 +592,7 @@ HRESULT CGameApp::OneTimeSceneInit()
 
     scene = new CScene;
     CGameAppUnitWorld::BindSceneDraws(scene);
+    BindAvatarSceneDraws(scene);
     CGameAppUnitWorld::BindClient(scene);
     gameapp::BindSceneWorldHooks(scene);
     scene->InitDeviceObjects();
@@ -800,6 +806,8 @@ HRESULT CGameApp::InvalidateDeviceObjects()
         ship->InvalidateDeviceObjects();
     if (avatar != nullptr)
         avatar->InvalidateDeviceObjects();
+    if (avatarHost != nullptr)
+        avatarHost->InvalidateDeviceObjects();
     if (messageSink != nullptr)
         messageSink->InvalidateDeviceObjects();
 

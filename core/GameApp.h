@@ -30,6 +30,7 @@ class CGameAppHandlerHost;
 class CGameAppVoiceTransport;
 class CVoiceBridge;
 class CGameAppOwnCraftHost;
+class CGameAppAvatarHost;
 class CGameCamera;
 class CIMWinSocket;
 class CInfoCache;
@@ -569,6 +570,8 @@ public:
     CAvatarMeshCache* avatarMeshes = nullptr;
     CPlayerShip* ship = nullptr;
     CPlayerAvatar* avatar = nullptr;
+    // The walking avatar's host (GameAppAvatarHost.cpp), made with the avatar.
+    CGameAppAvatarHost* avatarHost = nullptr;
 
     int gameState = 0;                  // set to the first state by the constructor
 

@@ -8,6 +8,7 @@
 #include "units/FieldItemObject.h"
 #include "units/MonsterUnit.h"
 #include "units/OtherCharacter.h"
+#include "units/PlayerAvatar.h"
 #include "units/PlayerShip.h"
 #include "world/EffectBearingObject.h"
 #include "world/EffectContext.h"
@@ -48,8 +49,14 @@ void WalkMapObjectEffects(CEffectManager* manager, int lateWalk)
     }
 }
 
+// The own craft's sets; on foot, the walking avatar's model set and its click marker instead.
 void WalkOwnCraftEffects(CEffectManager* manager, int lateWalk)
 {
+    if (manager != nullptr && g_pGameApp != nullptr && g_pGameApp->characterMode && g_pPlayerAvatar != nullptr) {
+        if (g_pPlayerAvatar->visible)
+            manager->VisitUnitSets(g_pPlayerAvatar->bodyEffects, nullptr, 255, lateWalk);
+        manager->VisitUnitSets(g_pPlayerAvatar->markerEffects, nullptr, 255, lateWalk);
+    }
     if (manager == nullptr || g_pPlayerShip == nullptr || ownCraftEffectSets == nullptr)
         return;
     manager->VisitOwnCraftSets(ownCraftEffectSets(), lateWalk);

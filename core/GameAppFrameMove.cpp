@@ -322,12 +322,8 @@ void CGameApp::StepWorld()
     if (tutorial != nullptr && tutorial->running == 1)
         tutorial->FrameMove(elapsedTime);
     else if (characterMode && avatar != nullptr)
-    {
-        avatar->Tick();
-        // The craft's skills run on while the player walks.
-        if (ship != nullptr && ship->skills != nullptr)
-            ship->skills->Tick(elapsedTime);
-    }
+        // The avatar walks and keeps the craft's flight-free work (the skills among it) running.
+        avatar->Update(elapsedTime);
     else if (!characterMode && ship != nullptr)
         ship->Tick();
     // The engine's effect rides on this frame's pose when the effects tick below.

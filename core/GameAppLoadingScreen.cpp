@@ -11,6 +11,8 @@
 #include "interface/UiImage.h"
 #include "net/FieldWinSocket.h"
 #include "net/IMWinSocket.h"
+#include "core/GameAppAvatarHost.h"
+#include "units/PlayerAvatar.h"
 #include "units/PlayerShip.h"
 #include "world/MapLoadThread.h"
 #include "world/Scene.h"
@@ -85,7 +87,9 @@ void BindHost(CGameApp& app, CLoadingScreen& screen)
             a->handlerHost->RequestBuildingList(a->ship->character.mapIndex, a->ship->character.channelIndex);
     };
     host.resetOwnCraft = [a] {
-        if (a->ship != nullptr && !a->characterMode)
+        if (a->characterMode && a->avatar != nullptr)
+            PlaceAvatarForMap(*a);
+        else if (a->ship != nullptr && !a->characterMode)
             a->ship->ResetForMap();
     };
     host.refreshEquipmentModels = [a] {

@@ -159,7 +159,9 @@ bool CGameApp::WhisperRecallApplies() const
 int CGameApp::FieldWndProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
 {
     const bool admin = ship != nullptr && (ship->rights & kAdminRights) != 0;
-    OnTalkKey(message, lParam);
+    // The walking avatar forwards the talk key itself.
+    if (!characterMode)
+        OnTalkKey(message, lParam);
     // A skill waiting for its target takes the left click (its target pick) before the
     // craft's own buttons see it.
     if (message == WM_LBUTTONDOWN && !characterMode && ship != nullptr && ship->PickSkillTargetOnClick())
@@ -216,10 +218,11 @@ int CGameApp::FieldWndProc(HWND window, UINT message, WPARAM wParam, LPARAM lPar
             camera->Zoom(static_cast<int32_t>(wParam));
         break;
     default:
-        // The craft's, avatar's and tutorial's own input handlers come with the unit and
-        // tutorial work.
         break;
     }
+    // In character mode every message goes on to the walking avatar.
+    if (characterMode && avatar != nullptr)
+        avatar->WndProc(message, wParam, lParam);
     return 1;
 }
 
@@ -269,6 +272,9 @@ int CGameApp::CityWndProc(HWND, UINT message, WPARAM wParam, LPARAM lParam)
     default:
         break;
     }
+    // Then to the walking avatar in character mode.
+    if (characterMode && avatar != nullptr)
+        avatar->WndProc(message, wParam, lParam);
     return 1;
 }
 

@@ -5,6 +5,8 @@
 #include "core/GameAppOwnCraftHost.h"
 #include "handlers/BodyReader.h"
 #include "handlers/OpaqueBodies.h"
+#include "core/GameAppAvatarHost.h"
+#include "units/PlayerAvatar.h"
 #include "units/PlayerShip.h"
 #include "units/SkillManager.h"
 
@@ -56,12 +58,18 @@ void CGameApp::OnMoveTakeOffOk(const uint8_t* body, int length)
 }
 
 // Every game entry comes here: the craft gets its host (from then on it flies in the
-// frame step) and starts the map from its reset pose; in character mode the avatar's
-// reset comes with the avatar's work.
+// frame step) and starts the map from its reset pose; in character mode the avatar is
+// placed instead.
 void CGameAppHandlerHost::ResetCraftForMap()
 {
     m_app.AttachOwnCraftHost();
     CPlayerShip* ship = m_app.ship;
+    if (m_app.characterMode && m_app.avatar != nullptr)
+    {
+        CGameApp* app = &m_app;
+        CraftStep([app] { PlaceAvatarForMap(*app); });
+        return;
+    }
     if (m_app.characterMode || ship == nullptr)
         return;
     CraftStep([ship] { ship->ResetForMap(); });

@@ -8,6 +8,7 @@
 #include "interface/MainInterface.h"
 #include "interface/TimedItemBar.h"
 #include "units/OtherCharacter.h"
+#include "units/PlayerAvatar.h"
 #include "units/PlayerShip.h"
 #include "units/SkillManager.h"
 #include "world/EffectObject.h"
@@ -89,11 +90,10 @@ public:
             app_.interfaceRoot->setChatMode(mode);
     }
 
-    // The walking avatar's shop spots come with the avatar's own work.
+    // The walking avatar stands on a tile of walk kind 23.
     bool OnShopSpot() override
     {
-        ReportUnboundHook("SkillHost.OnShopSpot");
-        return false;
+        return app_.avatar != nullptr && app_.avatar->onShopSpot != 0;
     }
 
     void CloseBazaarWindow() override

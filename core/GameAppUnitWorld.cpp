@@ -171,6 +171,8 @@ CNodeBase* CGameAppUnitWorld::EffectRoot() { return m_app.effectRoot; }
 
 bool CGameAppUnitWorld::IsCharacterMode() { return m_app.characterMode != FALSE; }
 
+float CGameAppUnitWorld::AvatarModelHeight(int32_t model) { return GetAvatarModelHeight(uint32_t(model)); }
+
 void CGameAppUnitWorld::EndOwnedEffect(CNodeBase* owner, uint32_t effectNumber)
 {
     ForEachEffectObject(m_app.effectRoot, [&](CEffectObject* effect) {

@@ -28,6 +28,8 @@ public:
 
     CNodeBase* EffectRoot() override;
     bool IsCharacterMode() override;
+    // A walking avatar model's eye height.
+    float AvatarModelHeight(int32_t model) override;
     void EndOwnedEffect(CNodeBase* owner, uint32_t effectNumber) override;
     void SetSceneEffectCondition(uint32_t effectNumber, BodyConditionMask mask) override;
     float FrameTime() override;

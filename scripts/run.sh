@@ -14,6 +14,8 @@ cd "$root"
 
 width=800
 height=600
+# The sample account to log in with: YVEX_RUN_ACCOUNT=walker starts on foot in the city.
+account="${YVEX_RUN_ACCOUNT:-pilot}"
 field_port=6003
 im_port=6004
 
@@ -69,7 +71,7 @@ export YVEX_TEST_STATE="$root/build/run-env"
 
 set +e
 (cd "$run" && "$root/scripts/with-test-env.sh" wine "$client" \
-   127.0.0.1 "$field_port" 127.0.0.1 "$im_port" pilot sample 0 "$width" "$height" 1)
+   127.0.0.1 "$field_port" 127.0.0.1 "$im_port" "$account" sample 0 "$width" "$height" 1)
 status=$?
 set -e
 exit $status

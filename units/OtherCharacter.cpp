@@ -556,6 +556,27 @@ void COtherCharacter::CheckUnderWater(const Vec3& point)
         underWater = 1;
 }
 
+void COtherCharacter::UpdateAvatarShadow()
+{
+    IUnitWorld* w = World();
+    if (w == nullptr)
+        return;
+    const float kHead = 7.087f;
+    const Vec3 f = Vec3Normalize(Vec3(direction.x, 0.0f, direction.z), Vec3(0.0f, 0.0f, 1.0f));
+    const Vec3 r = Vec3Cross(f, Vec3(0.0f, 1.0f, 0.0f));
+    // The corners in the ground shadow's order, which the quad's strip is written from.
+    const Vec3 offsets[4] = {(f - r) * 6.0f, (f + r) * 6.0f, -(f - r) * 6.0f, -(f + r) * 6.0f};
+    for (int k = 0; k < 4; ++k) {
+        Vec3 corner = position + offsets[k];
+        const Vec3 from = corner + Vec3(0.0f, kHead, 0.0f);
+        const float below = w->MapObjectDistanceBelow(from);
+        if (below < 10000.0f)
+            corner.y = from.y - below;
+        shadowCorners[k] = corner;
+    }
+    WriteShadowQuad(shadowCorners);
+}
+
 // A ray straight down from just above the avatar's feet: a map object it meets carries it.
 void COtherCharacter::AvatarGroundHeight()
 {
@@ -791,7 +812,7 @@ void COtherCharacter::TickCharacterMode(float dt)
                 AvatarGroundHeight();
             if (w->ShadowOption() > 0) {
                 shadowVisible = 1;
-                UpdateGroundShadow();
+                UpdateAvatarShadow();
                 w->AddShadowUnit(this);
             }
         }

@@ -76,6 +76,9 @@ public:
     void TickCharacterMode(float dt);
     // The ground shadow's corners dropped under the unit (shadowVisible when drawn).
     void UpdateGroundShadow();
+    // On foot: a 12 x 12 square turned with the avatar, each corner on the map object below
+    // it (a ray from 7.087 above), or at the feet' height where none is.
+    void UpdateAvatarShadow();
     // The walking avatar stands on the map object below it, away from event objects.
     void AvatarGroundHeight();
     // The label point projected to the screen (screenX, screenY, screenDepth).

@@ -55,6 +55,10 @@ public:
     uint8_t eventType = 0;
     int16_t eventIndex = 0;
     int16_t recordWord68 = 0, recordWord70 = 0;
+    // Event objects keep two more 16-bit words: word 68 is the number of the warp path an
+    // object starts, word 70 the index of the building a type-9 entrance leads into.
+    uint16_t PathNumber() const { return static_cast<uint16_t>(recordWord68); }
+    uint16_t BuildingIndex() const { return static_cast<uint16_t>(recordWord70); }
     char name[40] = {};
     CTextBalloon* balloon = nullptr;    // the name balloon, also a child node
     int32_t isCompanion = 0;

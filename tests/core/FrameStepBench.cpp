@@ -43,6 +43,7 @@
 #include "core/GameAppHandlerHost.h"
 #include "net/MessageTypes.h"
 #include "units/MonsterUnit.h"
+#include "units/PlayerAvatar.h"
 #include "units/OtherCharacter.h"
 #include "core/TextTexture.h"
 #include "core/GameData.h"
@@ -234,6 +235,34 @@ Measure RunFlight(CGameApp& app, int frames) {
         ship.Tick(1.0f / 60.0f);
     };
     return Run(frames, tick);
+}
+
+// The walking avatar's frame step alone (CPlayerAvatar::Update) while it runs back and
+// forth between two floor points of the loaded map, a new target given as each run ends,
+// as clicks would give them. CPU per update.
+Measure RunAvatar(CGameApp& app, int frames) {
+    CPlayerAvatar& avatar = *app.avatar;
+    app.AttachOwnCraftHost();
+    app.characterMode = TRUE;
+    avatar.ship = app.ship;
+    avatar.SetPos(Vec3(2400.0f, 300.0f, 2400.0f));
+    avatar.Reset();
+    avatar.Update(1.0f / 60.0f);
+    const Vec3 ends[2] = {Vec3(2300.0f, 0.0f, 2400.0f), Vec3(2500.0f, 0.0f, 2450.0f)};
+    int leg = 0;
+    auto tick = [&] {
+        if (!avatar.running) {
+            const Vec3& to = ends[leg++ % 2];
+            avatar.target = Vec3(to.x, avatar.position[1], to.z);
+            avatar.walkDirection = Vec3(to.x - avatar.position[0], 0.0f, to.z - avatar.position[2]);
+            avatar.state = 11;
+            avatar.running = 1;
+        }
+        avatar.Update(1.0f / 60.0f);
+    };
+    const Measure m = Run(frames, tick);
+    app.characterMode = FALSE;
+    return m;
 }
 
 // 250 other characters and 250 monsters in view, each reported every 0.5 s of frame
@@ -819,6 +848,11 @@ int RunWorld(int frames, const char* folder, const char* client) {
     PrintMeasure("flight tick", flight);
     std::printf("ratio flight tick/empty frame: process CPU %.4f (bound 0.05), client-thread CPU %.4f (bound 0.05)\n",
                 Ratio(flight.cpu, empty.cpu), Ratio(flight.thread, empty.thread));
+    const Measure walk = RunAvatar(app, ticks);
+    std::printf("avatar: %d updates of CPlayerAvatar::Update running between two points of the map\n", ticks);
+    PrintMeasure("avatar update", walk);
+    std::printf("ratio avatar update/empty frame: process CPU %.4f (bound 0.1), client-thread CPU %.4f (bound 0.1)\n",
+                Ratio(walk.cpu, empty.cpu), Ratio(walk.thread, empty.thread));
     const Measure shots = RunShots(app, frames);
     PrintMeasure("scene tick with 400 bullets, 100 homing missiles and 50 field items", shots);
     PrintRatio("shot and item tick/empty frame", shots, empty, " (bound 1)");

@@ -205,6 +205,24 @@ TEST(GameStart, CityEntrySetsState9AndSendsTheLanding)
     EXPECT_TRUE(host.Logged("LoadingMapNameFlag"));
 }
 
+TEST(GameStart, ACityEntryOnFootWalksTheFloorWithoutLanding)
+{
+    CFakeHandlerHost host;
+    host.mapIsCity = true;
+    MsgFcCharacterGameStartOk start = {};
+    start.position[0] = 2400;
+    start.position[1] = 19;
+    start.position[2] = 2400;
+    start.weather = 1;
+    start.characterMode = 1;
+    DispatchField(host, MakeMessage(0x3207, start));
+    EXPECT_EQ(host.characterMode, 1);
+    EXPECT_EQ(host.gameState, 7);
+    for (const SentMessage& sent : host.sent)
+        EXPECT_NE(sent.type, 0x3B08) << "no landing is reported for a walker";
+    EXPECT_FALSE(host.Logged("RequestBuildingList 3001 1"));
+}
+
 TEST(GameStart, OpenFieldEntrySetsState7WithoutLanding)
 {
     CFakeHandlerHost host;

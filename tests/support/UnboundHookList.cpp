@@ -121,11 +121,6 @@ const ListedUnboundHook kLaterWork[] = {
     {"InterfaceRoot.endGameNow", "paths and warps: the leave flight at the server's shutdown"},
     {"OwnCraftHost.CenterCursor", "paths and warps: the cursor centred on a track"},
     {"UnitWorld.StartOwnRoll", "paths and warps: the own craft's roll manoeuvre"},
-    {"UnitWorld.AvatarModelHeight", "paths and warps: the walking avatar's eye height"},
-    {"Scene.drawHooks.avatar", "paths and warps: the walking avatar's drawing"},
-    {"Scene.drawHooks.showsAvatar", "paths and warps: the walking avatar's drawing"},
-    {"Scene.drawHooks.avatarSelection", "paths and warps: the walking avatar's selection"},
-    {"SkillHost.OnShopSpot", "paths and warps: the walking avatar's private-shop spots"},
 
     // Tutorial.
     {"OnTutorialMonsterDead", "tutorial: the tutorial's monster count"},

@@ -1,7 +1,7 @@
 // The sample characters' start points: every character whose map the sample recipes make
 // enters in the air, clear of the ground its record's point lies over, so the craft never
 // starts buried (the collision response would lift it out somewhere else); a character in a
-// city enters landed, resting on the city's ground.
+// city enters landed, resting on the city's ground; one on foot stands on the ground.
 #include "tools/databuilder/MapWriter.h"
 #include "world/MapFormat.h"
 #include "world/TerrainQueries.h"
@@ -58,7 +58,8 @@ TEST(SampleStartPoints, CharactersOnRecipeMapsStartWellAboveTheGround)
         if (line.empty() || line[0] == '#')
             continue;
         const std::vector<std::string> f = Split(line);
-        ASSERT_EQ(f.size(), 16u) << line;
+        // A 17th column is the character mode.
+        ASSERT_TRUE(f.size() == 16u || f.size() == 17u) << line;
         if (f[4] == "0")
             continue;  // an account without characters
         const auto terrain = terrains.find(std::atoi(f[8].c_str()));
@@ -67,6 +68,14 @@ TEST(SampleStartPoints, CharactersOnRecipeMapsStartWellAboveTheGround)
         const float x = float(std::atof(f[9].c_str())), y = float(std::atof(f[10].c_str())),
                     z = float(std::atof(f[11].c_str()));
         const int map = std::atoi(f[8].c_str());
+        if (f.size() == 17u && f[16] == "1") {
+            // A character that enters on foot stands on the ground.
+            float under = 0.0f;
+            ASSERT_EQ(GroundOnGrid(terrain->second, x, 5000.0f, z, &under, nullptr), GroundHit::Hit) << f[5];
+            EXPECT_NEAR(y, under, 0.5f) << f[5] << " stands at " << y << " on ground at " << under;
+            ++checked;
+            continue;
+        }
         if (map == 1001 || map == 1002) {
             // A character in a city enters landed: its point is where a landed craft rests,
             // 7.087 over the ground, so it neither drops nor climbs at its entry.

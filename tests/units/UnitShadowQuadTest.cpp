@@ -13,6 +13,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -62,6 +63,10 @@ public:
         std::vector<Vec3>& w = written[quad];
         w.assign(strip, strip + 4);
     }
+
+    // The distance to the map object below a point (a walking character's floor).
+    float MapObjectDistanceBelow(const Vec3&) override { return objectBelow; }
+    float objectBelow = 10000.0f;
 
     CNodeBase root;
     MonsterInfo monster = {};
@@ -190,6 +195,36 @@ TEST_F(UnitShadowQuads, TheGroundCornersGoToTheQuadAsAStripThatCoversTheSquare)
     }
     delete pilot;
     delete drone;
+}
+
+TEST_F(UnitShadowQuads, ACharacterOnFootCastsATwelveUnitSquareOntoTheObjectsBelow)
+{
+    COtherCharacter* walker = new COtherCharacter(Character(61, 2));
+    walker->position = Vec3(100.0f, 40.0f, 100.0f);
+    walker->direction = Vec3(1.0f, 0.0f, 0.0f);
+    world_.objectBelow = 7.087f + 2.0f;   // a floor 2 below the feet
+    walker->UpdateAvatarShadow();
+    ASSERT_EQ(world_.written.count(walker->shadowQuad), 1u);
+    const std::vector<Vec3>& strip = world_.written[walker->shadowQuad];
+    ASSERT_EQ(strip.size(), 4u);
+    float minX = 1e9f, maxX = -1e9f, minZ = 1e9f, maxZ = -1e9f;
+    for (const Vec3& v : strip) {
+        EXPECT_FLOAT_EQ(v.y, 38.0f) << "on the floor below";
+        minX = std::min(minX, v.x);
+        maxX = std::max(maxX, v.x);
+        minZ = std::min(minZ, v.z);
+        maxZ = std::max(maxZ, v.z);
+    }
+    EXPECT_FLOAT_EQ(maxX - minX, 12.0f);
+    EXPECT_FLOAT_EQ(maxZ - minZ, 12.0f);
+    // The strip covers the square: its two triangles lie on both sides of their diagonal.
+    EXPECT_LT(Cross(strip[1], strip[2], strip[0]) * Cross(strip[1], strip[2], strip[3]), 0.0f);
+    // No floor object below: the corners stay at the feet' height.
+    world_.objectBelow = 10000.0f;
+    walker->UpdateAvatarShadow();
+    for (const Vec3& v : world_.written[walker->shadowQuad])
+        EXPECT_FLOAT_EQ(v.y, 40.0f);
+    delete walker;
 }
 
 TEST_F(UnitShadowQuads, ALostDeviceEndsACharactersMountsAndTheRestoreBuildsThemAgain)

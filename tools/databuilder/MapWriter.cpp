@@ -182,6 +182,11 @@ std::vector<uint8_t> BuildTerrainEntry(const MapRecipe& r, const std::vector<Map
                     tile.word16 = 1;   // landing allowed
                     tile.byte14 = 1;   // landing kind
                 }
+            for (const WalkArea& area : r.walkAreas) {
+                const float cx = kTile * (i + 0.5f), cz = kTile * (k + 0.5f);
+                if (cx >= area.x0 && cx < area.x1 && cz >= area.z0 && cz < area.z1)
+                    tile.byte20 = area.kind;
+            }
             Append(out, &tile, sizeof tile);
         }
     }

@@ -19,6 +19,13 @@ struct LandingArea {
     float x0 = 0.0f, z0 = 0.0f, x1 = 0.0f, z1 = 0.0f;
 };
 
+// A rectangle of the ground (world x and z) whose tiles get a walk kind (tile byte 20): the
+// tiles whose centre lies inside; a later rectangle wins over an earlier one.
+struct WalkArea {
+    float x0 = 0.0f, z0 = 0.0f, x1 = 0.0f, z1 = 0.0f;
+    uint8_t kind = 0;
+};
+
 struct MapRecipe {
     int mapNumber = 0;
     int tilesX = 256;
@@ -40,6 +47,8 @@ struct MapRecipe {
     std::vector<uint32_t> squareColours;
     // Tiles lying wholly inside one of these are landing cells.
     std::vector<LandingArea> landingAreas;
+    // The walk kinds of the tiles a walking avatar may cross (3 town floor, 23 shop spot).
+    std::vector<WalkArea> walkAreas;
 };
 
 // Ground colour of every height below `upTo` (the first band that fits; the last band

@@ -17,13 +17,14 @@ bool CheckRow(const SampleContext& ctx, const std::string& line)
     std::string field;
     while (std::getline(stream, field, ','))
         fields.push_back(field);
-    if (fields.size() != kColumns)
-        return ctx.Fail("accounts.csv: a row needs 16 columns: " + line);
+    // A 17th column, when present, is the character mode (1: the character walks).
+    if (fields.size() != kColumns && fields.size() != kColumns + 1)
+        return ctx.Fail("accounts.csv: a row needs 16 columns (17 with the character mode): " + line);
     // Names and texts fit their 20-byte fields with a terminator.
     for (size_t i : {size_t(0), size_t(1), size_t(5)})
         if (fields[i].empty() || fields[i].size() > 19)
             return ctx.Fail("accounts.csv: a name of 1 to 19 characters is needed: " + line);
-    for (size_t i = 2; i < kColumns; ++i) {
+    for (size_t i = 2; i < fields.size(); ++i) {
         if (i == 5)
             continue;
         if (fields[i].empty() || fields[i].find_first_not_of("0123456789") != std::string::npos)

@@ -1,8 +1,8 @@
 // The sample maps: Res-Map/ms.wok with one record per map of gamedata/maps.csv, and for
 // each map its "%04d.dat", "%04d.map" and "%d.tex", plus the water frames "water.tex".
 // Sources: data/sample/maps/maplist.csv (recipes), bands.csv (ground colours) and the
-// per-map "NNNN-lights.csv", "NNNN-effects.csv", "NNNN-objects.csv" and "NNNN-landing.csv"
-// (optional).
+// per-map "NNNN-lights.csv", "NNNN-effects.csv", "NNNN-objects.csv", "NNNN-landing.csv" and
+// "NNNN-walk.csv" (optional).
 #include "tools/databuilder/MapWriter.h"
 #include "tools/databuilder/SampleRegistry.h"
 
@@ -54,6 +54,16 @@ bool ReadObjects(const SampleContext& ctx, const MapRecipe& recipe, MapExtras* e
         object.forward[2] = std::cos(heading);
         object.up[1] = 1.0f;
         std::strncpy(object.name, r[5].c_str(), sizeof object.name - 1);
+        // Event objects: type, own index, linked index, path number (word 68) and
+        // building index (word 70); an event type marks the object as an event object.
+        if (r.size() >= 11 && !r[6].empty()) {
+            object.eventType = uint8_t(N(r[6]));
+            object.eventFlag = object.eventType != 0 ? 1 : 0;
+            object.eventIndex = int16_t(N(r[7]));
+            object.targetEventIndex = int32_t(N(r[8]));
+            object.word68 = int16_t(N(r[9]));
+            object.word70 = int16_t(N(r[10]));
+        }
         extras->objects.push_back(object);
     }
     return true;
@@ -112,6 +122,19 @@ bool ReadLandingAreas(const SampleContext& ctx, MapRecipe* recipe)
     return true;
 }
 
+// The walk kinds of a map's tiles ("NNNN-walk.csv", optional: x0, z0, x1, z1, kind).
+bool ReadWalkAreas(const SampleContext& ctx, MapRecipe* recipe)
+{
+    char name[64];
+    std::snprintf(name, sizeof name, "data/sample/maps/%04d-walk.csv", recipe->mapNumber);
+    std::vector<Row> rows;
+    if (!ReadRows(ctx, name, 5, &rows, true))
+        return false;
+    for (const Row& r : rows)
+        recipe->walkAreas.push_back(WalkArea{F(r[0]), F(r[1]), F(r[2]), F(r[3]), uint8_t(N(r[4]))});
+    return true;
+}
+
 // A craft flies at most the map's height value over its water level (maps.csv), and the
 // client presses it down to that ceiling: a ceiling below the ground would hold every
 // craft of the map under the terrain, out of view.
@@ -150,7 +173,7 @@ bool WriteMaps(const SampleContext& ctx)
         if (!CheckCeiling(ctx, g, *recipe))
             return false;
         ordered.push_back(*recipe);
-        if (!ReadLandingAreas(ctx, &ordered.back()))
+        if (!ReadLandingAreas(ctx, &ordered.back()) || !ReadWalkAreas(ctx, &ordered.back()))
             return false;
         extras.emplace_back();
         if (!ReadExtras(ctx, map, &extras.back()) || !ReadObjects(ctx, *recipe, &extras.back()))

@@ -4,7 +4,8 @@
 // conditions of data/sample/objinfo.csv — plus the effects of
 // data/sample/effects/objinfo-effects.csv (the monsters' burst, the engines' flames and
 // exhaust ribbons, the free effect objects and the mounted weapons, whose entries hold only
-// those). Every effect name a set selects must have its definition in
+// those), and the walking avatars' models with the poses of data/sample/objinfo-avatar.csv.
+// Every effect name a set selects must have its definition in
 // data/sample/effects/effectInfo.txt: a set that names an effect without one would show
 // nothing for it, so the builder refuses it.
 #include "tools/databuilder/SampleRegistry.h"
@@ -171,6 +172,17 @@ bool WriteObjectInfo(const SampleContext& ctx)
         if (e.first != "monsters")
             entries.emplace(uint32_t(std::strtoul(e.first.c_str(), nullptr, 10)), false);
 
+    // The walking avatars' models ("%08d" of 20000000 + 100 x kind): their idle and
+    // running poses (data/sample/objinfo-avatar.csv).
+    std::vector<Row> avatarConditions;
+    if (!ctx.ReadRows("data/sample/objinfo-avatar.csv", 8, &avatarConditions))
+        return false;
+    std::set<uint32_t> avatarModels;
+    for (uint16_t kind : {0, 1, 2, 3, 4, 100, 101, 102, 103, 104})
+        avatarModels.insert(GetUnitModelNumber(0, 0, kind, 1));
+    for (uint32_t model : avatarModels)
+        entries[model] = true;
+
     CArchiveWriter archive;
     for (const auto& entryModel : entries) {
         const uint32_t model = entryModel.first;
@@ -181,7 +193,8 @@ bool WriteObjectInfo(const SampleContext& ctx)
         if (own != extras.end())
             added.insert(added.end(), own->second.begin(), own->second.end());
         std::vector<uint8_t> entry;
-        if (!BuildEntry(ctx, entryModel.second ? conditions : std::vector<Row>(), added, &entry) ||
+        const std::vector<Row>& poses = avatarModels.count(model) != 0 ? avatarConditions : conditions;
+        if (!BuildEntry(ctx, entryModel.second ? poses : std::vector<Row>(), added, &entry) ||
             !CheckSelectedEffects(ctx, model, entry, defined))
             return false;
         char name[16];

@@ -48,6 +48,7 @@ struct StandinCharacter
     int16_t position[3] = {};
     uint16_t maxima[4] = {};
     uint16_t clientIndex = 0;   // 0 until first sent
+    uint8_t characterMode = 0;  // 1: the game starts with the character walking
 };
 
 struct StandinAccount
@@ -111,7 +112,8 @@ void LoadAccounts(AccountTable& table)
         std::string field;
         while (std::getline(stream, field, ','))
             f.push_back(field);
-        if (f.size() != 16)
+        // An optional 17th column is the character mode.
+        if (f.size() != 16 && f.size() != 17)
             continue;
         StandinAccount* account = nullptr;
         for (StandinAccount& known : table.accounts)
@@ -140,6 +142,8 @@ void LoadAccounts(AccountTable& table)
             character.position[i] = int16_t(std::atoi(f[9 + i].c_str()));
         for (int i = 0; i < 4; ++i)
             character.maxima[i] = uint16_t(std::atoi(f[12 + i].c_str()));
+        if (f.size() == 17)
+            character.characterMode = uint8_t(std::atoi(f[16].c_str()) != 0 ? 1 : 0);
         if (character.number >= table.nextCharacterNumber)
             table.nextCharacterNumber = character.number + 1;
         account->characters.push_back(character);
@@ -426,6 +430,7 @@ void OnGameStart(CStandinSession& session, const uint8_t* message, int)
     // stop the weather step, leaving the far ground and the lake beyond it undrawn.
     start.weather = 1;
     start.internetCafe = account->internetCafe ? 1 : 0;
+    start.characterMode = character->characterMode;
     session.SendMessage(T_FC_CHARACTER_GAMESTART_OK, &start, sizeof start);
 }
 
