@@ -14,6 +14,7 @@
 #include "core/SoakMeter.h"
 #include "core/SoundSystem.h"
 #include "frontend/TutorialManager.h"
+#include "handlers/ServerHandlers.h"
 #include "interface/InterfaceRoot.h"
 #include "interface/MessageBox.h"
 #include "interface/MessageBoxManager.h"
@@ -97,6 +98,13 @@ HRESULT CGameApp::FrameMove()
         return E_FAIL;
 
     TakeScreenshotOnKey();
+    // The other field server's connect answer that came while the map loader was still
+    // building the world takes effect once the loader has finished.
+    if (handlerHost != nullptr)
+    {
+        Handlers::ResumeHeldWarpConnect(*handlerHost);
+        handlerHost->SyncOwnCraft();
+    }
     TickInterface();
     UpdateEffectFrame(effects, camera != nullptr ? &camera->view : nullptr, camera != nullptr ? camera->firstPerson : 0,
                       gameState, elapsedTime, framesPerSecond, graphicsLevel,

@@ -415,6 +415,26 @@ void CGameAppHandlerHost::ApplyMapFog(uint16_t map, int set)
         ::ApplyMapFog(map, set, GameMaps(), *m_app.scene);
 }
 
+// The map loader thread's `started` flag stays set until it has built the whole world.
+bool CGameAppHandlerHost::MapLoaderRunning() const
+{
+    return m_app.mapLoader != nullptr && m_app.mapLoader->IsStarted();
+}
+
+void CGameAppHandlerHost::HoldWarpConnect(const uint8_t* body, int length)
+{
+    m_heldWarpConnect.assign(body, body + length);
+}
+
+bool CGameAppHandlerHost::TakeHeldWarpConnect(std::vector<uint8_t>* body)
+{
+    if (m_heldWarpConnect.empty())
+        return false;
+    body->swap(m_heldWarpConnect);
+    m_heldWarpConnect.clear();
+    return true;
+}
+
 // The city flag the map loader sets for the city maps.
 bool CGameAppHandlerHost::MapIsCity() const
 {

@@ -87,6 +87,9 @@ public:
     // The scene's map values and the voice-chat state (GameAppHandlerHost.cpp).
     void ApplyMapFog(uint16_t map, int set) override;
     bool MapIsCity() const override;
+    bool MapLoaderRunning() const override;
+    void HoldWarpConnect(const uint8_t* body, int length) override;
+    bool TakeHeldWarpConnect(std::vector<uint8_t>* body) override;
     void SetWeather(int code, int changed) override;
     void SetVoiceServers(const VoiceServers& servers) override;
     void SetVoiceState(int state) override;
@@ -419,5 +422,6 @@ private:
     OwnCraftValues m_lentValues;     // what was lent
     CGameAppUnitWorld m_units;       // what the other units reach of the application
     int m_internetCafe = 0;
+    std::vector<uint8_t> m_heldWarpConnect;   // connect answer waiting for the map loader
     mutable std::string m_mapName;   // GetMapName's answer, valid until its next call
 };

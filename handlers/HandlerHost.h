@@ -271,6 +271,12 @@ public:
     virtual bool PlaceStartEffect() { ReportUnboundHook("PlaceStartEffect"); return false; }
     virtual void ApplyMapFog(uint16_t, int) { ReportUnboundHook("ApplyMapFog"); }
     virtual bool MapIsCity() const { ReportUnboundHook("MapIsCity"); return false; }
+    // The map loader thread is still building the world (nothing of it may be touched).
+    virtual bool MapLoaderRunning() const { ReportUnboundHook("MapLoaderRunning"); return false; }
+    // The other field server's connect answer kept until the map has loaded; Take hands it
+    // over once and forgets it.
+    virtual void HoldWarpConnect(const uint8_t*, int) { ReportUnboundHook("HoldWarpConnect"); }
+    virtual bool TakeHeldWarpConnect(std::vector<uint8_t>*) { ReportUnboundHook("TakeHeldWarpConnect"); return false; }
     virtual void SetWeather(int /*code*/, int /*changed*/) { ReportUnboundHook("SetWeather"); }
     virtual void SetupLights() { ReportUnboundHook("SetupLights"); }
     virtual void SetCityWarFlag(int) { ReportUnboundHook("SetCityWarFlag"); }

@@ -132,6 +132,8 @@ void OnEventOtherWarped(IHandlerHost& host, const uint8_t* body, int length);
 void OnEventSuggestChannels(IHandlerHost& host, const uint8_t* body, int length);
 void OnEventWarp(IHandlerHost& host, const uint8_t* body, int length);
 void OnEventWarpConnectOk(IHandlerHost& host, const uint8_t* body, int length);
+// Acts on a connect answer held while the map loaded, once the loader has finished.
+void ResumeHeldWarpConnect(IHandlerHost& host);
 void OnEventWarpSameFieldServer(IHandlerHost& host, const uint8_t* body, int length);
 void OnEventWarpSameMap(IHandlerHost& host, const uint8_t* body, int length);
 void OnGuildAcceptInviteOk(IHandlerHost& host, const uint8_t* body, int length);

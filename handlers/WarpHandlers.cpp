@@ -11,6 +11,7 @@
 #include "net/MessageTypes.h"
 
 #include <cstring>
+#include <vector>
 
 namespace
 {
@@ -208,6 +209,12 @@ void OnEventWarpConnectOk(IHandlerHost& host, const uint8_t* body, int length)
     MsgFcEventWarpConnectOk connect;
     if (!CBodyReader(body, length).Read(&connect))
         return;
+    // The answer can come before the loader thread has finished the new map's world: it
+    // waits for the loader (ResumeHeldWarpConnect), as nothing half-built may be touched.
+    if (host.MapLoaderRunning()) {
+        host.HoldWarpConnect(body, int(sizeof connect));
+        return;
+    }
     CharacterRecord* record = host.OwnRecord();
     if (record != nullptr)
         record->clientIndex = connect.clientIndex;
@@ -220,6 +227,15 @@ void OnEventWarpConnectOk(IHandlerHost& host, const uint8_t* body, int length)
     host.SetGameState(host.MapIsCity() ? 9 : 7);
     host.ReleaseLoadingScreen();
     ApplyFogAndWeather(host, record != nullptr ? record->mapIndex : 0, connect.weather);
+}
+
+void ResumeHeldWarpConnect(IHandlerHost& host)
+{
+    if (host.MapLoaderRunning())
+        return;
+    std::vector<uint8_t> held;
+    if (host.TakeHeldWarpConnect(&held))
+        OnEventWarpConnectOk(host, held.data(), int(held.size()));
 }
 
 void OnEventSuggestChannels(IHandlerHost& host, const uint8_t* body, int length)

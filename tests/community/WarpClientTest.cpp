@@ -152,8 +152,10 @@ TEST(WarpClient, ChannelChoiceWarpAndAWarpToTheSecondFieldServer)
         << "the map information is asked for after the warp's done message";
     Sleep(2000);
 
-    // A warp to the second field server: the client logs in there again, and after the
-    // server's confirmation it flies on: its position reports reach the new connection.
+    // A warp to the second field server: the client logs in there again, and the server
+    // confirms at once, while the client is still loading the map. The client keeps the
+    // confirmation until the map has loaded, then flies on: its position reports reach the
+    // new connection.
     Touch(road, "server.go");
     ASSERT_TRUE(road.WaitFor("-> T_FC_EVENT_WARP (0x3600)", 1, 30000)) << road.Log();
     ASSERT_TRUE(road.WaitFor("connected to the second field server", 1, 60000)) << road.Log();

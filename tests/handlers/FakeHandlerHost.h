@@ -63,6 +63,8 @@ public:
     int usedSlot = -1;
     int selectedSlot = 0;
     bool mapIsCity = false;
+    bool mapLoaderRunning = false;
+    std::vector<uint8_t> heldWarpConnect;   // the connect answer held while the map loads
     bool placeStartEffect = false;
     std::vector<int> openSelectBoxes;
     std::vector<int> openBuildingWindows;
@@ -199,6 +201,20 @@ public:
     bool PlaceStartEffect() override { Log("PlaceStartEffect"); return placeStartEffect; }
     void ApplyMapFog(uint16_t map, int set) override;
     bool MapIsCity() const override { return mapIsCity; }
+    bool MapLoaderRunning() const override { return mapLoaderRunning; }
+    void HoldWarpConnect(const uint8_t* body, int length) override
+    {
+        heldWarpConnect.assign(body, body + length);
+        Log("HoldWarpConnect");
+    }
+    bool TakeHeldWarpConnect(std::vector<uint8_t>* body) override
+    {
+        if (heldWarpConnect.empty())
+            return false;
+        body->swap(heldWarpConnect);
+        heldWarpConnect.clear();
+        return true;
+    }
     void SetWeather(int code, int changed) override;
     void SetupLights() override { Log("SetupLights"); }
     void SetCityWarFlag(int flag) override { Log("CityWarFlag " + std::to_string(flag)); }

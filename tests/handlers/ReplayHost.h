@@ -72,6 +72,8 @@ public:
     int usedSlot = 0;
     int selectedSlot = 0;
     bool mapIsCity = false;
+    bool mapLoaderRunning = false;
+    std::vector<uint8_t> heldWarpConnect;   // the connect answer held while the map loads
     int lockOnTarget = -1;
     uint16_t otherCharacter = 60;     // the one other character in the scene (0: none)
     uint16_t monster = 10005;         // the one monster (0: none)
@@ -134,6 +136,19 @@ public:
     int LockOnTarget() const override { return lockOnTarget; }
     void ClearLockOnTarget() override { lockOnTarget = -1; }
     bool MapIsCity() const override { return mapIsCity; }
+    bool MapLoaderRunning() const override { return mapLoaderRunning; }
+    void HoldWarpConnect(const uint8_t* body, int length) override
+    {
+        heldWarpConnect.assign(body, body + length);
+    }
+    bool TakeHeldWarpConnect(std::vector<uint8_t>* body) override
+    {
+        if (heldWarpConnect.empty())
+            return false;
+        body->swap(heldWarpConnect);
+        heldWarpConnect.clear();
+        return true;
+    }
 
     bool HasOtherCharacter(uint16_t index) const override { return index != 0 && index == otherCharacter; }
     bool HasMonster(uint16_t index) const override { return index != 0 && index == monster; }

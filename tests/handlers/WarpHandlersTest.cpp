@@ -327,6 +327,48 @@ TEST_F(WarpHandlers, ConnectAnswerEndsTheCrossServerWarp)
     EXPECT_TRUE(host.Logged("GameState 9"));
 }
 
+TEST_F(WarpHandlers, ConnectAnswerWaitsForTheMapLoader)
+{
+    host.fieldServerChanged = 1;
+    host.gameState = 6;
+    host.record.mapIndex = 3001;
+    host.record.clientIndex = 12;
+    host.mapLoaderRunning = true;
+    MsgFcEventWarpConnectOk ok = {};
+    ok.clientIndex = 50;
+    ok.position[0] = 2400, ok.position[1] = 300, ok.position[2] = 2400;
+    ok.weather = 1;
+    auto body = Bytes(ok);
+    // While the loader builds the world nothing of the answer is acted on.
+    Handlers::OnEventWarpConnectOk(host, body.data(), int(body.size()));
+    EXPECT_EQ(host.log, (std::vector<std::string>{"HoldWarpConnect"}));
+    EXPECT_EQ(+host.record.clientIndex, 12);
+    EXPECT_EQ(host.fieldServerChanged, 1);
+    host.log.clear();
+    Handlers::ResumeHeldWarpConnect(host);   // still loading: still held
+    EXPECT_TRUE(host.log.empty());
+    // The loader has finished: the held answer ends the warp, once.
+    host.mapLoaderRunning = false;
+    Handlers::ResumeHeldWarpConnect(host);
+    EXPECT_EQ(host.log, (std::vector<std::string>{"PlaceCraft 2400 300 2400", "FieldServerChanged 0", "GameState 7",
+                                                  "ReleaseLoadingScreen", "MapFog 3001 1", "Weather 1 1"}));
+    EXPECT_EQ(+host.record.clientIndex, 50);
+    host.log.clear();
+    Handlers::ResumeHeldWarpConnect(host);
+    EXPECT_TRUE(host.log.empty());
+}
+
+TEST_F(WarpHandlers, ShortConnectAnswerIsNotHeld)
+{
+    host.mapLoaderRunning = true;
+    const std::vector<uint8_t> body(10, 0);
+    Handlers::OnEventWarpConnectOk(host, body.data(), int(body.size()));
+    EXPECT_TRUE(host.log.empty());
+    host.mapLoaderRunning = false;
+    Handlers::ResumeHeldWarpConnect(host);
+    EXPECT_TRUE(host.log.empty());
+}
+
 std::vector<uint8_t> Suggestion(int32_t count, std::vector<std::pair<uint16_t, int32_t>> channels)
 {
     std::vector<uint8_t> b(12, 0);

@@ -123,7 +123,8 @@ TEST_F(StandinWarp, CrossServerWarpAndTheSecondServersConfirmation)
     EXPECT_GT(secondPort, 0);
     EXPECT_NE(secondPort, server.Port(kLinkField));
 
-    // The login there is answered as on the first server, then the warp is confirmed.
+    // The login there is answered as on the first server, and the warp is confirmed right
+    // behind the answer.
     const std::string accounts = ::testing::TempDir() + "standin-warp-accounts.csv";
     std::ofstream(accounts) << "pilot,sample,1001,0,2001,Lyra,1,8,3001,2400,300,2400,1000,500,100,400\n";
     setenv("YVEX_STANDIN_ACCOUNTS", accounts.c_str(), 1);

@@ -12,8 +12,8 @@
 //   0x3614 destinations     -> 0x3615 {3: 3001, 2001, 100 with their fees}
 //   0x3616 shop warp        -> 0x3603 to the chosen map
 //   0x3611 channel choice   -> 0x3603 to the suggested map
-//   on the second field server, 3 s after the login answer (the map has loaded by then):
-//   0x3607 {own index, 2400 300 2400, weather 1}
+//   on the second field server, right behind the login answer (the client is still loading
+//   the map then): 0x3607 {own index, 2400 300 2400, weather 1}
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -70,7 +70,6 @@ static_assert(sizeof(DestinationRecord) == 52, "warp destination");
 constexpr uint16_t kCityMap = 1001;
 constexpr uint16_t kFieldMap = 3001;
 constexpr int kDefaultSecondPort = 6005;
-constexpr uint64_t kConfirmDelayMs = 3000;
 
 StandinHandlerFn g_login = nullptr;   // the login module's answer
 
@@ -169,34 +168,19 @@ void OnSelectChannel(CStandinSession& session, const uint8_t* message, int)
     SendSameServerWarp(session, map, {2400, 300, 2400});
 }
 
-// The second field server answers a login as the first does, then confirms the warp.
+// The second field server answers a login as the first does and confirms the warp at
+// once: the client holds the confirmation until its map has loaded.
 void OnLogin(CStandinSession& session, const uint8_t* message, int length)
 {
     if (g_login != nullptr)
         g_login(session, message, length);
     if (session.values()["secondField"] != "1" || !session.IsOpen())
         return;
-    // The confirmation waits until the client has loaded the map (the loading screen
-    // holds the entry meanwhile).
-    session.values()["confirmAt"] = std::to_string(session.server().NowMs() + kConfirmDelayMs);
-}
-
-int ConfirmWarp(CStandinSession& session, uint64_t nowMs)
-{
-    auto& values = session.values();
-    auto due = values.find("confirmAt");
-    if (due == values.end())
-        return -1;
-    const uint64_t at = std::strtoull(due->second.c_str(), nullptr, 10);
-    if (nowMs < at)
-        return int(at - nowMs);
-    values.erase(due);
     WarpConnectOkBody body = {};
     body.clientIndex = 50;
     body.position[0] = 2400, body.position[1] = 300, body.position[2] = 2400;
     body.weather = 1;
     session.SendMessage(T_FC_EVENT_WARP_CONNECT_OK, &body, sizeof body);
-    return -1;
 }
 
 }  // namespace
@@ -215,5 +199,4 @@ void RegisterWarpAnswers(CStandinHandlerRegistry& registry)
     if (const StandinHandler* login = registry.Find(kLinkField, T_FC_CONNECT_LOGIN))
         g_login = login->handle;
     registry.Add(FixedRequest(kLinkField, T_FC_CONNECT_LOGIN, 2 + 69, OnLogin));
-    registry.AddTicker(ConfirmWarp);
 }
