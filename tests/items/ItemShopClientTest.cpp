@@ -1,8 +1,9 @@
 // The item shop in the running application against the stand-in under Wine: the landing's
 // end on map 3001's shop pad puts the craft into the pad's weapon shop (game state 8), the
 // goods rows are drawn from (525, 165), a row and OK buy one bundle, an accepted sell box
-// sells an item in one 26-byte write and its answer gives input back. Checks read the
-// captured pictures and the bytes the stand-in logged.
+// sells an item in one 26-byte write and its answer gives input back, and Escape leaves the
+// shop with its 0x360A request. Checks read the captured pictures and the bytes the
+// stand-in logged.
 #include "tests/support/ClientTestHarness.h"
 #include "tests/units/LoggedBodies.h"
 
@@ -180,6 +181,20 @@ TEST(ItemShopClient, PadShopListsBuysSellsAndLeaves)
 
     // The sale's answer gives input back.
     EXPECT_TRUE(client.StepUntil([&] { return app.waitMarkHidden == 1; }, 10000));
+
+    // Escape leaves the shop: 0x360A {building 30} on the wire, and the frame closes it.
+    ASSERT_FALSE(client.Logged("T_FC_EVENT_LEAVE_BUILDING"));
+    SendMessageA(app.mainWindow, WM_KEYDOWN, VK_ESCAPE, 0x10001);
+    SendMessageA(app.mainWindow, WM_KEYUP, VK_ESCAPE, LPARAM(0xC0010001));
+    ASSERT_TRUE(client.StepUntil([&] { return client.Logged("T_FC_EVENT_LEAVE_BUILDING"); }, 10000))
+        << client.Log();
+    const auto left = LoggedBodies(client.Log(), "T_FC_EVENT_LEAVE_BUILDING");
+    EXPECT_EQ(left.size(), 1u);
+    EXPECT_EQ(HexOf(left.back()), "0a361e000000");
+    EXPECT_TRUE(client.StepUntil(
+        [&] { return client.Log().find("-> T_FC_EVENT_LEAVE_BUILDING_OK") != std::string::npos; }, 10000));
+    EXPECT_TRUE(client.StepUntil([&] { return frame->buildingOpen == 0; }, 10000));
+    EXPECT_EQ(app.interfaceRoot->mainInterface->right.type, 0) << "no system menu over the leaving shop";
 }
 
 }  // namespace
