@@ -71,7 +71,10 @@ TEST(GameEntryStoreWire, TheStoreListEquipsTheCraftBeforeItEntersTheField)
         std::vector<int32_t> positions;
         for (const auto& entry : store.Positions())
             positions.push_back(entry.first);
-        EXPECT_EQ(positions, (std::vector<int32_t>{1, 2, 4, 5, 6, 100, 101, 102}));
+        std::vector<int32_t> expected{1, 2, 4, 5, 6};
+        for (int32_t grid = 100; grid <= 125; ++grid)   // the 26 grid items of the sample
+            expected.push_back(grid);
+        EXPECT_EQ(positions, expected);
         // The worn engine drives the craft with its record's speeds, the worn armour gives
         // it its model, the radar is the craft's.
         ASSERT_NE(app.ship->engineItem, nullptr);

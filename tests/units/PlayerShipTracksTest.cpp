@@ -21,6 +21,7 @@ public:
     CountedTrack() { ++alive; }
     ~CountedTrack() override { --alive; }
     static int alive;
+    std::string name;   // the archive name it was made from
 };
 int CountedTrack::alive = 0;
 
@@ -70,6 +71,7 @@ public:
         if (it == tracks.end())
             return nullptr;
         CountedTrack* track = new CountedTrack;
+        track->name = name;
         std::vector<uint8_t> entry(kCinemaHeaderSize + it->second.keys.size() * sizeof(CinemaKey), 0);
         const int32_t count = static_cast<int32_t>(it->second.keys.size());
         std::memcpy(entry.data(), &count, 4);
@@ -324,9 +326,10 @@ TEST(ShipTracks, ASecondCameraTrackReplacesTheFirst)
         f.host.tracks["08000004"] = TrackThrough({Vec3(0, 0, 0), Vec3(0, 0, 100)}, 100.0f);
         f.host.tracks["08000003"] = TrackThrough({Vec3(0, 0, 0), Vec3(0, 0, 50)}, 100.0f);
         ASSERT_TRUE(f.ship.BeginCameraTrack(8000004));
-        CCinemaTrack* first = f.ship.cameraTrack;
         ASSERT_TRUE(f.ship.BeginCameraTrack(8000003));
-        EXPECT_NE(f.ship.cameraTrack, first);
+        // The second may take the first's memory: the name tells them apart.
+        ASSERT_NE(f.ship.cameraTrack, nullptr);
+        EXPECT_EQ(static_cast<CountedTrack*>(f.ship.cameraTrack)->name, "08000003");
         EXPECT_EQ(CountedTrack::alive, before + 1) << "one camera track, the first deleted";
         EXPECT_EQ(f.ship.cameraTrackActive, 1);
     }
