@@ -25,6 +25,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -47,6 +48,9 @@ public:
     bool Start(const std::string& name, std::string* why)
     {
         const std::string shops = Unix(name + "-shops.csv");
+        // The group's folder is made by the first run's start; the goods list goes in first.
+        std::error_code ignored;
+        std::filesystem::create_directories(std::filesystem::path(shops).parent_path(), ignored);
         std::ofstream(shops) << "30,7030010,Vulcan Rounds,100,10,23\n"
                                 "30,7000010,Vulcan Mk1,1,1500,0\n"
                                 "30,7000020,Twin Laser,1,4200,1\n";
@@ -184,8 +188,12 @@ TEST(ItemShopClient, PadShopListsBuysSellsAndLeaves)
 
     // Escape leaves the shop: 0x360A {building 30} on the wire, and the frame closes it.
     ASSERT_FALSE(client.Logged("T_FC_EVENT_LEAVE_BUILDING"));
-    SendMessageA(app.mainWindow, WM_KEYDOWN, VK_ESCAPE, 0x10001);
-    SendMessageA(app.mainWindow, WM_KEYUP, VK_ESCAPE, LPARAM(0xC0010001));
+    // An open message box takes Escape first (it closes): press until the building is left.
+    for (int press = 0; press < 4 && !client.Logged("T_FC_EVENT_LEAVE_BUILDING"); ++press) {
+        SendMessageA(app.mainWindow, WM_KEYDOWN, VK_ESCAPE, 0x10001);
+        SendMessageA(app.mainWindow, WM_KEYUP, VK_ESCAPE, LPARAM(0xC0010001));
+        client.StepUntil([&] { return client.Logged("T_FC_EVENT_LEAVE_BUILDING"); }, 1500);
+    }
     ASSERT_TRUE(client.StepUntil([&] { return client.Logged("T_FC_EVENT_LEAVE_BUILDING"); }, 10000))
         << client.Log();
     const auto left = LoggedBodies(client.Log(), "T_FC_EVENT_LEAVE_BUILDING");
