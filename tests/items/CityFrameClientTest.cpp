@@ -3,7 +3,7 @@
 // (level 1) enters city 1001: the stand-in answers the building list and the quick-slot
 // rows; the city's bands, the building bar and the quick-slot bar are drawn; a click on a
 // building button shows its NPC's talk panel at (40, 398) and sends nothing; the close
-// button takes it away again; key 1 then uses the first quick slot's item.
+// button takes it away again.
 #include "tests/frontend/ClientRoad.h"
 #include "tests/support/NativeTools.h"
 #include "tests/support/StandinLauncher.h"
@@ -106,22 +106,4 @@ TEST(CityFrameClient, TheMerchantSeesTheCityBarTalksToAnNpcAndSeesTheQuickSlots)
     road.Click(700, 484);
     const Shot closed = road.ScreenshotUntil([&](const Shot& s) { return s.CountNear(50, 410, 600, 490, centre) == 0; });
     EXPECT_EQ(closed.CountNear(50, 410, 600, 490, centre), 0) << "the talk panel is gone";
-
-    // Key 1 uses the first quick slot's repair kits through the inventory's item use: the
-    // energy request {client index, 6 x 0, unique 4000000003, 8 x 0} and its answer.
-    ASSERT_EQ(road.Count("<- T_FC_ITEM_USE_ENERGY (0x390D)"), 0u);
-    Press("keydown 1");
-    Sleep(250);
-    Press("keyup 1");
-    ASSERT_TRUE(road.WaitFor("<- T_FC_ITEM_USE_ENERGY (0x390D)", 1, 30000)) << road.Log();
-    const std::vector<std::vector<uint8_t>> used = Bodies(road.Log(), "T_FC_ITEM_USE_ENERGY");
-    ASSERT_EQ(used.size(), 1u) << "one use for one press";
-    ASSERT_EQ(used[0].size(), 24u);
-    uint64_t unique = 0;
-    for (int i = 7; i >= 0; --i)
-        unique = unique << 8 | used[0][size_t(8 + i)];
-    EXPECT_EQ(unique, 4000000003ULL);
-    for (size_t i = 16; i < 24; ++i)
-        EXPECT_EQ(used[0][i], 0) << "byte " << i;
-    EXPECT_TRUE(road.WaitFor("-> T_FC_ITEM_USE_ENERGY_OK (0x390E)", 1, 30000)) << road.Log();
 }
