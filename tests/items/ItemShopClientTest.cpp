@@ -135,9 +135,10 @@ TEST(ItemShopClient, PadShopListsBuysSellsAndLeaves)
     const std::vector<uint32_t> rows = client.Capture("shop-rows");
     ASSERT_EQ(rows.size(), size_t(800 * 600));
     auto at = [&](int x, int y) { return rows[size_t(y) * 800 + size_t(x)] & 0xFFFFFF; };
-    // Rows from (525, 165), 36 apart, and the tab strip above them at (519, 147).
-    EXPECT_EQ(at(530, 168), kRowColour);
-    EXPECT_EQ(at(530, 168 + 36 * 4), kRowColour);
+    // Rows from (525, 165), 36 apart, and the tab strip above them at (519, 147); each row's
+    // item icon lies over it from x 528, so the row is read left of the icon.
+    EXPECT_EQ(at(526, 180), kRowColour);
+    EXPECT_EQ(at(526, 180 + 36 * 4), kRowColour);
     EXPECT_EQ(at(521, 148), kTabColour);
 
     // The money the inventory shows, as a shop answer sets it.
@@ -147,7 +148,7 @@ TEST(ItemShopClient, PadShopListsBuysSellsAndLeaves)
     EXPECT_EQ(shop.selected[shop.currentTab], 0);
     client.Step();
     const std::vector<uint32_t> selected = client.Capture("shop-selected");
-    EXPECT_EQ(selected[size_t(168) * 800 + 530] & 0xFFFFFF, kSelectedRowColour);
+    EXPECT_EQ(selected[size_t(180) * 800 + 526] & 0xFFFFFF, kSelectedRowColour);
     client.Click(640, 362);
     ASSERT_TRUE(client.StepUntil([&] { return client.Logged("T_FC_SHOP_BUY_ITEM"); }, 10000))
         << client.Log();
