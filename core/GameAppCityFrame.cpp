@@ -21,6 +21,7 @@
 #include "windows/community/WarpWindow.h"
 #include "windows/community/ChatWindow.h"
 #include "windows/items/CityFrame.h"
+#include "windows/items/InventoryWindow.h"
 #include "windows/items/ItemShopWindow.h"
 #include "windows/items/QuickSlotBar.h"
 #include "windows/items/TradeWindow.h"
@@ -343,6 +344,14 @@ void CGameApp::BindQuickSlotBar()
             if (interfaceRoot->mirrorPoint)
                 interfaceRoot->mirrorPoint(x, y);
         };
+        // A slot's item is used as a double click in the inventory uses it; an item no
+        // longer held does nothing.
+        h.useItem = [hud, store](uint64_t unique, uint32_t) {
+            CItemInstance* item = store() != nullptr ? store()->FindByUniqueNumber(unique) : nullptr;
+            if (item != nullptr && hud->inventoryWindow)
+                hud->inventoryWindow->UseItem(item);
+        };
+        h.drawIcon = [hud](const char* icon, int x, int y) { hud->DrawItemIcon(icon, x, y, 1.0f); };
     };
 }
 

@@ -21,6 +21,7 @@
 #include "units/PlayerShip.h"
 #include "units/PlayerWeapon.h"
 #include "windows/items/CityFrame.h"
+#include "windows/items/InventoryWindow.h"
 #include "windows/items/ItemShopWindow.h"
 #include "windows/items/WarehouseWindow.h"
 
@@ -104,6 +105,9 @@ void BindItemShop(CGameApp& app, CItemShopWindow& shop)
     };
     h.ownUnitKind = [&app] { return app.ship != nullptr ? uint16_t(app.ship->character.unitKind) : uint16_t(0); };
     h.spiHeld = [&app]() -> uint64_t {
+        // The amount the inventory shows; before the inventory exists, the store's SPI item.
+        if (const CInventoryWindow* inventory = app.InventoryWindow())
+            return inventory->spiAmount > 0 ? uint64_t(inventory->spiAmount) : 0;
         const CItemStore* store = Store(app);
         const int64_t held = store != nullptr ? store->CountOfItemNumber(kMoneyItem) : 0;
         return held > 0 ? uint64_t(held) : uint64_t(g_shownSpi > 0 ? g_shownSpi : 0);
@@ -144,6 +148,14 @@ void BindItemShop(CGameApp& app, CItemShopWindow& shop)
     };
     h.chatInputMode = [&app] { return app.chatMode; };
     h.pickedUpItem = [] { return PickedUpItem(); };
+    h.showItemTooltip = [](uint32_t itemNumber, int x, int y) {
+        if (g_pMainInterface != nullptr)
+            g_pMainInterface->ShowItemTooltip(0, 0, itemNumber, x, y, 0);
+    };
+    h.drawIcon = [](const char* name, int x, int y) {
+        if (g_pMainInterface != nullptr)
+            g_pMainInterface->DrawItemIcon(name, x, y, 1.0f);
+    };
     h.previewItem = [](uint32_t itemNumber, int colour) {
         if (g_pMainInterface != nullptr)
             g_pMainInterface->PreviewItem(itemNumber, colour);
@@ -278,6 +290,7 @@ void CGameAppHandlerHost::FinishItemShopList()
 void CGameAppHandlerHost::SetInventorySpi(uint32_t spi)
 {
     g_shownSpi = spi;
+    SetInventorySpiAmount(int64_t(spi));
     const CItemStore* store = Store(m_app);
     if (CItemInstance* money = store != nullptr ? store->FindByItemNumber(kMoneyItem) : nullptr)
         money->count = int32_t(spi > 0x7FFFFFFFu ? 0x7FFFFFFFu : spi);

@@ -25,6 +25,7 @@
 #include "units/PlayerShip.h"
 #include "windows/community/ChannelWindow.h"
 #include "windows/community/WarpWindow.h"
+#include "windows/items/InventoryWindow.h"
 #include "world/EffectManager.h"
 #include "world/EffectObject.h"
 #include "world/Scene.h"
@@ -186,8 +187,12 @@ void BindWarpWindow(CGameApp& app, CWarpWindow& window)
             a->ship->pendingDeparture = kind;
     };
     h.send = [a](uint16_t type, const void* body, int length) { return SendFieldMessage(*a, type, body, length); };
-    // The SPI held lives in the inventory window, and leaving the building is the city
-    // frame's: both bind with their windows.
+    // The SPI held is the amount the inventory window shows; leaving the building is the
+    // city frame's and binds with it.
+    h.heldSpi = [a]() -> int64_t {
+        const CInventoryWindow* inventory = a->InventoryWindow();
+        return inventory != nullptr ? inventory->spiAmount : 0;
+    };
 }
 }  // namespace
 

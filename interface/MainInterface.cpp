@@ -718,6 +718,15 @@ int CMainInterface::OnHotKey(uintptr_t key, intptr_t lParam)
     const bool tutorial = host.tutorialRunning && host.tutorialRunning();
     const bool landed = host.isLanded ? host.isLanded() != 0 : true;
     const bool trade = host.tradeInProgress && host.tradeInProgress();
+    // Inside a building (a shop the craft landed in, or one opened in the city) Escape is
+    // the city frame's: it leaves the building. This window only hides its tooltips and
+    // lets the key go on to the frame, which the root offers it to after this one.
+    const bool insideBuilding = GameState() == 8 || (GameState() == 9 && buildingKind != 0);
+    if (key == kEscape && insideBuilding && !typing && left.type != 2 && !trade) {
+        SetTextTooltip(0, 0, nullptr);
+        HideItemTooltip();
+        return 1;
+    }
     if (typing || GameState() == 8 || left.type == 2 || trade)
         return 2;
     if (key == kEscape && host.advanceWarpPath && host.advanceWarpPath() != 0)
@@ -743,8 +752,6 @@ int CMainInterface::OnHotKey(uintptr_t key, intptr_t lParam)
     case kEscape:
         SetTextTooltip(0, 0, nullptr);
         HideItemTooltip();
-        if (GameState() == 9 && buildingKind != 0)
-            return 2;
         if (host.missionWindowShown && host.missionWindowShown()) {
             if (host.showMissionWindow)
                 host.showMissionWindow(0);

@@ -787,6 +787,43 @@ TEST(HudChildren, TheRootReachesTheMainInterfaceThroughItsWindowTable)
     EXPECT_FALSE(root.windows.updatePanels);
 }
 
+// Inside a building Escape belongs to the city frame: the main interface passes it on
+// (and opens no system menu), while its other keys stay blocked in a landed shop.
+TEST(HudChildren, EscapeInsideABuildingGoesOnToTheCityFrame)
+{
+    bool typing = false;
+    InGameRoot game;
+    CMainInterface* hud = game.root.mainInterface;
+    ASSERT_NE(nullptr, hud);
+    const uint32_t kKeyDown = 0x0100;
+    const uintptr_t kEscape = 0x1B, kF5 = 0x74;
+
+    // Landed in a shop: Escape goes on, F5 is still swallowed.
+    game.state = 8;
+    EXPECT_EQ(1, hud->OnHotKey(kEscape, 0x10001));
+    EXPECT_EQ(1, hud->WndProc(kKeyDown, kEscape, 0x10001));
+    EXPECT_EQ(0, hud->right.type);
+    EXPECT_EQ(2, hud->OnHotKey(kF5, 0x3F0001));
+    EXPECT_EQ(0, hud->left.type);
+
+    // A building open in the city: the same.
+    game.state = 9;
+    hud->buildingKind = 13;
+    EXPECT_EQ(1, hud->WndProc(kKeyDown, kEscape, 0x10001));
+    EXPECT_EQ(0, hud->right.type);
+
+    // Typing keeps the key in the chat line.
+    typing = true;
+    game.root.textInputActive = [&typing] { return typing ? 1 : 0; };
+    EXPECT_EQ(2, hud->OnHotKey(kEscape, 0x10001));
+    typing = false;
+
+    // With no building open the city's Escape opens the system menu as in the field.
+    hud->buildingKind = 0;
+    EXPECT_EQ(2, hud->OnHotKey(kEscape, 0x10001));
+    EXPECT_EQ(2, hud->right.type);
+}
+
 TEST(HudChildren, DuelAndTradeKeysOpenTheirBoxes)
 {
     CInterfaceRoot root;

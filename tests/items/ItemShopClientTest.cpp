@@ -1,8 +1,9 @@
 // The item shop in the running application against the stand-in under Wine: the landing's
 // end on map 3001's shop pad puts the craft into the pad's weapon shop (game state 8), the
 // goods rows are drawn from (525, 165), a row and OK buy one bundle, an accepted sell box
-// sells an item in one 26-byte write and its answer gives input back. Checks read the
-// captured pictures and the bytes the stand-in logged.
+// sells an item in one 26-byte write and its answer gives input back, and Escape leaves the
+// shop with its 0x360A request. Checks read the captured pictures and the bytes the
+// stand-in logged.
 #include "tests/support/ClientTestHarness.h"
 #include "tests/units/LoggedBodies.h"
 
@@ -24,6 +25,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -46,6 +48,9 @@ public:
     bool Start(const std::string& name, std::string* why)
     {
         const std::string shops = Unix(name + "-shops.csv");
+        // The group's folder is made by the first run's start; the goods list goes in first.
+        std::error_code ignored;
+        std::filesystem::create_directories(std::filesystem::path(shops).parent_path(), ignored);
         std::ofstream(shops) << "30,7030010,Vulcan Rounds,100,10,23\n"
                                 "30,7000010,Vulcan Mk1,1,1500,0\n"
                                 "30,7000020,Twin Laser,1,4200,1\n";
@@ -130,9 +135,10 @@ TEST(ItemShopClient, PadShopListsBuysSellsAndLeaves)
     const std::vector<uint32_t> rows = client.Capture("shop-rows");
     ASSERT_EQ(rows.size(), size_t(800 * 600));
     auto at = [&](int x, int y) { return rows[size_t(y) * 800 + size_t(x)] & 0xFFFFFF; };
-    // Rows from (525, 165), 36 apart, and the tab strip above them at (519, 147).
-    EXPECT_EQ(at(530, 168), kRowColour);
-    EXPECT_EQ(at(530, 168 + 36 * 4), kRowColour);
+    // Rows from (525, 165), 36 apart, and the tab strip above them at (519, 147); each row's
+    // item icon lies over it from x 528, so the row is read left of the icon.
+    EXPECT_EQ(at(526, 180), kRowColour);
+    EXPECT_EQ(at(526, 180 + 36 * 4), kRowColour);
     EXPECT_EQ(at(521, 148), kTabColour);
 
     // The money the inventory shows, as a shop answer sets it.
@@ -142,7 +148,7 @@ TEST(ItemShopClient, PadShopListsBuysSellsAndLeaves)
     EXPECT_EQ(shop.selected[shop.currentTab], 0);
     client.Step();
     const std::vector<uint32_t> selected = client.Capture("shop-selected");
-    EXPECT_EQ(selected[size_t(168) * 800 + 530] & 0xFFFFFF, kSelectedRowColour);
+    EXPECT_EQ(selected[size_t(180) * 800 + 526] & 0xFFFFFF, kSelectedRowColour);
     client.Click(640, 362);
     ASSERT_TRUE(client.StepUntil([&] { return client.Logged("T_FC_SHOP_BUY_ITEM"); }, 10000))
         << client.Log();
@@ -180,6 +186,24 @@ TEST(ItemShopClient, PadShopListsBuysSellsAndLeaves)
 
     // The sale's answer gives input back.
     EXPECT_TRUE(client.StepUntil([&] { return app.waitMarkHidden == 1; }, 10000));
+
+    // Escape leaves the shop: 0x360A {building 30} on the wire, and the frame closes it.
+    ASSERT_FALSE(client.Logged("T_FC_EVENT_LEAVE_BUILDING"));
+    // An open message box takes Escape first (it closes): press until the building is left.
+    for (int press = 0; press < 4 && !client.Logged("T_FC_EVENT_LEAVE_BUILDING"); ++press) {
+        SendMessageA(app.mainWindow, WM_KEYDOWN, VK_ESCAPE, 0x10001);
+        SendMessageA(app.mainWindow, WM_KEYUP, VK_ESCAPE, LPARAM(0xC0010001));
+        client.StepUntil([&] { return client.Logged("T_FC_EVENT_LEAVE_BUILDING"); }, 1500);
+    }
+    ASSERT_TRUE(client.StepUntil([&] { return client.Logged("T_FC_EVENT_LEAVE_BUILDING"); }, 10000))
+        << client.Log();
+    const auto left = LoggedBodies(client.Log(), "T_FC_EVENT_LEAVE_BUILDING");
+    EXPECT_EQ(left.size(), 1u);
+    EXPECT_EQ(HexOf(left.back()), "0a361e000000");
+    EXPECT_TRUE(client.StepUntil(
+        [&] { return client.Log().find("-> T_FC_EVENT_LEAVE_BUILDING_OK") != std::string::npos; }, 10000));
+    EXPECT_TRUE(client.StepUntil([&] { return frame->buildingOpen == 0; }, 10000));
+    EXPECT_EQ(app.interfaceRoot->mainInterface->right.type, 0) << "no system menu over the leaving shop";
 }
 
 }  // namespace

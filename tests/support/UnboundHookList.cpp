@@ -12,16 +12,11 @@ const ListedUnboundHook kLaterWork[] = {
     {"StoreListHost.WarehouseOpen", "item windows: the warehouse window"},
     {"StoreListHost.RefreshWarehouseList", "item windows: the warehouse window"},
     // Item windows: the inventory, trade, dragged items and private shops.
-    // The quick-slot bar's item use and icons wait for the inventory's item use and the
-    // item icon cache.
-    {"QuickSlotBar.useItem", "item windows: the inventory's item use"},
-    {"QuickSlotBar.drawIcon", "item windows: the item icon cache"},
     {"MainInterface.tradeInProgress", "item windows: the trade window"},
     {"InterfaceRoot.sendTradeCancel", "item windows: the trade window"},
     {"InterfaceRoot.leftPanelIsTrade", "item windows: the trade window"},
     {"InterfaceRoot.windows.renderDraggedSlot", "item windows: the dragged quick slot"},
     {"TargetIndicator.dragging", "item windows: dragging an item or a slot"},
-    {"WarpWindow.heldSpi", "item windows: the inventory window's SPI"},
     {"CloseBazaar", "item windows: the private shops"},
     {"RefreshVisitedBazaar", "item windows: the private shops"},
     {"VisitingBazaarOf", "item windows: the private shops"},
@@ -34,14 +29,11 @@ const ListedUnboundHook kLaterWork[] = {
     // Item windows: the skill lists a learned skill refreshes.
     {"RefreshSkillList", "item windows: the character window's skill list"},
     {"RefreshSkillShop", "item windows: the skill shop's list"},
-    // Item windows: the shops' hooks that wait for the skill and cash shops' goods lists,
-    // the item icon cache and the item tooltip.
+    // Item windows: the shops' hooks that wait for the skill and cash shops' goods lists.
     {"AddSkillShopItem", "item windows: the skill shop's goods list"},
     {"FinishSkillShopList", "item windows: the skill shop's goods list"},
     {"AddCashShopItem", "item windows: the cash shop's goods list"},
     {"FinishCashShopList", "item windows: the cash shop's goods list"},
-    {"ItemShopWindow.drawIcon", "item windows: the item icon cache"},
-    {"ItemShopWindow.showItemTooltip", "item windows: the item tooltip"},
 
     // Chat: what the chat and whisper windows ask of other windows.
     {"ChatWindow.isRejected", "community: the reject page's names"},

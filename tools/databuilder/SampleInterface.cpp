@@ -14,6 +14,7 @@
 #include <cstring>
 #include <filesystem>
 #include <map>
+#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -159,7 +160,10 @@ bool Paint(const std::string& recipe, const std::vector<uint32_t>& c, int number
     return true;
 }
 
-bool AddRecipeList(const SampleContext& ctx, const std::string& relative, CArchiveWriter& archive)
+// Every list adds to the one archive, where a later entry of a name would silently replace
+// an earlier one: `defined` holds the names already added, and a second definition fails.
+bool AddRecipeList(const SampleContext& ctx, const std::string& relative, CArchiveWriter& archive,
+                   std::set<std::string>& defined)
 {
     std::vector<std::string> lines;
     if (!ReadLines(ctx, relative, &lines))
@@ -170,6 +174,8 @@ bool AddRecipeList(const SampleContext& ctx, const std::string& relative, CArchi
         if (f.size() >= 4 && f[2] == "text") {
             if (f[0].empty() || f[0].size() > 11 || f[1] != "-")
                 return ctx.Fail("bad text line in " + relative + ": " + line);
+            if (!defined.insert(f[0]).second)
+                return ctx.Fail("entry defined twice: " + f[0] + " (again in " + relative + ")");
             archive.AddEntry(f[0], f[3].data(), f[3].size());
             continue;
         }
@@ -190,6 +196,8 @@ bool AddRecipeList(const SampleContext& ctx, const std::string& relative, CArchi
                 std::snprintf(name, sizeof name, f[0].c_str(), number);
             if (std::strlen(name) > 11)
                 return ctx.Fail("entry name longer than 11 characters: " + std::string(name));
+            if (!defined.insert(name).second)
+                return ctx.Fail("entry defined twice: " + std::string(name) + " (again in " + relative + ")");
             CPainter canvas(w, h);
             if (!Paint(f[3], colours, number, canvas))
                 return ctx.Fail("bad recipe in " + relative + ": " + line);
@@ -205,13 +213,14 @@ bool AddRecipeList(const SampleContext& ctx, const std::string& relative, CArchi
 bool WriteInterface(const SampleContext& ctx)
 {
     CArchiveWriter archive;
-    if (!AddRecipeList(ctx, "data/sample/interface/framework.txt", archive) ||
-        !AddRecipeList(ctx, "data/sample/interface/hud.txt", archive) ||
-        !AddRecipeList(ctx, "data/sample/interface/menu.txt", archive) ||
-        !AddRecipeList(ctx, "data/sample/interface/warp-windows.txt", archive) ||
-        !AddRecipeList(ctx, "data/sample/interface/chat.txt", archive) ||
-        !AddRecipeList(ctx, "data/sample/interface/item-windows.txt", archive) ||
-        !AddRecipeList(ctx, "data/sample/interface/city-frame.txt", archive))
+    std::set<std::string> defined;
+    if (!AddRecipeList(ctx, "data/sample/interface/framework.txt", archive, defined) ||
+        !AddRecipeList(ctx, "data/sample/interface/hud.txt", archive, defined) ||
+        !AddRecipeList(ctx, "data/sample/interface/menu.txt", archive, defined) ||
+        !AddRecipeList(ctx, "data/sample/interface/warp-windows.txt", archive, defined) ||
+        !AddRecipeList(ctx, "data/sample/interface/chat.txt", archive, defined) ||
+        !AddRecipeList(ctx, "data/sample/interface/item-windows.txt", archive, defined) ||
+        !AddRecipeList(ctx, "data/sample/interface/city-frame.txt", archive, defined))
         return false;
     return ctx.WriteArchive(archive, "Res-Tex/interface.tex");
 }
@@ -348,8 +357,9 @@ bool WriteFrontend(const SampleContext& ctx)
     for (auto& [name, files] : lists) {
         std::sort(files.begin(), files.end());
         CArchiveWriter archive;
+        std::set<std::string> defined;
         for (const std::string& file : files)
-            if (!AddRecipeList(ctx, "data/sample/frontend/" + file, archive))
+            if (!AddRecipeList(ctx, "data/sample/frontend/" + file, archive, defined))
                 return false;
         if (!ctx.WriteArchive(archive, "Res-Tex/" + name + ".tex"))
             return false;
