@@ -3,6 +3,7 @@
 // store, so the next character starts with an empty store and nothing keeps a pointer
 // into the last one.
 #include "core/GameApp.h"
+#include "core/GameAppAvatarHost.h"
 #include "core/GameAppHandlerHost.h"
 #include "core/GameAppOwnCraftHost.h"
 
@@ -84,6 +85,9 @@ void CGameAppHandlerHost::RecreateCraft()
     RestoreNewNode(m_app.ship);
     m_app.AttachFormationHost();
     m_app.avatar = new CPlayerAvatar;
+    // The new avatar walks through the same host as the first one, beside the new craft.
+    m_app.avatar->host = m_app.avatarHost;
+    m_app.avatar->ship = m_app.ship;
     RestoreNewNode(m_app.avatar);
     // A death notice of the last character says nothing about the next.
     m_state.ownDeathFlag = 0;

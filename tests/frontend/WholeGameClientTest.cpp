@@ -445,8 +445,12 @@ TEST(WholeGameClient, TwoCharactersFromLoginToExit)
     road.Click(690, 503);
     ASSERT_TRUE(road.WaitFor("<- T_FC_CHARACTER_GAMEEND (0x320A)", 2, 60000)) << road.Log();
     const std::set<uint64_t> secondItems = ItemsAtGameEnd(road.Log(), 2, second);
-    EXPECT_EQ(secondItems, (std::set<uint64_t>{1000000001ull, 1000000002ull, 1000000003ull, 1000000004ull,
-                                               1000000005ull, 1000000006ull, 1000000007ull, 1000000008ull}))
+    std::set<uint64_t> lyraItems{1000000001ull, 1000000002ull, 1000000003ull, 1000000004ull,
+                                 1000000005ull, 1000000006ull, 1000000007ull, 1000000008ull};
+    // Her sample store also fills the inventory's grid with goods (1000000201 to 1000000223).
+    for (uint64_t unique = 1000000201ull; unique <= 1000000223ull; ++unique)
+        lyraItems.insert(unique);
+    EXPECT_EQ(secondItems, lyraItems)
         << "only the second character's items; her skill and her money are no window items";
     ASSERT_TRUE(road.WaitFor("-> T_FC_CHARACTER_GAMEEND_OK", 2)) << road.Log();
     Sleep(2000);
