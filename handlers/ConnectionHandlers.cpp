@@ -272,9 +272,7 @@ void EnterGame(IHandlerHost& host, int16_t x, int16_t y, int16_t z, uint8_t weat
     }
 
     const uint16_t map = record != nullptr ? record->mapIndex : 0;
-    // A character that enters on foot walks the city's floor (the world step) rather than
-    // standing landed at the city base.
-    if (host.MapIsCity() && host.CharacterMode() == 0) {
+    if (host.MapIsCity()) {
         host.SetGameState(9);
         host.ResetCraftForMap();
         host.ApplyMapFog(map, 1);

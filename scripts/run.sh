@@ -14,7 +14,7 @@ cd "$root"
 
 width=800
 height=600
-# The sample account to log in with: YVEX_RUN_ACCOUNT=walker starts on foot in the city.
+# The sample account to log in with: YVEX_RUN_ACCOUNT=walker starts on foot in a fort.
 account="${YVEX_RUN_ACCOUNT:-pilot}"
 field_port=6003
 im_port=6004

@@ -235,11 +235,19 @@ void CPlayerAvatar::StepCameraTrack(float dt)
     craft->cameraTrack->GetCurrentKey(&key);
     if (host != nullptr)
         host->CameraLookAt(key.position, Pos() - key.position, key.up);
-    if (ended && craft->pathEndAction == 5) {
+    if (!ended)
+        return;
+    if (craft->pathEndAction == 5) {
         craft->StoreSelectSlotSummary();
         if (craft->host != nullptr)
             craft->host->SendGameEnd();
+        return;
     }
+    // The craft's own step, which ends a finished camera track in flight, does not run on
+    // foot: the finished track (the entry sweep of a walker) is dropped here, so the camera
+    // follows the avatar again and the craft stands landed beside it as the placement left it.
+    craft->DropPlacedEffect();
+    craft->SetState(5);
 }
 
 void CPlayerAvatar::UpdateShadow()

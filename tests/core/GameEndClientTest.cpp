@@ -49,8 +49,16 @@ constexpr int W = ClientTestHarness::kWidth;
 // Orrin (51, who wears a mine weapon as his fifth item), with their sample store lists.
 constexpr uint16_t kFirstIndex = 50, kSecondIndex = 51;
 // (Lyra's skill, 1000000009, and her money are not store items.)
-const std::set<uint64_t> kFirstItems = {1000000001, 1000000002, 1000000003, 1000000004,
-                                        1000000005, 1000000006, 1000000007, 1000000008};
+// The first character's sample store: eight items of gear, then the 23 goods that fill
+// the inventory grid.
+const std::set<uint64_t> kFirstItems = [] {
+    std::set<uint64_t> items;
+    for (uint64_t n = 1000000001; n <= 1000000008; ++n)
+        items.insert(n);
+    for (uint64_t n = 1000000201; n <= 1000000223; ++n)
+        items.insert(n);
+    return items;
+}();
 const std::set<uint64_t> kSecondItems = {2000000001, 2000000002, 2000000003, 2000000004, 2000000005};
 
 // At each resupply request of the client the script takes its next step: the damage (HP

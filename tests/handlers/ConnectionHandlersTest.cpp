@@ -205,10 +205,13 @@ TEST(GameStart, CityEntrySetsState9AndSendsTheLanding)
     EXPECT_TRUE(host.Logged("LoadingMapNameFlag"));
 }
 
-TEST(GameStart, ACityEntryOnFootWalksTheFloorWithoutLanding)
+TEST(GameStart, ACityEntryOnFootStandsAtTheCityBaseLikeAnyOther)
 {
+    // Walking is for the open maps: a character that left the game on foot in a city
+    // comes back to the city base, its avatar placed, and reports the landing.
     CFakeHandlerHost host;
     host.mapIsCity = true;
+    host.placeStartEffect = true;
     MsgFcCharacterGameStartOk start = {};
     start.position[0] = 2400;
     start.position[1] = 19;
@@ -217,10 +220,12 @@ TEST(GameStart, ACityEntryOnFootWalksTheFloorWithoutLanding)
     start.characterMode = 1;
     DispatchField(host, MakeMessage(0x3207, start));
     EXPECT_EQ(host.characterMode, 1);
-    EXPECT_EQ(host.gameState, 7);
+    EXPECT_EQ(host.gameState, 9);
+    EXPECT_FALSE(host.Logged("PlaceStartEffect")) << "no entry sweep at the city base";
+    bool landed = false;
     for (const SentMessage& sent : host.sent)
-        EXPECT_NE(sent.type, 0x3B08) << "no landing is reported for a walker";
-    EXPECT_FALSE(host.Logged("RequestBuildingList 3001 1"));
+        landed = landed || sent.type == 0x3B08;
+    EXPECT_TRUE(landed) << "the landing is reported";
 }
 
 TEST(GameStart, OpenFieldEntrySetsState7WithoutLanding)

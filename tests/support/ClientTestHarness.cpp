@@ -115,6 +115,14 @@ bool ClientTestHarness::EnterGame(std::string* why)
         *why = "the game did not start: " + Log();
         return false;
     }
+    // An open-field entry plays the camera sweep first. The tests start where the player
+    // takes over: the sweep has ended and the camera stands behind the craft, as it does
+    // when the sweep's track ends.
+    if (!StepUntil([&] { return app.ship->cameraTrackActive == 0; }, 20000)) {
+        *why = "the entry sweep did not end";
+        return false;
+    }
+    app.SetupCamera();
     StandAtFullDay();
     app.scene->SetupLights();
     return true;

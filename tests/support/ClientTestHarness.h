@@ -98,7 +98,7 @@ public:
     // Login, the record, the map load and the game start, as the character screens lead
     // through them (the loading screen logs into the IM server and asks for the game start
     // itself once the map has loaded); then the world at full day in the map's fog and
-    // lights.
+    // lights, once the open-field entry's camera sweep has ended.
     bool EnterGame(std::string* why);
 
     // The day clock runs from the machine's tick count, so a test at night would see a

@@ -9,15 +9,6 @@ bool HeldCraftClient::EnterAndHold(std::string* why, float aboveGround, bool hol
 {
     if (!EnterGame(why))
         return false;
-    // The game entry's camera sweep runs first; the craft is held once it has ended, with
-    // the camera set up behind the craft as the entry sets it up, so a held craft's tests
-    // start from the same view with or without the sweep.
-    if (!StepUntil([&] { return app.ship->cameraTrackActive == 0; }, 20000)) {
-        *why = "the entry sweep did not end";
-        return false;
-    }
-    if (app.ship->host != nullptr)
-        app.ship->host->SetupCamera();
     std::memcpy(holdAt, app.ship->position.data(), sizeof holdAt);
     const Vec3 below(holdAt[0], holdAt[1], holdAt[2]);
     holdAt[1] = app.ship->GroundHeightAt(below) + aboveGround;

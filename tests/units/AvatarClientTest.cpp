@@ -1,9 +1,9 @@
 // The walking avatar in the running application against the stand-in under Wine: the
-// sample walker starts on foot in the city of map 1001; a real click on the floor walks the
-// avatar there (its colour moves on the screen and the craft's position reports follow), a
-// ride down the city's lift ends with the object event request, and a click on a building
-// entrance sends the entrance request with the building's index. Checks read captured
-// frames and the bytes the stand-in logged.
+// sample walker starts on foot on the plaza of the fort of map 2001, after the entry's
+// camera sweep; a real click on the floor walks the avatar there (its colour moves on the
+// screen and the craft's position reports follow), a ride down the fort's lift ends with
+// the object event request, and a click on a building entrance sends the entrance request
+// with the building's index. Checks read captured frames and the bytes the stand-in logged.
 #include "tests/units/HeldUnitsClient.h"
 #include "tests/units/LoggedBodies.h"
 #include "tests/support/ClientTestHarness.h"
@@ -53,6 +53,16 @@ bool AvatarCentre(const std::vector<uint32_t>& p, int* cx, int* cy, int* count)
     *cx = int(sx / n);
     *cy = int(sy / n);
     return true;
+}
+
+// The pixels that differ between two frames outside the avatar's colour.
+int ChangedWorldPixels(const std::vector<uint32_t>& a, const std::vector<uint32_t>& b)
+{
+    int changed = 0;
+    for (size_t i = 0; i < a.size() && i < b.size(); ++i)
+        if (a[i] != b[i] && !IsAvatarColour(a[i]) && !IsAvatarColour(b[i]))
+            ++changed;
+    return changed;
 }
 
 // A logged message as the stand-in writes it: the type's two bytes, then the body.
@@ -165,8 +175,9 @@ TEST(AvatarClient, TheAvatarWalksToAClickRidesTheLiftAndEntersABuilding)
     const std::vector<uint32_t> second = client.Capture("avatar-walk-end");
     ASSERT_TRUE(AvatarCentre(second, &tx, &ty, &after)) << "the avatar is seen at the end";
     EXPECT_LT(std::hypot(double(tx - px), double(ty - py)), 40.0) << "its colour stands where it walked to";
-    EXPECT_GT(std::hypot(double(tx - sx), double(ty - sy)) + std::fabs(double(after - before)) / 50.0, 3.0)
-        << "the picture of the avatar changed as it walked";
+    // The camera follows the walk, so the avatar may keep its place on the screen: the
+    // world behind it is what moved.
+    EXPECT_GT(ChangedWorldPixels(first, second), kW * kH / 50) << "the view followed the walk";
     // The craft's reports carry the avatar's walk: the last one near the target.
     ASSERT_TRUE(client.StepUntil(
         [&] {
