@@ -542,12 +542,6 @@ TEST(UnitsClient, TheCraftTrailsItsExhaustBehindAFlameThatGrowsOnTheBooster)
     ASSERT_TRUE(client.EnterGame(&why)) << why;
     CPlayerShip& ship = *client.app.ship;
     ASSERT_NE(ship.engineItem, nullptr) << "the sample pilot wears an engine";
-    // The sample map's warp gate stands on the line the craft cruises along from its start,
-    // and a craft that flies into a gate follows the gate's path on the booster: the cruise
-    // starts beside that line, clear of the gate.
-    const Vec3 aside(client.holdAt[0] + 400.0f, client.holdAt[1], client.holdAt[2] - 400.0f);
-    client.Hold(aside.x, ship.GroundHeightAt(aside) + 60.0f, aside.z);
-    client.Step();
     ASSERT_TRUE(client.MoveCursor(kWidth / 2, kHeight / 2));
     client.held = false;
 
