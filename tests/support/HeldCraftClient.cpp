@@ -13,6 +13,14 @@ bool HeldCraftClient::EnterAndHold(std::string* why, float aboveGround, bool hol
     const Vec3 below(holdAt[0], holdAt[1], holdAt[2]);
     holdAt[1] = app.ship->GroundHeightAt(below) + aboveGround;
     held = hold;
+    // The camera was placed behind the craft facing the record's way and would ease round
+    // behind the held craft over some seconds of frame time; the stand-in's units come at
+    // set times of the clock, so on a slow machine the view would still be turning when
+    // they come. The camera is put behind the held craft at once, as the entry places it.
+    if (hold) {
+        BeforeFrame();
+        app.SetupCamera();
+    }
     return true;
 }
 

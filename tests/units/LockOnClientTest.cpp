@@ -69,13 +69,19 @@ public:
     }
 
     // The cursor on the unit's drawn point (the centre when it is not on the screen yet).
+    // The stand-in places its units ahead of the craft's last reported pose, which may
+    // still be the pose before the craft was held: the cursor goes to the unit once the
+    // unit stands on the screen.
     bool AimAt(uint16_t index)
     {
-        CUnitObject* unit = Unit(index);
         int x = kWidth / 2, y = kHeight / 2;
-        if (unit != nullptr)
-            Project(unit->position, &x, &y);
-        return MoveCursor(x, y);
+        const bool seen = StepUntil(
+            [&] {
+                CUnitObject* unit = Unit(index);
+                return unit != nullptr && Project(unit->position, &x, &y);
+            },
+            10000);
+        return seen && MoveCursor(x, y);
     }
 
     // The chat window's line of that text (null when it has none).

@@ -120,20 +120,7 @@ public:
         return ClientTestHarness::Start(name, setup, why);
     }
 
-    // The craft is held facing +z, but the camera was placed behind it as it entered,
-    // facing the record's way, and eases round behind the held craft over some seconds of
-    // frame time. The stand-in's monsters and their shots come at set times of the clock,
-    // so on a slow machine only a few frames pass before the tracer and the eye is still
-    // low beside the craft, whose model then hides the tracer's way. The camera is put
-    // behind the held craft at once, as the client places it at the start.
-    bool EnterAndHold(std::string* why)
-    {
-        if (!HeldCraftClient::EnterAndHold(why, 80.0f))
-            return false;
-        BeforeFrame();
-        app.SetupCamera();
-        return true;
-    }
+    bool EnterAndHold(std::string* why) { return HeldCraftClient::EnterAndHold(why, 80.0f); }
 
     // Where a world point lies in the frame just drawn, by that frame's view and
     // projection, without rounding; false behind the eye.
