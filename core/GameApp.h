@@ -704,6 +704,11 @@ public:
     bool HasAdminRights() const;        // the own character's rights bits 0x180
     // The main interface's inventory window, null without one (GameAppInventoryWindow.cpp).
     CInventoryWindow* InventoryWindow() const;
+    // The SPI amount and the SPI item's unique number as the store last set them: the
+    // store list comes before the game start's answer makes the inventory window, which
+    // takes them over when it is made.
+    int64_t heldSpiAmount = 0;
+    uint64_t heldSpiUnique = 0;
 
     float previousElapsed = 0.0f;       // clamped elapsed time of the last frame
     uint32_t moveSendMs = 0;            // frame time since the last position report

@@ -22,6 +22,7 @@
 #include "units/MonsterUnit.h"
 #include "units/OtherCharacter.h"
 #include "units/PlayerShip.h"
+#include "windows/items/InventoryWindow.h"
 #include "world/MapLoadThread.h"
 #include "world/Scene.h"
 #include "world/WorldMaps.h"
@@ -354,6 +355,10 @@ void CGameAppHandlerHost::CreateInGameInterface()
         return;
     m_app.interfaceRoot->CreateInGameInterface();
     m_app.interfaceRoot->RestoreInGameInterface();
+    if (CInventoryWindow* window = m_app.InventoryWindow()) {
+        window->spiAmount = m_app.heldSpiAmount;
+        window->spiUnique = m_app.heldSpiUnique;
+    }
     m_app.interfaceRoot->CreateCityFrame();
     m_app.interfaceRoot->RestoreCityFrame();
 }

@@ -210,6 +210,8 @@ public:
     // The SPI amount and the SPI item's unique number live in the inventory window.
     void SetMoney(int64_t amount, uint64_t uniqueNumber) override
     {
+        app_.heldSpiAmount = amount;
+        app_.heldSpiUnique = uniqueNumber;
         if (CInventoryWindow* window = app_.InventoryWindow()) {
             window->spiAmount = amount;
             window->spiUnique = uniqueNumber;
@@ -217,8 +219,11 @@ public:
     }
     void AddMoney(int64_t amount, uint64_t uniqueNumber) override
     {
-        if (CInventoryWindow* window = app_.InventoryWindow()) {
-            window->spiAmount += amount;
+        CInventoryWindow* window = app_.InventoryWindow();
+        app_.heldSpiAmount = (window != nullptr ? int64_t(window->spiAmount) : app_.heldSpiAmount) + amount;
+        app_.heldSpiUnique = uniqueNumber;
+        if (window != nullptr) {
+            window->spiAmount = app_.heldSpiAmount;
             window->spiUnique = uniqueNumber;
         }
     }

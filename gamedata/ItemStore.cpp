@@ -64,13 +64,13 @@ size_t CItemStore::Add(const uint8_t* bytes, int addFlag)
     std::memcpy(&record, bytes, sizeof record);
     std::unique_ptr<CItemInstance> instance(new CItemInstance(record));
 
+    // The money goes to the host even before the inventory window exists (the store list
+    // comes before the game start's answer makes it): the host keeps it for the window.
     if (record.itemNumber == kMoneyItemNumber) {
-        if (host.HasMainInterface() && host.HasInventoryWindow()) {
-            if (addFlag == 0)
-                host.SetMoney(record.count, record.uniqueNumber);
-            else
-                host.AddMoney(record.count, record.uniqueNumber);
-        }
+        if (addFlag == 0)
+            host.SetMoney(record.count, record.uniqueNumber);
+        else
+            host.AddMoney(record.count, record.uniqueNumber);
         return ItemRecord::kSize;
     }
     if (kind > ITEMKIND_SKILL_SUPPORT_ITEM)

@@ -112,6 +112,11 @@ TEST_F(ItemStoreTest, MoneySkillsAndForeignKindsAreNotKept)
     EXPECT_EQ(host.moneyUnique, 50u);
     Add(MakeItemRecord(50, kMoneyItemNumber, ITEMKIND_ENERGY, 99, 70), 0);
     EXPECT_EQ(host.money, 70);
+    // Before the interface exists (the store list at game start) the amount is not lost.
+    host.mainInterface = false;
+    Add(MakeItemRecord(50, kMoneyItemNumber, ITEMKIND_ENERGY, 99, 25000), 0);
+    EXPECT_EQ(host.money, 25000);
+    host.mainInterface = true;
     Add(MakeItemRecord(51, 7100000, ITEMKIND_COLOR_ITEM, 100));
     EXPECT_EQ(store.ItemCount(), 0u);
 

@@ -234,7 +234,9 @@ TEST(HudClient, TheEnteredGameShowsTheHudShellAndRealInputReachesIt)
         own.hp = level * float(own.hpMax);
         own.dp = level * float(own.dpMax);
         own.sp = int(level * float(own.spMax));
-        own.ep = level * float(own.epMax);
+        // A craft whose fuel runs out falls and is offered the way home: the "empty" fuel
+        // gauge keeps a trace of fuel, too little to show.
+        own.ep = std::max(level, 0.01f) * float(own.epMax);
         app.ship->boosterRemaining = level * app.ship->boosterCapacity;
         app.ship->speed = speed;
         app.ship->gravitySpeed = gravity;

@@ -15,6 +15,7 @@
 #include "interface/MainInterface.h"
 #include "interface/MessageBox.h"
 #include "interface/MessageBoxManager.h"
+#include "interface/UiContext.h"
 #include "units/PlayerShip.h"
 #include "windows/items/InventoryWindow.h"
 
@@ -68,7 +69,14 @@ public:
     }
     bool Enter(std::string* why)
     {
-        if (!Start("inventory-client", ClientRunSetup{}, why) || !EnterGame(why))
+        if (!Start("inventory-client", ClientRunSetup{}, why))
+            return false;
+        // The interface's picture folder, read from the client's strings as the client reads
+        // it (the test runs beside the run folder, not in it).
+        char textures[256] = {};
+        app.LoadResourcePath(textures, sizeof textures, 4, "");
+        g_uiContext.textureFolder = textures;
+        if (!EnterGame(why))
             return false;
         std::memcpy(holdAt, app.ship->position.data(), sizeof holdAt);
         holdAt[1] = app.ship->GroundHeightAt(Vec3(holdAt[0], holdAt[1], holdAt[2])) + 60.0f;

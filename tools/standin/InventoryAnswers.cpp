@@ -58,7 +58,8 @@ InventoryPlay& PlayOf(CStandinSession& session, uint32_t character)
         held.itemNumber = entry.record.itemNumber;
         held.position = entry.record.windowPosition;
         held.count = entry.record.count;
-        play.items[entry.record.uniqueNumber] = held;
+        const uint64_t unique = entry.record.uniqueNumber;   // a packed field: copied, not bound
+        play.items[unique] = held;
     }
     session.Log("inventory: %zu items of character %u", play.items.size(), character);
     return play;
