@@ -63,6 +63,19 @@ int PixelsAround(const std::vector<uint32_t>& p, uint32_t rgb, int cx, int cy, i
     return n;
 }
 
+// Pixels of the colour within `half` of (cx, cy) in `after` that were not of it in `before`.
+int NewPixelsAround(const std::vector<uint32_t>& before, const std::vector<uint32_t>& after, uint32_t rgb, int cx,
+                    int cy, int half)
+{
+    int n = 0;
+    for (int y = std::max(0, cy - half); y < std::min(kHeight, cy + half); ++y)
+        for (int x = std::max(0, cx - half); x < std::min(kWidth, cx + half); ++x) {
+            const size_t i = size_t(y) * kWidth + x;
+            n += Near(after[i], rgb) && !Near(before[i], rgb) ? 1 : 0;
+        }
+    return n;
+}
+
 // Live effect objects of that number riding on `carrier`.
 int EffectsOn(const CGameApp& app, int32_t number, const CNodeBase* carrier)
 {
@@ -201,8 +214,10 @@ TEST(SkillsClient, TimedSkillShowsOnTheCraftPilotSkillOnThePilotAndTheSummonIsAc
     ASSERT_TRUE(client.Project(pilot->position, &px, &py));
     const std::vector<uint32_t> pilotUsed = client.Capture("skills-client-pilot");
 
-    EXPECT_LT(PixelsAround(before, 0xEEFF26, cx, cy, 80), 5) << "no skill colour before the use";
-    EXPECT_GT(PixelsAround(used, 0xEEFF26, cx, cy, 80), 40) << "the timed skill's colour at the craft";
+    // The craft's running passive skill (Barrage Mode) shows its own square at the craft,
+    // whose bright middle comes near the timed skill's colour: the timed skill's colour
+    // is what the use added there.
+    EXPECT_GT(NewPixelsAround(before, used, 0xEEFF26, cx, cy, 80), 40) << "the timed skill's colour at the craft";
     EXPECT_LT(PixelsAround(before, 0x2681FF, px, py, 80), 5);
     EXPECT_GT(PixelsAround(pilotUsed, 0x2681FF, px, py, 80), 20) << "the pilot's skill colour on the pilot";
 
