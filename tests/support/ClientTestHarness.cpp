@@ -103,9 +103,21 @@ bool ClientTestHarness::StartGameFromSelectScreen()
 
 bool ClientTestHarness::EnterGame(std::string* why)
 {
+    return Enter(why, EntryOptions{});
+}
+
+bool ClientTestHarness::Enter(std::string* why, const EntryOptions& options)
+{
     if (!StepUntil([&] { return TakeFirstSlotRecord(app); }, 20000)) {
         *why = "no character record arrived: " + Log();
         return false;
+    }
+    if (options.throughSelectHook) {
+        if (!g_pCharacterSelectScreen->host.becomeOwnCharacter) {
+            *why = "the select screen's hook is not bound";
+            return false;
+        }
+        g_pCharacterSelectScreen->host.becomeOwnCharacter(g_pCharacterSelectScreen->records[0]);
     }
     if (!StartGameFromSelectScreen()) {
         *why = "the map loader did not start";
@@ -115,14 +127,16 @@ bool ClientTestHarness::EnterGame(std::string* why)
         *why = "the game did not start: " + Log();
         return false;
     }
-    // An open-field entry plays the camera sweep first. The tests start where the player
+    // An open-field entry plays the camera sweep first. Most tests start where the player
     // takes over: the sweep has ended and the camera stands behind the craft, as it does
     // when the sweep's track ends.
-    if (!StepUntil([&] { return app.ship->cameraTrackActive == 0; }, 20000)) {
-        *why = "the entry sweep did not end";
-        return false;
+    if (options.waitForSweep) {
+        if (!StepUntil([&] { return app.ship->cameraTrackActive == 0; }, 20000)) {
+            *why = "the entry sweep did not end";
+            return false;
+        }
+        app.SetupCamera();
     }
-    app.SetupCamera();
     StandAtFullDay();
     app.scene->SetupLights();
     return true;

@@ -101,6 +101,15 @@ public:
     // lights, once the open-field entry's camera sweep has ended.
     bool EnterGame(std::string* why);
 
+    struct EntryOptions {
+        // The record is made the own character's through the select screen's own hook
+        // (its name text too), as a double click on the slot does.
+        bool throughSelectHook = false;
+        // False: the test starts while the entry's camera sweep still runs.
+        bool waitForSweep = true;
+    };
+    bool Enter(std::string* why, const EntryOptions& options);
+
     // The day clock runs from the machine's tick count, so a test at night would see a
     // darker world: the clock stands at full day, with the map's fog.
     void StandAtFullDay();

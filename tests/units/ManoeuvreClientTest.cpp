@@ -51,29 +51,8 @@ public:
     }
     char textures[256] = {};
 
-    bool EnterGame(std::string* why)
-    {
-        if (!StepUntil([&] { return TakeFirstSlotRecord(app); }, 20000)) {
-            *why = "no character record arrived: " + Log();
-            return false;
-        }
-        if (!g_pCharacterSelectScreen->host.becomeOwnCharacter) {
-            *why = "the select screen's hook is not bound";
-            return false;
-        }
-        g_pCharacterSelectScreen->host.becomeOwnCharacter(g_pCharacterSelectScreen->records[0]);
-        if (!StartGameFromSelectScreen()) {
-            *why = "the map loader did not start";
-            return false;
-        }
-        if (!StepUntil([&] { return app.gameState == GAMESTATE_FIELD && app.ship->host != nullptr; }, 60000)) {
-            *why = "the game did not start: " + Log();
-            return false;
-        }
-        StandAtFullDay();
-        app.scene->SetupLights();
-        return true;
-    }
+    // The select screen's own hook makes the record the own character's (name text too).
+    bool EnterGame(std::string* why) { return Enter(why, {true, true}); }
 };
 
 Vec3 Short3(const std::vector<uint8_t>& body, size_t at)

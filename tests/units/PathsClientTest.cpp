@@ -36,24 +36,9 @@ public:
         return ClientTestHarness::Start(name, setup, why);
     }
 
-    bool EnterGame(std::string* why)
-    {
-        if (!StepUntil([&] { return TakeFirstSlotRecord(app); }, 20000)) {
-            *why = "no character record arrived: " + Log();
-            return false;
-        }
-        g_pCharacterSelectScreen->host.becomeOwnCharacter(g_pCharacterSelectScreen->records[0]);
-        if (!StartGameFromSelectScreen()) {
-            *why = "the map loader did not start";
-            return false;
-        }
-        if (!StepUntil([&] { return app.gameState == GAMESTATE_FIELD && app.ship->host != nullptr; }, 60000)) {
-            *why = "the game did not start: " + Log();
-            return false;
-        }
-        StandAtFullDay();
-        return true;
-    }
+    // The select screen's own hook makes the record the own character's; the test starts
+    // while the entry's camera sweep runs.
+    bool EnterGame(std::string* why) { return Enter(why, {true, false}); }
 };
 
 // The gate's face (0x40C0FF, lit): strong blue and green, little red; the sky and the
