@@ -28,6 +28,7 @@ class CServerTimerList;
 class CSkillManager;
 class ISkillHost;
 class CCinemaTrack;
+struct CinemaKey;
 class CPlayerWeapon;
 class CAttackCountdown;
 class CItemInstance;
@@ -562,6 +563,7 @@ public:
     void FollowCameraTrack(float dt, bool lookAtCraft);
     // The scripted state (1): the tracks without the path move, and the path end action.
     void StepScriptedPath(float dt);
+    int TickPathTrackPose(float dt, CinemaKey* key);
     int32_t lastCameraTrackEnded = 0;
     // The craft touched a warp gate's event object (`touchedEventObject`): it flies into
     // the gate on path 1000003 while the server warps it.

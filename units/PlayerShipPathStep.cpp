@@ -89,15 +89,8 @@ void CPlayerShip::StepPathTrack(float dt)
     Vec3 oldPosition = Pos();
     if (pathTrack != nullptr) {
         lookMode = pathTrack->LookMode();
-        pathTrack->dt = dt;
-        const int ended = pathTrack->Tick();
         CinemaKey key;
-        pathTrack->GetCurrentKey(&key);
-        SetPos(key.position);
-        // A zero or broken vector keeps the previous one.
-        SetDir(Vec3Normalize(key.heading, Dir()));
-        SetUp(Vec3Normalize(key.up, UpVec()));
-        pathAimPoint = key.extra;
+        const int ended = TickPathTrackPose(dt, &key);
         speed = key.speed;
         FollowCameraTrack(dt, true);
         if (ended) {
@@ -162,6 +155,21 @@ void CPlayerShip::StepPathTrack(float dt)
     worldMatrix.m[3][2] = position[2];
 }
 
+// One step of the path track: the craft takes the pose of the track's current key and
+// aims at its aim point. A zero or broken vector keeps the previous one. Reports whether
+// the track ended with this step.
+int CPlayerShip::TickPathTrackPose(float dt, CinemaKey* key)
+{
+    pathTrack->dt = dt;
+    const int ended = pathTrack->Tick();
+    pathTrack->GetCurrentKey(key);
+    SetPos(key->position);
+    SetDir(Vec3Normalize(key->heading, Dir()));
+    SetUp(Vec3Normalize(key->up, UpVec()));
+    pathAimPoint = key->extra;
+    return ended;
+}
+
 // The scripted state: the path track (when one runs without the path move) moves the
 // craft, the camera track the camera along its own direction; the end of the track that
 // leads (the path, or the camera track alone) runs the path end action once: the ended
@@ -170,14 +178,8 @@ void CPlayerShip::StepScriptedPath(float dt)
 {
     lastCameraTrackEnded = 0;
     if (pathTrack != nullptr) {
-        pathTrack->dt = dt;
-        const int ended = pathTrack->Tick();
         CinemaKey key;
-        pathTrack->GetCurrentKey(&key);
-        SetPos(key.position);
-        SetDir(Vec3Normalize(key.heading, Dir()));
-        SetUp(Vec3Normalize(key.up, UpVec()));
-        pathAimPoint = key.extra;
+        const int ended = TickPathTrackPose(dt, &key);
         SetWorldMatrix(MatObjectWorld(Pos(), Dir(), UpVec()));
         FollowCameraTrack(dt, false);
         if (ended) {
