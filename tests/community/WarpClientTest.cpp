@@ -67,6 +67,17 @@ Shot DisplayShot(const Road& road, int n)
     return shot;
 }
 
+// The row-text pixels of a band as a mask, laid from the band's left edge: two bands hold
+// the same text only when their masks match.
+std::vector<bool> TextMask(const Shot& shot, int x0, int x1, int y0, int y1)
+{
+    std::vector<bool> mask;
+    for (int y = y0; y <= y1; ++y)
+        for (int x = x0; x <= x1; ++x)
+            mask.push_back(shot.CountNear(x, y, x + 1, y + 1, kRowText, 12) > 0);
+    return mask;
+}
+
 template <class Pred>
 Shot DisplayShotUntil(const Road& road, Pred shows, DWORD timeoutMs)
 {
@@ -126,6 +137,12 @@ TEST(WarpClient, ChannelChoiceWarpAndAWarpToTheSecondFieldServer)
     EXPECT_NEAR(channelRight[1], channelRight[2], 3) << "\"2(Safe zone)\" and \"3(Safe zone)\"";
     // "Smooth" (10) and "Crowded" (70) differ in width; "Normal" (40) is a third text.
     EXPECT_NE(loadRight[0], loadRight[2]) << "\"Smooth\" and \"Crowded\"";
+    // The three loads read three different words: "Normal" (40) differs from both.
+    std::vector<bool> loadText[3];
+    for (int i = 0; i < 3; ++i)
+        loadText[i] = TextMask(box, L + 142, L + 200, T + 70 + 17 * i, T + 70 + 17 * i + 14);
+    EXPECT_NE(loadText[1], loadText[0]) << "\"Normal\" and \"Smooth\"";
+    EXPECT_NE(loadText[1], loadText[2]) << "\"Normal\" and \"Crowded\"";
 
     // A double click on the second channel sends the 12-byte choice.
     const int rowY = T + 70 + 17 + 8;

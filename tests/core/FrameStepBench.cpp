@@ -261,19 +261,26 @@ Measure RunPath(CGameApp& app, int frames) {
     return Run(frames, step);
 }
 
-// The walking avatar's frame step alone (CPlayerAvatar::Update) while it runs back and
-// forth between two floor points of the loaded map, a new target given as each run ends,
-// as clicks would give them. CPU per update.
-Measure RunAvatar(CGameApp& app, int frames) {
+// The walking avatar's frame step alone (CPlayerAvatar::Update) on the plaza of the fort of
+// map 2001, where the walking sample character stands: town floor with walls, lifts and
+// entrances around it. The avatar runs back and forth between two floor points of the
+// plaza, a new target given as each run ends, as clicks would give them. CPU per update;
+// `legs` and `walked` say how many runs ended and how far the avatar went, so that a run
+// stopped at once (a bad tile, a wall) shows in the output instead of a cheap figure.
+Measure RunAvatar(CGameApp& app, int frames, int* legs, float* walked) {
     CPlayerAvatar& avatar = *app.avatar;
     app.AttachOwnCraftHost();
     app.characterMode = TRUE;
     avatar.ship = app.ship;
-    avatar.SetPos(Vec3(2400.0f, 300.0f, 2400.0f));
+    avatar.SetPos(Vec3(5120.0f, 260.0f, 5120.0f));
     avatar.Reset();
     avatar.Update(1.0f / 60.0f);
-    const Vec3 ends[2] = {Vec3(2300.0f, 0.0f, 2400.0f), Vec3(2500.0f, 0.0f, 2450.0f)};
+    // West of the plaza's centre (short of the blocked strip) and south-east of it, clear
+    // of the lift, the entrances, the spawn points and the hangar path.
+    const Vec3 ends[2] = {Vec3(5000.0f, 0.0f, 5130.0f), Vec3(5230.0f, 0.0f, 5060.0f)};
     int leg = 0;
+    *walked = 0.0f;
+    Vec3 last = avatar.Pos();
     auto tick = [&] {
         if (!avatar.running) {
             const Vec3& to = ends[leg++ % 2];
@@ -283,8 +290,11 @@ Measure RunAvatar(CGameApp& app, int frames) {
             avatar.running = 1;
         }
         avatar.Update(1.0f / 60.0f);
+        *walked += Vec3Length(avatar.Pos() - last);
+        last = avatar.Pos();
     };
     const Measure m = Run(frames, tick);
+    *legs = leg;
     app.characterMode = FALSE;
     return m;
 }
@@ -664,6 +674,33 @@ struct WorldBench {
         return true;
     }
 
+    // Loads the walker's map 2001 in place of the field map, its craft on the plaza of the
+    // fort, by day in clear weather.
+    bool EnterWalkerPlaza() {
+        app.ship->mapIndex = 2001;
+        app.ship->character.mapIndex = 2001;
+        app.ship->position[0] = 5120.0f;
+        app.ship->position[1] = 260.0f;
+        app.ship->position[2] = 5120.0f;
+        app.SetGameState(GAMESTATE_LOADING);
+        app.StartMapLoader(new CMapLoadThread);
+        while (app.mapLoader != nullptr && app.mapLoader->IsStarted()) {
+            PumpMessages();
+            Sleep(10);
+        }
+        if (app.device == nullptr || app.scene == nullptr || app.scene->terrain == nullptr) {
+            std::fprintf(stderr, "map 2001 did not load\n");
+            return false;
+        }
+        ApplyMapFog(2001, 1, GameMaps(), *app.scene);
+        app.scene->SetupLights();
+        app.scene->weather = 1;
+        app.scene->weatherActive = 1;
+        app.SetupCamera();
+        app.SetGameState(GAMESTATE_FIELD);
+        return true;
+    }
+
     // The craft over the south of the map climbing towards the day sun, which stands 15
     // degrees above the view's centre: sky, ground, objects and the sun's flare in view.
     void FaceTheSun() {
@@ -877,11 +914,6 @@ int RunWorld(int frames, const char* folder, const char* client) {
     PrintMeasure("path step", path);
     std::printf("ratio path step/empty frame: process CPU %.4f (bound 0.05), client-thread CPU %.4f (bound 0.05)\n",
                 Ratio(path.cpu, empty.cpu), Ratio(path.thread, empty.thread));
-    const Measure walk = RunAvatar(app, ticks);
-    std::printf("avatar: %d updates of CPlayerAvatar::Update running between two points of the map\n", ticks);
-    PrintMeasure("avatar update", walk);
-    std::printf("ratio avatar update/empty frame: process CPU %.4f (bound 0.1), client-thread CPU %.4f (bound 0.1)\n",
-                Ratio(walk.cpu, empty.cpu), Ratio(walk.thread, empty.thread));
     const Measure shots = RunShots(app, frames);
     PrintMeasure("scene tick with 400 bullets, 100 homing missiles and 50 field items", shots);
     PrintRatio("shot and item tick/empty frame", shots, empty, " (bound 1)");
@@ -889,6 +921,18 @@ int RunWorld(int frames, const char* folder, const char* client) {
     PrintMeasure("2,000 live billboard particles in view (sample world + tick + draw)", particles);
     PrintRatio("particles/empty world", particles, empty, " (bound 8)");
     PrintRatio("particles/sample world", particles, world, "");
+    // Last, as it replaces the field map: the walker's plaza of map 2001.
+    if (!bench.EnterWalkerPlaza())
+        return 1;
+    int legs = 0;
+    float walked = 0.0f;
+    const Measure walk = RunAvatar(app, ticks, &legs, &walked);
+    std::printf("avatar: %d updates of CPlayerAvatar::Update running between two points of the plaza of map 2001 "
+                "(%d runs, %.0f units walked)\n",
+                ticks, legs, walked);
+    PrintMeasure("avatar update", walk);
+    std::printf("ratio avatar update/empty frame: process CPU %.4f (bound 0.1), client-thread CPU %.4f (bound 0.1)\n",
+                Ratio(walk.cpu, empty.cpu), Ratio(walk.thread, empty.thread));
     bench.Close();
     return 0;
 }
