@@ -17,6 +17,7 @@
 #include "interface/MainInterface.h"
 #include "interface/MessageBox.h"
 #include "interface/MessageBoxManager.h"
+#include "interface/TargetIndicator.h"
 #include "interface/UiContext.h"
 #include "units/PlayerShip.h"
 #include "windows/items/InventoryWindow.h"
@@ -284,20 +285,30 @@ TEST(InventoryClient, TheInventoryPanelShowsMovesThrowsAwayAndUsesItems)
         << "slot 3 stays empty";
 
     // Key 1 uses the first slot: the energy request for the pack, and the answer leaves 2.
+    // The key goes up as soon as the bar has used it (a held key uses it again after the
+    // bar's cool-down).
     ASSERT_TRUE(Xdotool(kFocus + "keydown 1"));
+    const bool used = client.FrameUntil([&] { return bar.coolDown > 0.0f; }, 8000);
+    ASSERT_TRUE(Xdotool(kFocus + "keyup 1"));
+    ASSERT_TRUE(used) << "key 1 used the slot";
     std::vector<uint8_t> slotUse(2 + 24, 0);
     Put<uint16_t>(slotUse, 0, 0x390D);
     Put<uint16_t>(slotUse, 2, app.ship->character.clientIndex);
     Put<uint64_t>(slotUse, 2 + 8, kRepairPack);
-    const bool sent = client.FrameUntil([&] { return client.Logged(Hex(slotUse.data(), slotUse.size())); }, 8000);
-    ASSERT_TRUE(Xdotool(kFocus + "keyup 1"));
-    ASSERT_TRUE(sent) << client.Log();
-    ASSERT_TRUE(client.FrameUntil([&] { return store->FindByUniqueNumber(kRepairPack)->count == 2; }, 8000));
+    ASSERT_TRUE(client.FrameUntil([&] { return client.Logged(Hex(slotUse.data(), slotUse.size())); }, 8000))
+        << client.Log();
+    ASSERT_TRUE(client.FrameUntil([&] {
+        const CItemInstance* left = store->FindByUniqueNumber(kRepairPack);
+        return left != nullptr && left->count == 2;
+    }, 8000));
 
     // The slot carried off its place (the inventory panel is open) shows its picture at
     // the mouse, here over the empty sixth slot, then drops onto the third slot.
     ASSERT_TRUE(client.MoveCursor(SlotCentreX(0), kSlotCentreY, " mousedown 1"));
-    ASSERT_TRUE(client.FrameUntil([&] { return bar.draggedSlot == 0; }, 3000)) << "the slot drag started";
+    ASSERT_TRUE(client.FrameUntil([&] { return bar.draggedSlot == 0; }, 3000))
+        << "the slot drag started; window input suspended "
+        << app.interfaceRoot->targetIndicator->IsWindowInputSuspended() << ", drag kind " << hud.dragKind
+        << ", slot " << bar.HeldNumber(0) << ", left panel " << hud.left.type;
     ASSERT_TRUE(client.MoveCursor(SlotCentreX(5) - 4, kSlotCentreY));
     ASSERT_TRUE(client.MoveCursor(SlotCentreX(5), kSlotCentreY));
     client.Frame();
