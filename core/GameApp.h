@@ -37,6 +37,7 @@ class CInfoCache;
 class CInterfaceRoot;
 class CInventoryWindow;
 class CKeyboardInput;
+class CMainInterface;
 class CMapLoadThread;
 class CNodeBase;
 class CPlayerAvatar;
@@ -753,6 +754,10 @@ public:
     char imServerStat[kServerStatTextSize] = {};    // the last IM-server statistics
     char fieldServerStat[kServerStatTextSize] = {}; // the last field-server statistics
 
+    // The target indicator lets windows take the mouse in the field while anything is
+    // dragged (an item or a quick slot).
+    void BindDragState();
+
 protected:
     // Connects both sockets (start-up steps 7 and 8); E_FAIL after the fatal text.
     virtual HRESULT ConnectServers();
@@ -798,6 +803,7 @@ private:
     // The city frame's hooks, its background and close-building calls (GameAppCityFrame.cpp).
     void BindCityFrame();
     void BindQuickSlotBar();
+    void BindQuickSlotDrag(CMainInterface* hud);
     void UpdateCityBuilding(const uint8_t* body, int length);
     void CloseBoxForCity(int kind);
     void SetCommonRenderStates();

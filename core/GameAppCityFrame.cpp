@@ -28,6 +28,8 @@
 #include "core/KeyboardInput.h"
 #include "units/SkillInstance.h"
 #include "units/SkillManager.h"
+#include "gamedata/ItemInstance.h"
+#include "interface/TargetIndicator.h"
 
 #include <cstring>
 
@@ -38,6 +40,7 @@ constexpr uint16_t kVoiceRequestWithdrawal = 0xD0FF;
 constexpr uint32_t kVoiceWithdrawalWord = 4100;
 constexpr uint16_t kDuelReject = 0x3111;
 constexpr uint16_t kDeadGameStart = 0x322F;
+constexpr int kInventoryDragKind = 1;   // the main interface holds an inventory cell
 }  // namespace
 
 void CGameApp::BindCityFrame()
@@ -336,7 +339,9 @@ void CGameApp::BindQuickSlotBar()
         h.cityFrameExists = [this] { return interfaceRoot->cityFrame != nullptr; };
         h.tradeInProgress = [hud] { return hud->tradeWindow && hud->tradeWindow->tradeInProgress != 0; };
         h.textFocus = [this] { return textInputActive != FALSE || chatMode != 0; };
-        h.flyingState = [this] { return ship != nullptr && ship->IsFlyingState() != 0; };
+        // Only a flying state stops the keys: a move state the craft does not know (-1) is
+        // not one.
+        h.flyingState = [this] { return ship != nullptr && ship->IsFlyingState() == 1; };
         h.privateShopOpen = [this] { return interfaceRoot->ownShop != nullptr || interfaceRoot->visitedShop != nullptr; };
         h.sidePanelOpen = [hud] { return hud->left.type != 0 || hud->right.type != 0; };
         h.textTooltip = [hud](int x, int y, const char* text) { hud->SetTextTooltip(x, y, text); };
@@ -352,6 +357,71 @@ void CGameApp::BindQuickSlotBar()
                 hud->inventoryWindow->UseItem(item);
         };
         h.drawIcon = [hud](const char* icon, int x, int y) { hud->DrawItemIcon(icon, x, y, 1.0f); };
+        BindQuickSlotDrag(hud);
+    };
+}
+
+// The bar's drags go through the main interface's one drag: an item of the inventory
+// (kind 1, its cell) dropped on a slot, or a slot carried off the bar (kind 3, the bar's
+// drag record), whose picture the root draws as its window type 12.
+void CGameApp::BindQuickSlotDrag(CMainInterface* hud)
+{
+    CQuickSlotBar::Host& h = hud->quickSlotBar->host;
+    h.mainDragKind = [hud] { return hud->dragItem != nullptr ? hud->dragKind : 0; };
+    h.draggedEntry = [hud](QuickSlotEntry* entry) {
+        if (hud->dragItem == nullptr)
+            return false;
+        if (hud->dragKind == CMainInterface::kQuickSlotDragKind) {
+            *entry = static_cast<const QuickSlotDragRecord*>(hud->dragItem)->entry;
+            return entry->number != 0;
+        }
+        const CItemInstance* item =
+            hud->dragKind == kInventoryDragKind ? static_cast<const InventoryCell*>(hud->dragItem)->item : nullptr;
+        if (item == nullptr)
+            return false;
+        entry->kind = uint8_t(item->kind);
+        entry->unique = item->uniqueNumber;
+        entry->number = int32_t(item->itemNumber);
+        return true;
+    };
+    h.startDrag = [hud](const QuickSlotDragRecord* record) {
+        hud->SetDragItem(record, record->iconName, 0, 0, CMainInterface::kQuickSlotDragKind);
+    };
+    // A drop on the bar ends the inventory's drag too: the inventory left the drop to the
+    // bar with its drop mark set, which would otherwise keep taking the next press.
+    h.endDrag = [hud] {
+        hud->SetDragItem(nullptr, nullptr, 0, 0, 0);
+        if (hud->inventoryWindow) {
+            hud->inventoryWindow->dropPending = 0;
+            hud->inventoryWindow->dragFromEquipment = 0;
+        }
+    };
+    h.dragFromEquipment = [hud] {
+        return hud->inventoryWindow && hud->dragKind == kInventoryDragKind && hud->inventoryWindow->dragFromEquipment != 0;
+    };
+    h.dragPicture = [hud](int shown, int x, int y) {
+        hud->slotDragShown = shown;
+        hud->slotDragX = x;
+        hud->slotDragY = y;
+    };
+    h.cursorPoint = [hud](int* x, int* y) {
+        if (hud->tooltipHost.cursorPoint.Bound())
+            hud->tooltipHost.cursorPoint(x, y);
+    };
+    if (interfaceRoot != nullptr)
+        interfaceRoot->windows.renderDraggedSlot = [this] {
+            if (interfaceRoot->mainInterface != nullptr)
+                interfaceRoot->mainInterface->RenderDraggedSlot();
+        };
+}
+
+void CGameApp::BindDragState()
+{
+    if (interfaceRoot == nullptr || interfaceRoot->targetIndicator == nullptr)
+        return;
+    interfaceRoot->targetIndicator->dragging = [this] {
+        const CMainInterface* hud = interfaceRoot->mainInterface;
+        return hud != nullptr && hud->dragItem != nullptr ? 1 : 0;
     };
 }
 

@@ -355,6 +355,7 @@ void CGameAppHandlerHost::CreateInGameInterface()
         return;
     m_app.interfaceRoot->CreateInGameInterface();
     m_app.interfaceRoot->RestoreInGameInterface();
+    m_app.BindDragState();
     if (CInventoryWindow* window = m_app.InventoryWindow()) {
         window->spiAmount = m_app.heldSpiAmount;
         window->spiUnique = m_app.heldSpiUnique;

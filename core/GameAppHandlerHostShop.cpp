@@ -87,12 +87,12 @@ CItemShopWindow::Building BuildingOf(int kind, const BuildingNpcInfo* record)
 }
 
 // The item the inventory has picked up, as the main interface's drag holds it: an
-// inventory drag (kind 1) carries the item itself.
+// inventory drag (kind 1) carries the grid or equipment cell of the item.
 CItemInstance* PickedUpItem()
 {
     if (g_pMainInterface == nullptr || g_pMainInterface->dragItem == nullptr || g_pMainInterface->dragKind != 1)
         return nullptr;
-    return static_cast<CItemInstance*>(const_cast<void*>(g_pMainInterface->dragItem));
+    return static_cast<const InventoryCell*>(g_pMainInterface->dragItem)->item;
 }
 
 void BindItemShop(CGameApp& app, CItemShopWindow& shop)

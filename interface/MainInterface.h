@@ -79,6 +79,8 @@ struct FormationFlightFacts {
 class CMainInterface : public CNodeBase {
 public:
     static constexpr const char* kArchiveName = "interface.tex";
+    // The drag kind of a slot carried off the quick-slot bar.
+    static constexpr int kQuickSlotDragKind = 3;
 
     // Sets g_pMainInterface and makes the children that hold no device objects.
     CMainInterface();
@@ -120,6 +122,9 @@ public:
     // `item` is the dragged item (borrowed), `iconName` its entry in the item icon set.
     int SetDragItem(const void* item, const char* iconName, int sourceValue, int sourceSlot, int kind);
     void RenderDragIcon();
+    // The dragged quick slot's picture (window type 12 of the root): the bar's drag record
+    // icon at the point of the three words the bar sets while a slot is carried.
+    void RenderDraggedSlot();
     void StartMissionTimer(int minutes, int start, const char* name);
     std::string GetMapName(int mapIndex) const;
     void DrawPulsingMark(float phase);
@@ -291,6 +296,8 @@ public:
     const void* dragItem = nullptr;
     std::string dragIcon;
     int dragValue = 0, dragSlot = 0, dragKind = 0, dragOffsetX = 14, dragOffsetY = 14;
+    // The quick-slot bar's picture words: shown, and the picture's top-left corner.
+    int slotDragShown = 0, slotDragX = 0, slotDragY = 0;
 
     int newMissionNoticeShown = 0;
 

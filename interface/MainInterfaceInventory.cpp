@@ -8,6 +8,7 @@
 #include "interface/InterfaceRoot.h"
 #include "interface/MessageBoxManager.h"
 #include "windows/items/InventoryWindow.h"
+#include "windows/items/QuickSlotBar.h"
 
 std::function<void(CInventoryWindow*)> g_bindInventoryWindow;
 
@@ -51,9 +52,11 @@ void CMainInterface::BindInventoryWindow()
     h.draggedCell = [this]() -> const InventoryCell* {
         return dragKind == kInventoryDragKind ? static_cast<const InventoryCell*>(dragItem) : nullptr;
     };
-    // A skill (2) or a quick slot (3) dragged out of the quick-slot bar.
-    h.quickSlotDragKind = [this] { return dragKind == 2 || dragKind == 3 ? dragKind : 0; };
+    // A skill (2) or an item slot (3) dragged out of the quick-slot bar.
+    h.quickSlotDragKind = [this] { return quickSlotBar ? quickSlotBar->dragKind : 0; };
     h.pointOnQuickSlots = [this](int x, int y) {
+        if (quickSlotBar)
+            return quickSlotBar->IsPointOnBar(x, y);
         const int barX = (ScreenWidth() - kQuickSlotWidth) / 2, barY = ScreenHeight() - 34;
         return x > barX && x < barX + kQuickSlotWidth && y > barY && y < barY + kQuickSlotHeight ? 1 : 0;
     };

@@ -13,6 +13,7 @@
 #include "windows/items/CharacterInfoWindow.h"
 #include "windows/items/CityFrame.h"
 #include "windows/items/InventoryWindow.h"
+#include "windows/items/QuickSlotBar.h"
 #include "windows/items/TradeWindow.h"
 
 #include <algorithm>
@@ -79,6 +80,8 @@ void CMainInterface::OpenLeftPanel(int open, int type)
     CCityFrame* city = g_pInterfaceRoot != nullptr ? g_pInterfaceRoot->cityFrame : nullptr;
     if (city != nullptr)
         city->CloseMessageBoxes();
+    if (quickSlotBar)
+        quickSlotBar->CancelDrag();
     SetDragItem(nullptr, nullptr, 0, 0, 0);
     // Another panel while a city building is open leaves the building.
     if (city != nullptr && type != left.type && GameState() == 9 && city->currentBuilding != -1)

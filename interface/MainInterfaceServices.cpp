@@ -12,6 +12,7 @@
 #include "interface/InterfaceRoot.h"
 #include "interface/StatusBarValues.h"
 #include "windows/community/TargetMenu.h"
+#include "windows/items/QuickSlotBar.h"
 
 #include <algorithm>
 #include <cmath>
@@ -144,14 +145,22 @@ int CMainInterface::SetDragItem(const void* item, const char* iconName, int sour
     return 1;
 }
 
-// The dragged item's icon follows the mouse at scale 1, less the grab offsets.
+// The dragged item's icon follows the mouse at scale 1, less the grab offsets. A quick slot
+// (kind 3) is drawn by the bar's own picture, window type 12.
 void CMainInterface::RenderDragIcon()
 {
-    if (dragItem == nullptr || dragIcon.empty() || !tooltipHost.cursorPoint)
+    if (dragItem == nullptr || dragKind == kQuickSlotDragKind || dragIcon.empty() || !tooltipHost.cursorPoint)
         return;
     int x = 0, y = 0;
     tooltipHost.cursorPoint(&x, &y);
     DrawItemIcon(dragIcon.c_str(), x - dragOffsetX, y - dragOffsetY, 1.0f);
+}
+
+void CMainInterface::RenderDraggedSlot()
+{
+    if (!slotDragShown || !quickSlotBar || quickSlotBar->dragRecord.iconName[0] == '\0')
+        return;
+    DrawItemIcon(quickSlotBar->dragRecord.iconName, slotDragX, slotDragY, 1.0f);
 }
 
 void CMainInterface::StartMissionTimer(int minutes, int start, const char* name)

@@ -11,6 +11,7 @@
 #include "interface/WeaponGauge.h"
 #include "windows/community/CommunityWindow.h"
 #include "windows/items/InventoryWindow.h"
+#include "windows/items/QuickSlotBar.h"
 #include "world/LifecycleTrace.h"
 #include "interface/NoticeImages.h"
 #include "interface/StatusBar.h"
@@ -20,6 +21,7 @@
 
 #include <climits>
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 #include <map>
 #include <string>
@@ -903,3 +905,70 @@ TEST(HudPanels, TheCraftsEffectSlotsViewOffsetsAndFreeLook)
     hud->OpenLeftPanel(1, 1);
     EXPECT_EQ((std::vector<std::string>{"slots"}), calls) << "no view offsets in state 8";
 }
+
+// A quick slot carried off the bar (drag kind 3) is drawn by the bar's picture words, not
+// by the dragged-item icon; an inventory drag (kind 1) by the icon at the cursor.
+TEST_F(HudFixture, ACarriedQuickSlotIsDrawnByItsPictureWordsAndOpeningAPanelPutsItBack)
+{
+    struct Drawn {
+        std::string name;
+        int x, y;
+    };
+    std::vector<Drawn> icons;
+    hud.itemIcons = std::make_unique<CTracedWindow>("CItemIconCache", nullptr);
+    hud.tooltipHost.drawItemIcon = [&icons](CNodeBase*, const char* name, int x, int y, float) {
+        icons.push_back({name, x, y});
+    };
+    hud.tooltipHost.cursorPoint = [](int* x, int* y) {
+        *x = 400;
+        *y = 300;
+    };
+    CQuickSlotBar& slots = *hud.quickSlotBar;
+    slots.SetSlot(3, 7000010, 11);
+    slots.host.sidePanelOpen = [] { return true; };
+    slots.host.mainDragKind = [this] { return hud.dragItem != nullptr ? hud.dragKind : 0; };
+    slots.host.startDrag = [this](const QuickSlotDragRecord* record) {
+        hud.SetDragItem(record, record->iconName, 0, 0, CMainInterface::kQuickSlotDragKind);
+    };
+    slots.host.endDrag = [this] { hud.SetDragItem(nullptr, nullptr, 0, 0, 0); };
+    slots.host.dragPicture = [this](int shown, int x, int y) {
+        hud.slotDragShown = shown;
+        hud.slotDragX = x;
+        hud.slotDragY = y;
+    };
+    slots.RestoreDeviceObjects();
+    slots.WndProc(0x0201, 0, Point(273 + 1 + 32 * 3 + 10, 580));
+    ASSERT_EQ(CMainInterface::kQuickSlotDragKind, hud.dragKind);
+    // No item records here: the record gets the icon name the records would give it.
+    std::snprintf(slots.dragRecord.iconName, sizeof slots.dragRecord.iconName, "%s", "07000010");
+    hud.slotDragShown = 1;
+    hud.slotDragX = 380;
+    hud.slotDragY = 290;
+    hud.RenderDragIcon();
+    EXPECT_TRUE(icons.empty()) << "a carried slot is not the dragged item's icon";
+    hud.RenderDraggedSlot();
+    ASSERT_EQ(1u, icons.size());
+    EXPECT_EQ("07000010", icons[0].name);
+    EXPECT_EQ(380, icons[0].x);
+    EXPECT_EQ(290, icons[0].y);
+
+    // Opening a panel cancels the carried slot: it is back in its place, nothing is dragged
+    // and the picture words are cleared.
+    EXPECT_EQ(0, slots.HeldNumber(3));
+    hud.OpenLeftPanel(1, 1);
+    EXPECT_EQ(7000010, slots.HeldNumber(3));
+    EXPECT_EQ(nullptr, hud.dragItem);
+    EXPECT_EQ(0, hud.slotDragShown);
+    EXPECT_EQ(-1, slots.draggedSlot);
+
+    icons.clear();
+    int cell = 0;
+    hud.SetDragItem(&cell, "07040060", 0, 0, 1);
+    hud.dragOffsetX = 5;
+    hud.dragOffsetY = 6;
+    hud.RenderDragIcon();
+    ASSERT_EQ(1u, icons.size());
+    EXPECT_EQ(395, icons[0].x);
+    EXPECT_EQ(294, icons[0].y);
+}
+

@@ -3,7 +3,9 @@
 // preview control, the grid's icons, the SPI amount), pointing at an item shows its
 // framed tooltip, dragging the twin laser onto the standard weapon's cell sends the
 // position change byte for byte and the stand-in's answer moves it there, the trash can
-// asks and throws a card away, and a double click uses a repair kit.
+// asks and throws a card away, and a double click uses a repair kit. A repair pack dragged
+// onto the quick-slot bar shows its icon in the first slot, key 1 uses it, and the slot
+// carried along the bar shows its picture at the mouse before it drops onto the third.
 #include "tests/interface/UiTestSupport.h"
 #include "tests/support/ClientTestHarness.h"
 #include "tests/support/Xdotool.h"
@@ -15,9 +17,11 @@
 #include "interface/MainInterface.h"
 #include "interface/MessageBox.h"
 #include "interface/MessageBoxManager.h"
+#include "interface/TargetIndicator.h"
 #include "interface/UiContext.h"
 #include "units/PlayerShip.h"
 #include "windows/items/InventoryWindow.h"
+#include "windows/items/QuickSlotBar.h"
 
 #include <gtest/gtest.h>
 
@@ -40,6 +44,13 @@ constexpr uint64_t kTwinLaser = 1000000008;   // standin/inventory.csv, grid pos
 constexpr uint64_t kVulcan = 1000000001;      // worn at position 2
 constexpr uint64_t kRepairKit = 1000000201;   // 5 pieces, grid position 103
 constexpr uint64_t kLuckyCard = 1000000215;   // 1 piece, grid position 117
+constexpr uint64_t kRepairPack = 1000000202;  // 3 pieces, an energy item
+constexpr uint32_t kRepairPackNumber = 7040060;
+
+// The quick-slot bar at the bottom centre of 800 x 600 and the middle of its slot k.
+constexpr int kBarX = (800 - 254) / 2, kBarY = 600 - 34;
+constexpr int SlotCentreX(int k) { return kBarX + 1 + 32 * k + 14; }
+constexpr int kSlotCentreY = kBarY + 15;
 
 class Client : public ClientTestHarness {
 public:
@@ -244,6 +255,79 @@ TEST(InventoryClient, TheInventoryPanelShowsMovesThrowsAwayAndUsesItems)
     ASSERT_TRUE(client.FrameUntil([&] { return client.Logged(Hex(use.data(), use.size())); }, 8000)) << client.Log();
     ASSERT_TRUE(client.FrameUntil([&] { return store->FindByUniqueNumber(kRepairKit)->count == 4; }, 8000));
     client.Capture("inventory-used");
+
+    // The repair pack dragged from its grid cell onto the first quick slot: the slot holds
+    // it and shows its icon over the bar.
+    CQuickSlotBar& bar = *hud.quickSlotBar;
+    ASSERT_TRUE(client.MoveCursor(W / 2, H / 3));
+    client.Frame();
+    const std::vector<uint32_t> emptyBar = client.Capture("quick-slots-empty");
+    CItemInstance* pack = store->FindByUniqueNumber(kRepairPack);
+    ASSERT_NE(nullptr, pack);
+    const int packCell = pack->windowPosition - 100;
+    ASSERT_LT(packCell, 18) << "the pack is on the first page";
+    ASSERT_TRUE(client.MoveCursor(310 + 32 * (packCell % 3) + 14, T + 31 + 32 * (packCell / 3) + 14, " mousedown 1"));
+    for (int i = 0; i < 3; ++i)
+        client.Frame();
+    ASSERT_TRUE(client.MoveCursor(SlotCentreX(0) - 6, kSlotCentreY - 4));
+    ASSERT_TRUE(client.MoveCursor(SlotCentreX(0), kSlotCentreY, " mouseup 1"));
+    ASSERT_TRUE(client.FrameUntil([&] { return bar.HeldNumber(0) == int32_t(kRepairPackNumber); }, 5000))
+        << "the drop filled the first slot";
+    EXPECT_EQ(kRepairPack, bar.unique[0]);
+    EXPECT_EQ(nullptr, hud.dragItem) << "the drop ended the drag";
+    ASSERT_TRUE(client.MoveCursor(W / 2, H / 3));
+    client.Frame();
+    const std::vector<uint32_t> filled = client.Capture("quick-slot-filled");
+    const int iconX = kBarX + 1 + 6, iconY = kBarY + 1 + 6;
+    EXPECT_GT(ChannelDistance(PixelAt(filled, iconX, iconY), PixelAt(emptyBar, iconX, iconY)), 24)
+        << "the pack's icon in slot 1";
+    EXPECT_LE(ChannelDistance(PixelAt(filled, iconX + 64, iconY), PixelAt(emptyBar, iconX + 64, iconY)), 8)
+        << "slot 3 stays empty";
+
+    // Key 1 uses the first slot: the energy request for the pack, and the answer leaves 2.
+    // The key goes up as soon as the bar has used it (a held key uses it again after the
+    // bar's cool-down).
+    ASSERT_TRUE(Xdotool(kFocus + "keydown 1"));
+    const bool used = client.FrameUntil([&] { return bar.coolDown > 0.0f; }, 8000);
+    ASSERT_TRUE(Xdotool(kFocus + "keyup 1"));
+    ASSERT_TRUE(used) << "key 1 used the slot";
+    std::vector<uint8_t> slotUse(2 + 24, 0);
+    Put<uint16_t>(slotUse, 0, 0x390D);
+    Put<uint16_t>(slotUse, 2, app.ship->character.clientIndex);
+    Put<uint64_t>(slotUse, 2 + 8, kRepairPack);
+    ASSERT_TRUE(client.FrameUntil([&] { return client.Logged(Hex(slotUse.data(), slotUse.size())); }, 8000))
+        << client.Log();
+    ASSERT_TRUE(client.FrameUntil([&] {
+        const CItemInstance* left = store->FindByUniqueNumber(kRepairPack);
+        return left != nullptr && left->count == 2;
+    }, 8000));
+
+    // The slot carried off its place (the inventory panel is open) shows its picture at
+    // the mouse, here over the empty sixth slot, then drops onto the third slot.
+    ASSERT_TRUE(client.MoveCursor(SlotCentreX(0), kSlotCentreY, " mousedown 1"));
+    ASSERT_TRUE(client.FrameUntil([&] { return bar.draggedSlot == 0; }, 3000))
+        << "the slot drag started; window input suspended "
+        << app.interfaceRoot->targetIndicator->IsWindowInputSuspended() << ", drag kind " << hud.dragKind
+        << ", slot " << bar.HeldNumber(0) << ", left panel " << hud.left.type;
+    ASSERT_TRUE(client.MoveCursor(SlotCentreX(5) - 4, kSlotCentreY));
+    ASSERT_TRUE(client.MoveCursor(SlotCentreX(5), kSlotCentreY));
+    client.Frame();
+    const std::vector<uint32_t> carried = client.Capture("quick-slot-carried");
+    const int carriedX = SlotCentreX(5) - 8, carriedY = kSlotCentreY - 8;
+    EXPECT_GT(ChannelDistance(PixelAt(carried, carriedX, carriedY), PixelAt(emptyBar, carriedX, carriedY)), 24)
+        << "the carried slot's picture at the mouse";
+    EXPECT_EQ(0, bar.HeldNumber(5));
+    ASSERT_TRUE(client.MoveCursor(SlotCentreX(2) - 5, kSlotCentreY));
+    ASSERT_TRUE(client.MoveCursor(SlotCentreX(2), kSlotCentreY, " mouseup 1"));
+    ASSERT_TRUE(client.FrameUntil([&] { return bar.HeldNumber(2) == int32_t(kRepairPackNumber); }, 5000))
+        << "the slot moved to the third";
+    EXPECT_EQ(0, bar.HeldNumber(0));
+    ASSERT_TRUE(client.MoveCursor(W / 2, H / 3));
+    client.Frame();
+    const std::vector<uint32_t> moved = client.Capture("quick-slot-moved");
+    EXPECT_GT(ChannelDistance(PixelAt(moved, iconX + 64, iconY), PixelAt(emptyBar, iconX + 64, iconY)), 24)
+        << "the pack's icon in slot 3";
+    EXPECT_LE(ChannelDistance(PixelAt(moved, iconX, iconY), PixelAt(emptyBar, iconX, iconY)), 8) << "slot 1 empty";
 }
 
 } // namespace InventoryClientTest

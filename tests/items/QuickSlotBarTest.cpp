@@ -89,6 +89,32 @@ protected:
         h.drawIcon = [this](const char* icon, int x, int y) { canvas.drawn.push_back({icon, float(x), float(y), false}); };
         h.textTooltip = [this](int, int, const char* text) { tooltip = text; };
         h.mirrorPoint = [](int*, int*) {};
+        // The main interface's one drag, as a plain record here.
+        h.mainDragKind = [this] { return mainKind; };
+        h.draggedEntry = [this](QuickSlotEntry* entry) {
+            if (mainKind == 0)
+                return false;
+            *entry = mainKind == 3 && carried != nullptr ? carried->entry : mainEntry;
+            return true;
+        };
+        h.startDrag = [this](const QuickSlotDragRecord* record) {
+            carried = record;
+            mainKind = 3;
+        };
+        h.endDrag = [this] {
+            carried = nullptr;
+            mainKind = 0;
+        };
+        h.dragFromEquipment = [this] { return fromEquipment; };
+        h.dragPicture = [this](int shown, int x, int y) {
+            pictureShown = shown;
+            pictureX = x;
+            pictureY = y;
+        };
+        h.cursorPoint = [this](int* x, int* y) {
+            *x = cursorX;
+            *y = cursorY;
+        };
         bar.RestoreDeviceObjects();
     }
     void AddInfo(uint32_t number, uint8_t kind, const char* name)
@@ -119,7 +145,17 @@ protected:
     float dt = 0.1f;
     float skillMs = 0.0f;
     bool building = false, focus = false, panel = false;
+    int mainKind = 0;
+    QuickSlotEntry mainEntry;
+    const QuickSlotDragRecord* carried = nullptr;
+    bool fromEquipment = false;
+    int pictureShown = 0, pictureX = 0, pictureY = 0;
+    int cursorX = 0, cursorY = 0;
 };
+
+// The middle of slot k of the bar at (273, 566).
+intptr_t SlotPoint(int k) { return intptr_t((uint32_t(580) << 16) | uint16_t(274 + 32 * k + 14)); }
+constexpr uint32_t kMove = 0x0200, kDown = 0x0201, kUp = 0x0202;
 
 TEST_F(QuickSlotBarTest, BarSitsAtTheBottomCentre)
 {
@@ -274,6 +310,154 @@ TEST_F(QuickSlotBarTest, HoverShowsTheNameWithPieces)
     EXPECT_EQ(tooltip, "Precision Card (5 pieces)");
     EXPECT_EQ(bar.WndProc(0x0200, 0, Point(100, 100)), 1);
     EXPECT_EQ(tooltip, "");
+}
+
+TEST_F(QuickSlotBarTest, AnInventoryItemDroppedOnASlotFillsItAndEndsTheDrag)
+{
+    Hold(11, 7060010, 5);
+    mainKind = 1;
+    mainEntry = {21, 11, 7060010};
+    bar.WndProc(kMove, 0, SlotPoint(2));
+    EXPECT_EQ(bar.WndProc(kUp, 0, SlotPoint(2)), 1);
+    EXPECT_EQ(bar.HeldNumber(2), 7060010);
+    EXPECT_EQ(bar.unique[2], 11u);
+    EXPECT_EQ(bar.name[2], "Precision Card");
+    EXPECT_EQ(mainKind, 0) << "the drop ends the main interface's drag";
+
+    // The same item again on this page stays where it was; a drop beside the bar is not
+    // the bar's.
+    mainKind = 1;
+    bar.WndProc(kUp, 0, SlotPoint(4));
+    EXPECT_EQ(bar.HeldNumber(4), 0);
+    mainKind = 1;
+    Hold(12, 7000010, 1);
+    mainEntry = {0, 12, 7000010};
+    bar.WndProc(kUp, 0, Point(400, 300));
+    EXPECT_EQ(mainKind, 1);
+    for (int k = 0; k < 24; ++k)
+        EXPECT_NE(bar.unique[k], 12u) << k;
+}
+
+TEST_F(QuickSlotBarTest, AnEquipmentDragIsNotDroppedOnTheBar)
+{
+    Hold(12, 7000010, 1);
+    mainKind = 1;
+    mainEntry = {0, 12, 7000010};
+    fromEquipment = true;
+    bar.WndProc(kUp, 0, SlotPoint(0));
+    EXPECT_EQ(bar.HeldNumber(0), 0);
+    EXPECT_EQ(mainKind, 1);
+}
+
+TEST_F(QuickSlotBarTest, DraggingSlotTwoOntoFilledSlotFiveSwapsThem)
+{
+    panel = true;
+    Hold(11, 7000010, 1);
+    Hold(12, 7060010, 3);
+    bar.SetSlot(2, 7000010, 11);
+    bar.SetSlot(5, 7060010, 12);
+    EXPECT_EQ(bar.WndProc(kDown, 0, SlotPoint(2)), 2);
+    EXPECT_EQ(mainKind, 3);
+    EXPECT_EQ(bar.dragKind, 3);
+    EXPECT_EQ(bar.HeldNumber(2), 0) << "the entry leaves its slot while carried";
+    bar.WndProc(kMove, 0, SlotPoint(5));
+    bar.WndProc(kUp, 0, SlotPoint(5));
+    EXPECT_EQ(bar.HeldNumber(5), 7000010);
+    EXPECT_EQ(bar.unique[5], 11u);
+    EXPECT_EQ(bar.HeldNumber(2), 7060010);
+    EXPECT_EQ(bar.unique[2], 12u);
+    EXPECT_EQ(bar.name[2], "Precision Card");
+    EXPECT_EQ(mainKind, 0);
+    EXPECT_EQ(bar.dragKind, 0);
+    EXPECT_EQ(bar.draggedSlot, -1);
+}
+
+TEST_F(QuickSlotBarTest, DraggingASlotOntoAnEmptySlotMovesIt)
+{
+    panel = true;
+    Hold(11, 7000010, 1);
+    bar.SetSlot(2, 7000010, 11);
+    bar.WndProc(kDown, 0, SlotPoint(2));
+    bar.WndProc(kMove, 0, SlotPoint(6));
+    bar.WndProc(kUp, 0, SlotPoint(6));
+    EXPECT_EQ(bar.HeldNumber(6), 7000010);
+    EXPECT_EQ(bar.HeldNumber(2), 0);
+}
+
+TEST_F(QuickSlotBarTest, DroppingASlotOffTheBarEmptiesItAndLeavesNoSwapBehind)
+{
+    panel = true;
+    Hold(11, 7000010, 1);
+    Hold(12, 7060010, 3);
+    Hold(13, 7030010, 100);
+    bar.SetSlot(2, 7000010, 11);
+    bar.SetSlot(5, 7060010, 12);
+    bar.WndProc(kDown, 0, SlotPoint(2));
+    bar.WndProc(kMove, 0, Point(400, 300));
+    bar.WndProc(kUp, 0, Point(400, 300));
+    EXPECT_EQ(bar.HeldNumber(2), 0);
+    EXPECT_EQ(mainKind, 0);
+    // A later inventory drop onto slot 5 replaces it without moving anything to slot 2.
+    mainKind = 1;
+    mainEntry = {23, 13, 7030010};
+    bar.WndProc(kUp, 0, SlotPoint(5));
+    EXPECT_EQ(bar.HeldNumber(5), 7030010);
+    EXPECT_EQ(bar.HeldNumber(2), 0);
+}
+
+TEST_F(QuickSlotBarTest, TheCarriedSlotsPictureFollowsTheMouse)
+{
+    panel = true;
+    Hold(11, 7000010, 1);
+    bar.SetSlot(1, 7000010, 11);
+    bar.WndProc(kDown, 0, Point(274 + 32 + 10, 575));
+    // Grabbed 10 pixels right of the slot's left edge and 9 below the bar's top (less one).
+    EXPECT_EQ(bar.dragOffsetX, 274 + 32 + 10 - 32 - 273 + 1);
+    EXPECT_EQ(bar.dragOffsetY, 575 - 566 + 1);
+    cursorX = 500;
+    cursorY = 200;
+    bar.Render();
+    EXPECT_EQ(pictureShown, 1);
+    EXPECT_EQ(pictureX, 500 - bar.dragOffsetX);
+    EXPECT_EQ(pictureY, 200 - bar.dragOffsetY);
+    EXPECT_STREQ(bar.dragRecord.iconName, "07000010") << "the record's icon, rounded down to tens";
+    EXPECT_EQ(carried, &bar.dragRecord);
+    bar.WndProc(kMove, 0, SlotPoint(3));
+    bar.WndProc(kUp, 0, SlotPoint(3));
+    bar.Render();
+    EXPECT_EQ(pictureShown, 0);
+}
+
+TEST_F(QuickSlotBarTest, NoSlotDragWithoutASidePanelAndAClickKeepsTheSlot)
+{
+    Hold(11, 7000010, 1);
+    bar.SetSlot(2, 7000010, 11);
+    EXPECT_EQ(bar.WndProc(kDown, 0, SlotPoint(2)), 1);
+    EXPECT_EQ(mainKind, 0);
+    EXPECT_EQ(bar.HeldNumber(2), 7000010);
+    // With a panel open, a press and release without a move leaves the slot as it was.
+    panel = true;
+    bar.WndProc(kDown, 0, SlotPoint(2));
+    EXPECT_EQ(bar.HeldNumber(2), 0);
+    bar.WndProc(kUp, 0, SlotPoint(2));
+    EXPECT_EQ(bar.HeldNumber(2), 7000010);
+    EXPECT_EQ(bar.unique[2], 11u);
+    EXPECT_EQ(mainKind, 0);
+    EXPECT_EQ(bar.draggedSlot, -1);
+}
+
+TEST_F(QuickSlotBarTest, TabPutsACarriedSlotBack)
+{
+    panel = true;
+    Hold(11, 7000010, 1);
+    bar.SetSlot(2, 7000010, 11);
+    bar.WndProc(kDown, 0, SlotPoint(2));
+    bar.WndProc(kMove, 0, SlotPoint(4));
+    bar.WndProc(0x0100, 9, 0);
+    EXPECT_EQ(bar.page, 1);
+    EXPECT_EQ(bar.HeldNumber(2), 7000010);
+    EXPECT_EQ(mainKind, 0);
+    EXPECT_EQ(bar.dragKind, 0);
 }
 
 }  // namespace

@@ -15,8 +15,6 @@ const ListedUnboundHook kLaterWork[] = {
     {"MainInterface.tradeInProgress", "item windows: the trade window"},
     {"InterfaceRoot.sendTradeCancel", "item windows: the trade window"},
     {"InterfaceRoot.leftPanelIsTrade", "item windows: the trade window"},
-    {"InterfaceRoot.windows.renderDraggedSlot", "item windows: the dragged quick slot"},
-    {"TargetIndicator.dragging", "item windows: dragging an item or a slot"},
     {"CloseBazaar", "item windows: the private shops"},
     {"RefreshVisitedBazaar", "item windows: the private shops"},
     {"VisitingBazaarOf", "item windows: the private shops"},

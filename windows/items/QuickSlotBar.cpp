@@ -71,13 +71,30 @@ void CQuickSlotBar::SetSlot(int index, int32_t slotNumber, uint64_t slotUnique)
     if (index < 0 || index >= 24)
         return;
     if (slotNumber == 0) {
+        // Emptying ends a swap too: a slot dragged off the bar leaves nothing to exchange,
+        // and the next drop must not move another slot's entry into its place.
         ClearSlot(index);
+        savedEntry = {};
+        savedName.clear();
+        swapPending = 0;
         return;
+    }
+    if (swapPending) {
+        // A slot of this bar is being dropped: the slot it came from takes what the target
+        // held (nothing when the target was empty, which makes the drop a move).
+        const int source = sourcePage * kSlots + sourceSlot;
+        number[source] = number[index];
+        unique[source] = unique[index];
+        kind[source] = kind[index];
+        name[source] = name[index];
+        ClearSlot(index);
+        swapPending = 0;
+        sourcePage = sourceSlot = 0;
     }
     // One entry per item and page.
     const int first = index / kSlots * kSlots;
     for (int k = first; k < first + kSlots; ++k)
-        if (k != index && number[k] != 0 && unique[k] == slotUnique)
+        if (number[k] != 0 && unique[k] == slotUnique)
             return;
     number[index] = slotNumber;
     unique[index] = slotUnique;
@@ -87,6 +104,8 @@ void CQuickSlotBar::SetSlot(int index, int32_t slotNumber, uint64_t slotUnique)
         kind[index] = info->kind;
         name[index] = std::string(info->name, strnlen(info->name, sizeof info->name));
     }
+    savedEntry = {};
+    savedName.clear();
 }
 
 void CQuickSlotBar::LoadSlots(const CharacterEnv& env)
@@ -270,6 +289,16 @@ void CQuickSlotBar::Render()
     canvas->DrawImage(arrow, float(barX + 260), float(barY));
     std::snprintf(arrow, sizeof arrow, "mnQdn%02d", downState);
     canvas->DrawImage(arrow, float(barX + 260), float(barY + 23));
+    // The dragged slot's picture follows the mouse, less where in the slot the drag began.
+    if (host.dragPicture) {
+        int cx = 0, cy = 0;
+        if (draggedSlot >= 0 && dragRecord.iconName[0] != '\0' && host.cursorPoint.Bound()) {
+            host.cursorPoint(&cx, &cy);
+            host.dragPicture(1, cx - dragOffsetX, cy - dragOffsetY);
+        } else {
+            host.dragPicture(0, 0, 0);
+        }
+    }
 }
 
 // ---- the number keys ----------------------------------------------------------------------
@@ -296,6 +325,7 @@ int CQuickSlotBar::WndProc(uint32_t message, uintptr_t wParam, intptr_t lParam)
 {
     CTracedWindow::WndProc(message, wParam, lParam);
     if (message == kKeyDown && wParam == kTab) {
+        CancelDrag();
         page = (page + 1) % kPages;
         downState = 1;
         return kPassed;
@@ -319,6 +349,8 @@ int CQuickSlotBar::WndProc(uint32_t message, uintptr_t wParam, intptr_t lParam)
     const bool onDown = barX + 260 < x && x < barX + 268 && barY + 23 < y && y < barY + 31;
     switch (message) {
     case kMouseMove:
+        if (MainDragKind() == 3)
+            dropPending = 1;
         if (index >= 0 && number[index] != 0) {
             char text[96];
             if (kind[index] < 40 && IsCountableItemKind(kind[index]))
@@ -337,22 +369,9 @@ int CQuickSlotBar::WndProc(uint32_t message, uintptr_t wParam, intptr_t lParam)
         downState = onDown ? 0 : 3;
         return kPassed;
     case kLeftDown:
-        if (onUp || onDown) {
-            upState = onUp ? 1 : 3;
-            downState = onDown ? 1 : 3;
-        }
-        return kPassed;
+        return OnButtonDown(x, y, slot);
     case kLeftUp:
-        if (onUp && upState == 1) {
-            page = page > 0 ? page - 1 : 0;
-            upState = 0;
-            downState = 3;
-        } else if (onDown && downState == 1) {
-            page = page < kPages - 1 ? page + 1 : kPages - 1;
-            downState = 0;
-            upState = 3;
-        }
-        return kPassed;
+        return OnButtonUp(x, y, slot);
     case kLeftDoubleClick:
         if (index >= 0 && number[index] != 0)
             UseSlot(page, slot);
@@ -364,4 +383,151 @@ int CQuickSlotBar::WndProc(uint32_t message, uintptr_t wParam, intptr_t lParam)
     default:
         return kPassed;
     }
+}
+
+// ---- dragging ---------------------------------------------------------------------------
+
+int CQuickSlotBar::MainDragKind() const
+{
+    return host.mainDragKind ? host.mainDragKind() : 0;
+}
+
+int CQuickSlotBar::OnButtonDown(int x, int y, int slot)
+{
+    if (IsPointOnBar(x, y)) {
+        // Slots are only rearranged while a side panel (the inventory among them) is open.
+        if (!(host.sidePanelOpen && host.sidePanelOpen()))
+            return kPassed;
+        const int index = slot >= 0 ? page * kSlots + slot : -1;
+        if (index >= 0 && number[index] != 0 && kind[index] < 40 &&
+            !(host.privateShopOpen && host.privateShopOpen()) && IsCountableItemKind(kind[index]) &&
+            Info(index) != nullptr && !(host.storeHolds && host.storeHolds(unique[index]))) {
+            ClearSlot(index);   // the last piece was used: the slot empties on a click
+            return kConsumed;
+        }
+        if (MainDragKind() == 3) {
+            dropPending = 1;
+            return kConsumed;
+        }
+        dragKind = 0;
+        if (index >= 0 && number[index] != 0) {
+            if (MainDragKind() != 0)
+                swapPending = 0;   // something else is dragged: the button-up drops it here
+            else
+                StartSlotDrag(x, y, slot);
+            return kConsumed;
+        }
+    } else if (dropPending && MainDragKind() == 3) {
+        // A press off the bar while a slot is carried drops it there: the slot it came from
+        // stays empty.
+        draggedSlot = -1;
+        dragKind = 0;
+        dropPending = 0;
+        EndSlotDrag();
+        return kConsumed;
+    }
+    const bool onUp = barX + 260 < x && x < barX + 268 && barY < y && y < barY + 8;
+    const bool onDown = barX + 260 < x && x < barX + 268 && barY + 23 < y && y < barY + 31;
+    if (onUp || onDown) {
+        upState = onUp ? 1 : 3;
+        downState = onDown ? 1 : 3;
+    }
+    return kPassed;
+}
+
+void CQuickSlotBar::StartSlotDrag(int x, int y, int slot)
+{
+    const int index = page * kSlots + slot;
+    draggedSlot = slot;
+    dragOffsetX = x - 32 * slot - barX + 1;
+    dragOffsetY = y - barY + 1;
+    dragRecord = {};
+    if (const ItemInfo* info = Info(index))
+        IconName(*info, dragRecord.iconName);
+    dragRecord.name = name[index];
+    dragRecord.entry = {kind[index], unique[index], number[index]};
+    dragKind = IsSkillKind(kind[index]) ? 2 : 3;
+    swapPending = 1;
+    sourcePage = page;
+    sourceSlot = slot;
+    // The entry leaves the slot while it is carried.
+    savedEntry = dragRecord.entry;
+    savedName = name[index];
+    ClearSlot(index);
+    if (host.startDrag)
+        host.startDrag(&dragRecord);
+}
+
+int CQuickSlotBar::OnButtonUp(int x, int y, int slot)
+{
+    if (host.dragFromEquipment && host.dragFromEquipment())
+        return kPassed;
+    const int mainKind = MainDragKind();
+    QuickSlotEntry entry;
+    if (mainKind != 0 && (dropPending || mainKind != 3) && slot >= 0 && IsPointOnBar(x, y) &&
+        host.draggedEntry && host.draggedEntry(&entry)) {
+        SetSlot(page * kSlots + slot, entry.number, entry.unique);
+        draggedSlot = -1;
+        dragKind = 0;
+        dropPending = 0;
+        EndSlotDrag();
+        return kPassed;
+    }
+    if (draggedSlot >= 0 && !IsPointOnBar(x, y)) {
+        // Dropped off the bar: the slot it came from stays empty.
+        SetSlot(sourcePage * kSlots + sourceSlot, 0, 0);
+        dragKind = 0;
+        dropPending = 0;
+        EndSlotDrag();
+    } else if (draggedSlot >= 0 && !dropPending) {
+        // Pressed and released without a move: nothing was dragged, the slot keeps its entry.
+        CancelDrag();
+    }
+    draggedSlot = -1;
+    const bool onUp = barX + 260 < x && x < barX + 268 && barY < y && y < barY + 8;
+    const bool onDown = barX + 260 < x && x < barX + 268 && barY + 23 < y && y < barY + 31;
+    if (onUp && upState == 1) {
+        page = page > 0 ? page - 1 : 0;
+        upState = 0;
+        downState = 3;
+    } else if (onDown && downState == 1) {
+        page = page < kPages - 1 ? page + 1 : kPages - 1;
+        downState = 0;
+        upState = 3;
+    }
+    return kPassed;
+}
+
+void CQuickSlotBar::EndSlotDrag()
+{
+    swapPending = 0;
+    sourcePage = sourceSlot = 0;
+    savedEntry = {};
+    savedName.clear();
+    dragRecord = {};
+    if (host.endDrag)
+        host.endDrag();
+    if (host.dragPicture.Bound())
+        host.dragPicture(0, 0, 0);
+}
+
+void CQuickSlotBar::CancelDrag()
+{
+    const bool carrying = swapPending != 0;
+    if (carrying) {
+        const int source = sourcePage * kSlots + sourceSlot;
+        if (number[source] == 0 && savedEntry.number != 0) {
+            number[source] = savedEntry.number;
+            unique[source] = savedEntry.unique;
+            kind[source] = savedEntry.kind;
+            name[source] = savedName;
+        }
+    }
+    draggedSlot = -1;
+    dragKind = 0;
+    dropPending = 0;
+    if (carrying)
+        EndSlotDrag();
+    else if (host.dragPicture.Bound())
+        host.dragPicture(0, 0, 0);
 }

@@ -16,6 +16,22 @@
 class CHudCanvas;
 struct ItemInfo;
 
+// A slot's thing as a drag carries it: its item or skill kind (50-53 are skills), the unique
+// number of an item and the item or skill number.
+struct QuickSlotEntry {
+    uint8_t kind = 0;
+    uint64_t unique = 0;
+    int32_t number = 0;
+};
+
+// What a slot drag hands the main interface as its dragged item: the slot's icon entry, its
+// name and its entry.
+struct QuickSlotDragRecord {
+    char iconName[20] = {};
+    std::string name;
+    QuickSlotEntry entry;
+};
+
 class CQuickSlotBar : public CTracedWindow
 {
 public:
@@ -40,8 +56,13 @@ public:
     // Fills slot 8p + k (number 0 empties it). The kind and name come from the item's
     // record when it is known; one entry per item and page: a unique number already on the
     // page leaves the slot as it was.
+    // While a slot of this bar is dragged, the slot it came from first takes what the target
+    // slot held (a swap, or a move onto an empty slot).
     void SetSlot(int index, int32_t number, uint64_t unique);
     void ClearSlot(int index);
+    // Ends a slot drag before its drop (a panel opens, the page turns): the entry goes back
+    // to the slot it came from and the main interface's picture words are cleared.
+    void CancelDrag();
     // Takes the slots of the character settings: entries without a known record are
     // skipped; items the store no longer holds are skipped, except countable ones, which
     // take the first held item of the same number (its unique number written back).
@@ -86,6 +107,20 @@ public:
         CHook<void(const char* icon, int x, int y)> drawIcon{"QuickSlotBar.drawIcon"};
         CHook<void(int x, int y, const char* text)> textTooltip{"QuickSlotBar.textTooltip"};
         CHook<void(int* x, int* y)> mirrorPoint{"QuickSlotBar.mirrorPoint"};
+        // The main interface's one drag: its kind (0 nothing dragged, 1 an item of the
+        // inventory, 3 a quick slot), the dragged thing as a slot entry, starting a slot drag
+        // (kind 3, the record lent for the drag's life) and ending whatever is dragged.
+        CHook<int()> mainDragKind{"QuickSlotBar.mainDragKind"};
+        CHook<bool(QuickSlotEntry* entry)> draggedEntry{"QuickSlotBar.draggedEntry"};
+        CHook<void(const QuickSlotDragRecord* record)> startDrag{"QuickSlotBar.startDrag"};
+        CHook<void()> endDrag{"QuickSlotBar.endDrag"};
+        // The inventory's drag started from an equipment cell: such a drop is not the bar's.
+        CHook<bool()> dragFromEquipment{"QuickSlotBar.dragFromEquipment"};
+        // The main interface's three words for the dragged slot's picture (window type 12 of
+        // the root draws it): shown, and its top-left corner.
+        CHook<void(int shown, int x, int y)> dragPicture{"QuickSlotBar.dragPicture"};
+        // The cursor in client coordinates, mirrored.
+        CHook<void(int* x, int* y)> cursorPoint{"QuickSlotBar.cursorPoint"};
     } host;
 
     CHudCanvas* canvas = nullptr;   // borrowed: the main interface's
@@ -102,7 +137,26 @@ public:
     int barX = 0, barY = 0;
     int positioned = 0;   // the bar's place was taken since the last invalidation
 
+    // A slot drag: the slot being dragged off the bar (-1 none), its kind (0 none, 2 a
+    // skill, 3 an item; the inventory reads it), a drop pending over the bar, where in the
+    // slot the drag started, and the slot it came from with its entry, taken out of the slot
+    // while dragging.
+    int draggedSlot = -1;
+    int dragKind = 0;
+    int dropPending = 0;
+    int dragOffsetX = 0, dragOffsetY = 0;
+    int swapPending = 0, sourcePage = 0, sourceSlot = 0;
+    QuickSlotEntry savedEntry;
+    std::string savedName;
+    QuickSlotDragRecord dragRecord;
+
 private:
+    int OnButtonDown(int x, int y, int slot);
+    int OnButtonUp(int x, int y, int slot);
+    void StartSlotDrag(int x, int y, int slot);
+    // Forgets the drag's source and the main interface's drag.
+    void EndSlotDrag();
+    int MainDragKind() const;
     const ItemInfo* Info(int index) const;
     void Place();
     int TextSlot(int slot) const { return 8000 + slot; }
