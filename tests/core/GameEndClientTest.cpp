@@ -161,10 +161,7 @@ public:
         setup.standin.environment = {{"YVEX_STANDIN_UNITS", units}};
         if (!ClientTestHarness::Start("game-end", setup, why))
             return false;
-        // The interface's pictures are read from the folder the client's strings name.
-        char textures[256] = {};
-        app.LoadResourcePath(textures, sizeof textures, 4, "");
-        g_uiContext.textureFolder = textures;
+        UseInterfacePictures();
         if (gauges.SetFile(".\\Res-Tex\\interface.tex", 0, nullptr, 0, 1) != 1) {
             *why = "the sample interface archive did not open";
             return false;

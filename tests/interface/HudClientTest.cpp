@@ -52,12 +52,8 @@ public:
     {
         if (!ClientTestHarness::Start(name, ClientRunSetup{}, why))
             return false;
-        // The interface's picture folder is read from the client's strings, as the client
-        // reads it; the map-name plates were opened by the start-up before the strings were
-        // there.
-        char textures[256] = {};
-        app.LoadResourcePath(textures, sizeof textures, 4, "");
-        g_uiContext.textureFolder = textures;
+        // The map-name plates were opened by the start-up before the strings were there.
+        UseInterfacePictures();
         if (auto* plates = dynamic_cast<CWindowImageCache*>(app.interfaceRoot->mapNameCache)) {
             plates->Open("mapname.tex");
             plates->RestoreDeviceObjects();

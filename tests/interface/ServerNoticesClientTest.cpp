@@ -143,9 +143,7 @@ public:
     {
         if (!ClientTestHarness::Start(name, setup, why))
             return false;
-        char textures[256] = {};
-        app.LoadResourcePath(textures, sizeof textures, 4, "");
-        g_uiContext.textureFolder = textures;
+        UseInterfacePictures();
         return true;
     }
 

@@ -82,11 +82,7 @@ public:
     {
         if (!Start("inventory-client", ClientRunSetup{}, why))
             return false;
-        // The interface's picture folder, read from the client's strings as the client reads
-        // it (the test runs beside the run folder, not in it).
-        char textures[256] = {};
-        app.LoadResourcePath(textures, sizeof textures, 4, "");
-        g_uiContext.textureFolder = textures;
+        UseInterfacePictures();
         if (!EnterGame(why))
             return false;
         std::memcpy(holdAt, app.ship->position.data(), sizeof holdAt);

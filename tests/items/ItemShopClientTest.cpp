@@ -58,10 +58,7 @@ public:
         setup.standin.environment = {{"YVEX_STANDIN_SHOPS", shops}};
         if (!ClientTestHarness::Start(name, setup, why))
             return false;
-        // The interface's picture folder, from the client's strings as the client reads it.
-        char textures[256] = {};
-        app.LoadResourcePath(textures, sizeof textures, 4, "");
-        g_uiContext.textureFolder = textures;
+        UseInterfacePictures();
         return true;
     }
 

@@ -80,9 +80,7 @@ TEST(ItemTooltipClient, AGridCellShowsItsFramedTooltipWithThePicture)
     TooltipClient client;
     std::string why;
     ASSERT_TRUE(client.Start("tooltip", ClientRunSetup{}, &why)) << why;
-    char textures[256] = {};
-    client.app.LoadResourcePath(textures, sizeof textures, 4, "");
-    g_uiContext.textureFolder = textures;
+    client.UseInterfacePictures();
     ASSERT_TRUE(client.EnterHeld(&why)) << why << "\n" << client.Log();
     CGameApp& app = client.app;
     CMainInterface& hud = *app.interfaceRoot->mainInterface;

@@ -8,6 +8,7 @@
 
 #include "core/KeySettings.h"
 #include "interface/InterfaceRoot.h"
+#include "interface/UiContext.h"
 #include "units/PlayerShip.h"
 #include "world/MapLoadThread.h"
 #include "world/Scene.h"
@@ -78,6 +79,13 @@ bool ClientTestHarness::MoveCursor(int x, int y)
         Sleep(5);
     }
     return false;
+}
+
+void ClientTestHarness::UseInterfacePictures()
+{
+    char textures[256] = {};
+    app.LoadResourcePath(textures, sizeof textures, 4, "");
+    g_uiContext.textureFolder = textures;
 }
 
 void ClientTestHarness::Step(float dt)

@@ -70,6 +70,11 @@ public:
 
     static void Pump();
 
+    // The interface's picture folder, read from the client's strings as the client reads
+    // it: the tests run beside the run folder, not in it, so the default relative folder
+    // finds nothing.
+    void UseInterfacePictures();
+
     // Puts the X pointer on a point of the client area (the window need not sit at the
     // screen's corner) and waits until the program sees it there.
     bool MoveCursor(int x, int y);
