@@ -87,8 +87,6 @@ const ListedUnboundHook kLaterWork[] = {
     {"AddDamage", "HUD overlays: the damage numbers"},
     {"StoreListHost.RefreshSkillList", "item windows: the character window's skill list"},
 
-    // Paths and warps.
-
     // Tutorial.
     {"OnTutorialMonsterDead", "tutorial: the tutorial's monster count"},
     {"StatusBar.premiumHappyHour", "tutorial and the last handlers: the happy hour's icon"},
