@@ -386,6 +386,17 @@ public:
     bool OwnWeaponItemName(int secondary, char (&out)[44]) const override;
     bool MoveWarehouseItemToStore(uint64_t uniqueNumber) override;
     bool MoveStoreItemToWarehouse(uint64_t uniqueNumber) override;
+    // The warehouse window (building kind 13) of the city frame.
+    void WarehouseRequestItems() override;
+    bool WarehouseWindowOpen() override;
+    void WarehouseAddRecord(const uint8_t* record) override;
+    void WarehouseRefreshList() override;
+    uint64_t WarehouseSpiUnique() override;
+    void SetWarehouseSpiAmount(int64_t amount) override;
+    bool WarehouseListsItem(uint64_t uniqueNumber) override;
+    void WarehouseRemoveItem(uint64_t uniqueNumber) override;
+    void WarehouseSetItemCount(uint64_t uniqueNumber, int32_t count) override;
+    void MoveHeldItemToWarehouse(uint64_t uniqueNumber) override;
 
 private:
     // A link's receive queue as the drain loops see it.

@@ -339,28 +339,30 @@ bool CGameAppHandlerHost::OwnWeaponItemName(int secondary, char (&out)[44]) cons
     return true;
 }
 
-// The warehouse keeps each item as its server record; the copy placed in the store goes
-// to the first free grid cell (window position 99).
+// A copy of an item for the other side of a transfer: its server record (placed where
+// `position` says) with the same enchant options.
+static CItemInstance* CopyForTransfer(const CItemInstance& item, int32_t position)
+{
+    ::ItemRecord record = item.ToRecord();
+    record.windowPosition = position;
+    record.wear = 0;
+    auto* copy = new CItemInstance(record);
+    copy->SetEnchantParams(item.EnchantBlock(), item.enchantCount);
+    return copy;
+}
+
+// The copy placed in the store goes to the first free grid cell (window position 99).
 bool CGameAppHandlerHost::MoveWarehouseItemToStore(uint64_t uniqueNumber)
 {
     CWarehouseWindow* warehouse = Warehouse(m_app);
     CItemStore* store = Store(m_app);
-    if (warehouse == nullptr || store == nullptr)
+    const CItemInstance* item = warehouse != nullptr ? warehouse->FindItem(uniqueNumber) : nullptr;
+    if (item == nullptr || store == nullptr)
         return false;
-    for (auto it = warehouse->items.begin(); it != warehouse->items.end(); ++it) {
-        if (it->size() < ::ItemRecord::kSize)
-            continue;
-        ::ItemRecord record;
-        std::memcpy(&record, it->data(), sizeof record);
-        if (record.uniqueNumber != uniqueNumber)
-            continue;
-        record.windowPosition = kPositionAnywhere;
-        record.wear = 0;
-        warehouse->items.erase(it);
-        store->PutItem(new CItemInstance(record));
-        return true;
-    }
-    return false;
+    CItemInstance* copy = CopyForTransfer(*item, kPositionAnywhere);
+    warehouse->RemoveItem(uniqueNumber);
+    store->PutItem(copy);
+    return true;
 }
 
 bool CGameAppHandlerHost::MoveStoreItemToWarehouse(uint64_t uniqueNumber)
@@ -370,10 +372,76 @@ bool CGameAppHandlerHost::MoveStoreItemToWarehouse(uint64_t uniqueNumber)
     const CItemInstance* item = store != nullptr ? store->FindByUniqueNumber(uniqueNumber) : nullptr;
     if (warehouse == nullptr || item == nullptr)
         return false;
-    const ::ItemRecord record = item->ToRecord();
-    const auto* bytes = reinterpret_cast<const uint8_t*>(&record);
-    warehouse->items.emplace_back(bytes, bytes + sizeof record);
+    warehouse->InsertItem(CopyForTransfer(*item, item->windowPosition));
     warehouse->RefreshList();
     store->Remove(uniqueNumber);
     return true;
+}
+
+// The brigade warehouse's list again: emptied, input blocked until the list has come.
+void CGameAppHandlerHost::WarehouseRequestItems()
+{
+    CWarehouseWindow* warehouse = Warehouse(m_app);
+    if (warehouse == nullptr)
+        return;
+    warehouse->ClearList();
+    SetInputReady(0);
+    Frame(m_app)->SendStoreRequest(2);
+}
+
+bool CGameAppHandlerHost::WarehouseWindowOpen()
+{
+    return Warehouse(m_app) != nullptr;
+}
+
+void CGameAppHandlerHost::WarehouseAddRecord(const uint8_t* record)
+{
+    if (CWarehouseWindow* warehouse = Warehouse(m_app))
+        warehouse->AddItem(record, 0);
+}
+
+void CGameAppHandlerHost::WarehouseRefreshList()
+{
+    if (CWarehouseWindow* warehouse = Warehouse(m_app))
+        warehouse->RefreshList();
+}
+
+uint64_t CGameAppHandlerHost::WarehouseSpiUnique()
+{
+    const CWarehouseWindow* warehouse = Warehouse(m_app);
+    return warehouse != nullptr ? warehouse->spiUnique : 0;
+}
+
+void CGameAppHandlerHost::SetWarehouseSpiAmount(int64_t amount)
+{
+    if (CWarehouseWindow* warehouse = Warehouse(m_app))
+        warehouse->spiAmount = int32_t(amount);
+}
+
+bool CGameAppHandlerHost::WarehouseListsItem(uint64_t uniqueNumber)
+{
+    const CWarehouseWindow* warehouse = Warehouse(m_app);
+    return warehouse != nullptr && warehouse->FindItem(uniqueNumber) != nullptr;
+}
+
+void CGameAppHandlerHost::WarehouseRemoveItem(uint64_t uniqueNumber)
+{
+    if (CWarehouseWindow* warehouse = Warehouse(m_app))
+        warehouse->RemoveItem(uniqueNumber);
+}
+
+void CGameAppHandlerHost::WarehouseSetItemCount(uint64_t uniqueNumber, int32_t count)
+{
+    if (CWarehouseWindow* warehouse = Warehouse(m_app))
+        warehouse->SetItemCount(uniqueNumber, count);
+}
+
+// The copy only: the handler refreshes the list and takes the item out of the store.
+void CGameAppHandlerHost::MoveHeldItemToWarehouse(uint64_t uniqueNumber)
+{
+    CWarehouseWindow* warehouse = Warehouse(m_app);
+    CItemStore* store = Store(m_app);
+    const CItemInstance* item = store != nullptr ? store->FindByUniqueNumber(uniqueNumber) : nullptr;
+    if (warehouse != nullptr && item != nullptr)
+        warehouse->InsertItem(CopyForTransfer(*item, item->windowPosition));
 }

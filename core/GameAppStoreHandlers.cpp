@@ -26,7 +26,9 @@
 #include "units/SkillManager.h"
 #include "units/PlayerWeapon.h"
 #include "world/Scene.h"
+#include "windows/items/CityFrame.h"
 #include "windows/items/InventoryWindow.h"
+#include "windows/items/WarehouseWindow.h"
 #include "world/UnboundHook.h"
 
 #include <memory>
@@ -260,19 +262,17 @@ public:
     }
 
     // The store list.
-    size_t AddWarehouseItem(const uint8_t*) override
+    // A warehouse list goes to the city frame's warehouse window (building kind 13).
+    size_t AddWarehouseItem(const uint8_t* record) override
     {
-        ReportUnboundHook("StoreListHost.AddWarehouseItem");
-        return 0;
+        CWarehouseWindow* warehouse = Warehouse();
+        return warehouse != nullptr ? warehouse->AddItem(record, 0) : 0;
     }
-    bool WarehouseOpen() override
-    {
-        ReportUnboundHook("StoreListHost.WarehouseOpen");
-        return false;
-    }
+    bool WarehouseOpen() override { return Warehouse() != nullptr; }
     void RefreshWarehouseList() override
     {
-        ReportUnboundHook("StoreListHost.RefreshWarehouseList");
+        if (CWarehouseWindow* warehouse = Warehouse())
+            warehouse->RefreshList();
     }
     void EndServerWait() override
     {
@@ -310,6 +310,12 @@ public:
     }
 
 private:
+    CWarehouseWindow* Warehouse() const
+    {
+        CCityFrame* frame = app_.interfaceRoot != nullptr ? app_.interfaceRoot->cityFrame : nullptr;
+        return frame != nullptr ? static_cast<CWarehouseWindow*>(frame->GetBuildingWindow(13)) : nullptr;
+    }
+
     CGameApp& app_;
     ParamFactor craftBlock_;
 };

@@ -21,6 +21,9 @@
 // and for the select screen (stage, three-character carousel, previews, character panel)
 // against empty frames, and its turning frame against its standing frame:
 //   scripts/with-test-env.sh wine BUILD/core/yvex-frame-bench.exe 600 select SAMPLE-FOLDER
+// and for the inventory panel open in the field (60 items, a tooltip shown) against the
+// same HUD without it:
+//   scripts/with-test-env.sh wine BUILD/core/yvex-frame-bench.exe 600 inventory SAMPLE-FOLDER
 // and for the chat against the HUD with an empty chat: the framed chat at 533 x 300 full of
 // 199 lines, and 20 minimised whisper bars with one expanded window of 199 lines:
 //   scripts/with-test-env.sh wine BUILD/core/yvex-frame-bench.exe 600 chat SAMPLE-FOLDER
@@ -75,6 +78,10 @@
 #include "gamedata/InfoCacheHost.h"
 #include "gamedata/InfoLock.h"
 #include "gamedata/ItemInstance.h"
+#include "gamedata/ItemStore.h"
+#include "tests/core/BenchItemStore.h"
+#include "windows/items/InventoryWindow.h"
+#include "windows/items/ItemInfoWindow.h"
 #include "units/TrackingPathShot.h"
 #include "world/GameCamera.h"
 #include "world/MapLoadThread.h"
@@ -1133,6 +1140,124 @@ int RunHud(int frames, IDirect3DDevice9* device, HWND window, const Measure& flo
     return 0;
 }
 
+// An item record of the inventory benchmark: a weapon-like record with options and a
+// description, so the tooltip builds every line its kind has.
+ItemInfo InventoryRecord(uint32_t number, uint8_t kind) {
+    ItemInfo r{};
+    r.itemNumber = number;
+    r.kind = kind;
+    std::snprintf(r.name, sizeof r.name, "Sample Item %u", number % 1000);
+    r.minValue = 12, r.maxValue = 18, r.unitKindMask = 0xFFFF, r.minLevel = 1, r.weight = 40;
+    r.hitRate = 200, r.range = 600, r.stackUnit = 1, r.price = 1500, r.reattackTime = 120;
+    r.overheatTime = 4000, r.continuousFireCount = 3, r.multiShotCount = 1, r.validAngle = 0.35f;
+    r.options[0] = {20, {}, 5.0f};
+    r.options[1] = {35, {}, 0.1f};
+    r.modelNumber = number;
+    const char* text = "A sample description that the tooltip cuts into rows of forty characters each.";
+    std::memcpy(reinterpret_cast<char*>(&r) + 220, text, std::strlen(text) + 1);
+    return r;
+}
+
+// The inventory panel open in the field over the HUD of RunHud: 60 items of the store in
+// the grid (its first rows shown), a tooltip shown over one of them; against the same
+// HUD with no panel, measured on the same device in the same run.
+int RunInventory(int frames, IDirect3DDevice9* device, HWND window, const Measure& floor, const char* folder) {
+    UiBenchContext ui;
+    if (!ui.Open(device, window, folder)) return 1;
+    float& frameTime = ui.frameTime;
+
+    BenchInfoLock infoLock;
+    BenchInfoHost infoHost;
+    CInfoCache cache(infoLock, InfoRequestQueues(), infoHost);
+    CBenchItemStore benchStore;
+    CItemStore& store = benchStore.Store();
+    g_pItemStore = &store;
+    const uint8_t kinds[] = {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18, 19};
+    constexpr int kItems = 60;
+    for (int i = 0; i < kItems; ++i) {
+        const uint8_t kind = kinds[i % sizeof kinds];
+        const ItemInfo record = InventoryRecord(7600000 + uint32_t(i), kind);
+        cache.StoreItemInfo(&record, ItemInfo::kWireSize);
+        ItemRecord held{};
+        held.kind = kind;
+        held.uniqueNumber = 5000 + uint64_t(i);
+        held.itemNumber = record.itemNumber;
+        held.count = kind == 18 || kind == 19 ? 25 : 1;
+        held.windowPosition = kFirstGridPosition + i;
+        store.Add(reinterpret_cast<const uint8_t*>(&held), 0);
+    }
+
+    Measure hud, inventory;
+    {
+        CMainInterface main;
+        main.host.elapsed = [&] { return frameTime; };
+        main.host.itemInfo = [&](uint32_t number) { return cache.GetItemInfo(number); };
+        main.InitDeviceObjects();
+        if (!main.canvas || !main.inventoryWindow || !main.itemInfoWindow) {
+            std::fprintf(stderr, "no Res-Tex\\interface.tex in %s\n", folder);
+            return 1;
+        }
+        main.RestoreDeviceObjects();
+        CInventoryWindow& inventoryWindow = *main.inventoryWindow;
+        inventoryWindow.host.itemStore = [&] { return &store; };
+        inventoryWindow.host.itemInfo = [&](uint32_t number) { return cache.GetItemInfo(number); };
+        CStatusBar& bar = *main.statusBar;
+        float speed = 0.0f;
+        bar.host.speed = [&] { return speed; };
+        bar.host.mapName = [] { return std::string("Port Aster"); };
+        bar.host.channel = [] { return 1; };
+        bar.host.pkMap = [] { return 1; };
+        bar.host.level = [] { return 12; };
+        bar.host.position = [](float* x, float* z, float* h) { *x = 3000.0f; *z = 3200.0f; *h = 450.0f; };
+        int frame = 0;
+        bool panel = false;
+        auto step = [&] {
+            ++frame;
+            if (frame % 30 == 0) {
+                bar.SetHp(float(800 + frame % 200), 1000.0f);
+                bar.SetEp(float(60 + frame % 40), 100.0f);
+            }
+            speed = float(frame % 400);
+            bar.Tick();
+            main.Tick();
+            device->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, 0, 1.0f, 0);
+            device->BeginScene();
+            bar.Render();
+            main.Render();
+            if (panel) {
+                main.RenderPanels();
+                main.itemInfoWindow->Render();
+            }
+            main.RenderMenuHighlights();
+            device->EndScene();
+            device->Present(nullptr, nullptr, nullptr, nullptr);
+        };
+        hud = Run(frames, step);
+        // The panel out (its slide ended), the grid filled, a tooltip over a weapon.
+        main.OpenLeftPanel(1, 2);
+        for (int i = 0; i < 60; ++i)
+            main.UpdatePanels();
+        inventoryWindow.RefreshGrid();
+        main.ShowItemTooltip(5001, 0, 7600001, 420, 200, 0);
+        panel = true;
+        int filled = 0;
+        for (const InventoryCell* cell : inventoryWindow.gridCells)
+            filled += cell != nullptr ? 1 : 0;
+        std::printf("inventory: panel %d%s, %d grid cells shown, tooltip %s with %d lines\n", main.left.type,
+                    main.left.sliding ? " (still sliding)" : "", filled,
+                    main.itemInfoWindow->shown ? "shown" : "hidden", main.itemInfoWindow->lineCount);
+        inventory = Run(frames, step);
+        main.DeleteDeviceObjects();
+    }
+    g_pItemStore = nullptr;
+    PrintFloor(frames, floor);
+    PrintMeasure("HUD (field layout, menu)", hud);
+    PrintMeasure("HUD with the inventory panel (60 items) and an item tooltip", inventory);
+    PrintRatio("inventory/HUD", inventory, hud, " (bound 2)");
+    PrintRatio("HUD/floor", hud, floor, "");
+    return 0;
+}
+
 // The chat over the field HUD, each phase against the same HUD with an empty chat: the
 // framed chat window at its largest (533 x 300 at 800 x 600) full of 199 lines that do not
 // change, then 20 minimised whisper bars and one expanded whisper window of 199 lines.
@@ -1315,7 +1440,8 @@ int main(int argc, char** argv) {
     const bool hudScenario = argc > 3 && (std::string(argv[2]) == "hud" || std::string(argv[2]) == "panels");
     const bool selectScenario = argc > 3 && std::string(argv[2]) == "select";
     const bool chatScenario = argc > 3 && std::string(argv[2]) == "chat";
-    if (argc > 3 && !hudScenario && !selectScenario && !chatScenario)
+    const bool inventoryScenario = argc > 3 && std::string(argv[2]) == "inventory";
+    if (argc > 3 && !hudScenario && !selectScenario && !chatScenario && !inventoryScenario)
         return RunWorld(argc > 1 ? std::atoi(argv[1]) : 300, argv[2], argv[3]);
     const int frames = argc > 1 ? std::atoi(argv[1]) : 600;
     if (frames <= 0) return 2;
@@ -1358,7 +1484,8 @@ int main(int argc, char** argv) {
     });
 
     if (argc > 3) {
-        const int result = chatScenario     ? RunChat(frames, device, window, floor, argv[3])
+        const int result = inventoryScenario ? RunInventory(frames, device, window, floor, argv[3])
+                           : chatScenario     ? RunChat(frames, device, window, floor, argv[3])
                            : selectScenario ? RunSelect(frames, device, window, floor, argv[3])
                                           : RunHud(frames, device, window, floor, argv[3], std::string(argv[2]) == "panels");
         device->Release();

@@ -163,3 +163,12 @@ TEST_F(SampleGameData, TooltipItemsCarryDescriptionsAttributesAndPictures) {
     // The run command's rounds in the first grid cell have a picture.
     EXPECT_NE(pictures.Find("07030010"), nullptr);
 }
+
+// The city frame's NPC portraits: one per NPC of the sample buildings, named by its index.
+TEST_F(SampleGameData, EveryBuildingNpcHasAPortrait) {
+    CGameData portraits;
+    ASSERT_TRUE(portraits.SetFile((out_ + "Res-Tex/shopnpc.tex").c_str(), 0, nullptr, 0, 1));
+    for (const char* npc : {"0101", "0111", "0118", "0122", "0130", "0201"})
+        EXPECT_NE(portraits.Find(npc), nullptr) << npc;
+    EXPECT_EQ(portraits.Find("0999"), nullptr);
+}

@@ -2,8 +2,8 @@
 // driven by xdotool and looked at through its own F12 screenshots. The sample merchant
 // (level 1) enters city 1001: the stand-in answers the building list and the quick-slot
 // rows; the city's bands, the building bar and the quick-slot bar are drawn; a click on a
-// building button shows its NPC's talk panel at (40, 398) and sends nothing; the close
-// button takes it away again.
+// building button shows its NPC's talk panel at (40, 398) with the NPC's portrait from
+// shopnpc.tex over its left end, and sends nothing; the close button takes both away.
 #include "tests/frontend/ClientRoad.h"
 #include "tests/support/NativeTools.h"
 #include "tests/support/StandinLauncher.h"
@@ -45,6 +45,9 @@ uint32_t FillColour(const char* entry)
 // is the first visible one: 400 - 7 x 67 + 1 + 2 x 67 = 66.
 constexpr int kToolShopX = 66;
 constexpr int kBarY = 600 - 76;
+// The fill of the sample NPC portraits (the data builder's shopnpc.tex), 64 x 64 over the
+// talk panel's left end: (46, 328).
+constexpr uint32_t kPortraitColour = 0x7D3A6B;
 
 }  // namespace
 
@@ -98,6 +101,8 @@ TEST(CityFrameClient, TheMerchantSeesTheCityBarTalksToAnNpcAndSeesTheQuickSlots)
     EXPECT_GT(talk.CountNear(50, 410, 600, 490, centre), 5000) << "the talk panel's centre";
     EXPECT_GT(talk.CountNear(40, 398, 46, 404, frame), 20) << "its top-left corner at (40, 398)";
     EXPECT_GT(talk.CountNear(682, 477, 743, 492, FillColour("shnpc063")), 200) << "the close button at (680, 475)";
+    EXPECT_GT(talk.CountNear(50, 346, 106, 388, kPortraitColour), 1500) << "the tool shop NPC's portrait at (46, 328)";
+    EXPECT_EQ(talk.CountNear(46, 398, 110, 500, kPortraitColour), 0) << "the portrait stays above the panel";
     EXPECT_EQ(road.Count("<- T_FC_CITY_REQUEST_ENTER_BUILDING"), 0u) << "selecting sends nothing";
     EXPECT_EQ(road.Count("<- T_FC_EVENT_LEAVE_BUILDING"), 0u);
     (void)sentBefore;
@@ -106,4 +111,5 @@ TEST(CityFrameClient, TheMerchantSeesTheCityBarTalksToAnNpcAndSeesTheQuickSlots)
     road.Click(700, 484);
     const Shot closed = road.ScreenshotUntil([&](const Shot& s) { return s.CountNear(50, 410, 600, 490, centre) == 0; });
     EXPECT_EQ(closed.CountNear(50, 410, 600, 490, centre), 0) << "the talk panel is gone";
+    EXPECT_EQ(closed.CountNear(46, 328, 110, 392, kPortraitColour), 0) << "and the portrait with it";
 }

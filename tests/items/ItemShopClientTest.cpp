@@ -2,8 +2,10 @@
 // end on map 3001's shop pad puts the craft into the pad's weapon shop (game state 8), the
 // goods rows are drawn from (525, 165), a row and OK buy one bundle, an accepted sell box
 // sells an item in one 26-byte write and its answer gives input back, and Escape leaves the
-// shop with its 0x360A request. Checks read the captured pictures and the bytes the
-// stand-in logged.
+// shop with its 0x360A request. A warehouse entered in the field asks for its store, and
+// the store list the stand-in then sends with the warehouse target fills the warehouse
+// window, not the inventory. Checks read the captured pictures, the bytes the stand-in
+// logged and the client's windows.
 #include "tests/support/ClientTestHarness.h"
 #include "tests/units/LoggedBodies.h"
 
@@ -21,6 +23,9 @@
 #include "core/GameAppHandlerHost.h"
 #include "windows/items/CityFrame.h"
 #include "windows/items/ItemShopWindow.h"
+#include "windows/items/WarehouseWindow.h"
+#include "gamedata/ItemRecord.h"
+#include "gamedata/InfoRecords.h"
 
 #include <gtest/gtest.h>
 
@@ -45,7 +50,7 @@ class ShopClient : public ClientTestHarness
 public:
     ShopClient() : ClientTestHarness("items") {}
 
-    bool Start(const std::string& name, std::string* why)
+    bool Start(const std::string& name, std::string* why, const std::string& script = std::string())
     {
         const std::string shops = Unix(name + "-shops.csv");
         // The group's folder is made by the first run's start; the goods list goes in first.
@@ -56,6 +61,7 @@ public:
                                 "30,7000020,Twin Laser,1,4200,1\n";
         ClientRunSetup setup;
         setup.standin.environment = {{"YVEX_STANDIN_SHOPS", shops}};
+        setup.standin.script = script;
         if (!ClientTestHarness::Start(name, setup, why))
             return false;
         UseInterfacePictures();
@@ -78,6 +84,19 @@ public:
 
     bool Logged(const char* name) { return !LoggedBodies(Log(), name).empty(); }
 };
+
+template <typename T>
+std::string HexOfStruct(const T& value)
+{
+    const auto* bytes = reinterpret_cast<const uint8_t*>(&value);
+    std::string out;
+    char two[3];
+    for (size_t i = 0; i < sizeof value; ++i) {
+        std::snprintf(two, sizeof two, "%02x", bytes[i]);
+        out += two;
+    }
+    return out;
+}
 
 std::string HexOf(const std::vector<uint8_t>& bytes)
 {
@@ -201,6 +220,91 @@ TEST(ItemShopClient, PadShopListsBuysSellsAndLeaves)
         [&] { return client.Log().find("-> T_FC_EVENT_LEAVE_BUILDING_OK") != std::string::npos; }, 10000));
     EXPECT_TRUE(client.StepUntil([&] { return frame->buildingOpen == 0; }, 10000));
     EXPECT_EQ(app.interfaceRoot->mainInterface->right.type, 0) << "no system menu over the leaving shop";
+}
+
+// The sample city's warehouse (building 18, kind 13) entered from the field by the
+// stand-in's entry event; the warehouse's list comes back with the warehouse target: two
+// items, a repeated energy record with a new count, the store's SPI and a skill record.
+TEST(ItemShopClient, WarehouseListGoesToTheWarehouseWindow)
+{
+    constexpr uint32_t kWarehouse = 18;
+    BuildingNpcInfo record{};
+    record.buildingIndex = kWarehouse;
+    std::snprintf(record.buildingName, sizeof record.buildingName, "Hangar Store");
+    record.buildingKind = 13;
+    record.mapIndex = 1001;
+    record.npcIndex = 118;
+    std::snprintf(record.npcName, sizeof record.npcName, "Pim");
+    std::snprintf(record.talkText, sizeof record.talkText, "Your things are safe here.");
+    const float tax = 0.0f;
+    auto item = [](uint8_t kind, uint64_t unique, uint32_t number, int32_t count) {
+        ItemRecord r{};
+        r.kind = kind;
+        r.uniqueNumber = unique;
+        r.itemNumber = number;
+        r.count = count;
+        r.windowPosition = 99;
+        return HexOfStruct(r);
+    };
+    const std::string skill = item(50, 9105, 7800000, 1).substr(0, 96);
+    const std::string list = item(1, 9101, 7000010, 1) + item(18, 9102, 7000790, 3) + item(16, 9103, 7000022, 450) +
+                             skill + item(18, 9102, 7000790, 8) + item(1, 9104, 7000020, 1);
+    const uint32_t listBytes = uint32_t(list.size() / 2);
+    const std::string script = "field wait-file enter-warehouse\n"
+                               "field send T_FC_EVENT_ENTER_BUILDING " + HexOfStruct(record) + HexOfStruct(tax) +
+                               "\n"
+                               "field wait-for T_FC_STORE_GET_ITEM\n"
+                               "field send T_FC_STORE_PUT_ITEM_HEADER 00000000 01000000\n"
+                               "field send T_FC_STORE_PUT_ITEM " + HexOfStruct(listBytes) + list + "\n"
+                               "field send T_FC_STORE_PUT_ITEM_DONE 00000000 00000000\n";
+    ShopClient client;
+    std::string why;
+    ASSERT_TRUE(client.Start("warehouse-list", &why, script)) << why;
+    ASSERT_TRUE(client.EnterGame(&why)) << why;
+    CGameApp& app = client.app;
+    ASSERT_NE(app.ship, nullptr);
+    CItemStore* store = app.ship->itemStore.get();
+    ASSERT_NE(store, nullptr);
+    const size_t heldBefore = store->Positions().size();
+
+    // The craft stands landed (the entry event moves only a landing or landed craft in).
+    app.ship->SetState(5);
+    client.Step();
+    std::ofstream(client.work + "/enter-warehouse") << "go\n";
+    CWarehouseWindow* warehouse = nullptr;
+    ASSERT_TRUE(client.StepUntil(
+        [&] {
+            CCityFrame* frame = app.interfaceRoot != nullptr ? app.interfaceRoot->cityFrame : nullptr;
+            warehouse = frame != nullptr ? static_cast<CWarehouseWindow*>(frame->GetBuildingWindow(13)) : nullptr;
+            return warehouse != nullptr && warehouse->listReady == 1;
+        },
+        20000))
+        << "no warehouse list: state " << app.gameState << "\n" << client.Log();
+
+    // The entry answer and the store request on the wire (each after its 16-bit type): the
+    // building; the own character's words, the warehouse store 1 and the value 1.
+    const auto entered = LoggedBodies(client.Log(), "T_FC_EVENT_ENTER_BUILDING_OK");
+    ASSERT_FALSE(entered.empty());
+    EXPECT_EQ(HexOf(entered.back()), "09361200000000000000");
+    const auto asked = LoggedBodies(client.Log(), "T_FC_STORE_GET_ITEM");
+    ASSERT_EQ(asked.size(), 1u);
+    ASSERT_EQ(asked[0].size(), 18u);
+    EXPECT_EQ(HexOf(asked[0]).substr(0, 4), "0042");
+    EXPECT_EQ(HexOf(asked[0]).substr(20), "0100000001000000");
+
+    // The warehouse holds the three items (the energy with its last count); the SPI is the
+    // store's, apart; the skill record is passed over; the inventory did not change.
+    ASSERT_EQ(warehouse->items.size(), 3u);
+    EXPECT_EQ(warehouse->items[0]->uniqueNumber, 9101u);
+    EXPECT_EQ(warehouse->items[1]->uniqueNumber, 9102u);
+    EXPECT_EQ(warehouse->items[1]->count, 8);
+    EXPECT_EQ(warehouse->items[2]->uniqueNumber, 9104u);
+    EXPECT_EQ(warehouse->spiAmount, 450);
+    EXPECT_EQ(warehouse->spiUnique, 9103u);
+    EXPECT_EQ(store->Positions().size(), heldBefore);
+    EXPECT_EQ(store->FindByUniqueNumber(9101), nullptr);
+    // The list's end gave input back.
+    EXPECT_EQ(app.waitMarkHidden, 1);
 }
 
 }  // namespace

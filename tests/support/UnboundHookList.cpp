@@ -6,11 +6,6 @@ namespace
 {
 // ---- Hooks that later work binds, with the window or component each waits for ----
 const ListedUnboundHook kLaterWork[] = {
-    // Item windows: the city's building windows, the warehouse and laboratory.
-    {"WarehouseRequestItems", "item windows: the warehouse window"},
-    {"StoreListHost.AddWarehouseItem", "item windows: the warehouse window"},
-    {"StoreListHost.WarehouseOpen", "item windows: the warehouse window"},
-    {"StoreListHost.RefreshWarehouseList", "item windows: the warehouse window"},
     // Item windows: the inventory, trade, dragged items and private shops.
     {"MainInterface.tradeInProgress", "item windows: the trade window"},
     {"InterfaceRoot.sendTradeCancel", "item windows: the trade window"},

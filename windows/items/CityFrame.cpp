@@ -1,5 +1,6 @@
 #include "windows/items/CityFrame.h"
 
+#include "core/GameData.h"
 #include "core/TextLayout.h"
 #include "interface/HudCanvas.h"
 #include "windows/community/CityOccupationWindow.h"
@@ -153,6 +154,8 @@ int32_t CCityFrame::RestoreDeviceObjects()
             window->RestoreDeviceObjects();
         if (missionBoard)
             missionBoard->RestoreDeviceObjects();
+        if (portrait)
+            portrait->RestoreDeviceObjects();
         restored = 1;
     }
     return 0;
@@ -166,6 +169,8 @@ int32_t CCityFrame::InvalidateDeviceObjects()
             window->InvalidateDeviceObjects();
         if (missionBoard)
             missionBoard->InvalidateDeviceObjects();
+        if (portrait)
+            portrait->InvalidateDeviceObjects();
         restored = 0;
     }
     return 0;
@@ -180,6 +185,7 @@ int32_t CCityFrame::DeleteDeviceObjects()
     for (auto& [kind, window] : buildingWindows)
         window->DeleteDeviceObjects();
     buildingWindows.clear();
+    ReleasePortrait();
     if (missionBoard) {
         missionBoard->DeleteDeviceObjects();
         missionBoard.reset();
@@ -294,7 +300,35 @@ void CCityFrame::PrepareSelected(BuildingEntry* entry)
     SetNpcText(talk.c_str(), 0);
     ClearMissionBoard();
     talkScroll = 0;
-    npcPortrait = entry->info.npcIndex;
+    LoadPortrait(entry->info.npcIndex);
+}
+
+// One entry read from the portrait archive, which is not loaded whole; the picture keeps
+// its own copy of the bytes.
+void CCityFrame::LoadPortrait(uint32_t npcIndex)
+{
+    ReleasePortrait();
+    npcPortrait = npcIndex;
+    const std::string path = portraitFolder + kPortraitArchive;
+    CGameData archive;
+    archive.SetFile(path.c_str(), 0, nullptr, 0, 0);
+    char name[16];
+    std::snprintf(name, sizeof name, "%04u", npcIndex);
+    std::unique_ptr<CGameDataEntry> read(archive.ReadEntry(name));
+    if (read == nullptr || read->data == nullptr)
+        return;
+    portrait = MakeItemPicture(std::move(read));
+    if (restored)
+        portrait->RestoreDeviceObjects();
+}
+
+void CCityFrame::ReleasePortrait()
+{
+    if (!portrait)
+        return;
+    portrait->InvalidateDeviceObjects();
+    portrait->DeleteDeviceObjects();
+    portrait.reset();
 }
 
 // ---- selecting and entering ---------------------------------------------------------------
@@ -554,7 +588,7 @@ void CCityFrame::OnEnterBuildingOk(uint32_t buildingNumber, float taxRate)
     }
 }
 
-void CCityFrame::SendStoreRequest()
+void CCityFrame::SendStoreRequest(uint8_t store)
 {
     uint32_t words[2] = {0, 0};
     if (host.ownRecordWords)
@@ -562,7 +596,7 @@ void CCityFrame::SendStoreRequest()
     uint8_t body[16] = {};
     std::memcpy(body, &words[0], 4);
     std::memcpy(body + 4, &words[1], 4);
-    body[8] = 1;
+    body[8] = store;
     const uint32_t one = 1;
     std::memcpy(body + 12, &one, 4);
     Send(kStoreGetItem, body, sizeof body);
@@ -758,6 +792,10 @@ void CCityFrame::RenderTalkPanel()
             std::snprintf(name, sizeof name, "sh_npc%d%d", r, c);
             DrawStretched(*canvas, name, float(l) + offset[c], float(top) + rowOffset[r], cell[c], rowCell[r]);
         }
+    if (portrait && panelMode == kTalkOnly) {
+        portrait->Move(float(PortraitX()), float(PortraitY()));
+        portrait->Render();
+    }
     char close[16];
     std::snprintf(close, sizeof close, "shnpc06%d", closeButtonState & 3);
     canvas->DrawImage(close, float(l + 640), float(h - 125));

@@ -8,6 +8,7 @@
 // its hooks, so the whole of it is portable.
 #include "gamedata/InfoRecords.h"
 #include "interface/TracedWindow.h"
+#include "windows/items/ItemPicture.h"
 #include "world/Hook.h"
 
 #include <cstddef>
@@ -81,6 +82,8 @@ public:
     void ClearMissionBoard();
     void AddMissionBoardEntry(int32_t quest);
     void CloseMessageBoxes();
+    // T_FC_STORE_GET_ITEM for the own character: store 1 the warehouse, 2 the brigade's.
+    void SendStoreRequest(uint8_t store = 1);
 
     // Layout at the current screen size.
     int BarButtonX(int index, int count) const;
@@ -161,6 +164,14 @@ public:
     int talkScroll = 0;              // first talk line shown
     int restored = 0;
     uint32_t npcPortrait = 0;        // NPC index of the portrait read last ("%04d" of shopnpc.tex)
+    // The portrait of that NPC (owning its bytes), restored and invalidated with the frame;
+    // null when the archive has no picture of the index.
+    std::unique_ptr<CItemPicture> portrait;
+    std::string portraitFolder = ".\\Res-Tex\\";
+    static constexpr const char* kPortraitArchive = "shopnpc.tex";
+    // Where the portrait stands: over the talk panel's left end, while only the talk shows.
+    int PortraitX() const { return PanelLeft() + 6; }
+    int PortraitY() const { return ScreenHeight() - 202 - 70; }
     // 1 while a building window is open in the frame (the root draws it over the field).
     int buildingOpen = 0;
 
@@ -172,9 +183,10 @@ private:
     void PrepareSelected(BuildingEntry* entry);
     CUiWindow* MakeWindow(int kind, const BuildingEntry& entry);
     void ReturnLaboratoryItems();
-    void SendStoreRequest();
     void RenderBuildingBar();
     void RenderTalkPanel();
+    void LoadPortrait(uint32_t npcIndex);
+    void ReleasePortrait();
     void RenderBuildingWindow();
     int ButtonAt(int x, int y) const;
     bool InBarRow(int y) const;
