@@ -510,6 +510,22 @@ float CGameAppOwnCraftHost::RayMapObjects(MapObjectRay kind, const Vec3& origin,
     return hit.distance;
 }
 
+// The path step's six guard rays in one pass of the map-object mesh cache over the objects
+// near the craft, each ray only as long as its guard.
+float CGameAppOwnCraftHost::RayMapObjectsAroundShip(const Vec3& origin, const Vec3 (&directions)[6],
+                                                    const float (&lengths)[6])
+{
+    CMapObjectMeshCache* cache = m_app.scene != nullptr ? m_app.scene->mapObjectMeshes : nullptr;
+    if (cache == nullptr)
+        return kNoRayHit;
+    const D3DXVECTOR3 start(origin.x, origin.y, origin.z);
+    D3DXMATRIX picks[6];
+    for (int i = 0; i < 6; ++i)
+        picks[i] = CMapObjectMeshCache::RayMatrix(start, D3DXVECTOR3(directions[i].x, directions[i].y, directions[i].z));
+    const RayHit hit = cache->IntersectShipRays(picks, lengths);
+    return hit.index >= 0 && hit.distance < kNoRayHit ? hit.distance : kNoRayHit;
+}
+
 // The scene's monster mesh cache answers with the first ray that hits a monster's model
 // within its length; it notes that monster's position on the own craft.
 float CGameAppOwnCraftHost::RayMonsters(const Vec3& origin, const Vec3 (&directions)[6], const float (&lengths)[6],

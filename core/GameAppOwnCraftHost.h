@@ -68,6 +68,7 @@ public:
     float SceneHeightLimit() override;
     bool SceneLoaded() override;
     float RayMapObjects(MapObjectRay kind, const Vec3& origin, const Vec3& direction, Vec3* normal) override;
+    float RayMapObjectsAroundShip(const Vec3& origin, const Vec3 (&directions)[6], const float (&lengths)[6]) override;
     float RayMonsters(const Vec3& origin, const Vec3 (&directions)[6], const float (&lengths)[6], Vec3* normal,
                       int32_t* clientIndex) override;
 

@@ -188,6 +188,20 @@ public:
         ReportUnboundHook("OwnCraftHost.RayMapObjects");
         return kNoRayHit;
     }
+    // The six guard rays of a path step (unit directions from `origin`, each with its
+    // length) against the map objects around the craft: the distance of the first hit
+    // shorter than its ray, kNoRayHit when none. The client tests all six in one pass over
+    // the objects near the craft; this default asks the single-ray test six times.
+    virtual float RayMapObjectsAroundShip(const Vec3& origin, const Vec3 (&directions)[6], const float (&lengths)[6])
+    {
+        float best = kNoRayHit;
+        for (int i = 0; i < 6; ++i) {
+            const float hit = RayMapObjects(MapObjectRay::Any, origin, directions[i], nullptr);
+            if (hit < lengths[i] && hit < best)
+                best = hit;
+        }
+        return best;
+    }
     // The craft's six collision rays (unit directions from `origin`, each with its length)
     // against the models of the scene's monsters around it: the distance of the first hit
     // shorter than its ray, the hit surface's normal and the monster's client index;

@@ -73,10 +73,7 @@ bool CPlayerShip::PathTouchesWorld(const Vec3& oldPosition)
     const float moved = Vec3Length(pos - oldPosition);
     const Vec3 rays[6] = {fwd, -fwd, -side, side, upVector, -upVector};
     const float lengths[6] = {moved + 10.0f, moved + 10.0f, moved + 10.0f, moved + 10.0f, moved + 5.0f, moved + 5.0f};
-    for (int i = 0; i < 6; ++i)
-        if (host->RayMapObjects(MapObjectRay::Any, pos, rays[i], nullptr) < lengths[i])
-            return true;
-    return false;
+    return host->RayMapObjectsAroundShip(pos, rays, lengths) < kNoRayHit;
 }
 
 void CPlayerShip::StepPathTrack(float dt)

@@ -161,7 +161,8 @@ TEST(WarpClient, ChannelChoiceWarpAndAWarpToTheSecondFieldServer)
     // reports the warp done and asks for the map's information.
     ASSERT_TRUE(road.WaitFor("-> T_FC_EVENT_WARP_SAME_FIELD_SERVER (0x3603)", 1, 30000)) << road.Log();
     ASSERT_TRUE(road.WaitFor("<- T_FC_EVENT_WARP_SAME_FIELD_SERVER_DONE (0x3604)", 1, 120000)) << road.Log();
-    ASSERT_TRUE(road.WaitFor("<- T_FC_INFO_GET_CURRENT_MAP_INFO (0x3810)", 1, 30000)) << road.Log();
+    // The game entry asked once already: the warp's request is the second.
+    ASSERT_TRUE(road.WaitFor("<- T_FC_INFO_GET_CURRENT_MAP_INFO (0x3810)", 2, 30000)) << road.Log();
     const std::string afterWarp = road.Log();
     const size_t done = Position(afterWarp, "<- T_FC_EVENT_WARP_SAME_FIELD_SERVER_DONE");
     ASSERT_NE(done, std::string::npos);
