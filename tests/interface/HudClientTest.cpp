@@ -62,30 +62,11 @@ public:
     }
 
     // One frame with the craft held and `beforeRender` between the frame step and the draw.
-    void Frame()
-    {
-        if (held)
-            std::memcpy(app.ship->position.data(), holdAt, sizeof holdAt);
-        app.elapsedTime = kStep;
-        app.previousElapsed = kStep;
-        app.FrameMove();
-        if (beforeRender)
-            beforeRender();
-        app.Render();
-        Pump();
-    }
-
+    void Frame() { Step(); }
     template <class Pred>
     bool FrameUntil(Pred pred, DWORD timeoutMs)
     {
-        const DWORD start = GetTickCount();
-        while (!pred()) {
-            if (GetTickCount() - start > timeoutMs || app.fatalPending)
-                return false;
-            Frame();
-            Sleep(5);
-        }
-        return true;
+        return StepUntil(pred, timeoutMs);
     }
 
     bool EnterHeld(std::string* why)
@@ -112,26 +93,23 @@ public:
     }
 
     // Puts the X pointer on a client point and waits until the program sees it there.
-    bool MoveCursor(int x, int y, const char* then = "")
-    {
-        POINT point{x, y};
-        if (!ClientToScreen(app.mainWindow, &point) ||
-            !Xdotool("mousemove " + std::to_string(point.x) + " " + std::to_string(point.y) + then))
-            return false;
-        const DWORD start = GetTickCount();
-        POINT seen{};
-        while (GetTickCount() - start < 3000) {
-            Frame();
-            if (GetCursorPos(&seen) && seen.x == point.x && seen.y == point.y)
-                return true;
-            Sleep(5);
-        }
-        return false;
-    }
+    bool MoveCursor(int x, int y, const char* then = "") { return MoveCursorStepping(x, y, then); }
 
     bool held = false;
     float holdAt[3] = {};
     std::function<void()> beforeRender;
+
+protected:
+    void BeforeFrame() override
+    {
+        if (held)
+            std::memcpy(app.ship->position.data(), holdAt, sizeof holdAt);
+    }
+    void BeforeDraw() override
+    {
+        if (beforeRender)
+            beforeRender();
+    }
 };
 
 // The pictures of the sample interface archive, read as the test's own reference.

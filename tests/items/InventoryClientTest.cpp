@@ -57,26 +57,11 @@ public:
     Client() : ClientTestHarness("items") {}
 
     // One frame with the craft held where it entered.
-    void Frame()
-    {
-        std::memcpy(app.ship->position.data(), holdAt, sizeof holdAt);
-        app.elapsedTime = kStep;
-        app.previousElapsed = kStep;
-        app.FrameMove();
-        app.Render();
-        Pump();
-    }
+    void Frame() { Step(); }
     template <class Pred>
     bool FrameUntil(Pred pred, DWORD timeoutMs)
     {
-        const DWORD start = GetTickCount();
-        while (!pred()) {
-            if (GetTickCount() - start > timeoutMs || app.fatalPending)
-                return false;
-            Frame();
-            Sleep(5);
-        }
-        return true;
+        return StepUntil(pred, timeoutMs);
     }
     bool Enter(std::string* why)
     {
@@ -87,6 +72,7 @@ public:
             return false;
         std::memcpy(holdAt, app.ship->position.data(), sizeof holdAt);
         holdAt[1] = app.ship->GroundHeightAt(Vec3(holdAt[0], holdAt[1], holdAt[2])) + 60.0f;
+        held = true;
         uint32_t cover = 0;
         if (!FrameUntil([&] { return !app.interfaceRoot->fade.CoverColour(&cover); }, 20000)) {
             *why = "the entry fade did not end";
@@ -94,27 +80,18 @@ public:
         }
         return true;
     }
-    // Puts the X pointer on a client point (with more xdotool commands after it) and waits
-    // until the program sees it there.
-    bool MoveCursor(int x, int y, const std::string& then = "")
-    {
-        POINT point{x, y};
-        if (!ClientToScreen(app.mainWindow, &point) ||
-            !Xdotool("mousemove " + std::to_string(point.x) + " " + std::to_string(point.y) + then))
-            return false;
-        const DWORD start = GetTickCount();
-        POINT seen{};
-        while (GetTickCount() - start < 3000) {
-            Frame();
-            if (GetCursorPos(&seen) && seen.x == point.x && seen.y == point.y)
-                return true;
-            Sleep(5);
-        }
-        return false;
-    }
+    bool MoveCursor(int x, int y, const std::string& then = "") { return MoveCursorStepping(x, y, then); }
     bool Logged(const std::string& text) const { return Log().find(text) != std::string::npos; }
 
+    bool held = false;
     float holdAt[3] = {};
+
+protected:
+    void BeforeFrame() override
+    {
+        if (held)
+            std::memcpy(app.ship->position.data(), holdAt, sizeof holdAt);
+    }
 };
 
 int CountNear(const std::vector<uint32_t>& frame, int x0, int y0, int x1, int y1, uint32_t colour, int tolerance)

@@ -81,6 +81,23 @@ bool ClientTestHarness::MoveCursor(int x, int y)
     return false;
 }
 
+bool ClientTestHarness::MoveCursorStepping(int x, int y, const std::string& then)
+{
+    POINT point{x, y};
+    if (app.mainWindow == nullptr || !ClientToScreen(app.mainWindow, &point) ||
+        !Xdotool("mousemove " + std::to_string(point.x) + " " + std::to_string(point.y) + then))
+        return false;
+    const DWORD start = GetTickCount();
+    POINT seen{};
+    while (GetTickCount() - start < 3000) {
+        Step();
+        if (GetCursorPos(&seen) && seen.x == point.x && seen.y == point.y)
+            return true;
+        Sleep(5);
+    }
+    return false;
+}
+
 void ClientTestHarness::UseInterfacePictures()
 {
     char textures[256] = {};

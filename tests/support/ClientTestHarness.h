@@ -79,6 +79,10 @@ public:
     // screen's corner) and waits until the program sees it there.
     bool MoveCursor(int x, int y);
 
+    // The same, with more xdotool commands after the move (a click, a button held), the
+    // application stepping frames while it waits for the pointer.
+    bool MoveCursorStepping(int x, int y, const std::string& then = "");
+
     // One frame of `dt` seconds: frame move, render, the window's messages.
     void Step(float dt = kStep);
 
