@@ -510,6 +510,14 @@ float CGameAppOwnCraftHost::RayMapObjects(MapObjectRay kind, const Vec3& origin,
     return hit.distance;
 }
 
+// The pick matrices of the craft's six rays from one point.
+static void ShipRayMatrices(const Vec3& origin, const Vec3 (&directions)[6], D3DXMATRIX (&picks)[6])
+{
+    const D3DXVECTOR3 start(origin.x, origin.y, origin.z);
+    for (int i = 0; i < 6; ++i)
+        picks[i] = CMapObjectMeshCache::RayMatrix(start, D3DXVECTOR3(directions[i].x, directions[i].y, directions[i].z));
+}
+
 // The path step's six guard rays in one pass of the map-object mesh cache over the objects
 // near the craft, each ray only as long as its guard.
 float CGameAppOwnCraftHost::RayMapObjectsAroundShip(const Vec3& origin, const Vec3 (&directions)[6],
@@ -518,10 +526,8 @@ float CGameAppOwnCraftHost::RayMapObjectsAroundShip(const Vec3& origin, const Ve
     CMapObjectMeshCache* cache = m_app.scene != nullptr ? m_app.scene->mapObjectMeshes : nullptr;
     if (cache == nullptr)
         return kNoRayHit;
-    const D3DXVECTOR3 start(origin.x, origin.y, origin.z);
     D3DXMATRIX picks[6];
-    for (int i = 0; i < 6; ++i)
-        picks[i] = CMapObjectMeshCache::RayMatrix(start, D3DXVECTOR3(directions[i].x, directions[i].y, directions[i].z));
+    ShipRayMatrices(origin, directions, picks);
     const RayHit hit = cache->IntersectShipRays(picks, lengths);
     return hit.index >= 0 && hit.distance < kNoRayHit ? hit.distance : kNoRayHit;
 }
@@ -534,10 +540,8 @@ float CGameAppOwnCraftHost::RayMonsters(const Vec3& origin, const Vec3 (&directi
     CMonsterMeshCache* cache = m_app.scene != nullptr ? m_app.scene->monsterMeshes : nullptr;
     if (cache == nullptr)
         return kNoRayHit;
-    const D3DXVECTOR3 start(origin.x, origin.y, origin.z);
     D3DXMATRIX picks[6];
-    for (int i = 0; i < 6; ++i)
-        picks[i] = CMapObjectMeshCache::RayMatrix(start, D3DXVECTOR3(directions[i].x, directions[i].y, directions[i].z));
+    ShipRayMatrices(origin, directions, picks);
     float radius = 0.0f;
     int32_t index = 0;
     const RayHit hit = cache->IntersectMonstersAroundShip(picks, lengths, &radius, &index);
