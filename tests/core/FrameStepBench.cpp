@@ -54,6 +54,7 @@
 #include "frontend/SelectCharacterPanel.h"
 #include "frontend/SelectStageMesh.h"
 #include "tests/core/BackBufferCapture.h"
+#include "tests/items/BenchItemRecord.h"
 #include "tests/world/SunwardPose.h"
 #include "tests/frontend/SelectSceneTestSupport.h"
 #include "world/EffectContext.h"
@@ -1052,6 +1053,17 @@ struct UiBenchContext {
     }
 };
 
+// The status bar's values in the HUD benchmarks: a fixed map, channel, level and position,
+// and the speed each frame sets.
+void BindBenchStatusBar(CStatusBar& bar, const float& speed) {
+    bar.host.speed = [&speed] { return speed; };
+    bar.host.mapName = [] { return std::string("Port Aster"); };
+    bar.host.channel = [] { return 1; };
+    bar.host.pkMap = [] { return 1; };
+    bar.host.level = [] { return 12; };
+    bar.host.position = [](float* x, float* z, float* h) { *x = 3000.0f; *z = 3200.0f; *h = 450.0f; };
+}
+
 void PrintFloor(int frames, const Measure& floor) {
     std::printf("frames: %d (%ux%u)\n", frames, kWidth, kHeight);
     PrintMeasure("empty present (floor)", floor);
@@ -1077,12 +1089,7 @@ int RunHud(int frames, IDirect3DDevice9* device, HWND window, const Measure& flo
         main.RestoreDeviceObjects();
         CStatusBar& bar = *main.statusBar;
         float speed = 0.0f;
-        bar.host.speed = [&] { return speed; };
-        bar.host.mapName = [] { return std::string("Port Aster"); };
-        bar.host.channel = [] { return 1; };
-        bar.host.pkMap = [] { return 1; };
-        bar.host.level = [] { return 12; };
-        bar.host.position = [](float* x, float* z, float* h) { *x = 3000.0f; *z = 3200.0f; *h = 450.0f; };
+        BindBenchStatusBar(bar, speed);
         main.missionHighlight = 1;
         main.characterHighlight = 1;
         CMessageBoxManager& boxes = *main.messageBoxes;
@@ -1140,24 +1147,6 @@ int RunHud(int frames, IDirect3DDevice9* device, HWND window, const Measure& flo
     return 0;
 }
 
-// An item record of the inventory benchmark: a weapon-like record with options and a
-// description, so the tooltip builds every line its kind has.
-ItemInfo InventoryRecord(uint32_t number, uint8_t kind) {
-    ItemInfo r{};
-    r.itemNumber = number;
-    r.kind = kind;
-    std::snprintf(r.name, sizeof r.name, "Sample Item %u", number % 1000);
-    r.minValue = 12, r.maxValue = 18, r.unitKindMask = 0xFFFF, r.minLevel = 1, r.weight = 40;
-    r.hitRate = 200, r.range = 600, r.stackUnit = 1, r.price = 1500, r.reattackTime = 120;
-    r.overheatTime = 4000, r.continuousFireCount = 3, r.multiShotCount = 1, r.validAngle = 0.35f;
-    r.options[0] = {20, {}, 5.0f};
-    r.options[1] = {35, {}, 0.1f};
-    r.modelNumber = number;
-    const char* text = "A sample description that the tooltip cuts into rows of forty characters each.";
-    std::memcpy(reinterpret_cast<char*>(&r) + 220, text, std::strlen(text) + 1);
-    return r;
-}
-
 // The inventory panel open in the field over the HUD of RunHud: 60 items of the store in
 // the grid (its first rows shown), a tooltip shown over one of them; against the same
 // HUD with no panel, measured on the same device in the same run.
@@ -1176,7 +1165,9 @@ int RunInventory(int frames, IDirect3DDevice9* device, HWND window, const Measur
     constexpr int kItems = 60;
     for (int i = 0; i < kItems; ++i) {
         const uint8_t kind = kinds[i % sizeof kinds];
-        const ItemInfo record = InventoryRecord(7600000 + uint32_t(i), kind);
+        char name[32];
+        std::snprintf(name, sizeof name, "Sample Item %u", (7600000u + unsigned(i)) % 1000);
+        const ItemInfo record = BenchItemRecord(7600000 + uint32_t(i), kind, name);
         cache.StoreItemInfo(&record, ItemInfo::kWireSize);
         ItemRecord held{};
         held.kind = kind;
@@ -1203,12 +1194,7 @@ int RunInventory(int frames, IDirect3DDevice9* device, HWND window, const Measur
         inventoryWindow.host.itemInfo = [&](uint32_t number) { return cache.GetItemInfo(number); };
         CStatusBar& bar = *main.statusBar;
         float speed = 0.0f;
-        bar.host.speed = [&] { return speed; };
-        bar.host.mapName = [] { return std::string("Port Aster"); };
-        bar.host.channel = [] { return 1; };
-        bar.host.pkMap = [] { return 1; };
-        bar.host.level = [] { return 12; };
-        bar.host.position = [](float* x, float* z, float* h) { *x = 3000.0f; *z = 3200.0f; *h = 450.0f; };
+        BindBenchStatusBar(bar, speed);
         int frame = 0;
         bool panel = false;
         auto step = [&] {

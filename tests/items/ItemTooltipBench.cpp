@@ -13,6 +13,7 @@
 #include "gamedata/InfoRecords.h"
 #include "gamedata/ItemInstance.h"
 #include "gamedata/ItemRecord.h"
+#include "tests/items/BenchItemRecord.h"
 #include "windows/items/ItemInfoWindow.h"
 
 #include <algorithm>
@@ -54,22 +55,6 @@ double CpuMilliseconds()
     return double(now.tv_sec) * 1000.0 + double(now.tv_nsec) / 1.0e6;
 }
 
-ItemInfo Record(uint32_t number, uint8_t kind, const char* name)
-{
-    ItemInfo r{};
-    r.itemNumber = number;
-    r.kind = kind;
-    std::snprintf(r.name, sizeof r.name, "%s", name);
-    r.minValue = 12, r.maxValue = 18, r.unitKindMask = 0xFFFF, r.minLevel = 1, r.weight = 40;
-    r.hitRate = 200, r.range = 600, r.stackUnit = 1, r.price = 1500, r.reattackTime = 120;
-    r.overheatTime = 4000, r.continuousFireCount = 3, r.multiShotCount = 1, r.validAngle = 0.35f;
-    r.options[0] = {20, {}, 5.0f};
-    r.options[1] = {35, {}, 0.1f};
-    r.modelNumber = number;
-    const char* text = "A sample description that the tooltip cuts into rows of forty characters each.";
-    std::memcpy(reinterpret_cast<char*>(&r) + 220, text, std::strlen(text) + 1);
-    return r;
-}
 
 } // namespace
 
@@ -95,7 +80,7 @@ int main(int argc, char** argv)
     std::vector<ItemInfo> bare;
     CArchiveWriter pictures;
     for (size_t i = 0; i < sizeof kinds; ++i) {
-        bare.push_back(Record(7500000 + uint32_t(i), kinds[i], "Sample Item"));
+        bare.push_back(BenchItemRecord(7500000 + uint32_t(i), kinds[i], "Sample Item"));
         cache.StoreItemInfo(&bare.back(), ItemInfo::kWireSize);
         if (i % 2 == 0) {
             char name[16];
