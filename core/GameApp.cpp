@@ -451,6 +451,7 @@ void CGameApp::BindInterfaceRoot()
     BindInterfaceHooks();
     BindOwnCraftManoeuvreHooks(*this);
     BindItemTooltip();
+    BindHudOverlays();
     BindInventoryWindow();
     BindStatusBarAccount();
     BindChatWindow();

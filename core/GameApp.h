@@ -798,6 +798,9 @@ private:
     void BindChatWindow();
     // The main interface's item tooltip, item icons and drag picture (GameAppItemTooltip.cpp).
     void BindItemTooltip();
+    // The weapon gauges' and damage numbers' hooks on the own craft and the scene
+    // (GameAppHudOverlays.cpp).
+    void BindHudOverlays();
     // The inventory window's hooks and its box answers (GameAppInventoryWindow.cpp).
     void BindInventoryWindow();
     // The city frame's hooks, its background and close-building calls (GameAppCityFrame.cpp).

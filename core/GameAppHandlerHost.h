@@ -55,6 +55,7 @@ public:
 
     void AddMessage(const char* text, uint32_t colour, int lineKind) override;
     void ShowDialogBoxError(const char* text, const char* title) override;
+    void AddDamage(uint16_t clientIndex, uint16_t amount, uint8_t kind) override;
 
     bool HasInterfaceRoot() const override;
     // The select screen's slots and boxes (GameAppSelectScreen.cpp binds the screen).

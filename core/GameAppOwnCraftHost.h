@@ -127,6 +127,7 @@ public:
     bool AltHeld() override;
     int TutorialLesson() override;
     void SetTutorialWeaponFired(bool secondary) override;
+    void ReloadWeaponIcon(int which) override;
     uint32_t MilliTime() override;
     bool IsPkMap() override;
     bool WarpGateWithin(const Vec3& at, float radius) override;

@@ -120,6 +120,7 @@ public:
     float MonsterMeshRadius(CMonsterUnit* monster) override;
     bool IntersectMonsterMesh(CMonsterUnit* monster, const Vec3& from, const Vec3& direction, float* distance) override;
     bool CameraEyeFrame(Vec3* up, Vec3* view, Vec3* cross) override;
+    void FlashHitArrow(int arrow) override;
     // Field items: the scene's list, the own craft's dummies and bonus, the pick-up request.
     CFieldItemObject* FindFieldItem(uint32_t unique) override;
     CFieldItemObject* FindFieldItemOfOwner(CNodeBase* unit) override;

@@ -25,6 +25,15 @@ public:
     // scaled. A missing picture draws nothing.
     virtual void DrawImage(const char* name, float x, float y, uint32_t colour = 0xFFFFFFFF,
                            const HudRect* source = nullptr, float scaleX = 1.0f, float scaleY = 1.0f) = 0;
+    // The picture scaled by `scale`, turned by `angle` radians about (centreX, centreY) (a
+    // point of the scaled picture, relative to its top-left corner) and then placed with
+    // that corner at (x, y). The base draws it unturned.
+    virtual void DrawImageTurned(const char* name, float x, float y, uint32_t colour, float scale, float centreX,
+                                 float centreY, float angle)
+    {
+        (void)centreX, (void)centreY, (void)angle;
+        DrawImage(name, x, y, colour, nullptr, scale, scale);
+    }
     // One text line in a slot of the owner, in an opaque colour laid out as a GDI colour
     // word (0x00BBGGRR: 0x0000FF is red, 0x00FFFF yellow).
     virtual void DrawTextLine(int slot, float x, float y, const char* text, uint32_t colour) = 0;

@@ -110,6 +110,24 @@ void CHudImageCanvas::DrawImage(const char* name, float x, float y, uint32_t col
         image->Render();
 }
 
+// A turned picture draws in a pass of its own (the batch's passes place pictures unturned)
+// and leaves the shared image unturned for the next draw of its name.
+void CHudImageCanvas::DrawImageTurned(const char* name, float x, float y, uint32_t colour, float scale,
+                                      float centreX, float centreY, float angle)
+{
+    CUiImage* image = Image(name);
+    if (image == nullptr || image->texture == nullptr)
+        return;
+    Flush();
+    image->Move(x, y);
+    image->colour = colour;
+    image->SetScale(scale, scale);
+    image->SetSourceRect(0, 0, image->width, image->height);
+    image->SetRotation(centreX, centreY, angle);
+    image->Render();
+    image->SetRotation(0.0f, 0.0f, 0.0f);
+}
+
 // The sprite's Begin and End save and restore the whole device state, which costs far
 // more than a picture's draw: a batch keeps one pass open over consecutive pictures.
 // Unrotated pictures are sampled by point, as a picture's own pass does.

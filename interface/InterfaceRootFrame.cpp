@@ -112,10 +112,8 @@ void CInterfaceRoot::TickInGame(int state)
             TickIf(windows.faqWindow);
         if (auto* arrows = static_cast<CHitDirectionArrows*>(windows.hitArrows))
             for (int i = 0; i < CHitDirectionArrows::kArrows; ++i)
-                if (arrows->remaining[i] > 0.0f) {
-                    arrows->remaining[i] = 0.0f;
-                    arrows->alpha[i] = 0;
-                }
+                if (arrows->timers.remaining[i] > 0.0f)
+                    arrows->Clear(i);
     }
     if ((ownShop != nullptr && ownShop->closeRequest) ||
         (visitedShop != nullptr && visitedShop->closeRequest))

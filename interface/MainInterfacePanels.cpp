@@ -273,8 +273,10 @@ void CMainInterface::RenderPanelWindow(CTracedWindow* window)
 void CMainInterface::RenderPanels()
 {
     // The weapon gauge stands where a side has no panel (one window holds both parts).
-    if (weaponGauge && (left.type == 0 || right.type == 0))
-        weaponGauge->Render();
+    if (weaponGauge && left.type == 0)
+        weaponGauge->DrawPrimary();
+    if (weaponGauge && right.type == 0)
+        weaponGauge->DrawSecondary();
     RenderOpenPanels();
 }
 

@@ -142,6 +142,8 @@ void CPlayerShip::RefreshWeaponMount(int which, int changed)
     ClearEffectSlots();
     CPlayerWeapon* weapon = which == 0 ? primaryWeapon : secondaryWeapon;
     if (changed) {
+        if (host != nullptr)
+            host->ReloadWeaponIcon(which == 0 ? 1 : 2);
         if (which == 0) {
             RemoveMount(kMountPrimary);
             RemoveMount(kMountPrimaryExtra);

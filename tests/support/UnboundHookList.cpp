@@ -78,8 +78,6 @@ const ListedUnboundHook kLaterWork[] = {
     {"MainInterface.helpWindowSetting", "HUD overlays: the help window's setting word"},
     {"Scene.drawHooks.groundTarget", "HUD overlays: the timed-item bar's ground marker"},
 
-    {"UnitWorld.FlashHitArrow", "HUD overlays: the hit-direction arrows"},
-    {"AddDamage", "HUD overlays: the damage numbers"},
     {"StoreListHost.RefreshSkillList", "item windows: the character window's skill list"},
 
     // Tutorial.

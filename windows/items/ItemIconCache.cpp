@@ -29,7 +29,7 @@ void CItemIconCache::OpenArchive(const char* path)
 
 int32_t CItemIconCache::InitDeviceObjects()
 {
-    OpenArchive(UiTexturePath(kArchiveName).c_str());
+    OpenArchive(UiTexturePath(archiveName.c_str()).c_str());
     int entries = 0;
     for (CGameDataEntry* entry = archive_->GetFirstEntry(); entry != nullptr; entry = archive_->GetNextEntry())
     {
@@ -86,6 +86,11 @@ CUiImage* CItemIconCache::Find(const char* name)
     if (found == icons_.end())
         found = icons_.find(std::string_view(kFallbackIcon));
     return found != icons_.end() ? found->second : nullptr;
+}
+
+bool CItemIconCache::Has(const char* name) const
+{
+    return icons_.find(std::string_view(name != nullptr ? name : "")) != icons_.end();
 }
 
 void CItemIconCache::Render()

@@ -34,8 +34,14 @@ public:
     void SetIcon(const char* name, int x, int y, float scale);
     // The image of the name, else the fallback icon's, else null.
     CUiImage* Find(const char* name);
+    // Whether the archive holds a picture of exactly that name.
+    bool Has(const char* name) const;
 
     const char* GetIconName() const { return icon_; }
+
+    // The archive InitDeviceObjects opens in the texture folder (the weapon gauge's cache
+    // opens "weapon.tex").
+    std::string archiveName = kArchiveName;
     size_t Count() const { return icons_.size(); }
 
 private:
