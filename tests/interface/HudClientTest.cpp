@@ -228,6 +228,41 @@ TEST(HudClient, TheEnteredGameShowsTheHudShellAndRealInputReachesIt)
     const std::vector<uint32_t> full = client.Capture("hud-client-full");
     ASSERT_EQ(size_t(W) * H, full.size());
 
+    // The weapon gauges at both sides: the frames, the fitted weapons' own icons from
+    // weapon.tex and their counts in four digits (the pilot's 2000 rounds and 60 missiles).
+    {
+        CGameData weapons;
+        ASSERT_EQ(1, weapons.SetFile(".\\Res-Tex\\weapon.tex", 0, nullptr, 0, 1));
+        const auto iconColour = [&](const char* name) {
+            int iw = 0, ih = 0;
+            std::vector<uint32_t> p;
+            return EntryPixels(weapons, name, &iw, &ih, &p) && !p.empty() ? p[0] & 0xFFFFFF : 0xFEFEFEu;
+        };
+        ASSERT_NE(nullptr, app.ship->primaryWeapon);
+        ASSERT_NE(nullptr, app.ship->secondaryWeapon);
+        const int top = app.interfaceRoot->mainInterface->left.y;
+        const int rightTop = app.interfaceRoot->mainInterface->right.y;
+        EXPECT_EQ(pictures.Texel("1sta", 1, 1), PixelAt(full, 1, top + 30));
+        EXPECT_EQ(pictures.Texel("2nda", 1, 1), PixelAt(full, W - 101, rightTop + 30));
+        EXPECT_NE(pictures.Texel("2nda", 1, 1), PixelAt(full, W - 102, rightTop + 30));
+        EXPECT_EQ(iconColour("07000010"), PixelAt(full, 3 + 20, top + 10 + 20)) << "the primary weapon's icon";
+        EXPECT_EQ(iconColour("07000110"), PixelAt(full, W - 98 + 20, rightTop + 10 + 20))
+            << "the secondary weapon's icon";
+        const int rounds = app.ship->primaryWeapon->item->count;
+        const int missiles = app.ship->secondaryWeapon->item->count;
+        char primaryDigits[8], secondaryDigits[8];
+        std::snprintf(primaryDigits, sizeof primaryDigits, "%04d", rounds % 10000);
+        std::snprintf(secondaryDigits, sizeof secondaryDigits, "%04d", missiles % 10000);
+        EXPECT_EQ(2000, rounds);
+        EXPECT_EQ(60, missiles);
+        for (int i = 0; i < 4; ++i) {
+            const char left[3] = {'B', primaryDigits[i], 0}, right[3] = {'B', secondaryDigits[i], 0};
+            EXPECT_EQ(pictures.Texel(left, 1, 1), PixelAt(full, 5 + 10 * i + 5, top + 57 + 6)) << left << " " << i;
+            EXPECT_EQ(pictures.Texel(right, 1, 1), PixelAt(full, W - 45 + 10 * i + 5, rightTop + 57 + 6))
+                << right << " " << i;
+        }
+    }
+
     // Bands and the gauge frame's plate.
     // Between the quick-slot bar's page arrows and the main-menu buttons.
     EXPECT_EQ(pictures.Texel("mndnbkpx", 0, 20), PixelAt(full, 545, H - 19)) << "right of the quick-slot bar";

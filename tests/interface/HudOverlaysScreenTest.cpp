@@ -1,0 +1,155 @@
+// The weapon gauges and the hit-direction arrows on a real device at 800 x 600 over the
+// sample interface.tex and weapon.tex: captured back buffers after setter calls show each
+// picture, digit and icon where the gauge places it, and a lit arrow turned about its
+// pivot above the screen centre.
+#include "core/GameData.h"
+#include "interface/HitDirectionArrows.h"
+#include "interface/MainInterface.h"
+#include "interface/WeaponGauge.h"
+#include "tests/interface/HudScreenFixture.h"
+#include "tests/interface/UiTestSupport.h"
+#include "windows/items/ItemIconCache.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr int W = 800;
+
+class OverlaysScreen : public HudScreenFixture {
+protected:
+    void SetUp() override
+    {
+        // The gauge is made by the main interface's InitDeviceObjects: its hooks are bound
+        // as it is made, with the client's icon cache over weapon.tex.
+        g_bindWeaponGauge = [this](CWeaponGauge* gauge) {
+            gauge->host.weapon = [this](int which, CWeaponGauge::Weapon* out) {
+                *out = which == CWeaponGauge::kPrimary ? primary : secondary;
+                return true;
+            };
+            gauge->host.fittedPicture = [](int position, uint32_t* picture) {
+                *picture = position == CWeaponGauge::kPrimaryPosition ? 7000010u : 7000110u;
+                return 1;
+            };
+            gauge->host.makeIcons = [](const char* name) -> CNodeBase* {
+                auto* cache = new CItemIconCache;
+                cache->archiveName = name;
+                return cache;
+            };
+            gauge->host.hasIcon = [](CNodeBase* icons, const char* name) {
+                return static_cast<CItemIconCache*>(icons)->Has(name);
+            };
+            gauge->host.drawIcon = [](CNodeBase* icons, const char* name, int x, int y) {
+                auto* cache = static_cast<CItemIconCache*>(icons);
+                cache->SetIcon(name, x, y, 1.0f);
+                cache->Render();
+            };
+        };
+        primary.recordKnown = secondary.recordKnown = true;
+        primary.kind = 0;
+        primary.count = 2000;
+        primary.gauge = primary.full = 4.0f;
+        secondary.kind = 8;
+        secondary.count = 60;
+        secondary.progress = secondary.interval = 1.5f;
+        HudScreenFixture::SetUp();
+        if (HasFatalFailure())
+            return;
+        ASSERT_EQ(1, weapons.SetFile(".\\Res-Tex\\weapon.tex", 0, nullptr, 0, 1));
+        hud->UpdatePanels();
+    }
+    void TearDown() override
+    {
+        HudScreenFixture::TearDown();
+        g_bindWeaponGauge = nullptr;
+    }
+    uint32_t Colour(const char* name) { return Texel(name, 1, 1) & 0xFFFFFF; }
+    uint32_t IconColour(const char* name)
+    {
+        int w = 0, h = 0;
+        std::vector<uint32_t> p;
+        return EntryPixels(weapons, name, &w, &h, &p) && !p.empty() ? p[0] & 0xFFFFFF : 0xFEFEFE;
+    }
+
+    CWeaponGauge::Weapon primary, secondary;
+    CGameData weapons;
+};
+
+TEST_F(OverlaysScreen, BothGaugesShowFramesBarsIconsAndCounts)
+{
+    const int top = hud->left.y, rightTop = hud->right.y;
+    ASSERT_EQ(top, rightTop);
+    const std::vector<uint32_t> frame = device.Frame(0x000000, [&] { hud->RenderPanels(); });
+    // The secondary frame starts at x 699 = W - 101 and reaches the right edge.
+    EXPECT_EQ(Colour("2nda"), PixelAt(frame, 699, rightTop + 30));
+    EXPECT_EQ(Colour("2nda"), PixelAt(frame, W - 1, rightTop + 30));
+    EXPECT_NE(Colour("2nda"), PixelAt(frame, 698, rightTop + 30));
+    EXPECT_EQ(Colour("1sta"), PixelAt(frame, 0, top + 30));
+    // Full bars: the primary's 66 pixels from x 5, the secondary's from 699 + 33.
+    EXPECT_EQ(Colour("1stgage"), PixelAt(frame, 5, top + 4));
+    EXPECT_EQ(Colour("1stgage"), PixelAt(frame, 70, top + 4));
+    EXPECT_NE(Colour("1stgage"), PixelAt(frame, 71, top + 4));
+    EXPECT_EQ(Colour("2ndgage"), PixelAt(frame, 732, top + 4));
+    EXPECT_EQ(Colour("2ndgage"), PixelAt(frame, 797, top + 4));
+    // The fitted weapons' own icons at (x + 3, y + 10).
+    EXPECT_EQ(IconColour("07000010"), PixelAt(frame, 3 + 20, top + 10 + 20));
+    EXPECT_EQ(IconColour("07000110"), PixelAt(frame, 702 + 20, top + 10 + 20));
+    // Four digits each, 10 pixels apart: "2000" from x 5 and "0060" from x 755 to 785.
+    const char* left[4] = {"B2", "B0", "B0", "B0"};
+    const char* right[4] = {"B0", "B0", "B6", "B0"};
+    for (int i = 0; i < 4; ++i) {
+        EXPECT_EQ(Colour(left[i]), PixelAt(frame, 5 + 10 * i + 5, top + 57 + 6)) << i;
+        EXPECT_EQ(Colour(right[i]), PixelAt(frame, 755 + 10 * i + 5, top + 57 + 6)) << i;
+    }
+    EXPECT_NE(Colour("B0"), PixelAt(frame, 795 + 2, top + 57 + 6)) << "nothing right of x 795";
+
+    // Nine missiles: "welow" in the icon slot; no rounds: "reload" for the number.
+    secondary.count = 9;
+    primary.count = 0;
+    const std::vector<uint32_t> low = device.Frame(0x000000, [&] { hud->RenderPanels(); });
+    EXPECT_EQ(Colour("welow"), PixelAt(low, 702 + 20, top + 10 + 20));
+    EXPECT_EQ(Colour("weempty"), PixelAt(low, 3 + 20, top + 10 + 20));
+    EXPECT_EQ(Colour("reload"), PixelAt(low, 5 + 10, top + 57 + 6));
+}
+
+TEST_F(OverlaysScreen, ALitArrowTurnsAboutThePivotAboveTheCentre)
+{
+    CHitDirectionArrows* arrows = hud->hitDirectionArrows.get();
+    ASSERT_NE(nullptr, arrows);
+    const uint32_t ua = Colour("UA");
+    // Arrow 2 turned -90 degrees about (400, 300.47): the 192 x 60 picture, scaled by
+    // 800 / 1024, lies left of the pivot at x 204.7 to 251.6, y 225.5 to 375.4.
+    arrows->Flash(2);
+    const std::vector<uint32_t> frame = device.Frame(0x000000, [&] { arrows->Render(); });
+    EXPECT_EQ(ua, PixelAt(frame, 208, 300));
+    EXPECT_EQ(ua, PixelAt(frame, 248, 300));
+    EXPECT_EQ(ua, PixelAt(frame, 228, 229));
+    EXPECT_EQ(ua, PixelAt(frame, 228, 372));
+    EXPECT_EQ(0u, PixelAt(frame, 200, 300));
+    EXPECT_EQ(0u, PixelAt(frame, 256, 300));
+    EXPECT_EQ(0u, PixelAt(frame, 228, 221));
+    EXPECT_EQ(0u, PixelAt(frame, 228, 380));
+    EXPECT_EQ(0, CountNear(frame, 300, 80, 500, 160, ua, 8)) << "arrow 0 stays dark";
+
+    // Arrow 0 stands straight above the pivot: x 325 to 475, y 105.1 to 152.
+    arrows->Flash(0);
+    arrows->Clear(2);
+    const std::vector<uint32_t> up = device.Frame(0x000000, [&] { arrows->Render(); });
+    EXPECT_EQ(ua, PixelAt(up, 400, 110));
+    EXPECT_EQ(ua, PixelAt(up, 328, 148));
+    EXPECT_EQ(ua, PixelAt(up, 472, 148));
+    EXPECT_EQ(0u, PixelAt(up, 400, 160));
+    EXPECT_EQ(0, CountNear(up, 200, 225, 256, 376, ua, 8));
+
+    // Half a second later the arrow is half faded.
+    device.frameTime = 0.5f;
+    arrows->Tick();
+    const std::vector<uint32_t> faded = device.Frame(0x000000, [&] { arrows->Render(); });
+    const uint32_t half = Blend(Texel("UA", 1, 1), 0x000000, 0x7FFFFFFF);
+    EXPECT_LE(ChannelDistance(half, PixelAt(faded, 400, 110)), 3);
+}
+
+} // namespace
