@@ -25,6 +25,7 @@
 #include "interface/UiContext.h"
 #include "interface/WindowImageCache.h"
 #include "units/PlayerShip.h"
+#include "units/PlayerWeapon.h"
 #include "world/Scene.h"
 
 #include <gtest/gtest.h>

@@ -17,7 +17,7 @@
 
 namespace {
 
-constexpr int W = 800;
+constexpr int kScreenWidth = 800;
 
 class OverlaysScreen : public HudScreenFixture {
 protected:
@@ -85,7 +85,7 @@ TEST_F(OverlaysScreen, BothGaugesShowFramesBarsIconsAndCounts)
     const std::vector<uint32_t> frame = device.Frame(0x000000, [&] { hud->RenderPanels(); });
     // The secondary frame starts at x 699 = W - 101 and reaches the right edge.
     EXPECT_EQ(Colour("2nda"), PixelAt(frame, 699, rightTop + 30));
-    EXPECT_EQ(Colour("2nda"), PixelAt(frame, W - 1, rightTop + 30));
+    EXPECT_EQ(Colour("2nda"), PixelAt(frame, kScreenWidth - 1, rightTop + 30));
     EXPECT_NE(Colour("2nda"), PixelAt(frame, 698, rightTop + 30));
     EXPECT_EQ(Colour("1sta"), PixelAt(frame, 0, top + 30));
     // Full bars: the primary's 66 pixels from x 5, the secondary's from 699 + 33.
