@@ -110,7 +110,7 @@ void CUnitStatusIcons::Render()
     if (index < 0)
         return;
     const float x = float((unsigned(canvas->ScreenWidth()) - 311u) / 2u);
-    char name[16];
+    char name[24];
     std::snprintf(name, sizeof name, "us%02d", index);
     canvas->DrawImage(name, x, float(kTop));
     if (host.level && host.level() <= kBeginnerLevel) {
