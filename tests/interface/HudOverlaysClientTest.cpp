@@ -4,7 +4,7 @@
 // runs out is reported once (T_FC_STORE_EXPIRE_USINGITEM in the stand-in's log) and taken
 // off by the stand-in's answer; a hit-point change below a quarter raises the damage
 // warning, whose picture and beginner's text stand at (244, 53); and the new-mission
-// notice's box stands at (446, 420) and its close button hides it.
+// notice's box stands at (446, 420) with its portrait, and its close button hides it.
 #include "tests/interface/UiTestSupport.h"
 #include "tests/support/ClientTestHarness.h"
 
@@ -13,6 +13,7 @@
 #include "handlers/MessageBodies.h"
 #include "interface/InterfaceRoot.h"
 #include "interface/MainInterface.h"
+#include "interface/NewMissionNotice.h"
 #include "interface/TimedItemBar.h"
 #include "interface/UnitStatusIcons.h"
 #include "net/MessageTypes.h"
@@ -169,7 +170,9 @@ TEST(HudOverlaysClient, TimedItemsExpiryStatusIconAndNotice)
     EXPECT_LE(ChannelDistance(PixelAt(status, 244 + 2, 53 + 2), textColour), 8) << text;
     EXPECT_GT(ChannelDistance(PixelAt(status, 243, 55), textColour), 8) << "the slot starts at x 244";
 
-    // The new-mission notice's box, and its close button clicked through the window.
+    // The new-mission notice's box with the NPC portrait at half size, and its close
+    // button clicked through the window.
+    ASSERT_TRUE(hud->newMissionNotice->LoadPortrait(5)) << "npc.tex holds 0005";
     hud->newMissionNoticeShown = 1;
     client.Step();
     const std::vector<uint32_t> notice = client.Capture("overlays-notice");
@@ -177,6 +180,10 @@ TEST(HudOverlaysClient, TimedItemsExpiryStatusIconAndNotice)
     EXPECT_LE(ChannelDistance(PixelAt(notice, 446 + 3, 420 + 3), back), 8);
     EXPECT_LE(ChannelDistance(PixelAt(notice, 446 + 353, 420 + 99), back), 8);
     EXPECT_GT(ChannelDistance(PixelAt(notice, 445, 425), back), 8) << "the box starts at x 446";
+    const uint32_t portrait = Texel(".\\Res-Tex\\npc.tex", "0005", 32, 32);
+    EXPECT_LE(ChannelDistance(PixelAt(notice, 446 + 15 + 16, 420 + 27 + 20), portrait), 24);
+    EXPECT_LE(ChannelDistance(PixelAt(notice, 446 + 15 + 30, 420 + 27 + 30), portrait), 24);
+    EXPECT_LE(ChannelDistance(PixelAt(notice, 446 + 15 + 34, 420 + 27 + 34), back), 8) << "32 x 32 at half size";
     SendMessageA(app.mainWindow, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(787, 430));
     SendMessageA(app.mainWindow, WM_LBUTTONUP, 0, MAKELPARAM(787, 430));
     client.Step();
