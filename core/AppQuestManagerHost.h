@@ -2,8 +2,7 @@
 // The quest manager's view of the running client: the own craft and its character
 // record, the item store, the field socket, the system-message sink, the game-info cache
 // (building NPCs, map names), the main interface's mission timer and the debug trace.
-// The new-mission notice's list and the help window's tips are not built yet, so their
-// parts answer "none".
+// The help window's tips are not built yet, so that part answers "none".
 #include "gamedata/QuestManager.h"
 #include "world/UnboundHook.h"
 
@@ -28,7 +27,8 @@ public:
     void SetNpcText(const char* text, int missionFlag) override;
     const BuildingNpcInfo* FindBuildingNpcByNpcIndex(uint32_t npcIndex) override;
     const char* MapName(uint16_t mapIndex) override;
-    bool ShowNextNewMission() override { ReportUnboundHook("QuestManagerHost.ShowNextNewMission"); return false; }
+    // The main interface's new-mission notice (GameAppHudOverlays.cpp).
+    bool ShowNextNewMission() override;
     void OfferHelpTip(int) override { ReportUnboundHook("QuestManagerHost.OfferHelpTip"); }
     void FatalClose(const char* text) override;
     void Trace(const std::string& line) override;

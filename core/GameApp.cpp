@@ -1,5 +1,6 @@
 #include "core/GameApp.h"
 #include "core/GameAppShop.h"
+#include "core/GameAppHudStatus.h"
 
 #include "core/AppQuestCompletionHost.h"
 #include "core/GameAppLoadingScreen.h"
@@ -458,6 +459,7 @@ void CGameApp::BindInterfaceRoot()
     BindCityFrame();
     // The shop buildings' windows of each new city frame.
     BindCityFrameShops(*this);
+    BindHudStatusOverlays(*this);
 }
 
 // The creation window sends its request on the field socket, waits with the wait mark,

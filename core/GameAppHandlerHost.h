@@ -181,6 +181,11 @@ public:
     void ShowNoticeImage(int index) override;
     const char* GetMapName(uint16_t map) const override;
     void ClearCreateRequestPending() override;
+    // The unit status icons and the timed-item bar's items in use (GameAppHudOverlays.cpp).
+    void StatusIconSet(uint32_t bits) override;
+    void StatusIconClear(uint32_t bits) override;
+    void AddUsingItem(uint32_t itemNumber, const ItemInfo* record, uint64_t unique, uint32_t seconds) override;
+    void RemoveUsingItem(uint32_t itemNumber, const ItemInfo* record) override;
     // Whether game start found the player at an affiliated internet cafe (the status bar's
     // mark and layout read it).
     int InternetCafe() const { return m_internetCafe; }

@@ -7,6 +7,7 @@
 #include "frontend/TutorialManager.h"
 #include "interface/InterfaceRoot.h"
 #include "interface/MainInterface.h"
+#include "interface/UnitStatusIcons.h"
 #include "interface/UiContext.h"
 #include "interface/UiImage.h"
 #include "net/FieldWinSocket.h"
@@ -108,6 +109,11 @@ void BindHost(CGameApp& app, CLoadingScreen& screen)
         a->ship->position[2] = z;
     };
     host.tutorialRunning = [a] { return a->tutorial != nullptr && a->tutorial->running != 0; };
+    // Every bit of the main interface's unit status icons.
+    host.clearStatusIcons = [] {
+        if (g_pMainInterface != nullptr && g_pMainInterface->unitStatusIcons != nullptr)
+            g_pMainInterface->unitStatusIcons->ClearStatus(0xFFFFFFFFu);
+    };
     // A warp to another field server completes with that server's connect answer.
     host.crossServerWarpPending = [a] { return a->fieldServerChanged != 0; };
     BindOwnCraftLoadingHooks(app, screen);

@@ -41,6 +41,8 @@ public:
     void WriteImPacket(const void* bytes, size_t length) override;
 
     void ChangeBodyCondition(uint32_t low, uint32_t high, bool on) override;
+    // The main interface's unit status icons (GameAppHudOverlays.cpp).
+    void SetUnitStatusIcon(int icon, bool on) override;
     void PlaySound(int number, const Vec3* at) override;
     void StopSound(int number) override;
     void AddSystemMessage(const char* text, uint32_t colour, int lineKind) override;

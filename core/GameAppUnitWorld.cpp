@@ -1,4 +1,5 @@
 #include "core/GameAppUnitWorld.h"
+#include "core/GameAppHudStatus.h"
 
 #include "core/GameApp.h"
 #include "core/GameAppOwnCraftHost.h"
@@ -496,7 +497,7 @@ void CGameAppUnitWorld::BindSceneDraws(CScene* scene)
     scene->drawHooks.secondWeaponKind = [] {
         const CPlayerShip* ship = g_pPlayerShip;
         return ship != nullptr && ship->secondaryWeapon != nullptr ? static_cast<int>(ship->secondaryWeapon->mode) : 0;
-    };
+    };    BindGroundTargetDraw(scene);
 }
 
 void CGameAppUnitWorld::DrawMonsterModel(CMonsterUnit* monster)

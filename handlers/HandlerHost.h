@@ -630,9 +630,10 @@ public:
     // The own craft's renumbering of the grid items and a derived value group.
     virtual void RefreshOwnInventory() { ReportUnboundHook("RefreshOwnInventory"); }
     virtual void RecalcOwnParameter(int) { ReportUnboundHook("RecalcOwnParameter"); }
-    // The timed-item bar's items in use (its window binds them; until then they do nothing).
-    virtual void AddUsingItem(const ItemInfo*, uint32_t, uint32_t, uint32_t) {}
-    virtual void RemoveUsingItem(const ItemInfo*) {}
+    // The timed-item bar's items in use: the item number, its record (null while the cache
+    // does not know it), the instance's unique number and the seconds left.
+    virtual void AddUsingItem(uint32_t, const ItemInfo*, uint64_t, uint32_t) {}
+    virtual void RemoveUsingItem(uint32_t, const ItemInfo*) {}
     // The open private-shop window: 0 none, 1 the own shop, 2 a visited one; the item it
     // lists for a unique number (held facts, its name and count) and the amount it records.
     virtual int PrivateShopKind() { return 0; }

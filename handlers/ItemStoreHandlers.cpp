@@ -374,8 +374,8 @@ void OnStoreInsertUsingItem(IHandlerHost& host, const uint8_t* body, int length)
     MsgFcStoreInsertUsingitem message;
     if (!CBodyReader(body, length).Read(&message))
         return;
-    host.AddUsingItem(host.ItemRecord(message.itemNumber), message.values[0], message.values[1],
-                      message.remainingSeconds);
+    const uint64_t unique = uint64_t(message.values[0]) | uint64_t(message.values[1]) << 32;
+    host.AddUsingItem(message.itemNumber, host.ItemRecord(message.itemNumber), unique, message.remainingSeconds);
 }
 
 void OnStoreDeleteUsingItem(IHandlerHost& host, const uint8_t* body, int length)
@@ -383,7 +383,7 @@ void OnStoreDeleteUsingItem(IHandlerHost& host, const uint8_t* body, int length)
     MsgFcStoreDeleteUsingitem message;
     if (!CBodyReader(body, length).Read(&message))
         return;
-    host.RemoveUsingItem(host.ItemRecord(message.itemNumber));
+    host.RemoveUsingItem(message.itemNumber, host.ItemRecord(message.itemNumber));
 }
 
 // 0x420E: a held item's remaining usage time.

@@ -538,6 +538,8 @@ void CMainInterface::Render()
             chatWindow->Render();
         if (questHelpWindow && questHelpShown)
             questHelpWindow->Render();
+        if (unitStatusIcons && !(unitStatusIcons->host.freeLook && unitStatusIcons->host.freeLook()))
+            unitStatusIcons->ClearStatus(CUnitStatusIcons::kSteerLockBit);
         if (hitDirectionArrows)
             hitDirectionArrows->Render();
         if (unitStatusIcons)
@@ -561,6 +563,8 @@ void CMainInterface::Render()
     }
     if (userInfoWindow && userInfoShown)
         userInfoWindow->Render();
+    if (newMissionNotice && newMissionNoticeShown)
+        newMissionNotice->Render();
     // The city has no front-order pass that would draw the panels: the main interface draws
     // the open ones itself there (the weapon gauge belongs to the flight and stays away).
     if (state == 9 && buildingKind == 0)
@@ -673,6 +677,8 @@ int CMainInterface::WndProc(uint32_t message, uintptr_t wParam, intptr_t lParam)
         return 2;
     if (timedItemBar && timedItemBar->WndProc(message, wParam, lParam) == 2)
         return 2;
+    if (newMissionNotice && newMissionNoticeShown && newMissionNotice->WndProc(message, wParam, lParam) == 2)
+        return 2;
     if (statusBar && shown && !suspended && statusBar->WndProc(message, wParam, lParam) == 2)
         return 2;
     // The city has no front-order pass: its open panels (the system menu of Escape among
@@ -774,6 +780,9 @@ int CMainInterface::OnHotKey(uintptr_t key, intptr_t lParam)
         } else if (buildingKind == 0) {
             OpenRightPanel(1, 2);
         }
+        HideItemTooltip();
+        if (unitStatusIcons)
+            unitStatusIcons->ClearStatus(CUnitStatusIcons::kSteerLockBit);
         return 2;
     case kF1:
         ToggleHelpOverlay();

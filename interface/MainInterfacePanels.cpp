@@ -2,6 +2,7 @@
 // per-tick state machine that slides the weapon gauge out and grows the panel (and the
 // reverse). Left states 0-3 and 8-11, right states 4-7 and 12-15.
 #include "interface/MainInterface.h"
+#include "interface/UnitStatusIcons.h"
 
 #include "frontend/SystemMenu.h"
 #include "interface/HudCanvas.h"
@@ -116,6 +117,8 @@ void CMainInterface::CloseAllPanels()
     HideItemTooltip();
     if (host.clearFreeLook)
         host.clearFreeLook();
+    if (unitStatusIcons)
+        unitStatusIcons->ClearStatus(CUnitStatusIcons::kSteerLockBit);
     const bool tutorialHolds = host.tutorialRunning && host.tutorialRunning();
     if (!tutorialHolds && host.showMissionWindow)
         host.showMissionWindow(0);

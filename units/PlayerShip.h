@@ -343,6 +343,12 @@ public:
     void OnPrimaryReloaded(const uint8_t* body, size_t length);
     void OnSecondaryReloaded(const uint8_t* body, size_t length);
     void CheckRequiredEquipment(float seconds);
+    // The load and booster warnings of the unit status icons: one of 0x100, 0x80 and 0x40
+    // for a load above 0.9, 0.8 and 0.7 of the carry capacity, and 0x2 while the booster
+    // is not ready. Only changes reach the icons, so a warning stays current for its time.
+    void UpdateStatusIcons();
+    static uint32_t LoadStatusBits(float loadRatio);
+    uint32_t statusIconBits = 0;
     void UpdateDamageLevel();
     void StoreSelectSlotSummary();
 

@@ -3,6 +3,7 @@
 // warning, the damage level and the select-screen summary.
 #include "core/ParamFactorRules.h"
 #include "gamedata/InfoRecords.h"
+#include "gamedata/ItemStore.h"
 #include "net/MessageTypes.h"
 #include "units/PlayerShip.h"
 
@@ -202,6 +203,42 @@ void CPlayerShip::UpdateDamageLevel()
     host->SetUnitStatusIcon(1, level >= 2);
     if (level >= 2 && !host->CharacterMode())
         host->PlaySound(level == 2 ? 40 : 72, nullptr);
+}
+
+uint32_t CPlayerShip::LoadStatusBits(float loadRatio)
+{
+    if (loadRatio > 0.9f)
+        return 0x100;
+    if (loadRatio > 0.8f)
+        return 0x80;
+    if (loadRatio > 0.7f)
+        return 0x40;
+    return 0;
+}
+
+void CPlayerShip::UpdateStatusIcons()
+{
+    const CharacterStatParts stats = {static_cast<int16_t>(character.totalStats.values[0]),
+                                      static_cast<int16_t>(character.totalStats.values[1]),
+                                      static_cast<int16_t>(character.totalStats.values[2]),
+                                      static_cast<int16_t>(character.totalStats.values[3]),
+                                      static_cast<int16_t>(character.totalStats.values[4]),
+                                      static_cast<int16_t>(character.totalStats.values[5])};
+    const float capacity = static_cast<float>(CarryCapacity(stats));
+    const float weight = itemStore ? static_cast<float>(itemStore->TotalWeight()) : 0.0f;
+    const float ratio = capacity > 0.0f ? weight / capacity : 0.0f;
+    const uint32_t wanted = LoadStatusBits(ratio) | (boosterReady == 0 ? 0x2u : 0u);
+    const uint32_t changed = wanted ^ statusIconBits;
+    statusIconBits = wanted;
+    if (host == nullptr || changed == 0)
+        return;
+    // Cleared bits first, so that a load level moving up or down leaves only the new one.
+    for (uint32_t bit : {0x100u, 0x80u, 0x40u, 0x2u})
+        if ((changed & bit) != 0 && (wanted & bit) == 0)
+            host->SetUnitStatusIcon(int(bit), false);
+    for (uint32_t bit : {0x100u, 0x80u, 0x40u, 0x2u})
+        if ((changed & bit) != 0 && (wanted & bit) != 0)
+            host->SetUnitStatusIcon(int(bit), true);
 }
 
 void CPlayerShip::StoreSelectSlotSummary()

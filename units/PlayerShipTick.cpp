@@ -106,6 +106,7 @@ void CPlayerShip::Tick(float dt)
     TickDummies();
     cellX = TileIndexOf(position[0]);
     cellZ = TileIndexOf(position[2]);
+    UpdateStatusIcons();
     CheckRequiredEquipment(dt);
     // What the camera and the scene read of the flight.
     thrustMode = throttleMode;

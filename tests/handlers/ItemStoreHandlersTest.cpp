@@ -117,14 +117,16 @@ public:
     void RecalcOwnParameter(int group) override { log.push_back("Recalc " + std::to_string(group)); }
     void RemoveOwnSkill(uint64_t unique) override { log.push_back("RemoveSkill " + std::to_string(unique)); }
     void RefreshSkillList() override { log.push_back("RefreshSkillList"); }
-    void AddUsingItem(const ItemInfo* record, uint32_t a, uint32_t b, uint32_t seconds) override
+    void AddUsingItem(uint32_t itemNumber, const ItemInfo* record, uint64_t unique, uint32_t seconds) override
     {
-        log.push_back("AddUsing " + std::to_string(record != nullptr ? record->itemNumber : 0) + " " +
-                      std::to_string(a) + " " + std::to_string(b) + " " + std::to_string(seconds));
+        EXPECT_TRUE(record == nullptr || record->itemNumber == itemNumber);
+        log.push_back("AddUsing " + std::to_string(itemNumber) + " " + std::to_string(uint32_t(unique)) + " " +
+                      std::to_string(uint32_t(unique >> 32)) + " " + std::to_string(seconds));
     }
-    void RemoveUsingItem(const ItemInfo* record) override
+    void RemoveUsingItem(uint32_t itemNumber, const ItemInfo* record) override
     {
-        log.push_back("RemoveUsing " + std::to_string(record != nullptr ? record->itemNumber : 0));
+        EXPECT_TRUE(record == nullptr || record->itemNumber == itemNumber);
+        log.push_back("RemoveUsing " + std::to_string(itemNumber));
     }
     int PrivateShopKind() override { return shopKind; }
     HeldItem PrivateShopListedItem(uint64_t unique) override

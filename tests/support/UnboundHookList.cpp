@@ -56,17 +56,12 @@ const ListedUnboundHook kLaterWork[] = {
     {"InterfaceRoot.animation.questManagerExists", "missions: a quest started by a frame animation"},
     {"InterfaceRoot.animation.requestQuestStart", "missions: a quest started by a frame animation"},
     {"NoticeImages.stopMissionTimer", "missions: the mission timer"},
-    {"QuestManagerHost.ShowNextNewMission", "missions: the new-mission notice"},
     {"QuestManagerHost.OfferHelpTip", "missions: the help window's mission tips"},
     {"QuestCompletionHost.PendingKillCount", "missions: the kill count of a mission"},
     {"UnitWorld.OwnEnemyFlags", "missions and city facilities: the brigade war's enemy flags"},
 
     // HUD overlays.
     {"ResetSignBoard", "HUD overlays: the sign board"},
-    {"StatusIconSet", "HUD overlays: the unit status icons"},
-    {"StatusIconClear", "HUD overlays: the unit status icons"},
-    {"OwnCraftHost.SetUnitStatusIcon", "HUD overlays: the unit status icons"},
-    {"LoadingScreen.clearStatusIcons", "HUD overlays: the unit status icons"},
     {"InterfaceRoot.offerInput", "HUD overlays: the front-order windows without a class of their own"},
     {"InterfaceRoot.drawCursor", "HUD overlays: the target indicator's cursor"},
     {"TargetIndicator.modalMode", "HUD overlays: the target indicator"},
@@ -76,7 +71,6 @@ const ListedUnboundHook kLaterWork[] = {
     {"UnitWorld.ShowHelpTip", "HUD overlays: the help window's pick-up tip"},
     {"ShowHelpTipOfStats", "HUD overlays: the help window's bonus-stat tip page"},
     {"MainInterface.helpWindowSetting", "HUD overlays: the help window's setting word"},
-    {"Scene.drawHooks.groundTarget", "HUD overlays: the timed-item bar's ground marker"},
 
     {"StoreListHost.RefreshSkillList", "item windows: the character window's skill list"},
 

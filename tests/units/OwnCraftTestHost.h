@@ -43,6 +43,7 @@ public:
     uint32_t appBits = 0;
     std::vector<uint32_t> appReports;     // bits | 1 when set, bits when cleared
     int statusIcon = -1;
+    std::vector<std::string> statusIconCalls;
     float countdown = 0.0f;
     CharacterSummary summary = {};
     int boosterEffects = 0;               // booster effects asked for
@@ -90,7 +91,11 @@ public:
             appReports.push_back(on ? (low | 1) : low);
         appBits = next;
     }
-    void SetUnitStatusIcon(int, bool on) override { statusIcon = on ? 1 : 0; }
+    void SetUnitStatusIcon(int icon, bool on) override
+    {
+        statusIcon = on ? 1 : 0;
+        statusIconCalls.push_back((on ? "set " : "clear ") + std::to_string(icon));
+    }
     void PlaySound(int number, const Vec3*) override { sounds.push_back(number); }
     void AddSystemMessage(const char* text, uint32_t, int) override { systemMessages.push_back(text); }
     bool CharacterMode() override { return characterMode; }

@@ -274,3 +274,34 @@ TEST_F(ShipParams, WeaponVelocityAndSelectSummary)
 }
 
 }  // namespace
+
+namespace {
+
+TEST(ShipStatusIcons, LoadLevelsKeepOnlyTheHighest)
+{
+    const struct {
+        float ratio;
+        uint32_t bits;
+    } cases[] = {{0.0f, 0}, {0.7f, 0}, {0.71f, 0x40}, {0.8f, 0x40}, {0.81f, 0x80}, {0.9f, 0x80}, {0.95f, 0x100}, {3.0f, 0x100}};
+    for (const auto& c : cases)
+        EXPECT_EQ(CPlayerShip::LoadStatusBits(c.ratio), c.bits) << c.ratio;
+}
+
+TEST(ShipStatusIcons, BoosterWarningReachesTheIconsOnlyWhenItChanges)
+{
+    RecordingCraftHost host;
+    CPlayerShip ship;
+    ship.host = &host;
+    ship.boosterReady = 1;
+    ship.UpdateStatusIcons();
+    EXPECT_TRUE(host.statusIconCalls.empty());
+    ship.boosterReady = 0;
+    ship.UpdateStatusIcons();
+    ship.UpdateStatusIcons();
+    EXPECT_EQ(host.statusIconCalls, (std::vector<std::string>{"set 2"}));
+    ship.boosterReady = 1;
+    ship.UpdateStatusIcons();
+    EXPECT_EQ(host.statusIconCalls, (std::vector<std::string>{"set 2", "clear 2"}));
+}
+
+}  // namespace

@@ -40,6 +40,8 @@ void RegisterCityAnswers(CStandinHandlerRegistry& registry);
 void RegisterWarpAnswers(CStandinHandlerRegistry& registry);
 // The inventory's position changes, throwing away and item use.
 void RegisterInventoryAnswers(CStandinHandlerRegistry& registry);
+// The HUD's items in use (wraps the game start: registered after the logins and weapons).
+void RegisterHudAnswers(CStandinHandlerRegistry& registry);
 
 namespace {
 
@@ -79,6 +81,7 @@ const RegisterFn kModules[] = {
     RegisterWarpAnswers,
     // The inventory's requests.
     RegisterInventoryAnswers,
+    RegisterHudAnswers,
 };
 
 }  // namespace
