@@ -6,6 +6,7 @@
 #include "core/GameAppWarps.h"
 #include "core/GameAppHandlerHost.h"
 #include "core/GameAppSelectScreen.h"
+#include "core/GameAppHudOverlays.h"
 #include "core/GameAppOwnCraftHost.h"
 #include "core/GameAppAvatarHost.h"
 #include "core/GameAppSceneHooks.h"
@@ -457,6 +458,7 @@ void CGameApp::BindInterfaceRoot()
     BindCityFrame();
     // The shop buildings' windows of each new city frame.
     BindCityFrameShops(*this);
+    BindHudOverlayHooks(*this);
 }
 
 // The creation window sends its request on the field socket, waits with the wait mark,

@@ -31,7 +31,6 @@ const ListedUnboundHook kLaterWork[] = {
     // Chat: what the chat and whisper windows ask of other windows.
     {"ChatWindow.isRejected", "community: the reject page's names"},
     {"ChatWindow.takeOpenWhisperFlag", "community: the friend page's open-whisper flag"},
-    {"ChatWindow.setCursor", "HUD overlays: the cursor kinds 6 to 10"},
     {"ChatWindow.tradePartnerSet", "item windows: the trade window's partner"},
 
     // Community: formations, brigades.
@@ -68,8 +67,6 @@ const ListedUnboundHook kLaterWork[] = {
     {"OwnCraftHost.SetUnitStatusIcon", "HUD overlays: the unit status icons"},
     {"LoadingScreen.clearStatusIcons", "HUD overlays: the unit status icons"},
     {"InterfaceRoot.offerInput", "HUD overlays: the front-order windows without a class of their own"},
-    {"InterfaceRoot.drawCursor", "HUD overlays: the target indicator's cursor"},
-    {"TargetIndicator.modalMode", "HUD overlays: the target indicator"},
     {"Scene.drawHooks.signBoards", "HUD overlays: the sign boards"},
     {"ShowHelpWindow", "HUD overlays: the help window"},
     {"ShowHelpTip", "HUD overlays: the help window's tips"},
