@@ -41,12 +41,18 @@ public:
 
     bool EnterHeld(std::string* why)
     {
+        UseInterfacePictures();
         if (!EnterGame(why))
             return false;
-        UseInterfacePictures();
         std::memcpy(holdAt, app.ship->position.data(), sizeof holdAt);
         holdAt[1] = app.ship->GroundHeightAt(Vec3(holdAt[0], holdAt[1], holdAt[2])) + 60.0f;
         held = true;
+        // The game entry fades in from black: the overlays are judged once it is over.
+        uint32_t cover = 0;
+        if (!StepUntil([&] { return !app.interfaceRoot->fade.CoverColour(&cover); }, 20000)) {
+            *why = "the entry fade did not end";
+            return false;
+        }
         return true;
     }
 
@@ -200,10 +206,29 @@ TEST(HudOverlaysClient, RadarDiscCursorAimMarkAndLargeMap)
     EXPECT_GT(CountColour(field, W - 142, 32, W, 176, 0x3C5A78), 40)
         << "the ring";
 
-    // The drawn cursor ("arrow1", unscaled, its corner on the pointer) and the centre aim
-    // mark ("t_angle", 90 x 90 at 1024, its corner 45s up and left of the middle).
-    const uint32_t arrow = MiddleColour(interfaceArchive, "arrow1");
-    EXPECT_GT(CountColour(field, cursorX, cursorY, cursorX + 12, cursorY + 19, arrow), 150) << "arrow1 at the pointer";
+    // The drawn cursor of the kind the craft's aiming chose: "arrow1" (unscaled, its corner
+    // on the pointer), the free-aim pointer "t_m_whi" beside it, or a lock ring ("t_o_red",
+    // "t_o_blue", 50 x 50 at 1024) about it.
+    const int kind = app.interfaceRoot->mouseCursor;
+    struct CursorLook {
+        const char* picture;
+        uint32_t colour;
+        int x0, y0, x1, y1, least;
+    };
+    const CursorLook looks[] = {
+        {"arrow1", 0xF2E311, cursorX, cursorY, cursorX + 12, cursorY + 19, 150},
+        {"t_m_whi", 0xF7F7F7, cursorX - 30, cursorY - 30, cursorX + 30, cursorY + 30, 80},
+        {"t_o_red", 0xE8202A, cursorX - 22, cursorY - 22, cursorX + 22, cursorY + 22, 30},
+        {"t_o_blue", 0x2A4AE8, cursorX - 22, cursorY - 22, cursorX + 22, cursorY + 22, 30},
+    };
+    const int look = kind == 0 ? 0 : kind == 1 ? 1 : (kind == 2 || kind == 4) ? 2 : (kind == 3 || kind == 5) ? 3 : -1;
+    ASSERT_GE(look, 0) << "cursor kind " << kind;
+    int lit = 0;
+    for (int y = looks[look].y0; y < looks[look].y1; ++y)
+        for (int x = looks[look].x0; x < looks[look].x1; ++x)
+            lit += ChannelDistance(PixelAt(field, x, y) & 0xFFFFFF, looks[look].colour) <= 40 ? 1 : 0;
+    EXPECT_GE(lit, looks[look].least) << looks[look].picture << " at the pointer (kind " << kind << ")";
+    // The centre aim mark ("t_angle", 90 x 90 at 1024, its corner 45s up and left of the middle).
     const int markLeft = W / 2 - int(45.0f * W / 1024.0f);
     EXPECT_GT(CountColour(field, markLeft - 1, H / 2 - 36, markLeft + 2, H / 2 + 36, 0x3FE0A1), 40) << "t_angle";
 

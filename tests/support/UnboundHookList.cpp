@@ -74,6 +74,7 @@ const ListedUnboundHook kLaterWork[] = {
     {"ShowHelpTipOfStats", "HUD overlays: the help window's bonus-stat tip page"},
     {"MainInterface.helpWindowSetting", "HUD overlays: the help window's setting word"},
     {"Scene.drawHooks.groundTarget", "HUD overlays: the timed-item bar's ground marker"},
+    {"TargetIndicator.showTargetInfo", "HUD overlays: the monster information bar at the top"},
 
     {"UnitWorld.FlashHitArrow", "HUD overlays: the hit-direction arrows"},
     {"AddDamage", "HUD overlays: the damage numbers"},
