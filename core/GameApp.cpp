@@ -7,6 +7,7 @@
 #include "core/GameAppWarps.h"
 #include "core/GameAppHandlerHost.h"
 #include "core/GameAppSelectScreen.h"
+#include "core/GameAppHudTargets.h"
 #include "core/GameAppOwnCraftHost.h"
 #include "core/GameAppAvatarHost.h"
 #include "core/GameAppSceneHooks.h"
@@ -460,6 +461,7 @@ void CGameApp::BindInterfaceRoot()
     // The shop buildings' windows of each new city frame.
     BindCityFrameShops(*this);
     BindHudStatusOverlays(*this);
+    BindHudOverlayHooks(*this);
 }
 
 // The creation window sends its request on the field socket, waits with the wait mark,

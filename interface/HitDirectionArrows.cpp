@@ -85,6 +85,6 @@ void CHitDirectionArrows::Render()
             continue;
         const HitArrowPlacement& p = placement[i];
         const uint32_t colour = (uint32_t(alpha[i]) << 24) | 0xFFFFFFu;
-        canvas->DrawImageTurned(kPicture, p.x, p.y, colour, p.scale, p.centreX, p.centreY, p.angle);
+        canvas->DrawImageTurned(kPicture, p.x, p.y, p.centreX, p.centreY, p.angle, p.scale, nullptr, colour);
     }
 }

@@ -25,14 +25,21 @@ public:
     // scaled. A missing picture draws nothing.
     virtual void DrawImage(const char* name, float x, float y, uint32_t colour = 0xFFFFFFFF,
                            const HudRect* source = nullptr, float scaleX = 1.0f, float scaleY = 1.0f) = 0;
-    // The picture scaled by `scale`, turned by `angle` radians about (centreX, centreY) (a
-    // point of the scaled picture, relative to its top-left corner) and then placed with
-    // that corner at (x, y). The base draws it unturned.
-    virtual void DrawImageTurned(const char* name, float x, float y, uint32_t colour, float scale, float centreX,
-                                 float centreY, float angle)
+    // The picture turned by `angle` radians about (centreX, centreY), a point in screen
+    // pixels from its top-left corner (after scaling), optionally cut to `source`, scaled and
+    // tinted. A canvas that cannot turn pictures draws it unturned.
+    virtual void DrawImageTurned(const char* name, float x, float y, float centreX, float centreY, float angle,
+                                 float scale = 1.0f, const HudRect* source = nullptr, uint32_t colour = 0xFFFFFFFF)
     {
         (void)centreX, (void)centreY, (void)angle;
-        DrawImage(name, x, y, colour, nullptr, scale, scale);
+        DrawImage(name, x, y, colour, source, scale, scale);
+    }
+    // A picture the window paints itself, kept under `name` (a name no archive entry
+    // has): width x height ARGB words, row by row. Painting again replaces the texels;
+    // DrawImage and DrawImageTurned then draw it like an archive picture.
+    virtual void PaintImage(const char* name, int width, int height, const uint32_t* argb)
+    {
+        (void)name, (void)width, (void)height, (void)argb;
     }
     // One text line in a slot of the owner, in an opaque colour laid out as a GDI colour
     // word (0x00BBGGRR: 0x0000FF is red, 0x00FFFF yellow).

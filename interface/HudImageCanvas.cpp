@@ -5,6 +5,8 @@
 #include "interface/UiContext.h"
 #include "interface/UiImage.h"
 
+#include <cstring>
+
 CHudImageCanvas::CHudImageCanvas(CGameData* archive) : archive_(archive) {}
 
 CHudImageCanvas::~CHudImageCanvas()
@@ -112,8 +114,8 @@ void CHudImageCanvas::DrawImage(const char* name, float x, float y, uint32_t col
 
 // A turned picture draws in a pass of its own (the batch's passes place pictures unturned)
 // and leaves the shared image unturned for the next draw of its name.
-void CHudImageCanvas::DrawImageTurned(const char* name, float x, float y, uint32_t colour, float scale,
-                                      float centreX, float centreY, float angle)
+void CHudImageCanvas::DrawImageTurned(const char* name, float x, float y, float centreX, float centreY, float angle,
+                                      float scale, const HudRect* source, uint32_t colour)
 {
     CUiImage* image = Image(name);
     if (image == nullptr || image->texture == nullptr)
@@ -122,10 +124,34 @@ void CHudImageCanvas::DrawImageTurned(const char* name, float x, float y, uint32
     image->Move(x, y);
     image->colour = colour;
     image->SetScale(scale, scale);
-    image->SetSourceRect(0, 0, image->width, image->height);
+    if (source != nullptr)
+        image->SetSourceRect(source->left, source->top, source->right, source->bottom);
+    else
+        image->SetSourceRect(0, 0, image->width, image->height);
     image->SetRotation(centreX, centreY, angle);
     image->Render();
     image->SetRotation(0.0f, 0.0f, 0.0f);
+}
+
+void CHudImageCanvas::PaintImage(const char* name, int width, int height, const uint32_t* argb)
+{
+    if (argb == nullptr || width <= 0 || height <= 0)
+        return;
+    CUiImage*& image = images_[name];
+    if (image == nullptr)
+        image = new CUiImage;
+    // After a device reset the painted texture is gone: it is made anew at the next paint.
+    if (image->texture == nullptr && (!restored_ || image->CreateEmpty(width, height) != 0))
+        return;
+    if (image->width != width || image->height != height)
+        return;
+    D3DLOCKED_RECT locked{};
+    if (FAILED(image->texture->LockRect(0, &locked, nullptr, 0)))
+        return;
+    for (int row = 0; row < height; ++row)
+        std::memcpy(static_cast<uint8_t*>(locked.pBits) + ptrdiff_t(row) * locked.Pitch, argb + ptrdiff_t(row) * width,
+                    size_t(width) * 4);
+    image->texture->UnlockRect(0);
 }
 
 // The sprite's Begin and End save and restore the whole device state, which costs far

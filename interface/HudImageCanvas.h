@@ -21,8 +21,9 @@ public:
     bool ImageSize(const char* name, int* width, int* height) override;
     void DrawImage(const char* name, float x, float y, uint32_t colour, const HudRect* source, float scaleX,
                    float scaleY) override;
-    void DrawImageTurned(const char* name, float x, float y, uint32_t colour, float scale, float centreX,
-                         float centreY, float angle) override;
+    void DrawImageTurned(const char* name, float x, float y, float centreX, float centreY, float angle, float scale,
+                         const HudRect* source, uint32_t colour) override;
+    void PaintImage(const char* name, int width, int height, const uint32_t* argb) override;
     void DrawTextLine(int slot, float x, float y, const char* text, uint32_t colour) override;
     int TextWidth(const char* text) override;
     int TextWidthInSlot(int slot, const char* text) override;

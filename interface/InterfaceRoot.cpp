@@ -170,6 +170,19 @@ void CInterfaceRoot::CreateInGameInterface()
     targetIndicator->boxOpen = [this] {
         return windows.messageBoxes != nullptr && !windows.messageBoxes->boxes.empty() ? 1 : 0;
     };
+    // Windows keep the mouse while something is dragged, a side panel stands fully open,
+    // the help overlay or the target menu shows, or the player walks as the avatar.
+    targetIndicator->dragging = [] { return g_pMainInterface != nullptr && g_pMainInterface->dragKind != 0 ? 1 : 0; };
+    targetIndicator->modalMode = [] {
+        const CMainInterface* hud = g_pMainInterface;
+        if (hud == nullptr)
+            return 0;
+        return hud->left.state == 11 || hud->right.state == 15 || hud->helpOverlay != 0 ||
+                       hud->targetMenuShown != 0 ||
+                       (hud->host.characterMode.Bound() && hud->host.characterMode() != 0)
+                   ? 1
+                   : 0;
+    };
     targetIndicator->InitDeviceObjects();
     if (makeImageCache)
         charIconCache = makeImageCache("charicon.tex");

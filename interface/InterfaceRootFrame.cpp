@@ -203,7 +203,12 @@ void CInterfaceRoot::RenderInGame(int)
     const bool tutorial = TutorialRunning();
     if (tutorial && tutorialShowsInterface && tutorialShowsInterface() == 0)
         return;
-    // The unit marks of the target indicator come with its own work.
+    if (targetIndicator != nullptr) {
+        targetIndicator->DrawMonsterThreatMarks();
+        targetIndicator->DrawCharacterThreatMarks();
+        targetIndicator->DrawMonsterMarks();
+        targetIndicator->DrawTargetMarkers();
+    }
     RenderIf(windows.damageNumbers);
     RenderIf(windows.nameTags);
     if (interfaceShown && !tutorial) {

@@ -46,8 +46,8 @@ public:
     {
         drawn.push_back({name, x, y, colour, source ? *source : HudRect{-1, -1, -1, -1}, sx, 0.0f, 0.0f, 0.0f});
     }
-    void DrawImageTurned(const char* name, float x, float y, uint32_t colour, float scale, float cx, float cy,
-                         float angle) override
+    void DrawImageTurned(const char* name, float x, float y, float cx, float cy, float angle, float scale,
+                         const HudRect*, uint32_t colour) override
     {
         drawn.push_back({name, x, y, colour, HudRect{-1, -1, -1, -1}, scale, angle, cx, cy});
     }

@@ -31,7 +31,6 @@ const ListedUnboundHook kLaterWork[] = {
     // Chat: what the chat and whisper windows ask of other windows.
     {"ChatWindow.isRejected", "community: the reject page's names"},
     {"ChatWindow.takeOpenWhisperFlag", "community: the friend page's open-whisper flag"},
-    {"ChatWindow.setCursor", "HUD overlays: the cursor kinds 6 to 10"},
     {"ChatWindow.tradePartnerSet", "item windows: the trade window's partner"},
 
     // Community: formations, brigades.
@@ -63,14 +62,13 @@ const ListedUnboundHook kLaterWork[] = {
     // HUD overlays.
     {"ResetSignBoard", "HUD overlays: the sign board"},
     {"InterfaceRoot.offerInput", "HUD overlays: the front-order windows without a class of their own"},
-    {"InterfaceRoot.drawCursor", "HUD overlays: the target indicator's cursor"},
-    {"TargetIndicator.modalMode", "HUD overlays: the target indicator"},
     {"Scene.drawHooks.signBoards", "HUD overlays: the sign boards"},
     {"ShowHelpWindow", "HUD overlays: the help window"},
     {"ShowHelpTip", "HUD overlays: the help window's tips"},
     {"UnitWorld.ShowHelpTip", "HUD overlays: the help window's pick-up tip"},
     {"ShowHelpTipOfStats", "HUD overlays: the help window's bonus-stat tip page"},
     {"MainInterface.helpWindowSetting", "HUD overlays: the help window's setting word"},
+    {"TargetIndicator.showTargetInfo", "HUD overlays: the monster information bar at the top"},
 
     {"StoreListHost.RefreshSkillList", "item windows: the character window's skill list"},
 

@@ -59,6 +59,31 @@ bool WriteBytes(const std::string& path, const std::vector<uint8_t>& bytes, std:
     return true;
 }
 
+// The world point (x, z) shown at texel (u, v) of a map's 512 x 512 overview picture: the
+// inverse of the radar's conversion rows (u = (a - x) 512 / b, v = (z - c) 512 / d, or
+// u = 512 - x / 20, v = z / 20 for every other map).
+void OverviewTexelToWorld(int mapNumber, bool town, float u, float v, float* x, float* z)
+{
+    struct Row {
+        int map;
+        bool townOnly;
+        float ax, bx, az, bz;
+    };
+    static const Row kRows[] = {
+        {1001, false, 2791, 1036, 1756, 1042},
+        {1002, false, 2795, 1036, 1762, 1042},
+        {2001, true, 1726, 1726, 4267, 1726},
+        {2002, true, 1912, 1912, 4275, 1912},
+    };
+    for (const Row& row : kRows)
+        if (row.map == mapNumber && (town || !row.townOnly)) {
+            *x = row.ax - u * row.bx / 512.0f;
+            *z = row.az + v * row.bz / 512.0f;
+            return;
+        }
+    *x = (512.0f - u) * 20.0f;
+    *z = v * 20.0f;
+}
 }  // namespace
 
 float HeightAt(const MapRecipe& r, float x, float z)
@@ -307,15 +332,18 @@ MapArchives BuildMapArchives(const MapRecipe& r, const std::vector<HeightBand>& 
     });
     std::snprintf(name, sizeof name, "%dd", r.mapNumber);
     archives.pictures.AddEntry(name, detail.data(), detail.size());
-    // The mini-map pictures: the whole map by height bands, north (high z) at the top.
-    const float width = kTile * r.tilesX, depth = kTile * r.tilesZ;
-    const std::vector<uint8_t> picture = BuildBmp(128, 128, 24, [&](int col, int row) {
-        return BandColour(bands, HeightAt(r, (col + 0.5f) * width / 128.0f, (127.5f - row) * depth / 128.0f));
-    });
-    std::snprintf(name, sizeof name, "%d", r.mapNumber);
-    archives.pictures.AddEntry(name, picture.data(), picture.size());
-    std::snprintf(name, sizeof name, "%d_c", r.mapNumber);
-    archives.pictures.AddEntry(name, picture.data(), picture.size());
+    // The overview pictures of the radar and the large map: 512 x 512 texels laid out as
+    // the radar reads them, texel (u, v) showing the height band of the world point that
+    // the map's row of the conversion puts there ("%d" flying, "%d_c" walking in a town).
+    for (const bool town : {false, true}) {
+        const std::vector<uint8_t> picture = BuildBmp(512, 512, 24, [&](int col, int row) {
+            float x = 0.0f, z = 0.0f;
+            OverviewTexelToWorld(r.mapNumber, town, col + 0.5f, row + 0.5f, &x, &z);
+            return BandColour(bands, HeightAt(r, x, z));
+        });
+        std::snprintf(name, sizeof name, town ? "%d_c" : "%d", r.mapNumber);
+        archives.pictures.AddEntry(name, picture.data(), picture.size());
+    }
     return archives;
 }
 
