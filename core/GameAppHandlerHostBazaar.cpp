@@ -205,10 +205,10 @@ void CGameApp::BindPrivateShops()
             character->ClearBazaarTitle();
     };
     root.bazaar.ownShopSkillRunning = [this] { return RunningShopSkill(*this) != nullptr ? 1 : 0; };
-    // Cancelling the running shop skill sends its cancel request, which closes the window.
+    // Ending the running shop skill sends its cancel request, which closes the window.
     root.bazaar.cancelOwnShopSkill = [this] {
-        if (ship != nullptr && ship->skills != nullptr && RunningShopSkill(*this) != nullptr)
-            ship->skills->UseSkill(RunningShopSkill(*this)->number);
+        if (CSkillInstance* skill = RunningShopSkill(*this))
+            skill->ChangeState(kSkillEnding);
     };
     // The server goes down: the skill ends with it, no cancel request goes out.
     root.bazaar.markShopSkillStopping = [this] {

@@ -349,6 +349,15 @@ void CPrivateShopVisitorWindow::TypeQuantity(uint8_t ch)
 
 int CPrivateShopVisitorWindow::WndProc(uint32_t message, uintptr_t wParam, intptr_t lParam)
 {
+    // A buying shop's sell button is disabled on a row whose item the visitor lacks.
+    for (int r = 0; r < kRows && kind == kBuyingShop; ++r) {
+        const int index = firstRow + r;
+        const bool disabled = index < int(offers.size()) && !offers[size_t(index)].owned;
+        if (disabled)
+            rowButton[r] = kDisabled;
+        else if (rowButton[r] == kDisabled)
+            rowButton[r] = kNormal;
+    }
     if (message == shopmsg::KeyDown && wParam == kShopEscapeKey) {
         closeRequest = 1;
         exitState = kNormal;
@@ -381,12 +390,6 @@ int CPrivateShopVisitorWindow::WndProc(uint32_t message, uintptr_t wParam, intpt
 int CPrivateShopVisitorWindow::OnMove(int x, int y)
 {
     for (int r = 0; r < kRows; ++r) {
-        const int index = firstRow + r;
-        const bool disabled = kind == kBuyingShop && index < int(offers.size()) && !offers[size_t(index)].owned;
-        if (disabled)
-            rowButton[r] = kDisabled;
-        else if (rowButton[r] == kDisabled)
-            rowButton[r] = kNormal;
         if (rowButton[r] != kDisabled && rowButton[r] != kPressed)
             rowButton[r] = HitTest(x, y, kRowButton, r) ? kHover : kNormal;
     }
