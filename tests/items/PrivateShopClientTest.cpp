@@ -99,7 +99,7 @@ TEST(PrivateShopClient, OwnShopFromItsSkillAndAVisitedShopsPurchase)
     auto at = [](const std::vector<uint32_t>& frame, int x, int y) { return frame[size_t(y) * 800 + size_t(x)] & 0xFFFFFF; };
     // The window from x 464 (X0 + 424), y 123 (H - 477); left of it the inventory.
     EXPECT_EQ(at(open, 466, 126), kShopBackground);
-    EXPECT_EQ(at(open, 800 - 40, 300), kShopBackground);
+    EXPECT_EQ(at(open, 770, 360), kShopBackground);
     EXPECT_NE(at(open, 462, 126), kShopBackground);
 
     // The minimize button shrinks the window to the sign at the lower right.
