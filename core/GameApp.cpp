@@ -458,6 +458,7 @@ void CGameApp::BindInterfaceRoot()
     BindStatusBarAccount();
     BindChatWindow();
     BindCityFrame();
+    BindPrivateShops();
     // The shop buildings' windows of each new city frame.
     BindCityFrameShops(*this);
     BindHudStatusOverlays(*this);

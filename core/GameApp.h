@@ -805,6 +805,9 @@ private:
     void BindInventoryWindow();
     // The city frame's hooks, its background and close-building calls (GameAppCityFrame.cpp).
     void BindCityFrame();
+    // The interface root's private-shop hooks and its shop windows' host
+    // (GameAppHandlerHostBazaar.cpp).
+    void BindPrivateShops();
     void BindQuickSlotBar();
     void BindQuickSlotDrag(CMainInterface* hud);
     void UpdateCityBuilding(const uint8_t* body, int length);

@@ -403,6 +403,25 @@ public:
     void WarehouseRemoveItem(uint64_t uniqueNumber) override;
     void WarehouseSetItemCount(uint64_t uniqueNumber, int32_t count) override;
     void MoveHeldItemToWarehouse(uint64_t uniqueNumber) override;
+    // The private shops and the field's other notices (GameAppHandlerHostBazaar.cpp).
+    void BazaarWindowEvent(BazaarEvent event, const uint8_t* body, size_t length) override;
+    void OpenVisitedBazaar() override;
+    void BazaarAddSellOffer(const uint8_t* record) override;
+    void BazaarAddBuyOffer(const uint8_t* record) override;
+    void BazaarAddOfferEnchant(uint64_t uniqueNumber, uint32_t enchantItem) override;
+    void SetOtherBazaarTitle(const uint8_t* body, int length) override;
+    bool RareItemName(uint32_t itemNumber, uint32_t prefix, uint32_t suffix, char (&out)[128]) const override;
+    bool ShutdownCountdownRunning() const override;
+    void StartShutdownCountdown() override;
+    void SetServerDateTime(const WireDateTime& time) override;
+    void AddQuestionBox(const char* text, int kind, uint32_t param1, uint32_t param2, int seconds,
+                        uint32_t param3) override;
+    void CloseBazaar(int notifyVisited) override;
+    void RefreshVisitedBazaar() override;
+    bool VisitingBazaarOf(uint16_t clientIndex) const override;
+    int PrivateShopKind() override;
+    HeldItem PrivateShopListedItem(uint64_t uniqueNumber) override;
+    int32_t PrivateShopListedCount(uint64_t uniqueNumber) override;
 
 private:
     // A link's receive queue as the drain loops see it.

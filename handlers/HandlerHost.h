@@ -692,4 +692,34 @@ public:
     // store item moved into the warehouse; false when the source does not hold it.
     virtual bool MoveWarehouseItemToStore(uint64_t) { ReportUnboundHook("MoveWarehouseItemToStore"); return false; }
     virtual bool MoveStoreItemToWarehouse(uint64_t) { ReportUnboundHook("MoveStoreItemToWarehouse"); return false; }
+    // The private-shop window the interface root holds (own or visited): its shop events
+    // with their bodies, the visited shop's window made or emptied for a new list, and the
+    // list's records one by one. Nothing happens without a window.
+    enum class BazaarEvent {
+        StartOk, SellPutItemOk, SellCancelItemOk, SellBuyItemOk, BuySellItemOk, BuyPutItemOk, BuyCancelItemOk,
+        CustomerInfoOk
+    };
+    virtual void BazaarWindowEvent(BazaarEvent, const uint8_t*, size_t) { ReportUnboundHook("BazaarWindowEvent"); }
+    virtual void OpenVisitedBazaar() { ReportUnboundHook("OpenVisitedBazaar"); }
+    virtual void BazaarAddSellOffer(const uint8_t* /*record40*/) { ReportUnboundHook("BazaarAddSellOffer"); }
+    virtual void BazaarAddBuyOffer(const uint8_t* /*record16*/) { ReportUnboundHook("BazaarAddBuyOffer"); }
+    virtual void BazaarAddOfferEnchant(uint64_t, uint32_t) { ReportUnboundHook("BazaarAddOfferEnchant"); }
+    // Another character's shop title (the 36-byte record) over its unit.
+    virtual void SetOtherBazaarTitle(const uint8_t*, int) { ReportUnboundHook("SetOtherBazaarTitle"); }
+    // An item's name with its rare prefix and suffix; false when the record is unknown.
+    virtual bool RareItemName(uint32_t, uint32_t, uint32_t, char (&)[128]) const
+    {
+        ReportUnboundHook("RareItemName");
+        return false;
+    }
+    // The server's shutdown countdown: whether it runs, and its start.
+    virtual bool ShutdownCountdownRunning() const { ReportUnboundHook("ShutdownCountdownRunning"); return false; }
+    virtual void StartShutdownCountdown() { ReportUnboundHook("StartShutdownCountdown"); }
+    // The server's date-time, taken with the millisecond clock at its arrival.
+    virtual void SetServerDateTime(const WireDateTime&) { ReportUnboundHook("SetServerDateTime"); }
+    // A question box with its parameters and a time-out in seconds.
+    virtual void AddQuestionBox(const char*, int /*kind*/, uint32_t, uint32_t, int /*seconds*/, uint32_t)
+    {
+        ReportUnboundHook("AddQuestionBox");
+    }
 };

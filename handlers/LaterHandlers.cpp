@@ -83,68 +83,17 @@ void OnBattleSurrenderP2pPkOk(IHandlerHost&, const uint8_t* body, int length)
     Decode<MsgFcBattleSurrenderP2pPkOk>(body, length);   // 0x3114
 }
 
-void OnBazaarBuyCancelItemOk(IHandlerHost&, const uint8_t* body, int length)
-{
-    Decode<MsgFcBazaarBuyCancelItemOk>(body, length);   // 0x4B26
-}
 
-void OnBazaarBuyPutItemOk(IHandlerHost&, const uint8_t* body, int length)
-{
-    Decode<MsgFcBazaarBuyPutItemOk>(body, length);   // 0x4B24
-}
 
-void OnBazaarBuyRequestItemListOk(IHandlerHost&, const uint8_t* body, int length)
-{
-    DecodeCounted<MsgFcBazaarBuyRequestItemlistOk, MsgFcBazaarBuyRequestItemlistOkRecord>(body, length);   // 0x4B2A
-}
 
-void OnBazaarBuySellItemOk(IHandlerHost&, const uint8_t* body, int length)
-{
-    Decode<MsgFcBazaarBuySellItemOk>(body, length);   // 0x4B2C
-}
 
-void OnBazaarCustomerInfoOk(IHandlerHost&, const uint8_t* body, int length)
-{
-    Decode<MsgFcBazaarCustomerInfoOk>(body, length);   // 0x4B01
-}
 
-void OnBazaarInfoOk(IHandlerHost&, const uint8_t* body, int length)
-{
-    Decode<MsgFcBazaarInfoOk>(body, length);   // 0x4B02
-}
 
-void OnBazaarSellBuyItemOk(IHandlerHost&, const uint8_t* body, int length)
-{
-    Decode<MsgFcBazaarSellBuyItemOk>(body, length);   // 0x4B0D
-}
 
-void OnBazaarSellCancelItemOk(IHandlerHost&, const uint8_t* body, int length)
-{
-    Decode<MsgFcBazaarSellCancelItemOk>(body, length);   // 0x4B06
-}
 
-void OnBazaarSellItemEnchantListOk(IHandlerHost&, const uint8_t* body, int length)
-{
-    DecodeCounted<MsgFcBazaarSellItemEnchantlistOk, MsgFcBazaarSellItemEnchantlistOkRecord>(body, length);   // 0x4B0B
-}
 
-void OnBazaarSellPutItemOk(IHandlerHost&, const uint8_t* body, int length)
-{
-    Decode<MsgFcBazaarSellPutItemOk>(body, length);   // 0x4B04
-}
 
-void OnBazaarSellRequestItemListOk(IHandlerHost&, const uint8_t* body, int length)
-{
-    DecodeCounted<MsgFcBazaarSellRequestItemlistOk, MsgFcBazaarSellRequestItemlistOkRecord>(body, length);   // 0x4B0A
-}
 
-void OnBazaarSellStartOk(IHandlerHost&, const uint8_t* body, int length)
-{
-    (void)body;
-    (void)length;   // 0x4B08 has no body
-    (void)body;
-    (void)length;   // 0x4B28 has no body
-}
 
 void OnCharacterChangeCharacterModeOk(IHandlerHost&, const uint8_t* body, int length)
 {
@@ -251,21 +200,12 @@ void OnCityWarStartWar(IHandlerHost&, const uint8_t* body, int length)
     Decode<MsgFcCitywarStartWar>(body, length);   // 0x4901
 }
 
-void OnConnectNotifyServerShutdown(IHandlerHost&, const uint8_t* body, int length)
-{
-    (void)body;
-    (void)length;   // 0x1207 has no body
-}
 
 void OnConnectSyncTime(IHandlerHost&, const uint8_t* body, int length)
 {
     Decode<MsgFcConnectSyncTime>(body, length);   // 0x1206
 }
 
-void OnEventCallWarpEventRequest(IHandlerHost&, const uint8_t* body, int length)
-{
-    Decode<MsgFcEventCallWarpEventRequest>(body, length);   // 0x3620
-}
 
 void OnEventChangeWeather(IHandlerHost&, const uint8_t* body, int length)
 {
@@ -442,10 +382,6 @@ void OnInfoGetRareItemInfoOk(IHandlerHost&, const uint8_t* body, int length)
     Decode<MsgFcInfoGetRareItemInfoOk>(body, length);   // 0x3807
 }
 
-void OnInfoGetServerDateTimeOk(IHandlerHost&, const uint8_t* body, int length)
-{
-    Decode<MsgFcInfoGetServerDateTimeOk>(body, length);   // 0x3815
-}
 
 void OnInfoGetSimpleItemInfoOk(IHandlerHost&, const uint8_t* body, int length)
 {
@@ -498,10 +434,6 @@ void OnItemUseInfluenceGameEventOk(IHandlerHost&, const uint8_t* body, int lengt
     Decode<MsgFcItemUseInfluenceGameeventOk>(body, length);   // 0x3933
 }
 
-void OnItemUseRandomBoxOk(IHandlerHost&, const uint8_t* body, int length)
-{
-    Decode<MsgFcItemUseRandomboxOk>(body, length);   // 0x3935
-}
 
 void OnMonsterChangeBodyCondition(IHandlerHost&, const uint8_t* body, int length)
 {
@@ -753,10 +685,6 @@ void OnQuestPutAllQuestMonsterCount(IHandlerHost&, const uint8_t* body, int leng
     DecodeCounted<MsgFcQuestPutAllQuestMonsterCount, MsgFcQuestPutAllQuestMonsterCountRecord>(body, length);   // 0x3D0A
 }
 
-void OnQuestRequestPartyWarp(IHandlerHost&, const uint8_t* body, int length)
-{
-    Decode<MsgFcQuestRequestPartyWarp>(body, length);   // 0x3D10
-}
 
 void OnQuestRequestStartResult(IHandlerHost&, const uint8_t* body, int length)
 {

@@ -401,9 +401,14 @@ void CInterfaceRoot::PerformAnswerCall(const AnswerCallRecord& call)
             performAnswerCall(call);    // the shop object's closing flag
         CloseBazaar(0);
         return;
+    case AnswerCall::ShopNoticeFlag:
+        // 92 answered with cancel keeps the own shop open; 93 closes the shop window.
+        if (CPrivateShopWindow* shop = ShopWindow())
+            shop->closeRequest = int(call.a);
+        return;
     case AnswerCall::ShopConfirm:
         if (visitedShop != nullptr)
-            visitedShop->Confirm(int(call.a));
+            visitedShop->ConfirmTrade(int(call.a));
         return;
     case AnswerCall::ChatFacility:
         // The chat bar's facility question: open building 9999, or wait for it.

@@ -4,6 +4,7 @@
 // operations the application calls exist and report their steps to the lifecycle trace.
 #include "interface/MessageBoxAnswer.h"
 #include "interface/ScreenFade.h"
+#include "windows/items/PrivateShopWindow.h"
 #include "world/Hook.h"
 #include "world/LifecycleNode.h"
 
@@ -347,6 +348,10 @@ public:
         CHook<uint8_t(uint16_t clientIndex)> shopKindOf{"InterfaceRoot.bazaar.shopKindOf"};
         CHook<void()> markShopSkillStopping{"InterfaceRoot.bazaar.markShopSkillStopping"};
     } bazaar;
+    // What each new private-shop window reads and asks of the client.
+    CPrivateShopWindow::Host shopHost;
+    // The private-shop window the root holds (own or visited), null when none.
+    CPrivateShopWindow* ShopWindow() const;
     int visitedShopKind = 0;        // 1 sell, 2 buy
     uint16_t visitedShopClient = 0;
     // Shutdown: the application's countdown and the leave flight.

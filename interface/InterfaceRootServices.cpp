@@ -105,26 +105,31 @@ void CInterfaceRoot::OpenOwnBazaar(const int32_t skillParameterCodes[4])
     if (setGameState)
         setGameState(8);
     delete ownShop;
-    ownShop = new CPrivateShopOwnerWindow(this, nullptr, kind);
+    ownShop = new CPrivateShopOwnerWindow(shopHost, kind);
     ownShop->InitDeviceObjects();
     ownShop->RestoreDeviceObjects();
     if (windows.closeAllPanels)
         windows.closeAllPanels();
 }
 
-void CInterfaceRoot::OpenVisitedBazaar(const void* itemList, size_t length)
+CPrivateShopWindow* CInterfaceRoot::ShopWindow() const
 {
-    if (ownShop != nullptr) {
-        ownShop->TakeItemList(itemList, length);
+    return ownShop != nullptr ? static_cast<CPrivateShopWindow*>(ownShop) : visitedShop;
+}
+
+// The handlers call this before they add the records of a shop's list: a new list empties
+// the open visitor window, and the own shop's window takes no visited list.
+void CInterfaceRoot::OpenVisitedBazaar(const void*, size_t)
+{
+    if (ownShop != nullptr)
         return;
-    }
     if (visitedShop != nullptr) {
-        visitedShop->TakeItemList(itemList, length);
+        visitedShop->ClearOffers();
         return;
     }
     if (setGameState)
         setGameState(8);
-    visitedShop = new CPrivateShopVisitorWindow(this, nullptr, visitedShopKind, visitedShopClient);
+    visitedShop = new CPrivateShopVisitorWindow(shopHost, visitedShopKind, visitedShopClient);
     visitedShop->InitDeviceObjects();
     visitedShop->RestoreDeviceObjects();
     if (windows.closeAllPanels)

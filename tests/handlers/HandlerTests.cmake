@@ -24,6 +24,8 @@ yvex_test(handlers_portable_tests
     ${_handler_tests}/ItemStoreHandlersTest.cpp
     # The shops' answers.
     ${_handler_tests}/ShopHandlersTest.cpp
+    # The private shops and the field's other notices.
+    ${_handler_tests}/BazaarHandlersTest.cpp
   DEPS yvex_handlers_portable yvex_community_chat
 )
 

@@ -425,14 +425,17 @@ TEST_F(RootFrame, PrivateShops)
     root.OpenVisitedBazaar(nullptr, 0);
     EXPECT_EQ(state, 8);
     ASSERT_NE(root.visitedShop, nullptr);
-    EXPECT_EQ(root.visitedShop->clientIndex, 0x0C0D);
+    EXPECT_EQ(root.visitedShop->ownerClient, 0x0C0D);
+    // A new list empties the open window instead of making another.
+    CPrivateShopVisitorWindow* first = root.visitedShop;
+    first->selectedRow = 3;
     root.OpenVisitedBazaar(nullptr, 0);
-    EXPECT_EQ(root.visitedShop->itemLists, 1);
+    EXPECT_EQ(root.visitedShop, first);
+    EXPECT_EQ(root.visitedShop->selectedRow, -1);
     // The shop window takes input before the inventory.
     log.clear();
     root.OfferToWindow(CInterfaceRoot::kPrivateShopWindow, kLeftDown, 0, 0);
     EXPECT_EQ(log, (Log{"inventory.input"}));
-    EXPECT_EQ(root.visitedShop->messages, 1);
     root.visitedShop->closeRequest = 1;
     root.Tick();
     EXPECT_EQ(root.visitedShop, nullptr);
@@ -541,9 +544,24 @@ TEST_F(RootFrame, AnswerCallsTheRootCarriesOut)
     root.visitedShopClient = 5;
     state = 7;
     root.OpenVisitedBazaar(nullptr, 0);
+    // The purchase question's OK confirms the trade the window asked about.
+    std::vector<uint16_t> sent;
+    root.shopHost.writeFieldMessage = [&](uint16_t type, const void*, size_t) {
+        sent.push_back(type);
+        return 1;
+    };
+    root.visitedShop->host.writeFieldMessage = root.shopHost.writeFieldMessage;
+    uint8_t record[40] = {};
+    record[0] = 1;              // item number 1
+    record[4] = 1;              // count 1
+    record[8] = 10;             // price 10
+    record[16] = 0x77;          // unique number
+    root.visitedShop->AddSellOffer(record);
+    root.visitedShop->selectedRow = 0;
+    root.visitedShop->ConfirmTrade(0);
     boxes.AddBox("Do you want to purchase %s?", 94, 0, 0, 0, 0, 0, "");
     boxes.boxes.back()->OnAnswer(0);
-    EXPECT_EQ(root.visitedShop->confirmations, 1);
+    EXPECT_EQ(sent, (std::vector<uint16_t>{0x4B0C}));
     boxes.CloseBox(94);
     root.windows.messageBoxes = nullptr;
 }

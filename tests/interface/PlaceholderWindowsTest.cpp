@@ -130,17 +130,15 @@ TEST(PlaceholderWindows, EveryPassReachesThemAndNothingIsConsumed)
 
 TEST(PlaceholderWindows, PrivateShopWindowsKeepWhatTheyWereOpenedWith)
 {
-    CPrivateShopOwnerWindow owner(nullptr, nullptr, 2);
+    CPrivateShopWindow::Host host;
+    CPrivateShopOwnerWindow owner(host, 2);
     EXPECT_EQ(owner.kind, 2);
+    EXPECT_EQ(owner.side, CPrivateShopWindow::kOwnerSide);
     EXPECT_EQ(owner.closeRequest, 0);
-    owner.TakeItemList(nullptr, 0);
-    EXPECT_EQ(owner.itemLists, 1);
-    CPrivateShopVisitorWindow visitor(nullptr, nullptr, 1, 0x1234);
-    EXPECT_EQ(visitor.visitedKind, 1);
-    EXPECT_EQ(visitor.clientIndex, 0x1234);
-    visitor.Confirm(0);
-    visitor.Confirm(1);
-    EXPECT_EQ(visitor.confirmations, 1);
+    CPrivateShopVisitorWindow visitor(host, 1, 0x1234);
+    EXPECT_EQ(visitor.kind, 1);
+    EXPECT_EQ(visitor.ownerClient, 0x1234);
+    EXPECT_EQ(visitor.side, CPrivateShopWindow::kVisitorSide);
 }
 
 TEST(TargetIndicator, WindowInputSuspendedOnlyInTheOpenFieldWithNothingGoingOn)

@@ -42,6 +42,8 @@ void RegisterWarpAnswers(CStandinHandlerRegistry& registry);
 void RegisterInventoryAnswers(CStandinHandlerRegistry& registry);
 // The HUD's items in use (wraps the game start: registered after the logins and weapons).
 void RegisterHudAnswers(CStandinHandlerRegistry& registry);
+// The private shops: the own shop's requests, visited shops and a scripted customer.
+void RegisterBazaarAnswers(CStandinHandlerRegistry& registry);
 
 namespace {
 
@@ -82,6 +84,7 @@ const RegisterFn kModules[] = {
     // The inventory's requests.
     RegisterInventoryAnswers,
     RegisterHudAnswers,
+    RegisterBazaarAnswers,
 };
 
 }  // namespace

@@ -1,27 +1,118 @@
 #pragma once
-// The private-shop window of the shop's owner (opened by the owner's private-shop skill).
-// So far it keeps what the interface root reads of it and takes part in every pass,
-// drawing nothing; the goods and their prices come with its own window work. Portable.
-#include "interface/TracedWindow.h"
+// The private-shop window of the shop's owner, opened by the owner's shop skill: a selling
+// shop lists inventory items with a count and a price per piece, a buying shop lists items
+// wanted, chosen by kind and record. Each row is registered with the server one by one;
+// the owner names the shop and starts it, after which purchases and sales arrive as events
+// and go to the trade log. The window shrinks to a sign at the lower right and gives the
+// listed items back to the inventory when it closes. Portable.
+#include "windows/items/PrivateShopWindow.h"
 
-#include <cstddef>
-#include <cstdint>
+#include <string>
+#include <vector>
 
-class CGameData;
-class CInterfaceRoot;
+// One row of the owner's list.
+struct PrivateShopEntry
+{
+    CItemInstance* item = nullptr;  // owned; buying shop: null while no item is chosen
+    int32_t count = 1;
+    int32_t price = 0;
+    int32_t total = 0;
+    uint32_t wantedNumber = 0;      // buying shop: the server's number for the entry
+    int32_t registered = 0;
+};
 
-class CPrivateShopOwnerWindow : public CTracedWindow
+class CPrivateShopOwnerWindow : public CPrivateShopWindow
 {
 public:
-    CPrivateShopOwnerWindow(CInterfaceRoot* root, CGameData* archive, int kind);
+    static constexpr int kMaxEntries = 16;
+    static constexpr int kLogLines = 200;
+    static constexpr int kLogRows = 12;
+
+    CPrivateShopOwnerWindow(const Host& host, int kind);
     ~CPrivateShopOwnerWindow() override;
 
-    // A newly arrived item list of the shop.
-    virtual void TakeItemList(const void* body, size_t length);
+    int32_t InitDeviceObjects() override;
+    int32_t RestoreDeviceObjects() override;
+    int32_t InvalidateDeviceObjects() override;
+    int32_t DeleteDeviceObjects() override;
+    void Render() override;
+    void RenderMinimized() override;
+    int WndProc(uint32_t message, uintptr_t wParam, intptr_t lParam) override;
 
-    CInterfaceRoot* root;
-    int kind;
-    int closeRequest = 0;     // set by the window; the root closes the shop on its next tick
-    int inventoryShown = 1;   // the inventory takes part in the shop's input
-    int itemLists = 0;        // item lists taken so far
+    void OnStartOk() override;
+    void OnSellPutItemOk(const uint8_t* body, size_t length) override;
+    void OnSellCancelItemOk(const uint8_t* body, size_t length) override;
+    void OnSellBuyItemOk(const uint8_t* body, size_t length) override;
+    void OnBuySellItemOk(const uint8_t* body, size_t length) override;
+    void OnBuyPutItemOk(const uint8_t* body, size_t length) override;
+    void OnBuyCancelItemOk(const uint8_t* body, size_t length) override;
+    void OnCustomerInfoOk(const uint8_t* body, size_t length) override;
+    void ReturnListedItems() override;
+    int32_t GetListedCount(uint64_t uniqueNumber) const override;
+    CItemInstance* GetListedItem(uint64_t uniqueNumber) const override;
+
+    // Listing and editing.
+    void AddInventoryItem(CItemInstance* item);
+    void EditNumber(uint8_t ch);
+    // The shop name, cut to 31 bytes on a character boundary.
+    void SetShopName(const char* text);
+    void TypeName(uint8_t ch);
+    void DoButtonAction(int action);
+    void SendPutItem();
+    void SendCancelItem();
+    void SendStart();
+    void UpdateButtonStates();
+    void UpdateShopTotal();
+    void AddLogLine(const char* text, uint32_t colour);
+    int FindByUnique(uint64_t uniqueNumber) const;
+    int FindByWanted(uint32_t wantedNumber) const;
+    int FindByItemNumber(uint32_t itemNumber, bool onlyUnregistered) const;
+    void RemoveEntry(int index);
+
+    // The buying list.
+    void AddEmptyEntry();
+    void FillItemList(int which);
+    void SetWantedItem(uint32_t itemNumber, uint8_t itemKind);
+    void RenderBuyRows();
+    int OnBuyShopInput(uint32_t message, int x, int y);
+    // The open choice list's own input, before the window's.
+    int ChoiceListInput(uint32_t message, uintptr_t wParam, int x, int y);
+
+    int32_t startState = kNormal;
+    int32_t stopState = kNormal;
+    int32_t minimizeState = kNormal;
+    std::vector<PrivateShopEntry> entries;
+    uint8_t view = 0;                 // 0 item list, 1 trade log
+    int32_t shopTotal = 0;
+    char shopName[32] = {};
+    int32_t hoverMarks[kRows][2] = {};
+    int32_t openList = 0;             // 0 none, 1 kinds, 2 items
+    uint8_t editFocus = 0;            // 0 none, 1 name, 2 count, 3 price
+    int32_t dragPending = 0;
+    CItemInstance* draggedEntry = nullptr;
+    // The buying shop's two choices: entries, the clicked line and the first shown line.
+    std::vector<Choice> kindList, itemList;
+    int32_t kindClicked = -1, itemClicked = -1;
+    int32_t listX = 0, listY = 0, listFirst = 0;
+    struct LogLine
+    {
+        std::string text;
+        uint32_t colour;
+    };
+    std::vector<LogLine> tradeLog;
+
+private:
+    std::string NameOf(uint16_t clientIndex, bool* known) const;
+    std::string Stamp() const;
+    void RestoreToInventory(CItemInstance* copy);
+    void RenderFrame();
+    void RenderSellRows();
+    void RenderLog();
+    void RenderChoiceList();
+    void ScrollAfterAdd();
+    int OnCommonInput(uint32_t message, int x, int y);
+    int OnSellInput(uint32_t message, int x, int y);
+    int OnMinimizedInput(uint32_t message, int x, int y);
+    int ChoiceAt(int x, int y) const;
+    std::vector<Choice>& OpenChoices() { return openList == 1 ? kindList : itemList; }
 };
