@@ -89,7 +89,11 @@ bool CNewMissionNotice::LoadPortrait(int number)
     }
     portraitArchive_ = std::move(archive);
     portraitCanvas_ = g_hudCanvasFactory(portraitArchive_.get());
-    return portraitCanvas_ != nullptr;
+    if (portraitCanvas_ == nullptr)
+        return false;
+    // Restored at once, as the portrait is made while the device objects exist.
+    portraitCanvas_->RestoreDeviceObjects();
+    return true;
 }
 
 void CNewMissionNotice::Render()

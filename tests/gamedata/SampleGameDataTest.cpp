@@ -75,9 +75,9 @@ TEST_F(SampleGameData, StandinFileHoldsEveryServerRecord) {
     // 15 items, the 5 field items, the 13 weapons of the shots and the mine, the 12 skills, the
     // second character's mine weapon; map objects with the landing pad and the city's square,
     // and the 3 event markers of the warp gate; the item tooltip's 17 items and a skill; the
-    // inventory's 23 items of use; the shop's 3 colours and a bundle of rounds. Buildings: the
-    // first three and the city frame's 13.
-    const int32_t counts[] = {15 + 5 + 13 + 1 + 12 + 1 + 18 + 23 + 4, 4, 10 + 3, 3, 3 + 13};
+    // inventory's 23 items of use; the shop's 3 colours and a bundle of rounds; the HUD's timed
+    // item. Buildings: the first three and the city frame's 13.
+    const int32_t counts[] = {15 + 5 + 13 + 1 + 12 + 1 + 18 + 23 + 4 + 1, 4, 10 + 3, 3, 3 + 13};
     for (int32_t kind = 0; kind < 5; ++kind) {
         EXPECT_EQ(blocks[kind].kind, kind);
         EXPECT_EQ(blocks[kind].count, counts[kind]) << kind;
