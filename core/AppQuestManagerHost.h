@@ -29,7 +29,8 @@ public:
     const BuildingNpcInfo* FindBuildingNpcByNpcIndex(uint32_t npcIndex) override;
     const char* MapName(uint16_t mapIndex) override;
     bool ShowNextNewMission() override { ReportUnboundHook("QuestManagerHost.ShowNextNewMission"); return false; }
-    void OfferHelpTip(int) override { ReportUnboundHook("QuestManagerHost.OfferHelpTip"); }
+    // The help window's new-mission tip (GameAppHelpWindow.cpp).
+    void OfferHelpTip(int tip) override;
     void FatalClose(const char* text) override;
     void Trace(const std::string& line) override;
 

@@ -453,6 +453,7 @@ void CGameApp::BindInterfaceRoot()
     BindItemTooltip();
     BindInventoryWindow();
     BindStatusBarAccount();
+    BindHelpWindow();
     BindChatWindow();
     BindCityFrame();
     // The shop buildings' windows of each new city frame.

@@ -44,6 +44,7 @@ class CPlayerAvatar;
 class CPlayerShip;
 class CQuestManager;
 class CAppQuestManagerHost;
+class CNameTagOverlay;
 class CScene;
 class CShaderEffects;
 class CSocketInfoCacheHost;
@@ -792,6 +793,11 @@ private:
     void BindInterfaceHooks();
     // The status bar's internet-cafe and premium-card marks (GameAppHandlerHostHud.cpp).
     void BindStatusBarAccount();
+    // The name-tag overlay's view of the units (GameAppNameTags.cpp).
+    void BindNameTagOverlay(CNameTagOverlay* overlay);
+    // The help window's view of the character, its archive and quick slots
+    // (GameAppHelpWindow.cpp).
+    void BindHelpWindow();
     // Fills the hooks of every system menu the main interface makes.
     void BindSystemMenu();
     // The chat window's hooks and the chat mode (GameAppChatWindow.cpp).

@@ -57,7 +57,6 @@ const ListedUnboundHook kLaterWork[] = {
     {"InterfaceRoot.animation.requestQuestStart", "missions: a quest started by a frame animation"},
     {"NoticeImages.stopMissionTimer", "missions: the mission timer"},
     {"QuestManagerHost.ShowNextNewMission", "missions: the new-mission notice"},
-    {"QuestManagerHost.OfferHelpTip", "missions: the help window's mission tips"},
     {"QuestCompletionHost.PendingKillCount", "missions: the kill count of a mission"},
     {"UnitWorld.OwnEnemyFlags", "missions and city facilities: the brigade war's enemy flags"},
 
@@ -71,11 +70,6 @@ const ListedUnboundHook kLaterWork[] = {
     {"InterfaceRoot.drawCursor", "HUD overlays: the target indicator's cursor"},
     {"TargetIndicator.modalMode", "HUD overlays: the target indicator"},
     {"Scene.drawHooks.signBoards", "HUD overlays: the sign boards"},
-    {"ShowHelpWindow", "HUD overlays: the help window"},
-    {"ShowHelpTip", "HUD overlays: the help window's tips"},
-    {"UnitWorld.ShowHelpTip", "HUD overlays: the help window's pick-up tip"},
-    {"ShowHelpTipOfStats", "HUD overlays: the help window's bonus-stat tip page"},
-    {"MainInterface.helpWindowSetting", "HUD overlays: the help window's setting word"},
     {"Scene.drawHooks.groundTarget", "HUD overlays: the timed-item bar's ground marker"},
 
     {"UnitWorld.FlashHitArrow", "HUD overlays: the hit-direction arrows"},

@@ -40,6 +40,8 @@ void RegisterCityAnswers(CStandinHandlerRegistry& registry);
 void RegisterWarpAnswers(CStandinHandlerRegistry& registry);
 // The inventory's position changes, throwing away and item use.
 void RegisterInventoryAnswers(CStandinHandlerRegistry& registry);
+// The scripted level-up (wraps the position report: registered after the plays).
+void RegisterLevelUpPlay(CStandinHandlerRegistry& registry);
 
 namespace {
 
@@ -79,6 +81,7 @@ const RegisterFn kModules[] = {
     RegisterWarpAnswers,
     // The inventory's requests.
     RegisterInventoryAnswers,
+    RegisterLevelUpPlay,
 };
 
 }  // namespace
