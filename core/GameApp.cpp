@@ -1,3 +1,4 @@
+#include "core/UnitChatBalloons.h"
 #include "core/GameApp.h"
 #include "core/GameAppShop.h"
 
@@ -739,6 +740,8 @@ HRESULT CGameApp::RestoreDeviceObjects()
         effects->RestoreDeviceObjects();
     if (scene != nullptr)
         scene->RestoreDeviceObjects();
+    if (chatBalloons)
+        chatBalloons->RestoreDeviceObjects();
 
     if (textFont != nullptr)
     {
@@ -828,6 +831,8 @@ HRESULT CGameApp::InvalidateDeviceObjects()
         effects->InvalidateDeviceObjects();
     if (scene != nullptr)
         scene->InvalidateDeviceObjects();
+    if (chatBalloons)
+        chatBalloons->InvalidateDeviceObjects();
     objectsRestored = FALSE;
     if (interfaceRoot != nullptr)
     {

@@ -11,6 +11,7 @@
 #include "core/ImeEdit.h"
 #include "handlers/VoiceChatState.h"
 
+#include <memory>
 #include <d3dx9.h>
 
 #include <cstddef>
@@ -45,6 +46,7 @@ class CPlayerShip;
 class CQuestManager;
 class CAppQuestManagerHost;
 class CNameTagOverlay;
+class CUnitChatBalloons;
 class CScene;
 class CShaderEffects;
 class CSocketInfoCacheHost;
@@ -798,6 +800,9 @@ private:
     // The help window's view of the character, its archive and quick slots
     // (GameAppHelpWindow.cpp).
     void BindHelpWindow();
+    // The other units' chat balloons: ticked after the scene, and through device resets.
+    void TickChatBalloons();
+    std::unique_ptr<CUnitChatBalloons> chatBalloons;
     // Fills the hooks of every system menu the main interface makes.
     void BindSystemMenu();
     // The chat window's hooks and the chat mode (GameAppChatWindow.cpp).

@@ -3,6 +3,7 @@
 #include "core/GameApp.h"
 #include "core/GameAppHandlerHost.h"
 #include "core/GameRules.h"
+#include "core/UnitChatBalloons.h"
 #include "frontend/TutorialManager.h"
 #include "gamedata/InfoRecords.h"
 #include "interface/NameTagOverlay.h"
@@ -81,7 +82,7 @@ void CGameApp::BindNameTagOverlay(CNameTagOverlay* overlay)
             f.y = character->screenY;
             f.depth = character->screenDepth;
             unit.nameLabel = static_cast<CTextBalloon*>(character->nameTag);
-            unit.chatBalloons = &character->balloonNode;
+            unit.chatBalloons = chatBalloons ? chatBalloons->Find(character) : nullptr;
             unit.shopTitle = static_cast<CTextBalloon*>(character->titleBalloon);
             // Formation members get the HP box; the unit keeps no HP of its own, so the
             // box shows it whole.
@@ -100,14 +101,16 @@ void CGameApp::BindNameTagOverlay(CNameTagOverlay* overlay)
             found = &ship->balloonRoot;
         if (scene == nullptr)
             return found;
+        if (!chatBalloons)
+            chatBalloons = std::make_unique<CUnitChatBalloons>();
         for (const auto& entry : scene->characters)
             if (entry.second != nullptr &&
                 std::strncmp(entry.second->info.name, name, sizeof entry.second->info.name) == 0)
-                found = &entry.second->balloonNode;
+                found = chatBalloons->NodeOf(entry.second);
         for (const auto& entry : scene->monsters)
             if (entry.second != nullptr && entry.second->record != nullptr &&
                 std::strncmp(entry.second->record->name, name, sizeof entry.second->record->name) == 0)
-                found = &entry.second->balloonNode;
+                found = chatBalloons->NodeOf(entry.second);
         return found;
     };
     h.filterText = [this](char* text) {
@@ -118,6 +121,24 @@ void CGameApp::BindNameTagOverlay(CNameTagOverlay* overlay)
         if (messageSink != nullptr)
             messageSink->AddMessage(line, colour, lineKind, nullptr, 0);
     };
+}
+
+// A unit's balloons live while the unit is in the scene.
+void CGameApp::TickChatBalloons()
+{
+    if (!chatBalloons)
+        return;
+    chatBalloons->Tick([this](const void* unit) {
+        if (scene == nullptr)
+            return false;
+        for (const auto& entry : scene->characters)
+            if (entry.second == unit)
+                return entry.second->alive != 0;
+        for (const auto& entry : scene->monsters)
+            if (entry.second == unit)
+                return entry.second->alive != 0;
+        return false;
+    });
 }
 
 // The region line goes through the name-tag overlay: the chat line, and the balloon over

@@ -431,7 +431,6 @@ void CMonsterUnit::Tick()
 {
     if (!alive)
         return;
-    balloonNode.Tick();
     IUnitWorld* w = World();
     const float dt = w != nullptr ? w->FrameTime() : 0.0f;
     if (skillEffects != nullptr)

@@ -635,7 +635,6 @@ void COtherCharacter::Tick()
 {
     if (!alive)
         return;
-    balloonNode.Tick();
     const float dt = World() != nullptr ? World()->FrameTime() : 0.0f;
     if (attackCountdown != nullptr)
         attackCountdown->Tick(dt);

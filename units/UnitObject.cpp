@@ -61,7 +61,6 @@ int32_t CUnitObject::InitDeviceObjects()
 int32_t CUnitObject::RestoreDeviceObjects()
 {
     CNodeBase::RestoreDeviceObjects();
-    balloonNode.RestoreDeviceObjects();
     if (skillEffects != nullptr)
         skillEffects->RestoreDeviceObjects();
     return 0;
@@ -70,7 +69,6 @@ int32_t CUnitObject::RestoreDeviceObjects()
 int32_t CUnitObject::InvalidateDeviceObjects()
 {
     CNodeBase::InvalidateDeviceObjects();
-    balloonNode.InvalidateDeviceObjects();
     DeleteDummies();
     if (skillEffects != nullptr)
         skillEffects->InvalidateDeviceObjects();
@@ -81,7 +79,6 @@ int32_t CUnitObject::InvalidateDeviceObjects()
 int32_t CUnitObject::DeleteDeviceObjects()
 {
     CNodeBase::DeleteDeviceObjects();
-    balloonNode.DeleteDeviceObjects();
     DeleteDummies();
     if (skillEffects != nullptr)
         skillEffects->DeleteDeviceObjects();

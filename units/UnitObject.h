@@ -478,9 +478,6 @@ public:
     uint32_t enemyFlags = 0;
     Vec3 weaponAim;
     CNodeBase* shadowQuad = nullptr;   // the ground quad, a child node; null where nothing draws
-    // The unit's chat balloons, newest first: the first live one is drawn over the unit. The
-    // unit's Tick ages them and deletes the dead ones; the device steps reach them.
-    CNodeBase balloonNode;
     std::vector<CFieldItemObject*> dummies;   // the decoy dummies in row order, owned
 
 protected:
