@@ -7,9 +7,9 @@
 #include "tests/units/HeldUnitsClient.h"
 #include "tests/core/PixelArea.h"
 
-#include "core/UnitChatBalloons.h"
 #include "interface/HelpWindow.h"
 #include "interface/MainInterface.h"
+#include "interface/NameTagOverlay.h"
 #include "interface/TextBalloon.h"
 #include "windows/community/ChatWindow.h"
 
@@ -117,7 +117,11 @@ public:
             *why = "the sample folder could not be made";
             return false;
         };
-        return ClientTestHarness::Start(name, setup, why);
+        if (!ClientTestHarness::Start(name, setup, why))
+            return false;
+        // The balloon frame and the page are pictures of the interface archive.
+        UseInterfacePictures();
+        return true;
     }
     // Lets the stand-in's script go on past its wait for the named file.
     void Release(const std::string& flag) { std::ofstream(standin.work + "/" + flag) << "go\n"; }
@@ -164,8 +168,9 @@ TEST(TagsAndHelpClient, NamesBalloonsAndTheLevelUpsHelpPage)
     ASSERT_TRUE(client.StepUntil([&] { return ChatHas("[Vega]:Hi"); }, 10000)) << client.Log();
     for (int i = 0; i < 3; ++i)
         client.Step();
-    ASSERT_TRUE(app.chatBalloons != nullptr);
-    const CNodeBase* balloons = app.chatBalloons->Find(pilot);
+    // The pilot's balloon node, as the overlay finds a speaker's.
+    ASSERT_NE(nullptr, g_pNameTagOverlay);
+    const CNodeBase* balloons = g_pNameTagOverlay->host.speakerBalloons("Vega");
     ASSERT_EQ(LiveBalloons(balloons), 1);
     ASSERT_TRUE(client.Project(pilot->position, &px, &py));
     const std::vector<uint32_t> first = client.Capture("tags-help-balloon1");
@@ -179,7 +184,7 @@ TEST(TagsAndHelpClient, NamesBalloonsAndTheLevelUpsHelpPage)
     ASSERT_TRUE(client.StepUntil([&] { return ChatHas("[Vega]:Second line from the wing"); }, 10000)) << client.Log();
     client.Step();
     client.Step();
-    ASSERT_EQ(app.chatBalloons->Find(pilot), balloons);
+    ASSERT_EQ(g_pNameTagOverlay->host.speakerBalloons("Vega"), balloons);
     ASSERT_EQ(LiveBalloons(balloons), 1);
     EXPECT_EQ(AllBalloons(balloons), 1) << "the replaced balloon was deleted by its node";
     ASSERT_NE(balloons->firstChild, nullptr);
