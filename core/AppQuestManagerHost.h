@@ -27,9 +27,10 @@ public:
     void SetNpcText(const char* text, int missionFlag) override;
     const BuildingNpcInfo* FindBuildingNpcByNpcIndex(uint32_t npcIndex) override;
     const char* MapName(uint16_t mapIndex) override;
-    // The main interface's new-mission notice (GameAppHudOverlays.cpp).
+    // The main interface's new-mission notice (GameAppHudStatus.cpp).
     bool ShowNextNewMission() override;
-    void OfferHelpTip(int) override { ReportUnboundHook("QuestManagerHost.OfferHelpTip"); }
+    // The help window's new-mission tip (GameAppHelpWindow.cpp).
+    void OfferHelpTip(int tip) override;
     void FatalClose(const char* text) override;
     void Trace(const std::string& line) override;
 

@@ -1,3 +1,4 @@
+#include "core/UnitChatBalloons.h"
 #include "core/GameApp.h"
 #include "core/GameAppShop.h"
 #include "core/GameAppHudStatus.h"
@@ -456,6 +457,7 @@ void CGameApp::BindInterfaceRoot()
     BindHudOverlays();
     BindInventoryWindow();
     BindStatusBarAccount();
+    BindHelpWindow();
     BindChatWindow();
     BindCityFrame();
     BindPrivateShops();
@@ -744,6 +746,8 @@ HRESULT CGameApp::RestoreDeviceObjects()
         effects->RestoreDeviceObjects();
     if (scene != nullptr)
         scene->RestoreDeviceObjects();
+    if (chatBalloons)
+        chatBalloons->RestoreDeviceObjects();
 
     if (textFont != nullptr)
     {
@@ -833,6 +837,8 @@ HRESULT CGameApp::InvalidateDeviceObjects()
         effects->InvalidateDeviceObjects();
     if (scene != nullptr)
         scene->InvalidateDeviceObjects();
+    if (chatBalloons)
+        chatBalloons->InvalidateDeviceObjects();
     objectsRestored = FALSE;
     if (interfaceRoot != nullptr)
     {

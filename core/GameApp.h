@@ -11,6 +11,7 @@
 #include "core/ImeEdit.h"
 #include "handlers/VoiceChatState.h"
 
+#include <memory>
 #include <d3dx9.h>
 
 #include <cstddef>
@@ -44,6 +45,8 @@ class CPlayerAvatar;
 class CPlayerShip;
 class CQuestManager;
 class CAppQuestManagerHost;
+class CNameTagOverlay;
+class CUnitChatBalloons;
 class CScene;
 class CShaderEffects;
 class CSocketInfoCacheHost;
@@ -792,6 +795,14 @@ private:
     void BindInterfaceHooks();
     // The status bar's internet-cafe and premium-card marks (GameAppHandlerHostHud.cpp).
     void BindStatusBarAccount();
+    // The name-tag overlay's view of the units (GameAppNameTags.cpp).
+    void BindNameTagOverlay(CNameTagOverlay* overlay);
+    // The help window's view of the character, its archive and quick slots
+    // (GameAppHelpWindow.cpp).
+    void BindHelpWindow();
+    // The other units' chat balloons: ticked after the scene, and through device resets.
+    void TickChatBalloons();
+    std::unique_ptr<CUnitChatBalloons> chatBalloons;
     // Fills the hooks of every system menu the main interface makes.
     void BindSystemMenu();
     // The chat window's hooks and the chat mode (GameAppChatWindow.cpp).

@@ -354,6 +354,7 @@ void CGameApp::StepWorld()
         scene->Tick();
         scene->UpdateVisibleObjects(1);
     }
+    TickChatBalloons();
     if (unitMeshes != nullptr)
         unitMeshes->Tick();
     if (avatarMeshes != nullptr)

@@ -171,6 +171,10 @@ public:
     // The status bar, the in-game message boxes, the notice pictures and the map names
     // (GameAppHandlerHostHud.cpp).
     int ScreenWidth() const override;
+    // The help window (GameAppHelpWindow.cpp).
+    void ShowHelpTip(int tip, int x, int y) override;
+    void ShowHelpTipOfStats(int increase) override;
+    void ShowHelpWindow(int on) override;
     bool HasStatusBar() const override;
     void StatusSetGauge(int gauge, float current, float maximum) override;
     void StatusSetExperience(float percent) override;

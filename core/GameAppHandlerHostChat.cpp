@@ -26,7 +26,6 @@ namespace
 {
 // A duel request holds the position report back this long at least.
 constexpr float kDuelMoveCountdown = 20.0f;
-constexpr uint32_t kRegionLineColour = 0xFEFEFE;
 constexpr int kChatSentSound = 45;
 
 // Every chat line the IM socket sends plays the chat sound at the own craft.
@@ -61,16 +60,6 @@ WhisperRing CGameAppHandlerHost::OwnWhisperRing()
         ring.write = &ship->whisperWriteIndex;
     }
     return ring;
-}
-
-// The region line as the name tags print it; the balloon over the speaking unit comes
-// with the name-tag overlay's chat balloons.
-void CGameAppHandlerHost::ShowRegionChatLine(int, const char* text, const char* speaker)
-{
-    char line[160];
-    std::snprintf(line, sizeof line, "[%s]:%s", speaker, text);
-    if (m_app.messageSink != nullptr)
-        m_app.messageSink->AddMessage(line, kRegionLineColour, 7, nullptr, 0);
 }
 
 void CGameAppHandlerHost::SetAdminInfoText(const char* text)

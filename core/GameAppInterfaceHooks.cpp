@@ -284,9 +284,10 @@ void CGameApp::BindInterfaceHooks()
             bindMainInterface(hud);
         // Child 10: the name tags and balloon frames, drawn with Direct3D from the
         // interface archive.
-        hud->host.makeNameTags = [](CMainInterface* parent, CGameData* archive) -> CUiWindow* {
+        hud->host.makeNameTags = [this](CMainInterface* parent, CGameData* archive) -> CUiWindow* {
             CNameTagOverlay* overlay = new CNameTagOverlay(parent);
             overlay->SetArchive(archive);
+            BindNameTagOverlay(overlay);
             return overlay;
         };
         hud->host.equippedUnique = [this](int position) {

@@ -173,7 +173,7 @@ void CGameApp::RenderStateScreen()
         if (gameState == 7)
             RenderLateObjects();
         RenderShaderPasses();
-        CGameAppUnitWorld::DrawNameTags();
+        CGameAppUnitWorld::DrawMonsterNameTags();
         if (messageSink != nullptr)
             messageSink->Render();
         RenderInterfaceRoot();

@@ -1039,20 +1039,15 @@ void CGameAppUnitWorld::BindClient(CScene* scene)
         scene->makeWeatherParticle = &MakeDrop;
 }
 
-void CGameAppUnitWorld::DrawNameTags()
+// The monsters' names over their units. The pilots' names, shop titles and chat balloons
+// are the name-tag overlay's (drawn by the interface root); the monsters' names stay here
+// until the target indicator's unit marks draw them.
+void CGameAppUnitWorld::DrawMonsterNameTags()
 {
     CScene* scene = g_pScene;
     if (scene == nullptr || g_pD3DDevice == nullptr)
         return;
     g_pD3DDevice->SetRenderState(D3DRS_ZENABLE, FALSE);
-    for (COtherCharacter* character : scene->characterListA) {
-        if (character == nullptr || !character->alive || !character->labelEnabled || character->opacity == 0)
-            continue;
-        DrawTagAt(character->nameTag, character->screenX, character->screenY, character->screenDepth);
-        if (character->titleBalloon != nullptr && character->screenDepth > 0.0f)
-            static_cast<CTextBalloon*>(character->titleBalloon)
-                ->Draw(static_cast<int>(character->screenX), static_cast<int>(character->screenY) - 40);
-    }
     for (CMonsterUnit* monster : scene->monsterListA)
         if (monster != nullptr && monster->alive && monster->shown)
             DrawTagAt(monster->nameTag, monster->screenX, monster->screenY, monster->screenDepth);

@@ -33,6 +33,8 @@ public:
     void EndOwnedEffect(CNodeBase* owner, uint32_t effectNumber) override;
     void SetSceneEffectCondition(uint32_t effectNumber, BodyConditionMask mask) override;
     float FrameTime() override;
+    // Help tips of the units (the pick-up tip): the main interface's (GameAppHelpWindow.cpp).
+    void ShowHelpTip(int tip, int x, int y) override;
     uint16_t OwnClientIndex() override;
     int OwnState() override;
     Vec3 OwnPosition() override;
@@ -138,9 +140,8 @@ public:
     // sounds, the weather drops and the scene's drop factory, the own craft's answer to
     // attacks on it.
     static void BindClient(CScene* scene);
-    // The other characters' and monsters' name tags at their projected label points (and
-    // the private-shop titles), over the world.
-    static void DrawNameTags();
+    // The monsters' name tags at their projected label points, over the world.
+    static void DrawMonsterNameTags();
 
     // The scene's draw hooks for the units: the monsters' and other characters' extra
     // passes and the own craft's, through the mesh caches.

@@ -467,6 +467,9 @@ int32_t CMainInterface::DeleteDeviceObjects()
 void CMainInterface::Tick()
 {
     const float dt = ElapsedSeconds();
+    // The help window's timed tip runs down first.
+    if (helpWindowObject)
+        helpWindowObject->TickTip(dt);
     UpdatePanels();
     const int state = GameState();
     if (miniMap && state != 8 && state != 9)
@@ -670,9 +673,14 @@ int CMainInterface::WndProc(uint32_t message, uintptr_t wParam, intptr_t lParam)
     const bool suspended = WindowInputSuspended();
     const int helpSetting = host.helpWindowSetting ? host.helpWindowSetting()
                                                    : (g_pCharacterEnv ? g_pCharacterEnv->helpWindow : 1);
-    if (helpWindowObject && helpWindow && helpSetting && !suspended &&
-        helpWindowObject->WndProc(message, wParam, lParam) == 2)
-        return 2;
+    if (helpWindowObject && helpWindow && helpSetting && !suspended) {
+        const int answer = helpWindowObject->WndProc(message, wParam, lParam);
+        // The window asked to go: it is deleted here, after its own procedure returned.
+        if (helpWindowObject->closeRequested)
+            ShowHelpWindow(0);
+        if (answer == 2)
+            return 2;
+    }
     if (userInfoWindow && userInfoShown && !suspended && userInfoWindow->WndProc(message, wParam, lParam) == 2)
         return 2;
     if (timedItemBar && timedItemBar->WndProc(message, wParam, lParam) == 2)

@@ -59,6 +59,7 @@ void CMainInterface::ShowHelpWindow(int on)
     helpWindowObject->SetArchive(archive.get());
     helpWindowObject->InitDeviceObjects();
     helpWindowObject->RestoreDeviceObjects();
+    helpWindowObject->StartNewbieHelp();
 }
 
 void CMainInterface::ToggleHelpOverlay()
@@ -75,9 +76,14 @@ void CMainInterface::RenderHelpOverlay()
     canvas->DrawImage("help01", float(w / 2), float(h / 2 - 150));
 }
 
-void CMainInterface::ShowHelpTip(int, int, int)
+// A help line as a tip, unless it is the line shown last; the random lines wait their full
+// period again after it.
+void CMainInterface::ShowHelpTip(int page, int x, int y)
 {
-    // Tips are pages of the help window, which comes with its own class.
+    if (!helpWindowObject || page == helpWindowObject->currentLine)
+        return;
+    helpWindowObject->ShowHelpTip(x, y, 400, page, 1, 10.0f, nullptr);
+    helpWindowObject->lineTimer = CHelpWindow::kLinePeriod;
 }
 
 int CMainInterface::SetTextTooltip(int x, int y, const char* text)
@@ -223,6 +229,11 @@ void CMainInterface::RenderMenuHighlights()
         canvas->DrawImage("mnbtn70", float(w - 101), float(h - 22));
     if (characterHighlight)
         canvas->DrawImage("mnbtn71", float(w - 201), float(h - 22));
+    // The help window points at the button of a tip page that waits.
+    if (helpWindowObject && helpWindowObject->PagePending(1))
+        canvas->DrawImage("flash", float(w - 102), float(h - 33));
+    if (helpWindowObject && helpWindowObject->PagePending(0))
+        canvas->DrawImage("flash", float(w - 202), float(h - 33));
 }
 
 namespace {

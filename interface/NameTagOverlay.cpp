@@ -1,6 +1,7 @@
 #include "interface/NameTagOverlay.h"
 
 #include "core/TextTexture.h"
+#include "interface/TextBalloon.h"
 #include "interface/UiContext.h"
 #include "interface/UiImage.h"
 
@@ -89,4 +90,131 @@ void CNameTagOverlay::DrawBalloonFrame(int x, int y, int w, int h)
         pieces[i]->SetScale(places[i].sx, places[i].sy);
         pieces[i]->Render();
     }
+}
+
+namespace {
+
+constexpr uint32_t kCommentColour = 0xDEDEDE;
+constexpr int kRegionLineKind = 7;
+constexpr int kShopSignRise = 16;
+
+// The unit's current chat balloon: the first live child of its balloon node.
+CTextBalloon* CurrentBalloon(CNodeBase* node)
+{
+    if (node == nullptr)
+        return nullptr;
+    for (CNodeBase* child = node->firstChild; child != nullptr; child = child->next)
+        if (child->alive)
+            return static_cast<CTextBalloon*>(child);
+    return nullptr;
+}
+
+}  // namespace
+
+void CNameTagOverlay::DrawBrigadeMark(int x, int y, uint32_t brigadeNumber, uint32_t characterNumber)
+{
+    if (host.drawBrigadeMark)
+        host.drawBrigadeMark(x, y, brigadeNumber, characterNumber);
+}
+
+void CNameTagOverlay::DrawNameTag(int x, int y, CTextBalloon* nameLabel, const char* name, int showHp,
+                                  float hpFraction, uint32_t brigadeNumber, uint32_t characterNumber,
+                                  const char* comment, uint32_t colour)
+{
+    if (showHp && host.drawHpBox)
+        host.drawHpBox(x, y, hpFraction < 0.0f ? 0.0f : (hpFraction > 1.0f ? 1.0f : hpFraction));
+    if (brigadeNumber != 0)
+        DrawBrigadeMark(x, y - 10, brigadeNumber, characterNumber);
+    char formatted[48] = {};
+    if (comment != nullptr && comment[0] != '\0') {
+        char filtered[34];
+        std::snprintf(filtered, sizeof filtered, "%s", comment);
+        if (host.filterText)
+            host.filterText(filtered);
+        std::snprintf(formatted, sizeof formatted, "\\w:%s", filtered);
+    }
+    if (nameLabel == nullptr)
+        return;
+    (void)name;   // the label holds the name it draws
+    const int w = nameLabel->textWidth;
+    nameLabel->DrawAt(x - w / 2, y - 10, colour);
+    if (formatted[0] != '\0' && text != nullptr)
+        text->DrawText(static_cast<float>(x - w / 2 + w + 2), static_cast<float>(y - 10), kCommentColour, formatted, 0);
+}
+
+void CNameTagOverlay::RenderOwn(OwnNameTag& own)
+{
+    NameTagUnit& unit = own.unit;
+    CTextBalloon* chat = CurrentBalloon(unit.chatBalloons);
+    CTextBalloon* sign = unit.shopTitle;
+    const OwnBalloonOffsets rise = OwnBalloonPlacement(sign != nullptr, chat != nullptr,
+                                                       sign != nullptr ? sign->frameHeight : 0);
+    if (chat != nullptr) {
+        chat->Draw(own.x, own.y - rise.chatRise);
+    } else if (!own.hideTag) {
+        FollowOwnTagPoint(&ownTagX, &ownTagY, own.x, own.y);
+        DrawNameTag(ownTagX, ownTagY, unit.nameLabel, nullptr, 0, 0.0f, unit.brigadeNumber, unit.characterNumber,
+                    unit.comment.c_str(), unit.colour);
+    }
+    if (sign != nullptr)
+        sign->Draw(own.x, own.y - rise.signRise);
+}
+
+void CNameTagOverlay::RenderOther(NameTagUnit& unit)
+{
+    const int x = static_cast<int>(unit.facts.x), y = static_cast<int>(unit.facts.y);
+    CTextBalloon* chat = CurrentBalloon(unit.chatBalloons);
+    CTextBalloon* sign = unit.shopTitle;
+    if (chat != nullptr) {
+        chat->Draw(x, sign != nullptr ? y - sign->frameHeight : y);
+        if (sign != nullptr)
+            sign->Draw(x, y);
+        return;
+    }
+    DrawNameTag(x, NameTagY(y, unit.facts.characterMode), unit.nameLabel, nullptr, unit.showHp, unit.hpFraction,
+                unit.brigadeNumber, unit.characterNumber, unit.comment.c_str(), unit.colour);
+    if (sign != nullptr)
+        sign->Draw(x, y - kShopSignRise);
+}
+
+void CNameTagOverlay::Render()
+{
+    OwnNameTag own;
+    if (host.ownUnit && host.ownUnit(own) && own.shown)
+        RenderOwn(own);
+    near_.clear();
+    if (host.nearCharacters)
+        host.nearCharacters(near_);
+    const int w = static_cast<int>(UiScreenWidth()), h = static_cast<int>(UiScreenHeight());
+    for (NameTagUnit& unit : near_)
+        if (QualifiesForNameTag(unit.facts, w, h))
+            RenderOther(unit);
+}
+
+void CNameTagOverlay::ShowChatLine(int length, const char* text, const char* speakerName)
+{
+    char filtered[kChatLineSize];
+    CopyChatText(length, text, filtered);
+    if (host.filterText)
+        host.filterText(filtered);
+    char line[kChatLineSize];
+    FormatChatLine(speakerName, filtered, line);
+    if (host.addMessage)
+        host.addMessage(line, CTextBalloon::kChatColour, kRegionLineKind);
+    char name[kSpeakerNameSize + 1];
+    CopySpeakerName(speakerName, name);
+    CNodeBase* node = host.speakerBalloons ? host.speakerBalloons(name) : nullptr;
+    if (node == nullptr)
+        return;
+    // The earlier balloons give up their device objects now and go at the node's next
+    // Tick, which deletes them.
+    for (CNodeBase* child = node->firstChild; child != nullptr; child = child->next) {
+        child->InvalidateDeviceObjects();
+        child->DeleteDeviceObjects();
+        child->alive = 0;
+    }
+    CTextBalloon* balloon = new CTextBalloon(node, line, CTextBalloon::kChatColour, 9, 1024, 32, 220, 1, 0);
+    balloon->InitDeviceObjects();
+    balloon->RestoreDeviceObjects();
+    node->AddChild(balloon);
 }

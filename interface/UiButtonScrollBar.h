@@ -1,11 +1,11 @@
 #pragma once
 // A thumb bar placed relative to a moving owner, with optional track and arrow pictures
 // (the help window's pages use it).
-#include "interface/UiWindow.h"
+#include "interface/UiPageScroll.h"
 
 class CUiImage;
 
-class CUiButtonScrollBar : public CUiWindow
+class CUiButtonScrollBar : public CUiPageScroll
 {
 public:
     enum Part { kUpArrow = 1, kDownArrow = 2, kThumb = 3 };
@@ -24,8 +24,9 @@ public:
     virtual void LoadImages(const char* thumbName, const char* trackName, const char* upPrefix,
                             const char* downPrefix);
 
-    void SetItemCount(int itemCount, int visibleCount);
-    void ScrollToStart();
+    void SetItemCount(int itemCount, int visibleCount) override;
+    void ScrollToStart() override;
+    int ScrollPosition() const override { return position; }
     void ScrollToEnd();
     // Position for a thumb offset; 0 when the thumb cannot travel.
     int PositionForOffset(float offset) const;

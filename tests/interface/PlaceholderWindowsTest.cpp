@@ -7,7 +7,6 @@
 #include "interface/BattleCountdown.h"
 #include "interface/DamageNumbers.h"
 #include "interface/GameOptions.h"
-#include "interface/HelpWindow.h"
 #include "interface/HitDirectionArrows.h"
 #include "interface/MiniMap.h"
 #include "interface/NewMissionNotice.h"
@@ -88,7 +87,7 @@ TEST(PlaceholderWindows, EveryPassReachesThemAndNothingIsConsumed)
         {"CMissionWindow", Make<CMissionWindow>}, {"CUserInfoWindow", Make<CUserInfoWindow>},
         {"CFaqWindow", Make<CFaqWindow>}, {"CTargetMenu", Make<CTargetMenu>},
         {"CVoiceChatWindow", Make<CVoiceChatWindow>},
-        {"CSignBoardManager", Make<CSignBoardManager>}, {"CHelpWindow", Make<CHelpWindow>},
+        {"CSignBoardManager", Make<CSignBoardManager>},
         // The building windows the city frame makes for kinds still to come.
         {"CMissionBoardWindow", Make<CMissionBoardWindow>},
         {"CResupplyWindow", MakeBuilding<CResupplyWindow>},

@@ -47,7 +47,6 @@ const ListedUnboundHook kLaterWork[] = {
     {"InterfaceRoot.animation.questManagerExists", "missions: a quest started by a frame animation"},
     {"InterfaceRoot.animation.requestQuestStart", "missions: a quest started by a frame animation"},
     {"NoticeImages.stopMissionTimer", "missions: the mission timer"},
-    {"QuestManagerHost.OfferHelpTip", "missions: the help window's mission tips"},
     {"QuestCompletionHost.PendingKillCount", "missions: the kill count of a mission"},
     {"UnitWorld.OwnEnemyFlags", "missions and city facilities: the brigade war's enemy flags"},
 
@@ -55,11 +54,6 @@ const ListedUnboundHook kLaterWork[] = {
     {"ResetSignBoard", "HUD overlays: the sign board"},
     {"InterfaceRoot.offerInput", "HUD overlays: the front-order windows without a class of their own"},
     {"Scene.drawHooks.signBoards", "HUD overlays: the sign boards"},
-    {"ShowHelpWindow", "HUD overlays: the help window"},
-    {"ShowHelpTip", "HUD overlays: the help window's tips"},
-    {"UnitWorld.ShowHelpTip", "HUD overlays: the help window's pick-up tip"},
-    {"ShowHelpTipOfStats", "HUD overlays: the help window's bonus-stat tip page"},
-    {"MainInterface.helpWindowSetting", "HUD overlays: the help window's setting word"},
     {"TargetIndicator.showTargetInfo", "HUD overlays: the monster information bar at the top"},
 
     {"StoreListHost.RefreshSkillList", "item windows: the character window's skill list"},

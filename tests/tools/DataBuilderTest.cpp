@@ -1,5 +1,6 @@
 #include "core/BannedWordFilter.h"
 #include "core/GameData.h"
+#include "core/GameDataEntry.h"
 #include "core/GameRules.h"
 #include "world/EffectDefinition.h"
 #include "world/ObjectInfoFormat.h"
@@ -183,6 +184,29 @@ TEST_F(DataBuilderTest, RefusesBadInputs)
     EXPECT_EQ(2, Run("frobnicate x"));
     EXPECT_EQ(2, Run("pack --bogus a.tex one"));
     EXPECT_EQ(1, Run("list missing.tex"));
+}
+
+// The help lines: keyed with HelpTextPassword, the source's lines with CR LF ends, and
+// enough of them for the help window's random pick and the level tips.
+TEST_F(DataBuilderTest, SampleWritesTheHelpTextWithCrLfLines)
+{
+    ASSERT_EQ(0, Run("sample out"));
+    const std::string key = Key("HelpTextPassword");
+    const fs::path path = m_dir / "out" / "Res-Tex" / "helptext.tex";
+    CGameData archive;
+    ASSERT_EQ(1, archive.SetFile(path.string().c_str(), 1, key.c_str(), (int)key.size(), 1));
+    CGameDataEntry* help = archive.Find("help");
+    ASSERT_NE(nullptr, help);
+    const std::string text(help->data, help->size);
+    const std::string source = ReadText(m_source + "/data/sample/help.txt");
+    size_t lines = 0;
+    for (size_t at = text.find("\r\n"); at != std::string::npos; at = text.find("\r\n", at + 2))
+        ++lines;
+    EXPECT_GE(lines, 7u);
+    EXPECT_EQ(lines, size_t(std::count(source.begin(), source.end(), '\n')));
+    EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), std::count(text.begin(), text.end(), '\r'))
+        << "every line ends in CR LF";
+    EXPECT_EQ(0, text.compare(0, 15, source, 0, 15));
 }
 
 TEST_F(DataBuilderTest, SampleWritesTheWordList)

@@ -44,6 +44,8 @@ void RegisterInventoryAnswers(CStandinHandlerRegistry& registry);
 void RegisterHudAnswers(CStandinHandlerRegistry& registry);
 // The private shops: the own shop's requests, visited shops and a scripted customer.
 void RegisterBazaarAnswers(CStandinHandlerRegistry& registry);
+// The scripted level-up (wraps the position report: registered after the plays).
+void RegisterLevelUpPlay(CStandinHandlerRegistry& registry);
 
 namespace {
 
@@ -85,6 +87,7 @@ const RegisterFn kModules[] = {
     RegisterInventoryAnswers,
     RegisterHudAnswers,
     RegisterBazaarAnswers,
+    RegisterLevelUpPlay,
 };
 
 }  // namespace

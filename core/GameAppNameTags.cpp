@@ -1,0 +1,158 @@
+// The name-tag overlay's view of the running client: the own unit and the pilots near it
+// as the overlay draws them, the speaker of a region chat line and the chat lines it adds.
+#include "core/GameApp.h"
+#include "core/GameAppHandlerHost.h"
+#include "core/GameRules.h"
+#include "core/UnitChatBalloons.h"
+#include "frontend/TutorialManager.h"
+#include "gamedata/InfoRecords.h"
+#include "interface/NameTagOverlay.h"
+#include "interface/SystemMessageSink.h"
+#include "interface/TextBalloon.h"
+#include "units/MonsterUnit.h"
+#include "units/OtherCharacter.h"
+#include "units/PlayerShip.h"
+#include "world/GameCamera.h"
+#include "windows/community/ChatWindow.h"
+#include "world/Scene.h"
+
+#include <cmath>
+#include <cstring>
+#include <string>
+
+namespace {
+
+std::string FieldText(const char* text, size_t size)
+{
+    return std::string(text, strnlen(text, size));
+}
+
+float Distance(const Vec3& a, const Vec3& b)
+{
+    const float dx = a.x - b.x, dy = a.y - b.y, dz = a.z - b.z;
+    return std::sqrt(dx * dx + dy * dy + dz * dz);
+}
+
+}  // namespace
+
+void CGameApp::BindNameTagOverlay(CNameTagOverlay* overlay)
+{
+    CNameTagOverlay::Host& h = overlay->host;
+    h.ownUnit = [this](OwnNameTag& own) {
+        CPlayerShip* craft = ship;
+        if (craft == nullptr)
+            return false;
+        const bool tutorialRunning = tutorial != nullptr && tutorial->IsActive();
+        own.x = craft->screenX;
+        own.y = craft->screenY;
+        own.shown = !tutorialRunning && TagPointShown(float(own.x), float(own.y), float(craft->screenDepth),
+                                                      int(backBufferDesc.Width), int(backBufferDesc.Height));
+        // The craft keeps no flight-mode byte of its own: the first-person view and the
+        // building hide the tag.
+        own.hideTag = (camera != nullptr && camera->firstPerson != 0) || gameState == 8;
+        NameTagUnit& unit = own.unit;
+        unit.nameLabel = static_cast<CTextBalloon*>(craft->NameTag());
+        unit.chatBalloons = &craft->balloonRoot;
+        unit.brigadeNumber = craft->character.guildUniqueNumber;
+        unit.characterNumber = craft->character.characterUniqueNumber;
+        if (g_pChatWindow != nullptr)
+            unit.comment = FieldText(g_pChatWindow->ownComment, sizeof g_pChatWindow->ownComment);
+        unit.colour = GetInfluenceColour(0, uint8_t(craft->character.race));
+        return true;
+    };
+    h.nearCharacters = [this](std::vector<NameTagUnit>& units) {
+        if (scene == nullptr || ship == nullptr)
+            return;
+        const Vec3 own = ship->Pos();
+        const uint8_t ownInfluence = ship->character.influence;
+        for (COtherCharacter* character : scene->characterListA) {
+            if (character == nullptr || !character->alive)
+                continue;
+            NameTagUnit unit;
+            TagCandidate& f = unit.facts;
+            f.clientIndex = character->clientIndex;
+            f.distance = Distance(character->position, own);
+            f.characterMode = character->characterMode;
+            f.lockOnTarget = ship->lockOnTarget == static_cast<void*>(character);
+            f.aimed = ship->secondTarget == static_cast<void*>(character);
+            f.cloaked = character->cloaked != 0;
+            const bool sameSide = InfluenceMatches(ownInfluence, character->info.influence, 1) != 0;
+            f.friendly = sameSide && character->enemyFlags == 0;
+            f.x = character->screenX;
+            f.y = character->screenY;
+            f.depth = character->screenDepth;
+            unit.nameLabel = static_cast<CTextBalloon*>(character->nameTag);
+            unit.chatBalloons = chatBalloons ? chatBalloons->Find(character) : nullptr;
+            unit.shopTitle = static_cast<CTextBalloon*>(character->titleBalloon);
+            // Formation members get the HP box; the unit keeps no HP of its own, so the
+            // box shows it whole.
+            unit.showHp = character->formationLink != 0 ? 1 : 0;
+            unit.hpFraction = 1.0f;
+            unit.brigadeNumber = character->info.brigadeNumber;
+            unit.characterNumber = character->info.characterNumber;
+            unit.comment = FieldText(character->comment, sizeof character->comment);
+            unit.colour = GetRelationColour(sameSide, character->info.flags);
+            units.push_back(std::move(unit));
+        }
+    };
+    h.speakerBalloons = [this](const char* name) -> CNodeBase* {
+        CNodeBase* found = nullptr;
+        if (ship != nullptr && std::strncmp(ship->character.name, name, sizeof ship->character.name) == 0)
+            found = &ship->balloonRoot;
+        if (scene == nullptr)
+            return found;
+        if (!chatBalloons)
+            chatBalloons = std::make_unique<CUnitChatBalloons>();
+        for (const auto& entry : scene->characters)
+            if (entry.second != nullptr &&
+                std::strncmp(entry.second->info.name, name, sizeof entry.second->info.name) == 0)
+                found = chatBalloons->NodeOf(entry.second);
+        for (const auto& entry : scene->monsters)
+            if (entry.second != nullptr && entry.second->record != nullptr &&
+                std::strncmp(entry.second->record->name, name, sizeof entry.second->record->name) == 0)
+                found = chatBalloons->NodeOf(entry.second);
+        return found;
+    };
+    h.filterText = [this](char* text) {
+        int matches = 0, masked = 0;
+        FilterChatText(text, &matches, &masked);
+    };
+    h.addMessage = [this](const char* line, uint32_t colour, int lineKind) {
+        if (messageSink != nullptr)
+            messageSink->AddMessage(line, colour, lineKind, nullptr, 0);
+    };
+}
+
+// A unit's balloons live while the unit is in the scene.
+void CGameApp::TickChatBalloons()
+{
+    if (!chatBalloons)
+        return;
+    chatBalloons->Tick([this](const void* unit) {
+        if (scene == nullptr)
+            return false;
+        for (const auto& entry : scene->characters)
+            if (entry.second == unit)
+                return entry.second->alive != 0;
+        for (const auto& entry : scene->monsters)
+            if (entry.second == unit)
+                return entry.second->alive != 0;
+        return false;
+    });
+}
+
+// The region line goes through the name-tag overlay: the chat line, and the balloon over
+// the speaker. Without the in-game interface the line still reaches the chat.
+void CGameAppHandlerHost::ShowRegionChatLine(int count, const char* text, const char* speaker)
+{
+    if (g_pNameTagOverlay != nullptr) {
+        g_pNameTagOverlay->ShowChatLine(count, text, speaker);
+        return;
+    }
+    char filtered[kChatLineSize];
+    CopyChatText(count, text, filtered);
+    char line[kChatLineSize];
+    FormatChatLine(speaker, filtered, line);
+    if (m_app.messageSink != nullptr)
+        m_app.messageSink->AddMessage(line, CTextBalloon::kChatColour, 7, nullptr, 0);
+}
