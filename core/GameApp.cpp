@@ -1,5 +1,6 @@
 #include "core/GameApp.h"
 #include "core/GameAppShop.h"
+#include "core/GameAppStore.h"
 
 #include "core/AppQuestCompletionHost.h"
 #include "core/GameAppLoadingScreen.h"
@@ -457,6 +458,8 @@ void CGameApp::BindInterfaceRoot()
     BindCityFrame();
     // The shop buildings' windows of each new city frame.
     BindCityFrameShops(*this);
+    // The warehouse and skill shop windows of each new city frame.
+    BindCityFrameStore(*this);
 }
 
 // The creation window sends its request on the field socket, waits with the wait mark,

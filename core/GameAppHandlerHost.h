@@ -397,6 +397,13 @@ public:
     void WarehouseRemoveItem(uint64_t uniqueNumber) override;
     void WarehouseSetItemCount(uint64_t uniqueNumber, int32_t count) override;
     void MoveHeldItemToWarehouse(uint64_t uniqueNumber) override;
+    // The warehouse's brigade log and the skill shop's goods list (GameAppHandlerHostStore.cpp).
+    void WarehouseBeginGuildLog() override;
+    void WarehouseAddGuildLogLine(const uint8_t* record) override;
+    void WarehouseEndGuildLog() override;
+    void AddSkillShopItem(const uint8_t* record) override;
+    void FinishSkillShopList() override;
+    void RefreshSkillShop() override;
 
 private:
     // A link's receive queue as the drain loops see it.

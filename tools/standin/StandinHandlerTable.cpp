@@ -40,6 +40,7 @@ void RegisterCityAnswers(CStandinHandlerRegistry& registry);
 void RegisterWarpAnswers(CStandinHandlerRegistry& registry);
 // The inventory's position changes, throwing away and item use.
 void RegisterInventoryAnswers(CStandinHandlerRegistry& registry);
+void RegisterWarehouseAnswers(CStandinHandlerRegistry& registry);
 
 namespace {
 
@@ -79,6 +80,7 @@ const RegisterFn kModules[] = {
     RegisterWarpAnswers,
     // The inventory's requests.
     RegisterInventoryAnswers,
+    RegisterWarehouseAnswers,   // after the city: it runs their landing answer first
 };
 
 }  // namespace
