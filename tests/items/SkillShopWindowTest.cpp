@@ -14,9 +14,9 @@
 
 namespace
 {
-constexpr uint32_t kLeftDown = 0x0201, kLeftUp = 0x0202, kChar = 0x0102;
+constexpr uint32_t kShopLeftDown = 0x0201, kShopLeftUp = 0x0202, kChar = 0x0102;
 
-intptr_t Point(int x, int y)
+intptr_t ShopPoint(int x, int y)
 {
     return intptr_t(uint32_t(uint16_t(x)) | (uint32_t(uint16_t(y)) << 16));
 }
@@ -80,8 +80,8 @@ protected:
 
     void Click(int x, int y)
     {
-        shop.WndProc(kLeftDown, 0, Point(x, y));
-        shop.WndProc(kLeftUp, 0, Point(x, y));
+        shop.WndProc(kShopLeftDown, 0, ShopPoint(x, y));
+        shop.WndProc(kShopLeftUp, 0, ShopPoint(x, y));
     }
 
     CSkillShopWindow shop{nullptr, nullptr};
@@ -233,10 +233,10 @@ TEST_F(SkillShopFixture, ManySkillsScrollToTheLastRows)
     ASSERT_EQ(shop.lists[0].size(), 130u);
     const int x0 = 40, h = 600;
     for (int i = 0; i < 200; ++i)
-        shop.WndProc(kLeftDown, 0, Point(x0 + 420, h - 255));   // the down arrow
+        shop.WndProc(kShopLeftDown, 0, ShopPoint(x0 + 420, h - 255));   // the down arrow
     EXPECT_EQ(shop.firstRow[0], 125);
     for (int i = 0; i < 200; ++i)
-        shop.WndProc(kLeftDown, 0, Point(x0 + 420, h - 420));   // the up arrow
+        shop.WndProc(kShopLeftDown, 0, ShopPoint(x0 + 420, h - 420));   // the up arrow
     EXPECT_EQ(shop.firstRow[0], 0);
 }
 }  // namespace

@@ -32,6 +32,9 @@ public:
     void WarehouseEndGuildLog() override { window->EndGuildLog(); }
     void SetInputReady(int ready) override { inputReady = ready; }
     void SetWaitPhase(float phase) override { waitPhase = phase; }
+    HandlerAppState& App() override { return app; }
+
+    HandlerAppState app;
 
     CWarehouseWindow* window = nullptr;
     int inputReady = 0;

@@ -393,7 +393,7 @@ TEST_F(WarehouseFixture, SpiBoxesAndTheirAnswers)
     for (const Case c : {Case{120, false}, Case{130, true}, Case{131, true}}) {
         AnswerFacts facts;
         facts.kind = 56;
-        facts.numberValue = 100;
+        facts.input = "100_";
         facts.ownSpi = c.held;
         facts.openBuildingKind = 13;
         const AnswerPlan plan = BuildBoxAnswer(facts);
