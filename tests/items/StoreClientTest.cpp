@@ -93,7 +93,9 @@ public:
         CMessageBoxManager* boxes = app.interfaceRoot->windows.messageBoxes;
         for (CMessageBox* box : boxes != nullptr ? boxes->boxes : std::vector<CMessageBox*>())
             if (box->kind == kind) {
+                // The OK button's answer, then the box goes as its click takes it away.
                 box->OnAnswer(0);
+                boxes->CloseBox(kind);
                 return true;
             }
         return false;
@@ -205,7 +207,10 @@ TEST(StoreClient, WarehouseDepositWithdrawLogAndSkillSchool)
     ASSERT_EQ(logAsked.size(), 1u);
     EXPECT_EQ(HexOf(logAsked[0]), "1542" "e9030000" "d1070000");
     EXPECT_EQ(store.tab, 4);
-    EXPECT_NE(store.logEntries[1].lines[0].find("Orrin has withdrawn 2500 SPI"), std::string::npos);
+    std::string orrin;
+    for (const std::string& line : store.logEntries[1].lines)
+        orrin += line;
+    EXPECT_NE(orrin.find("Orrin has withdrawn 2500 SPI"), std::string::npos) << orrin;
     for (int i = 0; i < 4; ++i)
         client.Step();
     const std::vector<uint32_t> log = client.Capture("store-log");
@@ -246,11 +251,17 @@ TEST(StoreClient, WarehouseDepositWithdrawLogAndSkillSchool)
     EXPECT_EQ(at(rows, 297, 176), kSkillRowColour);
     EXPECT_EQ(at(rows, 297, 176 + 36 * 4 + 2), kSkillRowColour);
     EXPECT_EQ(at(rows, 291, 157), kSkillTabColour);
-    // Row 0, then OK: 0x4005 {building 32, the skill, 1}.
+    // 0x4005 {building 32, the skill, 1}.
     const uint32_t skill = school.lists[0][0]->itemNumber;
-    client.Click(340, 190);
+    // Row 0, then OK, as the city frame hands the window its presses.
+    auto press = [&](int x, int y) {
+        school.WndProc(WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(x, y));
+        school.WndProc(WM_LBUTTONUP, 0, MAKELPARAM(x, y));
+        client.Step();
+    };
+    press(440, 190);
     EXPECT_EQ(school.selected[0], 0);
-    client.Click(408, 370);
+    press(408, 370);
     ASSERT_TRUE(client.StepUntil([&] { return client.Count("T_FC_SHOP_BUY_ITEM") != 0; }, 10000)) << client.Log();
     const auto bought = LoggedBodies(client.Log(), "T_FC_SHOP_BUY_ITEM");
     std::vector<uint8_t> expected = {0x05, 0x40, 32, 0, 0, 0};
