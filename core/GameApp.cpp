@@ -2,6 +2,7 @@
 #include "core/GameApp.h"
 #include "core/GameAppShop.h"
 #include "core/GameAppHudStatus.h"
+#include "core/GameAppStore.h"
 
 #include "core/AppQuestCompletionHost.h"
 #include "core/GameAppLoadingScreen.h"
@@ -465,6 +466,8 @@ void CGameApp::BindInterfaceRoot()
     BindCityFrameShops(*this);
     BindHudStatusOverlays(*this);
     BindHudOverlayHooks(*this);
+    // The warehouse and skill shop windows of each new city frame.
+    BindCityFrameStore(*this);
 }
 
 // The creation window sends its request on the field socket, waits with the wait mark,

@@ -712,6 +712,9 @@ public:
     // store list comes before the game start's answer makes the inventory window, which
     // takes them over when it is made.
     int64_t heldSpiAmount = 0;
+    // The extended-capacity flag: the larger warehouse and the warehouse's character and
+    // brigade tabs. The server's word for it is not read yet, so it stays 0 in play.
+    int32_t extendedCapacity = 0;
     uint64_t heldSpiUnique = 0;
 
     float previousElapsed = 0.0f;       // clamped elapsed time of the last frame

@@ -426,6 +426,13 @@ public:
     int PrivateShopKind() override;
     HeldItem PrivateShopListedItem(uint64_t uniqueNumber) override;
     int32_t PrivateShopListedCount(uint64_t uniqueNumber) override;
+    // The warehouse's brigade log and the skill shop's goods list (GameAppHandlerHostStore.cpp).
+    void WarehouseBeginGuildLog() override;
+    void WarehouseAddGuildLogLine(const uint8_t* record) override;
+    void WarehouseEndGuildLog() override;
+    void AddSkillShopItem(const uint8_t* record) override;
+    void FinishSkillShopList() override;
+    void RefreshSkillShop() override;
 
 private:
     // A link's receive queue as the drain loops see it.

@@ -648,6 +648,11 @@ public:
     virtual bool WarehouseListsItem(uint64_t) { return false; }
     virtual void WarehouseRemoveItem(uint64_t) {}
     virtual void WarehouseSetItemCount(uint64_t, int32_t) {}
+    // The brigade warehouse's log on the open warehouse: a new listing, one 52-byte
+    // record, its end (the log's scroll over every line).
+    virtual void WarehouseBeginGuildLog() {}
+    virtual void WarehouseAddGuildLogLine(const uint8_t*) {}
+    virtual void WarehouseEndGuildLog() {}
     // Inventory <-> warehouse: the warehouse's item goes into the store (at the first free
     // grid place), or the held item goes into the warehouse list and leaves the store.
     virtual void MoveHeldItemToWarehouse(uint64_t) {}

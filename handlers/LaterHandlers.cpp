@@ -731,23 +731,6 @@ void OnStoreItemNumberChanged(IHandlerHost&, const uint8_t* body, int length)
     Decode<MsgFc4211>(body, length);   // 0x4211
 }
 
-void OnStoreLogGuildItemOk(IHandlerHost&, const uint8_t* body, int length)
-{
-    Decode<MsgFcStoreLogGuildItemOk>(body, length);   // 0x4216
-}
-
-void OnStoreLogGuildItemOkDone(IHandlerHost&, const uint8_t* body, int length)
-{
-    (void)body;
-    (void)length;   // 0x4218 has no body
-}
-
-void OnStoreLogGuildItemOkHeader(IHandlerHost&, const uint8_t* body, int length)
-{
-    (void)body;
-    (void)length;   // 0x4217 has no body
-}
-
 void OnStorePutItem(IHandlerHost&, const uint8_t* body, int length)
 {
     DecodeCounted<MsgFcStorePutItem, char>(body, length);   // 0x4202

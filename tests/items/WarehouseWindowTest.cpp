@@ -112,10 +112,11 @@ TEST_F(WarehouseWindowTest, AWarehouseListFillsTheFramesWarehouseWindow)
     EXPECT_EQ(target, 1);
     EXPECT_EQ(handed, 7);
     ASSERT_EQ(warehouse->items.size(), 3u);
-    EXPECT_EQ(warehouse->items[0]->uniqueNumber, 501u);
-    EXPECT_EQ(warehouse->items[0]->itemNumber, 7001000u);
-    EXPECT_EQ(warehouse->items[1]->uniqueNumber, 503u);
-    EXPECT_EQ(warehouse->items[1]->count, 9);
+    // The refresh sorts; without records the items go by item number.
+    EXPECT_EQ(warehouse->items[0]->uniqueNumber, 503u);
+    EXPECT_EQ(warehouse->items[0]->count, 9);
+    EXPECT_EQ(warehouse->items[1]->uniqueNumber, 501u);
+    EXPECT_EQ(warehouse->items[1]->itemNumber, 7001000u);
     EXPECT_EQ(warehouse->items[2]->uniqueNumber, 505u);
     EXPECT_EQ(warehouse->spiAmount, 900);
     EXPECT_EQ(warehouse->spiUnique, 504u);

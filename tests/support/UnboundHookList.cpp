@@ -13,10 +13,7 @@ const ListedUnboundHook kLaterWork[] = {
     {"PrivateShop.setAvatarTitle", "HUD overlays: the shop title over the walking avatar"},
     // Item windows: the skill lists a learned skill refreshes.
     {"RefreshSkillList", "item windows: the character window's skill list"},
-    {"RefreshSkillShop", "item windows: the skill shop's list"},
     // Item windows: the shops' hooks that wait for the skill and cash shops' goods lists.
-    {"AddSkillShopItem", "item windows: the skill shop's goods list"},
-    {"FinishSkillShopList", "item windows: the skill shop's goods list"},
     {"AddCashShopItem", "item windows: the cash shop's goods list"},
     {"FinishCashShopList", "item windows: the cash shop's goods list"},
 

@@ -46,6 +46,7 @@ void RegisterHudAnswers(CStandinHandlerRegistry& registry);
 void RegisterBazaarAnswers(CStandinHandlerRegistry& registry);
 // The scripted level-up (wraps the position report: registered after the plays).
 void RegisterLevelUpPlay(CStandinHandlerRegistry& registry);
+void RegisterWarehouseAnswers(CStandinHandlerRegistry& registry);
 
 namespace {
 
@@ -88,6 +89,7 @@ const RegisterFn kModules[] = {
     RegisterHudAnswers,
     RegisterBazaarAnswers,
     RegisterLevelUpPlay,
+    RegisterWarehouseAnswers,   // after the city: it runs their landing answer first
 };
 
 }  // namespace

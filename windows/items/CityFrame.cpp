@@ -65,6 +65,14 @@ void SetWindowTax(CUiWindow* window, int kind, float tax)
         static_cast<CWarpWindow*>(window)->taxPercent = tax;
 }
 
+// A window the frame makes itself, with the hooks the client binds on it.
+CUiWindow* BoundWindow(CUiWindow* window, int kind)
+{
+    if (g_bindBuildingWindow)
+        g_bindBuildingWindow(window, kind);
+    return window;
+}
+
 void PointOf(intptr_t lParam, int* x, int* y)
 {
     *x = int(int16_t(lParam & 0xFFFF));
@@ -439,6 +447,8 @@ void CCityFrame::OnEnterBuilding(const uint8_t* body, size_t length)
             if (host.resetItemShop)
                 host.resetItemShop(window, kind, record);
         } else if (kind == 9 || kind == 14) {
+            if (kind == 14)
+                static_cast<CSkillShopWindow*>(window)->ResetShop();
             listFlag = 1;
         }
         SetWindowTax(window, kind, tax);
@@ -467,9 +477,9 @@ CUiWindow* CCityFrame::MakeWindow(int kind, const BuildingEntry& entry)
     case 11:
         return new CLaboratoryWindow(this, record);
     case 13:
-        return new CWarehouseWindow(this, record);
+        return BoundWindow(new CWarehouseWindow(this, record), kind);
     case 14:
-        return new CSkillShopWindow(this, record);
+        return BoundWindow(new CSkillShopWindow(this, record), kind);
     case 15:
         return new CGoodsAgencyWindow(this, record);
     case 16:

@@ -1,0 +1,275 @@
+// The warehouse and the skill school in the running application against the stand-in under
+// Wine. Landing on map 3001's warehouse pad puts the craft inside (game state 8): the
+// store's grid is drawn from (497, 182) beside the inventory, an inventory item dropped on
+// it is deposited and a grid item dropped on the inventory withdrawn (0x4204 in the
+// stand-in's log, the item changing sides), and the brigade log tab lists the stand-in's
+// log. Then the skill school's pad: its rows from (295, 174), one skill bought (0x4005).
+#include "tests/support/ClientTestHarness.h"
+#include "tests/support/NativeTools.h"
+#include "tests/units/LoggedBodies.h"
+
+#include "core/GameApp.h"
+#include "gamedata/ItemStore.h"
+#include "interface/InterfaceRoot.h"
+#include "interface/MainInterface.h"
+#include "interface/MessageBox.h"
+#include "interface/MessageBoxManager.h"
+#include "net/FieldWinSocket.h"
+#include "net/MessageTypes.h"
+#include "units/PlayerShip.h"
+#include "windows/items/CityFrame.h"
+#include "windows/items/InventoryWindow.h"
+#include "windows/items/SkillShopWindow.h"
+#include "windows/items/WarehouseWindow.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+namespace
+{
+constexpr int kInsideBuilding = 8;
+constexpr uint64_t kHeldLaser = 1000000008ULL;       // the character's Twin Laser
+constexpr uint64_t kStoredVulcan = 3000000001ULL;    // the warehouse's Vulcan Mk1
+// The sample pictures' colours (data/sample/interface/trade-windows.txt), as captured.
+constexpr uint32_t kStoreTabColour = 0x2F4A5E;
+constexpr uint32_t kLogTabColour = 0x5E2F3C;
+constexpr uint32_t kSkillRowColour = 0x527A3A;
+constexpr uint32_t kSkillTabColour = 0x8C5A3C;
+
+class StoreClient : public ClientTestHarness
+{
+public:
+    StoreClient() : ClientTestHarness("store") {}
+
+    bool Start(std::string* why)
+    {
+        const std::string data = TestEnv("YVEX_SOURCE_DIR") + "/data/sample/";
+        ClientRunSetup setup;
+        setup.standin.environment = {{"YVEX_STANDIN_SHOPS", data + "gamedata/shops.csv"},
+                                     {"YVEX_STANDIN_WAREHOUSE", data + "standin/warehouse.csv"},
+                                     {"YVEX_STANDIN_GUILDLOG", data + "standin/guildlog.csv"}};
+        if (!ClientTestHarness::Start("store-pads", setup, why))
+            return false;
+        UseInterfacePictures();
+        return true;
+    }
+
+    CCityFrame* Frame() const { return app.interfaceRoot != nullptr ? app.interfaceRoot->cityFrame : nullptr; }
+    CWarehouseWindow* Warehouse() const
+    {
+        return Frame() != nullptr ? static_cast<CWarehouseWindow*>(Frame()->GetBuildingWindow(13)) : nullptr;
+    }
+    CSkillShopWindow* SkillShop() const
+    {
+        return Frame() != nullptr ? static_cast<CSkillShopWindow*>(Frame()->GetBuildingWindow(14)) : nullptr;
+    }
+
+    // The craft stands landed on a pad and reports its landing's end there.
+    void LandAt(int16_t x, int16_t z)
+    {
+        app.ship->SetState(5);
+        const int16_t point[3] = {x, int16_t(app.ship->position[1]), z};
+        app.fieldSocket->WriteMessage(T_FC_MOVE_LANDING_DONE, point, int(sizeof point));
+    }
+
+    void Press(UINT message, int x, int y)
+    {
+        SendMessageA(app.mainWindow, message, message == WM_LBUTTONDOWN ? MK_LBUTTON : 0, MAKELPARAM(x, y));
+    }
+
+    void Click(int x, int y)
+    {
+        Press(WM_MOUSEMOVE, x, y);
+        Press(WM_LBUTTONDOWN, x, y);
+        Press(WM_LBUTTONUP, x, y);
+        Step();
+    }
+
+    bool AnswerBox(int kind)
+    {
+        CMessageBoxManager* boxes = app.interfaceRoot->windows.messageBoxes;
+        for (CMessageBox* box : boxes != nullptr ? boxes->boxes : std::vector<CMessageBox*>())
+            if (box->kind == kind) {
+                // The OK button's answer, then the box goes as its click takes it away.
+                box->OnAnswer(0);
+                boxes->CloseBox(kind);
+                return true;
+            }
+        return false;
+    }
+
+    bool Ready() { return StepUntil([&] { return app.waitMarkHidden == 1; }, 10000); }
+    size_t Count(const char* name) { return LoggedBodies(Log(), name).size(); }
+};
+
+std::string HexOf(const std::vector<uint8_t>& bytes)
+{
+    std::string out;
+    char two[3];
+    for (uint8_t b : bytes) {
+        std::snprintf(two, sizeof two, "%02x", b);
+        out += two;
+    }
+    return out;
+}
+
+TEST(StoreClient, WarehouseDepositWithdrawLogAndSkillSchool)
+{
+    StoreClient client;
+    std::string why;
+    ASSERT_TRUE(client.Start(&why)) << why;
+    ASSERT_TRUE(client.EnterGame(&why)) << why;
+    CGameApp& app = client.app;
+    ASSERT_NE(app.ship, nullptr);
+    CMainInterface* hud = app.interfaceRoot->mainInterface;
+    ASSERT_NE(hud, nullptr);
+    ASSERT_NE(hud->canvas, nullptr);
+    // The server's extended-capacity word is not read yet, and the brigade record comes with
+    // the community windows: both are set here so that the tabs can be used.
+    app.extendedCapacity = 1;
+    app.ship->character.guildUniqueNumber = 77;
+
+    client.LandAt(1900, 2900);
+    ASSERT_TRUE(client.StepUntil(
+        [&] {
+            CWarehouseWindow* store = client.Warehouse();
+            return app.gameState == kInsideBuilding && store != nullptr && store->listReady == 1;
+        },
+        20000))
+        << "no warehouse list: state " << app.gameState << "\n" << client.Log();
+    CWarehouseWindow& store = *client.Warehouse();
+    // {account 1001, character 2001, store 1, 3 x 0, 1}
+    const auto asked = LoggedBodies(client.Log(), "T_FC_STORE_GET_ITEM");
+    ASSERT_FALSE(asked.empty());
+    EXPECT_EQ(HexOf(asked.back()), "0042" "e9030000" "d1070000" "01000000" "01000000");
+    ASSERT_EQ(store.items.size(), 4u);
+    EXPECT_EQ(store.spiAmount, 5000);
+    EXPECT_EQ(store.items[0]->uniqueNumber, kStoredVulcan) << "kind 0 first";
+    for (int i = 0; i < 4; ++i)
+        client.Step();
+    const std::vector<uint32_t> grid = client.Capture("store-grid");
+    ASSERT_EQ(grid.size(), size_t(800 * 600));
+    auto at = [](const std::vector<uint32_t>& frame, int x, int y) { return frame[size_t(y) * 800 + size_t(x)] & 0xFFFFFF; };
+    // The tab's background from (484, 151); the grid's first cell at (497, 182) holds an icon.
+    EXPECT_EQ(at(grid, 487, 200), kStoreTabColour);
+    EXPECT_EQ(at(grid, 700, 300), kStoreTabColour);
+    int iconPixels = 0;
+    for (int y = 184; y < 210; ++y)
+        for (int x = 499; x < 525; ++x)
+            iconPixels += at(grid, x, y) != kStoreTabColour;
+    EXPECT_GT(iconPixels, 300) << "an icon in the first cell";
+
+    // Deposit: the held Twin Laser, dragged from the inventory, dropped on the grid; box 48.
+    CItemInstance* laser = app.ship->itemStore->FindByUniqueNumber(kHeldLaser);
+    ASSERT_NE(laser, nullptr);
+    InventoryCell cell;
+    std::snprintf(cell.iconName, sizeof cell.iconName, "%08u", unsigned(laser->itemNumber));
+    cell.item = laser;
+    hud->SetDragItem(&cell, cell.iconName, 0, 0, 1);
+    client.Press(WM_MOUSEMOVE, 600, 250);
+    client.Press(WM_LBUTTONUP, 600, 250);
+    client.Step();
+    ASSERT_TRUE(client.AnswerBox(48)) << "no deposit question";
+    ASSERT_TRUE(client.StepUntil([&] { return store.FindItem(kHeldLaser) != nullptr; }, 10000)) << client.Log();
+    EXPECT_EQ(app.ship->itemStore->FindByUniqueNumber(kHeldLaser), nullptr);
+    auto moves = LoggedBodies(client.Log(), "T_FC_STORE_MOVE_ITEM");
+    ASSERT_EQ(moves.size(), 1u);
+    // {unique, from 0, to 1, 2 x 0, count 1}
+    EXPECT_EQ(HexOf(moves[0]), "0442" "08ca9a3b00000000" "0001" "0000" "01000000");
+    ASSERT_TRUE(client.Ready());
+
+    // Withdrawal: the Vulcan from the grid's first cell dropped on the inventory's grid.
+    ASSERT_EQ(store.items[0]->uniqueNumber, kStoredVulcan);
+    client.Press(WM_MOUSEMOVE, 507, 192);
+    client.Press(WM_LBUTTONDOWN, 507, 192);
+    client.Step();
+    EXPECT_EQ(hud->dragKind, CWarehouseWindow::kDragKind);
+    client.Press(WM_MOUSEMOVE, 390, 300);
+    client.Press(WM_LBUTTONUP, 390, 300);
+    client.Step();
+    ASSERT_TRUE(client.StepUntil([&] { return app.ship->itemStore->FindByUniqueNumber(kStoredVulcan) != nullptr; },
+                                 10000))
+        << client.Log();
+    EXPECT_EQ(store.FindItem(kStoredVulcan), nullptr);
+    moves = LoggedBodies(client.Log(), "T_FC_STORE_MOVE_ITEM");
+    ASSERT_EQ(moves.size(), 2u);
+    EXPECT_EQ(HexOf(moves[1]), "0442" "015ed0b200000000" "0100" "0000" "01000000");
+    ASSERT_TRUE(client.Ready());
+
+    // The brigade log tab: 0x4215 {account, character}, three lines listed and drawn.
+    client.Click(580, 358);
+    ASSERT_TRUE(client.StepUntil([&] { return store.logEntries.size() == 3 && app.waitMarkHidden == 1; }, 10000))
+        << client.Log();
+    const auto logAsked = LoggedBodies(client.Log(), "T_FC_STORE_LOG_GUILD_ITEM");
+    ASSERT_EQ(logAsked.size(), 1u);
+    EXPECT_EQ(HexOf(logAsked[0]), "1542" "e9030000" "d1070000");
+    EXPECT_EQ(store.tab, 4);
+    std::string orrin;
+    for (const std::string& line : store.logEntries[1].lines)
+        orrin += line;
+    EXPECT_NE(orrin.find("Orrin has withdrawn 2500 SPI"), std::string::npos) << orrin;
+    for (int i = 0; i < 4; ++i)
+        client.Step();
+    const std::vector<uint32_t> log = client.Capture("store-log");
+    EXPECT_EQ(at(log, 487, 200), kLogTabColour);
+    int textPixels = 0;
+    for (int y = 181; y < 181 + 13 * 3; ++y)
+        for (int x = 499; x < 700; ++x)
+            textPixels += at(log, x, y) != kLogTabColour;
+    EXPECT_GT(textPixels, 100) << "the log's lines are drawn";
+
+    // Out of the warehouse, then down on the skill school's pad.
+    for (int press = 0; press < 4 && client.Count("T_FC_EVENT_LEAVE_BUILDING") == 0; ++press) {
+        SendMessageA(app.mainWindow, WM_KEYDOWN, VK_ESCAPE, 0x10001);
+        SendMessageA(app.mainWindow, WM_KEYUP, VK_ESCAPE, LPARAM(0xC0010001));
+        client.StepUntil([&] { return client.Count("T_FC_EVENT_LEAVE_BUILDING") != 0; }, 1500);
+    }
+    ASSERT_TRUE(client.StepUntil([&] { return client.Frame()->buildingOpen == 0; }, 10000)) << client.Log();
+    client.LandAt(2900, 2900);
+    ASSERT_TRUE(client.StepUntil(
+        [&] {
+            CSkillShopWindow* school = client.SkillShop();
+            return app.gameState == kInsideBuilding && school != nullptr && school->hasMarks[0];
+        },
+        20000))
+        << client.Log();
+    CSkillShopWindow& school = *client.SkillShop();
+    // Lyra owns Weapon Mastery at level 1: the school lists its level 2, not level 1 again.
+    bool level2 = false, level1 = false;
+    for (const ShopItem* item : school.lists[0]) {
+        level2 = level2 || item->itemNumber == 7810012;
+        level1 = level1 || item->itemNumber == 7810011;
+    }
+    EXPECT_TRUE(level2);
+    EXPECT_FALSE(level1);
+    for (int i = 0; i < 4; ++i)
+        client.Step();
+    const std::vector<uint32_t> rows = client.Capture("school-rows");
+    EXPECT_EQ(at(rows, 297, 176), kSkillRowColour);
+    EXPECT_EQ(at(rows, 297, 176 + 36 * 4 + 2), kSkillRowColour);
+    EXPECT_EQ(at(rows, 291, 157), kSkillTabColour);
+    // 0x4005 {building 32, the skill, 1}.
+    const uint32_t skill = school.lists[0][0]->itemNumber;
+    // Row 0, then OK, as the city frame hands the window its presses.
+    auto press = [&](int x, int y) {
+        school.WndProc(WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(x, y));
+        school.WndProc(WM_LBUTTONUP, 0, MAKELPARAM(x, y));
+        client.Step();
+    };
+    press(440, 190);
+    EXPECT_EQ(school.selected[0], 0);
+    press(408, 370);
+    ASSERT_TRUE(client.StepUntil([&] { return client.Count("T_FC_SHOP_BUY_ITEM") != 0; }, 10000)) << client.Log();
+    const auto bought = LoggedBodies(client.Log(), "T_FC_SHOP_BUY_ITEM");
+    std::vector<uint8_t> expected = {0x05, 0x40, 32, 0, 0, 0};
+    for (int i = 0; i < 4; ++i)
+        expected.push_back(uint8_t(skill >> (8 * i)));
+    for (uint8_t b : {1, 0, 0, 0})
+        expected.push_back(b);
+    EXPECT_EQ(HexOf(bought.back()), HexOf(expected));
+    EXPECT_TRUE(client.Ready());
+}
+}  // namespace
