@@ -27,7 +27,7 @@
 namespace
 {
 
-constexpr uint32_t kSellingShopSkill = 7870011;   // data/sample/gamedata/items.csv
+constexpr uint32_t kSellingShopSkill = 7870021;   // data/sample/gamedata/items.csv
 // The sample pictures' colours (data/sample/interface/trade-windows.txt), as captured.
 constexpr uint32_t kShopBackground = 0x243848;
 constexpr uint32_t kMinimizedSign = 0x304860;
