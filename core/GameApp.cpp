@@ -1,4 +1,5 @@
 #include "core/GameApp.h"
+#include "core/GameAppCharacterWindows.h"
 #include "core/GameAppShop.h"
 
 #include "core/AppQuestCompletionHost.h"
@@ -457,6 +458,8 @@ void CGameApp::BindInterfaceRoot()
     BindCityFrame();
     // The shop buildings' windows of each new city frame.
     BindCityFrameShops(*this);
+    // The cash shop, the character window and the player card.
+    BindCharacterWindows(*this);
 }
 
 // The creation window sends its request on the field socket, waits with the wait mark,

@@ -24,6 +24,8 @@ yvex_test(handlers_portable_tests
     ${_handler_tests}/ItemStoreHandlersTest.cpp
     # The shops' answers.
     ${_handler_tests}/ShopHandlersTest.cpp
+    # The cash balance, other characters' walking mode and the bonus stat points.
+    ${_handler_tests}/CharacterHandlersTest.cpp
   DEPS yvex_handlers_portable yvex_community_chat
 )
 

@@ -20,13 +20,10 @@ const ListedUnboundHook kLaterWork[] = {
     {"InterfaceRoot.bazaar.shopKindOf", "item windows: the private shops"},
     {"InterfaceRoot.bazaar.markShopSkillStopping", "item windows: the private shops"},
     // Item windows: the skill lists a learned skill refreshes.
-    {"RefreshSkillList", "item windows: the character window's skill list"},
     {"RefreshSkillShop", "item windows: the skill shop's list"},
     // Item windows: the shops' hooks that wait for the skill and cash shops' goods lists.
     {"AddSkillShopItem", "item windows: the skill shop's goods list"},
     {"FinishSkillShopList", "item windows: the skill shop's goods list"},
-    {"AddCashShopItem", "item windows: the cash shop's goods list"},
-    {"FinishCashShopList", "item windows: the cash shop's goods list"},
 
     // Chat: what the chat and whisper windows ask of other windows.
     {"ChatWindow.isRejected", "community: the reject page's names"},
@@ -45,7 +42,6 @@ const ListedUnboundHook kLaterWork[] = {
     {"RenameBrigadeMembers", "community: the brigade page's member list"},
     {"ChatSubmit.hideFormationWindow", "community: the formation window"},
     {"ChatSubmit.listSignBoard", "missions and city facilities: the sign board's strings"},
-    {"ChatSubmit.showCharacter", "item windows: the user information window"},
 
     // Missions.
     {"MissionOfferForMap", "missions: the mission window's offer"},
@@ -80,7 +76,6 @@ const ListedUnboundHook kLaterWork[] = {
 
     {"UnitWorld.FlashHitArrow", "HUD overlays: the hit-direction arrows"},
     {"AddDamage", "HUD overlays: the damage numbers"},
-    {"StoreListHost.RefreshSkillList", "item windows: the character window's skill list"},
 
     // Tutorial.
     {"OnTutorialMonsterDead", "tutorial: the tutorial's monster count"},
