@@ -40,6 +40,8 @@ void RegisterCityAnswers(CStandinHandlerRegistry& registry);
 void RegisterWarpAnswers(CStandinHandlerRegistry& registry);
 // The inventory's position changes, throwing away and item use.
 void RegisterInventoryAnswers(CStandinHandlerRegistry& registry);
+// The cash shop and the bonus stat points (wraps the game start: registered after the login).
+void RegisterCashCharacterAnswers(CStandinHandlerRegistry& registry);
 
 namespace {
 
@@ -79,6 +81,7 @@ const RegisterFn kModules[] = {
     RegisterWarpAnswers,
     // The inventory's requests.
     RegisterInventoryAnswers,
+    RegisterCashCharacterAnswers,   // the cash shop and bonus stats (wraps the game start)
 };
 
 }  // namespace
