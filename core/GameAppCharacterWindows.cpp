@@ -234,10 +234,10 @@ CCashShopWindow* CashShopWindowOf(const CGameApp& app)
 
 void BindCharacterWindows(CGameApp& app)
 {
-    auto bindMainInterface = std::move(g_bindMainInterface);
-    g_bindMainInterface = [&app, bindMainInterface](CMainInterface* hud) {
-        if (bindMainInterface)
-            bindMainInterface(hud);
+    auto bindWindows = std::move(g_bindCharacterWindows);
+    g_bindCharacterWindows = [&app, bindWindows](CMainInterface* hud) {
+        if (bindWindows)
+            bindWindows(hud);
         if (hud->characterInfoWindow)
             BindCharacterWindow(app, hud);
         if (hud->userInfoWindow)
