@@ -119,6 +119,7 @@ yvex_fuzz_target(handlers_fuzz_streams NO_TEST
     ${YVEX_ROOT}/handlers/WarpHandlers.cpp
     ${YVEX_ROOT}/handlers/ItemStoreHandlers.cpp
     ${YVEX_ROOT}/handlers/ShopHandlers.cpp
+    ${YVEX_ROOT}/handlers/CharacterHandlers.cpp
     ${YVEX_ROOT}/handlers/CityHandlers.cpp
     ${YVEX_ROOT}/gamedata/ItemKind.cpp
     ${YVEX_ROOT}/net/QueuedMessage.cpp
