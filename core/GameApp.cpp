@@ -1,5 +1,6 @@
 #include "core/UnitChatBalloons.h"
 #include "core/GameApp.h"
+#include "core/GameAppCharacterWindows.h"
 #include "core/GameAppShop.h"
 #include "core/GameAppHudStatus.h"
 #include "core/GameAppStore.h"
@@ -468,6 +469,8 @@ void CGameApp::BindInterfaceRoot()
     BindHudOverlayHooks(*this);
     // The warehouse and skill shop windows of each new city frame.
     BindCityFrameStore(*this);
+    // The cash shop, the character window and the player card.
+    BindCharacterWindows(*this);
 }
 
 // The creation window sends its request on the field socket, waits with the wait mark,

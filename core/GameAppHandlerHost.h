@@ -384,6 +384,13 @@ public:
     void RefreshOwnInventory() override;
     void RecalcOwnParameter(int group) override;
     void RefreshItemWindows() override;
+    // The cash shop, the skill grid and other characters' walking mode
+    // (GameAppHandlerHostCharacter.cpp).
+    void AddCashShopItem(const uint8_t* record) override;
+    void FinishCashShopList() override;
+    void SetCashBalance(uint32_t first, uint32_t second) override;
+    void RefreshSkillList() override;
+    void ChangeOtherCharacterMode(const uint8_t* body, size_t length) override;
     // The shops: goods lists, answers and the warehouse transfer (GameAppHandlerHostShop.cpp).
     int OpenShopKind() const override;
     void AddItemShopItem(const uint8_t* record) override;

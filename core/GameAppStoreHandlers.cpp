@@ -26,6 +26,7 @@
 #include "units/SkillManager.h"
 #include "units/PlayerWeapon.h"
 #include "world/Scene.h"
+#include "windows/items/CharacterInfoWindow.h"
 #include "windows/items/CityFrame.h"
 #include "windows/items/InventoryWindow.h"
 #include "windows/items/WarehouseWindow.h"
@@ -291,7 +292,8 @@ public:
     }
     void RefreshSkillList() override
     {
-        ReportUnboundHook("StoreListHost.RefreshSkillList");
+        if (g_pMainInterface != nullptr && g_pMainInterface->characterInfoWindow)
+            g_pMainInterface->characterInfoWindow->RefreshSkillList();
     }
     // The bar takes the slots of the character settings once the item list is complete.
     void LoadQuickSlots() override

@@ -260,6 +260,8 @@ public:
     virtual void ShowGearEffect(int /*target*/, int /*index*/, int /*effect*/) { ReportUnboundHook("ShowGearEffect"); }
     // The sound and the effect on the own craft of a used support item (by item number).
     virtual void ShowSupportItemEffect(uint32_t /*itemNumber*/) { ReportUnboundHook("ShowSupportItemEffect"); }
+    // Another character enters or leaves the walking mode (the 16-byte answer's body).
+    virtual void ChangeOtherCharacterMode(const uint8_t*, size_t) { ReportUnboundHook("ChangeOtherCharacterMode"); }
     virtual void PlaySound(int /*sound*/, int /*atCraft*/) { ReportUnboundHook("PlaySound"); }
     virtual void CameraShake() { ReportUnboundHook("CameraShake"); }
     // Recalculation, warning, camera view.
@@ -676,6 +678,8 @@ public:
     virtual void FinishSkillShopList() { ReportUnboundHook("FinishSkillShopList"); }
     virtual void AddCashShopItem(const uint8_t*) { ReportUnboundHook("AddCashShopItem"); }
     virtual void FinishCashShopList() { ReportUnboundHook("FinishCashShopList"); }
+    // The two premium amounts for the open cash shop (input back once its list is complete).
+    virtual void SetCashBalance(uint32_t, uint32_t) { ReportUnboundHook("SetCashBalance"); }
     // The SPI the inventory window shows.
     virtual void SetInventorySpi(uint32_t) { ReportUnboundHook("SetInventorySpi"); }
     // The store's count of a held item (a countable item that reaches 0 leaves the store).

@@ -95,11 +95,6 @@ void OnBattleSurrenderP2pPkOk(IHandlerHost&, const uint8_t* body, int length)
 
 
 
-void OnCharacterChangeCharacterModeOk(IHandlerHost&, const uint8_t* body, int length)
-{
-    Decode<MsgFcCharacterChangeCharacterModeOk>(body, length);   // 0x3251
-}
-
 void OnCharacterChangePkPoint(IHandlerHost&, const uint8_t* body, int length)
 {
     Decode<MsgFcCharacterChangePkpoint>(body, length);   // 0x321E
@@ -108,11 +103,6 @@ void OnCharacterChangePkPoint(IHandlerHost&, const uint8_t* body, int length)
 void OnCharacterDeleteOtherInfo(IHandlerHost&, const uint8_t* body, int length)
 {
     Decode<MsgFcCharacterDeleteOtherInfo>(body, length);   // 0x322E
-}
-
-void OnCharacterGetCashMoneyCountOk(IHandlerHost&, const uint8_t* body, int length)
-{
-    Decode<MsgFcCharacterGetCashMoneyCountOk>(body, length);   // 0x3240
 }
 
 void OnCharacterGetMonsterInfoOk(IHandlerHost&, const uint8_t* body, int length)
@@ -138,11 +128,6 @@ void OnCharacterGetOtherRenderInfoOk(IHandlerHost&, const uint8_t* body, int len
 void OnCharacterShowEffectOk(IHandlerHost&, const uint8_t* body, int length)
 {
     Decode<MsgFcCharacterShowEffectOk>(body, length);   // 0x3237
-}
-
-void OnCharacterUseBonusStatOk(IHandlerHost&, const uint8_t* body, int length)
-{
-    Decode<MsgFcCharacterUseBonusstatOk>(body, length);   // 0x3267
 }
 
 void OnChatFriendListDeleteOk(IHandlerHost&, const uint8_t* body, int length)

@@ -40,6 +40,7 @@
 CMainInterface* g_pMainInterface = nullptr;
 
 std::function<void(CMainInterface*)> g_bindMainInterface;
+std::function<void(CMainInterface*)> g_bindCharacterWindows;
 
 namespace {
 
@@ -184,6 +185,8 @@ int32_t CMainInterface::InitDeviceObjects()
         musicPlayerShown = g_pGameOptions->words[22];
     MakeChild(missionWindow, this, a);
     MakeChild(userInfoWindow, this, a);
+    if (g_bindCharacterWindows)
+        g_bindCharacterWindows(this);
     MakeChild(faqWindow, this, a);
     MakeChild(targetMenu, this, a);
     MakeChild(voiceChatWindow, this, a);

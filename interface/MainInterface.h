@@ -374,3 +374,6 @@ extern std::function<void(CMainInterface*)> g_bindMainInterface;
 // Called when the main interface has made its inventory window, so that the application
 // binds the window's hooks on the store, the own craft and the field link.
 extern std::function<void(CInventoryWindow*)> g_bindInventoryWindow;
+// Binds the character window's and the player card's hooks once InitDeviceObjects made
+// them (the client sets it; tests may).
+extern std::function<void(CMainInterface*)> g_bindCharacterWindows;

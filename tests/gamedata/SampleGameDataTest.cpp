@@ -43,8 +43,9 @@ TEST_F(SampleGameData, InstalledFileHoldsTheMapsAndTheShippedRecords) {
     // the 13 weapons of the shots and the mine, the 12 skills, the second character's mine
     // weapon, 1 monster, 7 map objects (with the landing pad and the city's square) and the
     // warp gate with its 3 event markers, 1 rare, 1 + 13 buildings (the city frame's buildings
-    // of city 1001 and the shop pad's); 4 maps. The item tooltip's two items with a description.
-    const int32_t counts[] = {7 + 5 + 13 + 1 + 12 + 1 + 2, 1, 7 + 4, 1, 1 + 13, 0, 4, 0};
+    // of city 1001 and the shop pad's); 4 maps. The item tooltip's two items with a description
+    // and the cash shop's 11 goods.
+    const int32_t counts[] = {7 + 5 + 13 + 1 + 12 + 1 + 2 + 11, 1, 7 + 4, 1, 1 + 13, 0, 4, 0};
     for (int32_t kind = 0; kind < 8; ++kind) {
         EXPECT_EQ(blocks[kind].count, counts[kind]) << kind;
     }
@@ -76,8 +77,8 @@ TEST_F(SampleGameData, StandinFileHoldsEveryServerRecord) {
     // second character's mine weapon; map objects with the landing pad and the city's square,
     // and the 3 event markers of the warp gate; the item tooltip's 17 items and a skill; the
     // inventory's 23 items of use; the shop's 3 colours and a bundle of rounds; the HUD's timed
-    // item. Buildings: the first three and the city frame's 13.
-    const int32_t counts[] = {15 + 5 + 13 + 1 + 12 + 1 + 18 + 23 + 4 + 1, 4, 10 + 3, 3, 3 + 13};
+    // item; the cash shop's 11 goods. Buildings: the first three and the city frame's 13.
+    const int32_t counts[] = {15 + 5 + 13 + 1 + 12 + 1 + 18 + 23 + 4 + 1 + 11, 4, 10 + 3, 3, 3 + 13};
     for (int32_t kind = 0; kind < 5; ++kind) {
         EXPECT_EQ(blocks[kind].kind, kind);
         EXPECT_EQ(blocks[kind].count, counts[kind]) << kind;

@@ -26,6 +26,8 @@ yvex_test(handlers_portable_tests
     ${_handler_tests}/ShopHandlersTest.cpp
     # The private shops and the field's other notices.
     ${_handler_tests}/BazaarHandlersTest.cpp
+    # The cash balance, other characters' walking mode and the bonus stat points.
+    ${_handler_tests}/CharacterHandlersTest.cpp
   DEPS yvex_handlers_portable yvex_community_chat
 )
 
@@ -119,6 +121,7 @@ yvex_fuzz_target(handlers_fuzz_streams NO_TEST
     ${YVEX_ROOT}/handlers/WarpHandlers.cpp
     ${YVEX_ROOT}/handlers/ItemStoreHandlers.cpp ${YVEX_ROOT}/handlers/StoreLogHandlers.cpp
     ${YVEX_ROOT}/handlers/ShopHandlers.cpp
+    ${YVEX_ROOT}/handlers/CharacterHandlers.cpp
     ${YVEX_ROOT}/handlers/CityHandlers.cpp
     ${YVEX_ROOT}/gamedata/ItemKind.cpp
     ${YVEX_ROOT}/net/QueuedMessage.cpp

@@ -148,14 +148,15 @@ bool ClientTestHarness::Enter(std::string* why, const EntryOptions& options)
         *why = "the map loader did not start";
         return false;
     }
-    if (!StepUntil([&] { return app.gameState == GAMESTATE_FIELD && app.ship->host != nullptr; }, 60000)) {
+    const int entered = options.cityBase ? GAMESTATE_CITY : GAMESTATE_FIELD;
+    if (!StepUntil([&] { return app.gameState == entered && app.ship->host != nullptr; }, 60000)) {
         *why = "the game did not start: " + Log();
         return false;
     }
     // An open-field entry plays the camera sweep first. Most tests start where the player
     // takes over: the sweep has ended and the camera stands behind the craft, as it does
     // when the sweep's track ends.
-    if (options.waitForSweep) {
+    if (options.waitForSweep && !options.cityBase) {
         if (!StepUntil([&] { return app.ship->cameraTrackActive == 0; }, 20000)) {
             *why = "the entry sweep did not end";
             return false;

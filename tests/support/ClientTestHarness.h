@@ -116,6 +116,8 @@ public:
         bool throughSelectHook = false;
         // False: the test starts while the entry's camera sweep still runs.
         bool waitForSweep = true;
+        // True: the character enters a city base (game state 9), which plays no sweep.
+        bool cityBase = false;
     };
     bool Enter(std::string* why, const EntryOptions& options);
 

@@ -11,11 +11,6 @@ const ListedUnboundHook kLaterWork[] = {
     {"InterfaceRoot.sendTradeCancel", "item windows: the trade window"},
     {"InterfaceRoot.leftPanelIsTrade", "item windows: the trade window"},
     {"PrivateShop.setAvatarTitle", "HUD overlays: the shop title over the walking avatar"},
-    // Item windows: the skill lists a learned skill refreshes.
-    {"RefreshSkillList", "item windows: the character window's skill list"},
-    // Item windows: the shops' hooks that wait for the skill and cash shops' goods lists.
-    {"AddCashShopItem", "item windows: the cash shop's goods list"},
-    {"FinishCashShopList", "item windows: the cash shop's goods list"},
 
     // Chat: what the chat and whisper windows ask of other windows.
     {"ChatWindow.isRejected", "community: the reject page's names"},
@@ -33,7 +28,6 @@ const ListedUnboundHook kLaterWork[] = {
     {"RenameBrigadeMembers", "community: the brigade page's member list"},
     {"ChatSubmit.hideFormationWindow", "community: the formation window"},
     {"ChatSubmit.listSignBoard", "missions and city facilities: the sign board's strings"},
-    {"ChatSubmit.showCharacter", "item windows: the user information window"},
 
     // Missions.
     {"MissionOfferForMap", "missions: the mission window's offer"},
@@ -53,7 +47,6 @@ const ListedUnboundHook kLaterWork[] = {
     {"Scene.drawHooks.signBoards", "HUD overlays: the sign boards"},
     {"TargetIndicator.showTargetInfo", "HUD overlays: the monster information bar at the top"},
 
-    {"StoreListHost.RefreshSkillList", "item windows: the character window's skill list"},
 
     // Tutorial.
     {"OnTutorialMonsterDead", "tutorial: the tutorial's monster count"},

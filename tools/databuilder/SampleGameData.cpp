@@ -125,11 +125,20 @@ void ApplyDescriptionColumns(const Row& r, ItemInfo& item) {
     std::memcpy(at, text.data(), std::min(text.size(), sizeof(ItemInfo) - kOffset - 1));
 }
 
+// The cash shop's premium price (u32 at 108) and tab (u32 at 184, 0..3).
+void ApplyCashColumns(const Row& r, ItemInfo& item) {
+    const uint32_t price = static_cast<uint32_t>(Number(r[45]));
+    const uint32_t tab = static_cast<uint32_t>(Number(r[46]));
+    std::memcpy(reinterpret_cast<uint8_t*>(&item) + 108, &price, sizeof price);
+    std::memcpy(reinterpret_cast<uint8_t*>(&item) + 184, &tab, sizeof tab);
+}
+
 bool BuildItems(const SampleContext& ctx, KindRecords& out) {
     std::vector<Row> rows;
     // Optional cells at the end: a missile's homing speed and its path (cinema) number, then
-    // the attribute bits, the kind a card applies to and the description.
-    if (!ReadTable(ctx, "items.csv", 40, &rows, 5)) {
+    // the attribute bits, the kind a card applies to and the description; the cash shop's
+    // premium price and tab.
+    if (!ReadTable(ctx, "items.csv", 40, &rows, 7)) {
         return false;
     }
     for (const Row& r : rows) {
@@ -172,6 +181,7 @@ bool BuildItems(const SampleContext& ctx, KindRecords& out) {
         item.projectileSpeed = static_cast<uint16_t>(Number(r[40]));
         item.cameraTrackNumber = static_cast<uint32_t>(Number(r[41]));
         ApplyDescriptionColumns(r, item);
+        ApplyCashColumns(r, item);
         if (item.kind >= 50 && item.kind <= 53) {
             ApplySkillColumns(r, item);
         }

@@ -459,6 +459,16 @@ void OnGameEnd(CStandinSession& session, const uint8_t* message, int)
 
 }  // namespace
 
+bool StandinOwnRecord(CStandinSession& session, uint32_t characterNumber, CharacterRecord* out)
+{
+    StandinAccount* account = Accounts().available ? LoggedIn(session) : nullptr;
+    StandinCharacter* character = account != nullptr ? FindCharacter(*account, characterNumber) : nullptr;
+    if (character == nullptr)
+        return false;
+    *out = MakeRecord(*account, *character);
+    return true;
+}
+
 void RegisterLoginHandlers(CStandinHandlerRegistry& registry)
 {
     registry.Add(FixedRequest(kLinkField, T_FC_CONNECT_LOGIN, 2 + 69, OnLogin));

@@ -47,6 +47,8 @@ void RegisterBazaarAnswers(CStandinHandlerRegistry& registry);
 // The scripted level-up (wraps the position report: registered after the plays).
 void RegisterLevelUpPlay(CStandinHandlerRegistry& registry);
 void RegisterWarehouseAnswers(CStandinHandlerRegistry& registry);
+// The cash shop and the bonus stat points (wraps the game start: registered after the login).
+void RegisterCashCharacterAnswers(CStandinHandlerRegistry& registry);
 
 namespace {
 
@@ -90,6 +92,7 @@ const RegisterFn kModules[] = {
     RegisterBazaarAnswers,
     RegisterLevelUpPlay,
     RegisterWarehouseAnswers,   // after the city: it runs their landing answer first
+    RegisterCashCharacterAnswers,   // the cash shop and bonus stats (wraps the game start)
 };
 
 }  // namespace

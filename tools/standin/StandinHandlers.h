@@ -78,3 +78,8 @@ const ItemInfo* StandinItemInfo(CStandinSession& session, uint32_t number);
 struct BuildingNpcInfo;
 const BuildingNpcInfo* StandinBuildingInfo(CStandinSession& session, uint32_t number);
 std::vector<const BuildingNpcInfo*> StandinBuildingsOfMap(CStandinSession& session, uint16_t map);
+
+// The record the game start gives a character of the session's logged-in account
+// (LoginHandlers.cpp); false when the account has no such character.
+struct CharacterRecord;
+bool StandinOwnRecord(CStandinSession& session, uint32_t characterNumber, CharacterRecord* out);

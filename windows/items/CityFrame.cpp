@@ -484,8 +484,13 @@ CUiWindow* CCityFrame::MakeWindow(int kind, const BuildingEntry& entry)
         return new CGoodsAgencyWindow(this, record);
     case 16:
         return new CCityOccupationWindow(this, record);
-    case 100:
-        return new CCashShopWindow(this, record);
+    case 100: {
+        // Its hooks are the client's (or a test's), bound before its device steps.
+        auto* cash = new CCashShopWindow(this, record);
+        if (g_bindBuildingWindow)
+            g_bindBuildingWindow(cash, kind);
+        return cash;
+    }
     default:
         // The item shops and the warp window come from their own windows' makers.
         return host.makeWindow ? host.makeWindow(kind, record) : nullptr;

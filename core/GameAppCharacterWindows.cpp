@@ -1,0 +1,280 @@
+// The cash shop, the character window and the player card in the live client: their hooks
+// over the own craft and its skills, the info cache, the message boxes, the settings file
+// and the field socket, box 71's and box 62's answers, and the chat's "/whoareYou".
+#include "core/GameAppCharacterWindows.h"
+
+#include "core/GameApp.h"
+#include "core/GameRules.h"
+#include "core/KeySettings.h"
+#include "gamedata/InfoCache.h"
+#include "gamedata/InfoRecords.h"
+#include "interface/HudCanvas.h"
+#include "interface/InterfaceRoot.h"
+#include "interface/MainInterface.h"
+#include "interface/MessageBoxAnswer.h"
+#include "interface/MessageBoxManager.h"
+#include "net/FieldWinSocket.h"
+#include "units/OtherCharacter.h"
+#include "units/PlayerShip.h"
+#include "units/SkillInstance.h"
+#include "units/SkillManager.h"
+#include "windows/community/ChatSubmission.h"
+#include "windows/community/UserInfoWindow.h"
+#include "windows/items/CashShopWindow.h"
+#include "windows/items/CharacterInfoWindow.h"
+#include "windows/items/CityFrame.h"
+#include "windows/items/ItemInfoWindow.h"
+#include "world/Scene.h"
+
+#include <cstring>
+
+namespace
+{
+constexpr int kCashShopKind = 100;
+// Where the address of the premium top-up site is set.
+constexpr const char* kTopUpSetting = "CashTopUpAddress";
+
+std::string FieldText(const char* field, size_t size)
+{
+    return std::string(field, strnlen(field, size));
+}
+
+void SetInputReady(CGameApp& app, int ready)
+{
+    app.waitMarkHidden = ready;
+    if (ready)
+        app.waitMarkPhase = -4.0f;
+}
+
+void Mirror(CGameApp& app, int* x, int* y)
+{
+    int32_t mx = *x, my = *y;
+    MirrorMousePoint(mx, my, app.MouseMirror());
+    *x = mx;
+    *y = my;
+}
+
+bool CursorPoint(CGameApp& app, int* x, int* y)
+{
+    POINT point;
+    if (app.mainWindow == nullptr || !GetCursorPos(&point) || !ScreenToClient(app.mainWindow, &point))
+        return false;
+    *x = point.x;
+    *y = point.y;
+    Mirror(app, x, y);
+    return true;
+}
+
+void BindCashShop(CGameApp& app, CCashShopWindow& shop)
+{
+    auto& h = shop.host;
+    h.screenWidth = [&app] { return int(app.backBufferDesc.Width); };
+    h.screenHeight = [&app] { return int(app.backBufferDesc.Height); };
+    h.itemInfo = [&app](uint32_t number) -> const ItemInfo* {
+        return app.infoCache != nullptr ? app.infoCache->GetItemInfo(number) : nullptr;
+    };
+    h.ownLevel = [&app] { return app.ship != nullptr ? int(app.ship->character.level) : 1; };
+    h.frameSeconds = [&app] { return app.elapsedTime; };
+    h.loadBigPicture = [](uint32_t pictureNumber) -> std::unique_ptr<CItemPicture> {
+        if (g_pMainInterface == nullptr || !g_pMainInterface->itemInfoWindow)
+            return nullptr;
+        return g_pMainInterface->itemInfoWindow->LoadBigPicture(pictureNumber);
+    };
+    h.writeFieldMessage = [&app](uint16_t type, const void* body, size_t length) {
+        return app.interfaceRoot != nullptr && app.interfaceRoot->writeFieldMessage
+                   ? app.interfaceRoot->writeFieldMessage(type, body, length)
+                   : 0;
+    };
+    h.setInputReady = [&app](int ready) { SetInputReady(app, ready); };
+    h.addMessage = [&app](const char* text, uint32_t colour, int lineKind) {
+        if (app.interfaceRoot != nullptr && app.interfaceRoot->printLine)
+            app.interfaceRoot->printLine(text, colour, lineKind);
+    };
+    h.addBox = [&app](const char* text, int kind) {
+        CMessageBoxManager* boxes = app.interfaceRoot != nullptr ? app.interfaceRoot->windows.messageBoxes : nullptr;
+        if (boxes != nullptr)
+            boxes->AddBox(text, kind, 0, 0, 0, 0, 0, nullptr);
+    };
+    h.isBoxOpen = [&app](int kind) {
+        const CMessageBoxManager* boxes =
+            app.interfaceRoot != nullptr ? app.interfaceRoot->windows.messageBoxes : nullptr;
+        return boxes != nullptr ? boxes->IsBoxOpen(kind) : 0;
+    };
+    h.mirrorPoint = [&app](int* x, int* y) { Mirror(app, x, y); };
+    h.cursorPoint = [&app](int* x, int* y) { return CursorPoint(app, x, y); };
+    h.closeBuilding = [&app] {
+        if (app.interfaceRoot != nullptr && app.interfaceRoot->cityFrame != nullptr)
+            app.interfaceRoot->cityFrame->BuildingAction(2);
+    };
+    h.topUpAddress = [] {
+        std::string address;
+        CKeySettings::Global().GetText(kTopUpSetting, &address);
+        return address;
+    };
+    shop.canvas = g_pMainInterface != nullptr ? g_pMainInterface->canvas.get() : nullptr;
+}
+
+std::vector<CCharacterInfoWindow::OwnedSkill> OwnedSkills(const CGameApp& app)
+{
+    std::vector<CCharacterInfoWindow::OwnedSkill> skills;
+    if (app.ship == nullptr || app.ship->skills == nullptr)
+        return skills;
+    for (const auto& [number, instance] : app.ship->skills->owned) {
+        if (instance == nullptr)
+            continue;
+        CCharacterInfoWindow::OwnedSkill skill;
+        skill.uniqueNumber = instance->unique;
+        skill.number = instance->number;
+        if (const ItemInfo* record = instance->record) {
+            skill.pictureNumber = record->modelNumber != 0 ? record->modelNumber : record->itemNumber;
+            skill.value192 = reinterpret_cast<const uint8_t*>(record)[192];
+            skill.skillType = record->skillKind;
+            skill.name = FieldText(record->name, sizeof record->name);
+        } else {
+            skill.pictureNumber = instance->number;
+        }
+        skills.push_back(skill);
+    }
+    return skills;
+}
+
+void BindCharacterWindow(CGameApp& app, CMainInterface* hud)
+{
+    CCharacterInfoWindow& window = *hud->characterInfoWindow;
+    auto& h = window.host;
+    h.screenWidth = [&app] { return int(app.backBufferDesc.Width); };
+    h.screenHeight = [&app] { return int(app.backBufferDesc.Height); };
+    h.panelTop = [hud] { return hud->right.y; };
+    h.ownRecord = [&app]() -> CharacterRecord* { return app.ship != nullptr ? &app.ship->character : nullptr; };
+    h.ownedSkills = [&app] { return OwnedSkills(app); };
+    h.writeFieldRaw = [&app](const void* bytes, size_t length) {
+        return app.fieldSocket != nullptr ? app.fieldSocket->Write(static_cast<const uint8_t*>(bytes), int(length))
+                                          : 0;
+    };
+    h.setInputReady = [&app](int ready) { SetInputReady(app, ready); };
+    h.mirrorPoint = [&app](int* x, int* y) { Mirror(app, x, y); };
+    h.drawIcon = [hud](const char* name, int x, int y) { hud->DrawItemIcon(name, x, y, 1.0f); };
+    h.textTooltip = [hud](int x, int y, const char* text) { hud->SetTextTooltip(x, y, text); };
+    h.useSkill = [&app](uint32_t number) {
+        if (app.ship != nullptr && app.ship->skills != nullptr)
+            app.ship->skills->UseSkill(number);
+    };
+    h.bringToFront = [] {};
+    window.canvas = hud->canvas.get();
+}
+
+// The scene's characters in map order, as the card reads them.
+std::vector<CUserInfoWindow::Card> CharactersInSight(const CGameApp& app)
+{
+    std::vector<CUserInfoWindow::Card> cards;
+    if (app.scene == nullptr)
+        return cards;
+    for (const auto& [index, character] : app.scene->characters) {
+        if (character == nullptr)
+            continue;
+        const OtherCharacterInfo& info = character->info;
+        CUserInfoWindow::Card card;
+        card.name = FieldText(info.name, sizeof info.name);
+        card.unitKind = info.unitKind;
+        card.influence = info.influence;
+        card.brigadeNumber = info.brigadeNumber;
+        card.face = info.avatarKind;
+        card.level = info.level10 / 10;
+        cards.push_back(card);
+    }
+    return cards;
+}
+
+void BindUserInfoWindow(CGameApp& app, CMainInterface* hud)
+{
+    CUserInfoWindow& window = *hud->userInfoWindow;
+    auto& h = window.host;
+    h.screenWidth = [&app] { return int(app.backBufferDesc.Width); };
+    h.screenHeight = [&app] { return int(app.backBufferDesc.Height); };
+    h.gameState = [&app] { return app.gameState; };
+    h.ownCard = [&app](CUserInfoWindow::Card* card, uint16_t* race) {
+        if (app.ship == nullptr)
+            return false;
+        const CharacterRecord& own = app.ship->character;
+        card->name = FieldText(own.name, sizeof own.name);
+        card->unitKind = own.unitKind;
+        card->influence = own.influence;
+        card->brigadeNumber = own.guildUniqueNumber;
+        card->brigadeName = FieldText(own.guildName, sizeof own.guildName);
+        card->rankPoints = own.fame;
+        card->face = own.avatarKind;
+        card->level = own.level;
+        *race = own.race;
+        return true;
+    };
+    h.charactersInSight = [&app] { return CharactersInSight(app); };
+    h.brigadeName = [&app](uint32_t brigade) {
+        const OtherGuildInfo* known = app.infoCache != nullptr ? app.infoCache->GetGuildName(brigade) : nullptr;
+        return known != nullptr ? FieldText(known->guildName, sizeof known->guildName) : std::string();
+    };
+    h.hasBrigadeMark = [&app](uint32_t brigade) {
+        return app.infoCache != nullptr && app.infoCache->GetGuildMark(brigade) != nullptr;
+    };
+    h.setShown = [hud](int shown) { hud->userInfoShown = shown; };
+    h.cursorPoint = [&app](int* x, int* y) { return CursorPoint(app, x, y); };
+    window.canvas = hud->canvas.get();
+}
+
+CCashShopWindow* OpenCashShop(const CGameApp& app)
+{
+    CCityFrame* frame = app.interfaceRoot != nullptr ? app.interfaceRoot->cityFrame : nullptr;
+    return frame != nullptr ? static_cast<CCashShopWindow*>(frame->GetBuildingWindow(kCashShopKind)) : nullptr;
+}
+}  // namespace
+
+CCashShopWindow* CashShopWindowOf(const CGameApp& app)
+{
+    return OpenCashShop(app);
+}
+
+void BindCharacterWindows(CGameApp& app)
+{
+    auto bindWindows = std::move(g_bindCharacterWindows);
+    g_bindCharacterWindows = [&app, bindWindows](CMainInterface* hud) {
+        if (bindWindows)
+            bindWindows(hud);
+        if (hud->characterInfoWindow)
+            BindCharacterWindow(app, hud);
+        if (hud->userInfoWindow)
+            BindUserInfoWindow(app, hud);
+        g_chatSubmitHost.showCharacter = [](const char* name) {
+            if (g_pMainInterface != nullptr && g_pMainInterface->userInfoWindow)
+                g_pMainInterface->userInfoWindow->ShowCharacter(name, 0);
+        };
+    };
+    auto bindBuildingWindow = std::move(g_bindBuildingWindow);
+    g_bindBuildingWindow = [&app, bindBuildingWindow](CUiWindow* window, int kind) {
+        if (bindBuildingWindow)
+            bindBuildingWindow(window, kind);
+        if (kind == kCashShopKind && window != nullptr)
+            BindCashShop(app, *static_cast<CCashShopWindow*>(window));
+    };
+    if (app.interfaceRoot == nullptr)
+        return;
+    auto rootCalls = std::move(app.interfaceRoot->performAnswerCall);
+    app.interfaceRoot->performAnswerCall = [&app, rootCalls](const AnswerCallRecord& call) {
+        switch (call.call) {
+        case AnswerCall::CashShopPurchase:
+            if (CCashShopWindow* shop = OpenCashShop(app))
+                shop->ConfirmPurchase();
+            return;
+        case AnswerCall::CharacterInfoThrowAway:
+            if (g_pMainInterface != nullptr && g_pMainInterface->characterInfoWindow)
+                g_pMainInterface->characterInfoWindow->SendThrowAwayItem();
+            return;
+        case AnswerCall::CharacterInfoForget:
+            if (g_pMainInterface != nullptr && g_pMainInterface->characterInfoWindow)
+                g_pMainInterface->characterInfoWindow->ForgetPendingItem();
+            return;
+        default:
+            if (rootCalls)
+                rootCalls(call);
+            return;
+        }
+    };
+}

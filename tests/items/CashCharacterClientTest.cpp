@@ -1,0 +1,244 @@
+// The cash shop, the character window and the player card in the running application
+// against the stand-in under Wine, in one run of a character standing in city 1001: the
+// city's cash shop (building 9999) opens as a panel at (104, 101) with the balance the
+// stand-in keeps, follows a drag of its title bar, and buys the first offer after box 71's
+// OK; F6 opens the character window, whose bonus button sends the bonus-stat request; the
+// chat's "/whoareYou" shows the own player card. Checks read the captured pictures and the
+// bytes the stand-in logged.
+#include "tests/support/ClientTestHarness.h"
+#include "tests/support/NativeTools.h"
+#include "tests/units/LoggedBodies.h"
+
+#include "core/GameApp.h"
+#include "interface/InterfaceRoot.h"
+#include "interface/MainInterface.h"
+#include "interface/MessageBox.h"
+#include "interface/MessageBoxManager.h"
+#include "units/PlayerShip.h"
+#include "windows/community/ChatSubmission.h"
+#include "windows/community/UserInfoWindow.h"
+#include "windows/items/CashShopWindow.h"
+#include "windows/items/CharacterInfoWindow.h"
+#include "windows/items/CityFrame.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+namespace
+{
+
+// The sample pictures' colours (data/sample/interface/trade-windows.txt), as captured.
+constexpr uint32_t kPanelColour = 0x2B3D57;     // ca_bas
+constexpr uint32_t kInfoPageColour = 0x24506E;  // info
+constexpr uint32_t kCardColour = 0x5C3A2A;      // userinfo
+constexpr uint32_t kCashBuilding = 9999;
+
+class CashCharacterClient : public ClientTestHarness
+{
+public:
+    CashCharacterClient() : ClientTestHarness("cash-character") {}
+
+    bool Start(std::string* why)
+    {
+        const std::string source = TestEnv("YVEX_SOURCE_DIR");
+        ClientRunSetup setup;
+        setup.account = "citizen";
+        setup.standin.environment = {{"YVEX_STANDIN_SHOPS", source + "/data/sample/gamedata/shops.csv"},
+                                     {"YVEX_STANDIN_CASH", source + "/data/sample/standin/cash.csv"}};
+        if (!ClientTestHarness::Start("cash-character", setup, why))
+            return false;
+        UseInterfacePictures();
+        return true;
+    }
+
+    CCashShopWindow* Cash() const
+    {
+        CCityFrame* frame = app.interfaceRoot != nullptr ? app.interfaceRoot->cityFrame : nullptr;
+        return frame != nullptr ? static_cast<CCashShopWindow*>(frame->GetBuildingWindow(100)) : nullptr;
+    }
+
+    void Send(UINT message, int x, int y, WPARAM wParam = 0)
+    {
+        SendMessageA(app.mainWindow, message, wParam, MAKELPARAM(x, y));
+    }
+
+    void Click(int x, int y)
+    {
+        Send(WM_MOUSEMOVE, x, y);
+        Send(WM_LBUTTONDOWN, x, y, MK_LBUTTON);
+        Send(WM_LBUTTONUP, x, y);
+        Step();
+    }
+
+    bool Logged(const char* name) { return !LoggedBodies(Log(), name).empty(); }
+
+    // Captures until a point shows a colour (the frame may still fade in); the last capture.
+    std::vector<uint32_t> CaptureShowing(const char* name, int x, int y, uint32_t colour)
+    {
+        std::vector<uint32_t> shot;
+        for (int tries = 0; tries < 40; ++tries) {
+            shot = Capture(name);
+            if (shot.size() == size_t(kWidth * kHeight) && (shot[size_t(y) * kWidth + size_t(x)] & 0xFFFFFF) == colour)
+                break;
+            for (int i = 0; i < 5; ++i)
+                Step();
+        }
+        return shot;
+    }
+};
+
+std::string HexOf(const std::vector<uint8_t>& bytes)
+{
+    std::string out;
+    char two[3];
+    for (uint8_t b : bytes) {
+        std::snprintf(two, sizeof two, "%02x", b);
+        out += two;
+    }
+    return out;
+}
+
+// Pixels of a colour in a rectangle of an 800 x 600 capture.
+int CountColour(const std::vector<uint32_t>& shot, int left, int top, int right, int bottom, uint32_t colour)
+{
+    int n = 0;
+    for (int y = top; y < bottom; ++y)
+        for (int x = left; x < right; ++x)
+            n += (shot[size_t(y) * 800 + size_t(x)] & 0xFFFFFF) == colour;
+    return n;
+}
+
+TEST(CashCharacterClient, CashShopCharacterWindowAndPlayerCard)
+{
+    CashCharacterClient client;
+    std::string why;
+    ASSERT_TRUE(client.Start(&why)) << why;
+    ClientTestHarness::EntryOptions entry;
+    entry.cityBase = true;
+    ASSERT_TRUE(client.Enter(&why, entry)) << why;
+    CGameApp& app = client.app;
+    ASSERT_NE(app.ship, nullptr);
+    CMainInterface* hud = app.interfaceRoot->mainInterface;
+    ASSERT_NE(hud, nullptr);
+
+    // F6 opens the character window on its information page.
+    ASSERT_TRUE(client.StepUntil([&] { return app.ship->character.bonusStatPoints == 3; }, 5000))
+        << "the stand-in's bonus points";
+    // The keys reach the panels once the craft stands landed in the city.
+    for (int press = 0; press < 10 && hud->right.type != 1; ++press) {
+        SendMessageA(app.mainWindow, WM_KEYDOWN, VK_F6, 0x00400001);
+        SendMessageA(app.mainWindow, WM_KEYUP, VK_F6, LPARAM(0xC0400001));
+        client.StepUntil([&] { return hud->right.type == 1; }, 1500);
+    }
+    ASSERT_TRUE(client.StepUntil([&] { return hud->right.type == 1 && hud->right.sliding == 0; }, 10000))
+        << "state " << app.gameState << ", input " << app.waitMarkHidden;
+    for (int i = 0; i < 20; ++i)
+        client.Step();
+    const int y0 = hud->right.y;
+    const std::vector<uint32_t> info = client.CaptureShowing("character-info", 800 - 190, y0 + 60, kInfoPageColour);
+    EXPECT_GT(CountColour(info, 800 - 200, y0 + 55, 800 - 180, y0 + 65, kInfoPageColour), 100)
+        << "the information page at (593, " << y0 + 48 << ")";
+
+    // The first bonus button raises attack: 0x3228 {own index, kind 0, 0} in one write.
+    client.Click(800 - 132, y0 + 193);
+    ASSERT_TRUE(client.StepUntil([&] { return client.Logged("T_FC_CHARACTER_USE_BONUSSTAT"); }, 10000))
+        << client.Log();
+    const auto used = LoggedBodies(client.Log(), "T_FC_CHARACTER_USE_BONUSSTAT");
+    const uint16_t own = app.ship->character.clientIndex;
+    const std::vector<uint8_t> expected = {0x28, 0x32, uint8_t(own & 0xFF), uint8_t(own >> 8), 0, 0};
+    EXPECT_EQ(HexOf(used.back()), HexOf(expected));
+    ASSERT_TRUE(client.StepUntil([&] { return app.ship->character.bonusStatPoints == 2; }, 10000)) << client.Log();
+    EXPECT_EQ(app.waitMarkHidden, 1);
+
+    // Escape closes the panel again.
+    SendMessageA(app.mainWindow, WM_KEYDOWN, VK_ESCAPE, 0x00010001);
+    SendMessageA(app.mainWindow, WM_KEYUP, VK_ESCAPE, LPARAM(0xC0010001));
+    ASSERT_TRUE(client.StepUntil([&] { return hud->right.type == 0; }, 10000));
+
+    // The chat's "/whoareYou" with the own name: the card at (532, 377) in the city.
+    ASSERT_TRUE(g_chatSubmitHost.showCharacter.Bound());
+    g_chatSubmitHost.showCharacter("Mira");
+    ASSERT_EQ(hud->userInfoShown, 1);
+    for (int i = 0; i < 3; ++i)
+        client.Step();
+    const std::vector<uint32_t> card = client.CaptureShowing("player-card", 537, 382, kCardColour);
+    EXPECT_GT(CountColour(card, 532, 377, 542, 387, kCardColour), 60) << "the card's corner";
+    EXPECT_EQ(hud->userInfoWindow->gearName, "B-Gear");
+
+    // The city's building list names the cash shop; its button selects it, which enters it.
+    CCityFrame* frame = nullptr;
+    ASSERT_TRUE(client.StepUntil(
+        [&] {
+            frame = app.interfaceRoot->cityFrame;
+            return frame != nullptr && frame->FindBuildingEntry(kCashBuilding) != nullptr;
+        },
+        20000))
+        << client.Log();
+    int index = -1;
+    for (size_t i = 0; i < frame->buildings.size(); ++i)
+        if (frame->buildings[i]->info.buildingIndex == kCashBuilding)
+            index = int(i);
+    ASSERT_GE(index, 0);
+    frame->SelectBuilding(index);
+    CCashShopWindow* cash = nullptr;
+    ASSERT_TRUE(client.StepUntil(
+        [&] {
+            cash = client.Cash();
+            return cash != nullptr && cash->listComplete && cash->Balance() == 25500u;
+        },
+        20000))
+        << client.Log();
+    EXPECT_TRUE(client.Logged("T_FC_CHARACTER_GET_CASH_MONEY_COUNT"));
+    EXPECT_EQ(cash->RowCount(0), 7);
+    EXPECT_EQ(cash->RowCount(1), 2);
+
+    // The panel at (104, 101), 591 x 397.
+    for (int i = 0; i < 3; ++i)
+        client.Step();
+    const std::vector<uint32_t> opened = client.CaptureShowing("cash-open", 110, 105, kPanelColour);
+    ASSERT_EQ(opened.size(), size_t(800 * 600));
+    EXPECT_GT(CountColour(opened, 104, 101, 114, 111, kPanelColour), 80) << "the panel's top-left corner";
+    EXPECT_EQ(CountColour(opened, 94, 91, 103, 100, kPanelColour), 0) << "nothing above or left of it";
+
+    // A drag of the title bar by (40, 30) moves the panel.
+    client.Send(WM_MOUSEMOVE, 300, 110);
+    client.Send(WM_LBUTTONDOWN, 300, 110, MK_LBUTTON);
+    client.Send(WM_MOUSEMOVE, 340, 140, MK_LBUTTON);
+    client.Send(WM_LBUTTONUP, 340, 140);
+    for (int i = 0; i < 3; ++i)
+        client.Step();
+    EXPECT_EQ(cash->Xc(), 144);
+    EXPECT_EQ(cash->Yc(), 330);
+    const std::vector<uint32_t> dragged = client.CaptureShowing("cash-dragged", 150, 135, kPanelColour);
+    EXPECT_GT(CountColour(dragged, 144, 131, 154, 141, kPanelColour), 80) << "the moved corner at (144, 131)";
+    EXPECT_EQ(CountColour(dragged, 104, 101, 114, 111, kPanelColour), 0) << "the old corner is left";
+
+    // The first row and the buy button at their moved places, then box 71's OK.
+    client.Click(144 + 100, 330 - 145 + 20);
+    EXPECT_EQ(cash->selectedRow, 0);
+    client.Click(144 + 450, 330 + 115);
+    CMessageBoxManager* boxes = app.interfaceRoot->windows.messageBoxes;
+    ASSERT_NE(boxes, nullptr);
+    ASSERT_TRUE(boxes->IsBoxOpen(71));
+    // The box's OK answer, and the box goes as its OK button takes it away.
+    for (CMessageBox* box : boxes->boxes) {
+        if (box->kind == 71) {
+            box->OnAnswer(0);
+            break;
+        }
+    }
+    boxes->CloseBox(71);
+    ASSERT_TRUE(client.StepUntil([&] { return client.Logged("T_FC_SHOP_BUY_CASH_ITEM"); }, 10000)) << client.Log();
+    const auto bought = LoggedBodies(client.Log(), "T_FC_SHOP_BUY_CASH_ITEM");
+    // 0x400E {9999, the booster pack 7400010, its bundle of 5}.
+    EXPECT_EQ(HexOf(bought.back()), "0e400f2700004aea700005000000");
+    // The stand-in's new balance arrives: 1500 less, from the bonus Tolbek first.
+    ASSERT_TRUE(client.StepUntil([&] { return cash->Balance() == 24000u; }, 10000)) << client.Log();
+    EXPECT_EQ(app.waitMarkHidden, 1);
+
+}
+
+}  // namespace
