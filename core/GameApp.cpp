@@ -452,6 +452,7 @@ void CGameApp::BindInterfaceRoot()
     BindOwnCraftManoeuvreHooks(*this);
     BindItemTooltip();
     BindInventoryWindow();
+    BindTradeWindow();
     BindStatusBarAccount();
     BindChatWindow();
     BindCityFrame();

@@ -7,9 +7,6 @@ namespace
 // ---- Hooks that later work binds, with the window or component each waits for ----
 const ListedUnboundHook kLaterWork[] = {
     // Item windows: the inventory, trade, dragged items and private shops.
-    {"MainInterface.tradeInProgress", "item windows: the trade window"},
-    {"InterfaceRoot.sendTradeCancel", "item windows: the trade window"},
-    {"InterfaceRoot.leftPanelIsTrade", "item windows: the trade window"},
     {"CloseBazaar", "item windows: the private shops"},
     {"RefreshVisitedBazaar", "item windows: the private shops"},
     {"VisitingBazaarOf", "item windows: the private shops"},
@@ -32,7 +29,6 @@ const ListedUnboundHook kLaterWork[] = {
     {"ChatWindow.isRejected", "community: the reject page's names"},
     {"ChatWindow.takeOpenWhisperFlag", "community: the friend page's open-whisper flag"},
     {"ChatWindow.setCursor", "HUD overlays: the cursor kinds 6 to 10"},
-    {"ChatWindow.tradePartnerSet", "item windows: the trade window's partner"},
 
     // Community: formations, brigades.
     {"ShowFormationPage", "community: the formation page"},
