@@ -24,6 +24,8 @@ yvex_test(handlers_portable_tests
     ${_handler_tests}/ItemStoreHandlersTest.cpp
     # The shops' answers.
     ${_handler_tests}/ShopHandlersTest.cpp
+    # The trade and the laboratories' answers.
+    ${_handler_tests}/TradeHandlersTest.cpp
   DEPS yvex_handlers_portable yvex_community_chat
 )
 

@@ -40,6 +40,10 @@ void RegisterCityAnswers(CStandinHandlerRegistry& registry);
 void RegisterWarpAnswers(CStandinHandlerRegistry& registry);
 // The inventory's position changes, throwing away and item use.
 void RegisterInventoryAnswers(CStandinHandlerRegistry& registry);
+// The direct trade with a stand-in pilot.
+void RegisterTradeAnswers(CStandinHandlerRegistry& registry);
+// The laboratories' pads, enchants and mixes (wraps the landing's end: after the city).
+void RegisterLabAnswers(CStandinHandlerRegistry& registry);
 
 namespace {
 
@@ -79,6 +83,8 @@ const RegisterFn kModules[] = {
     RegisterWarpAnswers,
     // The inventory's requests.
     RegisterInventoryAnswers,
+    // The trade; the laboratories (after the city: it wraps the landing's end).
+    RegisterTradeAnswers, RegisterLabAnswers,
 };
 
 }  // namespace

@@ -19,10 +19,10 @@ constexpr uint16_t kGetEnchantCost = 0x380C;
 constexpr uint16_t kUseEnchant = 0x3913;
 constexpr uint16_t kMixItems = 0x3920;
 
-constexpr uint8_t kCardKind = 20;
-constexpr uint8_t kEnchantKind = 21;
-constexpr uint8_t kGambleKind = 27;
-constexpr uint8_t kPreventionKind = 28;
+constexpr uint8_t kPlainCard = 20;
+constexpr uint8_t kEnchantCard = 21;
+constexpr uint8_t kGambleCard = 27;
+constexpr uint8_t kPreventionCard = 28;
 
 constexpr uint32_t kNoticeColour = 0xFFF6;
 constexpr uint32_t kTextColour = 0xDEDEDE;
@@ -30,7 +30,7 @@ constexpr uint32_t kWhite = 0xFFFFFF;
 
 bool Between(int v, int low, int high) { return low < v && v < high; }
 
-bool IsCardKind(uint8_t kind) { return kind == kEnchantKind || kind == kGambleKind || kind == kPreventionKind; }
+bool IsCardKind(uint8_t kind) { return kind == kEnchantCard || kind == kGambleCard || kind == kPreventionCard; }
 
 // A copy of an item with its enchant block and the given count.
 std::unique_ptr<CItemInstance> CopyOf(const CItemInstance& item, int32_t count)
@@ -253,7 +253,7 @@ void CLaboratoryWindow::Drop(CItemInstance* item)
     if (IsCountableKind(item->kind)) {
         if (pendingUnique != 0)
             return;
-        const bool card = item->kind == kCardKind || IsCardKind(item->kind);
+        const bool card = item->kind == kPlainCard || IsCardKind(item->kind);
         if (Kind() == kEnchantKind && card) {
             if (FindIn(inputs, item->uniqueNumber) == nullptr)
                 PutInItem(item, 1);
@@ -295,7 +295,7 @@ void CLaboratoryWindow::PutInItem(CItemInstance* item, int32_t count)
 {
     if (item == nullptr || count <= 0)
         return;
-    if (item->kind == kEnchantKind || item->kind == kGambleKind) {
+    if (item->kind == kEnchantCard || item->kind == kGambleCard) {
         const uint32_t number = item->itemNumber;
         if (host.send)
             host.send(kGetEnchantCost, &number, sizeof number);
@@ -377,17 +377,17 @@ void CLaboratoryWindow::Enchant()
     const CItemInstance* target = nullptr;
     bool invalid = false;
     for (const auto& item : inputs) {
-        if (item->kind == kEnchantKind || item->kind == kGambleKind) {
+        if (item->kind == kEnchantCard || item->kind == kGambleCard) {
             if (card != nullptr)
                 invalid = true;
             card = item.get();
-        } else if (item->kind == kPreventionKind) {
+        } else if (item->kind == kPreventionCard) {
             prevention = item.get();
         } else {
             target = item.get();
         }
     }
-    if (card != nullptr && card->kind == kGambleKind && prevention != nullptr)
+    if (card != nullptr && card->kind == kGambleCard && prevention != nullptr)
         invalid = true;
     if (invalid || card == nullptr || target == nullptr) {
         Print("Invalid item combination.");
