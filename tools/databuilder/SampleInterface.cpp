@@ -220,7 +220,8 @@ bool WriteInterface(const SampleContext& ctx)
         !AddRecipeList(ctx, "data/sample/interface/warp-windows.txt", archive, defined) ||
         !AddRecipeList(ctx, "data/sample/interface/chat.txt", archive, defined) ||
         !AddRecipeList(ctx, "data/sample/interface/item-windows.txt", archive, defined) ||
-        !AddRecipeList(ctx, "data/sample/interface/city-frame.txt", archive, defined))
+        !AddRecipeList(ctx, "data/sample/interface/city-frame.txt", archive, defined) ||
+        !AddRecipeList(ctx, "data/sample/interface/trade-windows.txt", archive, defined))
         return false;
     return ctx.WriteArchive(archive, "Res-Tex/interface.tex");
 }
