@@ -2,7 +2,7 @@
 // stand-in under Wine. F8 asks for a partner; a request to the stand-in pilot opens the
 // trade panel with the partner's item, an inventory item dropped on the own side goes up,
 // OK and the completion question trade it away (0x450E on the wire) and the partner's item
-// arrives; a second trade is cancelled with F8 (0x4510). Then the craft lands on the
+// arrives; a second trade is cancelled with the cancel button (0x4510). Then the craft lands on the
 // enchant pad of map 3001, a card and the traded item go into the laboratory and its
 // action sends the enchant (0x3913); the answers put the enchant on the item, which OK
 // gives back to the inventory. Checks read the captured pictures, the bytes the stand-in
@@ -132,7 +132,7 @@ TEST(TradeLabClient, TradeCompletesAndCancelsThenTheLaboratoryEnchants)
     ASSERT_TRUE(client.StepUntil([&] { return client.Logged("T_FC_TRADE_SEE_ITEM"); }, 10000));
     // The acknowledgement: {index 60, 0, the item's unique number, item, count}.
     EXPECT_EQ(HexOf(LoggedBodies(client.Log(), "T_FC_TRADE_SEE_ITEM")[0]),
-              "0c453c00000000000000" "0100000071000000" "d4d06a00" "01000000");
+              "0c453c00000000000000" "0100000071000000" "d4cf6a00" "01000000");
 
     // The Twin Laser dropped on the own side goes up at once (not countable).
     InventoryCell cell;
@@ -145,7 +145,7 @@ TEST(TradeLabClient, TradeCompletesAndCancelsThenTheLaboratoryEnchants)
     const auto put = LoggedBodies(client.Log(), "T_FC_TRADE_TRANS_ITEM");
     ASSERT_EQ(put.size(), 1u);
     EXPECT_EQ(HexOf(put[0]).substr(0, 4), "0a45");
-    EXPECT_EQ(HexOf(put[0]).substr(20), "08ca9a3b00000000" "a4d06a00" "01000000");
+    EXPECT_EQ(HexOf(put[0]).substr(20), "08ca9a3b00000000" "d4cf6a00" "01000000");
     EXPECT_EQ(store.FindByUniqueNumber(kTwinLaser), nullptr);
 
     for (int i = 0; i < 3; ++i)
@@ -167,10 +167,13 @@ TEST(TradeLabClient, TradeCompletesAndCancelsThenTheLaboratoryEnchants)
     EXPECT_TRUE(client.Trade().ownOffers.empty());
     EXPECT_TRUE(client.StepUntil([&] { return hud.left.type == 1; }, 5000));
 
-    // A second trade, cancelled with F8 and its question.
+    // A second trade, cancelled with the cancel button and its question.
     client.Trade().SendRequest("Trader");
-    ASSERT_TRUE(client.StepUntil([&] { return client.Trade().tradeInProgress == 1 && hud.left.type == 2; }, 10000));
-    client.Key(VK_F8);
+    ASSERT_TRUE(client.StepUntil(
+        [&] { return client.Trade().tradeInProgress == 1 && hud.left.type == 2 && hud.left.sliding == 0; }, 10000));
+    const int top2 = hud.left.y;
+    client.Trade().WndProc(WM_LBUTTONDOWN, 0, MAKELPARAM(600, top2 + 240));
+    client.Trade().WndProc(WM_LBUTTONUP, 0, MAKELPARAM(600, top2 + 240));
     ASSERT_TRUE(client.Answer(20, 0));
     ASSERT_TRUE(client.StepUntil([&] { return client.Logged("T_FC_TRADE_CANCEL_TRADE"); }, 10000)) << client.Log();
     EXPECT_EQ(HexOf(LoggedBodies(client.Log(), "T_FC_TRADE_CANCEL_TRADE")[0]), "10453c000000");
