@@ -55,6 +55,7 @@ standin="$root/build/native/tools/standin/yvex-standin"
    YVEX_STANDIN_CHAT="$root/data/sample/standin/chat.txt" \
    YVEX_STANDIN_WARP="${YVEX_STANDIN_WARP:-same}" YVEX_STANDIN_QUICKSLOTS="$root/data/sample/standin/quickslots.csv" \
    YVEX_STANDIN_SHOPS="$root/data/sample/gamedata/shops.csv" \
+   YVEX_STANDIN_MIXES="$root/data/sample/standin/mixes.csv" \
    exec "$standin" --field-port "$field_port" --im-port "$im_port" --second-field-port 0 --log "$run/standin.log") &
 standin_pid=$!
 # Let it listen before the client connects (port in hex, state 0A = listening).
