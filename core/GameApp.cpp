@@ -458,6 +458,7 @@ void CGameApp::BindInterfaceRoot()
     BindItemTooltip();
     BindHudOverlays();
     BindInventoryWindow();
+    BindTradeWindow();
     BindStatusBarAccount();
     BindHelpWindow();
     BindChatWindow();

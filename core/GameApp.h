@@ -708,6 +708,9 @@ public:
     bool HasAdminRights() const;        // the own character's rights bits 0x180
     // The main interface's inventory window, null without one (GameAppInventoryWindow.cpp).
     CInventoryWindow* InventoryWindow() const;
+    // Every open message box closed, those waiting for a decision answered first (the trade
+    // question refused, a voice call withdrawn, a duel refused) (GameAppHandlerHostTrade.cpp).
+    void AnswerAndCloseAllBoxes();
     // The SPI amount and the SPI item's unique number as the store last set them: the
     // store list comes before the game start's answer makes the inventory window, which
     // takes them over when it is made.
@@ -817,6 +820,9 @@ private:
     void BindHudOverlays();
     // The inventory window's hooks and its box answers (GameAppInventoryWindow.cpp).
     void BindInventoryWindow();
+    // The trade window's and the laboratories' hooks and box answers, the one trade flag
+    // (GameAppHandlerHostTrade.cpp).
+    void BindTradeWindow();
     // The city frame's hooks, its background and close-building calls (GameAppCityFrame.cpp).
     void BindCityFrame();
     // The interface root's private-shop hooks and its shop windows' host

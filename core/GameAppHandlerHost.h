@@ -440,6 +440,35 @@ public:
     void AddSkillShopItem(const uint8_t* record) override;
     void FinishSkillShopList() override;
     void RefreshSkillShop() override;
+    // The trade window and the laboratories (GameAppHandlerHostTrade.cpp).
+    bool ReturnTradeItemToStore(uint64_t uniqueNumber) override;
+    bool TradeWindowExists() override;
+    int ChatAcceptsTrade() override;
+    void TradeOnRequest(const char* name, uint32_t number) override;
+    void TradeSetPartnerNumber(uint32_t number) override;
+    void TradeSendReject() override;
+    void TradeSetPartner(const char* name, uint32_t number) override;
+    void TradeDone() override;
+    void TradeCancelled() override;
+    void TradeApplyRecord(const ::ItemRecord& record, int own) override;
+    void TradeApplyHeldCopy(uint64_t uniqueNumber, int32_t count) override;
+    void TradeAddItemEnchant(uint64_t uniqueNumber, uint32_t enchantItemNumber) override;
+    int LeftPanelType() override;
+    void OpenLeftPanel(int open, int type) override;
+    void AnswerAndCloseAllBoxes() override;
+    bool LaboratoryOpen(int kind) override;
+    void LaboratoryInsertRecord(const uint8_t* record) override;
+    void LaboratoryInsertHeldCopy(uint64_t uniqueNumber, int32_t count) override;
+    void LaboratoryRemoveItem(int kind, uint64_t uniqueNumber) override;
+    void LaboratoryUpdateRareFix(const uint8_t* body, size_t length) override;
+    void LaboratorySetEnchantCost(uint32_t cost) override;
+    bool LaboratoryAddItemEnchant(uint64_t uniqueNumber, uint32_t enchantItemNumber) override;
+    bool LaboratoryClearTargetEnchants(uint64_t uniqueNumber) override;
+    void LaboratorySetItemNumber(uint64_t uniqueNumber, uint32_t itemNumber) override;
+    bool StorePutEnchant(const uint8_t* body, size_t length) override;
+    void WarehouseAddItemEnchant(uint64_t uniqueNumber, uint32_t enchantItemNumber) override;
+    bool HeldItemClearEnchants(uint64_t uniqueNumber) override;
+    void InventoryClearEnchantPending(uint32_t value) override;
 
 private:
     // A link's receive queue as the drain loops see it.

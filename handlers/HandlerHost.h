@@ -6,6 +6,7 @@
 // host needs to implement only the components that exist; a default that runs names
 // itself once in the trace ("unbound hook: NAME"), so that a component the client has
 // not bound shows. Portable: no Windows header.
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
@@ -21,6 +22,7 @@
 class CVoiceBridge;
 struct QueuedMessage;
 struct ItemInfo;
+struct ItemRecord;
 class CSkillInstance;
 
 // One link's receive queue as the drain loops see it.
@@ -666,6 +668,38 @@ public:
     virtual void LaboratoryUpdateRareFix(const uint8_t*, size_t) {}
     // The own put-up trade item of a unique number back into the store (false: none).
     virtual bool ReturnTradeItemToStore(uint64_t) { return false; }
+    // ---- The trade window and the laboratories' answers ----
+    virtual bool TradeWindowExists() { ReportUnboundHook("TradeWindowExists"); return false; }
+    // The chat window's trade acceptance flag (1: requests are welcome).
+    virtual int ChatAcceptsTrade() { ReportUnboundHook("ChatAcceptsTrade"); return 1; }
+    virtual void TradeOnRequest(const char* /*name*/, uint32_t /*number*/) { ReportUnboundHook("TradeOnRequest"); }
+    virtual void TradeSetPartnerNumber(uint32_t) { ReportUnboundHook("TradeSetPartnerNumber"); }
+    virtual void TradeSendReject() { ReportUnboundHook("TradeSendReject"); }
+    virtual void TradeSetPartner(const char* /*name*/, uint32_t /*number*/) { ReportUnboundHook("TradeSetPartner"); }
+    virtual void TradeDone() { ReportUnboundHook("TradeDone"); }
+    virtual void TradeCancelled() { ReportUnboundHook("TradeCancelled"); }
+    // A new instance of the record on one side (own 1) of the window.
+    virtual void TradeApplyRecord(const ::ItemRecord&, int /*own*/) { ReportUnboundHook("TradeApplyRecord"); }
+    // A copy of the held item (its record and enchants) with that count on the own side.
+    virtual void TradeApplyHeldCopy(uint64_t, int32_t) { ReportUnboundHook("TradeApplyHeldCopy"); }
+    virtual void TradeAddItemEnchant(uint64_t, uint32_t) { ReportUnboundHook("TradeAddItemEnchant"); }
+    virtual int LeftPanelType() { ReportUnboundHook("LeftPanelType"); return 0; }
+    virtual void OpenLeftPanel(int /*open*/, int /*type*/) { ReportUnboundHook("OpenLeftPanel"); }
+    // Every open message box closed, those waiting for a decision answered first (the trade
+    // question refused, an incoming voice call torn down, a duel question refused).
+    virtual void AnswerAndCloseAllBoxes() { ReportUnboundHook("AnswerAndCloseAllBoxes"); }
+    virtual void LaboratorySetEnchantCost(uint32_t) { ReportUnboundHook("LaboratorySetEnchantCost"); }
+    // The enchant card's options on the open laboratory's result item (false: none there).
+    virtual bool LaboratoryAddItemEnchant(uint64_t, uint32_t) { ReportUnboundHook("LaboratoryAddItemEnchant"); return false; }
+    // The enchants of the open enchant laboratory's target, when its unique number matches,
+    // else of the held item of that number, are cleared (false: no such item).
+    virtual bool LaboratoryClearTargetEnchants(uint64_t) { ReportUnboundHook("LaboratoryClearTargetEnchants"); return false; }
+    virtual void LaboratorySetItemNumber(uint64_t, uint32_t) { ReportUnboundHook("LaboratorySetItemNumber"); }
+    // T_FC_ITEM_PUT_ENCHANT on the item store (false: it holds no such item).
+    virtual bool StorePutEnchant(const uint8_t*, size_t) { ReportUnboundHook("StorePutEnchant"); return false; }
+    virtual void WarehouseAddItemEnchant(uint64_t, uint32_t) { ReportUnboundHook("WarehouseAddItemEnchant"); }
+    virtual bool HeldItemClearEnchants(uint64_t) { ReportUnboundHook("HeldItemClearEnchants"); return false; }
+    virtual void InventoryClearEnchantPending(uint32_t) { ReportUnboundHook("InventoryClearEnchantPending"); }
     // ---- Shops: the goods lists of the open shop window, the shop answers and the
     // warehouse transfer ----
     // The kind of the city frame's current building while its window is open, else -1.

@@ -332,11 +332,6 @@ void OnInfoGetBuildingNpcInfoOk(IHandlerHost&, const uint8_t* body, int length)
     Decode<MsgFcInfoGetBuildingnpcInfoOk>(body, length);   // 0x3809
 }
 
-void OnInfoGetEnchantCostOk(IHandlerHost&, const uint8_t* body, int length)
-{
-    Decode<MsgFcInfoGetEnchantCostOk>(body, length);   // 0x380D
-}
-
 void OnInfoGetGameEventInfoOk(IHandlerHost&, const uint8_t* body, int length)
 {
     Decode<MsgFcInfoGetGameEventInfoOk>(body, length);   // 0x3813
@@ -373,21 +368,6 @@ void OnInfoGetSimpleItemInfoOk(IHandlerHost&, const uint8_t* body, int length)
     Decode<MsgFcInfoGetSimpleItemInfoOk>(body, length);   // 0x380B
 }
 
-void OnItemEnchantsCleared(IHandlerHost&, const uint8_t* body, int length)
-{
-    Decode<MsgFc3916>(body, length);   // 0x3916
-}
-
-void OnItemMixItemsResult(IHandlerHost&, const uint8_t* body, int length)
-{
-    Decode<MsgFcItemMixItemsResult>(body, length);   // 0x3921
-}
-
-void OnItemPutEnchant(IHandlerHost&, const uint8_t* body, int length)
-{
-    Decode<MsgFcItemPutEnchant>(body, length);   // 0x3915
-}
-
 void OnItemReloadItemInfo(IHandlerHost&, const uint8_t* body, int length)
 {
     (void)body;
@@ -397,16 +377,6 @@ void OnItemReloadItemInfo(IHandlerHost&, const uint8_t* body, int length)
 void OnItemUpdateItemPos(IHandlerHost&, const uint8_t* body, int length)
 {
     Decode<MsgFcItemUpdateItemPos>(body, length);   // 0x3918
-}
-
-void OnItemUseCardItemRestoreNotify(IHandlerHost&, const uint8_t* body, int length)
-{
-    Decode<MsgFcItemUseCarditemRestoreNotify>(body, length);   // 0x3925
-}
-
-void OnItemUseEnchantOk(IHandlerHost&, const uint8_t* body, int length)
-{
-    Decode<MsgFcItemUseEnchantOk>(body, length);   // 0x3914
 }
 
 void OnItemUseInfluenceBuffOk(IHandlerHost&, const uint8_t* body, int length)
@@ -711,11 +681,6 @@ void OnRequestRequestOk(IHandlerHost&, const uint8_t* body, int length)
     Decode<MsgFcRequestRequestOk>(body, length);   // 0x3F01
 }
 
-void OnStoreItemNumberChanged(IHandlerHost&, const uint8_t* body, int length)
-{
-    Decode<MsgFc4211>(body, length);   // 0x4211
-}
-
 void OnStorePutItem(IHandlerHost&, const uint8_t* body, int length)
 {
     DecodeCounted<MsgFcStorePutItem, char>(body, length);   // 0x4202
@@ -754,51 +719,6 @@ void OnTimerStopTimer(IHandlerHost&, const uint8_t* body, int length)
 void OnTimerUpdateTimer(IHandlerHost&, const uint8_t* body, int length)
 {
     Decode<MsgFcTimerUpdateTimer>(body, length);   // 0x4402
-}
-
-void OnTradeAcceptTradeOk(IHandlerHost&, const uint8_t* body, int length)
-{
-    Decode<MsgFcTradeAcceptTradeOk>(body, length);   // 0x4505
-}
-
-void OnTradeCancelTradeOk(IHandlerHost&, const uint8_t* body, int length)
-{
-    Decode<MsgFcTradeCancelTradeOk>(body, length);   // 0x4511
-}
-
-void OnTradeOkTradeOk(IHandlerHost&, const uint8_t* body, int length)
-{
-    Decode<MsgFcTradeOkTradeOk>(body, length);   // 0x450F
-}
-
-void OnTradeRejectTradeOk(IHandlerHost&, const uint8_t* body, int length)
-{
-    Decode<MsgFcTradeRejectTradeOk>(body, length);   // 0x4507
-}
-
-void OnTradeRejectTrading(IHandlerHost&, const uint8_t* body, int length)
-{
-    Decode<MsgFcTradeRejectTrading>(body, length);   // 0x4508
-}
-
-void OnTradeRequestTradeOk(IHandlerHost&, const uint8_t* body, int length)
-{
-    Decode<MsgFcTradeRequestTradeOk>(body, length);   // 0x4501
-}
-
-void OnTradeSeeItemOk(IHandlerHost&, const uint8_t* body, int length)
-{
-    Decode<MsgFcTradeSeeItemOk>(body, length);   // 0x450D
-}
-
-void OnTradeShowTradeWindow(IHandlerHost&, const uint8_t* body, int length)
-{
-    Decode<MsgFcTradeShowTradeWindow>(body, length);   // 0x4509
-}
-
-void OnTradeTransItemOk(IHandlerHost&, const uint8_t* body, int length)
-{
-    DecodeCounted<MsgFcTradeTransItemOk, MsgFcTradeTransItemOkRecord>(body, length);   // 0x450B
 }
 
 void OnWarBossMonsterSummonData(IHandlerHost&, const uint8_t* body, int length)

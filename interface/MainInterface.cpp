@@ -151,6 +151,7 @@ int32_t CMainInterface::InitDeviceObjects()
     MakeChild(weaponGauge, this, a);
     MakeChild(communityWindow, this, a);
     MakeChild(tradeWindow, this, a);
+    BindTradeWindow();
     MakeChild(inventoryWindow, this, a);
     BindInventoryWindow();
     MakeChild(systemMenu, this, a);

@@ -320,6 +320,9 @@ public:
     void BindChatWindow();
     // The inventory window's hooks that this interface answers; then g_bindInventoryWindow.
     void BindInventoryWindow();
+    // The trade window's hooks that this interface answers, the box answers of the trade
+    // boxes and the name pick of boxes 11 and 17; then g_bindTradeWindow.
+    void BindTradeWindow();
 
     // ---- item tooltip, item icons and drag pictures ----
     // Shows the item information window at the point: for a unique number (kinds other

@@ -152,6 +152,9 @@ public:
     // and the own name when the own craft is drawn within 50 pixels of it ("" when none).
     CHook<std::string(int x, int y)> characterNameAt{"MessageBoxes.characterNameAt"};
     CHook<std::string(int x, int y)> ownNameNear{"MessageBoxes.ownNameNear"};
+    // The trade partner's name pick of boxes 11 and 17: the name of the character drawn
+    // nearest the point goes into the text with the cursor (false: none near).
+    CHook<bool(std::string& text, int x, int y)> pickPartner{"MessageBoxes.pickPartner"};
     CHook<int()> formationWindowShown{"MessageBoxes.formationWindowShown"};
     // Answers: the client's facts for a box, the sockets, the sink and the acting windows.
     CHook<void(AnswerFacts& facts)> fillFacts{"MessageBoxes.fillFacts"};

@@ -28,6 +28,8 @@ yvex_test(handlers_portable_tests
     ${_handler_tests}/BazaarHandlersTest.cpp
     # The cash balance, other characters' walking mode and the bonus stat points.
     ${_handler_tests}/CharacterHandlersTest.cpp
+    # The trade and the laboratories' answers.
+    ${_handler_tests}/TradeHandlersTest.cpp
   DEPS yvex_handlers_portable yvex_community_chat
 )
 
@@ -108,6 +110,8 @@ yvex_fuzz_target(handlers_fuzz_streams NO_TEST
     ${YVEX_ROOT}/handlers/FieldErrorTables.cpp
     ${YVEX_ROOT}/handlers/ImErrorTables.cpp
     ${YVEX_ROOT}/handlers/LaterHandlers.cpp
+    ${YVEX_ROOT}/handlers/TradeHandlers.cpp
+    ${YVEX_ROOT}/handlers/LaboratoryHandlers.cpp
     ${YVEX_ROOT}/handlers/BattleResultHandlers.cpp
     ${YVEX_ROOT}/handlers/BattleObjectHandlers.cpp
     ${YVEX_ROOT}/handlers/FieldItemHandlers.cpp

@@ -7,15 +7,11 @@ namespace
 // ---- Hooks that later work binds, with the window or component each waits for ----
 const ListedUnboundHook kLaterWork[] = {
     // Item windows: the inventory, trade, dragged items and private shops.
-    {"MainInterface.tradeInProgress", "item windows: the trade window"},
-    {"InterfaceRoot.sendTradeCancel", "item windows: the trade window"},
-    {"InterfaceRoot.leftPanelIsTrade", "item windows: the trade window"},
     {"PrivateShop.setAvatarTitle", "HUD overlays: the shop title over the walking avatar"},
 
     // Chat: what the chat and whisper windows ask of other windows.
     {"ChatWindow.isRejected", "community: the reject page's names"},
     {"ChatWindow.takeOpenWhisperFlag", "community: the friend page's open-whisper flag"},
-    {"ChatWindow.tradePartnerSet", "item windows: the trade window's partner"},
 
     // Community: formations, brigades.
     {"ShowFormationPage", "community: the formation page"},

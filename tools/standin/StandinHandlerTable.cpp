@@ -49,6 +49,10 @@ void RegisterLevelUpPlay(CStandinHandlerRegistry& registry);
 void RegisterWarehouseAnswers(CStandinHandlerRegistry& registry);
 // The cash shop and the bonus stat points (wraps the game start: registered after the login).
 void RegisterCashCharacterAnswers(CStandinHandlerRegistry& registry);
+// The direct trade with a stand-in pilot.
+void RegisterTradeAnswers(CStandinHandlerRegistry& registry);
+// The laboratories' pads, enchants and mixes (wraps the landing's end: after the city).
+void RegisterLabAnswers(CStandinHandlerRegistry& registry);
 
 namespace {
 
@@ -93,6 +97,8 @@ const RegisterFn kModules[] = {
     RegisterLevelUpPlay,
     RegisterWarehouseAnswers,   // after the city: it runs their landing answer first
     RegisterCashCharacterAnswers,   // the cash shop and bonus stats (wraps the game start)
+    // The trade; the laboratories (after the city: it wraps the landing's end).
+    RegisterTradeAnswers, RegisterLabAnswers,
 };
 
 }  // namespace

@@ -474,8 +474,12 @@ CUiWindow* CCityFrame::MakeWindow(int kind, const BuildingEntry& entry)
     case 9:
         return new CResupplyWindow(this, record);
     case 10:
-    case 11:
-        return new CLaboratoryWindow(this, record);
+    case 11: {
+        auto* laboratory = new CLaboratoryWindow(this, record);
+        if (g_bindLaboratoryWindow)
+            g_bindLaboratoryWindow(laboratory);
+        return laboratory;
+    }
     case 13:
         return BoundWindow(new CWarehouseWindow(this, record), kind);
     case 14:
