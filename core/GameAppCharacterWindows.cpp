@@ -111,7 +111,7 @@ void BindCashShop(CGameApp& app, CCashShopWindow& shop)
         CKeySettings::Global().GetText(kTopUpSetting, &address);
         return address;
     };
-    shop.canvas = g_pMainInterface != nullptr ? g_pMainInterface->canvas.get() : nullptr;
+    shop.canvas = MainHudCanvas();
 }
 
 std::vector<CCharacterInfoWindow::OwnedSkill> OwnedSkills(const CGameApp& app)

@@ -215,7 +215,7 @@ void CGameApp::BindCityFrame()
                 building.index = record != nullptr ? record->buildingIndex : 0;
                 building.kind = uint8_t(kind);
                 auto* shop = new CItemShopWindow(g_pMainInterface, building);
-                shop->canvas = g_pMainInterface != nullptr ? g_pMainInterface->canvas.get() : nullptr;
+                shop->canvas = MainHudCanvas();
                 window = shop;
             }
             if (window != nullptr && g_bindBuildingWindow)

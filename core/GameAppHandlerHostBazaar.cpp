@@ -217,7 +217,7 @@ void CGameApp::BindPrivateShops()
     };
 
     CPrivateShopWindow::Host& h = root.shopHost;
-    h.canvas = [] { return g_pMainInterface != nullptr ? g_pMainInterface->canvas.get() : nullptr; };
+    h.canvas = [] { return MainHudCanvas(); };
     h.itemInfo = [](uint32_t number) { return g_pInfoCache != nullptr ? g_pInfoCache->GetItemInfo(number) : nullptr; };
     h.itemStore = [this] { return ship != nullptr ? ship->itemStore.get() : nullptr; };
     h.spiHeld = [] {

@@ -174,7 +174,7 @@ void BindItemShop(CGameApp& app, CItemShopWindow& shop)
         *y = point.y;
         return true;
     };
-    shop.canvas = g_pMainInterface != nullptr ? g_pMainInterface->canvas.get() : nullptr;
+    shop.canvas = MainHudCanvas();
 }
 }  // namespace
 

@@ -217,7 +217,7 @@ void BindWarehouse(CGameApp& app, CWarehouseWindow& window)
         if (g_pMainInterface != nullptr)
             g_pMainInterface->DrawItemIcon(name, x, y, 1.0f);
     };
-    window.canvas = g_pMainInterface != nullptr ? g_pMainInterface->canvas.get() : nullptr;
+    window.canvas = MainHudCanvas();
 }
 
 void BindSkillShop(CGameApp& app, CSkillShopWindow& window)
@@ -249,7 +249,7 @@ void BindSkillShop(CGameApp& app, CSkillShopWindow& window)
         if (g_pMainInterface != nullptr)
             g_pMainInterface->DrawItemIcon(name, x, y, 1.0f);
     };
-    window.canvas = g_pMainInterface != nullptr ? g_pMainInterface->canvas.get() : nullptr;
+    window.canvas = MainHudCanvas();
 }
 
 // The item a warehouse box names by its unique number (param3 low, param4 high): a held

@@ -322,7 +322,7 @@ void CGameApp::BindTradeWindow()
 
     g_bindLaboratoryWindow = [this](CLaboratoryWindow* laboratory) {
         CLaboratoryWindow::Host& h = laboratory->host;
-        h.canvas = [] { return g_pMainInterface != nullptr ? g_pMainInterface->canvas.get() : nullptr; };
+        h.canvas = [] { return MainHudCanvas(); };
         h.mirrorPoint = [this](int* x, int* y) {
             if (interfaceRoot != nullptr && interfaceRoot->mirrorPoint)
                 interfaceRoot->mirrorPoint(x, y);

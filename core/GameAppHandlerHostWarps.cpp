@@ -111,11 +111,6 @@ WarpWindowDestination ToWindowDestination(const WarpDestination& destination)
 static_assert(sizeof(ChannelWindowEntry) == sizeof(ChannelEntry), "channel records");
 static_assert(sizeof(WarpWindowDestination) == sizeof(WarpDestination), "warp destination records");
 
-CHudCanvas* MainCanvas()
-{
-    return g_pMainInterface != nullptr ? g_pMainInterface->canvas.get() : nullptr;
-}
-
 void MousePoint(intptr_t lParam, int* x, int* y)
 {
     const POINT p = UiMousePoint(static_cast<LPARAM>(lParam));
@@ -139,7 +134,7 @@ void BindChannelWindow(CGameApp& app, CChannelWindow& window)
 {
     CGameApp* a = &app;
     CChannelWindow::Host& h = window.host;
-    h.canvas = [] { return MainCanvas(); };
+    h.canvas = [] { return MainHudCanvas(); };
     h.mousePoint = MousePoint;
     h.cursorPoint = CursorPoint;
     h.drawBoxFrame = [](int x, int y, int width, int height) {
@@ -169,7 +164,7 @@ void BindWarpWindow(CGameApp& app, CWarpWindow& window)
 {
     CGameApp* a = &app;
     CWarpWindow::Host& h = window.host;
-    h.canvas = [] { return MainCanvas(); };
+    h.canvas = [] { return MainHudCanvas(); };
     h.mousePoint = MousePoint;
     h.cursorPoint = CursorPoint;
     h.mapRequiredQuest = [](uint16_t map) { return int(GetMapRequiredQuest(map, GameMaps())); };

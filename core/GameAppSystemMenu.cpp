@@ -37,7 +37,7 @@ void CGameApp::BindSystemMenu()
     g_bindSystemMenu = [this](CSystemMenu* menu) {
         CSystemMenu::Host& h = menu->host;
         h.options = [] { return g_pGameOptions; };
-        h.canvas = []() -> CHudCanvas* { return g_pMainInterface != nullptr ? g_pMainInterface->canvas.get() : nullptr; };
+        h.canvas = []() -> CHudCanvas* { return MainHudCanvas(); };
         h.timeMs = [] { return uint32_t(timeGetTime()); };
         h.gameState = [this] { return gameState; };
         h.screenWidth = [this] { return int(backBufferDesc.Width); };

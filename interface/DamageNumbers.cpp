@@ -5,14 +5,6 @@
 
 std::function<void(CDamageNumbers*)> g_bindDamageNumbers;
 
-namespace {
-
-CHudCanvas* Canvas()
-{
-    return g_pMainInterface != nullptr ? g_pMainInterface->canvas.get() : nullptr;
-}
-
-} // namespace
 
 CDamageNumbers::CDamageNumbers(CNodeBase* parent) : CTracedWindow("CDamageNumbers", parent)
 {
@@ -37,7 +29,7 @@ void CDamageNumbers::Tick()
 void CDamageNumbers::Render()
 {
     CTracedWindow::Render();
-    if (entries.empty() || Canvas() == nullptr || !host.unitOnScreen)
+    if (entries.empty() || MainHudCanvas() == nullptr || !host.unitOnScreen)
         return;
     for (const DamageEntry& entry : entries) {
         int x = 0, y = 0;
@@ -50,7 +42,7 @@ void CDamageNumbers::Render()
 void CDamageNumbers::DrawEntry(const DamageEntry& entry, int x, int y)
 {
     using namespace DamageNumberSteps;
-    CHudCanvas* canvas = Canvas();
+    CHudCanvas* canvas = MainHudCanvas();
     const float scale = float(canvas->ScreenWidth()) / 1024.0f;
     const uint32_t colour = ColourOf(entry.step);
     const float top = TopOf(y, entry.elapsed);

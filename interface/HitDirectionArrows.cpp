@@ -3,14 +3,6 @@
 #include "interface/HudCanvas.h"
 #include "interface/MainInterface.h"
 
-namespace {
-
-CHudCanvas* Canvas()
-{
-    return g_pMainInterface != nullptr ? g_pMainInterface->canvas.get() : nullptr;
-}
-
-} // namespace
 
 CHitDirectionArrows::CHitDirectionArrows(CNodeBase* parent) : CTracedWindow("CHitDirectionArrows", parent)
 {
@@ -74,7 +66,7 @@ void CHitDirectionArrows::Tick()
 void CHitDirectionArrows::Render()
 {
     CTracedWindow::Render();
-    CHudCanvas* canvas = Canvas();
+    CHudCanvas* canvas = MainHudCanvas();
     for (int i = 0; i < kArrows; ++i) {
         if (!timers.Lit(i)) {
             Clear(i);

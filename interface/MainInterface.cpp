@@ -39,6 +39,11 @@
 
 CMainInterface* g_pMainInterface = nullptr;
 
+CHudCanvas* MainHudCanvas()
+{
+    return g_pMainInterface != nullptr ? g_pMainInterface->canvas.get() : nullptr;
+}
+
 std::function<void(CMainInterface*)> g_bindMainInterface;
 std::function<void(CMainInterface*)> g_bindCharacterWindows;
 

@@ -371,6 +371,8 @@ private:
 
 // The main interface while the in-game group exists, else null.
 extern CMainInterface* g_pMainInterface;
+// The HUD canvas of the main interface that exists, or null before it is made.
+CHudCanvas* MainHudCanvas();
 // Called by the constructor so that the application (or a test) fills the host hooks of
 // every main interface it makes.
 extern std::function<void(CMainInterface*)> g_bindMainInterface;

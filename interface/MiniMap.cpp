@@ -43,7 +43,7 @@ CMiniMap::~CMiniMap()
 
 CHudCanvas* CMiniMap::Canvas() const
 {
-    return g_pMainInterface != nullptr ? g_pMainInterface->canvas.get() : nullptr;
+    return MainHudCanvas();
 }
 
 int32_t CMiniMap::InitDeviceObjects()

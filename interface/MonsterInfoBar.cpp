@@ -7,11 +7,6 @@
 
 namespace {
 
-CHudCanvas* MonsterBarCanvas()
-{
-    return g_pMainInterface != nullptr ? g_pMainInterface->canvas.get() : nullptr;
-}
-
 // Copies at most size - 1 bytes and stops before a double-byte character that would not
 // fit whole; the field always ends in a zero.
 void CopyMonsterBarText(char* field, size_t size, const char* text)
@@ -38,7 +33,7 @@ CMonsterInfoBar::~CMonsterInfoBar() = default;
 
 int32_t CMonsterInfoBar::RestoreDeviceObjects()
 {
-    if (CHudCanvas* canvas = MonsterBarCanvas())
+    if (CHudCanvas* canvas = MainHudCanvas())
         SetFonts(*canvas);
     return CTracedWindow::RestoreDeviceObjects();
 }
@@ -87,7 +82,7 @@ int CMonsterInfoBar::TextX(int screenWidth, const char* text)
 void CMonsterInfoBar::Render()
 {
     CTracedWindow::Render();
-    CHudCanvas* canvas = MonsterBarCanvas();
+    CHudCanvas* canvas = MainHudCanvas();
     if (canvas == nullptr || mode <= 0)
         return;
     const unsigned w = unsigned(canvas->ScreenWidth());
@@ -101,7 +96,7 @@ void CMonsterInfoBar::Render()
 
 void CMonsterInfoBar::DrawText()
 {
-    CHudCanvas* canvas = MonsterBarCanvas();
+    CHudCanvas* canvas = MainHudCanvas();
     if (canvas == nullptr)
         return;
     if (!fontsSet)

@@ -17,11 +17,6 @@ constexpr uint32_t kNoticeTextColour = 0xDEDEDE;
 constexpr int kNoticeCityState = 9;
 constexpr int kNoticeCharacterPanel = 1;
 
-CHudCanvas* NoticeCanvas()
-{
-    return g_pMainInterface != nullptr ? g_pMainInterface->canvas.get() : nullptr;
-}
-
 void SetNewMissionFlag(int on)
 {
     if (g_pMainInterface != nullptr)
@@ -99,7 +94,7 @@ bool CNewMissionNotice::LoadPortrait(int number)
 void CNewMissionNotice::Render()
 {
     CTracedWindow::Render();
-    CHudCanvas* canvas = NoticeCanvas();
+    CHudCanvas* canvas = MainHudCanvas();
     if (canvas == nullptr)
         return;
     Corner(canvas->ScreenWidth(), canvas->ScreenHeight(), g_pMainInterface->GameState(), &x, &y);

@@ -12,11 +12,6 @@ namespace {
 
 constexpr uint16_t kDiscardQuest = 0x3D07;   // T_FC_QUEST_DISCARD_QUEST
 
-CHudCanvas* Canvas()
-{
-    return g_pMainInterface != nullptr ? g_pMainInterface->canvas.get() : nullptr;
-}
-
 } // namespace
 
 CNoticeImages::CNoticeImages(CNodeBase* parent) : CUiWindow(parent)
@@ -61,7 +56,7 @@ void CNoticeImages::Show(int newIndex, int newActionFlag, int newParameter, int 
     x = newX;
     y = newY;
     rememberedQuest = host.currentQuest ? host.currentQuest() : 0;
-    CHudCanvas* canvas = Canvas();
+    CHudCanvas* canvas = MainHudCanvas();
     int w = 0, h = 0;
     const char* name = ImageName(index);
     if (x == 0 && y == 0 && canvas != nullptr && name != nullptr && canvas->ImageSize(name, &w, &h)) {
@@ -106,7 +101,7 @@ void CNoticeImages::Tick()
 
 void CNoticeImages::Render()
 {
-    CHudCanvas* canvas = Canvas();
+    CHudCanvas* canvas = MainHudCanvas();
     const char* name = ImageName(index);
     if (!shown || canvas == nullptr || name == nullptr)
         return;

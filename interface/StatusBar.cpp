@@ -69,7 +69,7 @@ CStatusBar::~CStatusBar() = default;
 
 CHudCanvas* CStatusBar::Canvas()
 {
-    return g_pMainInterface != nullptr ? g_pMainInterface->canvas.get() : nullptr;
+    return MainHudCanvas();
 }
 
 int32_t CStatusBar::InitDeviceObjects()

@@ -46,7 +46,7 @@ int CTargetIndicator::IsWindowInputSuspended() const
 
 CHudCanvas* CTargetIndicator::Canvas() const
 {
-    return g_pMainInterface != nullptr ? g_pMainInterface->canvas.get() : nullptr;
+    return MainHudCanvas();
 }
 
 float CTargetIndicator::Scale() const

@@ -18,11 +18,6 @@ constexpr uint32_t kTimedBarTooltipColour = 0xFFFFFF;
 constexpr float kGroundTargetTilt = -1.5707964f;
 constexpr int kTimedSkillActive = 4;
 
-CHudCanvas* TimedBarCanvas()
-{
-    return g_pMainInterface != nullptr ? g_pMainInterface->canvas.get() : nullptr;
-}
-
 // An item's icon is its record's picture number; a skill's that number rounded down to tens.
 void TimedIconName(uint32_t number, char (&out)[20])
 {
@@ -204,7 +199,7 @@ void CTimedItemBar::Render()
     std::vector<std::string> texts;
     std::vector<uint32_t> colours;
     StepItems(dt, &texts, &colours);
-    CHudCanvas* canvas = TimedBarCanvas();
+    CHudCanvas* canvas = MainHudCanvas();
     if (canvas == nullptr)
         return;
     const char* tooltip = nullptr;
@@ -240,7 +235,7 @@ void CTimedItemBar::Render()
 
 void CTimedItemBar::RenderSkills(int* slot, const char** tooltip)
 {
-    CHudCanvas* canvas = TimedBarCanvas();
+    CHudCanvas* canvas = MainHudCanvas();
     for (size_t i = 0; i < skills.size(); ++i) {
         SkillView view;
         if (!host.skillView || !host.skillView(skills[i].skillNumber, skills[i].key, view) || !TimedSkillShown(view))

@@ -100,7 +100,7 @@ void CUnitStatusIcons::Tick()
 void CUnitStatusIcons::Render()
 {
     CTracedWindow::Render();
-    CHudCanvas* canvas = g_pMainInterface != nullptr ? g_pMainInterface->canvas.get() : nullptr;
+    CHudCanvas* canvas = MainHudCanvas();
     if (canvas == nullptr)
         return;
     const auto& hud = g_pMainInterface->host;

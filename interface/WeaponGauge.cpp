@@ -36,7 +36,7 @@ CWeaponGauge::~CWeaponGauge() = default;
 
 CHudCanvas* CWeaponGauge::Canvas() const
 {
-    return g_pMainInterface != nullptr ? g_pMainInterface->canvas.get() : nullptr;
+    return MainHudCanvas();
 }
 
 int CWeaponGauge::ScreenWidth() const

@@ -124,7 +124,7 @@ yvex_fuzz_target(handlers_fuzz_streams NO_TEST
     ${YVEX_ROOT}/handlers/SkillHandlers.cpp
     ${YVEX_ROOT}/handlers/WarpHandlers.cpp
     ${YVEX_ROOT}/handlers/ItemStoreHandlers.cpp ${YVEX_ROOT}/handlers/StoreLogHandlers.cpp
-    ${YVEX_ROOT}/handlers/ShopHandlers.cpp
+    ${YVEX_ROOT}/handlers/ShopHandlers.cpp ${YVEX_ROOT}/handlers/BazaarHandlers.cpp
     ${YVEX_ROOT}/handlers/CharacterHandlers.cpp
     ${YVEX_ROOT}/handlers/CityHandlers.cpp
     ${YVEX_ROOT}/gamedata/ItemKind.cpp
