@@ -8,6 +8,7 @@
 #include "core/SoundSystem.h"
 #include "frontend/TutorialManager.h"
 #include "gamedata/FormationManager.h"
+#include "gamedata/InfoCache.h"
 #include "gamedata/InfoRecords.h"
 #include "gamedata/ItemInstance.h"
 #include "gamedata/ItemStore.h"
@@ -81,6 +82,7 @@ bool Describe(CGameApp& app, CUnitObject* unit, CTargetIndicator::Unit* out)
                                                : std::string();
         out->hasLabel = monster->nameTag != nullptr ? 1 : 0;
         out->targetIndex = monster->targetsOwnCraft && app.ship != nullptr ? app.ship->clientIndex : 0;
+        out->monsterNumber = monster->record != nullptr ? monster->record->monsterNumber : 0;
         return true;
     }
     if (auto* character = dynamic_cast<COtherCharacter*>(unit)) {
@@ -92,6 +94,10 @@ bool Describe(CGameApp& app, CUnitObject* unit, CTargetIndicator::Unit* out)
         out->name = std::string(character->info.name, strnlen(character->info.name, sizeof character->info.name));
         out->hasLabel = character->nameTag != nullptr ? 1 : 0;
         out->cloaked = character->cloaked;
+        out->brigadeName.clear();
+        if (character->guildNumber != 0 && app.infoCache != nullptr)
+            if (const OtherGuildInfo* guild = app.infoCache->GetGuildName(character->guildNumber))
+                out->brigadeName.assign(guild->guildName, strnlen(guild->guildName, 30));
         return true;
     }
     return false;
@@ -107,6 +113,8 @@ CUnitObject* FindUnit(CGameApp& app, int clientIndex)
 void BindIndicator(CGameApp& app, CTargetIndicator* t)
 {
     t->host.frameTime = [] { return UiFrameTime(); };
+    // Bit 0x80 of the own character's rights: an administrator sees monster numbers.
+    t->host.ownAdministrator = [&app] { return app.ship != nullptr && (app.ship->rights & 0x80) != 0 ? 1 : 0; };
     t->host.cursorPoint = [&app](int* x, int* y) {
         POINT point{};
         GetCursorPos(&point);

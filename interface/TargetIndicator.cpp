@@ -27,7 +27,8 @@ float Distance(const float a[3], const float b[3])
 
 }  // namespace
 
-CTargetIndicator::CTargetIndicator(CNodeBase* parent) : CTracedWindow("CTargetIndicator", parent)
+CTargetIndicator::CTargetIndicator(CNodeBase* parent)
+    : CTracedWindow("CTargetIndicator", parent), infoBar(std::make_unique<CMonsterInfoBar>())
 {
     if (g_bindTargetIndicator)
         g_bindTargetIndicator(this);
@@ -237,8 +238,10 @@ void CTargetIndicator::DrawTargetMarkers()
     if (hasTarget) {
         if (target::OffScreen(w, h, target.screenX, target.screenY) || !(target.depth > 0.0f)) {
             DrawArrow(target, "tgarrow1", true);
-            if (host.showTargetInfo)
-                host.showTargetInfo(&target);
+            if (target.kind == 3)
+                ShowMonsterInfo(target, target::Fraction(target.hp, target.maxHp));
+            else if (target.kind == 2)
+                ShowCharacterInfo(target);
         } else if (target.hasLabel) {
             DrawUnitMarker(1, target.kind == 3 ? 1 : 0, target);
         }
@@ -250,6 +253,29 @@ void CTargetIndicator::DrawTargetMarkers()
         else if (aimed.kind == 2)
             DrawUnitMarker(0, 0, aimed);
     }
+}
+
+void CTargetIndicator::ShowMonsterInfo(const Unit& monster, float fraction)
+{
+    infoBar->SetMode(2);
+    infoBar->SetHpRatio(fraction);
+    if (Get(host.ownAdministrator) != 0) {
+        char text[CMonsterInfoBar::kTextSize];
+        std::snprintf(text, sizeof text, "%s(%u)", monster.name.c_str(), unsigned(monster.monsterNumber));
+        infoBar->SetMonsterText(text);
+    } else {
+        infoBar->SetMonsterText(monster.name.c_str());
+    }
+    infoBar->Render();
+    infoBar->DrawText();
+}
+
+void CTargetIndicator::ShowCharacterInfo(const Unit& character)
+{
+    infoBar->SetMode(1);
+    infoBar->SetNameText(character.brigadeName.c_str(), character.name.c_str());
+    infoBar->Render();
+    infoBar->DrawText();
 }
 
 void CTargetIndicator::DrawName(const Unit& unit, int x, int y)
@@ -273,19 +299,15 @@ void CTargetIndicator::DrawUnitMarker(int showDistance, int showHp, const Unit& 
     if (unit.kind == 2) {
         if (unit.cloaked)
             return;
-        if (showDistance && host.showTargetInfo) {
-            Unit copy = unit;
-            host.showTargetInfo(&copy);
-        }
+        if (showDistance)
+            ShowCharacterInfo(unit);
         if (showHp)
             DrawHpBox(x, y, target::Fraction(unit.hp, unit.maxHp));
         DrawName(unit, x - width / 2, y - 25);
     } else {
         const float fraction = target::Fraction(unit.hp, unit.maxHp);
-        if (showDistance && host.showTargetInfo) {
-            Unit copy = unit;
-            host.showTargetInfo(&copy);
-        }
+        if (showDistance)
+            ShowMonsterInfo(unit, fraction);
         if (showHp)
             DrawHpBox(x, y, fraction);
         const int ny = int(float(y) - (42.0f * s + 14.0f));

@@ -6,11 +6,13 @@
 // off-screen arrow) and the marks of units that fight the own character or others. It
 // draws through the main interface's canvas, scaled by W / 1024, and answers whether
 // windows ignore the mouse. Portable.
+#include "interface/MonsterInfoBar.h"
 #include "interface/TargetIndicatorSteps.h"
 #include "interface/TracedWindow.h"
 #include "world/Hook.h"
 
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -60,6 +62,8 @@ public:
         int targetIndex = 0;           // whom a monster fights (0 nobody)
         uint32_t nameColour = 0xDEDEDE;
         int hpAndName = 0;             // the monster marks show its HP box and name
+        uint32_t monsterNumber = 0;    // a monster's number, shown to administrators
+        std::string brigadeName;       // a character's brigade name, when known
     };
 
     // What the marks read of the own craft, the scene, the camera and the tutorial.
@@ -91,7 +95,8 @@ public:
         CHook<void(std::vector<Unit>* units)> threatMonsters{"TargetIndicator.threatMonsters"};
         CHook<void(std::vector<Unit>* units)> threatCharacters{"TargetIndicator.threatCharacters"};
         CHook<void(std::vector<Unit>* units)> nearMonsters{"TargetIndicator.nearMonsters"};
-        CHook<void(Unit* unit)> showTargetInfo{"TargetIndicator.showTargetInfo"};   // the top bar
+        // The own character has the administrator bit: the top bar adds monster numbers.
+        CHook<int()> ownAdministrator{"TargetIndicator.ownAdministrator"};
     } host;
 
     struct LockCornerEntry {
@@ -111,6 +116,13 @@ public:
     int targetScreenX = 0, targetScreenY = 0;
     float pointerAngle = 0.0f;
     float arrowAngle = 0.0f;
+    // The name (and a monster's HP bar) of the unit shown at the top of the screen; drawn
+    // only in the frames the indicator shows a target.
+    std::unique_ptr<CMonsterInfoBar> infoBar;
+
+    // The top bar in monster mode with the HP fraction, or in character mode.
+    void ShowMonsterInfo(const Unit& monster, float fraction);
+    void ShowCharacterInfo(const Unit& character);
 
 private:
     CHudCanvas* Canvas() const;

@@ -174,11 +174,6 @@ TEST_F(OverlayFixture, TargetNearTheLeftEdgeGetsTheArrowAndTheTopBar)
         *y = 300.0f - 400.0f * p[1] / p[2];
         *depth = p[2];
     };
-    int barShown = 0;
-    indicator.host.showTargetInfo = [&](CTargetIndicator::Unit* unit) {
-        ++barShown;
-        EXPECT_EQ(10020, unit->clientIndex);
-    };
     indicator.DrawTargetMarkers();
     const OverlayDraw* arrow = canvas->Find("tgarrow1");
     ASSERT_NE(nullptr, arrow);
@@ -187,7 +182,17 @@ TEST_F(OverlayFixture, TargetNearTheLeftEdgeGetsTheArrowAndTheTopBar)
     EXPECT_NEAR(arrow->x, ax - 19.0f * kScale, 1e-3f);
     EXPECT_NEAR(arrow->y, 300.0f - 38.0f * kScale, 1e-3f);
     EXPECT_NEAR(arrow->angle, -kOverlayPi / 2, 1e-5f) << "pointing left";
-    EXPECT_EQ(1, barShown);
+    // The top bar in monster mode: its frame centred at the top, the HP bar, and the name
+    // centred at six pixels a character.
+    const OverlayDraw* frame = canvas->Find("Minfba");
+    ASSERT_NE(nullptr, frame);
+    EXPECT_EQ(float(400 - 77), frame->x);
+    EXPECT_EQ(22.0f, frame->y);
+    EXPECT_NE(nullptr, canvas->Find("Monbar"));
+    bool topName = false;
+    for (const OverlayDraw& d : canvas->drawn)
+        topName = topName || (d.text && d.name == "Scout" && d.x == float(400 - 3 * 5) && d.y == 21.0f);
+    EXPECT_TRUE(topName) << "the target's name in the top bar";
     EXPECT_EQ(nullptr, canvas->Find("t_hpbox")) << "no on-screen marker";
     EXPECT_NE(nullptr, canvas->Find("Scout")) << "the name beside the arrow";
 

@@ -41,7 +41,6 @@ const ListedUnboundHook kLaterWork[] = {
     {"ResetSignBoard", "HUD overlays: the sign board"},
     {"InterfaceRoot.offerInput", "HUD overlays: the front-order windows without a class of their own"},
     {"Scene.drawHooks.signBoards", "HUD overlays: the sign boards"},
-    {"TargetIndicator.showTargetInfo", "HUD overlays: the monster information bar at the top"},
 
 
     // Tutorial.
