@@ -57,6 +57,9 @@ const std::set<uint64_t> kFirstItems = [] {
         items.insert(n);
     for (uint64_t n = 1000000201; n <= 1000000223; ++n)
         items.insert(n);
+    // The laboratories' cards (the private-shop skills are skills, not items of the store).
+    for (uint64_t n = 1000000301; n <= 1000000303; ++n)
+        items.insert(n);
     return items;
 }();
 const std::set<uint64_t> kSecondItems = {2000000001, 2000000002, 2000000003, 2000000004, 2000000005};

@@ -450,6 +450,9 @@ TEST(WholeGameClient, TwoCharactersFromLoginToExit)
     // Her sample store also fills the inventory's grid with goods (1000000201 to 1000000223).
     for (uint64_t unique = 1000000201ull; unique <= 1000000223ull; ++unique)
         lyraItems.insert(unique);
+    // And the laboratories' cards (1000000301 to 1000000303).
+    for (uint64_t unique = 1000000301ull; unique <= 1000000303ull; ++unique)
+        lyraItems.insert(unique);
     EXPECT_EQ(secondItems, lyraItems)
         << "only the second character's items; her skill and her money are no window items";
     ASSERT_TRUE(road.WaitFor("-> T_FC_CHARACTER_GAMEEND_OK", 2)) << road.Log();

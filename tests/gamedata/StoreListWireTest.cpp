@@ -161,9 +161,9 @@ TEST(StoreListWire, TheCharactersStoreListArrivesInTheItemStore)
             positions.push_back(entry.first);
         // The worn items, then the grid: the two placed rows and, from 102 on, every row
         // that asks for any free place, in list order (the twin laser first, the
-        // starter rounds last).
+        // starter rounds, then the laboratories' cards).
         std::vector<int32_t> expected{1, 2, 4, 5, 6};
-        for (int32_t place = 100; place <= 125; ++place)
+        for (int32_t place = 100; place <= 128; ++place)
             expected.push_back(place);
         EXPECT_EQ(positions, expected);
         EXPECT_EQ(store.ItemAtPosition(102)->itemNumber, 7000020u);

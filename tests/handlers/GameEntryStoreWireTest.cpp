@@ -72,7 +72,7 @@ TEST(GameEntryStoreWire, TheStoreListEquipsTheCraftBeforeItEntersTheField)
         for (const auto& entry : store.Positions())
             positions.push_back(entry.first);
         std::vector<int32_t> expected{1, 2, 4, 5, 6};
-        for (int32_t grid = 100; grid <= 125; ++grid)   // the 26 grid items of the sample
+        for (int32_t grid = 100; grid <= 128; ++grid)   // the 29 grid items of the sample
             expected.push_back(grid);
         EXPECT_EQ(positions, expected);
         // The worn engine drives the craft with its record's speeds, the worn armour gives

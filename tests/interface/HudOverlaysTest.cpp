@@ -76,7 +76,7 @@ public:
 
 // The in-game interface of a root in a game state of the test's choosing, drawing on a
 // recording canvas.
-class Overlays : public ::testing::Test {
+class CombatOverlays : public ::testing::Test {
 protected:
     void SetUp() override
     {
@@ -179,11 +179,11 @@ TEST(WeaponGaugeLayoutTable, SlotPicturesByCountAndHeat)
 
 // ---- The weapon gauge window ----
 
-class Gauge : public Overlays {
+class Gauge : public CombatOverlays {
 protected:
     void SetUp() override
     {
-        Overlays::SetUp();
+        CombatOverlays::SetUp();
         if (HasFatalFailure())
             return;
         gauge = hud->weaponGauge.get();
@@ -465,7 +465,7 @@ TEST(DamageNumberStepsTable, TheSharedTimerHandsEachStepToTheEntryItVisits)
     EXPECT_EQ(1u, entries[0].clientIndex);
 }
 
-TEST_F(Overlays, DamageNumbersRiseOverTheirUnitsAndAgeOffScreen)
+TEST_F(CombatOverlays, DamageNumbersRiseOverTheirUnitsAndAgeOffScreen)
 {
     CDamageNumbers* numbers = hud->damageNumbers.get();
     ASSERT_NE(nullptr, numbers);
@@ -573,7 +573,7 @@ TEST(HitArrowTimersTable, ArrowsStandAroundAPivotAboveTheCentre)
     EXPECT_FLOAT_EQ(-1.5707964f, PlaceHitArrow(800, 600, 2).angle) << "arrow 2 turned -90 degrees";
 }
 
-TEST_F(Overlays, LitArrowsDrawTurnedAndFade)
+TEST_F(CombatOverlays, LitArrowsDrawTurnedAndFade)
 {
     CHitDirectionArrows* arrows = hud->hitDirectionArrows.get();
     ASSERT_NE(nullptr, arrows);

@@ -122,7 +122,13 @@ TEST(PlaceholderWindows, EveryPassReachesThemAndNothingIsConsumed)
             n + ".construct",           n + ".InitDeviceObjects",
             n + ".RestoreDeviceObjects", n + ".InvalidateDeviceObjects",
             n + ".DeleteDeviceObjects", n + ".destroy"};
-        EXPECT_EQ(g_trace, expected);
+        // Parts a window owns outside the node tree (the target indicator's information
+        // bar) trace their own lives beside it.
+        std::vector<std::string> own;
+        for (const std::string& line : g_trace)
+            if (line.compare(0, n.size() + 1, n + ".") == 0)
+                own.push_back(line);
+        EXPECT_EQ(own, expected);
     }
     SetLifecycleTraceSink(nullptr);
 }

@@ -206,8 +206,10 @@ TEST(TagsAndHelpClient, NamesBalloonsAndTheLevelUpsHelpPage)
         client.Step();
     EXPECT_TRUE(ChatHas(levelLine));
     const std::vector<uint32_t> page = client.Capture("tags-help-page");
-    const PixelArea background = PixelsIn(page, kWidth, kHeight, 554, 373, 800, 483, IsHelpPage);
-    EXPECT_GT(background.count, 246 * 110 / 2) << "the page at (554, 373)";
+    // The level-up also brings the new-mission notice, whose box (from y 420) covers the
+    // page's lower part: the page is counted above it.
+    const PixelArea background = PixelsIn(page, kWidth, kHeight, 554, 373, 800, 419, IsHelpPage);
+    EXPECT_GT(background.count, 246 * 46 / 2) << "the page at (554, 373)";
     EXPECT_EQ(PixelsIn(page, kWidth, kHeight, 0, 0, 552, 600, IsHelpPage).count, 0) << "nothing of it left of x 554";
     EXPECT_EQ(PixelsIn(page, kWidth, kHeight, 554, 0, 800, 371, IsHelpPage).count, 0) << "nothing of it above y 373";
     EXPECT_EQ(PixelsIn(named, kWidth, kHeight, 554, 373, 800, 483, IsHelpPage).count, 0) << "no page before";

@@ -32,6 +32,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -292,13 +293,18 @@ TEST(ItemShopClient, WarehouseListGoesToTheWarehouseWindow)
     EXPECT_EQ(HexOf(asked[0]).substr(0, 4), "0042");
     EXPECT_EQ(HexOf(asked[0]).substr(20), "0100000001000000");
 
-    // The warehouse holds the three items (the energy with its last count); the SPI is the
-    // store's, apart; the skill record is passed over; the inventory did not change.
+    // The warehouse holds the three items, in its sort order (the energy with its last
+    // count); the SPI is the store's, apart; the skill record is passed over; the inventory
+    // did not change.
     ASSERT_EQ(warehouse->items.size(), 3u);
-    EXPECT_EQ(warehouse->items[0]->uniqueNumber, 9101u);
-    EXPECT_EQ(warehouse->items[1]->uniqueNumber, 9102u);
-    EXPECT_EQ(warehouse->items[1]->count, 8);
-    EXPECT_EQ(warehouse->items[2]->uniqueNumber, 9104u);
+    std::map<uint64_t, int> held;
+    for (const auto& item : warehouse->items)
+        held[item->uniqueNumber] = item->count;
+    EXPECT_EQ(held.size(), 3u);
+    EXPECT_EQ(held.count(9101), 1u);
+    EXPECT_EQ(held.count(9104), 1u);
+    ASSERT_EQ(held.count(9102), 1u);
+    EXPECT_EQ(held[9102], 8);
     EXPECT_EQ(warehouse->spiAmount, 450);
     EXPECT_EQ(warehouse->spiUnique, 9103u);
     EXPECT_EQ(store->Positions().size(), heldBefore);

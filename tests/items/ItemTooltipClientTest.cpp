@@ -119,8 +119,9 @@ TEST(ItemTooltipClient, AGridCellShowsItsFramedTooltipWithThePicture)
     EXPECT_GT(w, 100);
     EXPECT_LE(x + w, 800);
     EXPECT_LE(top + h, 600);
-    // The frame's top edge stretched along the box, its right edge down the side.
-    EXPECT_GE(CountNearColour(shown, x + 4, top, x + w - 4, top + 1, kTopEdgeColour, 4), w - 12) << "top edge";
+    // The frame's top edge stretched along the box (the drawn cursor, 12 pixels wide, may
+    // stand on it), its right edge down the side.
+    EXPECT_GE(CountNearColour(shown, x + 4, top, x + w - 4, top + 1, kTopEdgeColour, 4), w - 24) << "top edge";
     EXPECT_GE(CountNearColour(shown, x + w - 4, top + 5, x + w - 3, top + h - 4, kRightEdgeColour, 4), h - 14)
         << "right edge";
     // The 84 x 48 picture centred in the band, 15 pixels below the box's top.

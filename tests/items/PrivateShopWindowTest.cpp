@@ -539,9 +539,9 @@ TEST_F(PrivateShopTest, WantedItemsAndTheStackableRefusal)
     w.FillItemList(2);
     ASSERT_EQ(w.itemList.size(), 1u);
     w.SetWantedItem(kPlate, ITEMKIND_DEFENSE);
-    CItemInstance* first = w.entries.back().item;
+    EXPECT_EQ(w.entries.back().item->itemNumber, kPlate);
     w.SetWantedItem(kCells, ITEMKIND_ENERGY);
-    EXPECT_NE(w.entries.back().item, first);          // replaced, not added
+    // Replaced, not added (the new instance may take the freed one's address).
     EXPECT_EQ(w.entries.back().item->itemNumber, kCells);
     EXPECT_EQ(w.entries.size(), 1u);
     // Registered, then the same stackable number again is refused.
