@@ -501,7 +501,7 @@ void CPrivateShopOwnerWindow::OnSellBuyItemOk(const uint8_t* body, size_t length
                   name.c_str(), info != nullptr ? info->name : "", bought, int(int64_t(bought) * entry.price),
                   Stamp().c_str());
     AddLogLine(line, kShopSoldColour);
-    entry.count -= bought;
+    entry.count = shopmsg::CountLeft(entry.count, bought);
     entry.item->count = entry.count;
     entry.total = int32_t(int64_t(entry.count) * entry.price);
     shopTotal = int32_t(int64_t(shopTotal) - int64_t(entry.price) * bought);
@@ -532,7 +532,7 @@ void CPrivateShopOwnerWindow::OnBuySellItemOk(const uint8_t* body, size_t length
                   name.c_str(), info != nullptr ? info->name : "", sold, int(int64_t(sold) * entry.price),
                   Stamp().c_str());
     AddLogLine(line, kShopBoughtColour);
-    entry.count -= sold;
+    entry.count = shopmsg::CountLeft(entry.count, sold);
     entry.total = int32_t(int64_t(entry.count) * entry.price);
     shopTotal = int32_t(int64_t(shopTotal) - int64_t(entry.price) * sold);
     if (entry.count < 1)

@@ -281,7 +281,7 @@ void CPrivateShopVisitorWindow::OnSellBuyItemOk(const uint8_t* body, size_t leng
         const int index = FindByUnique(shopmsg::Read<uint64_t>(body, 8));
         if (index >= 0) {
             PrivateShopOffer& offer = offers[size_t(index)];
-            offer.count -= shopmsg::Read<int32_t>(body, 16);
+            offer.count = shopmsg::CountLeft(offer.count, shopmsg::Read<int32_t>(body, 16));
             offer.item->count = offer.count;
             const int32_t left = offer.count;
             const uint64_t unique = offer.item->uniqueNumber;
@@ -304,7 +304,7 @@ void CPrivateShopVisitorWindow::OnBuySellItemOk(const uint8_t* body, size_t leng
         const int index = FindByWanted(shopmsg::Read<uint32_t>(body, 4));
         if (index >= 0) {
             PrivateShopOffer& offer = offers[size_t(index)];
-            offer.count -= shopmsg::Read<int32_t>(body, 16);
+            offer.count = shopmsg::CountLeft(offer.count, shopmsg::Read<int32_t>(body, 16));
             offer.item->count = offer.count;
             if (offer.count <= 0) {
                 RemoveOffer(index);

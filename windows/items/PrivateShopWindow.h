@@ -46,6 +46,15 @@ T Read(const uint8_t* p, size_t offset)
 
 // "%d" with a comma every three digits.
 void Grouped(int64_t value, char (&out)[48]);
+// What is left of `held` pieces after the server reports `taken` of them gone: never
+// below 0, and a negative report takes nothing (the body's count is not trusted).
+inline int32_t CountLeft(int32_t held, int32_t taken)
+{
+    if (taken <= 0)
+        return held;
+    const int64_t left = int64_t(held) - int64_t(taken);
+    return left > 0 ? int32_t(left) : 0;
+}
 }  // namespace shopmsg
 
 // One offer of a visited shop, kept by the visitor window in the shop's list order.
