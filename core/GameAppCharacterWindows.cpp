@@ -4,6 +4,7 @@
 #include "core/GameAppCharacterWindows.h"
 
 #include "core/GameApp.h"
+#include "core/GameAppWindowHost.h"
 #include "core/GameRules.h"
 #include "core/KeySettings.h"
 #include "gamedata/InfoCache.h"
@@ -39,29 +40,12 @@ std::string FieldText(const char* field, size_t size)
     return std::string(field, strnlen(field, size));
 }
 
-void SetInputReady(CGameApp& app, int ready)
-{
-    app.waitMarkHidden = ready;
-    if (ready)
-        app.waitMarkPhase = -4.0f;
-}
-
-void Mirror(CGameApp& app, int* x, int* y)
-{
-    int32_t mx = *x, my = *y;
-    MirrorMousePoint(mx, my, app.MouseMirror());
-    *x = mx;
-    *y = my;
-}
-
+// The cursor's client point as these windows read it: mirrored like the game's.
 bool CursorPoint(CGameApp& app, int* x, int* y)
 {
-    POINT point;
-    if (app.mainWindow == nullptr || !GetCursorPos(&point) || !ScreenToClient(app.mainWindow, &point))
+    if (!WindowCursorPoint(app, x, y))
         return false;
-    *x = point.x;
-    *y = point.y;
-    Mirror(app, x, y);
+    MirrorWindowPoint(app, x, y);
     return true;
 }
 
@@ -85,7 +69,7 @@ void BindCashShop(CGameApp& app, CCashShopWindow& shop)
                    ? app.interfaceRoot->writeFieldMessage(type, body, length)
                    : 0;
     };
-    h.setInputReady = [&app](int ready) { SetInputReady(app, ready); };
+    h.setInputReady = [&app](int ready) { SetWindowInputReady(app, ready); };
     h.addMessage = [&app](const char* text, uint32_t colour, int lineKind) {
         if (app.interfaceRoot != nullptr && app.interfaceRoot->printLine)
             app.interfaceRoot->printLine(text, colour, lineKind);
@@ -100,7 +84,7 @@ void BindCashShop(CGameApp& app, CCashShopWindow& shop)
             app.interfaceRoot != nullptr ? app.interfaceRoot->windows.messageBoxes : nullptr;
         return boxes != nullptr ? boxes->IsBoxOpen(kind) : 0;
     };
-    h.mirrorPoint = [&app](int* x, int* y) { Mirror(app, x, y); };
+    h.mirrorPoint = [&app](int* x, int* y) { MirrorWindowPoint(app, x, y); };
     h.cursorPoint = [&app](int* x, int* y) { return CursorPoint(app, x, y); };
     h.closeBuilding = [&app] {
         if (app.interfaceRoot != nullptr && app.interfaceRoot->cityFrame != nullptr)
@@ -151,8 +135,8 @@ void BindCharacterWindow(CGameApp& app, CMainInterface* hud)
         return app.fieldSocket != nullptr ? app.fieldSocket->Write(static_cast<const uint8_t*>(bytes), int(length))
                                           : 0;
     };
-    h.setInputReady = [&app](int ready) { SetInputReady(app, ready); };
-    h.mirrorPoint = [&app](int* x, int* y) { Mirror(app, x, y); };
+    h.setInputReady = [&app](int ready) { SetWindowInputReady(app, ready); };
+    h.mirrorPoint = [&app](int* x, int* y) { MirrorWindowPoint(app, x, y); };
     h.drawIcon = [hud](const char* name, int x, int y) { hud->DrawItemIcon(name, x, y, 1.0f); };
     h.textTooltip = [hud](int x, int y, const char* text) { hud->SetTextTooltip(x, y, text); };
     h.useSkill = [&app](uint32_t number) {

@@ -6,6 +6,7 @@
 #include "core/GameAppShop.h"
 
 #include "core/GameApp.h"
+#include "core/GameAppWindowHost.h"
 #include "core/GameRules.h"
 #include "gamedata/InfoCache.h"
 #include "gamedata/InfoRecords.h"
@@ -141,11 +142,7 @@ void BindItemShop(CGameApp& app, CItemShopWindow& shop)
     h.writeFieldRaw = [&app](const void* bytes, size_t length) {
         return app.fieldSocket != nullptr ? app.fieldSocket->Write(bytes, int(length)) : 0;
     };
-    h.setInputReady = [&app](int ready) {
-        app.waitMarkHidden = ready;
-        if (ready)
-            app.waitMarkPhase = -4.0f;
-    };
+    h.setInputReady = [&app](int ready) { SetWindowInputReady(app, ready); };
     h.chatInputMode = [&app] { return app.chatMode; };
     h.pickedUpItem = [] { return PickedUpItem(); };
     h.showItemTooltip = [](uint32_t itemNumber, int x, int y) {
@@ -160,20 +157,8 @@ void BindItemShop(CGameApp& app, CItemShopWindow& shop)
         if (g_pMainInterface != nullptr)
             g_pMainInterface->PreviewItem(itemNumber, colour);
     };
-    h.mirrorPoint = [&app](int* x, int* y) {
-        int32_t mx = *x, my = *y;
-        MirrorMousePoint(mx, my, app.MouseMirror());
-        *x = mx;
-        *y = my;
-    };
-    h.cursorPoint = [&app](int* x, int* y) {
-        POINT point;
-        if (app.mainWindow == nullptr || !GetCursorPos(&point) || !ScreenToClient(app.mainWindow, &point))
-            return false;
-        *x = point.x;
-        *y = point.y;
-        return true;
-    };
+    h.mirrorPoint = [&app](int* x, int* y) { MirrorWindowPoint(app, x, y); };
+    h.cursorPoint = [&app](int* x, int* y) { return WindowCursorPoint(app, x, y); };
     shop.canvas = MainHudCanvas();
 }
 }  // namespace

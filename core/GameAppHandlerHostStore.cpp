@@ -6,6 +6,7 @@
 #include "core/GameAppHandlerHost.h"
 
 #include "core/GameApp.h"
+#include "core/GameAppWindowHost.h"
 #include "core/GameRules.h"
 #include "core/ParamFactorRules.h"
 #include "frontend/CharacterSelectScreen.h"
@@ -82,31 +83,6 @@ const ItemInfo* ItemRecordOf(const CGameApp& app, uint32_t number)
     return app.infoCache != nullptr ? app.infoCache->GetItemInfo(number) : nullptr;
 }
 
-void Mirror(const CGameApp& app, int* x, int* y)
-{
-    int32_t mx = *x, my = *y;
-    MirrorMousePoint(mx, my, app.MouseMirror());
-    *x = mx;
-    *y = my;
-}
-
-bool CursorPoint(const CGameApp& app, int* x, int* y)
-{
-    POINT point;
-    if (app.mainWindow == nullptr || !GetCursorPos(&point) || !ScreenToClient(app.mainWindow, &point))
-        return false;
-    *x = point.x;
-    *y = point.y;
-    return true;
-}
-
-void SetWait(CGameApp& app, int ready)
-{
-    app.waitMarkHidden = ready;
-    if (ready)
-        app.waitMarkPhase = -4.0f;
-}
-
 int WriteField(CGameApp& app, uint16_t type, const void* body, size_t length)
 {
     return app.interfaceRoot != nullptr && app.interfaceRoot->writeFieldMessage
@@ -165,7 +141,7 @@ void BindWarehouse(CGameApp& app, CWarehouseWindow& window)
     h.writeFieldMessage = [&app](uint16_t type, const void* body, size_t length) {
         return WriteField(app, type, body, length);
     };
-    h.setInputReady = [&app](int ready) { SetWait(app, ready); };
+    h.setInputReady = [&app](int ready) { SetWindowInputReady(app, ready); };
     h.inputReady = [&app] { return int(app.waitMarkHidden); };
     h.addMessage = [&app](const char* text, uint32_t colour) { PrintLine(app, text, colour); };
     h.addBox = [&app](const char* text, int kind, uint32_t p1, uint32_t p2, uint32_t p3, uint32_t p4) {
@@ -176,8 +152,8 @@ void BindWarehouse(CGameApp& app, CWarehouseWindow& window)
         const CMessageBoxManager* boxes = Boxes(app);
         return boxes != nullptr ? boxes->IsBoxOpen(kind) : 0;
     };
-    h.mirrorPoint = [&app](int* x, int* y) { Mirror(app, x, y); };
-    h.cursorPoint = [&app](int* x, int* y) { return CursorPoint(app, x, y); };
+    h.mirrorPoint = [&app](int* x, int* y) { MirrorWindowPoint(app, x, y); };
+    h.cursorPoint = [&app](int* x, int* y) { return WindowCursorPoint(app, x, y); };
     h.dragKind = [] {
         return g_pMainInterface != nullptr && g_pMainInterface->dragItem != nullptr ? g_pMainInterface->dragKind : 0;
     };
@@ -238,9 +214,9 @@ void BindSkillShop(CGameApp& app, CSkillShopWindow& window)
     h.writeFieldMessage = [&app](uint16_t type, const void* body, size_t length) {
         return WriteField(app, type, body, length);
     };
-    h.setInputReady = [&app](int ready) { SetWait(app, ready); };
-    h.mirrorPoint = [&app](int* x, int* y) { Mirror(app, x, y); };
-    h.cursorPoint = [&app](int* x, int* y) { return CursorPoint(app, x, y); };
+    h.setInputReady = [&app](int ready) { SetWindowInputReady(app, ready); };
+    h.mirrorPoint = [&app](int* x, int* y) { MirrorWindowPoint(app, x, y); };
+    h.cursorPoint = [&app](int* x, int* y) { return WindowCursorPoint(app, x, y); };
     h.showItemTooltip = [](uint32_t number, int x, int y) {
         if (g_pMainInterface != nullptr)
             g_pMainInterface->ShowItemTooltip(0, 0, number, x, y, 0);
