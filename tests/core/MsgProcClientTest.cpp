@@ -2,6 +2,7 @@
 // folder of sample game data: its main window's timer 1251 sends a keep-alive on each
 // link 15 seconds after start-up, and the links stay up meanwhile.
 #include "FrameStepTestSupport.h"
+#include "tests/support/StandinLauncher.h"
 #include "tests/support/ChildProcess.h"
 #include "tests/support/UnboundHookCheck.h"
 #include "tests/support/NativeTools.h"
@@ -27,12 +28,8 @@ TEST(ClientKeepAlive, EachLinkGetsAKeepAliveFifteenSecondsAfterConnecting) {
     StandinRun standin;
     std::string why;
     ASSERT_TRUE(standin.Start("client-keepalive", &why)) << why;
-    const std::string builder = NativeTool("tools/databuilder/yvex-databuilder");
     const std::string folder = standin.work + "/client";
-    ASSERT_EQ(RunUnix("rm -rf '" + folder + "' && '" + builder + "' sample '" + folder + "' > /dev/null && cp '" +
-                          TestEnv("YVEX_SOURCE_DIR") + "/data/keys.ini' '" + folder + "/'",
-                      standin.work + "/builder.status"),
-              0);
+    ASSERT_TRUE(MakeSampleFolder(folder));
 
     const size_t mark = standin.Mark();
     std::string commandLine = "\"" + WindowsPath(TestEnv("YVEX_CLIENT_EXE")) + "\" 127.0.0.1 " + std::to_string(standin.fieldPort) +

@@ -14,6 +14,7 @@
 #include "gamedata/InfoRecords.h"
 #include "gamedata/InfoRequestQueues.h"
 #include "gamedata/SocketInfoCacheHost.h"
+#include "tests/support/StandinLauncher.h"
 #include "tests/support/NativeTools.h"
 #include "tests/support/UnixShell.h"
 
@@ -131,7 +132,7 @@ protected:
         }
         work_ = binary + "/gamedata/info-wire";
         status_ = binary + "/gamedata/info-wire.status";
-        ASSERT_EQ(RunUnix("rm -rf '" + work_ + "' && '" + builder_ + "' sample '" + work_ + "' > /dev/null", status_), 0);
+        ASSERT_TRUE(CopySampleSet(work_));
         ASSERT_TRUE(Exists(work_ + "/Res-Tex/omi.tex"));
         ASSERT_TRUE(Exists(work_ + "/standin/gameinfo.tex"));
 

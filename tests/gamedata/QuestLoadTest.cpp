@@ -3,6 +3,7 @@
 // data builder packs with one broken entry between good ones.
 #include "core/KeySettings.h"
 #include "gamedata/QuestManager.h"
+#include "tests/support/StandinLauncher.h"
 #include "tests/support/NativeTools.h"
 #include "tests/support/UnixShell.h"
 
@@ -65,8 +66,7 @@ protected:
 TEST_F(QuestLoad, TheClientReadsTheSampleArchive)
 {
     const std::string work = binary_ + "/gamedata/quest-sample";
-    const std::string status = work + ".status";
-    ASSERT_EQ(RunUnix("rm -rf '" + work + "' && '" + builder_ + "' sample '" + work + "' > /dev/null", status), 0);
+    ASSERT_TRUE(CopySampleSet(work));
     ASSERT_TRUE(SetCurrentDirectoryA(work.c_str()));
     CTraceHost host;
     CQuestManager manager(&host);

@@ -13,6 +13,7 @@
 #include "gamedata/StoreListReceiver.h"
 #include "gamedata/SocketInfoCacheHost.h"
 #include "tests/gamedata/ItemStoreTestSupport.h"
+#include "tests/support/StandinLauncher.h"
 #include "tests/support/NativeTools.h"
 #include "tests/support/UnixShell.h"
 
@@ -93,7 +94,7 @@ TEST(StoreListWire, TheCharactersStoreListArrivesInTheItemStore)
     ASSERT_TRUE(Exists(builder)) << "the native data builder is not built: " << builder;
     const std::string work = binary + "/gamedata/store-wire";
     const std::string status = binary + "/gamedata/store-wire.status";
-    ASSERT_EQ(RunUnix("rm -rf '" + work + "' && '" + builder + "' sample '" + work + "' > /dev/null", status), 0);
+    ASSERT_TRUE(CopySampleSet(work));
     ASSERT_TRUE(Exists(work + "/standin/inventory.tex"));
 
     CKeySettings keys;

@@ -3,6 +3,7 @@
 #include "core/GameData.h"
 #include "core/TextTexture.h"
 #include "interface/UiContext.h"
+#include "tests/support/StandinLauncher.h"
 #include "tests/support/NativeTools.h"
 #include "tests/support/TempFolders.h"
 #include "tests/support/UnixShell.h"
@@ -200,8 +201,7 @@ const std::string& SampleFolder()
         if (builder.empty() || binary.empty() || GetFileAttributesA(builder.c_str()) == INVALID_FILE_ATTRIBUTES)
             return std::string();
         const std::string out = binary + "/interface/ui-sample";
-        const std::string status = binary + "/interface/ui-sample.status";
-        if (RunUnix("rm -rf '" + out + "' && '" + builder + "' sample '" + out + "' > /dev/null", status) != 0)
+        if (!CopySampleSet(out))
             return std::string();
         return out;
     }();

@@ -42,12 +42,20 @@ std::string ReadTextFile(const std::string& path)
     return text.str();
 }
 
+bool CopySampleSet(const std::string& work)
+{
+    // The set is written once and copied: see the script.
+    const std::string source = TestEnv("YVEX_SOURCE_DIR");
+    return RunUnix("sh '" + source + "/tests/support/copy-sample-set.sh' '" +
+                       NativeTool("tools/databuilder/yvex-databuilder") + "' '" + TestEnv("YVEX_BINARY_DIR") +
+                       "/sample-sets' '" + source + "/data' '" + work + "'",
+                   work + ".status") == 0;
+}
+
 bool MakeSampleFolder(const std::string& work)
 {
-    const std::string builder = NativeTool("tools/databuilder/yvex-databuilder");
-    return RunUnix("rm -rf '" + work + "' && mkdir -p '" + work + "' && '" + builder + "' sample '" + work +
-                       "' > /dev/null && cp '" + TestEnv("YVEX_SOURCE_DIR") + "/data/keys.ini' '" + work + "/'",
-                   work + ".status") == 0;
+    return CopySampleSet(work) &&
+           RunUnix("cp '" + TestEnv("YVEX_SOURCE_DIR") + "/data/keys.ini' '" + work + "/'", work + ".status") == 0;
 }
 
 bool StandinLauncher::Start(const std::string& workFolder, const StandinSetup& setup, std::string* why)

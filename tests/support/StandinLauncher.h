@@ -57,6 +57,11 @@ private:
     bool started_ = false;
 };
 
+// Makes the Unix folder afresh as a copy of the data builder's sample set (written once
+// per build of the builder and its data, shared by the test programs). False when that
+// failed.
+bool CopySampleSet(const std::string& work);
+
 // Makes the Unix folder afresh with the data builder's sample set and the repository's
 // keys file (for tests that need the set without a stand-in). False when that failed.
 bool MakeSampleFolder(const std::string& work);
