@@ -298,6 +298,32 @@ function(yvex_fuzz_target name)
   endif()
 endfunction()
 
+# The fuzz objects' flags, and the precompiled header of the standard library headers
+# that nearly every source includes: the objects are compiled one source at a time, and
+# parsing those headers again for each was a quarter of their compile time.
+set(YVEX_FUZZ_FLAGS -std=c++17 -gline-tables-only -O1
+    -fsanitize=fuzzer-no-link,address,undefined -fno-sanitize-recover=undefined)
+function(yvex_fuzz_pch out_var)
+  set(header ${CMAKE_BINARY_DIR}/fuzz-objects/FuzzStd.h)
+  set(pch ${header}.pch)
+  get_property(made GLOBAL PROPERTY YVEX_FUZZ_PCH_MADE)
+  if(NOT made)
+    set_property(GLOBAL PROPERTY YVEX_FUZZ_PCH_MADE ON)
+    set(text "// Generated: the standard headers of the fuzz objects' precompiled header.\n")
+    foreach(h ${YVEX_PCH_STD})
+      string(APPEND text "#include ${h}\n")
+    endforeach()
+    file(MAKE_DIRECTORY ${CMAKE_BINARY_DIR}/fuzz-objects)
+    file(WRITE ${header}.new "${text}")
+    file(COPY_FILE ${header}.new ${header} ONLY_IF_DIFFERENT)
+    add_custom_command(OUTPUT ${pch}
+      COMMAND ${YVEX_CLANGXX} ${YVEX_FUZZ_FLAGS} -x c++-header ${header} -o ${pch}
+      DEPENDS ${header}
+      COMMENT "Precompiling the standard headers for the libFuzzer targets")
+  endif()
+  set(${out_var} ${pch} PARENT_SCOPE)
+endfunction()
+
 # The object of one source for the fuzz targets, made once however many targets list it.
 function(yvex_fuzz_object source out_var)
   file(RELATIVE_PATH rel ${YVEX_ROOT} ${source})
@@ -311,11 +337,11 @@ function(yvex_fuzz_object source out_var)
     set_property(GLOBAL PROPERTY "YVEX_FUZZ_OBJECT:${object}" ON)
     get_filename_component(dir ${object} DIRECTORY)
     file(MAKE_DIRECTORY ${dir})
+    yvex_fuzz_pch(pch)
     add_custom_command(OUTPUT ${object}
-      COMMAND ${YVEX_CLANGXX} -std=c++17 -gline-tables-only -O1
-              -fsanitize=fuzzer-no-link,address,undefined -fno-sanitize-recover=undefined
+      COMMAND ${YVEX_CLANGXX} ${YVEX_FUZZ_FLAGS} -include-pch ${pch}
               -I${YVEX_ROOT} -MD -MF ${object}.d -c ${source} -o ${object}
-      DEPENDS ${source}
+      DEPENDS ${source} ${pch}
       DEPFILE ${object}.d
       COMMENT "Compiling ${rel} for the libFuzzer targets with clang++")
   endif()
