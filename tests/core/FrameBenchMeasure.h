@@ -1,8 +1,13 @@
 #pragma once
 // What the frame benchmark's scenarios share: the screen size, the CPU and wall clocks,
-// the timed loop over frames and the printed figures and ratios.
+// the timed loop over frames, the printed figures and ratios, and the game-info cache of
+// the bench's own.
 #include "core/WindowsHeaders.h"
+#include "gamedata/InfoCacheHost.h"
+#include "gamedata/InfoLock.h"
 
+#include <cstddef>
+#include <cstdint>
 #include <cstdio>
 
 namespace framebench {
@@ -108,5 +113,20 @@ inline void PrintFloor(int frames, const Measure& floor) {
     std::printf("frames: %d (%ux%u)\n", frames, kWidth, kHeight);
     PrintMeasure("empty present (floor)", floor);
 }
+
+// A game-info cache of the bench's own (no application cache): no lock needed, requests
+// go nowhere.
+class BenchInfoLock : public CInfoLock {
+public:
+    void Enter() override {}
+    void Leave() override {}
+};
+class BenchInfoHost : public CInfoCacheHost {
+public:
+    void WriteFieldMessage(uint16_t, const void*, size_t) override {}
+    void WriteImMessage(uint16_t, const void*, size_t) override {}
+    bool IsFatalClosing() const override { return false; }
+    void FatalClose(const char*) override {}
+};
 
 }  // namespace framebench

@@ -285,19 +285,8 @@ struct CombatFigures {
 };
 
 // The weapons' effective records come from the game-info cache: without an application
-// cache the benchmark keeps its own, answered with the records below.
-class BenchInfoLock : public CInfoLock {
-public:
-    void Enter() override {}
-    void Leave() override {}
-};
-class BenchInfoHost : public CInfoCacheHost {
-public:
-    void WriteFieldMessage(uint16_t, const void*, size_t) override {}
-    void WriteImMessage(uint16_t, const void*, size_t) override {}
-    bool IsFatalClosing() const override { return false; }
-    void FatalClose(const char*) override {}
-};
+// cache the benchmark keeps its own (BenchInfoLock, BenchInfoHost), answered with the
+// records below.
 
 ItemInfo CombatRecord(uint32_t number, uint8_t kind) {
     ItemInfo r{};

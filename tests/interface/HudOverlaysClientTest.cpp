@@ -17,12 +17,15 @@
 //   pointer; a real M key while the chat line is typed leaves the large map shut, a real
 //   M afterwards opens it at (144, 44) with the own craft's "gear1";
 // - the stand-in's scripted level-up brings the bonus-stat tip page at (554, 373) and the
-//   level's "[Help]" line into the chat.
+//   level's "[Help]" line into the chat;
+// - the own shop's title hangs over the own unit while the shop is open.
 // Captures are saved as BMPs beside the test log.
 #include "tests/units/HeldUnitsClient.h"
 #include "tests/core/PixelArea.h"
 #include "tests/interface/UiTestSupport.h"
 #include "tests/support/Xdotool.h"
+
+#include "units/PlayerAvatar.h"
 
 #include "core/GameData.h"
 #include "handlers/MessageBodies.h"
@@ -579,6 +582,41 @@ void ExpiryAndDamageWarning(HudClient& client)
     EXPECT_GT(ChannelDistance(PixelAt(status, 243, 55), textColour), 8) << "the slot starts at x 244";
 }
 
+// The own shop's title as the owner window sets it when the shop starts: a framed balloon
+// with the green "[WTS] ..." text over the own unit's point, gone when the shop closes.
+void OwnShopTitle(HudClient& client)
+{
+    CGameApp& app = client.app;
+    ASSERT_NE(nullptr, app.avatar);
+    ASSERT_TRUE(app.interfaceRoot->shopHost.setAvatarTitle.Bound());
+    const auto isTitleGreen = [](uint32_t c) {
+        return (c >> 8 & 0xFF) > 200 && (c >> 16 & 0xFF) < 60 && (c & 0xFF) < 60;
+    };
+    const auto aroundOwnPoint = [&](const std::vector<uint32_t>& frame, bool (*colour)(uint32_t)) {
+        const int x = app.ship->screenX, y = app.ship->screenY;
+        return PixelsIn(frame, kWidth, kHeight, x - 140, y - 70, x + 140, y + 10, colour);
+    };
+    const std::vector<uint32_t> before = client.Capture("hud-overlays-no-shop-title");
+    app.interfaceRoot->shopHost.setAvatarTitle("[WTS] Cheap parts", 0x00FF00);
+    ASSERT_NE(nullptr, app.avatar->label);
+    for (int i = 0; i < 3; ++i)
+        client.Step();
+    const std::vector<uint32_t> titled = client.Capture("hud-overlays-shop-title");
+    ASSERT_GT(app.ship->screenDepth, 0) << "the own point is in front";
+    const PixelArea green = aroundOwnPoint(titled, +isTitleGreen);
+    EXPECT_GT(green.count, 20) << "the title's text over the own point " << app.ship->screenX << ","
+                               << app.ship->screenY;
+    EXPECT_GT(aroundOwnPoint(titled, IsBalloonBorder).count, aroundOwnPoint(before, IsBalloonBorder).count + 20)
+        << "its frame";
+    EXPECT_LT(aroundOwnPoint(before, +isTitleGreen).count, 5);
+    // The shop closes: the title goes with its balloon.
+    app.interfaceRoot->shopHost.setAvatarTitle("", 0);
+    EXPECT_EQ(nullptr, app.avatar->label);
+    client.Step();
+    client.Step();
+    EXPECT_LT(aroundOwnPoint(client.Capture("hud-overlays-shop-closed"), +isTitleGreen).count, 5);
+}
+
 }  // namespace
 
 // One client start for every overlay: the parts run in the order of the stand-in's play
@@ -618,5 +656,9 @@ TEST(HudOverlaysClient, EveryOverlayInOneFlight)
     {
         SCOPED_TRACE("expiry and damage warning");
         ExpiryAndDamageWarning(client);
+    }
+    {
+        SCOPED_TRACE("own shop title");
+        OwnShopTitle(client);
     }
 }
