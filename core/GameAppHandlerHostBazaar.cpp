@@ -16,8 +16,10 @@
 #include "interface/MainInterface.h"
 #include "interface/MessageBoxManager.h"
 #include "interface/SystemMessageSink.h"
+#include "interface/TextBalloon.h"
 #include "units/OtherCharacter.h"
 #include "units/OtherUnitReports.h"
+#include "units/PlayerAvatar.h"
 #include "units/PlayerShip.h"
 #include "units/SkillInstance.h"
 #include "units/SkillManager.h"
@@ -266,6 +268,18 @@ void CGameApp::BindPrivateShops()
         return true;
     };
     h.clearShopTitle = root.bazaar.clearShopTitle;
+    // The own shop's title hangs over the walking avatar while the shop is open; an empty
+    // text takes it down.
+    h.setAvatarTitle = [this](const char* text, uint32_t colour) {
+        if (avatar == nullptr)
+            return;
+        avatar->ReleaseLabel();
+        if (text == nullptr || text[0] == '\0')
+            return;
+        avatar->label = new CTextBalloon(nullptr, text, colour, 11, 500, 32, 240, 1, 1);
+        avatar->label->InitDeviceObjects();
+        avatar->label->RestoreDeviceObjects();
+    };
     h.ownName = [this] {
         return ship != nullptr ? std::string(ship->character.name, strnlen(ship->character.name, sizeof ship->character.name))
                                : std::string();

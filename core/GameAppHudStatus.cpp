@@ -210,6 +210,12 @@ void CGameAppOwnCraftHost::SetUnitStatusIcon(int icon, bool on)
         icons->ClearStatus(uint32_t(icon));
 }
 
+void CGameAppOwnCraftHost::AddUnitStatusBits(uint32_t bits)
+{
+    if (CUnitStatusIcons* icons = StatusIcons())
+        icons->AddStatusBits(bits);
+}
+
 bool CAppQuestManagerHost::ShowNextNewMission()
 {
     return g_pMainInterface != nullptr && g_pMainInterface->newMissionNotice != nullptr &&

@@ -6,11 +6,14 @@
 #include "core/UnitChatBalloons.h"
 #include "frontend/TutorialManager.h"
 #include "gamedata/InfoRecords.h"
+#include "interface/InterfaceRoot.h"
 #include "interface/NameTagOverlay.h"
 #include "interface/SystemMessageSink.h"
+#include "interface/TargetIndicator.h"
 #include "interface/TextBalloon.h"
 #include "units/MonsterUnit.h"
 #include "units/OtherCharacter.h"
+#include "units/PlayerAvatar.h"
 #include "units/PlayerShip.h"
 #include "world/GameCamera.h"
 #include "windows/community/ChatWindow.h"
@@ -47,17 +50,17 @@ void CGameApp::BindNameTagOverlay(CNameTagOverlay* overlay)
         own.y = craft->screenY;
         own.shown = !tutorialRunning && TagPointShown(float(own.x), float(own.y), float(craft->screenDepth),
                                                       int(backBufferDesc.Width), int(backBufferDesc.Height));
-        // The craft keeps no flight-mode byte of its own: the first-person view and the
-        // building hide the tag.
-        own.hideTag = (camera != nullptr && camera->firstPerson != 0) || gameState == 8;
+        own.hideTag = (camera != nullptr && camera->firstPerson != 0) || craft->flightMode == 2 || gameState == 8;
         NameTagUnit& unit = own.unit;
         unit.nameLabel = static_cast<CTextBalloon*>(craft->NameTag());
         unit.chatBalloons = &craft->balloonRoot;
+        // The own shop's title hangs over the avatar (the own unit's point in a town).
+        unit.shopTitle = avatar != nullptr ? static_cast<CTextBalloon*>(avatar->label) : nullptr;
         unit.brigadeNumber = craft->character.guildUniqueNumber;
         unit.characterNumber = craft->character.characterUniqueNumber;
         if (g_pChatWindow != nullptr)
             unit.comment = FieldText(g_pChatWindow->ownComment, sizeof g_pChatWindow->ownComment);
-        unit.colour = GetInfluenceColour(0, uint8_t(craft->character.race));
+        unit.colour = GetInfluenceColour(craft->colourState, uint8_t(craft->character.race));
         return true;
     };
     h.nearCharacters = [this](std::vector<NameTagUnit>& units) {
@@ -94,6 +97,11 @@ void CGameApp::BindNameTagOverlay(CNameTagOverlay* overlay)
             unit.colour = GetRelationColour(sameSide, character->info.flags);
             units.push_back(std::move(unit));
         }
+    };
+    // A formation member's HP box is the target indicator's.
+    h.drawHpBox = [this](int x, int y, float fraction) {
+        if (interfaceRoot != nullptr && interfaceRoot->targetIndicator != nullptr)
+            interfaceRoot->targetIndicator->DrawHpBox(x, y, fraction);
     };
     h.speakerBalloons = [this](const char* name) -> CNodeBase* {
         CNodeBase* found = nullptr;

@@ -43,6 +43,7 @@ public:
     void ChangeBodyCondition(uint32_t low, uint32_t high, bool on) override;
     // The main interface's unit status icons (GameAppHudOverlays.cpp).
     void SetUnitStatusIcon(int icon, bool on) override;
+    void AddUnitStatusBits(uint32_t bits) override;
     void PlaySound(int number, const Vec3* at) override;
     void StopSound(int number) override;
     void AddSystemMessage(const char* text, uint32_t colour, int lineKind) override;

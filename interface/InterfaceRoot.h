@@ -232,8 +232,10 @@ public:
     CHook<int()> screenHeight{"InterfaceRoot.screenHeight"};
     CHook<void(int* x, int* y)> mirrorPoint{"InterfaceRoot.mirrorPoint"};
     CHook<int()> tutorialLesson{"InterfaceRoot.tutorialLesson"};   // -1 while no tutorial runs
-    // A window type of the front order offered a message (1 = not consumed when unset).
-    CHook<int(int type, uint32_t message, uintptr_t wParam, intptr_t lParam)> offerInput{"InterfaceRoot.offerInput"};
+    // Every window type of the front order that takes input is offered it by the root
+    // itself (the table in OfferToWindow); set, this takes the place of that table for
+    // an observer that stands in for the windows. Unset on purpose in the client.
+    std::function<int(int type, uint32_t message, uintptr_t wParam, intptr_t lParam)> offerInput;
 
     // The main interface's windows and operations the root drives, filled by the main
     // interface when it makes its children (and by tests). Unset members take no part.

@@ -123,6 +123,9 @@ public:
     // The top bar in monster mode with the HP fraction, or in character mode.
     void ShowMonsterInfo(const Unit& monster, float fraction);
     void ShowCharacterInfo(const Unit& character);
+    // The HP box ("t_hpbox" with "t_hp" filled to the fraction) over (x, y); the name tags
+    // draw it over formation members.
+    void DrawHpBox(int x, int y, float fraction);
 
 private:
     CHudCanvas* Canvas() const;
@@ -134,7 +137,6 @@ private:
     void DrawLockCorners(int x, int y, int size);
     void DrawSpinning(const char* picture, int x, int y, float rate);
     void DrawUnitMarker(int showDistance, int showHp, const Unit& unit);
-    void DrawHpBox(int x, int y, float fraction);
     void DrawArrow(const Unit& unit, const char* picture, bool withName);
     void DrawName(const Unit& unit, int x, int y);
 };

@@ -90,6 +90,8 @@ public:
         ReportUnboundHook("OwnCraftHost.ChangeBodyCondition");
     }
     virtual void SetUnitStatusIcon(int icon, bool on) { ReportUnboundHook("OwnCraftHost.SetUnitStatusIcon"); }
+    // Status bits that join the blinking set without becoming the current warning.
+    virtual void AddUnitStatusBits(uint32_t bits) { (void)bits; ReportUnboundHook("OwnCraftHost.AddUnitStatusBits"); }
     // The HUD's weapon gauge takes the icon of the weapon now fitted (1 primary, 2 secondary).
     virtual void ReloadWeaponIcon(int which) { (void)which; ReportUnboundHook("OwnCraftHost.ReloadWeaponIcon"); }
     virtual void PlaySound(int number, const Vec3* at) { ReportUnboundHook("OwnCraftHost.PlaySound"); }

@@ -28,6 +28,7 @@ CPlayerAvatar::~CPlayerAvatar()
 {
     delete bodyEffects;
     delete markerEffects;
+    delete label;
     if (g_pPlayerAvatar == this)
         g_pPlayerAvatar = nullptr;
 }
@@ -59,11 +60,15 @@ int32_t CPlayerAvatar::InitDeviceObjects()
 // The shadow buffer is the host's: it is written through WriteAvatarShadow.
 int32_t CPlayerAvatar::RestoreDeviceObjects()
 {
+    if (label != nullptr)
+        label->RestoreDeviceObjects();
     return CLifecycleNode::RestoreDeviceObjects();
 }
 
 int32_t CPlayerAvatar::InvalidateDeviceObjects()
 {
+    if (label != nullptr)
+        label->InvalidateDeviceObjects();
     return CLifecycleNode::InvalidateDeviceObjects();
 }
 
@@ -77,9 +82,14 @@ int32_t CPlayerAvatar::DeleteDeviceObjects()
     return CLifecycleNode::DeleteDeviceObjects();
 }
 
-// No label object is made for the own avatar yet; forgetting it is all there is to do.
+// The label is not a child of the avatar: it gives up its device objects and goes here.
 void CPlayerAvatar::ReleaseLabel()
 {
+    if (label == nullptr)
+        return;
+    label->InvalidateDeviceObjects();
+    label->DeleteDeviceObjects();
+    delete label;
     label = nullptr;
 }
 

@@ -64,7 +64,9 @@ public:
     int32_t shopKind = 0;             // the visited private shop: 1 sell, 2 buy
     uint16_t shopOwnerIndex = 0;
     void* shopCharacter = nullptr;
-    void* label = nullptr;            // the name label (none is made yet)
+    // The own private shop's title balloon over the avatar while the shop is open (owned;
+    // the shop window sets it, ReleaseLabel deletes it), or null.
+    CNodeBase* label = nullptr;
     float speed = 0.0f;
     int32_t state = -1;               // -1 created, 10 placed, 11 standing, 13 running, 1 riding
     Vec3 shadowCorners[4];

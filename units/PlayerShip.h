@@ -189,6 +189,10 @@ public:
     int32_t groundTouch = 0;
     Vec3 groundNormal;
     uint8_t skillMode = 0;
+    // The own name's colour state (0 plain, 1 and 2 the two marked colours of the name
+    // tag) and the flight-mode byte (2 hides the own name tag).
+    uint8_t colourState = 0;
+    uint8_t flightMode = 0;
     int32_t weaponTickOn = 0;
     int32_t specialMoveActive = 0, cameraTrackActive = 0;
     int32_t steerLockCamera = 0;
@@ -343,12 +347,28 @@ public:
     void OnPrimaryReloaded(const uint8_t* body, size_t length);
     void OnSecondaryReloaded(const uint8_t* body, size_t length);
     void CheckRequiredEquipment(float seconds);
-    // The load and booster warnings of the unit status icons: one of 0x100, 0x80 and 0x40
-    // for a load above 0.9, 0.8 and 0.7 of the carry capacity, and 0x2 while the booster
-    // is not ready. Only changes reach the icons, so a warning stays current for its time.
+    // The unit status icons of the craft. Warnings: one of 0x100, 0x80 and 0x40 for a load
+    // above 0.9, 0.8 and 0.7 of the carry capacity, 0x2 while the booster is not ready,
+    // 0x10 within 100 of the map's altitude limit. Without a warning: 0x10000 climbing
+    // (state 6), 0x20000 stopped (throttle -1), 0x80000 in formation flight, 0x100000
+    // landed (state 5). The steer-lock warning 0x40000 goes when the lock is let go or
+    // the craft is stopped by hand.
     void UpdateStatusIcons();
     static uint32_t LoadStatusBits(float loadRatio);
+    static constexpr uint32_t kStatusWarningBits[] = {0x100, 0x80, 0x40, 0x2, 0x10};
+    static constexpr uint32_t kStatusQuietBits[] = {0x10000, 0x20000, 0x80000, 0x100000};
+    static constexpr uint32_t kSteerLockStatusBit = 0x40000;
+    struct StatusIconFacts {
+        float loadRatio = 0.0f;
+        int32_t boosterReady = 1;
+        int32_t throttleMode = 0;
+        int32_t flightState = 0;
+        bool formationFlight = false;
+        bool aboveAltitudeLimit = false;
+    };
+    static uint32_t StatusBitsWanted(const StatusIconFacts& facts);
     uint32_t statusIconBits = 0;
+    int32_t steerLockWarningOff = 1;   // the lock was off at the last update
     void UpdateDamageLevel();
     void StoreSelectSlotSummary();
 

@@ -2,6 +2,7 @@
 // speeds they lead to, the range notice, saved weapon timers, the missing-equipment
 // warning, the damage level and the select-screen summary.
 #include "core/ParamFactorRules.h"
+#include "gamedata/FormationManager.h"
 #include "gamedata/InfoRecords.h"
 #include "gamedata/ItemStore.h"
 #include "net/MessageTypes.h"
@@ -216,6 +217,9 @@ uint32_t CPlayerShip::LoadStatusBits(float loadRatio)
     return 0;
 }
 
+// The warnings become the current warning when they rise; the climb, stop, formation and
+// landed bits only join the blinking set. Only changes reach the icons, so a warning stays
+// current for its time.
 void CPlayerShip::UpdateStatusIcons()
 {
     const CharacterStatParts stats = {static_cast<int16_t>(character.totalStats.values[0]),
@@ -226,19 +230,57 @@ void CPlayerShip::UpdateStatusIcons()
                                       static_cast<int16_t>(character.totalStats.values[5])};
     const float capacity = static_cast<float>(CarryCapacity(stats));
     const float weight = itemStore ? static_cast<float>(itemStore->TotalWeight()) : 0.0f;
-    const float ratio = capacity > 0.0f ? weight / capacity : 0.0f;
-    const uint32_t wanted = LoadStatusBits(ratio) | (boosterReady == 0 ? 0x2u : 0u);
+    StatusIconFacts facts;
+    facts.loadRatio = capacity > 0.0f ? weight / capacity : 0.0f;
+    facts.boosterReady = boosterReady;
+    facts.throttleMode = throttleMode;
+    facts.flightState = state;
+    facts.formationFlight = formation != nullptr && formation->IsFormationFlight() != 0;
+    facts.aboveAltitudeLimit = host != nullptr && AltitudeLimit() - 100.0f < Pos().y;
+    const uint32_t wanted = StatusBitsWanted(facts);
     const uint32_t changed = wanted ^ statusIconBits;
     statusIconBits = wanted;
-    if (host == nullptr || changed == 0)
+    // The steer-lock warning goes once the lock is let go or the craft is stopped by hand.
+    const bool steerLockOff = steerLock == 0 || manualStop != 0;
+    const bool dropSteerLock = steerLockOff && !steerLockWarningOff;
+    steerLockWarningOff = steerLockOff;
+    if (host == nullptr)
+        return;
+    if (dropSteerLock)
+        host->SetUnitStatusIcon(int(kSteerLockStatusBit), false);
+    if (changed == 0)
         return;
     // Cleared bits first, so that a load level moving up or down leaves only the new one.
-    for (uint32_t bit : {0x100u, 0x80u, 0x40u, 0x2u})
+    for (uint32_t bit : kStatusWarningBits)
         if ((changed & bit) != 0 && (wanted & bit) == 0)
             host->SetUnitStatusIcon(int(bit), false);
-    for (uint32_t bit : {0x100u, 0x80u, 0x40u, 0x2u})
+    for (uint32_t bit : kStatusQuietBits)
+        if ((changed & bit) != 0 && (wanted & bit) == 0)
+            host->SetUnitStatusIcon(int(bit), false);
+    for (uint32_t bit : kStatusWarningBits)
         if ((changed & bit) != 0 && (wanted & bit) != 0)
             host->SetUnitStatusIcon(int(bit), true);
+    for (uint32_t bit : kStatusQuietBits)
+        if ((changed & bit) != 0 && (wanted & bit) != 0)
+            host->AddUnitStatusBits(bit);
+}
+
+uint32_t CPlayerShip::StatusBitsWanted(const StatusIconFacts& facts)
+{
+    uint32_t bits = LoadStatusBits(facts.loadRatio);
+    if (facts.boosterReady == 0)
+        bits |= 0x2;
+    if (facts.aboveAltitudeLimit)
+        bits |= 0x10;
+    if (facts.flightState == 6)
+        bits |= 0x10000;
+    if (facts.throttleMode == -1)
+        bits |= 0x20000;
+    if (facts.formationFlight)
+        bits |= 0x80000;
+    if (facts.flightState == 5)
+        bits |= 0x100000;
+    return bits;
 }
 
 void CPlayerShip::StoreSelectSlotSummary()

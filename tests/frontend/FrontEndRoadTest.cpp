@@ -83,7 +83,6 @@ TEST(FrontEndRoad, SelectTurnDeleteAndEnter)
 
     // Create (button 0): the creation bar, and the first gear's name fading in.
     road.Click(664, 521);
-    Sleep(2500);
     const uint32_t bar = SampleColour("frontend/select-create.txt", "creback");
     const uint32_t gearName = SampleColour("frontend/select-panels.txt", "B");
     const Shot create = road.ScreenshotUntil([&](const Shot& shot) {
@@ -97,21 +96,20 @@ TEST(FrontEndRoad, SelectTurnDeleteAndEnter)
 
     // Create with an empty name: the tip, nothing sent. Create is x in (528, 605), y in
     // (519, 555); the tip stands at (287, 442).
-    // Each tip is looked for until it shows (or the time is up).
+    // Each tip is looked for until it shows (or the time is up); so is each screen after
+    // a click, instead of a fixed wait.
     auto tipShot = [&](const char* tip) {
         const uint32_t colour = SampleColour("frontend/select-create.txt", tip);
         return road.ScreenshotUntil(
             [&](const Shot& shot) { return shot.CountNear(287, 442, 287 + 226, 458, colour) > 3000; });
     };
     road.Click(566, 537);
-    Sleep(500);
     const Shot empty = tipShot("selfocn");
     EXPECT_GT(empty.CountNear(287, 442, 287 + 226, 458, SampleColour("frontend/select-create.txt", "selfocn")), 3000);
     // A banned word: the other tip, nothing sent.
     Press("type --delay 120 darn");
     Sleep(300);
     road.Click(566, 537);
-    Sleep(500);
     const Shot banned = tipShot("selfoc1");
     EXPECT_GT(banned.CountNear(287, 442, 287 + 226, 458, SampleColour("frontend/select-create.txt", "selfoc1")), 3000);
     EXPECT_EQ(road.Count("<- T_FC_CHARACTER_CREATE (0x3200)"), 0u);
@@ -120,7 +118,6 @@ TEST(FrontEndRoad, SelectTurnDeleteAndEnter)
     Sleep(300);
     road.Click(566, 537);
     ASSERT_TRUE(road.WaitFor("<- T_FC_CHARACTER_CREATE (0x3200)")) << road.Log();
-    Sleep(1000);
     const Shot taken = tipShot("selfoc2");
     EXPECT_GT(taken.CountNear(287, 442, 287 + 226, 458, SampleColour("frontend/select-create.txt", "selfoc2")), 3000);
 

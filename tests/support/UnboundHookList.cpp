@@ -7,7 +7,6 @@ namespace
 // ---- Hooks that later work binds, with the window or component each waits for ----
 const ListedUnboundHook kLaterWork[] = {
     // Item windows: the inventory, trade, dragged items and private shops.
-    {"PrivateShop.setAvatarTitle", "HUD overlays: the shop title over the walking avatar"},
 
     // Chat: what the chat and whisper windows ask of other windows.
     {"ChatWindow.isRejected", "community: the reject page's names"},
@@ -38,9 +37,8 @@ const ListedUnboundHook kLaterWork[] = {
     {"UnitWorld.OwnEnemyFlags", "missions and city facilities: the brigade war's enemy flags"},
 
     // HUD overlays.
-    {"ResetSignBoard", "HUD overlays: the sign board"},
-    {"InterfaceRoot.offerInput", "HUD overlays: the front-order windows without a class of their own"},
-    {"Scene.drawHooks.signBoards", "HUD overlays: the sign boards"},
+    {"ResetSignBoard", "missions and city facilities: the sign board"},
+    {"Scene.drawHooks.signBoards", "missions and city facilities: the sign board"},
 
 
     // Tutorial.

@@ -96,6 +96,7 @@ public:
         statusIcon = on ? 1 : 0;
         statusIconCalls.push_back((on ? "set " : "clear ") + std::to_string(icon));
     }
+    void AddUnitStatusBits(uint32_t bits) override { statusIconCalls.push_back("add " + std::to_string(bits)); }
     void PlaySound(int number, const Vec3*) override { sounds.push_back(number); }
     void AddSystemMessage(const char* text, uint32_t, int) override { systemMessages.push_back(text); }
     bool CharacterMode() override { return characterMode; }

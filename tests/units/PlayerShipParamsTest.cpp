@@ -304,4 +304,62 @@ TEST(ShipStatusIcons, BoosterWarningReachesTheIconsOnlyWhenItChanges)
     EXPECT_EQ(host.statusIconCalls, (std::vector<std::string>{"set 2", "clear 2"}));
 }
 
+TEST(ShipStatusIcons, EveryConditionHasItsBit)
+{
+    using Facts = CPlayerShip::StatusIconFacts;
+    const auto facts = [](auto change) {
+        Facts f;
+        change(f);
+        return f;
+    };
+    const struct {
+        const char* name;
+        Facts facts;
+        uint32_t bits;
+    } cases[] = {
+        {"calm", Facts{}, 0},
+        {"booster spent", facts([](Facts& f) { f.boosterReady = 0; }), 0x2},
+        {"near the ceiling", facts([](Facts& f) { f.aboveAltitudeLimit = true; }), 0x10},
+        {"climbing", facts([](Facts& f) { f.flightState = 6; }), 0x10000},
+        {"stopped", facts([](Facts& f) { f.throttleMode = -1; }), 0x20000},
+        {"formation flight", facts([](Facts& f) { f.formationFlight = true; }), 0x80000},
+        {"landed", facts([](Facts& f) { f.flightState = 5; }), 0x100000},
+        {"heavy and landed", facts([](Facts& f) { f.loadRatio = 0.85f; f.flightState = 5; }), 0x80 | 0x100000},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(CPlayerShip::StatusBitsWanted(c.facts), c.bits) << c.name;
+}
+
+TEST(ShipStatusIcons, QuietBitsJoinTheBlinkAndTheSteerLockWarningGoes)
+{
+    RecordingCraftHost host;
+    CPlayerShip ship;
+    ship.host = &host;
+    ship.boosterReady = 1;
+    ship.state = 5;
+    ship.UpdateStatusIcons();
+    EXPECT_EQ(host.statusIconCalls, (std::vector<std::string>{"add 1048576"}));
+    host.statusIconCalls.clear();
+    ship.state = 2;
+    ship.throttleMode = -1;
+    ship.UpdateStatusIcons();
+    EXPECT_EQ(host.statusIconCalls, (std::vector<std::string>{"clear 1048576", "add 131072"}));
+    host.statusIconCalls.clear();
+    // The lock held, then let go: the warning goes once.
+    ship.steerLock = 1;
+    ship.UpdateStatusIcons();
+    EXPECT_TRUE(host.statusIconCalls.empty());
+    ship.steerLock = 0;
+    ship.UpdateStatusIcons();
+    ship.UpdateStatusIcons();
+    EXPECT_EQ(host.statusIconCalls, (std::vector<std::string>{"clear 262144"}));
+    host.statusIconCalls.clear();
+    // Held again, and a stop by hand takes it down as well.
+    ship.steerLock = 1;
+    ship.UpdateStatusIcons();
+    ship.manualStop = 1;
+    ship.UpdateStatusIcons();
+    EXPECT_EQ(host.statusIconCalls, (std::vector<std::string>{"clear 262144"}));
+}
+
 }  // namespace

@@ -1,0 +1,475 @@
+// The frame benchmark's interface scenarios (see FrameStepBench.cpp for how to run them).
+#include "tests/core/FrameBenchInterface.h"
+
+#include "core/WindowsHeaders.h"
+#include <d3d9.h>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+#include "core/GameApp.h"
+#include "core/KeySettings.h"
+#include "core/GameRules.h"
+#include "gamedata/InfoRecords.h"
+#include "core/GameAppHandlerHost.h"
+#include "net/MessageTypes.h"
+#include "units/MonsterUnit.h"
+#include "units/PlayerAvatar.h"
+#include "units/OtherCharacter.h"
+#include "core/TextTexture.h"
+#include "core/GameData.h"
+#include "frontend/CharacterSelectScene.h"
+#include "frontend/SelectCharacterPanel.h"
+#include "frontend/SelectStageMesh.h"
+#include "tests/core/BackBufferCapture.h"
+#include "tests/items/BenchItemRecord.h"
+#include "tests/world/SunwardPose.h"
+#include "tests/frontend/SelectSceneTestSupport.h"
+#include "world/EffectContext.h"
+#include "world/EffectDeviceD3D.h"
+#include "world/EffectManager.h"
+#include "world/Particle.h"
+#include "world/ParticleSystem.h"
+#include "interface/HudImageCanvas.h"
+#include "interface/MainInterface.h"
+#include "interface/MessageBoxManager.h"
+#include "interface/StatusBar.h"
+#include "interface/UiContext.h"
+#include "windows/community/ChatWindow.h"
+#include "windows/community/WhisperWindow.h"
+#include "units/BulletShot.h"
+#include "units/FieldItemObject.h"
+#include "units/PlayerShip.h"
+#include "units/PlayerWeapon.h"
+#include "units/SkillInstance.h"
+#include "units/SkillManager.h"
+#include "gamedata/InfoCache.h"
+#include "gamedata/InfoCacheHost.h"
+#include "gamedata/InfoLock.h"
+#include "gamedata/ItemInstance.h"
+#include "gamedata/ItemStore.h"
+#include "tests/core/BenchItemStore.h"
+#include "windows/items/InventoryWindow.h"
+#include "windows/items/ItemInfoWindow.h"
+#include "units/TrackingPathShot.h"
+#include "world/GameCamera.h"
+#include "world/MapLoadThread.h"
+#include "world/Scene.h"
+#include "world/SkyDome.h"
+#include "world/Sun.h"
+#include "world/TerrainMap.h"
+#include "world/MapObject.h"
+#include "interface/InterfaceRoot.h"
+#include "world/WorldMaps.h"
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace framebench {
+
+// What the interface pieces draw with, over the sample folder on the bench's device: the
+// shared sprite, an 800 x 600 back buffer description, a 60 Hz frame time, the text
+// objects' memory DC and the HUD's Direct3D canvas. Undone when it goes.
+struct UiBenchContext {
+    ID3DXSprite* sprite = nullptr;
+    D3DSURFACE_DESC backBuffer{};
+    float frameTime = 1.0f / 60.0f;
+    HWND mainWindow = nullptr;
+    IDirect3DDevice9* device = nullptr;
+    HDC memoryDC = nullptr;
+
+    bool Open(IDirect3DDevice9* benchDevice, HWND window, const char* folder) {
+        if (!SetCurrentDirectoryA(folder)) {
+            std::fprintf(stderr, "no sample folder %s\n", folder);
+            return false;
+        }
+        device = benchDevice;
+        if (FAILED(D3DXCreateSprite(device, &sprite))) return false;
+        backBuffer.Width = kWidth;
+        backBuffer.Height = kHeight;
+        mainWindow = window;
+        g_uiContext.device = &device;
+        g_uiContext.sharedSprite = &sprite;
+        g_uiContext.backBuffer = &backBuffer;
+        g_uiContext.mainWindow = &mainWindow;
+        g_uiContext.fontFace = "Tahoma";
+        g_uiContext.frameTime = &frameTime;
+        memoryDC = CreateCompatibleDC(nullptr);
+        CTextTexture::SetMemoryDC(memoryDC);
+        g_hudCanvasFactory = CHudImageCanvas::Make;
+        return true;
+    }
+    ~UiBenchContext() {
+        g_hudCanvasFactory = nullptr;
+        if (sprite != nullptr) sprite->Release();
+        if (memoryDC != nullptr) DeleteDC(memoryDC);
+    }
+};
+
+// The status bar's values in the HUD benchmarks: a fixed map, channel, level and position,
+// and the speed each frame sets.
+void BindBenchStatusBar(CStatusBar& bar, const float& speed) {
+    bar.host.speed = [&speed] { return speed; };
+    bar.host.mapName = [] { return std::string("Port Aster"); };
+    bar.host.channel = [] { return 1; };
+    bar.host.pkMap = [] { return 1; };
+    bar.host.level = [] { return 12; };
+    bar.host.position = [](float* x, float* z, float* h) { *x = 3000.0f; *z = 3200.0f; *h = 450.0f; };
+}
+
+// The HUD of the field layout drawn over the interface archive of the sample folder on the
+// same device, against that device presenting empty frames.
+int RunHud(int frames, IDirect3DDevice9* device, HWND window, const Measure& floor, const char* folder,
+           bool panels) {
+    UiBenchContext ui;
+    if (!ui.Open(device, window, folder)) return 1;
+    float& frameTime = ui.frameTime;
+
+    Measure hud;
+    {
+        CMainInterface main;
+        main.host.elapsed = [&] { return frameTime; };
+        main.InitDeviceObjects();
+        if (!main.canvas) {
+            std::fprintf(stderr, "no Res-Tex\\interface.tex in %s\n", folder);
+            return 1;
+        }
+        main.RestoreDeviceObjects();
+        CStatusBar& bar = *main.statusBar;
+        float speed = 0.0f;
+        BindBenchStatusBar(bar, speed);
+        main.missionHighlight = 1;
+        main.characterHighlight = 1;
+        CMessageBoxManager& boxes = *main.messageBoxes;
+        if (panels) {
+            // Both panels out (their frames with caps), four boxes: two buttons, a typed
+            // line, a number field and a choice list.
+            main.OpenLeftPanel(1, 3);
+            main.OpenRightPanel(1, 1);
+            for (int i = 0; i < 30; ++i)
+                main.UpdatePanels();
+            boxes.AddBox("Will you accept the trade request from Wing?", 18, 1, 0, 0, 0, 0, "");
+            boxes.AddBox("Enter the name of the player you want to invite.", 7, 0, 0, 0, 0, 0, "");
+            boxes.AddBox("How many will you drop?", 22, 0, 99, 0, 0, 0, "");
+            for (const char* line : {"Attack", "defense", "Fuel", "Spirit", "Agility", "Shield"})
+                boxes.AddChoice(line, 2);
+            boxes.AddBox("Choose the stat to reset.", 80, 0, 0, 0, 0, 0, "");
+        }
+        int frame = 0;
+        hud = Run(frames, [&] {
+            ++frame;
+            // Values change now and then, as the handlers push them.
+            if (frame % 30 == 0) {
+                bar.SetHp(float(800 + frame % 200), 1000.0f);
+                bar.SetDp(float(500 + frame % 100), 1000.0f);
+                bar.SetSp(300.0f, 1000.0f);
+                bar.SetEp(float(60 + frame % 40), 100.0f);
+                bar.SetBoosterGauge(float(frame % 10), 10.0f);
+                bar.SetExperience(float(frame % 100));
+            }
+            speed = float(frame % 400);
+            bar.Tick();
+            main.Tick();
+            main.SetTextTooltip(400, 300, "Inventory (F5)");
+            device->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, 0, 1.0f, 0);
+            device->BeginScene();
+            bar.Render();
+            main.Render();
+            if (panels) {
+                boxes.Render();
+                main.RenderPanels();
+                boxes.RenderBoxes();
+            }
+            main.RenderMenuHighlights();
+            main.RenderTextTooltip();
+            device->EndScene();
+            device->Present(nullptr, nullptr, nullptr, nullptr);
+        });
+        main.DeleteDeviceObjects();
+    }
+    PrintFloor(frames, floor);
+    PrintMeasure(panels ? "HUD (field layout, menu, highlights, tooltip, both panels, four boxes)"
+                        : "HUD (field layout, menu, highlights, tooltip)",
+                 hud);
+    PrintRatio("HUD/floor", hud, floor, "");
+    return 0;
+}
+
+// The inventory panel open in the field over the HUD of RunHud: 60 items of the store in
+// the grid (its first rows shown), a tooltip shown over one of them; against the same
+// HUD with no panel, measured on the same device in the same run.
+int RunInventory(int frames, IDirect3DDevice9* device, HWND window, const Measure& floor, const char* folder) {
+    UiBenchContext ui;
+    if (!ui.Open(device, window, folder)) return 1;
+    float& frameTime = ui.frameTime;
+
+    BenchInfoLock infoLock;
+    BenchInfoHost infoHost;
+    CInfoCache cache(infoLock, InfoRequestQueues(), infoHost);
+    CBenchItemStore benchStore;
+    CItemStore& store = benchStore.Store();
+    g_pItemStore = &store;
+    const uint8_t kinds[] = {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18, 19};
+    constexpr int kItems = 60;
+    for (int i = 0; i < kItems; ++i) {
+        const uint8_t kind = kinds[i % sizeof kinds];
+        char name[32];
+        std::snprintf(name, sizeof name, "Sample Item %u", (7600000u + unsigned(i)) % 1000);
+        const ItemInfo record = BenchItemRecord(7600000 + uint32_t(i), kind, name);
+        cache.StoreItemInfo(&record, ItemInfo::kWireSize);
+        ItemRecord held{};
+        held.kind = kind;
+        held.uniqueNumber = 5000 + uint64_t(i);
+        held.itemNumber = record.itemNumber;
+        held.count = kind == 18 || kind == 19 ? 25 : 1;
+        held.windowPosition = kFirstGridPosition + i;
+        store.Add(reinterpret_cast<const uint8_t*>(&held), 0);
+    }
+
+    Measure hud, inventory;
+    {
+        CMainInterface main;
+        main.host.elapsed = [&] { return frameTime; };
+        main.host.itemInfo = [&](uint32_t number) { return cache.GetItemInfo(number); };
+        main.InitDeviceObjects();
+        if (!main.canvas || !main.inventoryWindow || !main.itemInfoWindow) {
+            std::fprintf(stderr, "no Res-Tex\\interface.tex in %s\n", folder);
+            return 1;
+        }
+        main.RestoreDeviceObjects();
+        CInventoryWindow& inventoryWindow = *main.inventoryWindow;
+        inventoryWindow.host.itemStore = [&] { return &store; };
+        inventoryWindow.host.itemInfo = [&](uint32_t number) { return cache.GetItemInfo(number); };
+        CStatusBar& bar = *main.statusBar;
+        float speed = 0.0f;
+        BindBenchStatusBar(bar, speed);
+        int frame = 0;
+        bool panel = false;
+        auto step = [&] {
+            ++frame;
+            if (frame % 30 == 0) {
+                bar.SetHp(float(800 + frame % 200), 1000.0f);
+                bar.SetEp(float(60 + frame % 40), 100.0f);
+            }
+            speed = float(frame % 400);
+            bar.Tick();
+            main.Tick();
+            device->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, 0, 1.0f, 0);
+            device->BeginScene();
+            bar.Render();
+            main.Render();
+            if (panel) {
+                main.RenderPanels();
+                main.itemInfoWindow->Render();
+            }
+            main.RenderMenuHighlights();
+            device->EndScene();
+            device->Present(nullptr, nullptr, nullptr, nullptr);
+        };
+        hud = Run(frames, step);
+        // The panel out (its slide ended), the grid filled, a tooltip over a weapon.
+        main.OpenLeftPanel(1, 2);
+        for (int i = 0; i < 60; ++i)
+            main.UpdatePanels();
+        inventoryWindow.RefreshGrid();
+        main.ShowItemTooltip(5001, 0, 7600001, 420, 200, 0);
+        panel = true;
+        int filled = 0;
+        for (const InventoryCell* cell : inventoryWindow.gridCells)
+            filled += cell != nullptr ? 1 : 0;
+        std::printf("inventory: panel %d%s, %d grid cells shown, tooltip %s with %d lines\n", main.left.type,
+                    main.left.sliding ? " (still sliding)" : "", filled,
+                    main.itemInfoWindow->shown ? "shown" : "hidden", main.itemInfoWindow->lineCount);
+        inventory = Run(frames, step);
+        main.DeleteDeviceObjects();
+    }
+    g_pItemStore = nullptr;
+    PrintFloor(frames, floor);
+    PrintMeasure("HUD (field layout, menu)", hud);
+    PrintMeasure("HUD with the inventory panel (60 items) and an item tooltip", inventory);
+    PrintRatio("inventory/HUD", inventory, hud, " (bound 2)");
+    PrintRatio("HUD/floor", hud, floor, "");
+    return 0;
+}
+
+// The chat over the field HUD, each phase against the same HUD with an empty chat: the
+// framed chat window at its largest (533 x 300 at 800 x 600) full of 199 lines that do not
+// change, then 20 minimised whisper bars and one expanded whisper window of 199 lines.
+int RunChat(int frames, IDirect3DDevice9* device, HWND window, const Measure& floor, const char* folder) {
+    UiBenchContext ui;
+    if (!ui.Open(device, window, folder)) return 1;
+    float& frameTime = ui.frameTime;
+    Measure empty, framed, whispers;
+    {
+        CMainInterface main;
+        main.host.elapsed = [&] { return frameTime; };
+        main.host.ownName = [] { return std::string("Vega"); };
+        main.InitDeviceObjects();
+        if (!main.canvas) {
+            std::fprintf(stderr, "no Res-Tex\\interface.tex in %s\n", folder);
+            return 1;
+        }
+        main.RestoreDeviceObjects();
+        CChatWindow& chat = *main.chatWindow;
+        chat.host.isRejected = [](const char*) { return false; };
+        chat.host.takeOpenWhisperFlag = [] { return false; };
+        auto frame = [&](bool whisperWindows) {
+            main.Tick();
+            device->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, 0, 1.0f, 0);
+            device->BeginScene();
+            main.statusBar->Render();
+            main.Render();
+            if (whisperWindows)
+                chat.RenderWhisperWindows();
+            device->EndScene();
+            device->Present(nullptr, nullptr, nullptr, nullptr);
+        };
+        empty = Run(frames, [&] { frame(false); });
+
+        char line[160];
+        for (int i = 0; i < 199; ++i) {
+            std::snprintf(line, sizeof line, "[Pilot%03d] line %d of the framed chat, long enough to take a row", i, i);
+            chat.AddLine(i % 2 ? 7 : 4, line, i % 2 ? 0xFFFFFFu : 0x6DFF33u, nullptr, 0);
+        }
+        chat.framed = 1;
+        chat.width = 533;
+        chat.height = 300;
+        framed = Run(frames, [&] { frame(false); });
+
+        chat.ClearAll();
+        chat.framed = 0;
+        chat.width = 353;
+        chat.height = 120;
+        for (int i = 0; i < 20; ++i) {
+            std::snprintf(line, sizeof line, "Pilot%02d", i);
+            const std::string sender = line;
+            std::snprintf(line, sizeof line, "\"[%s] hello", sender.c_str());
+            chat.AddLine(5, line, 0xDC92DC, "Vega", sender.c_str());
+        }
+        CWhisperWindow& open = *chat.whisperWindows[0];
+        for (int i = 0; i < 199; ++i) {
+            std::snprintf(line, sizeof line, "\"[Pilot00] whisper line %d of the expanded window", i);
+            open.AddLine(line, 0xDC92DC);
+        }
+        open.open = 1;
+        open.focus = 1;
+        chat.buffer.Clear();   // only the whisper windows hold lines
+        whispers = Run(frames, [&] { frame(true); });
+        main.DeleteDeviceObjects();
+    }
+    PrintFloor(frames, floor);
+    PrintMeasure("HUD with an empty chat", empty);
+    PrintMeasure("framed chat 533 x 300, 199 lines", framed);
+    PrintMeasure("20 whisper bars, one expanded window of 199 lines", whispers);
+    PrintRatio("framed chat/empty chat", framed, empty, " (bound 1.5)");
+    PrintRatio("whisper windows/empty chat", whispers, empty, " (bound 2)");
+    return 0;
+}
+
+// The select screen of three characters drawn over the sample folder on the same device:
+// standing (the selected unit spins) and turning (the carousel always on its way).
+int RunSelect(int frames, IDirect3DDevice9* device, HWND window, const Measure& floor, const char* folder) {
+    UiBenchContext ui;
+    if (!ui.Open(device, window, folder)) return 1;
+    float& frameTime = ui.frameTime;
+    g_pD3DDevice = device;
+    BindSelectSceneDevice();
+
+    Measure standing, turning;
+    {
+        CGameData archive;
+        if (archive.SetFile(".\\Res-Tex\\select.tex", 0, nullptr, 0, 1) != 1) {
+            std::fprintf(stderr, "no Res-Tex\\select.tex in %s\n", folder);
+            return 1;
+        }
+        CEffectManager effects;
+        CNodeBase effectRoot;
+        effects.device = new CD3DEffectDevice(device, &effects);
+        effects.effectRoot = &effectRoot;
+        g_pEffectManager = &effects;
+        effects.InitDeviceObjects();
+        effects.RestoreDeviceObjects();
+        g_effectContext = EffectContext();
+        g_effectContext.gameState = 3;
+
+        FakeSelectOwner owner;
+        CCharacterSelectScene scene(&owner);
+        owner.scene = &scene;
+        scene.InitDeviceObjects();
+        scene.RestoreDeviceObjects();
+        scene.SetMode(3);
+        static const uint16_t kinds[3] = {1, 16, 4096};
+        for (int slot = 0; slot < 3; ++slot) {
+            owner.UseSlot(slot, 301 + slot, true, kinds[slot]);
+            std::snprintf(owner.records[slot].name, sizeof owner.records[slot].name, "pilot%d", slot);
+            uint8_t* b = reinterpret_cast<uint8_t*>(&owner.records[slot]);
+            const int16_t hpMax = 100, dpMax = 80, spMax = 40, spNow = 20;
+            const float hpNow = 70.0f, dpNow = 40.0f;
+            std::memcpy(b + 172, &hpMax, 2);
+            std::memcpy(b + 176, &hpNow, 4);
+            std::memcpy(b + 180, &dpMax, 2);
+            std::memcpy(b + 184, &dpNow, 4);
+            std::memcpy(b + 188, &spMax, 2);
+            std::memcpy(b + 190, &spNow, 2);
+            scene.selectUnits[slot].modelNumber = GetUnitModelNumber(2, 0, kinds[slot], 0);
+        }
+        CSelectCharacterPanel panel(&owner);
+        panel.SetArchive(&archive);
+        panel.InitDeviceObjects();
+        panel.RestoreDeviceObjects();
+
+        auto frame = [&] {
+            scene.TickBy(frameTime);
+            g_effectContext.elapsed = frameTime;
+            effects.UpdateCaches(frameTime);
+            effectRoot.Tick();
+            device->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, 0, 1.0f, 0);
+            device->BeginScene();
+            scene.Render();
+            scene.RenderSelectUnits();
+            effects.Render();
+            panel.Render();
+            device->EndScene();
+            device->Present(nullptr, nullptr, nullptr, nullptr);
+        };
+        standing = Run(frames, frame);
+        turning = Run(frames, [&] {
+            // A new step as soon as the last one ends, past its start delay.
+            if (!scene.IsTurning())
+                scene.WndProc(0x0100, 0x25, 0);
+            if (scene.turnDelay > -1.0f)
+                scene.turnDelay = -1.0f;
+            frame();
+        });
+
+        panel.DeleteDeviceObjects();
+        scene.ReleasePreviewEffects();
+        for (CNodeBase* n = effectRoot.firstChild; n; n = n->next) n->alive = 0;
+        effectRoot.Tick();
+        scene.InvalidateDeviceObjects();
+        scene.DeleteDeviceObjects();
+        effects.InvalidateDeviceObjects();
+        effects.DeleteDeviceObjects();
+        delete effects.device;
+        g_pEffectManager = nullptr;
+    }
+    g_selectSceneDevice = SelectSceneDeviceHooks();
+    g_pD3DDevice = nullptr;
+    PrintFloor(frames, floor);
+    PrintMeasure("select screen, standing (3 characters)", standing);
+    PrintMeasure("select screen, turning", turning);
+    PrintRatio("select/floor", standing, floor, " (bound 2)");
+    PrintRatio("turning/standing", turning, standing, " (bound 1.2)");
+    return 0;
+}
+
+}  // namespace framebench

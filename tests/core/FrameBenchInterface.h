@@ -1,0 +1,17 @@
+#pragma once
+// The frame benchmark's interface scenarios, each on the bench's device against the floor
+// (empty presents) measured before: the in-game HUD (with both panels and four boxes for
+// `panels`), the inventory panel, the chat and the select screen.
+#include "core/WindowsHeaders.h"
+#include "tests/core/FrameBenchMeasure.h"
+
+#include <d3d9.h>
+
+namespace framebench {
+
+int RunHud(int frames, IDirect3DDevice9* device, HWND window, const Measure& floor, const char* folder, bool panels);
+int RunInventory(int frames, IDirect3DDevice9* device, HWND window, const Measure& floor, const char* folder);
+int RunChat(int frames, IDirect3DDevice9* device, HWND window, const Measure& floor, const char* folder);
+int RunSelect(int frames, IDirect3DDevice9* device, HWND window, const Measure& floor, const char* folder);
+
+}  // namespace framebench
