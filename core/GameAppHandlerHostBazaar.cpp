@@ -8,6 +8,7 @@
 #include "core/DateTime.h"
 #include "core/DebugTrace.h"
 #include "core/GameApp.h"
+#include "core/SoundSystem.h"
 #include "gamedata/InfoCache.h"
 #include "gamedata/InfoRecords.h"
 #include "gamedata/ItemInstance.h"
@@ -255,6 +256,10 @@ void CGameApp::BindPrivateShops()
     };
     h.chatInputMode = [this] { return chatMode; };
     h.setFieldEdit = [this](int editing) { textInputActive = editing != 0 ? TRUE : FALSE; };
+    h.playSound = [this](int number) {
+        if (sound != nullptr && ship != nullptr)
+            sound->PlaySound(number, ship->position[0], ship->position[1], ship->position[2], 0);
+    };
     h.resetChatInput = [this] {
         if (interfaceRoot->resetChatInput)
             interfaceRoot->resetChatInput();

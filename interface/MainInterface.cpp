@@ -750,6 +750,14 @@ int CMainInterface::OnHotKey(uintptr_t key, intptr_t lParam)
         HideItemTooltip();
         return 1;
     }
+    // A trade blocks the hot keys, but F8 is the trade's own key: during a trade it asks
+    // whether to cancel it rather than doing nothing.
+    if (key == kF8 && trade && !typing && GameState() != 8) {
+        const int shownNow = g_pInterfaceRoot != nullptr ? g_pInterfaceRoot->interfaceShown : 1;
+        if (shownNow && messageBoxes)
+            messageBoxes->AddBox("Do you want to cancel the trade?", 20, 0, 0, 0, 0, 0, "");
+        return 2;
+    }
     if (typing || GameState() == 8 || left.type == 2 || trade)
         return 2;
     if (key == kEscape && host.advanceWarpPath && host.advanceWarpPath() != 0)

@@ -245,6 +245,11 @@ int CMessageBoxManager::WndProc(uint32_t message, uintptr_t wParam, intptr_t lPa
     }
     if (message == kMouseMove || message != kLeftDown)
         return 1;
+    // Inside a building (state 8) the side frames are not drawn: their close buttons and
+    // title strips take no presses there, which would otherwise never reach the building
+    // window under the invisible strip (the skill school's first row lies under the left one).
+    if (gameState && gameState() == 8)
+        return 1;
     int px = int(int16_t(uint32_t(lParam) & 0xFFFF));
     int py = int(int16_t((uint32_t(lParam) >> 16) & 0xFFFF));
     if (mirrorPoint)

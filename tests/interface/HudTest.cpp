@@ -863,6 +863,16 @@ TEST(HudChildren, DuelAndTradeKeysOpenTheirBoxes)
     state = 9;
     EXPECT_EQ(2, hud->OnHotKey(kF3, 0x3D0001));
     EXPECT_EQ(0, hud->messageBoxes->IsBoxOpen(42));
+    // During a trade F8 asks whether to cancel it, even with the trade panel open on the
+    // left; no name is asked for.
+    hud->host.administrator = nullptr;
+    hud->host.tradeInProgress = [] { return 1; };
+    hud->left.type = 2;
+    hud->targetEntryMode = 0;
+    EXPECT_EQ(2, hud->OnHotKey(kF8, 0x420001));
+    EXPECT_EQ(1, hud->messageBoxes->IsBoxOpen(20));
+    EXPECT_EQ(0, hud->messageBoxes->IsBoxOpen(17));
+    EXPECT_EQ(0, hud->targetEntryMode);
     root.DeleteInGameInterface();
 }
 

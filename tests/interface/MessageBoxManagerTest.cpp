@@ -403,6 +403,16 @@ TEST_F(Boxes, SidePanelFramesAndTheirButtons)
     images.clear();
     manager.Render();
     EXPECT_TRUE(images.empty());
+    // Nor do the frames' buttons and strips take presses there: they go on to the building
+    // window under them.
+    EXPECT_EQ(manager.WndProc(kLeftDown, 0, Point(445 - 10, 110)), 1);
+    EXPECT_EQ(manager.WndProc(kLeftDown, 0, Point(200, 110)), 1);
+    EXPECT_EQ(manager.WndProc(kLeftDown, 0, Point(790, 130)), 1);
+    EXPECT_EQ(manager.WndProc(kLeftDown, 0, Point(700, 125)), 1);
+    EXPECT_TRUE(leftOpened.empty() && rightOpened.empty());
+    EXPECT_EQ(manager.leftDragging, 0);
+    EXPECT_EQ(manager.rightDragging, 0);
+    manager.gameState = [] { return 9; };
 
     // Left close button: W = 445 in the trade form; in a running trade it asks first.
     EXPECT_EQ(manager.WndProc(kLeftDown, 0, Point(445 - 10, 110)), 2);

@@ -423,6 +423,36 @@ TEST_F(CityFrameTest, WarpBuildingAsksForItsDestinationsOnceAndTheCashShopForMon
     EXPECT_EQ(sent[0].Word(0), 9999u);
 }
 
+// The main interface reads the building kind to decide whether the city's side panels
+// draw: every way out of a building (closing the cash shop, Escape, the take-off) leaves
+// kind 0 behind, and entering another building sets that building's kind.
+TEST_F(CityFrameTest, LeavingABuildingClearsTheCurrentBuildingKind)
+{
+    std::vector<int> kinds;
+    frame.host.setBuildingKind = [&](uint8_t kind) { kinds.push_back(kind); };
+    frame.AddBuilding(9999, 100);
+    frame.AddBuilding(1084, 13);
+    frame.SelectBuilding(0);  // the cash shop opens at once
+    ASSERT_FALSE(kinds.empty());
+    EXPECT_EQ(kinds.back(), 100);
+    frame.BuildingAction(2);
+    EXPECT_EQ(kinds.back(), 0) << "closing the cash shop";
+    frame.OnLeaveBuildingOk();
+
+    frame.SelectBuilding(1);
+    frame.BuildingAction(0);
+    EXPECT_EQ(kinds.back(), 13);
+    frame.WndProc(0x0100, 0x1B, 0);
+    EXPECT_EQ(kinds.back(), 0) << "Escape";
+    EXPECT_EQ(frame.selected, nullptr);
+
+    frame.SelectBuilding(1);
+    frame.BuildingAction(0);
+    EXPECT_EQ(kinds.back(), 13);
+    frame.SelectBuilding(99);
+    EXPECT_EQ(kinds.back(), 0) << "the take-off";
+}
+
 TEST_F(CityFrameTest, TakeOffNeedsAnEngineAndTheCityBase)
 {
     engine = false;

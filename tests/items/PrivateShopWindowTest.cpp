@@ -405,6 +405,23 @@ TEST_F(PrivateShopTest, ShopNameKeepsThirtyOneBytesOnACharacterBoundary)
     EXPECT_TRUE(sent.empty());
 }
 
+TEST_F(PrivateShopTest, EveryTypedNameKeySoundsTheKeyClick)
+{
+    std::vector<int> sounds;
+    host.playSound = [&](int sound) { sounds.push_back(sound); };
+    CPrivateShopOwnerWindow w(host, 1);
+    Type(w, "a");   // the name has no focus: a number key, no click
+    EXPECT_TRUE(sounds.empty());
+    w.editFocus = 1;
+    Type(w, "ab\b");
+    EXPECT_EQ(sounds, (std::vector<int>{41, 41, 41}));
+    // A key past the 31 bytes still clicks.
+    w.SetShopName(std::string(31, 'd').c_str());
+    Type(w, "e");
+    EXPECT_EQ(sounds.size(), 4u);
+    EXPECT_EQ(std::string(w.shopName), std::string(31, 'd'));
+}
+
 TEST_F(PrivateShopTest, StartTitleAndTradeLog)
 {
     CPrivateShopOwnerWindow w(host, 1);

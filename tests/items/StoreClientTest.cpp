@@ -253,15 +253,11 @@ TEST(StoreClient, WarehouseDepositWithdrawLogAndSkillSchool)
     EXPECT_EQ(at(rows, 291, 157), kSkillTabColour);
     // 0x4005 {building 32, the skill, 1}.
     const uint32_t skill = school.lists[0][0]->itemNumber;
-    // Row 0, then OK, as the city frame hands the window its presses.
-    auto press = [&](int x, int y) {
-        school.WndProc(WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(x, y));
-        school.WndProc(WM_LBUTTONUP, 0, MAKELPARAM(x, y));
-        client.Step();
-    };
-    press(440, 190);
+    // Row 0, then OK, clicked on the application's window: the presses reach the school
+    // through the interface root and the city frame.
+    client.Click(440, 190);
     EXPECT_EQ(school.selected[0], 0);
-    press(408, 370);
+    client.Click(408, 370);
     ASSERT_TRUE(client.StepUntil([&] { return client.Count("T_FC_SHOP_BUY_ITEM") != 0; }, 10000)) << client.Log();
     const auto bought = LoggedBodies(client.Log(), "T_FC_SHOP_BUY_ITEM");
     std::vector<uint8_t> expected = {0x05, 0x40, 32, 0, 0, 0};

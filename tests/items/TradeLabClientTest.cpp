@@ -7,6 +7,10 @@
 // action sends the enchant (0x3913); the answers put the enchant on the item, which OK
 // gives back to the inventory. Checks read the captured pictures, the bytes the stand-in
 // logged and the client's item store.
+// The stand-in's script adds what a server sends unasked: another pilot's trade request
+// (asked about while trades are accepted, refused at once while they are not), a cleared
+// enchant (0x3916) on the item the laboratory gave back and the shutdown notice (0x1207).
+// F8 during a trade asks whether to cancel it.
 #include "tests/support/ClientTestHarness.h"
 #include "tests/units/LoggedBodies.h"
 
@@ -20,6 +24,7 @@
 #include "net/FieldWinSocket.h"
 #include "net/MessageTypes.h"
 #include "units/PlayerShip.h"
+#include "windows/community/ChatWindow.h"
 #include "windows/items/CityFrame.h"
 #include "windows/items/InventoryWindow.h"
 #include "windows/items/LaboratoryWindow.h"
@@ -28,6 +33,8 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <cstring>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -42,6 +49,22 @@ constexpr int kInsideBuilding = 8;
 constexpr uint32_t kTradePanelColour = 0x35506B;
 constexpr uint32_t kOwnTitleColour = 0x1E7A4B;
 constexpr uint32_t kLabPanelColour = 0x4B2D5E;
+
+// A 0x4501 body: the requester's 20-byte name and its client index.
+std::string TradeRequestHex(const char* name, uint32_t index)
+{
+    std::string out;
+    char two[3];
+    for (size_t i = 0; i < 20; ++i) {
+        std::snprintf(two, sizeof two, "%02x", unsigned(uint8_t(i < std::strlen(name) ? name[i] : 0)));
+        out += two;
+    }
+    for (int i = 0; i < 4; ++i) {
+        std::snprintf(two, sizeof two, "%02x", unsigned((index >> (8 * i)) & 0xFF));
+        out += two;
+    }
+    return out;
+}
 
 std::string HexOf(const std::vector<uint8_t>& bytes)
 {
@@ -60,6 +83,19 @@ public:
     TradeLabClient() : ClientTestHarness("items") {}
 
     bool Logged(const char* name) { return !LoggedBodies(Log(), name).empty(); }
+    // Lets the stand-in's script go on past its "wait-file" step of that name.
+    void Signal(const char* name) { std::ofstream(work + "/" + name) << "go\n"; }
+    // Whether the chat has printed a line holding the text.
+    bool Printed(const char* text)
+    {
+        const CChatWindow* chat = Hud().chatWindow.get();
+        if (chat == nullptr)
+            return false;
+        for (const CChatWindow::Line& line : chat->lines)
+            if (line.text.find(text) != std::string::npos)
+                return true;
+        return false;
+    }
     size_t Count(const char* name) { return LoggedBodies(Log(), name).size(); }
 
     CMainInterface& Hud() { return *app.interfaceRoot->mainInterface; }
@@ -104,6 +140,15 @@ TEST(TradeLabClient, TradeCompletesAndCancelsThenTheLaboratoryEnchants)
     TradeLabClient client;
     std::string why;
     ClientRunSetup setup;
+    const std::string visitor = TradeRequestHex("Visitor", 0x3D);
+    setup.standin.script = "field wait-file trade-request\n"
+                           "field send T_FC_TRADE_REQUEST_TRADE_OK " + visitor + "\n"
+                           "field wait-file trade-refused\n"
+                           "field send T_FC_TRADE_REQUEST_TRADE_OK " + visitor + "\n"
+                           "field wait-file enchant-cleared\n"
+                           "field send 0x3916 0100000071000000\n"
+                           "field wait-file shutdown\n"
+                           "field send T_FC_CONNECT_NOTIFY_SERVER_SHUTDOWN\n";
     ASSERT_TRUE(client.Start("trade-lab", setup, &why)) << why;
     client.UseInterfacePictures();
     ASSERT_TRUE(client.EnterGame(&why)) << why;
@@ -114,6 +159,25 @@ TEST(TradeLabClient, TradeCompletesAndCancelsThenTheLaboratoryEnchants)
     ASSERT_TRUE(hud.tradeWindow && hud.messageBoxes);
     app.ship->SetState(5);   // landed: F8 asks for a partner
     client.Step();
+
+    // Another pilot asks to trade: the question names it, and refusing sends 0x4506 {its
+    // index}. With trades refused in the chat's settings the request is refused at once,
+    // without a question, and a line says so.
+    client.Signal("trade-request");
+    ASSERT_TRUE(client.StepUntil([&] { return hud.messageBoxes->IsBoxOpen(18) != 0; }, 10000)) << client.Log();
+    ASSERT_TRUE(client.Answer(18, 1));
+    hud.messageBoxes->CloseBox(18);
+    ASSERT_TRUE(client.StepUntil([&] { return client.Logged("T_FC_TRADE_REJECT_TRADE"); }, 10000)) << client.Log();
+    EXPECT_EQ(HexOf(LoggedBodies(client.Log(), "T_FC_TRADE_REJECT_TRADE")[0]), "06453d000000");
+    EXPECT_EQ(client.Trade().tradeInProgress, 0);
+    ASSERT_TRUE(hud.chatWindow);
+    hud.chatWindow->acceptTrade = 0;
+    client.Signal("trade-refused");
+    ASSERT_TRUE(client.StepUntil([&] { return client.Count("T_FC_TRADE_REJECT_TRADE") == 2; }, 10000)) << client.Log();
+    EXPECT_EQ(HexOf(LoggedBodies(client.Log(), "T_FC_TRADE_REJECT_TRADE")[1]), "06453d000000");
+    EXPECT_EQ(hud.messageBoxes->IsBoxOpen(18), 0);
+    EXPECT_TRUE(client.Printed("Visitor has rejected the trade."));
+    hud.chatWindow->acceptTrade = 1;
 
     // F8 asks for the partner's name; the answer's request goes to the stand-in pilot.
     client.Key(VK_F8);
@@ -171,6 +235,15 @@ TEST(TradeLabClient, TradeCompletesAndCancelsThenTheLaboratoryEnchants)
     client.Trade().SendRequest("Trader");
     ASSERT_TRUE(client.StepUntil(
         [&] { return client.Trade().tradeInProgress == 1 && hud.left.type == 2 && hud.left.sliding == 0; }, 10000));
+    // F8 during the trade asks whether to cancel it; keeping the trade leaves it open.
+    client.Key(VK_F8);
+    ASSERT_EQ(hud.messageBoxes->IsBoxOpen(20), 1) << "F8 during a trade";
+    EXPECT_EQ(hud.messageBoxes->IsBoxOpen(17), 0);
+    ASSERT_TRUE(client.Answer(20, 1));
+    hud.messageBoxes->CloseBox(20);
+    client.Step();
+    EXPECT_EQ(client.Trade().tradeInProgress, 1);
+    EXPECT_FALSE(client.Logged("T_FC_TRADE_CANCEL_TRADE"));
     const int top2 = hud.left.y;
     client.Trade().WndProc(WM_LBUTTONDOWN, 0, MAKELPARAM(600, top2 + 240));
     client.Trade().WndProc(WM_LBUTTONUP, 0, MAKELPARAM(600, top2 + 240));
@@ -231,6 +304,24 @@ TEST(TradeLabClient, TradeCompletesAndCancelsThenTheLaboratoryEnchants)
     ASSERT_NE(store.FindByUniqueNumber(kEnchantCard), nullptr);
     EXPECT_EQ(store.FindByUniqueNumber(kEnchantCard)->count, 2);
     EXPECT_TRUE(lab->inputs.empty() && lab->results.empty());
+
+    // The server clears the laser's enchants (0x3916) while the laboratory is open but no
+    // longer holds it: the inventory's laser loses them.
+    client.Signal("enchant-cleared");
+    ASSERT_TRUE(client.StepUntil(
+        [&] {
+            CItemInstance* held = store.FindByUniqueNumber(kPartnerLaser);
+            return held != nullptr && held->enchantCount == 0;
+        },
+        10000))
+        << client.Log();
+
+    // The shutdown notice (0x1207, no body) starts the 30-second countdown and says so.
+    client.Signal("shutdown");
+    ASSERT_TRUE(client.StepUntil(
+        [&] { return client.Printed("You will be disconnected when the server goes down in 30 seconds."); }, 10000))
+        << client.Log();
+    EXPECT_EQ(app.interfaceRoot->shutdownRunning, 1);
 }
 
 }  // namespace

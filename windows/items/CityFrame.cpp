@@ -625,8 +625,15 @@ void CCityFrame::ChangeBuilding(int32_t from, int32_t to)
 {
     if (host.clearPanelFrameFlags)
         host.clearPanelFrameFlags();
-    if (selected != nullptr && host.setBuildingKind)
-        host.setBuildingKind(selected->info.buildingKind);
+    // A leave without a next building clears the kind: the selection is still the building
+    // being left here (the callers drop it afterwards), and a kind left standing keeps the
+    // city's side panels switched off once the player is back outside.
+    if (host.setBuildingKind) {
+        if (to == -1)
+            host.setBuildingKind(0);
+        else if (selected != nullptr)
+            host.setBuildingKind(selected->info.buildingKind);
+    }
     if (from == to)
         return;
     if (from != -1) {

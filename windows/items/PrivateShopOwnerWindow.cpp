@@ -240,6 +240,9 @@ void CPrivateShopOwnerWindow::TypeName(uint8_t ch)
 {
     if (editFocus != 1 || ChatInputMode())
         return;
+    // Every typed message sounds the key click, taken or not.
+    if (host.playSound)
+        host.playSound(kTypingSound);
     size_t length = std::strlen(shopName);
     if (ch == 8) {
         while (length > 0 && Continuation(static_cast<unsigned char>(shopName[length - 1])))

@@ -27,6 +27,7 @@ public:
     static constexpr int kMaxEntries = 16;
     static constexpr int kLogLines = 200;
     static constexpr int kLogRows = 12;
+    static constexpr int kTypingSound = 41;   // the shop name's key click
 
     CPrivateShopOwnerWindow(const Host& host, int kind);
     ~CPrivateShopOwnerWindow() override;

@@ -144,6 +144,8 @@ public:
         CHook<void(int* x, int* y)> mirrorPoint{"PrivateShop.mirrorPoint"};
         CHook<bool(int* x, int* y)> cursorPoint{"PrivateShop.cursorPoint"};            // false: unknown
         CHook<void()> bringToFront{"PrivateShop.bringToFront"};
+        // A sound at the own craft, not positional.
+        CHook<void(int sound)> playSound{"PrivateShop.playSound"};
         // The records of one item kind a buying shop may ask for (item number, name).
         CHook<std::vector<Choice>(uint8_t kind)> wantedItems{"PrivateShop.wantedItems"};
     };
