@@ -21,6 +21,8 @@ yvex_test(handlers_portable_tests
     ${_handler_tests}/SkillHandlersTest.cpp
     ${_handler_tests}/CityHandlersTest.cpp
     ${_handler_tests}/WarpHandlersTest.cpp
+    # War notices, sign boards, the city occupation war and the brigade war.
+    ${_handler_tests}/CityWarHandlersTest.cpp
     ${_handler_tests}/ItemStoreHandlersTest.cpp
     # The shops' answers.
     ${_handler_tests}/ShopHandlersTest.cpp

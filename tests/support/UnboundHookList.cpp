@@ -23,7 +23,6 @@ const ListedUnboundHook kLaterWork[] = {
     {"IsRejectedName", "community: the reject list"},
     {"RenameBrigadeMembers", "community: the brigade page's member list"},
     {"ChatSubmit.hideFormationWindow", "community: the formation window"},
-    {"ChatSubmit.listSignBoard", "missions and city facilities: the sign board's strings"},
 
     // Missions.
     {"MissionOfferForMap", "missions: the mission window's offer"},
@@ -35,12 +34,9 @@ const ListedUnboundHook kLaterWork[] = {
     {"InterfaceRoot.animation.requestQuestStart", "missions: a quest started by a frame animation"},
     {"NoticeImages.stopMissionTimer", "missions: the mission timer"},
     {"QuestCompletionHost.PendingKillCount", "missions: the kill count of a mission"},
-    {"UnitWorld.OwnEnemyFlags", "missions and city facilities: the brigade war's enemy flags"},
 
     // HUD overlays.
-    {"ResetSignBoard", "HUD overlays: the sign board"},
     {"InterfaceRoot.offerInput", "HUD overlays: the front-order windows without a class of their own"},
-    {"Scene.drawHooks.signBoards", "HUD overlays: the sign boards"},
 
 
     // Tutorial.
