@@ -74,9 +74,10 @@ int32_t CCityOccupationWindow::InitDeviceObjects()
     return 0;
 }
 
+// Without a canvas (a window no client has bound) nothing is drawn.
 CHudCanvas* CCityOccupationWindow::Canvas() const
 {
-    return host.canvas ? host.canvas() : nullptr;
+    return host.canvas.Bound() ? host.canvas() : nullptr;
 }
 
 int CCityOccupationWindow::Left() const
