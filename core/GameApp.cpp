@@ -1,5 +1,6 @@
 #include "core/UnitChatBalloons.h"
 #include "core/GameApp.h"
+#include "core/GameAppOccupation.h"
 #include "core/GameAppCharacterWindows.h"
 #include "core/GameAppShop.h"
 #include "core/GameAppHudStatus.h"
@@ -468,6 +469,7 @@ void CGameApp::BindInterfaceRoot()
     BindCityFrameShops(*this);
     BindHudStatusOverlays(*this);
     BindHudOverlayHooks(*this);
+    BindOccupationHooks(*this);
     // The warehouse and skill shop windows of each new city frame.
     BindCityFrameStore(*this);
     // The cash shop, the character window and the player card.
@@ -620,6 +622,7 @@ HRESULT CGameApp::OneTimeSceneInit()
     BindAvatarSceneDraws(scene);
     CGameAppUnitWorld::BindClient(scene);
     gameapp::BindSceneWorldHooks(scene);
+    BindSignBoardDraw(scene);
     scene->InitDeviceObjects();
     return S_OK;
 }

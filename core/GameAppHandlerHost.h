@@ -212,6 +212,28 @@ public:
     void SendFormationCancel() override;
     void LeaveFormationFlight() override;
 
+    // War notices, sign boards, the occupation office and the brigade war
+    // (GameAppHandlerHostOccupation.cpp).
+    void ResetSignBoard() override;
+    bool MapWarFacts(uint16_t map, char (&name)[40], uint16_t* homeCity) const override;
+    bool MonsterWarFacts(uint32_t monster, char (&name)[40], uint8_t* nation) const override;
+    void SetBackgroundMusic(int code) override;
+    void ShowNationBonus(float rate) override;
+    bool HasSignBoardManager() const override;
+    void SignBoardAddString(const SignBoardString& posted) override;
+    void SignBoardRemoveString(uint32_t number) override;
+    void SignBoardSetPoints(int32_t points) override;
+    void CollectOccupationBuildings(uint16_t group, std::vector<OccupationBuilding>* out) const override;
+    void ApplyOccupationInfo(const OccupationInfo& info) override;
+    bool BrigadePageHoldsBrigade() const override;
+    void SetBrigadeWarRecord(uint32_t first, uint32_t enemy) override;
+    void SetGuildWarFlag(uint32_t brigade, int value) override;
+    bool HasFormationManager() const override;
+    int FormationRole() const override;
+    void ChangeFlightFormation(int shape) override;
+    void FormationBattleStart(const uint8_t* body, size_t length) override;
+    void FormationBattleEnd(const uint8_t* body, size_t length) override;
+
     // The experience table, the quest manager and the worn items (GameAppHandlerHostQuests.cpp).
     double ExperienceForLevel(int level) const override;
     int CurrentQuestCompletionKind(int* quest, bool* partyQuest) const override;

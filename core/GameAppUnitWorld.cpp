@@ -814,6 +814,25 @@ bool CGameAppUnitWorld::IsFightOpponent(uint32_t number)
     return m_app.ship != nullptr && m_app.ship->formation != nullptr && m_app.ship->formation->IsFightOpponent(number);
 }
 
+// Bit 2 while the formation fights another, bit 4 while a brigade war is known.
+uint32_t CGameAppUnitWorld::OwnEnemyFlags()
+{
+    if (m_app.ship == nullptr)
+        return 0;
+    uint32_t flags = 0;
+    if (m_app.ship->formation != nullptr && !m_app.ship->formation->Opponents().empty())
+        flags |= 2;
+    if (m_app.ship->guildWarInfo != nullptr)
+        flags |= 4;
+    return flags;
+}
+
+bool CGameAppUnitWorld::IsBrigadeWarOpponent(uint32_t brigade)
+{
+    return m_app.ship != nullptr && m_app.ship->guildWarInfo != nullptr && brigade != 0 &&
+           m_app.ship->guildWarInfo[1] == brigade;
+}
+
 bool CGameAppUnitWorld::IsFormationLeader(uint32_t number)
 {
     if (m_app.ship == nullptr || m_app.ship->formation == nullptr)

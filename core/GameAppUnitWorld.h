@@ -89,6 +89,8 @@ public:
     bool StartSkillPath(CNodeBase* unit, uint32_t number) override;
     CCinemaTrack* CreateCinemaTrack(const char* name, int fromArchive) override;
     bool IsFightOpponent(uint32_t number) override;
+    uint32_t OwnEnemyFlags() override;
+    bool IsBrigadeWarOpponent(uint32_t brigade) override;
     bool IsFormationLeader(uint32_t number) override;
     bool IsFlyingFormationMember(uint32_t number) override;
     bool IsFlyingFormationMemberAt(uint16_t clientIndex) override;

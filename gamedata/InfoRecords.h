@@ -205,7 +205,8 @@ struct BuildingNpcInfo {
     char npcName[40];         // 32
     char talkText[1000];      // 72
     uint16_t groupKey;        // 1072
-    uint8_t reserved1074[6];  // 1074
+    uint8_t reserved1074[2];  // 1074
+    uint32_t occupationThreshold;   // 1076 defences won after which it counts as occupied
 };
 static_assert(sizeof(BuildingNpcInfo) == 1080, "BuildingNpcInfo size");
 static_assert(offsetof(BuildingNpcInfo, mapIndex) == 26 && offsetof(BuildingNpcInfo, npcIndex) == 28 &&

@@ -6,6 +6,9 @@
 
 #include "handlers/CharacterRecords.h"
 
+#include <string>
+#include <vector>
+
 #pragma pack(push, 1)
 // A war's start or end (the next war's start only in the end message).
 struct MsgFcCitywarWar
@@ -44,3 +47,28 @@ static_assert(sizeof(MsgFcCitywarGetOccupyinfoOk) == 176 &&
                   offsetof(MsgFcCitywarGetOccupyinfoOk, taxSetTime) == 60 &&
                   offsetof(MsgFcCitywarGetOccupyinfoOk, defences) == 68 &&
                   offsetof(MsgFcCitywarGetOccupyinfoOk, notice) == 76, "occupation information");
+
+// What the occupation answer leaves in the occupation office's window: its seven value
+// lines, the shop maps held and not held, and (only when `hasBrigade`) the brigade's text,
+// its master's and its own number and the city frame's title; `npcHeld` marks an answer
+// that names NPCs as holders, which clears the numbers and puts "NPC" back.
+struct OccupationInfo
+{
+    bool hasBrigade = false;
+    bool npcHeld = false;
+    std::string brigadeText;
+    std::string title;
+    uint32_t leaderNumber = 0;
+    uint32_t brigadeNumber = 0;
+    WireDateTime keptTime = {};
+    std::vector<std::string> lines;
+    std::vector<int32_t> occupiedMaps;
+    std::vector<int32_t> freeMaps;
+};
+
+// A building of the city's group as the occupation answer sorts it.
+struct OccupationBuilding
+{
+    uint16_t mapIndex = 0;
+    uint32_t threshold = 0;             // defences after which it counts as occupied; 0 last
+};

@@ -12,10 +12,12 @@
 
 #include "handlers/BattleResultBodies.h"
 #include "handlers/CityChannelBodies.h"
+#include "handlers/CityWarBodies.h"
 #include "handlers/CharacterRecords.h"
 #include "handlers/MessageBodies.h"
 #include "handlers/SkillBodies.h"
 #include "handlers/VoiceServers.h"
+#include "handlers/WarBodies.h"
 #include "handlers/WhisperRing.h"
 #include "world/UnboundHook.h"
 
@@ -284,6 +286,41 @@ public:
     virtual void SetWeather(int /*code*/, int /*changed*/) { ReportUnboundHook("SetWeather"); }
     virtual void SetupLights() { ReportUnboundHook("SetupLights"); }
     virtual void SetCityWarFlag(int) { ReportUnboundHook("SetCityWarFlag"); }
+    // ---- War notices, sign boards, the city occupation war and the brigade war ----
+    // A map's name and home-city number, a monster's name and nation byte, looked up
+    // without the resource error: false when the game data does not know it.
+    virtual bool MapWarFacts(uint16_t, char (&)[40], uint16_t*) const { ReportUnboundHook("MapWarFacts"); return false; }
+    virtual bool MonsterWarFacts(uint32_t, char (&)[40], uint8_t*) const
+    {
+        ReportUnboundHook("MonsterWarFacts");
+        return false;
+    }
+    virtual void SetBackgroundMusic(int) { ReportUnboundHook("SetBackgroundMusic"); }
+    // The HUD's nation-bonus indicator switched on with the rate.
+    virtual void ShowNationBonus(float) { ReportUnboundHook("ShowNationBonus"); }
+    // The main interface's sign-board manager and its operations.
+    virtual bool HasSignBoardManager() const { ReportUnboundHook("HasSignBoardManager"); return false; }
+    virtual void SignBoardAddString(const SignBoardString&) { ReportUnboundHook("SignBoardAddString"); }
+    virtual void SignBoardRemoveString(uint32_t) { ReportUnboundHook("SignBoardRemoveString"); }
+    virtual void SignBoardSetPoints(int32_t) { ReportUnboundHook("SignBoardSetPoints"); }
+    // The buildings of a city group (one per map) and the occupation office's new values.
+    virtual void CollectOccupationBuildings(uint16_t, std::vector<OccupationBuilding>*) const
+    {
+        ReportUnboundHook("CollectOccupationBuildings");
+    }
+    virtual void ApplyOccupationInfo(const OccupationInfo&) { ReportUnboundHook("ApplyOccupationInfo"); }
+    // The brigade page holds a brigade; the own craft's brigade war record; the scene's
+    // characters of a brigade marked as enemies (value 1) or not.
+    virtual bool BrigadePageHoldsBrigade() const { ReportUnboundHook("BrigadePageHoldsBrigade"); return false; }
+    virtual void SetBrigadeWarRecord(uint32_t, uint32_t) { ReportUnboundHook("SetBrigadeWarRecord"); }
+    virtual void SetGuildWarFlag(uint32_t, int) { ReportUnboundHook("SetGuildWarFlag"); }
+    // The own craft's formation manager: there, the own role (1 leader), a new flight
+    // shape, and the formation battle's start and end bodies.
+    virtual bool HasFormationManager() const { ReportUnboundHook("HasFormationManager"); return false; }
+    virtual int FormationRole() const { ReportUnboundHook("FormationRole"); return 0; }
+    virtual void ChangeFlightFormation(int) { ReportUnboundHook("ChangeFlightFormation"); }
+    virtual void FormationBattleStart(const uint8_t*, size_t) { ReportUnboundHook("FormationBattleStart"); }
+    virtual void FormationBattleEnd(const uint8_t*, size_t) { ReportUnboundHook("FormationBattleEnd"); }
     virtual void ResetAim() { ReportUnboundHook("ResetAim"); }
     virtual void OfferReturnToCity() { ReportUnboundHook("OfferReturnToCity"); }
     virtual void ClearCraftEffects() { ReportUnboundHook("ClearCraftEffects"); }

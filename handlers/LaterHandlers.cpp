@@ -165,26 +165,6 @@ void OnChatRejectListLoadingOk(IHandlerHost&, const uint8_t* body, int length)
     DecodeCounted<MsgIcChatRejectlistLoadingOk, MsgIcChatRejectlistLoadingOkRecord>(body, length);   // 0x811A
 }
 
-void OnCityWarBringSumOfTexOk(IHandlerHost&, const uint8_t* body, int length)
-{
-    Decode<MsgFcCitywarBringSumoftexOk>(body, length);   // 0x490B
-}
-
-void OnCityWarEndWar(IHandlerHost&, const uint8_t* body, int length)
-{
-    Decode<MsgFcCitywarEndWar>(body, length);   // 0x4904
-}
-
-void OnCityWarGetOccupyInfoOk(IHandlerHost&, const uint8_t* body, int length)
-{
-    Decode<MsgFcCitywarGetOccupyinfoOk>(body, length);   // 0x4906
-}
-
-void OnCityWarStartWar(IHandlerHost&, const uint8_t* body, int length)
-{
-    Decode<MsgFcCitywarStartWar>(body, length);   // 0x4901
-}
-
 
 void OnConnectSyncTime(IHandlerHost&, const uint8_t* body, int length)
 {
@@ -272,11 +252,6 @@ void OnGuildGetOtherGuildInfoOk(IHandlerHost&, const uint8_t* body, int length)
     Decode<MsgIcGuildGetOtherGuildInfoOk>(body, length);   // 0x8205
 }
 
-void OnGuildGetWarInfoOk(IHandlerHost&, const uint8_t* body, int length)
-{
-    Decode<MsgFcGuildGetWarInfoOk>(body, length);   // 0x3707
-}
-
 void OnGuildLeaveOk(IHandlerHost&, const uint8_t* body, int length)
 {
     Decode<MsgIcGuildLeaveOk>(body, length);   // 0x820F
@@ -315,11 +290,6 @@ void OnGuildSetRankOk(IHandlerHost&, const uint8_t* body, int length)
 void OnGuildStartWar(IHandlerHost&, const uint8_t* body, int length)
 {
     Decode<MsgIcGuildStartWar>(body, length);   // 0x8222
-}
-
-void OnGuildSummonMember(IHandlerHost&, const uint8_t* body, int length)
-{
-    Decode<MsgFcGuildSummonMember>(body, length);   // 0x3709
 }
 
 void OnImPartyPutMember(IHandlerHost&, const uint8_t* body, int length)
@@ -478,16 +448,6 @@ void OnPartyAllFlightPosition(IHandlerHost&, const uint8_t* body, int length)
 void OnPartyBanMemberOk(IHandlerHost&, const uint8_t* body, int length)
 {
     Decode<MsgIcPartyBanMemberOk>(body, length);   // 0x8307
-}
-
-void OnPartyBattleEnd(IHandlerHost&, const uint8_t* body, int length)
-{
-    Decode<MsgFcPartyBattleEnd>(body, length);   // 0x3C20
-}
-
-void OnPartyBattleStart(IHandlerHost&, const uint8_t* body, int length)
-{
-    DecodeCounted<MsgFcPartyBattleStart, MsgFcPartyBattleStartRecord>(body, length);   // 0x3C19
 }
 
 void OnPartyCancelFlightPosition(IHandlerHost&, const uint8_t* body, int length)
@@ -719,71 +679,6 @@ void OnTimerStopTimer(IHandlerHost&, const uint8_t* body, int length)
 void OnTimerUpdateTimer(IHandlerHost&, const uint8_t* body, int length)
 {
     Decode<MsgFcTimerUpdateTimer>(body, length);   // 0x4402
-}
-
-void OnWarBossMonsterSummonData(IHandlerHost&, const uint8_t* body, int length)
-{
-    Decode<MsgFcWarBossMonsterSummonData>(body, length);   // 0x4A10
-}
-
-void OnWarInfluenceData(IHandlerHost&, const uint8_t* body, int length)
-{
-    Decode<MsgFcWarInfluenceData>(body, length);   // 0x4A25
-}
-
-void OnWarJacoMonsterSummon(IHandlerHost&, const uint8_t* body, int length)
-{
-    Decode<MsgFcWarJacoMonsterSummon>(body, length);   // 0x4A11
-}
-
-void OnWarMonsterAutoDestroyed(IHandlerHost&, const uint8_t* body, int length)
-{
-    Decode<MsgFcWarMonsterAutoDestroyed>(body, length);   // 0x4A31
-}
-
-void OnWarMonsterCreated(IHandlerHost&, const uint8_t* body, int length)
-{
-    Decode<MsgFcWarMonsterCreated>(body, length);   // 0x4A30
-}
-
-void OnWarMonsterDead(IHandlerHost&, const uint8_t* body, int length)
-{
-    Decode<MsgFcWarMonsterDead>(body, length);   // 0x4A32
-}
-
-void OnWarNotifyInfluenceMonsterDead(IHandlerHost&, const uint8_t* body, int length)
-{
-    Decode<MsgFcWarNotifyInfluenceMonsterDead>(body, length);   // 0x4A02
-}
-
-void OnWarNotifyInfluenceMonsterInvasion(IHandlerHost&, const uint8_t* body, int length)
-{
-    Decode<MsgFcWarNotifyInfluenceMonsterInvasion>(body, length);   // 0x4A03
-}
-
-void OnWarNotifyInvasion(IHandlerHost&, const uint8_t* body, int length)
-{
-    Decode<MsgFcWarNotifyInvasion>(body, length);   // 0x4A01
-}
-
-void OnWarReqSignBoardStringListOk(IHandlerHost&, const uint8_t* body, int length)
-{
-    DecodeCounted<MsgFcWarReqSignBoardStringListOk, MsgFcWarReqSignBoardStringListOkRecord>(body, length);   // 0x4A23
-}
-
-void OnWarSignBoardDeleteString(IHandlerHost&, const uint8_t* body, int length)
-{
-    Decode<MsgFcWarSignBoardDeleteString>(body, length);   // 0x4A21
-}
-
-void OnWarSignBoardInsertString(IHandlerHost&, const uint8_t* body, int length)
-{
-    Decode<MsgFcWarSignBoardInsertString>(body, length);   // 0x4A20
-}
-
-void OnWarUpdateContributionPointOk(IHandlerHost&, const uint8_t* body, int length)
-{
-    Decode<MsgFcWarUpdateContributionPointOk>(body, length);   // 0x4A24
 }
 
 }  // namespace Handlers

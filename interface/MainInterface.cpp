@@ -535,8 +535,10 @@ void CMainInterface::Tick()
         if (missionHighlight || characterHighlight)
             blinkPhase = !blinkPhase;
     }
-    if (signBoardManager)
+    if (signBoardManager) {
         signBoardManager->Tick();
+        signBoardManager->TickBoard(dt);
+    }
 }
 
 void CMainInterface::Render()

@@ -127,6 +127,11 @@ public:
     void RenderDraggedSlot();
     void StartMissionTimer(int minutes, int start, const char* name);
     std::string GetMapName(int mapIndex) const;
+    // The capital's sign board (MainInterfaceSignBoards.cpp): built for a map and
+    // restored; rebuilt for the current map with its strings forgotten; listed in the chat.
+    void CreateSignBoard(int mapNumber);
+    void ResetSignBoard();
+    void ListSignBoardStrings();
     void DrawPulsingMark(float phase);
     void RenderAltitudeGauge(float terrainValue, float sceneValue, float ownHeight);
     void RenderMenuHighlights();

@@ -21,6 +21,8 @@ yvex_test(handlers_portable_tests
     ${_handler_tests}/SkillHandlersTest.cpp
     ${_handler_tests}/CityHandlersTest.cpp
     ${_handler_tests}/WarpHandlersTest.cpp
+    # War notices, sign boards, the city occupation war and the brigade war.
+    ${_handler_tests}/CityWarHandlersTest.cpp
     ${_handler_tests}/ItemStoreHandlersTest.cpp
     # The shops' answers.
     ${_handler_tests}/ShopHandlersTest.cpp
@@ -127,6 +129,7 @@ yvex_fuzz_target(handlers_fuzz_streams NO_TEST
     ${YVEX_ROOT}/handlers/ShopHandlers.cpp ${YVEX_ROOT}/handlers/BazaarHandlers.cpp
     ${YVEX_ROOT}/handlers/CharacterHandlers.cpp
     ${YVEX_ROOT}/handlers/CityHandlers.cpp
+    ${YVEX_ROOT}/handlers/WarNoticeHandlers.cpp ${YVEX_ROOT}/handlers/CityWarHandlers.cpp
     ${YVEX_ROOT}/gamedata/ItemKind.cpp
     ${YVEX_ROOT}/net/QueuedMessage.cpp
     ${YVEX_ROOT}/net/MessageLengthTable.cpp

@@ -22,7 +22,6 @@ const ListedUnboundHook kLaterWork[] = {
     {"IsRejectedName", "community: the reject list"},
     {"RenameBrigadeMembers", "community: the brigade page's member list"},
     {"ChatSubmit.hideFormationWindow", "community: the formation window"},
-    {"ChatSubmit.listSignBoard", "missions and city facilities: the sign board's strings"},
 
     // Missions.
     {"MissionOfferForMap", "missions: the mission window's offer"},
@@ -34,11 +33,8 @@ const ListedUnboundHook kLaterWork[] = {
     {"InterfaceRoot.animation.requestQuestStart", "missions: a quest started by a frame animation"},
     {"NoticeImages.stopMissionTimer", "missions: the mission timer"},
     {"QuestCompletionHost.PendingKillCount", "missions: the kill count of a mission"},
-    {"UnitWorld.OwnEnemyFlags", "missions and city facilities: the brigade war's enemy flags"},
 
     // HUD overlays.
-    {"ResetSignBoard", "missions and city facilities: the sign board"},
-    {"Scene.drawHooks.signBoards", "missions and city facilities: the sign board"},
 
 
     // Tutorial.

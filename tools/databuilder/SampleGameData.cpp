@@ -248,7 +248,8 @@ bool BuildMapObjects(const SampleContext& ctx, KindRecords& out) {
 
 bool BuildBuildings(const SampleContext& ctx, KindRecords& out) {
     std::vector<Row> rows;
-    if (!ReadTable(ctx, "buildings.csv", 9, &rows)) {
+    // An optional tenth column: the occupation threshold (defences won).
+    if (!ReadTable(ctx, "buildings.csv", 9, &rows, 1)) {
         return false;
     }
     for (const Row& r : rows) {
@@ -261,6 +262,7 @@ bool BuildBuildings(const SampleContext& ctx, KindRecords& out) {
         CopyText(building.npcName, r[5]);
         building.groupKey = static_cast<uint16_t>(Number(r[6]));
         CopyText(building.talkText, r[7]);
+        building.occupationThreshold = static_cast<uint32_t>(Number(r[9]));
         out.Add(building, Number(r[8]) != 0);
     }
     return true;

@@ -53,6 +53,8 @@ void RegisterCashCharacterAnswers(CStandinHandlerRegistry& registry);
 void RegisterTradeAnswers(CStandinHandlerRegistry& registry);
 // The laboratories' pads, enchants and mixes (wraps the landing's end: after the city).
 void RegisterLabAnswers(CStandinHandlerRegistry& registry);
+// The occupation office, the capital sign boards and the brigade war.
+void RegisterOccupationAnswers(CStandinHandlerRegistry& registry);
 
 namespace {
 
@@ -99,6 +101,8 @@ const RegisterFn kModules[] = {
     RegisterCashCharacterAnswers,   // the cash shop and bonus stats (wraps the game start)
     // The trade; the laboratories (after the city: it wraps the landing's end).
     RegisterTradeAnswers, RegisterLabAnswers,
+    // The occupation office, the sign boards and the brigade war.
+    RegisterOccupationAnswers,
 };
 
 }  // namespace

@@ -534,7 +534,8 @@ void CCityFrame::EnterBuilding(BuildingEntry* entry)
             made = MakeWindow(kind, *entry);
         if (kind == 5 && isNew && made != nullptr && host.requestWarpTargets)
             host.requestWarpTargets(host.ownMapIndex ? host.ownMapIndex() : 0);
-        if (kind == 16 && isNew && made != nullptr)
+        // The office asks for the occupation anew at every visit.
+        if (kind == 16 && (made != nullptr || !isNew))
             Send(kGetOccupyInfo, nullptr, 0);
     }
     if (made != nullptr) {
