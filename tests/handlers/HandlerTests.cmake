@@ -20,6 +20,8 @@ yvex_test(handlers_portable_tests
     ${_handler_tests}/SkillFakeHost.cpp
     ${_handler_tests}/SkillHandlersTest.cpp
     ${_handler_tests}/CityHandlersTest.cpp
+    # The quest answers.
+    ${_handler_tests}/QuestHandlersTest.cpp
     ${_handler_tests}/WarpHandlersTest.cpp
     ${_handler_tests}/ItemStoreHandlersTest.cpp
     # The shops' answers.
