@@ -133,6 +133,7 @@ void BindWindow(CGameApp& app, CMainInterface* hud, CMissionWindow& window)
         app.StartScreenFade(1, kTakeOffFadeSeconds, 0);
         app.characterMode = FALSE;
     };
+    h.drawTooltipFrame = [hud](int x, int y, int width) { hud->DrawTooltipFrame(x, y, width); };
     window.canvas = hud->canvas.get();
 
     hud->host.showMissionWindow = [&window](int on) { window.Show(on ? 1 : 0); };

@@ -226,7 +226,8 @@ void CMissionWindow::RenderRewards()
         if (!rewardHover[s] || hoverTexts[size_t(s)].empty())
             continue;
         const float sx = float(x + 310 + 52 * s);
-        canvas->DrawImage("tooltip", sx, float(y + 362));
+        if (host.drawTooltipFrame.Bound())
+            host.drawTooltipFrame(int(sx), y + 362, int(6.5 * double(hoverTexts[size_t(s)].size())));
         canvas->DrawTextLine(textSlotBase + 45, sx, float(y + 360), hoverTexts[size_t(s)].c_str(), kTitleColour);
     }
 }

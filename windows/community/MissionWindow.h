@@ -105,6 +105,8 @@ public:
         CHook<bool()> interfaceShown{"MissionWindow.interfaceShown"};
         // Fade out and leave character mode at the launch point.
         CHook<void()> takeOff{"MissionWindow.takeOff"};
+        // The main interface's tooltip frame under a hover text.
+        CHook<void(int x, int y, int width)> drawTooltipFrame{"MissionWindow.drawTooltipFrame"};
     } host;
 
     CHudCanvas* canvas = nullptr;   // borrowed: the main interface's
