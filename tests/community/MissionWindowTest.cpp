@@ -102,7 +102,7 @@ class MissionWindowTest : public ::testing::Test
 protected:
     MissionWindowTest() : quests(&questHost, "no-such-archive.tex", "")
     {
-        quests.LoadEntries({{"missions", Chars(kScript)}});
+        quests.LoadEntries({{"head", Chars("$none = 0;\n")}, {"missions", Chars(kScript)}});
         own.influence = 2;
         own.level = 10;
         for (int16_t& s : own.stats)
