@@ -8,7 +8,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdlib>
 #include <cstring>
+#include <fstream>
+#include <iterator>
 #include <map>
 #include <string>
 #include <vector>
@@ -374,5 +378,44 @@ TEST_F(MissionWindowTest, TheTimerPastMinusFiveChecksAPartyQuestOrShowsANotice)
         EXPECT_EQ(!questHost.sent.empty() && questHost.sent[0].type == 0x3D0C, c.check) << c.quest;
         EXPECT_EQ(notices.empty() ? -1 : notices[0], c.notice) << c.quest;
     }
+}
+}  // namespace
+
+namespace
+{
+std::vector<char> ReadSource(const std::string& relative)
+{
+    const char* root = std::getenv("YVEX_SOURCE_DIR");
+    std::ifstream in(std::string(root != nullptr ? root : ".") + "/" + relative, std::ios::binary);
+    return std::vector<char>((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+// The sample missions read as the client reads them: each nation's chain of four ends in
+// -1, and the nation choice and the timed mission carry their end types.
+TEST(SampleMissions, TheChainsAndEndTypesReadBack)
+{
+    CMissionQuestHost host;
+    CQuestManager quests(&host, "no-such-archive.tex", "");
+    const std::vector<char> head = ReadSource("data/sample/quests/00head.txt");
+    ASSERT_FALSE(head.empty());
+    EXPECT_EQ(quests.LoadEntries({{"00head", head}, {"30missions", ReadSource("data/sample/quests/30missions.txt")}}),
+              0);
+    for (int32_t start : {5101, 5105}) {
+        int32_t at = start;
+        for (int k = 0; k < 3; ++k) {
+            const CQuestRecord* quest = quests.FindQuest(at);
+            ASSERT_NE(quest, nullptr) << at;
+            EXPECT_EQ(quest->QUEST_KIND, 2) << at;
+            at = quest->NEXT_QUEST_INDEX;
+        }
+        ASSERT_NE(quests.FindQuest(at), nullptr);
+        EXPECT_EQ(quests.FindQuest(at)->NEXT_QUEST_INDEX, -1);
+    }
+    ASSERT_NE(quests.FindQuest(112), nullptr);
+    EXPECT_EQ(quests.FindQuest(112)->QUEST_END_TYPE, 4);
+    ASSERT_NE(quests.FindQuest(5102), nullptr);
+    EXPECT_EQ(quests.FindQuest(5102)->TIME_LIMIT_IN_MINUTES, 5);
+    ASSERT_EQ(quests.FindQuest(5102)->C_REQ_MONSTER.size(), 1u);
+    EXPECT_EQ(quests.FindQuest(5102)->C_REQ_MONSTER[0].number, 2000100);
 }
 }  // namespace
