@@ -41,11 +41,26 @@ bool CAppQuestCompletionHost::CurrentQuest(QuestCompletionTerms& terms)
     return true;
 }
 
-// The main interface keeps no pending-kill count yet.
+// The kills the quest in progress still lacks: for each monster need, what its count (the
+// first entry of that monster in the quest manager's list) is short of.
 int32_t CAppQuestCompletionHost::PendingKillCount()
 {
-    ReportUnboundHook("QuestCompletionHost.PendingKillCount");
-    return 0;
+    const CQuestRecord* quest = quests != nullptr ? quests->CurrentQuest() : nullptr;
+    if (quest == nullptr)
+        return 0;
+    const int32_t number = quests->CurrentQuestNumber();
+    int64_t pending = 0;
+    for (const QuestItemCount& need : quest->C_REQ_MONSTER) {
+        int32_t counted = 0;
+        for (const QuestMonsterCount& entry : quests->MonsterCounts())
+            if (entry.questNumber == number && entry.monsterNumber == need.number) {
+                counted = entry.count;
+                break;
+            }
+        if (counted < need.count)
+            pending += int64_t(need.count) - counted;
+    }
+    return pending > 2147483647 ? 2147483647 : int32_t(pending);
 }
 
 bool CAppQuestCompletionHost::FindOwnedItem(uint32_t itemNumber, OwnedItemView& item)

@@ -1,8 +1,7 @@
 #pragma once
 // The quest-completion check's view of the running client: the quest manager (the quest
 // in progress, its monster counts, the success request), the own craft with its
-// character record, item store and formation. The main interface keeps no pending-kill
-// count yet, so that reads as none.
+// character record, item store and formation.
 #include "core/QuestCompletion.h"
 
 #include <vector>

@@ -2,6 +2,7 @@
 #include "core/GameApp.h"
 #include "core/GameAppOccupation.h"
 #include "core/GameAppCharacterWindows.h"
+#include "core/GameAppMissionWindow.h"
 #include "core/GameAppShop.h"
 #include "core/GameAppHudStatus.h"
 #include "core/GameAppStore.h"
@@ -474,6 +475,8 @@ void CGameApp::BindInterfaceRoot()
     BindCityFrameStore(*this);
     // The cash shop, the character window and the player card.
     BindCharacterWindows(*this);
+    // The mission window, its objectives and the nation mission's start.
+    BindMissionWindow(*this);
 }
 
 // The creation window sends its request on the field socket, waits with the wait mark,

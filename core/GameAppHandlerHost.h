@@ -243,6 +243,32 @@ public:
     bool EquippedItemAt(int position, EquippedItemInfo* out) const override;
     int MapRequiredQuestName(uint16_t map, char* out, int size) const override;
 
+    // The quest handlers' progress records, monster counts, mission timer, mission board and
+    // mission window, and the mission offer of a map (GameAppHandlerHostMission.cpp).
+    bool QuestFacts(uint32_t quest, QuestHandlerFacts* out) const override;
+    int QuestProgressState(uint32_t quest) const override;
+    void StoreQuestProgress(const QuestProgressRecord& record) override;
+    void RemoveQuestProgress(uint32_t quest) override;
+    void StartMissionTimer(int minutes, uint32_t start, const char* name) override;
+    void StopMissionTimer() override;
+    void RefreshMissionBoard() override;
+    int MissionBoardPosition() const override;
+    void ClearMissionBoardEntry(int position) override;
+    void RequestQuestSuccess(uint32_t quest, uint32_t value) override;
+    void ShowQuestResult(bool success, uint32_t quest) override;
+    void SetMissionNationChoice(int open, float halvoren, float kestrima) override;
+    void ResetMissionSelection(bool advance) override;
+    void ShowQuestNoticeImage(int index, int actionFlag, uint32_t parameter) override;
+    void RefreshCharacterMissionDetails() override;
+    void PlayQuestFrameAnimation(int number) override;
+    void AppendQuestMonsterCount(uint32_t quest, uint32_t monster, int32_t count) override;
+    void UpdateQuestMonsterCount(uint32_t quest, uint32_t monster, int32_t count) override;
+    void RemoveQuestMonsterCounts(uint32_t quest) override;
+    uint32_t CheckQuestCompletionNow() override;
+    void RequestQuestCompletionNow() override;
+    void MissionOfferForMap(uint16_t map) override;
+    void MarkQuestAreasOfMap(uint16_t map) override;
+
     // A used support item's sound and effect (GameAppSkillMiscHandlers.cpp).
     void ShowSupportItemEffect(uint32_t itemNumber) override;
 

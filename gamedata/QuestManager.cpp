@@ -1,5 +1,7 @@
 #include "gamedata/QuestManager.h"
 
+#include <algorithm>
+
 #include "core/GameRules.h"
 #include "core/KeySettings.h"
 #include "world/LifecycleTrace.h"
@@ -497,4 +499,18 @@ void CQuestManager::ShowQuestResult(bool success, int32_t number)
         std::snprintf(line, sizeof line, "You gain %d experience points.", q->C_PAY_EXPERIENCE);
         host->AddSystemMessage(line, kRewardColour, 0);
     }
+}
+
+void CQuestManager::AppendMonsterCount(int32_t questNumber, int32_t monsterNumber, int32_t count)
+{
+    monsterCounts.push_back(QuestMonsterCount{questNumber, count, monsterNumber});
+}
+
+void CQuestManager::RemoveMonsterCounts(int32_t questNumber)
+{
+    monsterCounts.erase(std::remove_if(monsterCounts.begin(), monsterCounts.end(),
+                                       [questNumber](const QuestMonsterCount& entry) {
+                                           return entry.questNumber == questNumber;
+                                       }),
+                        monsterCounts.end());
 }

@@ -98,6 +98,9 @@ public:
     void ClearProgress();
     // T_FC_QUEST_UPDATE_MONSTER_COUNT: the entry of that quest and monster, or a new one.
     void UpdateMonsterCount(int32_t questNumber, int32_t monsterNumber, int32_t count);
+    // The game entry's list: appended as it comes, duplicates kept.
+    void AppendMonsterCount(int32_t questNumber, int32_t monsterNumber, int32_t count);
+    void RemoveMonsterCounts(int32_t questNumber);
     const CQuestRecord* CurrentQuest() const;
     // The quest number (table key) of CurrentQuest, or 0.
     int32_t CurrentQuestNumber() const;

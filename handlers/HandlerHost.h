@@ -15,6 +15,7 @@
 #include "handlers/CityWarBodies.h"
 #include "handlers/CharacterRecords.h"
 #include "handlers/MessageBodies.h"
+#include "handlers/QuestBodies.h"
 #include "handlers/SkillBodies.h"
 #include "handlers/VoiceServers.h"
 #include "handlers/WarBodies.h"
@@ -797,6 +798,40 @@ public:
     virtual void StartShutdownCountdown() { ReportUnboundHook("StartShutdownCountdown"); }
     // The server's date-time, taken with the millisecond clock at its arrival.
     virtual void SetServerDateTime(const WireDateTime&) { ReportUnboundHook("SetServerDateTime"); }
+
+    // ---- Quests: the quest manager, the mission window and the mission timer ----
+    // The quest's definition as the quest handlers read it; false when the table lacks it.
+    virtual bool QuestFacts(uint32_t, QuestHandlerFacts*) const { ReportUnboundHook("QuestFacts"); return false; }
+    // The progress record's state (1 in progress, 2 completed), -1 without a record.
+    virtual int QuestProgressState(uint32_t) const { ReportUnboundHook("QuestProgressState"); return -1; }
+    virtual void StoreQuestProgress(const QuestProgressRecord&) { ReportUnboundHook("StoreQuestProgress"); }
+    virtual void RemoveQuestProgress(uint32_t) { ReportUnboundHook("RemoveQuestProgress"); }
+    virtual void StartMissionTimer(int /*minutes*/, uint32_t /*start*/, const char*) { ReportUnboundHook("StartMissionTimer"); }
+    virtual void StopMissionTimer() { ReportUnboundHook("StopMissionTimer"); }
+    // The open mission board: refilled for its NPC; its current position (30 or more: none)
+    // and clearing the entry there.
+    virtual void RefreshMissionBoard() { ReportUnboundHook("RefreshMissionBoard"); }
+    virtual int MissionBoardPosition() const { ReportUnboundHook("MissionBoardPosition"); return 30; }
+    virtual void ClearMissionBoardEntry(int) { ReportUnboundHook("ClearMissionBoardEntry"); }
+    virtual void RequestQuestSuccess(uint32_t, uint32_t) { ReportUnboundHook("RequestQuestSuccess"); }
+    virtual void ShowQuestResult(bool, uint32_t) { ReportUnboundHook("ShowQuestResult"); }
+    virtual void SetMissionNationChoice(int, float /*halvoren*/, float /*kestrima*/)
+    {
+        ReportUnboundHook("SetMissionNationChoice");
+    }
+    // The mission window's selection reset; advance: the next row's details follow.
+    virtual void ResetMissionSelection(bool /*advance*/) { ReportUnboundHook("ResetMissionSelection"); }
+    // The notice images' Show with its index, action flag and parameter.
+    virtual void ShowQuestNoticeImage(int, int, uint32_t) { ReportUnboundHook("ShowQuestNoticeImage"); }
+    virtual void RefreshCharacterMissionDetails() { ReportUnboundHook("RefreshCharacterMissionDetails"); }
+    virtual void PlayQuestFrameAnimation(int) { ReportUnboundHook("PlayQuestFrameAnimation"); }
+    // The quest manager's monster counts.
+    virtual void AppendQuestMonsterCount(uint32_t, uint32_t, int32_t) { ReportUnboundHook("AppendQuestMonsterCount"); }
+    virtual void UpdateQuestMonsterCount(uint32_t, uint32_t, int32_t) { ReportUnboundHook("UpdateQuestMonsterCount"); }
+    virtual void RemoveQuestMonsterCounts(uint32_t) { ReportUnboundHook("RemoveQuestMonsterCounts"); }
+    // The client's completion check: the quest whose terms are met, or 0; the request.
+    virtual uint32_t CheckQuestCompletionNow() { ReportUnboundHook("CheckQuestCompletionNow"); return 0; }
+    virtual void RequestQuestCompletionNow() { ReportUnboundHook("RequestQuestCompletionNow"); }
     // A question box with its parameters and a time-out in seconds.
     virtual void AddQuestionBox(const char*, int /*kind*/, uint32_t, uint32_t, int /*seconds*/, uint32_t)
     {

@@ -83,18 +83,6 @@ void OnBattleSurrenderP2pPkOk(IHandlerHost&, const uint8_t* body, int length)
     Decode<MsgFcBattleSurrenderP2pPkOk>(body, length);   // 0x3114
 }
 
-
-
-
-
-
-
-
-
-
-
-
-
 void OnCharacterChangePkPoint(IHandlerHost&, const uint8_t* body, int length)
 {
     Decode<MsgFcCharacterChangePkpoint>(body, length);   // 0x321E
@@ -170,7 +158,6 @@ void OnConnectSyncTime(IHandlerHost&, const uint8_t* body, int length)
 {
     Decode<MsgFcConnectSyncTime>(body, length);   // 0x1206
 }
-
 
 void OnEventChangeWeather(IHandlerHost&, const uint8_t* body, int length)
 {
@@ -332,7 +319,6 @@ void OnInfoGetRareItemInfoOk(IHandlerHost&, const uint8_t* body, int length)
     Decode<MsgFcInfoGetRareItemInfoOk>(body, length);   // 0x3807
 }
 
-
 void OnInfoGetSimpleItemInfoOk(IHandlerHost&, const uint8_t* body, int length)
 {
     Decode<MsgFcInfoGetSimpleItemInfoOk>(body, length);   // 0x380B
@@ -358,7 +344,6 @@ void OnItemUseInfluenceGameEventOk(IHandlerHost&, const uint8_t* body, int lengt
 {
     Decode<MsgFcItemUseInfluenceGameeventOk>(body, length);   // 0x3933
 }
-
 
 void OnMonsterChangeBodyCondition(IHandlerHost&, const uint8_t* body, int length)
 {
@@ -583,42 +568,6 @@ void OnPartyUpdateMemberInfoMapName(IHandlerHost&, const uint8_t* body, int leng
 void OnPartyUpdateMemberInfoSp(IHandlerHost&, const uint8_t* body, int length)
 {
     Decode<MsgFcPartyUpdateMemberInfoSp>(body, length);   // 0x3C10
-}
-
-void OnQuestDiscardQuestOk(IHandlerHost&, const uint8_t* body, int length)
-{
-    Decode<MsgFcQuestDiscardQuestOk>(body, length);   // 0x3D08
-}
-
-void OnQuestPutAllQuest(IHandlerHost&, const uint8_t* body, int length)
-{
-    DecodeCounted<MsgFcQuestPutAllQuest, MsgFcQuestPutAllQuestRecord>(body, length);   // 0x3D06
-}
-
-void OnQuestPutAllQuestMonsterCount(IHandlerHost&, const uint8_t* body, int length)
-{
-    DecodeCounted<MsgFcQuestPutAllQuestMonsterCount, MsgFcQuestPutAllQuestMonsterCountRecord>(body, length);   // 0x3D0A
-}
-
-
-void OnQuestRequestStartResult(IHandlerHost&, const uint8_t* body, int length)
-{
-    Decode<MsgFcQuestRequestStartResult>(body, length);   // 0x3D01
-}
-
-void OnQuestRequestSuccessCheckResult(IHandlerHost&, const uint8_t* body, int length)
-{
-    Decode<MsgFcQuestRequestSuccessCheckResult>(body, length);   // 0x3D0D
-}
-
-void OnQuestRequestSuccessResult(IHandlerHost&, const uint8_t* body, int length)
-{
-    Decode<MsgFcQuestRequestSuccessResult>(body, length);   // 0x3D05
-}
-
-void OnQuestUpdateMonsterCount(IHandlerHost&, const uint8_t* body, int length)
-{
-    Decode<MsgFcQuestUpdateMonsterCount>(body, length);   // 0x3D0B
 }
 
 void OnRequestAcceptRequestOk(IHandlerHost&, const uint8_t* body, int length)

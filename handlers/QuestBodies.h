@@ -47,3 +47,17 @@ static_assert(sizeof(MsgFcQuestRequestStartResult) == 48 && offsetof(MsgFcQuestR
 static_assert(sizeof(MsgFcQuestPutAllQuest) == 12 && offsetof(MsgFcQuestPutAllQuest, count) == 8, "all quests");
 static_assert(sizeof(QuestMonsterCountRecord) == 12 && offsetof(QuestMonsterCountRecord, count) == 8,
               "monster count");
+
+// What the quest handlers read of a quest definition (the host fills it from the table).
+struct QuestHandlerFacts
+{
+    char name[40] = {};
+    uint8_t type = 0;                  // 2: leaves no progress record when completed
+    uint8_t endType = 0;               // 0 completes on start, 3 timed, 4 the nation choice
+    int32_t timeLimitMinutes = 0;      // 0 none
+    bool keepsStartText = false;       // the start result's text goes into the record
+    bool opensNewQuests = false;       // completing it makes new quests available
+    bool rewardNotice = false;         // a reward worth the notice image
+    int32_t frameAnimation = 0;        // 0 none
+    bool party = false;
+};

@@ -20,6 +20,8 @@ yvex_test(handlers_portable_tests
     ${_handler_tests}/SkillFakeHost.cpp
     ${_handler_tests}/SkillHandlersTest.cpp
     ${_handler_tests}/CityHandlersTest.cpp
+    # The quest answers.
+    ${_handler_tests}/QuestHandlersTest.cpp
     ${_handler_tests}/WarpHandlersTest.cpp
     # War notices, sign boards, the city occupation war and the brigade war.
     ${_handler_tests}/CityWarHandlersTest.cpp
@@ -112,6 +114,7 @@ yvex_fuzz_target(handlers_fuzz_streams NO_TEST
     ${YVEX_ROOT}/handlers/FieldErrorTables.cpp
     ${YVEX_ROOT}/handlers/ImErrorTables.cpp
     ${YVEX_ROOT}/handlers/LaterHandlers.cpp
+    ${YVEX_ROOT}/handlers/QuestHandlers.cpp
     ${YVEX_ROOT}/handlers/TradeHandlers.cpp
     ${YVEX_ROOT}/handlers/LaboratoryHandlers.cpp
     ${YVEX_ROOT}/handlers/BattleResultHandlers.cpp

@@ -24,15 +24,6 @@ const ListedUnboundHook kLaterWork[] = {
     {"ChatSubmit.hideFormationWindow", "community: the formation window"},
 
     // Missions.
-    {"MissionOfferForMap", "missions: the mission window's offer"},
-    {"MarkQuestAreasOfMap", "missions: the quest areas of a warp's map"},
-    {"MainInterface.showMissionWindow", "missions: the mission window"},
-    {"MainInterface.missionWindowShown", "missions: the mission window"},
-    {"InterfaceRoot.windows.renderMissionObjectives", "missions: the mission objectives"},
-    {"InterfaceRoot.animation.questManagerExists", "missions: a quest started by a frame animation"},
-    {"InterfaceRoot.animation.requestQuestStart", "missions: a quest started by a frame animation"},
-    {"NoticeImages.stopMissionTimer", "missions: the mission timer"},
-    {"QuestCompletionHost.PendingKillCount", "missions: the kill count of a mission"},
 
     // HUD overlays.
 

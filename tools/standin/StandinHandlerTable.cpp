@@ -55,6 +55,8 @@ void RegisterTradeAnswers(CStandinHandlerRegistry& registry);
 void RegisterLabAnswers(CStandinHandlerRegistry& registry);
 // The occupation office, the capital sign boards and the brigade war.
 void RegisterOccupationAnswers(CStandinHandlerRegistry& registry);
+// The quest requests and the progress of a game start (wraps the game start).
+void RegisterMissionAnswers(CStandinHandlerRegistry& registry);
 
 namespace {
 
@@ -103,6 +105,7 @@ const RegisterFn kModules[] = {
     RegisterTradeAnswers, RegisterLabAnswers,
     // The occupation office, the sign boards and the brigade war.
     RegisterOccupationAnswers,
+    RegisterMissionAnswers,   // the missions (wraps the game start)
 };
 
 }  // namespace

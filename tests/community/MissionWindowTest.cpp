@@ -1,0 +1,421 @@
+// The mission window's rules on a quest table read from script text: requirement order,
+// list building with the chain, starting, the take-off check, the offer, the nation
+// choice, the objective lines and the mission timer.
+#include "windows/community/MissionWindow.h"
+
+#include "gamedata/QuestManager.h"
+#include "gamedata/InfoRecords.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <iterator>
+#include <map>
+#include <string>
+#include <vector>
+
+namespace
+{
+struct Sent {
+    uint16_t type;
+    std::vector<uint8_t> body;
+};
+
+class CMissionQuestHost : public CQuestManagerHost
+{
+public:
+    std::vector<Sent> sent;
+    int32_t timerLeft = 0;
+    uint16_t OwnUnitKind() override { return 1; }
+    int32_t OwnLevel() override { return 10; }
+    void OwnStats(int32_t (&out)[6]) override
+    {
+        for (int32_t& v : out)
+            v = 5;
+    }
+    void OwnPosition(float& x, float& y, float& z) override
+    {
+        x = 100.7f;
+        y = -20.2f;
+        z = 3000.9f;
+    }
+    uint32_t CountOfItemNumber(uint32_t) override { return 0; }
+    void WriteFieldMessage(uint16_t type, const void* body, size_t length) override
+    {
+        const uint8_t* b = static_cast<const uint8_t*>(body);
+        sent.push_back({type, std::vector<uint8_t>(b, b + length)});
+    }
+    void AddSystemMessage(const char*, uint32_t, int) override {}
+    int32_t MissionTimerSecondsLeft() override { return timerLeft; }
+    bool HasCityFrame() override { return false; }
+    void ClearMissionBoard() override {}
+    void AddMissionBoardEntry(const CQuestRecord&) override {}
+    void SetNpcText(const char*, int) override {}
+    const BuildingNpcInfo* FindBuildingNpcByNpcIndex(uint32_t) override { return nullptr; }
+    const char* MapName(uint16_t) override { return ""; }
+    bool ShowNextNewMission() override { return false; }
+    void OfferHelpTip(int) override {}
+    void FatalClose(const char*) override {}
+    void Trace(const std::string&) override {}
+};
+
+std::vector<char> Chars(const std::string& text)
+{
+    return std::vector<char>(text.begin(), text.end());
+}
+
+std::vector<uint8_t> Progress(uint32_t quest, uint8_t state)
+{
+    std::vector<uint8_t> record(40, 0);
+    std::memcpy(record.data(), &quest, 4);
+    record[4] = state;
+    return record;
+}
+
+const char* const kScript =
+    // The scenario chain of nation 2: 5101 -> 5102 -> 5103 -> 5104 (-1 ends it).
+    "quest (5101) { BASIC_INFO { QUEST_INDEX = 5101; QUEST_NAME = 'Chain One'; QUEST_KIND = 2; QUEST_END_TYPE = 1;"
+    " NEXT_QUEST_INDEX = 5102; QUEST_NPC_INFO { NPC_INDEX = 7; PRE_TALK = 'Go east.'; MID_TALK = 'Keep going.'; }; };"
+    " START_REQ { S_REQ_INFLUENCE_TYPE = 2; S_REQ_LEVEL = (1 ~); }; };"
+    "quest (5102) { BASIC_INFO { QUEST_INDEX = 5102; QUEST_NAME = 'Chain Two'; QUEST_KIND = 2; QUEST_END_TYPE = 1;"
+    " NEXT_QUEST_INDEX = 5103; }; START_REQ { S_REQ_INFLUENCE_TYPE = 2; S_REQ_QUEST_INDEX = 5101; }; };"
+    "quest (5103) { BASIC_INFO { QUEST_INDEX = 5103; QUEST_NAME = 'Chain Three'; QUEST_KIND = 2;"
+    " NEXT_QUEST_INDEX = 5104; }; START_REQ { S_REQ_INFLUENCE_TYPE = 2; S_REQ_QUEST_INDEX = 5102; }; };"
+    "quest (5104) { BASIC_INFO { QUEST_INDEX = 5104; QUEST_NAME = 'Chain Four'; QUEST_KIND = 2;"
+    " NEXT_QUEST_INDEX = -1; }; START_REQ { S_REQ_INFLUENCE_TYPE = 2; S_REQ_QUEST_INDEX = 5103; }; };"
+    // Everything fails here, declared in a scrambled order.
+    "quest (5110) { BASIC_INFO { QUEST_INDEX = 5110; QUEST_NAME = 'Hard'; QUEST_KIND = 1; };"
+    " START_REQ { S_REQ_QUEST_INDEX = 5101; S_REQ_ITEM = 7884001 (3); S_REQ_START_AREA = AREA 3001 (X 10, Y 10, R 5);"
+    " S_REQ_LEVEL = (50 ~ 60); S_REQ_DODGE_PART = (9 ~ 9); S_REQ_ATTACK_PART = (0 ~ 0);"
+    " S_REQ_DEFENSE_PART = (9 ~ 9); S_REQ_FUEL_PART = (9 ~ 9); S_REQ_SOUL_PART = (9 ~ 9);"
+    " S_REQ_SHIELD_PART = (9 ~ 9); S_REQ_INFLUENCE_TYPE = 4; }; };"
+    // Side missions of kind 1: a timed kill mission and a nation choice.
+    "quest (5120) { BASIC_INFO { QUEST_INDEX = 5120; QUEST_NAME = 'Drone Hunt'; QUEST_KIND = 1; QUEST_END_TYPE = 3;"
+    " TIME_LIMIT_IN_MINUTES = 5; }; START_REQ { S_REQ_INFLUENCE_TYPE = 2; };"
+    " COMPLETION_REQ { C_REQ_MONSTER = 2000100 (5); }; };"
+    "quest (112) { BASIC_INFO { QUEST_INDEX = 112; QUEST_NAME = 'Nation'; QUEST_KIND = 1; QUEST_END_TYPE = 4; };"
+    " START_REQ { S_REQ_INFLUENCE_TYPE = 2; }; };"
+    "quest (5121) { BASIC_INFO { QUEST_INDEX = 5121; QUEST_NAME = 'Escort'; QUEST_KIND = 1; QUEST_END_TYPE = 3;"
+    " QUEST_PARTY_MEMBERS = 2; }; START_REQ { S_REQ_INFLUENCE_TYPE = 2; }; };";
+
+class MissionWindowTest : public ::testing::Test
+{
+protected:
+    MissionWindowTest() : quests(&questHost, "no-such-archive.tex", "")
+    {
+        quests.LoadEntries({{"head", Chars("$none = 0;\n")}, {"missions", Chars(kScript)}});
+        own.influence = 2;
+        own.level = 10;
+        for (int16_t& s : own.stats)
+            s = 0;
+        own.map = 3001;
+        auto& h = window.host;
+        h.quests = [this] { return &quests; };
+        h.character = [this](CMissionWindow::Character* out) {
+            *out = own;
+            return true;
+        };
+        h.heldItem = [this](uint32_t item, int* kind, int* count) {
+            auto it = held.find(item);
+            if (it == held.end())
+                return false;
+            *kind = it->second.first;
+            *count = it->second.second;
+            return true;
+        };
+        h.itemName = [this](uint32_t item) {
+            auto it = itemNames.find(item);
+            return it == itemNames.end() ? std::string() : it->second;
+        };
+        h.monsterName = [](uint32_t monster) { return monster == 2000100 ? std::string("Drone") : std::string(); };
+        h.mapName = [](uint16_t) { return std::string(); };
+        h.equipped = [this](int position) { return worn[position]; };
+        h.addMessage = [this](const char* text, uint32_t, int) { messages.push_back(text); };
+        h.addBox = [this](int kind, const char* text, uint32_t p) {
+            boxes.push_back(std::to_string(kind) + " " + text + " " + std::to_string(p));
+        };
+        h.playFrameAnimation = [this](const char* archive, uint32_t quest) {
+            animations.push_back(std::string(archive) + " " + std::to_string(quest));
+        };
+        h.timerRunning = [this] { return &timerRunning; };
+        h.timerSeconds = [this] { return &timerSeconds; };
+        h.frameSeconds = [this] { return frame; };
+        h.showNoticeImage = [this](int index) { notices.push_back(index); };
+        worn[0] = worn[5] = worn[6] = true;
+    }
+
+    std::vector<std::string> Codes(uint32_t quest)
+    {
+        std::vector<std::string> codes;
+        window.CheckStartRequirements(*quests.FindQuest(int32_t(quest)));
+        for (int c : window.requirementCodes)
+            codes.push_back(std::to_string(c));
+        return codes;
+    }
+
+    void SetProgress(uint32_t quest, uint8_t state)
+    {
+        const std::vector<uint8_t> record = Progress(quest, state);
+        quests.SetProgress(record.data(), record.size());
+    }
+
+    CMissionQuestHost questHost;
+    CQuestManager quests;
+    CMissionWindow window;
+    CMissionWindow::Character own;
+    std::map<uint32_t, std::pair<int, int>> held;
+    std::map<uint32_t, std::string> itemNames;
+    std::map<int, bool> worn;
+    std::vector<std::string> messages, boxes, animations;
+    std::vector<int> notices;
+    int timerRunning = 0, timerSeconds = 0;
+    float frame = 0.0f;
+};
+
+TEST_F(MissionWindowTest, RequirementsAreListedInTheirFixedOrderWhateverTheScriptOrder)
+{
+    itemNames[7884001] = "Beacon";
+    own.stats[0] = 1;   // attack outside [0, 0]
+    EXPECT_EQ(Codes(5110), (std::vector<std::string>{"108", "101", "102", "103", "104", "105", "106", "100", "111",
+                                                      "107", "110"}));
+    const std::vector<std::string> texts = window.RequirementTexts();
+    ASSERT_GE(texts.size(), 10u);
+    EXPECT_EQ(texts[0], "Wrong force.");
+    EXPECT_EQ(texts[1], "Insufficient Attack stats.");
+    EXPECT_EQ(texts[6], "Insufficient Agility stats.");
+}
+
+TEST_F(MissionWindowTest, StatBoundsAreInclusiveAndItemsCountOnlyWhenCountable)
+{
+    struct Case {
+        int16_t attack;
+        int kind, count;
+        bool attackFails, itemMissing;
+    } cases[] = {
+        {0, 10, 3, false, false},   // [0, 0] holds 0; three of a countable item are enough
+        {1, 10, 2, true, true},     // 1 is outside [0, 0]; two countable items are short
+        {0, 50, 1, false, false},   // a higher kind is enough by being there
+    };
+    for (const Case& c : cases) {
+        own.stats[0] = c.attack;
+        held[7884001] = {c.kind, c.count};
+        const std::vector<std::string> codes = Codes(5110);
+        const auto has = [&](const char* code) { return std::find(codes.begin(), codes.end(), code) != codes.end(); };
+        EXPECT_EQ(has("101"), c.attackFails) << c.attack;
+        EXPECT_EQ(has("107"), c.itemMissing) << c.kind << " " << c.count;
+    }
+}
+
+TEST_F(MissionWindowTest, TabsFiltersAndTheChainBuildTheList)
+{
+    SetProgress(5101, 2);
+    SetProgress(5120, 1);
+    window.Show(1);   // tab 2, filter 0: the completed scenario mission and the next two
+    EXPECT_EQ(window.listNames, (std::vector<std::string>{"Chain One [solved]", "Chain Two", "Chain Three"}));
+    window.tab = 3;
+    window.RebuildList();
+    EXPECT_EQ(window.listNames, (std::vector<std::string>{"Nation", "Drone Hunt [Unsolved]", "Escort"}));
+    EXPECT_EQ(window.startDisabled, 1);   // a quest runs
+    window.selectedRow = 0;
+    EXPECT_EQ(window.RowColour(0), 0x009BC2u);
+    EXPECT_EQ(window.RowColour(1), 0xFFB13Bu);
+    EXPECT_EQ(window.RowColour(2), 0xFFFFFFu);
+    own.influence = 4;   // another nation: not startable
+    EXPECT_EQ(window.RowColour(2), 0x2424B8u);
+    own.influence = 2;
+    window.tab = 2;
+    window.filter = 1;
+    window.RebuildList();
+    EXPECT_EQ(window.listNames, (std::vector<std::string>{"Chain One"}));
+    window.filter = 2;
+    window.RebuildList();
+    EXPECT_EQ(window.listNames, (std::vector<std::string>{"Chain Two", "Chain Three"}));
+}
+
+TEST_F(MissionWindowTest, AChainThatLoopsStillEnds)
+{
+    const_cast<CQuestRecord*>(quests.FindQuest(5102))->NEXT_QUEST_INDEX = 5101;
+    SetProgress(5101, 2);
+    SetProgress(5102, 2);
+    window.Show(1);
+    EXPECT_FALSE(window.listNames.empty());
+}
+
+TEST_F(MissionWindowTest, StartingSendsTheStartRequestOrPlaysTheNationPictures)
+{
+    window.StartMission(5120);
+    ASSERT_EQ(questHost.sent.size(), 1u);
+    EXPECT_EQ(questHost.sent[0].type, 0x3D00);
+    ASSERT_EQ(questHost.sent[0].body.size(), 44u);
+    uint32_t index = 0;
+    std::memcpy(&index, questHost.sent[0].body.data(), 4);
+    EXPECT_EQ(index, 5120u);
+    int16_t x = 0, z = 0;
+    std::memcpy(&x, questHost.sent[0].body.data() + 6, 2);
+    std::memcpy(&z, questHost.sent[0].body.data() + 10, 2);
+    EXPECT_EQ(x, 100);
+    EXPECT_EQ(z, 3000);
+    window.StartMission(112);
+    EXPECT_EQ(questHost.sent.size(), 1u);
+    EXPECT_EQ(animations, std::vector<std::string>{"Influence.tex 112"});
+}
+
+TEST_F(MissionWindowTest, TheTakeOffCheckRefusesInItsOrder)
+{
+    worn[0] = false;
+    EXPECT_EQ(window.CheckTakeOffEquipment(), 1);
+    EXPECT_EQ(messages, std::vector<std::string>{"No radar has been fitted."});
+    messages.clear();
+    worn[6] = false;
+    EXPECT_EQ(window.CheckTakeOffEquipment(), 0);
+    EXPECT_EQ(messages.back(), "Please equip an engine first.");
+    worn[6] = true;
+    worn[5] = false;
+    EXPECT_EQ(window.CheckTakeOffEquipment(), 0);
+    EXPECT_EQ(messages.back(), "Cannot proceed as armor is not fitted.");
+    worn[5] = true;
+    window.tab = 3;
+    window.RebuildList();
+    window.selectedRow = 0;   // quest 112
+    own.formationRole = 2;
+    EXPECT_EQ(window.CheckTakeOffEquipment(), 0);
+    EXPECT_EQ(messages.back(), "You cannot select a Nation while in a formation.");
+    own.formationRole = 0;
+    own.flying = 1;
+    EXPECT_EQ(window.CheckTakeOffEquipment(), 0);
+    EXPECT_EQ(messages.back(), "Unable to take off.");
+}
+
+TEST_F(MissionWindowTest, TheOfferOfTheMapAsksOnceAndWaitsWhileAQuestRuns)
+{
+    window.pendingOffer = 1;
+    window.pendingOfferQuest = quests.FindQuest(5120);
+    SetProgress(5101, 1);
+    window.Tick();
+    EXPECT_TRUE(boxes.empty());
+    EXPECT_EQ(window.pendingOffer, 1);
+    quests.RemoveProgress(5101);
+    window.Tick();
+    EXPECT_EQ(boxes, std::vector<std::string>{"85 Do you want to start Drone Hunt? 5120"});
+    EXPECT_EQ(window.pendingOffer, 0);
+}
+
+TEST_F(MissionWindowTest, TheNationChoiceConfirmsAMajorityAndSendsAMinorityAtOnce)
+{
+    SetProgress(112, 1);
+    window.SetMission(1, 40.0f, 60.0f);
+    ASSERT_EQ(window.nationChoiceMode, 1);
+    const int X = window.nationX, Y = window.nationY;
+    window.NationChoiceWndProc(0x0201, X + 150, Y + 500);
+    window.NationChoiceWndProc(0x0202, X + 150, Y + 500);
+    EXPECT_EQ(window.nationChoice, 2);
+    EXPECT_TRUE(questHost.sent.empty());
+    window.NationChoiceWndProc(0x0201, 400 + 30, 300 + 40);   // Cancel
+    window.NationChoiceWndProc(0x0202, 400 + 30, 300 + 40);
+    EXPECT_EQ(window.nationChoice, 1);
+    window.NationChoiceWndProc(0x0201, X + 520, Y + 500);
+    window.NationChoiceWndProc(0x0202, X + 520, Y + 500);
+    ASSERT_EQ(questHost.sent.size(), 1u);
+    EXPECT_EQ(questHost.sent[0].type, 0x3D04);
+    uint32_t value = 0;
+    std::memcpy(&value, questHost.sent[0].body.data() + 4, 4);
+    EXPECT_EQ(value, 4u);
+    // Exactly half needs no confirmation either.
+    window.SetMission(1, 50.0f, 50.0f);
+    window.NationChoiceWndProc(0x0201, X + 150, Y + 500);
+    window.NationChoiceWndProc(0x0202, X + 150, Y + 500);
+    ASSERT_EQ(questHost.sent.size(), 2u);
+    std::memcpy(&value, questHost.sent[1].body.data() + 4, 4);
+    EXPECT_EQ(value, 2u);
+}
+
+TEST_F(MissionWindowTest, ObjectivesShowTargetsTimeAndMonsterProgress)
+{
+    SetProgress(5120, 1);
+    quests.UpdateMonsterCount(5120, 2000100, 3);
+    timerRunning = 1;
+    timerSeconds = 125;
+    std::vector<std::string> lines = window.ObjectiveLines();
+    EXPECT_EQ(lines, (std::vector<std::string>{"Drone Hunt", "Target : Drone 5 pieces",
+                                                "[Remaining time]  2minute  5second",
+                                                "\\eDrone\\e \\w3 pieces / 5 pieces\\w"}));
+    timerSeconds = -1;
+    lines = window.ObjectiveLines();
+    EXPECT_EQ(lines.size(), 3u);
+    // Six required items give four target lines.
+    CQuestRecord* hunt = const_cast<CQuestRecord*>(quests.FindQuest(5120));
+    for (int k = 0; k < 6; ++k) {
+        hunt->C_REQ_ITEM.push_back({int32_t(7884010 + k), 1});
+        itemNames[uint32_t(7884010 + k)] = "Part" + std::to_string(k);
+    }
+    lines = window.ObjectiveLines();
+    ASSERT_GE(lines.size(), 6u);
+    EXPECT_EQ(lines[4], "Target : Part3 1 pieces");
+    EXPECT_EQ(lines[5], "Target : Drone 5 pieces");
+}
+
+TEST_F(MissionWindowTest, TheTimerPastMinusFiveChecksAPartyQuestOrShowsANotice)
+{
+    struct Case {
+        uint32_t quest;
+        bool check;
+        int notice;
+    } cases[] = {{5121, true, -1}, {5120, false, 0}, {5101, false, 1}};
+    for (const Case& c : cases) {
+        quests.ClearProgress();
+        SetProgress(c.quest, 1);
+        questHost.sent.clear();
+        notices.clear();
+        timerRunning = 1;
+        timerSeconds = -5;
+        frame = 1.5f;
+        window.timerAccumulator = 0.0f;
+        window.Tick();
+        EXPECT_EQ(timerRunning, 0) << c.quest;
+        EXPECT_EQ(!questHost.sent.empty() && questHost.sent[0].type == 0x3D0C, c.check) << c.quest;
+        EXPECT_EQ(notices.empty() ? -1 : notices[0], c.notice) << c.quest;
+    }
+}
+}  // namespace
+
+namespace
+{
+std::vector<char> ReadSource(const std::string& relative)
+{
+    const char* root = std::getenv("YVEX_SOURCE_DIR");
+    std::ifstream in(std::string(root != nullptr ? root : ".") + "/" + relative, std::ios::binary);
+    return std::vector<char>((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+// The sample missions read as the client reads them: each nation's chain of four ends in
+// -1, and the nation choice and the timed mission carry their end types.
+TEST(SampleMissions, TheChainsAndEndTypesReadBack)
+{
+    CMissionQuestHost host;
+    CQuestManager quests(&host, "no-such-archive.tex", "");
+    const std::vector<char> head = ReadSource("data/sample/quests/00head.txt");
+    ASSERT_FALSE(head.empty());
+    EXPECT_EQ(quests.LoadEntries({{"00head", head}, {"30missions", ReadSource("data/sample/quests/30missions.txt")}}),
+              0);
+    for (int32_t start : {5101, 5105}) {
+        int32_t at = start;
+        for (int k = 0; k < 3; ++k) {
+            const CQuestRecord* quest = quests.FindQuest(at);
+            ASSERT_NE(quest, nullptr) << at;
+            EXPECT_EQ(quest->QUEST_KIND, 2) << at;
+            at = quest->NEXT_QUEST_INDEX;
+        }
+        ASSERT_NE(quests.FindQuest(at), nullptr);
+        EXPECT_EQ(quests.FindQuest(at)->NEXT_QUEST_INDEX, -1);
+    }
+    ASSERT_NE(quests.FindQuest(112), nullptr);
+    EXPECT_EQ(quests.FindQuest(112)->QUEST_END_TYPE, 4);
+    ASSERT_NE(quests.FindQuest(5102), nullptr);
+    EXPECT_EQ(quests.FindQuest(5102)->TIME_LIMIT_IN_MINUTES, 5);
+    ASSERT_EQ(quests.FindQuest(5102)->C_REQ_MONSTER.size(), 1u);
+    EXPECT_EQ(quests.FindQuest(5102)->C_REQ_MONSTER[0].number, 2000100);
+}
+}  // namespace
