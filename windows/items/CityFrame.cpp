@@ -472,7 +472,7 @@ CUiWindow* CCityFrame::MakeWindow(int kind, const BuildingEntry& entry)
     const BuildingNpcInfo* record = &entry.info;
     switch (kind) {
     case 9:
-        return new CResupplyWindow(this, record);
+        return BoundWindow(new CResupplyWindow(this, record), kind);
     case 10:
     case 11: {
         auto* laboratory = new CLaboratoryWindow(this, record);
@@ -485,7 +485,7 @@ CUiWindow* CCityFrame::MakeWindow(int kind, const BuildingEntry& entry)
     case 14:
         return BoundWindow(new CSkillShopWindow(this, record), kind);
     case 15:
-        return new CGoodsAgencyWindow(this, record);
+        return BoundWindow(new CGoodsAgencyWindow(this, record), kind);
     case 16:
         return new CCityOccupationWindow(this, record);
     case 100: {
