@@ -9,11 +9,13 @@
 #include "gamedata/InfoCache.h"
 #include "gamedata/ItemInstance.h"
 #include "gamedata/ItemStore.h"
+#include "gamedata/QuestManager.h"
 #include "interface/InterfaceRoot.h"
 #include "interface/MainInterface.h"
 #include "interface/MessageBoxManager.h"
 #include "units/PlayerShip.h"
 #include "windows/community/GoodsAgencyWindow.h"
+#include "windows/community/MissionBoardWindow.h"
 #include "windows/community/ResupplyWindow.h"
 #include "windows/items/CityFrame.h"
 #include "windows/items/InventoryWindow.h"
@@ -21,6 +23,7 @@
 namespace
 {
 constexpr int kResupplyKind = 9;
+constexpr int kMissionBoardKind = 6;
 constexpr int kAgencyKind = 15;
 constexpr int kInventoryDragKind = 1;
 
@@ -146,6 +149,46 @@ void BindResupply(CGameApp& app, CResupplyWindow& window)
     h.mirrorPoint = [&app](int* x, int* y) { MirrorWindowPoint(app, x, y); };
     window.canvas = MainHudCanvas();
 }
+void BindMissionBoard(CGameApp& app, CMissionBoardWindow& board)
+{
+    auto& h = board.host;
+    h.findQuest = [&app](int32_t quest) -> const CQuestRecord* {
+        return app.quests != nullptr ? app.quests->FindQuest(quest) : nullptr;
+    };
+    h.isInProgress = [&app](int32_t quest) { return app.quests != nullptr && app.quests->IsInProgress(quest); };
+    h.isCompleted = [&app](int32_t quest) { return app.quests != nullptr && app.quests->IsCompleted(quest); };
+    h.canCompleteAtNpc = [&app](const CQuestRecord& quest, int32_t npc) {
+        return app.quests != nullptr && app.quests->CanCompleteAtNpc(quest, npc);
+    };
+    h.openNpcIndex = [&app] {
+        const CCityFrame* frame = Frame(app);
+        if (frame == nullptr || frame->selected == nullptr || frame->currentBuilding == -1)
+            return int32_t(-1);
+        return int32_t(frame->selected->info.npcIndex);
+    };
+    h.requestStart = [&app](int32_t quest) {
+        if (app.quests != nullptr)
+            app.quests->RequestStart(quest, 0, 0, nullptr);
+    };
+    h.requestSuccess = [&app](int32_t quest) {
+        if (app.quests != nullptr)
+            app.quests->RequestSuccess(quest, 0);
+    };
+    h.addBox = [&app](const char* text, int kind, uint32_t param1) {
+        if (CMessageBoxManager* boxes = Boxes(app))
+            boxes->AddBox(text, kind, param1, 0, 0, 0, 0, nullptr);
+    };
+    h.itemInfo = [&app](uint32_t number) -> const ItemInfo* {
+        return app.infoCache != nullptr ? app.infoCache->GetItemInfo(number) : nullptr;
+    };
+    h.setNpcText = [&app](const char* text, int flag) {
+        if (CCityFrame* frame = Frame(app))
+            frame->SetNpcText(text, flag);
+    };
+    h.mirrorPoint = [&app](int* x, int* y) { MirrorWindowPoint(app, x, y); };
+    h.cursorPoint = [&app](int* x, int* y) { return WindowCursorPoint(app, x, y); };
+    board.canvas = MainHudCanvas();
+}
 }  // namespace
 
 void BindCityFrameFacilities(CGameApp& app)
@@ -158,6 +201,8 @@ void BindCityFrameFacilities(CGameApp& app)
             BindAgency(app, *static_cast<CGoodsAgencyWindow*>(window));
         else if (kind == kResupplyKind)
             BindResupply(app, *static_cast<CResupplyWindow*>(window));
+        else if (kind == kMissionBoardKind)
+            BindMissionBoard(app, *static_cast<CMissionBoardWindow*>(window));
     };
 }
 

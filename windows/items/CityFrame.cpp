@@ -148,6 +148,8 @@ int32_t CCityFrame::InitDeviceObjects()
     }
     buildingWindows.clear();
     missionBoard = std::make_unique<CMissionBoardWindow>(this);
+    // The board of the mission NPCs' buildings (kinds 6 and 12) is bound as kind 6.
+    BoundWindow(missionBoard.get(), 6);
     missionBoard->SetArchive(archive_);
     missionBoard->InitDeviceObjects();
     UpdateBuildingOpen();
