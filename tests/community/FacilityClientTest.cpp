@@ -244,8 +244,9 @@ TEST(FacilityClient, AgencyDepotAndBoardPads)
         },
         20000))
         << client.Log();
-    const auto entered = LoggedBodies(client.Log(), "T_FC_CITY_REQUEST_ENTER_BUILDING");
+    const auto entered = LoggedBodies(client.Log(), "T_FC_EVENT_ENTER_BUILDING_OK");
     ASSERT_FALSE(entered.empty());
-    EXPECT_EQ(HexOf(entered.back()), "0434" + HexU32(41));
+    EXPECT_EQ(HexOf(entered.back()), "0936" + HexU32(41) + HexU32(0));
+    EXPECT_EQ(client.Frame()->buildingOpen, 1);
 }
 }  // namespace

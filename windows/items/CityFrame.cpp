@@ -452,6 +452,13 @@ void CCityFrame::OnEnterBuilding(const uint8_t* body, size_t length)
             if (kind == 14)
                 static_cast<CSkillShopWindow*>(window)->ResetShop();
             listFlag = 1;
+        } else if (kind == 15) {
+            // An entry the server makes (a pad landing, the avatar's door) is confirmed by
+            // no further answer: the agency starts on its own list at once.
+            auto* agency = static_cast<CGoodsAgencyWindow*>(window);
+            agency->ClearLists();
+            agency->currentTab = 0;
+            agency->RequestList(0);
         }
         SetWindowTax(window, kind, tax);
     }
@@ -723,7 +730,10 @@ void CCityFrame::CloseMessageBoxes()
 // The root draws building windows over the field while one is open.
 void CCityFrame::UpdateBuildingOpen()
 {
-    buildingOpen = selected != nullptr && panelMode != kTalkOnly && GetBuildingWindow(selected->info.buildingKind)
+    // The mission NPCs' board stands in for a building window of its own.
+    const bool board = panelMode == kMissionBoard && missionBoard != nullptr;
+    buildingOpen = selected != nullptr && panelMode != kTalkOnly &&
+                           (board || GetBuildingWindow(selected->info.buildingKind) != nullptr)
                        ? 1
                        : 0;
 }
