@@ -6,6 +6,7 @@
 #include "core/GameAppShop.h"
 #include "core/GameAppHudStatus.h"
 #include "core/GameAppStore.h"
+#include "core/GameAppFacilities.h"
 
 #include "core/AppQuestCompletionHost.h"
 #include "core/GameAppLoadingScreen.h"
@@ -473,6 +474,8 @@ void CGameApp::BindInterfaceRoot()
     BindOccupationHooks(*this);
     // The warehouse and skill shop windows of each new city frame.
     BindCityFrameStore(*this);
+    // The goods agency and the supply depot of each new city frame.
+    BindCityFrameFacilities(*this);
     // The cash shop, the character window and the player card.
     BindCharacterWindows(*this);
     // The mission window, its objectives and the nation mission's start.

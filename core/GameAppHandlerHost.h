@@ -407,6 +407,12 @@ public:
     void OpenChannelWindow(uint16_t map, uint32_t value) override;
     void AddChannel(const ChannelEntry& entry) override;
     void FinishChannelList() override;
+    // The goods agency (core/GameAppHandlerHostFacilities.cpp).
+    bool GoodsAgencyOpen() const override;
+    void GoodsAgencyAddItem(const uint8_t* body, size_t length) override;
+    void GoodsAgencyApplyEnchant(int listKind, uint64_t unique, uint32_t enchant) override;
+    void GoodsAgencyRefreshList() override;
+    void GoodsAgencyRemoveRegistered(uint32_t low) override;
     bool HasWarpWindow() const override;
     void ClearWarpDestinations() override;
     void AddWarpDestination(const WarpDestination& destination) override;

@@ -632,6 +632,17 @@ public:
     virtual void AddChannel(const ChannelEntry&) { ReportUnboundHook("AddChannel"); }
     virtual void FinishChannelList() { ReportUnboundHook("FinishChannelList"); }
     // The city frame's warp window (building kind 5) and its list.
+    // The goods agency (building kind 15) while it is the open building: its lists, the
+    // enchant of a listed item, the current tab's refresh, and the registered item's
+    // removal from the inventory (named on the wire by the low 32 bits of its number).
+    virtual bool GoodsAgencyOpen() const { ReportUnboundHook("GoodsAgencyOpen"); return false; }
+    virtual void GoodsAgencyAddItem(const uint8_t*, size_t) { ReportUnboundHook("GoodsAgencyAddItem"); }
+    virtual void GoodsAgencyApplyEnchant(int /*listKind*/, uint64_t /*unique*/, uint32_t /*enchant*/)
+    {
+        ReportUnboundHook("GoodsAgencyApplyEnchant");
+    }
+    virtual void GoodsAgencyRefreshList() { ReportUnboundHook("GoodsAgencyRefreshList"); }
+    virtual void GoodsAgencyRemoveRegistered(uint32_t) { ReportUnboundHook("GoodsAgencyRemoveRegistered"); }
     virtual bool HasWarpWindow() const { ReportUnboundHook("HasWarpWindow"); return false; }
     virtual void ClearWarpDestinations() { ReportUnboundHook("ClearWarpDestinations"); }
     virtual void AddWarpDestination(const WarpDestination&) { ReportUnboundHook("AddWarpDestination"); }

@@ -33,26 +33,6 @@ void DecodeCounted(const uint8_t* body, int length)
 namespace Handlers
 {
 
-void OnAuctionCancelRegisterOk(IHandlerHost&, const uint8_t* body, int length)
-{
-    Decode<MsgFcAuctionCancelRegisterOk>(body, length);   // 0x4803
-}
-
-void OnAuctionInsertItem(IHandlerHost&, const uint8_t* body, int length)
-{
-    Decode<MsgFcAuctionInsertItem>(body, length);   // 0x4807
-}
-
-void OnAuctionPutEnchant(IHandlerHost&, const uint8_t* body, int length)
-{
-    Decode<MsgFcAuctionPutEnchant>(body, length);   // 0x4808
-}
-
-void OnAuctionRegisterItemOk(IHandlerHost&, const uint8_t* body, int length)
-{
-    Decode<MsgFcAuctionRegisterItemOk>(body, length);   // 0x4801
-}
-
 void OnBattleAcceptRequestP2pPkOk(IHandlerHost&, const uint8_t* body, int length)
 {
     Decode<MsgFcBattleAcceptRequestP2pPkOk>(body, length);   // 0x3110

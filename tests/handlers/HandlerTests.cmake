@@ -34,6 +34,8 @@ yvex_test(handlers_portable_tests
     ${_handler_tests}/CharacterHandlersTest.cpp
     # The trade and the laboratories' answers.
     ${_handler_tests}/TradeHandlersTest.cpp
+    # The goods agency's lists and confirmations.
+    ${_handler_tests}/GoodsAgencyHandlersTest.cpp
   DEPS yvex_handlers_portable yvex_community_chat
 )
 
@@ -117,6 +119,7 @@ yvex_fuzz_target(handlers_fuzz_streams NO_TEST
     ${YVEX_ROOT}/handlers/QuestHandlers.cpp
     ${YVEX_ROOT}/handlers/TradeHandlers.cpp
     ${YVEX_ROOT}/handlers/LaboratoryHandlers.cpp
+    ${YVEX_ROOT}/handlers/GoodsAgencyHandlers.cpp
     ${YVEX_ROOT}/handlers/BattleResultHandlers.cpp
     ${YVEX_ROOT}/handlers/BattleObjectHandlers.cpp
     ${YVEX_ROOT}/handlers/FieldItemHandlers.cpp

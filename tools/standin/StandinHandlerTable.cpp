@@ -57,6 +57,8 @@ void RegisterLabAnswers(CStandinHandlerRegistry& registry);
 void RegisterOccupationAnswers(CStandinHandlerRegistry& registry);
 // The quest requests and the progress of a game start (wraps the game start).
 void RegisterMissionAnswers(CStandinHandlerRegistry& registry);
+// The facility pads and the goods agency (wraps the landing's end: after the laboratories).
+void RegisterFacilityAnswers(CStandinHandlerRegistry& registry);
 
 namespace {
 
@@ -106,6 +108,7 @@ const RegisterFn kModules[] = {
     // The occupation office, the sign boards and the brigade war.
     RegisterOccupationAnswers,
     RegisterMissionAnswers,   // the missions (wraps the game start)
+    RegisterFacilityAnswers,
 };
 
 }  // namespace

@@ -148,6 +148,8 @@ int32_t CCityFrame::InitDeviceObjects()
     }
     buildingWindows.clear();
     missionBoard = std::make_unique<CMissionBoardWindow>(this);
+    // The board of the mission NPCs' buildings (kinds 6 and 12) is bound as kind 6.
+    BoundWindow(missionBoard.get(), 6);
     missionBoard->SetArchive(archive_);
     missionBoard->InitDeviceObjects();
     UpdateBuildingOpen();
@@ -450,6 +452,13 @@ void CCityFrame::OnEnterBuilding(const uint8_t* body, size_t length)
             if (kind == 14)
                 static_cast<CSkillShopWindow*>(window)->ResetShop();
             listFlag = 1;
+        } else if (kind == 15) {
+            // An entry the server makes (a pad landing, the avatar's door) is confirmed by
+            // no further answer: the agency starts on its own list at once.
+            auto* agency = static_cast<CGoodsAgencyWindow*>(window);
+            agency->ClearLists();
+            agency->currentTab = 0;
+            agency->RequestList(0);
         }
         SetWindowTax(window, kind, tax);
     }
@@ -472,7 +481,7 @@ CUiWindow* CCityFrame::MakeWindow(int kind, const BuildingEntry& entry)
     const BuildingNpcInfo* record = &entry.info;
     switch (kind) {
     case 9:
-        return new CResupplyWindow(this, record);
+        return BoundWindow(new CResupplyWindow(this, record), kind);
     case 10:
     case 11: {
         auto* laboratory = new CLaboratoryWindow(this, record);
@@ -485,7 +494,7 @@ CUiWindow* CCityFrame::MakeWindow(int kind, const BuildingEntry& entry)
     case 14:
         return BoundWindow(new CSkillShopWindow(this, record), kind);
     case 15:
-        return new CGoodsAgencyWindow(this, record);
+        return BoundWindow(new CGoodsAgencyWindow(this, record), kind);
     case 16:
         return new CCityOccupationWindow(this, record);
     case 100: {
@@ -729,7 +738,10 @@ void CCityFrame::CloseMessageBoxes()
 // The root draws building windows over the field while one is open.
 void CCityFrame::UpdateBuildingOpen()
 {
-    buildingOpen = selected != nullptr && panelMode != kTalkOnly && GetBuildingWindow(selected->info.buildingKind)
+    // The mission NPCs' board stands in for a building window of its own.
+    const bool board = panelMode == kMissionBoard && missionBoard != nullptr;
+    buildingOpen = selected != nullptr && panelMode != kTalkOnly &&
+                           (board || GetBuildingWindow(selected->info.buildingKind) != nullptr)
                        ? 1
                        : 0;
 }

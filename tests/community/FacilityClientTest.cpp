@@ -1,0 +1,252 @@
+// The city facilities' pads of map 3001 in the running application against the stand-in
+// under Wine. The goods agency's pad puts the craft inside: the entry asks for the own
+// list (0x4806 {own number, 0}), the first tab button for list 1, the stand-in's listings
+// fill the rows, OK buys the selected one (0x4804 {low 32 bits}), and an inventory item
+// dropped on tab 0 is registered after boxes 24 and 47 (0x4800 {low 32 bits, price}) and
+// leaves the inventory. Then the supply depot's pad: select-all and OK send one 0x400C
+// {code, amount} per missing value in row order. Last the mission board's pad opens the
+// board.
+#include "tests/support/ClientTestHarness.h"
+#include "tests/support/NativeTools.h"
+#include "tests/units/LoggedBodies.h"
+
+#include "core/GameApp.h"
+#include "gamedata/ItemStore.h"
+#include "interface/InterfaceRoot.h"
+#include "interface/MainInterface.h"
+#include "interface/MessageBox.h"
+#include "interface/MessageBoxManager.h"
+#include "net/FieldWinSocket.h"
+#include "net/MessageTypes.h"
+#include "units/PlayerShip.h"
+#include "windows/community/GoodsAgencyWindow.h"
+#include "windows/community/MissionBoardWindow.h"
+#include "windows/community/ResupplyWindow.h"
+#include "windows/items/CityFrame.h"
+#include "windows/items/InventoryWindow.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <vector>
+
+namespace
+{
+constexpr int kInsideBuilding = 8;
+constexpr uint64_t kHeldLaser = 1000000008ULL;   // the character's Twin Laser
+constexpr uint32_t kListedVulcan = 7885011;       // data/sample/standin/auction.csv, list 1
+
+class FacilityClient : public ClientTestHarness
+{
+public:
+    FacilityClient() : ClientTestHarness("facility") {}
+
+    bool Start(std::string* why)
+    {
+        const std::string data = TestEnv("YVEX_SOURCE_DIR") + "/data/sample/";
+        ClientRunSetup setup;
+        setup.standin.environment = {{"YVEX_STANDIN_AUCTION", data + "standin/auction.csv"}};
+        if (!ClientTestHarness::Start("facility-pads", setup, why))
+            return false;
+        UseInterfacePictures();
+        return true;
+    }
+
+    CCityFrame* Frame() const { return app.interfaceRoot != nullptr ? app.interfaceRoot->cityFrame : nullptr; }
+    template <class W>
+    W* Window(int kind) const
+    {
+        return Frame() != nullptr ? static_cast<W*>(Frame()->GetBuildingWindow(kind)) : nullptr;
+    }
+
+    void LandAt(int16_t x, int16_t z)
+    {
+        app.ship->SetState(5);
+        const int16_t point[3] = {x, int16_t(app.ship->position[1]), z};
+        app.fieldSocket->WriteMessage(T_FC_MOVE_LANDING_DONE, point, int(sizeof point));
+    }
+
+    void Press(UINT message, int x, int y)
+    {
+        SendMessageA(app.mainWindow, message, message == WM_LBUTTONDOWN ? MK_LBUTTON : 0, MAKELPARAM(x, y));
+    }
+
+    void Click(int x, int y)
+    {
+        Press(WM_MOUSEMOVE, x, y);
+        Press(WM_LBUTTONDOWN, x, y);
+        Press(WM_LBUTTONUP, x, y);
+        Step();
+    }
+
+    CMessageBox* Box(int kind)
+    {
+        CMessageBoxManager* boxes = app.interfaceRoot->windows.messageBoxes;
+        for (CMessageBox* box : boxes != nullptr ? boxes->boxes : std::vector<CMessageBox*>())
+            if (box->kind == kind)
+                return box;
+        return nullptr;
+    }
+
+    // The OK answer of an open box (with a typed text for the input boxes), then its close.
+    bool AnswerBox(int kind, const char* typed = nullptr)
+    {
+        CMessageBox* box = Box(kind);
+        if (box == nullptr)
+            return false;
+        if (typed != nullptr)
+            std::snprintf(box->input, sizeof box->input, "%s|", typed);
+        box->OnAnswer(0);
+        app.interfaceRoot->windows.messageBoxes->CloseBox(kind);
+        return true;
+    }
+
+    void Leave()
+    {
+        const size_t before = Count("T_FC_EVENT_LEAVE_BUILDING");
+        for (int press = 0; press < 4 && Count("T_FC_EVENT_LEAVE_BUILDING") == before; ++press) {
+            SendMessageA(app.mainWindow, WM_KEYDOWN, VK_ESCAPE, 0x10001);
+            SendMessageA(app.mainWindow, WM_KEYUP, VK_ESCAPE, LPARAM(0xC0010001));
+            StepUntil([&] { return Count("T_FC_EVENT_LEAVE_BUILDING") != before; }, 1500);
+        }
+    }
+
+    size_t Count(const char* name) { return LoggedBodies(Log(), name).size(); }
+};
+
+std::string HexOf(const std::vector<uint8_t>& bytes)
+{
+    std::string out;
+    char two[3];
+    for (uint8_t b : bytes) {
+        std::snprintf(two, sizeof two, "%02x", b);
+        out += two;
+    }
+    return out;
+}
+
+std::string HexU32(uint32_t value)
+{
+    std::vector<uint8_t> bytes(4);
+    std::memcpy(bytes.data(), &value, 4);
+    return HexOf(bytes);
+}
+
+TEST(FacilityClient, AgencyDepotAndBoardPads)
+{
+    FacilityClient client;
+    std::string why;
+    ASSERT_TRUE(client.Start(&why)) << why;
+    ASSERT_TRUE(client.EnterGame(&why)) << why;
+    CGameApp& app = client.app;
+    ASSERT_NE(app.ship, nullptr);
+    CMainInterface* hud = app.interfaceRoot->mainInterface;
+    ASSERT_NE(hud, nullptr);
+
+    // ---- The goods agency ----
+    client.LandAt(3700, 2500);
+    ASSERT_TRUE(client.StepUntil(
+        [&] {
+            CGoodsAgencyWindow* agency = client.Window<CGoodsAgencyWindow>(15);
+            return app.gameState == kInsideBuilding && agency != nullptr && agency->List(0).size() == 1;
+        },
+        20000))
+        << "no agency list: state " << app.gameState << "\n" << client.Log();
+    CGoodsAgencyWindow& agency = *client.Window<CGoodsAgencyWindow>(15);
+    EXPECT_EQ(agency.currentTab, 0);
+    auto asked = LoggedBodies(client.Log(), "T_FC_AUCTION_GET_ITEM_LIST");
+    ASSERT_EQ(asked.size(), 1u);
+    EXPECT_EQ(HexOf(asked[0]), "0648" + HexU32(app.ship->character.characterUniqueNumber) + "00000000");
+
+    // The first tab button shows list 1: two listings, one of them enchanted.
+    client.Click(40 + 249 + 20, 600 - 437);
+    ASSERT_TRUE(client.StepUntil([&] { return agency.List(1).size() == 2; }, 10000)) << client.Log();
+    EXPECT_EQ(agency.currentTab, 1);
+    asked = LoggedBodies(client.Log(), "T_FC_AUCTION_GET_ITEM_LIST");
+    ASSERT_EQ(asked.size(), 2u);
+    EXPECT_EQ(HexOf(asked[1]), "0648" "00000000" "01000000");
+    EXPECT_EQ(agency.List(1)[1].item->enchantCount, 1);
+    EXPECT_EQ(agency.List(1)[0].price, 1234567);
+
+    // Row 0, then OK: the purchase of the Vulcan listed first, and the list asked again.
+    client.Click(340, 600 - 410);
+    EXPECT_EQ(agency.selected[1], 0);
+    client.Click(418, 600 - 230);
+    ASSERT_TRUE(client.StepUntil([&] { return client.Count("T_FC_AUCTION_BUY_ITEM") == 1; }, 10000))
+        << client.Log();
+    EXPECT_EQ(HexOf(LoggedBodies(client.Log(), "T_FC_AUCTION_BUY_ITEM")[0]), "0448" + HexU32(kListedVulcan));
+    ASSERT_TRUE(client.StepUntil([&] { return client.Count("T_FC_AUCTION_GET_ITEM_LIST") == 3; }, 10000))
+        << client.Log();
+
+    // Tab 0 (the fourth tab button), then the held Twin Laser dropped on the list.
+    client.Click(40 + 249 + 141 + 20, 600 - 437);
+    EXPECT_EQ(agency.currentTab, 0);
+    CItemInstance* laser = app.ship->itemStore->FindByUniqueNumber(kHeldLaser);
+    ASSERT_NE(laser, nullptr);
+    InventoryCell cell;
+    std::snprintf(cell.iconName, sizeof cell.iconName, "%08u", unsigned(laser->itemNumber));
+    cell.item = laser;
+    hud->SetDragItem(&cell, cell.iconName, 0, 0, 1);
+    client.Press(WM_MOUSEMOVE, 350, 300);
+    client.Press(WM_LBUTTONUP, 350, 300);
+    client.Step();
+    ASSERT_TRUE(client.AnswerBox(24)) << "no registration question";
+    client.Step();
+    hud->SetDragItem(nullptr, nullptr, 0, 0, 0);
+    ASSERT_TRUE(client.AnswerBox(47, "2500")) << "no price box";
+    ASSERT_TRUE(client.StepUntil([&] { return app.ship->itemStore->FindByUniqueNumber(kHeldLaser) == nullptr; },
+                                 10000))
+        << client.Log();
+    const auto registered = LoggedBodies(client.Log(), "T_FC_AUCTION_REGISTER_ITEM");
+    ASSERT_EQ(registered.size(), 1u);
+    EXPECT_EQ(HexOf(registered[0]), "0048" + HexU32(uint32_t(kHeldLaser)) + HexU32(2500));
+
+    // ---- The supply depot ----
+    client.Leave();
+    ASSERT_TRUE(client.StepUntil([&] { return client.Frame()->buildingOpen == 0; }, 10000)) << client.Log();
+    app.ship->character.hp = float(app.ship->character.hpMax) - 10.0f;
+    app.ship->character.ep = float(app.ship->character.epMax) - 30.0f;
+    const int64_t spi = hud->inventoryWindow != nullptr ? int64_t(hud->inventoryWindow->spiAmount) : app.heldSpiAmount;
+    client.LandAt(3700, 2200);
+    ASSERT_TRUE(client.StepUntil(
+        [&] {
+            CResupplyWindow* depot = client.Window<CResupplyWindow>(9);
+            return app.gameState == kInsideBuilding && depot != nullptr && client.Frame()->buildingOpen == 1;
+        },
+        20000))
+        << client.Log();
+    CResupplyWindow& depot = *client.Window<CResupplyWindow>(9);
+    EXPECT_EQ(depot.rows[0].missing, 10.0f);
+    EXPECT_EQ(depot.rows[5].missing, 30.0f);
+    client.Click(40 + 330, 600 - 510);   // select all
+    EXPECT_EQ(depot.selectAll, 1);
+    client.Step();
+    ASSERT_GT(spi, depot.total) << "the pilot's SPI pays the depot";
+    client.Click(40 + 350, 600 - 230);   // OK
+    ASSERT_TRUE(client.StepUntil([&] { return client.Count("T_FC_SHOP_REQUEST_REPAIR") >= 2; }, 10000))
+        << client.Log();
+    const auto repairs = LoggedBodies(client.Log(), "T_FC_SHOP_REQUEST_REPAIR");
+    EXPECT_EQ(HexOf(repairs.front()), "0c40" + HexU32(13) + HexU32(10));
+    EXPECT_EQ(HexOf(repairs.back()), "0c40" + HexU32(15) + HexU32(30));
+    EXPECT_EQ(depot.rows[0].position, 0) << "OK resets the sliders";
+
+    // ---- The mission board ----
+    client.Leave();
+    ASSERT_TRUE(client.StepUntil([&] { return client.Frame()->buildingOpen == 0; }, 10000)) << client.Log();
+    client.LandAt(3700, 1900);
+    ASSERT_TRUE(client.StepUntil(
+        [&] {
+            CCityFrame* frame = client.Frame();
+            return frame != nullptr && frame->panelMode == CCityFrame::kMissionBoard && frame->missionBoard &&
+                   frame->missionBoard->renders > 2;
+        },
+        20000))
+        << client.Log();
+    const auto entered = LoggedBodies(client.Log(), "T_FC_EVENT_ENTER_BUILDING_OK");
+    ASSERT_FALSE(entered.empty());
+    EXPECT_EQ(HexOf(entered.back()), "0936" + HexU32(41) + HexU32(0));
+    EXPECT_EQ(client.Frame()->buildingOpen, 1);
+}
+}  // namespace
