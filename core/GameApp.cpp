@@ -1,5 +1,6 @@
 #include "core/UnitChatBalloons.h"
 #include "core/GameApp.h"
+#include "core/GameAppFormation.h"
 #include "core/GameAppCharacterWindows.h"
 #include "core/GameAppShop.h"
 #include "core/GameAppHudStatus.h"
@@ -472,6 +473,8 @@ void CGameApp::BindInterfaceRoot()
     BindCityFrameStore(*this);
     // The cash shop, the character window and the player card.
     BindCharacterWindows(*this);
+    // The formation page and the HUD member list.
+    BindFormationWindow(*this);
 }
 
 // The creation window sends its request on the field socket, waits with the wait mark,

@@ -303,11 +303,11 @@ void CFormationWindow::RenderHudMember(CHudCanvas& canvas, const FormationMember
         canvas.DrawImage("gtalkma", 105.0f, member.state == 1 ? y + 4.0f : y);
 }
 
-void CFormationWindow::Tick()
+void CFormationWindow::TickBlink(float seconds)
 {
     const CFormationManager* formation = Formation();
     if (formation != nullptr && !formation->Members().empty())
-        blinkCountdown -= host.elapsed ? host.elapsed() : 0.0f;
+        blinkCountdown -= seconds;
 }
 
 // ---- Input ----
@@ -494,10 +494,9 @@ void CFormationWindow::AskVoiceCall()
         if (host.addBox)
             host.addBox(text, kind, "");
     };
-    if (!(host.voiceLinked && host.voiceLinked() != 0)) {
-        box("Do you want to communicate within your formation?", 51);
-        if (host.prepareVoiceCall)
-            host.prepareVoiceCall();
+    if (!(host.voiceBusy && host.voiceBusy() != 0)) {
+        if (host.askFormationCall)
+            host.askFormationCall();
         return;
     }
     const CFormationManager* formation = Formation();

@@ -50,8 +50,12 @@ public:
     int32_t DeleteDeviceObjects() override { return 0; }
     // The page, with its origin at the left panel's top.
     void Render() override;
-    // The blink countdown of the talking marks.
-    void Tick() override;
+    // Nothing: the formation manager's tick drives the blink (TickBlink) every frame,
+    // whether the page is shown or not.
+    void Tick() override {}
+    // While the formation has members the talking marks' blink countdown drops by the
+    // frame time.
+    void TickBlink(float seconds);
     int WndProc(uint32_t message, uintptr_t wParam, intptr_t lParam) override;
 
     // The HUD list at the left edge of the screen.
@@ -93,7 +97,6 @@ public:
         CHook<CHudCanvas*()> canvas{"FormationWindow.canvas"};
         CHook<CFormationManager*()> formation{"FormationWindow.formation"};   // null: no own craft
         CHook<int()> panelTop{"FormationWindow.panelTop"};
-        CHook<float()> elapsed{"FormationWindow.elapsed"};                   // seconds of this frame
         CHook<void(intptr_t lParam, int* x, int* y)> mousePoint{"FormationWindow.mousePoint"};
         CHook<std::string()> ownName{"FormationWindow.ownName"};
         CHook<uint32_t()> ownNumber{"FormationWindow.ownNumber"};
@@ -111,11 +114,12 @@ public:
         // unit), then the own ship's flight start and the panels closed.
         CHook<float(const FormationMember& member)> distanceTo{"FormationWindow.distanceTo"};
         CHook<void()> startFormationFlight{"FormationWindow.startFormationFlight"};
-        // The voice chat: the program's link word, the group mode (0 1:1, 1 formation,
-        // 2 brigade) and the three words set before box 51.
-        CHook<int()> voiceLinked{"FormationWindow.voiceLinked"};
+        // The voice chat: whether the application's voice-chat state word is not 0 (a call
+        // is being set up or runs), the group mode (0 1:1, 1 formation, 2 brigade) and the
+        // formation call's question (box 51) through the voice-chat bridge.
+        CHook<int()> voiceBusy{"FormationWindow.voiceBusy"};
         CHook<int()> voiceGroupMode{"FormationWindow.voiceGroupMode"};
-        CHook<void()> prepareVoiceCall{"FormationWindow.prepareVoiceCall"};
+        CHook<void()> askFormationCall{"FormationWindow.askFormationCall"};
     } host;
 
     int enabled = 1;
