@@ -150,7 +150,7 @@ void FillFormationFacts(const CGameApp& app, AnswerFacts& facts)
 }
 
 // The formation boxes' answers on the page; false for the calls of other windows.
-bool PerformFormationCall(CGameApp& app, const AnswerCallRecord& call)
+bool PerformFormationCall(const AnswerCallRecord& call)
 {
     CFormationWindow* window = g_pFormationWindow;
     switch (call.call) {
@@ -179,10 +179,6 @@ bool PerformFormationCall(CGameApp& app, const AnswerCallRecord& call)
     case AnswerCall::FormationSetShown:
         if (window != nullptr)
             window->SetEnabled(int(call.a));
-        return true;
-    case AnswerCall::FormationVoiceClosed:
-        if (CFormationManager* formation = OwnFormation(app))
-            formation->formationVoiceOpen = 0;
         return true;
     default:
         return false;
@@ -234,8 +230,8 @@ void BindFormationWindow(CGameApp& app)
         FillFormationFacts(app, f);
     };
     auto calls = std::move(app.interfaceRoot->performAnswerCall);
-    app.interfaceRoot->performAnswerCall = [&app, calls](const AnswerCallRecord& call) {
-        if (!PerformFormationCall(app, call) && calls)
+    app.interfaceRoot->performAnswerCall = [calls](const AnswerCallRecord& call) {
+        if (!PerformFormationCall(call) && calls)
             calls(call);
     };
 }

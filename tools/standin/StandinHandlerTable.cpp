@@ -51,6 +51,7 @@ void RegisterWarehouseAnswers(CStandinHandlerRegistry& registry);
 void RegisterCashCharacterAnswers(CStandinHandlerRegistry& registry);
 // The direct trade with a stand-in pilot.
 void RegisterTradeAnswers(CStandinHandlerRegistry& registry);
+void RegisterFormationAnswers(CStandinHandlerRegistry& registry);
 // The laboratories' pads, enchants and mixes (wraps the landing's end: after the city).
 void RegisterLabAnswers(CStandinHandlerRegistry& registry);
 
@@ -99,6 +100,8 @@ const RegisterFn kModules[] = {
     RegisterCashCharacterAnswers,   // the cash shop and bonus stats (wraps the game start)
     // The trade; the laboratories (after the city: it wraps the landing's end).
     RegisterTradeAnswers, RegisterLabAnswers,
+    // Formations with the stand-in's pilots.
+    RegisterFormationAnswers,
 };
 
 }  // namespace
