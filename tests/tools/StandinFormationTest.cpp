@@ -15,7 +15,7 @@
 #include "net/MessageTypes.h"
 #include "tests/tools/StandinTestLink.h"
 
-namespace {
+namespace standinformation {
 
 std::vector<uint8_t> FirstOf(const StandinMessages& all, uint16_t type)
 {
@@ -40,8 +40,6 @@ T At(const std::vector<uint8_t>& body, size_t offset)
         std::memcpy(&value, body.data() + offset, sizeof value);
     return value;
 }
-
-}  // namespace
 
 TEST(StandinFormation, CreatesInvitesAndAnswersTheFormationRequests)
 {
@@ -134,3 +132,5 @@ TEST(StandinFormation, CreatesInvitesAndAnswersTheFormationRequests)
     EXPECT_EQ(At<uint64_t>(left, 0), id);
     EXPECT_EQ(At<uint32_t>(left, 8), own);
 }
+
+}  // namespace standinformation
