@@ -9,6 +9,7 @@
 #include "interface/MessageBoxManager.h"
 #include "units/OtherCharacter.h"
 #include "units/PlayerShip.h"
+#include "windows/community/FormationWindow.h"
 #include "world/Scene.h"
 
 #include <cstdio>
@@ -163,6 +164,18 @@ void CAppFormationHost::ClearFightFlags()
         if (kept != units_.end())
             kept->second->enemyFlag = 0;
     }
+}
+
+void CAppFormationHost::SetFormationWindowShown(int shown)
+{
+    if (g_pFormationWindow != nullptr)
+        g_pFormationWindow->SetEnabled(shown);
+}
+
+void CAppFormationHost::TickFormationWindow(float seconds)
+{
+    if (g_pFormationWindow != nullptr)
+        g_pFormationWindow->TickBlink(seconds);
 }
 
 void CAppFormationHost::OpenFormationPage()

@@ -52,9 +52,9 @@ public:
     // The community window keeps no reject list yet: nobody is on it.
     bool IsOnRejectList(const char*) override { ReportUnboundHook("FormationHost.IsOnRejectList"); return false; }
     void AskJoinFormation(const char* name, uint32_t idLow, uint32_t idHigh) override;
-    // The formation window is not built yet.
-    void SetFormationWindowShown(int) override { ReportUnboundHook("FormationHost.SetFormationWindowShown"); }
-    void TickFormationWindow(float) override { ReportUnboundHook("FormationHost.TickFormationWindow"); }
+    // The formation page's enabled flag and its talking marks' blink.
+    void SetFormationWindowShown(int shown) override;
+    void TickFormationWindow(float seconds) override;
     // Leaving the formation during its voice call: the program closes the group call.
     void CloseFormationVoiceChat() override;
     // The main interface's left panel on its formation page.
@@ -65,11 +65,12 @@ public:
 
     // The invitation the open join question asks about (0 when none was asked).
     uint64_t AskedFormationId() const { return askedId_; }
+    // Accepts or rejects the invitation asked about, once.
+    void AnswerInvitation(bool reject);
 
 private:
     COtherCharacter* CharacterOf(const FormationUnit& unit) const;
     FormationUnit* Keep(COtherCharacter& character);
-    void AnswerInvitation(bool reject);
     void HookBoxes();
 
     CGameApp& app_;

@@ -1,6 +1,7 @@
 #include "core/UnitChatBalloons.h"
 #include "core/GameApp.h"
 #include "core/GameAppOccupation.h"
+#include "core/GameAppFormation.h"
 #include "core/GameAppCharacterWindows.h"
 #include "core/GameAppMissionWindow.h"
 #include "core/GameAppShop.h"
@@ -480,6 +481,8 @@ void CGameApp::BindInterfaceRoot()
     BindCharacterWindows(*this);
     // The mission window, its objectives and the nation mission's start.
     BindMissionWindow(*this);
+    // The formation page and the HUD member list.
+    BindFormationWindow(*this);
 }
 
 // The creation window sends its request on the field socket, waits with the wait mark,

@@ -336,6 +336,9 @@ public:
     bool HasStoredConfirmUse() const override;
     void ConfirmUseAccepted(CSkillInstance* owned, uint32_t member) override;
     bool FormationMemberName(uint32_t number, char (&name)[20]) const override;
+    // The own craft's formation manager and the formation page (GameAppHandlerHostFormation.cpp).
+    CFormationManager* OwnFormation() override;
+    void ShowFormationPage() override;
     int64_t ServerTimeNow() const override;
     bool BazaarWindowOpen() const override;
     void OpenOwnBazaar(const ItemInfo& info) override;

@@ -159,27 +159,28 @@ public:
     void Clear();
 
     // Message handlers: the body of each message; short bodies are ignored.
-    void OnCreateOk(const uint8_t* body, size_t length);
-    void OnRequestInviteQuestion(const uint8_t* body, size_t length);
-    void OnRejectInviteOk(const uint8_t* body, size_t length);
-    void OnAcceptInviteOk(const uint8_t* body, size_t length);
-    void OnPutMemberIm(const uint8_t* body, size_t length);
-    void OnPutAllMember(const uint8_t* body, size_t length);
-    void OnPutLastPartyInfo(const uint8_t* body, size_t length);
-    void OnBanMemberOk(const uint8_t* body, size_t length);
-    void OnLeaveOk(const uint8_t* body, size_t length);
-    void OnDismemberOk(const uint8_t* body, size_t length);
-    void OnTransferMasterOk(const uint8_t* body, size_t length);
-    void OnMemberRejoined(const uint8_t* body, size_t length);
-    void OnUpdateMemberInfoMapName(const uint8_t* body, size_t length);
-    void OnUpdateItemPos(const uint8_t* body, size_t length);
-    void OnAllFlightPosition(const uint8_t* body, size_t length);
-    void OnGetFlightPosition(const uint8_t* body, size_t length);
-    void OnCancelFlightPosition(const uint8_t* body, size_t length);
-    void OnChangeFlightFormationOk(const uint8_t* body, size_t length);
+    // Virtual so that the handlers' routing can be watched on its own.
+    virtual void OnCreateOk(const uint8_t* body, size_t length);
+    virtual void OnRequestInviteQuestion(const uint8_t* body, size_t length);
+    virtual void OnRejectInviteOk(const uint8_t* body, size_t length);
+    virtual void OnAcceptInviteOk(const uint8_t* body, size_t length);
+    virtual void OnPutMemberIm(const uint8_t* body, size_t length);
+    virtual void OnPutAllMember(const uint8_t* body, size_t length);
+    virtual void OnPutLastPartyInfo(const uint8_t* body, size_t length);
+    virtual void OnBanMemberOk(const uint8_t* body, size_t length);
+    virtual void OnLeaveOk(const uint8_t* body, size_t length);
+    virtual void OnDismemberOk(const uint8_t* body, size_t length);
+    virtual void OnTransferMasterOk(const uint8_t* body, size_t length);
+    virtual void OnMemberRejoined(const uint8_t* body, size_t length);
+    virtual void OnUpdateMemberInfoMapName(const uint8_t* body, size_t length);
+    virtual void OnUpdateItemPos(const uint8_t* body, size_t length);
+    virtual void OnAllFlightPosition(const uint8_t* body, size_t length);
+    virtual void OnGetFlightPosition(const uint8_t* body, size_t length);
+    virtual void OnCancelFlightPosition(const uint8_t* body, size_t length);
+    virtual void OnChangeFlightFormationOk(const uint8_t* body, size_t length);
     // T_FC_PARTY_PUT_MEMBER and the T_FC_PARTY_UPDATE_MEMBER_INFO_ messages.
-    void OnMemberStatus(uint16_t type, const uint8_t* body, size_t length);
-    void OnPutItemOther(const uint8_t* body, size_t length);
+    virtual void OnMemberStatus(uint16_t type, const uint8_t* body, size_t length);
+    virtual void OnPutItemOther(const uint8_t* body, size_t length);
     void OnBattleStart(const uint8_t* body, size_t length);
     void OnBattleEnd(const uint8_t* body, size_t length);
 

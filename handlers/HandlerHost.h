@@ -23,6 +23,7 @@
 #include "world/UnboundHook.h"
 
 class CVoiceBridge;
+class CFormationManager;
 struct QueuedMessage;
 struct ItemInfo;
 struct ItemRecord;
@@ -204,6 +205,9 @@ public:
     virtual void CloseBazaar(int) { ReportUnboundHook("CloseBazaar"); }
     virtual void RefreshVisitedBazaar() { ReportUnboundHook("RefreshVisitedBazaar"); }
     virtual void ShowFormationPage() { ReportUnboundHook("ShowFormationPage"); }
+    // The own craft's formation manager, which the formation messages feed; null while no
+    // own craft exists.
+    virtual CFormationManager* OwnFormation() { ReportUnboundHook("OwnFormation"); return nullptr; }
     // The tutorial's mission-window request.
     virtual void MissionWindowOnGameStart() { ReportUnboundHook("MissionWindowOnGameStart"); }
     virtual void MissionOfferForMap(uint16_t) { ReportUnboundHook("MissionOfferForMap"); }

@@ -63,6 +63,18 @@ void OnBattleSurrenderP2pPkOk(IHandlerHost&, const uint8_t* body, int length)
     Decode<MsgFcBattleSurrenderP2pPkOk>(body, length);   // 0x3114
 }
 
+
+
+
+
+
+
+
+
+
+
+
+
 void OnCharacterChangePkPoint(IHandlerHost&, const uint8_t* body, int length)
 {
     Decode<MsgFcCharacterChangePkpoint>(body, length);   // 0x321E
@@ -138,6 +150,7 @@ void OnConnectSyncTime(IHandlerHost&, const uint8_t* body, int length)
 {
     Decode<MsgFcConnectSyncTime>(body, length);   // 0x1206
 }
+
 
 void OnEventChangeWeather(IHandlerHost&, const uint8_t* body, int length)
 {
@@ -259,11 +272,6 @@ void OnGuildStartWar(IHandlerHost&, const uint8_t* body, int length)
     Decode<MsgIcGuildStartWar>(body, length);   // 0x8222
 }
 
-void OnImPartyPutMember(IHandlerHost&, const uint8_t* body, int length)
-{
-    Decode<MsgIcPartyPutMember>(body, length);   // 0x8303
-}
-
 void OnInfoGetBuildingNpcInfoOk(IHandlerHost&, const uint8_t* body, int length)
 {
     Decode<MsgFcInfoGetBuildingnpcInfoOk>(body, length);   // 0x3809
@@ -299,6 +307,7 @@ void OnInfoGetRareItemInfoOk(IHandlerHost&, const uint8_t* body, int length)
     Decode<MsgFcInfoGetRareItemInfoOk>(body, length);   // 0x3807
 }
 
+
 void OnInfoGetSimpleItemInfoOk(IHandlerHost&, const uint8_t* body, int length)
 {
     Decode<MsgFcInfoGetSimpleItemInfoOk>(body, length);   // 0x380B
@@ -324,6 +333,7 @@ void OnItemUseInfluenceGameEventOk(IHandlerHost&, const uint8_t* body, int lengt
 {
     Decode<MsgFcItemUseInfluenceGameeventOk>(body, length);   // 0x3933
 }
+
 
 void OnMonsterChangeBodyCondition(IHandlerHost&, const uint8_t* body, int length)
 {
@@ -400,155 +410,6 @@ void OnObjectChangeBodyConditionOk(IHandlerHost&, const uint8_t* body, int lengt
     Decode<MsgFcObjectChangeBodyconditionOk>(body, length);   // 0x4701
 }
 
-void OnPartyAcceptInviteOk(IHandlerHost&, const uint8_t* body, int length)
-{
-    Decode<MsgIcPartyAcceptInviteOk>(body, length);   // 0x8301
-}
-
-void OnPartyAllFlightPosition(IHandlerHost&, const uint8_t* body, int length)
-{
-    Decode<MsgIcPartyAllFlightPosition>(body, length);   // 0x8318
-}
-
-void OnPartyBanMemberOk(IHandlerHost&, const uint8_t* body, int length)
-{
-    Decode<MsgIcPartyBanMemberOk>(body, length);   // 0x8307
-}
-
-void OnPartyCancelFlightPosition(IHandlerHost&, const uint8_t* body, int length)
-{
-    Decode<MsgIcPartyCancelFlightPosition>(body, length);   // 0x8312
-}
-
-void OnPartyChangeFlightFormationOk(IHandlerHost&, const uint8_t* body, int length)
-{
-    Decode<MsgIcPartyChangeFlightFormationOk>(body, length);   // 0x830F
-}
-
-void OnPartyCreateOk(IHandlerHost&, const uint8_t* body, int length)
-{
-    Decode<MsgFcPartyCreateOk>(body, length);   // 0x3C00
-}
-
-void OnPartyDismemberOk(IHandlerHost&, const uint8_t* body, int length)
-{
-    Decode<MsgIcPartyDismemberOk>(body, length);   // 0x830D
-}
-
-void OnPartyGetFlightPosition(IHandlerHost&, const uint8_t* body, int length)
-{
-    Decode<MsgIcPartyGetFlightPosition>(body, length);   // 0x8310
-}
-
-void OnPartyLeaveOk(IHandlerHost&, const uint8_t* body, int length)
-{
-    Decode<MsgIcPartyLeaveOk>(body, length);   // 0x8309
-}
-
-void OnPartyMemberRejoined(IHandlerHost&, const uint8_t* body, int length)
-{
-    Decode<MsgIcPartyMemberRejoined>(body, length);   // 0x8316
-}
-
-void OnPartyPutAllMember(IHandlerHost&, const uint8_t* body, int length)
-{
-    DecodeCounted<MsgIcPartyPutAllMember, MsgIcPartyPutAllMemberRecord>(body, length);   // 0x8305
-}
-
-void OnPartyPutItemOther(IHandlerHost&, const uint8_t* body, int length)
-{
-    Decode<MsgFcPartyPutItemOther>(body, length);   // 0x3C21
-}
-
-void OnPartyPutLastPartyInfo(IHandlerHost&, const uint8_t* body, int length)
-{
-    Decode<MsgIcPartyPutLastPartyInfo>(body, length);   // 0x8313
-}
-
-void OnPartyPutMember(IHandlerHost&, const uint8_t* body, int length)
-{
-    Decode<MsgFcPartyPutMember>(body, length);   // 0x3C07
-}
-
-void OnPartyRejectInviteOk(IHandlerHost&, const uint8_t* body, int length)
-{
-    Decode<MsgFcPartyRejectInviteOk>(body, length);   // 0x3C05
-}
-
-void OnPartyRequestInviteQuestion(IHandlerHost&, const uint8_t* body, int length)
-{
-    Decode<MsgFcPartyRequestInviteQuestion>(body, length);   // 0x3C02
-}
-
-void OnPartyTransferMasterOk(IHandlerHost&, const uint8_t* body, int length)
-{
-    Decode<MsgIcPartyTransferMasterOk>(body, length);   // 0x830B
-}
-
-void OnPartyUpdateItemPos(IHandlerHost&, const uint8_t* body, int length)
-{
-    Decode<MsgIcPartyUpdateItemPos>(body, length);   // 0x8317
-}
-
-void OnPartyUpdateMemberInfoAll(IHandlerHost&, const uint8_t* body, int length)
-{
-    Decode<MsgFcPartyUpdateMemberInfoAll>(body, length);   // 0x3C0A
-}
-
-void OnPartyUpdateMemberInfoBodyCondition(IHandlerHost&, const uint8_t* body, int length)
-{
-    Decode<MsgFcPartyUpdateMemberInfoBodycondition>(body, length);   // 0x3C14
-}
-
-void OnPartyUpdateMemberInfoCurrentDp(IHandlerHost&, const uint8_t* body, int length)
-{
-    Decode<MsgFcPartyUpdateMemberInfoCurrentDp>(body, length);   // 0x3C0F
-}
-
-void OnPartyUpdateMemberInfoCurrentEp(IHandlerHost&, const uint8_t* body, int length)
-{
-    Decode<MsgFcPartyUpdateMemberInfoCurrentEp>(body, length);   // 0x3C13
-}
-
-void OnPartyUpdateMemberInfoCurrentHp(IHandlerHost&, const uint8_t* body, int length)
-{
-    Decode<MsgFcPartyUpdateMemberInfoCurrentHp>(body, length);   // 0x3C0D
-}
-
-void OnPartyUpdateMemberInfoCurrentSp(IHandlerHost&, const uint8_t* body, int length)
-{
-    Decode<MsgFcPartyUpdateMemberInfoCurrentSp>(body, length);   // 0x3C11
-}
-
-void OnPartyUpdateMemberInfoDp(IHandlerHost&, const uint8_t* body, int length)
-{
-    Decode<MsgFcPartyUpdateMemberInfoDp>(body, length);   // 0x3C0E
-}
-
-void OnPartyUpdateMemberInfoEp(IHandlerHost&, const uint8_t* body, int length)
-{
-    Decode<MsgFcPartyUpdateMemberInfoEp>(body, length);   // 0x3C12
-}
-
-void OnPartyUpdateMemberInfoHp(IHandlerHost&, const uint8_t* body, int length)
-{
-    Decode<MsgFcPartyUpdateMemberInfoHp>(body, length);   // 0x3C0C
-}
-
-void OnPartyUpdateMemberInfoLevel(IHandlerHost&, const uint8_t* body, int length)
-{
-    Decode<MsgFcPartyUpdateMemberInfoLevel>(body, length);   // 0x3C0B
-}
-
-void OnPartyUpdateMemberInfoMapName(IHandlerHost&, const uint8_t* body, int length)
-{
-    Decode<MsgIcPartyUpdateMemberInfoMapname>(body, length);   // 0x8314
-}
-
-void OnPartyUpdateMemberInfoSp(IHandlerHost&, const uint8_t* body, int length)
-{
-    Decode<MsgFcPartyUpdateMemberInfoSp>(body, length);   // 0x3C10
-}
 
 void OnRequestAcceptRequestOk(IHandlerHost&, const uint8_t* body, int length)
 {

@@ -276,6 +276,10 @@ void CMainInterface::MakeMessageBoxes()
     };
     boxes.ownCraftLanded = [this] { return host.isLanded ? host.isLanded() : 1; };
     boxes.hideItemTooltip = [this] { HideItemTooltip(); };
+    boxes.formationWindowShown = [this] { return host.formationWindowShown ? host.formationWindowShown() : 1; };
+    boxes.pickInvitee = [this](std::string& text, int x, int y) {
+        return host.pickInvitee && host.pickInvitee(text, x, y);
+    };
     // Boxes and the side-panel frames draw with the HUD's canvas over the interface archive.
     boxes.BindCanvas(canvas.get());
     if (g_pInterfaceRoot != nullptr && g_pInterfaceRoot->mainInterface == this)
@@ -570,6 +574,8 @@ void CMainInterface::Render()
         host.altitude(&terrain, &scene, &height);
         RenderAltitudeGauge(terrain, scene, height);
     }
+    if (host.renderFormationMembers)
+        host.renderFormationMembers();
     for (int k = 0; k < 5; ++k) {
         char name[16];
         std::snprintf(name, sizeof name, "mnbtn%d%d", k, buttonState[k]);

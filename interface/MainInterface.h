@@ -227,6 +227,13 @@ public:
         CHook<void()> clearEffectSlots{"MainInterface.clearEffectSlots"};
         // The own craft's free look (mouse steering off) ended (all panels close).
         CHook<void()> clearFreeLook{"MainInterface.clearFreeLook"};
+        // The formation's member list at the left edge (drawn while the own character is in
+        // a formation).
+        CHook<void()> renderFormationMembers{"MainInterface.renderFormationMembers"};
+        // The formation page's enabled flag (gates boxes 32, 84 and 90) and the invitation
+        // box's pick of a character near a screen point.
+        CHook<int()> formationWindowShown{"MainInterface.formationWindowShown"};
+        CHook<bool(std::string& text, int x, int y)> pickInvitee{"MainInterface.pickInvitee"};
     } host;
 
     std::string textureFolder = ".\\Res-Tex\\";

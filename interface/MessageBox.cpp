@@ -377,6 +377,12 @@ int CMessageBox::ButtonUp(int px, int py)
         PickName(px, py);
         return 1;
     }
+    if (kind == 7 && manager->pickInvitee) {
+        std::string text;
+        if (manager->pickInvitee(text, px, py))
+            std::snprintf(input, sizeof input, "%s", text.c_str());
+        return 1;
+    }
     if (IsKindOf(kind, {11, 17}) && manager->pickPartner) {
         std::string text;
         if (manager->pickPartner(text, px, py))

@@ -156,6 +156,9 @@ public:
     // nearest the point goes into the text with the cursor (false: none near).
     CHook<bool(std::string& text, int x, int y)> pickPartner{"MessageBoxes.pickPartner"};
     CHook<int()> formationWindowShown{"MessageBoxes.formationWindowShown"};
+    // The invitation box's pick (kind 7): the name of the character outside any formation
+    // drawn nearest the point, with the cursor (false: none near).
+    CHook<bool(std::string& text, int x, int y)> pickInvitee{"MessageBoxes.pickInvitee"};
     // Answers: the client's facts for a box, the sockets, the sink and the acting windows.
     CHook<void(AnswerFacts& facts)> fillFacts{"MessageBoxes.fillFacts"};
     // 1 when the message was written (or queued), 0 when the write failed.

@@ -36,6 +36,8 @@ yvex_test(handlers_portable_tests
     ${_handler_tests}/TradeHandlersTest.cpp
     # The goods agency's lists and confirmations.
     ${_handler_tests}/GoodsAgencyHandlersTest.cpp
+    # The formation messages of both servers.
+    ${_handler_tests}/FormationHandlersTest.cpp
   DEPS yvex_handlers_portable yvex_community_chat
 )
 
@@ -136,6 +138,8 @@ yvex_fuzz_target(handlers_fuzz_streams NO_TEST
     ${YVEX_ROOT}/handlers/CharacterHandlers.cpp
     ${YVEX_ROOT}/handlers/CityHandlers.cpp
     ${YVEX_ROOT}/handlers/WarNoticeHandlers.cpp ${YVEX_ROOT}/handlers/CityWarHandlers.cpp
+    ${YVEX_ROOT}/handlers/FormationHandlers.cpp
+    ${YVEX_ROOT}/gamedata/FormationManager.cpp ${YVEX_ROOT}/gamedata/FormationFlight.cpp
     ${YVEX_ROOT}/gamedata/ItemKind.cpp
     ${YVEX_ROOT}/net/QueuedMessage.cpp
     ${YVEX_ROOT}/net/MessageLengthTable.cpp

@@ -13,15 +13,10 @@ const ListedUnboundHook kLaterWork[] = {
     {"ChatWindow.takeOpenWhisperFlag", "community: the friend page's open-whisper flag"},
 
     // Community: formations, brigades.
-    {"ShowFormationPage", "community: the formation page"},
     {"FormationHost.IsOnRejectList", "community: the reject list"},
-    {"FormationHost.SetFormationWindowShown", "community: the formation window"},
-    {"FormationHost.TickFormationWindow", "community: the formation window"},
-    {"MessageBoxes.formationWindowShown", "community: the formation window"},
     {"UnitWorld.IsBrigadeWarOpponent", "community: the brigade war"},
     {"IsRejectedName", "community: the reject list"},
     {"RenameBrigadeMembers", "community: the brigade page's member list"},
-    {"ChatSubmit.hideFormationWindow", "community: the formation window"},
 
     // Missions.
 

@@ -51,6 +51,7 @@ void RegisterWarehouseAnswers(CStandinHandlerRegistry& registry);
 void RegisterCashCharacterAnswers(CStandinHandlerRegistry& registry);
 // The direct trade with a stand-in pilot.
 void RegisterTradeAnswers(CStandinHandlerRegistry& registry);
+void RegisterFormationAnswers(CStandinHandlerRegistry& registry);
 // The laboratories' pads, enchants and mixes (wraps the landing's end: after the city).
 void RegisterLabAnswers(CStandinHandlerRegistry& registry);
 // The occupation office, the capital sign boards and the brigade war.
@@ -109,6 +110,8 @@ const RegisterFn kModules[] = {
     RegisterOccupationAnswers,
     RegisterMissionAnswers,   // the missions (wraps the game start)
     RegisterFacilityAnswers,
+    // Formations with the stand-in's pilots.
+    RegisterFormationAnswers,
 };
 
 }  // namespace

@@ -1,0 +1,136 @@
+// The stand-in's formation answers against one client's two links on the codec of the
+// client: creation answered on the field link, Wingman's acceptance on the IM link, Rook's
+// refusal, an unknown pilot's error, and the leave, shape, expel and delegation answers.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "handlers/MessageBodies.h"
+#include "net/ErrorCodes.h"
+#include "net/MessageTypes.h"
+#include "tests/tools/StandinTestLink.h"
+
+namespace standinformation {
+
+std::vector<uint8_t> FirstOf(const StandinMessages& all, uint16_t type)
+{
+    for (const auto& m : all)
+        if (m.first == type)
+            return m.second;
+    return {};
+}
+
+std::vector<uint8_t> Name(const char* name)
+{
+    std::vector<uint8_t> body(20, 0);
+    std::memcpy(body.data(), name, std::strlen(name));
+    return body;
+}
+
+template <class T>
+T At(const std::vector<uint8_t>& body, size_t offset)
+{
+    T value{};
+    if (body.size() >= offset + sizeof value)
+        std::memcpy(&value, body.data() + offset, sizeof value);
+    return value;
+}
+
+TEST(StandinFormation, CreatesInvitesAndAnswersTheFormationRequests)
+{
+    const std::string dir = ::testing::TempDir();
+    const std::string tag = std::to_string(std::random_device()());
+    const std::string accounts = dir + "standin-formation-accounts-" + tag + ".csv";
+    std::ofstream(accounts) << "pilot,sample,1001,0,2001,Lyra,1,8,3001,2400,300,2400,1000,500,100,400\n";
+    setenv("YVEX_STANDIN_ACCOUNTS", accounts.c_str(), 1);
+    StandinOptions options = TestStandinOptions(dir + "standin-formation-" + tag);
+    options.ports[kLinkField] = 0;
+    options.ports[kLinkIm] = 0;
+    CStandinThread server;
+    ASSERT_TRUE(server.Start(options)) << server.error();
+
+    CStandinTestLink field(server.Port(kLinkField), 50), im(server.Port(kLinkIm), 50);
+    ASSERT_TRUE(field.connected() && im.connected());
+    MsgFcConnectLogin login = {};
+    std::memcpy(login.accountName, "pilot", 5);
+    std::memcpy(login.secondText, "sample", 6);
+    const uint8_t* bytes = reinterpret_cast<const uint8_t*>(&login);
+    field.Send(T_FC_CONNECT_LOGIN, std::vector<uint8_t>(bytes, bytes + sizeof login));
+    std::vector<uint8_t> imLogin(94, 0);
+    std::memcpy(imLogin.data(), "pilot", 5);
+    std::memcpy(imLogin.data() + 40, "Lyra", 4);
+    std::memcpy(imLogin.data() + 60, "sample", 6);
+    im.Send(T_IC_CONNECT_LOGIN, imLogin);
+    field.Collect(200);
+    im.Collect(100);
+
+    // Creation on the IM link is answered with the new id on the field link.
+    const uint32_t own = 2001;
+    im.Send(T_IC_PARTY_CREATE, {uint8_t(own), uint8_t(own >> 8), 0, 0});
+    const std::vector<uint8_t> created = FirstOf(field.Collect(300), T_FC_PARTY_CREATE_OK);
+    ASSERT_EQ(created.size(), 8u);
+    const uint64_t id = At<uint64_t>(created, 0);
+    EXPECT_NE(id, 0u);
+
+    // Wingman (any case) accepts on the IM link with his member record.
+    field.Send(T_FC_PARTY_REQUEST_INVITE, Name("wingMAN"));
+    const std::vector<uint8_t> accepted = FirstOf(im.Collect(300), T_IC_PARTY_ACCEPT_INVITE_OK);
+    ASSERT_EQ(accepted.size(), 48u);
+    EXPECT_EQ(At<uint64_t>(accepted, 0), id);
+    EXPECT_EQ(At<uint32_t>(accepted, 8), 3104u);
+    EXPECT_STREQ(reinterpret_cast<const char*>(accepted.data() + 12), "Wingman");
+    EXPECT_EQ(At<uint16_t>(accepted, 40), 3001);
+
+    // Rook refuses on the field link; an unknown pilot is an error.
+    field.Send(T_FC_PARTY_REQUEST_INVITE, Name("Rook"));
+    const std::vector<uint8_t> refused = FirstOf(field.Collect(300), T_FC_PARTY_REJECT_INVITE_OK);
+    ASSERT_EQ(refused.size(), 32u);
+    EXPECT_EQ(At<uint64_t>(refused, 0), id);
+    EXPECT_STREQ(reinterpret_cast<const char*>(refused.data() + 8), "Rook");
+    field.Send(T_FC_PARTY_REQUEST_INVITE, Name("Nobody"));
+    const std::vector<uint8_t> error = FirstOf(field.Collect(300), T_ERROR);
+    ASSERT_EQ(error.size(), sizeof(ErrorMessageBody));
+    EXPECT_EQ(At<uint16_t>(error, 0), 0x3C01);
+    EXPECT_EQ(At<uint16_t>(error, 2), 0x2002);
+
+    // The shape, an expel and a delegation come back with their numbers.
+    std::vector<uint8_t> shape(16, 0);
+    std::memcpy(shape.data(), &id, 8);
+    shape[8] = 4;
+    im.Send(T_IC_PARTY_CHANGE_FLIGHT_FORMATION, shape);
+    const std::vector<uint8_t> shaped = FirstOf(im.Collect(300), T_IC_PARTY_CHANGE_FLIGHT_FORMATION_OK);
+    ASSERT_EQ(shaped.size(), 16u);
+    EXPECT_EQ(shaped[8], 4);
+    std::vector<uint8_t> ban(16, 0);
+    std::memcpy(ban.data(), &id, 8);
+    ban[8] = 0x20;
+    ban[9] = 0x0C;   // 3104
+    im.Send(T_IC_PARTY_BAN_MEMBER, ban);
+    const std::vector<uint8_t> banned = FirstOf(im.Collect(300), T_IC_PARTY_BAN_MEMBER_OK);
+    ASSERT_EQ(banned.size(), 16u);
+    EXPECT_EQ(At<uint32_t>(banned, 8), 3104u);
+    std::vector<uint8_t> transfer(16, 0);
+    std::memcpy(transfer.data(), &id, 8);
+    std::memcpy(transfer.data() + 8, &own, 4);
+    transfer[12] = 0x20;
+    transfer[13] = 0x0C;
+    im.Send(T_IC_PARTY_TRANSFER_MASTER, transfer);
+    const std::vector<uint8_t> transferred = FirstOf(im.Collect(300), T_IC_PARTY_TRANSFER_MASTER_OK);
+    ASSERT_EQ(transferred.size(), 16u);
+    EXPECT_EQ(At<uint32_t>(transferred, 12), 3104u);
+
+    // Leaving names the own number.
+    im.Send(T_IC_PARTY_LEAVE, std::vector<uint8_t>(reinterpret_cast<const uint8_t*>(&id),
+                                                   reinterpret_cast<const uint8_t*>(&id) + 8));
+    const std::vector<uint8_t> left = FirstOf(im.Collect(300), T_IC_PARTY_LEAVE_OK);
+    ASSERT_EQ(left.size(), 16u);
+    EXPECT_EQ(At<uint64_t>(left, 0), id);
+    EXPECT_EQ(At<uint32_t>(left, 8), own);
+}
+
+}  // namespace standinformation

@@ -1,0 +1,187 @@
+// Formations (parties) with the stand-in's pilots. A formation lives on both links of one
+// client: the IM link carries its membership, the field link its creation and
+// invitations. Bodies count from the byte after the 16-bit type.
+//
+//   IM 0x8300 {u32 character}         -> field 0x3C00 {u64 new formation id}; the character
+//                                        leads
+//   field 0x3C01 {char[20] name}      -> Wingman (any case) accepts: IM 0x8301 {u64 id, its
+//                                        36-byte member record, 4 zero}; Rook, who refuses
+//                                        invitations: field 0x3C05 {u64 id, name, 4 zero};
+//                                        anyone else: T_ERROR {0x3C01, 0x2002}
+//   IM 0x8308 {u64 id}                -> 0x8309 {u64 id, u32 own number, 4 zero}
+//   IM 0x8306 {u64 id, u64 member}    -> 0x8307 {u64 id, u32 member, 4 zero}
+//   IM 0x830A {u64 id, u32 own, u32 new} -> 0x830B {u64 id, u32 old, u32 new}
+//   IM 0x830E {u64 id, u8 shape, 7}   -> 0x830F {u64 id, u8 shape, 7 zero}
+//   IM 0x8310 {u32 own}, field 0x3C03 / 0x3C04 {u64} -> logged
+#include "tools/standin/StandinHandlers.h"
+#include "tools/standin/StandinServer.h"
+#include "tools/standin/StandinSession.h"
+
+#include "net/ErrorCodes.h"
+
+#include <cctype>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+namespace
+{
+constexpr uint64_t kFirstFormationId = 0x0000770000000001ULL;
+constexpr uint32_t kWingmanNumber = 3104;
+constexpr uint16_t kSampleMap = 3001;
+constexpr uint16_t kSampleChannel = 1;
+constexpr size_t kNameSize = 20;
+
+std::string Value(CStandinSession& session, const char* key)
+{
+    const auto found = session.values().find(key);
+    return found != session.values().end() ? found->second : std::string();
+}
+
+// The other link of the same client.
+CStandinSession* Partner(CStandinSession& session, StandinLink link)
+{
+    const std::string account = Value(session, "account");
+    if (account.empty())
+        return nullptr;
+    for (CStandinSession* other : session.server().Sessions(link))
+        if (Value(*other, "account") == account)
+            return other;
+    return nullptr;
+}
+
+// The formation of a client, kept on its field link's account (both links share it).
+std::string& Kept(CStandinSession& session, const char* key)
+{
+    return session.values()[std::string("formation-") + key];
+}
+
+uint64_t FormationOf(CStandinSession& session)
+{
+    return std::strtoull(Kept(session, "id").c_str(), nullptr, 10);
+}
+
+void SetFormation(CStandinSession& session, uint64_t id, uint32_t leader)
+{
+    for (CStandinSession* link : {&session, Partner(session, session.link() == kLinkIm ? kLinkField : kLinkIm)}) {
+        if (link == nullptr)
+            continue;
+        Kept(*link, "id") = std::to_string(id);
+        Kept(*link, "leader") = std::to_string(leader);
+        if (id != 0)
+            Kept(*link, "own") = std::to_string(leader);   // the creator is the own character
+    }
+}
+
+std::string NameField(const uint8_t* field)
+{
+    return std::string(reinterpret_cast<const char*>(field), strnlen(reinterpret_cast<const char*>(field), kNameSize));
+}
+
+bool SameName(const std::string& a, const char* b)
+{
+    if (a.size() != std::strlen(b))
+        return false;
+    for (size_t i = 0; i < a.size(); ++i)
+        if (std::tolower(static_cast<unsigned char>(a[i])) != std::tolower(static_cast<unsigned char>(b[i])))
+            return false;
+    return true;
+}
+
+void SendError(CStandinSession& session, uint16_t request, uint16_t code)
+{
+    ErrorMessageBody body{};
+    body.failedType = request;
+    body.errorCode = code;
+    session.SendMessage(T_ERROR, &body, sizeof body);
+}
+
+void OnCreate(CStandinSession& session, const uint8_t* message, int)
+{
+    uint32_t leader = 0;
+    std::memcpy(&leader, message + 2, 4);
+    static uint64_t next = kFirstFormationId;
+    const uint64_t id = next++;
+    SetFormation(session, id, leader);
+    CStandinSession* field = Partner(session, kLinkField);
+    if (field != nullptr)
+        field->SendMessage(T_FC_PARTY_CREATE_OK, &id, sizeof id);
+    else
+        session.Log("formation %llu: no field link to answer on", static_cast<unsigned long long>(id));
+}
+
+void OnInvite(CStandinSession& session, const uint8_t* message, int)
+{
+    const std::string name = NameField(message + 2);
+    const uint64_t id = FormationOf(session);
+    if (SameName(name, "Wingman")) {
+        uint8_t body[48] = {};
+        std::memcpy(body, &id, 8);
+        std::memcpy(body + 8, &kWingmanNumber, 4);
+        std::memcpy(body + 12, "Wingman", 7);
+        std::memcpy(body + 40, &kSampleMap, 2);
+        std::memcpy(body + 42, &kSampleChannel, 2);
+        if (CStandinSession* im = Partner(session, kLinkIm))
+            im->SendMessage(T_IC_PARTY_ACCEPT_INVITE_OK, body, sizeof body);
+        return;
+    }
+    if (SameName(name, "Rook")) {
+        uint8_t body[32] = {};
+        std::memcpy(body, &id, 8);
+        std::memcpy(body + 8, message + 2, kNameSize);
+        body[8 + kNameSize - 1] = 0;
+        session.SendMessage(T_FC_PARTY_REJECT_INVITE_OK, body, sizeof body);
+        return;
+    }
+    SendError(session, T_FC_PARTY_REQUEST_INVITE, 0x2002);
+}
+
+void OnLeave(CStandinSession& session, const uint8_t* message, int)
+{
+    uint8_t body[16] = {};
+    std::memcpy(body, message + 2, 8);
+    const uint32_t own = uint32_t(std::strtoul(Kept(session, "own").c_str(), nullptr, 10));
+    std::memcpy(body + 8, &own, 4);
+    session.SendMessage(T_IC_PARTY_LEAVE_OK, body, sizeof body);
+    SetFormation(session, 0, 0);
+}
+
+void OnBan(CStandinSession& session, const uint8_t* message, int)
+{
+    uint8_t body[16] = {};
+    std::memcpy(body, message + 2, 12);   // the id and the member's low word
+    session.SendMessage(T_IC_PARTY_BAN_MEMBER_OK, body, sizeof body);
+}
+
+void OnTransfer(CStandinSession& session, const uint8_t* message, int)
+{
+    uint8_t body[16] = {};
+    std::memcpy(body, message + 2, 16);
+    uint32_t newLeader = 0;
+    std::memcpy(&newLeader, body + 12, 4);
+    Kept(session, "leader") = std::to_string(newLeader);
+    session.SendMessage(T_IC_PARTY_TRANSFER_MASTER_OK, body, sizeof body);
+}
+
+void OnShape(CStandinSession& session, const uint8_t* message, int)
+{
+    uint8_t body[16] = {};
+    std::memcpy(body, message + 2, 9);
+    session.SendMessage(T_IC_PARTY_CHANGE_FLIGHT_FORMATION_OK, body, sizeof body);
+}
+
+void OnLogOnly(CStandinSession&, const uint8_t*, int) {}
+}  // namespace
+
+void RegisterFormationAnswers(CStandinHandlerRegistry& registry)
+{
+    registry.Add(FixedRequest(kLinkIm, T_IC_PARTY_CREATE, 2 + 4, OnCreate));
+    registry.Add(FixedRequest(kLinkField, T_FC_PARTY_REQUEST_INVITE, 2 + 20, OnInvite));
+    registry.Add(FixedRequest(kLinkIm, T_IC_PARTY_LEAVE, 2 + 8, OnLeave));
+    registry.Add(FixedRequest(kLinkIm, T_IC_PARTY_BAN_MEMBER, 2 + 16, OnBan));
+    registry.Add(FixedRequest(kLinkIm, T_IC_PARTY_TRANSFER_MASTER, 2 + 16, OnTransfer));
+    registry.Add(FixedRequest(kLinkIm, T_IC_PARTY_CHANGE_FLIGHT_FORMATION, 2 + 16, OnShape));
+    registry.Add(FixedRequest(kLinkIm, T_IC_PARTY_GET_FLIGHT_POSITION, 2 + 4, OnLogOnly));
+    registry.Add(FixedRequest(kLinkField, T_FC_PARTY_ACCEPT_INVITE, 2 + 8, OnLogOnly));
+    registry.Add(FixedRequest(kLinkField, T_FC_PARTY_REJECT_INVITE, 2 + 8, OnLogOnly));
+}
