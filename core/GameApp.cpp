@@ -1,6 +1,7 @@
 #include "core/UnitChatBalloons.h"
 #include "core/GameApp.h"
 #include "core/GameAppCharacterWindows.h"
+#include "core/GameAppBrigade.h"
 #include "core/GameAppShop.h"
 #include "core/GameAppHudStatus.h"
 #include "core/GameAppStore.h"
@@ -472,6 +473,8 @@ void CGameApp::BindInterfaceRoot()
     BindCityFrameStore(*this);
     // The cash shop, the character window and the player card.
     BindCharacterWindows(*this);
+    // The brigade page's host, its box answers and the own rank in the box facts.
+    BindBrigadePage(*this);
 }
 
 // The creation window sends its request on the field socket, waits with the wait mark,

@@ -21,7 +21,6 @@ const ListedUnboundHook kLaterWork[] = {
     {"MessageBoxes.formationWindowShown", "community: the formation window"},
     {"UnitWorld.IsBrigadeWarOpponent", "community: the brigade war"},
     {"IsRejectedName", "community: the reject list"},
-    {"RenameBrigadeMembers", "community: the brigade page's member list"},
     {"ChatSubmit.hideFormationWindow", "community: the formation window"},
     {"ChatSubmit.listSignBoard", "missions and city facilities: the sign board's strings"},
 
@@ -51,8 +50,6 @@ const ListedUnboundHook kLaterWork[] = {
     {"OwnCraftHost.MarkTutorialGateLessonDone", "tutorial: the gate lesson's end"},
     {"OwnCraftHost.ReachTutorialCheckpoint", "tutorial: the lesson checkpoints"},
 
-    // Community: the brigade page keeps the own rank and the brigade call's voice flag.
-    {"VoiceHost.BrigadeRank", "community: the brigade page's rank and brigade voice flag"},
 };
 
 }  // namespace

@@ -19,6 +19,7 @@ void RegisterSkillAnswers(CStandinHandlerRegistry& registry);
 void RegisterWeaponAnswers(CStandinHandlerRegistry& registry);
 // The voice-call signalling relay.
 void RegisterVoiceAnswers(CStandinHandlerRegistry& registry);
+void RegisterBrigadeAnswers(CStandinHandlerRegistry& registry);
 // Chat relays, whisper replies and the entry notice (wraps the IM login and the game
 // entry's list request: registered after the logins).
 void RegisterChatAnswers(CStandinHandlerRegistry& registry);
@@ -99,6 +100,8 @@ const RegisterFn kModules[] = {
     RegisterCashCharacterAnswers,   // the cash shop and bonus stats (wraps the game start)
     // The trade; the laboratories (after the city: it wraps the landing's end).
     RegisterTradeAnswers, RegisterLabAnswers,
+    // Brigades (wraps the IM login: after the chat's).
+    RegisterBrigadeAnswers,
 };
 
 }  // namespace

@@ -1,5 +1,10 @@
 #include "windows/community/CommunityWindow.h"
 
-CCommunityWindow::CCommunityWindow(CNodeBase* parent) : CTracedWindow("CCommunityWindow", parent) {}
+#include "windows/community/BrigadeWindow.h"
+
+CCommunityWindow::CCommunityWindow(CNodeBase* parent)
+    : CTracedWindow("CCommunityWindow", parent), brigadePage(std::make_unique<CBrigadeWindow>())
+{
+}
 
 CCommunityWindow::~CCommunityWindow() = default;

@@ -5,10 +5,16 @@
 #include "interface/TracedWindow.h"
 
 #include <cstdint>
+#include <memory>
+
+class CBrigadeWindow;
 
 class CCommunityWindow : public CTracedWindow
 {
 public:
     explicit CCommunityWindow(CNodeBase* parent = nullptr);
     ~CCommunityWindow() override;
+
+    // The brigade page: its record and members live as long as the window.
+    std::unique_ptr<CBrigadeWindow> brigadePage;
 };
