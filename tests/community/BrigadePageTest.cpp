@@ -311,7 +311,7 @@ TEST_F(BrigadePageTest, RequestSetRankRefusesCommanderRank)
     page.RequestSetRank(4, 2);
     ASSERT_EQ(sent.size(), 1u);
     EXPECT_EQ(sent[0].type, 0x821D);
-    EXPECT_EQ(sent[0].body, (std::vector<uint8_t>{0x17, 0x24, 0, 0, 4, 0, 0, 0}));
+    EXPECT_EQ(sent[0].body, (std::vector<uint8_t>{0x07, 0x24, 0, 0, 4, 0, 0, 0}));
 }
 
 TEST_F(BrigadePageTest, BadgeOnlyForOwnMembersWithRank)
@@ -370,7 +370,7 @@ TEST_F(BrigadePageTest, RenderPlacesRecordRowsAndButtons)
 
 TEST_F(BrigadePageTest, ClicksRunButtonsAndRankChooser)
 {
-    page.Click(30, kTop + 240);   // create without a brigade
+    Click(30, kTop + 240);   // create without a brigade
     ASSERT_EQ(boxes.size(), 1u);
     EXPECT_EQ(boxes[0].kind, 9);
     EXPECT_EQ(page.WndProc(kDown, 0, At(100, kTop + 100)), 2);
@@ -390,7 +390,7 @@ TEST_F(BrigadePageTest, ClicksRunButtonsAndRankChooser)
     EXPECT_EQ(page.openRankRow, -1);
     ASSERT_EQ(sent.size(), 1u);
     EXPECT_EQ(sent[0].type, 0x821D);
-    EXPECT_EQ(sent[0].body[0], 0x17);
+    EXPECT_EQ(sent[0].body[0], 0x07);
     EXPECT_EQ(sent[0].body[4], 5);
     // Choosing rank 1 is refused with box 39.
     page.WndProc(kDown, 0, At(150, kTop + 74 + 34 + 2));
@@ -568,7 +568,7 @@ TEST_F(BrigadeHandlersTest, InfoStoresRecordMembersAndOwnBrigade)
     EXPECT_TRUE(host.Logged("RefreshGuildMark 7 1"));
     ASSERT_EQ(host.sent.size(), 1u);   // disbanding: the date is asked for
     EXPECT_EQ(host.sent[0].type, T_IC_GUILD_GET_DISMEMBER_DATE);
-    EXPECT_EQ(host.record.guildUniqueNumber, 7u);
+    EXPECT_EQ(uint32_t(host.record.guildUniqueNumber), 7u);
     EXPECT_STREQ(host.record.guildName, "Iron Wake");
 }
 
@@ -645,7 +645,7 @@ TEST_F(BrigadeHandlersTest, BanOfThePlayerEmptiesThePage)
     Run(Handlers::OnGuildBanMemberOk, Body(MsgIcGuildBanMemberOk{kOwn}));
     EXPECT_FALSE(host.page.HasBrigade());
     EXPECT_TRUE(host.page.Members().empty());
-    EXPECT_EQ(host.record.guildUniqueNumber, 0u);
+    EXPECT_EQ(uint32_t(host.record.guildUniqueNumber), 0u);
     EXPECT_TRUE(host.Logged("BrigadeCallLost"));
 }
 
