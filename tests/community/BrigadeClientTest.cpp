@@ -2,9 +2,10 @@
 // answers under Wine, looked at through the client's own F12 screenshots while the
 // stand-in's log shows what went out. Lyra commands brigade 7: after the IM login the
 // client hears the brigades are loaded and asks for its own; a rename prints its line; an
-// invitation's question, answered with Enter, accepts it and asks for nothing more while
+// invitation's question, answered with its OK button, accepts it and asks for nothing more while
 // the record is held.
 #include "tests/frontend/ClientRoad.h"
+#include "tests/support/NativeTools.h"
 #include "tests/support/StandinLauncher.h"
 
 #include <gtest/gtest.h>
@@ -72,7 +73,10 @@ TEST(BrigadeClient, TheCommanderLoadsHerBrigadeSeesItRenamedAndAcceptsAnInvitati
     Road road;
     std::string why;
     ASSERT_TRUE(road.hooks.Ready()) << "the debug-trace window could not be made";
-    ASSERT_TRUE(road.Start("brigade", "pilot", &why, Script())) << why;
+    StandinSetup setup;
+    setup.script = Script();
+    setup.environment = {{"YVEX_STANDIN_BRIGADE", TestEnv("YVEX_SOURCE_DIR") + "/data/sample/standin/brigade.csv"}};
+    ASSERT_TRUE(road.Start("brigade", "pilot", &why, setup)) << why;
     ASSERT_TRUE(road.WaitForSelectScreen()) << "no select screen\n" << road.Log();
     Sleep(1500);
 
@@ -93,12 +97,13 @@ TEST(BrigadeClient, TheCommanderLoadsHerBrigadeSeesItRenamedAndAcceptsAnInvitati
     const Shot renamed = road.ScreenshotUntil([&](const Shot& s) { return Lines(s) > Lines(before) + kTextPixels; });
     EXPECT_GT(Lines(renamed), Lines(before) + kTextPixels) << "\"Name of the flight brigade has changed to 'Steel Wake'.\"";
 
-    // The invitation's question; Enter accepts: the answer names brigade 9, and the record
-    // held already keeps the client from asking for it again.
+    // The invitation's question, a two-button box in the middle of the screen: a click on its
+    // OK accepts. The answer names brigade 9, and the record held already keeps the client
+    // from asking for it again.
     Touch(road, "invite.go");
     ASSERT_TRUE(road.WaitFor("-> T_IC_GUILD_REQUEST_INVITE_QUESTION (0x8207)", 1, 30000)) << road.Log();
     Sleep(1000);
-    Press("key Return");
+    road.Click(377, 315);
     ASSERT_TRUE(road.WaitFor("<- T_IC_GUILD_ACCEPT_INVITE (0x8208)", 1, 30000)) << road.Log();
     EXPECT_EQ(Bodies(road.Log(), "T_IC_GUILD_ACCEPT_INVITE").at(0), (std::vector<uint8_t>{9, 0, 0, 0}));
     ASSERT_TRUE(road.WaitFor("-> T_IC_GUILD_ACCEPT_INVITE_OK (0x8209)", 1, 30000)) << road.Log();

@@ -1,5 +1,6 @@
 // The IM server's brigades, as far as one client can see them: brigades and their members
-// are rows of brigade.csv beside the units file (YVEX_STANDIN_UNITS):
+// are rows of the file YVEX_STANDIN_BRIGADE names (else brigade.csv beside the units file
+// of YVEX_STANDIN_UNITS):
 //   brigade,NUMBER,NAME,COMMANDER CHARACTER,CAPACITY,MARK VERSION
 //   member,BRIGADE,NAME,CHARACTER,RANK,ON LINE (1/0)
 //   pilot,NAME,CHARACTER,accept|refuse     (a pilot outside the brigades, for invitations)
@@ -65,11 +66,14 @@ World& Brigades()
     if (world.loaded)
         return world;
     world.loaded = true;
-    const std::string units = NamedRowFile("YVEX_STANDIN_UNITS");
-    if (units.empty())
-        return world;
-    const size_t slash = units.find_last_of("/\\");
-    const std::string path = (slash == std::string::npos ? std::string() : units.substr(0, slash + 1)) + "brigade.csv";
+    std::string path = NamedRowFile("YVEX_STANDIN_BRIGADE");
+    if (path.empty()) {
+        const std::string units = NamedRowFile("YVEX_STANDIN_UNITS");
+        if (units.empty())
+            return world;
+        const size_t slash = units.find_last_of("/\\");
+        path = (slash == std::string::npos ? std::string() : units.substr(0, slash + 1)) + "brigade.csv";
+    }
     ReadRowFile(path, [&](const std::vector<std::string>& f, const std::string&) {
         if (f.size() >= 6 && f[0] == "brigade") {
             Brigade b;
@@ -170,6 +174,9 @@ void OnImLogin(CStandinSession& session, const uint8_t* message, int length)
         for (const Member& m : b.members)
             if (m.name == name)
                 session.values()["brigade-character"] = std::to_string(m.number);
+    // Without brigades the IM server has nothing to report loaded.
+    if (Brigades().brigades.empty())
+        return;
     const uint32_t zero = 0;
     session.SendMessage(T_IC_GUILD_LOADING_GUILD_DONE, &zero, sizeof zero);
 }
