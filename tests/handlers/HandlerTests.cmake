@@ -127,6 +127,7 @@ yvex_fuzz_target(handlers_fuzz_streams NO_TEST
     ${YVEX_ROOT}/handlers/ShopHandlers.cpp ${YVEX_ROOT}/handlers/BazaarHandlers.cpp
     ${YVEX_ROOT}/handlers/CharacterHandlers.cpp
     ${YVEX_ROOT}/handlers/CityHandlers.cpp
+    ${YVEX_ROOT}/handlers/ImBrigadeHandlers.cpp ${YVEX_ROOT}/core/GameRules.cpp
     ${YVEX_ROOT}/gamedata/ItemKind.cpp
     ${YVEX_ROOT}/net/QueuedMessage.cpp
     ${YVEX_ROOT}/net/MessageLengthTable.cpp

@@ -1,6 +1,5 @@
 // The IM server's brigades, as far as one client can see them: brigades and their members
-// are rows of the file YVEX_STANDIN_BRIGADE names (else brigade.csv beside the units file
-// of YVEX_STANDIN_UNITS):
+// are rows of the file YVEX_STANDIN_BRIGADE names (without it there are none):
 //   brigade,NUMBER,NAME,COMMANDER CHARACTER,CAPACITY,MARK VERSION
 //   member,BRIGADE,NAME,CHARACTER,RANK,ON LINE (1/0)
 //   pilot,NAME,CHARACTER,accept|refuse     (a pilot outside the brigades, for invitations)
@@ -66,14 +65,9 @@ World& Brigades()
     if (world.loaded)
         return world;
     world.loaded = true;
-    std::string path = NamedRowFile("YVEX_STANDIN_BRIGADE");
-    if (path.empty()) {
-        const std::string units = NamedRowFile("YVEX_STANDIN_UNITS");
-        if (units.empty())
-            return world;
-        const size_t slash = units.find_last_of("/\\");
-        path = (slash == std::string::npos ? std::string() : units.substr(0, slash + 1)) + "brigade.csv";
-    }
+    const std::string path = NamedRowFile("YVEX_STANDIN_BRIGADE");
+    if (path.empty())
+        return world;
     ReadRowFile(path, [&](const std::vector<std::string>& f, const std::string&) {
         if (f.size() >= 6 && f[0] == "brigade") {
             Brigade b;
