@@ -4,6 +4,7 @@
 #include "core/GameAppFormation.h"
 #include "core/GameAppCharacterWindows.h"
 #include "core/GameAppMissionWindow.h"
+#include "core/GameAppBrigade.h"
 #include "core/GameAppShop.h"
 #include "core/GameAppHudStatus.h"
 #include "core/GameAppStore.h"
@@ -483,6 +484,8 @@ void CGameApp::BindInterfaceRoot()
     BindMissionWindow(*this);
     // The formation page and the HUD member list.
     BindFormationWindow(*this);
+    // The brigade page's host, its box answers and the own rank in the box facts.
+    BindBrigadePage(*this);
 }
 
 // The creation window sends its request on the field socket, waits with the wait mark,

@@ -526,6 +526,22 @@ public:
     void WarehouseAddItemEnchant(uint64_t uniqueNumber, uint32_t enchantItemNumber) override;
     bool HeldItemClearEnchants(uint64_t uniqueNumber) override;
     void InventoryClearEnchantPending(uint32_t value) override;
+    // The brigade page and the info cache's brigades (GameAppHandlerHostBrigade.cpp).
+    const BrigadeRecord* BrigadeRecordStored() override;
+    void BrigadeSetGuildInfo(const BrigadeRecord* record, bool clearMembers) override;
+    void BrigadeAddMember(const BrigadeMemberRecord& member) override;
+    void BrigadeRemoveMember(uint32_t characterNumber) override;
+    BrigadeMemberRecord* BrigadeFindMember(uint32_t characterNumber) override;
+    void BrigadeRequestInfo(uint32_t brigadeNumber) override;
+    void BrigadeInviteToVoiceChat(uint32_t characterNumber) override;
+    int BrigadeVoiceRunning() override;
+    int BrigadeOwnRank() override;
+    void RefreshGuildMark(uint32_t brigadeNumber, uint32_t markVersion) override;
+    void StoreGuildMark(uint32_t brigadeNumber, uint32_t markVersion, const uint8_t* bytes, size_t size) override;
+    void StoreOtherGuildInfo(const uint8_t* body, size_t size) override;
+    void SetOwnEnemyFlag(uint16_t bit, int set) override;
+    void EndBrigadeWarOpponent() override;
+    int RenameBrigadeMembers(const char* oldName, const char* newName) override;
 
 private:
     // A link's receive queue as the drain loops see it.

@@ -2,6 +2,7 @@
 // as the overlay draws them, the speaker of a region chat line and the chat lines it adds.
 #include "core/GameApp.h"
 #include "core/GameAppHandlerHost.h"
+#include "core/GameAppBrigade.h"
 #include "core/GameRules.h"
 #include "core/UnitChatBalloons.h"
 #include "frontend/TutorialManager.h"
@@ -41,6 +42,7 @@ float Distance(const Vec3& a, const Vec3& b)
 void CGameApp::BindNameTagOverlay(CNameTagOverlay* overlay)
 {
     CNameTagOverlay::Host& h = overlay->host;
+    h.drawBrigadeMark = DrawBrigadeMarkOfTag;
     h.ownUnit = [this](OwnNameTag& own) {
         CPlayerShip* craft = ship;
         if (craft == nullptr)

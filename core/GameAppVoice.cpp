@@ -3,6 +3,8 @@
 // it through one bounded send, its shut-down, and the transport the bridge acts through.
 #include "core/GameApp.h"
 #include "core/GameAppVoice.h"
+#include "core/GameAppBrigade.h"
+#include "windows/community/BrigadeWindow.h"
 
 #include <cstring>
 #include <string>
@@ -188,8 +190,7 @@ VoiceOwnFacts CGameAppVoiceTransport::OwnFacts()
         facts.formationNumber = formation->formationId;
         facts.formationRole = formation->role;
     }
-    // The own brigade rank comes with the brigade page.
-    ReportUnboundHook("VoiceHost.BrigadeRank");
+    facts.brigadeRank = g_pBrigadeWindow != nullptr ? g_pBrigadeWindow->ownRank : 0;
     return facts;
 }
 
@@ -205,14 +206,17 @@ void CGameAppVoiceTransport::SetFormationVoiceFlag(int flag)
         formation->formationVoiceOpen = flag;
 }
 
+// The flag is the brigade page's; the transport keeps it only while no page exists.
 int CGameAppVoiceTransport::BrigadeVoiceFlag()
 {
-    return brigadeVoiceFlag_;
+    return BrigadeVoiceFlagOfPage(brigadeVoiceFlag_);
 }
 
 void CGameAppVoiceTransport::SetBrigadeVoiceFlag(int flag)
 {
     brigadeVoiceFlag_ = flag;
+    if (g_pBrigadeWindow != nullptr)
+        g_pBrigadeWindow->brigadeVoice = flag;
 }
 
 void CGameAppVoiceTransport::SetMemberTalking(const char* name, uint32_t flag)

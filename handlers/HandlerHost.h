@@ -14,6 +14,7 @@
 #include "handlers/CityChannelBodies.h"
 #include "handlers/CityWarBodies.h"
 #include "handlers/CharacterRecords.h"
+#include "handlers/ImBrigadeBodies.h"
 #include "handlers/MessageBodies.h"
 #include "handlers/QuestBodies.h"
 #include "handlers/SkillBodies.h"
@@ -503,6 +504,33 @@ public:
         ReportUnboundHook("RenameBrigadeMembers");
         return 0;
     }
+    // ---- The brigade page and the info cache's brigades ----
+    // The page's stored brigade record, null without one (or without a page).
+    virtual const BrigadeRecord* BrigadeRecordStored() { ReportUnboundHook("BrigadeRecordStored"); return nullptr; }
+    // Stores a copy of the record (null: no brigade any more); the flag empties the members.
+    virtual void BrigadeSetGuildInfo(const BrigadeRecord*, bool /*clearMembers*/)
+    {
+        ReportUnboundHook("BrigadeSetGuildInfo");
+    }
+    virtual void BrigadeAddMember(const BrigadeMemberRecord&) { ReportUnboundHook("BrigadeAddMember"); }
+    virtual void BrigadeRemoveMember(uint32_t) { ReportUnboundHook("BrigadeRemoveMember"); }
+    // The page's first member with the number, null when none; the handlers change it in place.
+    virtual BrigadeMemberRecord* BrigadeFindMember(uint32_t) { ReportUnboundHook("BrigadeFindMember"); return nullptr; }
+    virtual void BrigadeRequestInfo(uint32_t) { ReportUnboundHook("BrigadeRequestInfo"); }
+    virtual void BrigadeInviteToVoiceChat(uint32_t) { ReportUnboundHook("BrigadeInviteToVoiceChat"); }
+    // The page's brigade-voice flag and the player's own rank in the brigade.
+    virtual int BrigadeVoiceRunning() { ReportUnboundHook("BrigadeVoiceRunning"); return 0; }
+    virtual int BrigadeOwnRank() { ReportUnboundHook("BrigadeOwnRank"); return 0; }
+    // The info cache's brigade marks and other brigades' records.
+    virtual void RefreshGuildMark(uint32_t, uint32_t) { ReportUnboundHook("RefreshGuildMark"); }
+    virtual void StoreGuildMark(uint32_t, uint32_t, const uint8_t*, size_t) { ReportUnboundHook("StoreGuildMark"); }
+    virtual void StoreOtherGuildInfo(const uint8_t*, size_t) { ReportUnboundHook("StoreOtherGuildInfo"); }
+    // The own craft's enemy-relation bit (4: brigade battle) set or cleared.
+    virtual void SetOwnEnemyFlag(uint16_t, int /*set*/) { ReportUnboundHook("SetOwnEnemyFlag"); }
+    // The brigade battle's end: the opponent's war flag cleared in the scene and the own
+    // craft's opponent record deleted, when the craft holds one.
+    virtual void EndBrigadeWarOpponent() { ReportUnboundHook("EndBrigadeWarOpponent"); }
+
     // ---- Skills: the own craft's skill manager, and the skill effects on units ----
     // The instances are the manager's; the handlers only hand them back to it. Lookups
     // answer null without a manager or a match.

@@ -53,6 +53,7 @@ standin="$root/build/native/tools/standin/yvex-standin"
    YVEX_STANDIN_ITEMS="$root/data/sample/standin/items.csv" \
    YVEX_STANDIN_BATTLE="$root/data/sample/standin/battle.csv" \
    YVEX_STANDIN_CHAT="$root/data/sample/standin/chat.txt" \
+   YVEX_STANDIN_BRIGADE="$root/data/sample/standin/brigade.csv" \
    YVEX_STANDIN_WARP="${YVEX_STANDIN_WARP:-same}" YVEX_STANDIN_QUICKSLOTS="$root/data/sample/standin/quickslots.csv" \
    YVEX_STANDIN_SHOPS="$root/data/sample/gamedata/shops.csv" \
    YVEX_STANDIN_USING_ITEMS="$root/data/sample/standin/using-items.csv" \

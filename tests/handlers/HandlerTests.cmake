@@ -140,6 +140,7 @@ yvex_fuzz_target(handlers_fuzz_streams NO_TEST
     ${YVEX_ROOT}/handlers/WarNoticeHandlers.cpp ${YVEX_ROOT}/handlers/CityWarHandlers.cpp
     ${YVEX_ROOT}/handlers/FormationHandlers.cpp
     ${YVEX_ROOT}/gamedata/FormationManager.cpp ${YVEX_ROOT}/gamedata/FormationFlight.cpp
+    ${YVEX_ROOT}/handlers/ImBrigadeHandlers.cpp ${YVEX_ROOT}/core/GameRules.cpp
     ${YVEX_ROOT}/gamedata/ItemKind.cpp
     ${YVEX_ROOT}/net/QueuedMessage.cpp
     ${YVEX_ROOT}/net/MessageLengthTable.cpp

@@ -16,7 +16,6 @@ const ListedUnboundHook kLaterWork[] = {
     {"FormationHost.IsOnRejectList", "community: the reject list"},
     {"UnitWorld.IsBrigadeWarOpponent", "community: the brigade war"},
     {"IsRejectedName", "community: the reject list"},
-    {"RenameBrigadeMembers", "community: the brigade page's member list"},
 
     // Missions.
 
@@ -31,8 +30,6 @@ const ListedUnboundHook kLaterWork[] = {
     {"OwnCraftHost.MarkTutorialGateLessonDone", "tutorial: the gate lesson's end"},
     {"OwnCraftHost.ReachTutorialCheckpoint", "tutorial: the lesson checkpoints"},
 
-    // Community: the brigade page keeps the own rank and the brigade call's voice flag.
-    {"VoiceHost.BrigadeRank", "community: the brigade page's rank and brigade voice flag"},
 };
 
 }  // namespace

@@ -226,6 +226,9 @@ CharacterRecord MakeRecord(const StandinAccount& account, StandinCharacter& char
     record.ep = character.maxima[3];
     record.mapIndex = character.map;
     record.channelIndex = 1;
+    std::string brigadeName;
+    record.guildUniqueNumber = StandinBrigadeOfCharacter(character.number, &brigadeName);
+    std::strncpy(record.guildName, brigadeName.c_str(), sizeof record.guildName - 1);
     for (int i = 0; i < 3; ++i)
         record.position[i] = character.position[i];
     return record;

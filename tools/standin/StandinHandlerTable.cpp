@@ -19,6 +19,7 @@ void RegisterSkillAnswers(CStandinHandlerRegistry& registry);
 void RegisterWeaponAnswers(CStandinHandlerRegistry& registry);
 // The voice-call signalling relay.
 void RegisterVoiceAnswers(CStandinHandlerRegistry& registry);
+void RegisterBrigadeAnswers(CStandinHandlerRegistry& registry);
 // Chat relays, whisper replies and the entry notice (wraps the IM login and the game
 // entry's list request: registered after the logins).
 void RegisterChatAnswers(CStandinHandlerRegistry& registry);
@@ -112,6 +113,8 @@ const RegisterFn kModules[] = {
     RegisterFacilityAnswers,
     // Formations with the stand-in's pilots.
     RegisterFormationAnswers,
+    // Brigades (wraps the IM login: after the chat's).
+    RegisterBrigadeAnswers,
 };
 
 }  // namespace

@@ -10,6 +10,7 @@
 // tools/standin/CMakeLists.txt.
 #include <cstdint>
 #include <map>
+#include <string>
 #include <vector>
 
 #include "net/MessageLengthTable.h"
@@ -83,3 +84,7 @@ std::vector<const BuildingNpcInfo*> StandinBuildingsOfMap(CStandinSession& sessi
 // (LoginHandlers.cpp); false when the account has no such character.
 struct CharacterRecord;
 bool StandinOwnRecord(CStandinSession& session, uint32_t characterNumber, CharacterRecord* out);
+
+// The brigade a character belongs to in brigade.csv (BrigadeAnswers.cpp) and its name; 0 and
+// "" when none.
+uint32_t StandinBrigadeOfCharacter(uint32_t character, std::string* name);

@@ -1,9 +1,11 @@
 #include "windows/community/CommunityWindow.h"
 
+#include "windows/community/BrigadeWindow.h"
 #include "windows/community/FormationWindow.h"
 
 CCommunityWindow::CCommunityWindow(CNodeBase* parent)
-    : CTracedWindow("CCommunityWindow", parent), formationPage(new CFormationWindow(this))
+    : CTracedWindow("CCommunityWindow", parent), formationPage(new CFormationWindow(this)),
+      brigadePage(std::make_unique<CBrigadeWindow>())
 {
 }
 

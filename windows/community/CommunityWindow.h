@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <memory>
 
+class CBrigadeWindow;
 class CFormationWindow;
 
 class CCommunityWindow : public CTracedWindow
@@ -22,4 +23,6 @@ public:
 
     // The formation page, made with the window and living as long as it.
     std::unique_ptr<CFormationWindow> formationPage;
+    // The brigade page: its record and members live as long as the window.
+    std::unique_ptr<CBrigadeWindow> brigadePage;
 };
