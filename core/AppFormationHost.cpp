@@ -9,6 +9,8 @@
 #include "interface/MessageBoxManager.h"
 #include "units/OtherCharacter.h"
 #include "units/PlayerShip.h"
+#include "windows/community/CommunityWindow.h"
+#include "windows/community/RejectListPage.h"
 #include "world/Scene.h"
 
 #include <cstdio>
@@ -202,4 +204,11 @@ void CGameApp::AttachFormationHost()
     host.reset(new CAppFormationHost(*this, *ship->formationHost));
     hostApp = this;
     ship->formation->SetHost(*host);
+}
+
+bool CAppFormationHost::IsOnRejectList(const char* name)
+{
+    const CMainInterface* hud = g_pMainInterface;
+    return hud != nullptr && hud->communityWindow && hud->communityWindow->rejectPage &&
+           hud->communityWindow->rejectPage->Contains(name);
 }

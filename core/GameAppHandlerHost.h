@@ -440,6 +440,9 @@ public:
     void AddSkillShopItem(const uint8_t* record) override;
     void FinishSkillShopList() override;
     void RefreshSkillShop() override;
+    // The community window's friend and reject lists (GameAppHandlerHostCommunity.cpp).
+    bool IsRejectedName(const char* name) const override;
+    void ChangeSocialList(SocialListChange change, const ChatListRecord* records, int count) override;
     // The trade window and the laboratories (GameAppHandlerHostTrade.cpp).
     bool ReturnTradeItemToStore(uint64_t uniqueNumber) override;
     bool TradeWindowExists() override;

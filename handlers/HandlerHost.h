@@ -12,6 +12,8 @@
 
 #include "handlers/BattleResultBodies.h"
 #include "handlers/CityChannelBodies.h"
+#include "handlers/ImChatBodies.h"
+#include "handlers/SocialListChange.h"
 #include "handlers/CharacterRecords.h"
 #include "handlers/MessageBodies.h"
 #include "handlers/SkillBodies.h"
@@ -442,6 +444,11 @@ public:
     }
     // The community window's reject list holds the name (ignoring case).
     virtual bool IsRejectedName(const char*) const { ReportUnboundHook("IsRejectedName"); return false; }
+    // The community window's friend and reject lists as the IM server's answers change them.
+    virtual void ChangeSocialList(SocialListChange, const ChatListRecord* /*records*/, int /*count*/)
+    {
+        ReportUnboundHook("ChangeSocialList");
+    }
     // The own character's whisper-partner ring (not Valid without an own craft).
     virtual WhisperRing OwnWhisperRing() { ReportUnboundHook("OwnWhisperRing"); return {}; }
     // A region chat line: printed as "[speaker]:text" and shown over the speaking unit.

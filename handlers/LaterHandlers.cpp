@@ -130,41 +130,6 @@ void OnCharacterShowEffectOk(IHandlerHost&, const uint8_t* body, int length)
     Decode<MsgFcCharacterShowEffectOk>(body, length);   // 0x3237
 }
 
-void OnChatFriendListDeleteOk(IHandlerHost&, const uint8_t* body, int length)
-{
-    Decode<MsgIcChatFriendlistDeleteOk>(body, length);   // 0x8117
-}
-
-void OnChatFriendListInsertOk(IHandlerHost&, const uint8_t* body, int length)
-{
-    Decode<MsgIcChatFriendlistInsertOk>(body, length);   // 0x8115
-}
-
-void OnChatFriendListLoadingOk(IHandlerHost&, const uint8_t* body, int length)
-{
-    DecodeCounted<MsgIcChatFriendlistLoadingOk, MsgIcChatFriendlistLoadingOkRecord>(body, length);   // 0x8113
-}
-
-void OnChatFriendListRefreshOk(IHandlerHost&, const uint8_t* body, int length)
-{
-    DecodeCounted<MsgIcChatFriendlistRefreshOk, MsgIcChatFriendlistRefreshOkRecord>(body, length);   // 0x8119
-}
-
-void OnChatRejectListDeleteOk(IHandlerHost&, const uint8_t* body, int length)
-{
-    Decode<MsgIcChatRejectlistDeleteOk>(body, length);   // 0x811E
-}
-
-void OnChatRejectListInsertOk(IHandlerHost&, const uint8_t* body, int length)
-{
-    Decode<MsgIcChatRejectlistInsertOk>(body, length);   // 0x811C
-}
-
-void OnChatRejectListLoadingOk(IHandlerHost&, const uint8_t* body, int length)
-{
-    DecodeCounted<MsgIcChatRejectlistLoadingOk, MsgIcChatRejectlistLoadingOkRecord>(body, length);   // 0x811A
-}
-
 void OnCityWarBringSumOfTexOk(IHandlerHost&, const uint8_t* body, int length)
 {
     Decode<MsgFcCitywarBringSumoftexOk>(body, length);   // 0x490B

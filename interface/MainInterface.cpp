@@ -155,6 +155,7 @@ int32_t CMainInterface::InitDeviceObjects()
     MakeMessageBoxes();
     MakeChild(weaponGauge, this, a);
     MakeChild(communityWindow, this, a);
+    BindCommunityWindow();
     MakeChild(tradeWindow, this, a);
     BindTradeWindow();
     MakeChild(inventoryWindow, this, a);

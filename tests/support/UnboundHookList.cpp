@@ -10,17 +10,13 @@ const ListedUnboundHook kLaterWork[] = {
     {"PrivateShop.setAvatarTitle", "HUD overlays: the shop title over the walking avatar"},
 
     // Chat: what the chat and whisper windows ask of other windows.
-    {"ChatWindow.isRejected", "community: the reject page's names"},
-    {"ChatWindow.takeOpenWhisperFlag", "community: the friend page's open-whisper flag"},
 
     // Community: formations, brigades.
     {"ShowFormationPage", "community: the formation page"},
-    {"FormationHost.IsOnRejectList", "community: the reject list"},
     {"FormationHost.SetFormationWindowShown", "community: the formation window"},
     {"FormationHost.TickFormationWindow", "community: the formation window"},
     {"MessageBoxes.formationWindowShown", "community: the formation window"},
     {"UnitWorld.IsBrigadeWarOpponent", "community: the brigade war"},
-    {"IsRejectedName", "community: the reject list"},
     {"RenameBrigadeMembers", "community: the brigade page's member list"},
     {"ChatSubmit.hideFormationWindow", "community: the formation window"},
     {"ChatSubmit.listSignBoard", "missions and city facilities: the sign board's strings"},

@@ -1,0 +1,5 @@
+#include "windows/community/FormationWindow.h"
+
+CFormationWindow::CFormationWindow(CNodeBase* parent) : CTracedWindow("CFormationWindow", parent) {}
+
+CFormationWindow::~CFormationWindow() = default;
