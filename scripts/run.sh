@@ -61,6 +61,7 @@ standin="$root/build/native/tools/standin/yvex-standin"
    YVEX_STANDIN_WAREHOUSE="$root/data/sample/standin/warehouse.csv" YVEX_STANDIN_GUILDLOG="$root/data/sample/standin/guildlog.csv" \
    YVEX_STANDIN_CASH="$root/data/sample/standin/cash.csv" \
    YVEX_STANDIN_MIXES="$root/data/sample/standin/mixes.csv" \
+   YVEX_STANDIN_SOCIAL="$root/data/sample/standin/social.csv" \
    exec "$standin" --field-port "$field_port" --im-port "$im_port" --second-field-port 0 --log "$run/standin.log") &
 standin_pid=$!
 # Let it listen before the client connects (port in hex, state 0A = listening).

@@ -53,6 +53,8 @@ void RegisterCashCharacterAnswers(CStandinHandlerRegistry& registry);
 void RegisterTradeAnswers(CStandinHandlerRegistry& registry);
 // The laboratories' pads, enchants and mixes (wraps the landing's end: after the city).
 void RegisterLabAnswers(CStandinHandlerRegistry& registry);
+// The friend and reject lists (wraps the chat module's game-entry answer: after the chat).
+void RegisterSocialAnswers(CStandinHandlerRegistry& registry);
 
 namespace {
 
@@ -99,6 +101,7 @@ const RegisterFn kModules[] = {
     RegisterCashCharacterAnswers,   // the cash shop and bonus stats (wraps the game start)
     // The trade; the laboratories (after the city: it wraps the landing's end).
     RegisterTradeAnswers, RegisterLabAnswers,
+    RegisterSocialAnswers,
 };
 
 }  // namespace
