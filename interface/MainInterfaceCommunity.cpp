@@ -11,9 +11,63 @@
 #include "windows/community/CommunityWindow.h"
 #include "windows/community/FriendListPage.h"
 #include "windows/community/RejectListPage.h"
+#include "windows/community/TargetMenu.h"
+#include "windows/community/UserInfoWindow.h"
+#include "windows/items/TradeWindow.h"
+
+namespace
+{
+void MirrorThroughRoot(int* x, int* y)
+{
+    if (g_pInterfaceRoot != nullptr && g_pInterfaceRoot->mirrorPoint)
+        g_pInterfaceRoot->mirrorPoint(x, y);
+}
+}  // namespace
+
+// The target menu's hooks this interface answers: its canvas, the own name and mode, the
+// system lines, the IM link, the trade request, the information window, the friend page's
+// open-whisper flag and the chat window's whisper routing.
+void CMainInterface::BindTargetMenuHooks()
+{
+    if (!targetMenu)
+        return;
+    CTargetMenu::Host& h = targetMenu->host;
+    h.canvas = [this] { return canvas.get(); };
+    h.mirrorPoint = MirrorThroughRoot;
+    h.close = [this] { targetMenuShown = 0; };
+    h.ownName = [this] { return host.ownName ? host.ownName() : std::string(); };
+    h.characterMode = [this] { return host.characterMode ? host.characterMode() : 0; };
+    h.addMessage = [](const char* text, uint32_t colour, int lineKind) {
+        if (g_pInterfaceRoot != nullptr && g_pInterfaceRoot->printLine)
+            g_pInterfaceRoot->printLine(text, colour, lineKind);
+    };
+    h.sendIm = [](uint16_t type, const void* body, size_t length) {
+        if (g_pInterfaceRoot != nullptr && g_pInterfaceRoot->writeImMessage)
+            g_pInterfaceRoot->writeImMessage(type, body, length);
+    };
+    h.sendTradeRequest = [this](const char* name) {
+        if (tradeWindow)
+            tradeWindow->SendRequest(name);
+    };
+    h.showCharacter = [this](const char* name, int mode) {
+        if (userInfoWindow)
+            userInfoWindow->ShowCharacter(name, mode);
+    };
+    h.setOpenWhisperFlag = [this] {
+        if (communityWindow && communityWindow->friendPage)
+            communityWindow->friendPage->openWhisper = 1;
+    };
+    h.routeWhisper = [this](const char* text, uint32_t colour, const char* addressee, const char* sender) {
+        if (chatWindow)
+            chatWindow->RouteWhisper(text, colour, addressee, sender);
+    };
+    if (g_bindTargetMenu)
+        g_bindTargetMenu(targetMenu.get());
+}
 
 void CMainInterface::BindCommunityWindow()
 {
+    BindTargetMenuHooks();
     if (!communityWindow)
         return;
     CCommunityWindow& community = *communityWindow;
