@@ -53,36 +53,6 @@ void OnAuctionRegisterItemOk(IHandlerHost&, const uint8_t* body, int length)
     Decode<MsgFcAuctionRegisterItemOk>(body, length);   // 0x4801
 }
 
-void OnBattleAcceptRequestP2pPkOk(IHandlerHost&, const uint8_t* body, int length)
-{
-    Decode<MsgFcBattleAcceptRequestP2pPkOk>(body, length);   // 0x3110
-}
-
-void OnBattleEndP2pPk(IHandlerHost&, const uint8_t* body, int length)
-{
-    Decode<MsgFcBattleEndP2pPk>(body, length);   // 0x3118
-}
-
-void OnBattleRejectRequestP2pPkOk(IHandlerHost&, const uint8_t* body, int length)
-{
-    Decode<MsgFcBattleRejectRequestP2pPkOk>(body, length);   // 0x3112
-}
-
-void OnBattleRejectSurrenderP2pPkOk(IHandlerHost&, const uint8_t* body, int length)
-{
-    Decode<MsgFcBattleRejectSurrenderP2pPkOk>(body, length);   // 0x3117
-}
-
-void OnBattleRequestP2pPkOk(IHandlerHost&, const uint8_t* body, int length)
-{
-    Decode<MsgFcBattleRequestP2pPkOk>(body, length);   // 0x310E
-}
-
-void OnBattleSurrenderP2pPkOk(IHandlerHost&, const uint8_t* body, int length)
-{
-    Decode<MsgFcBattleSurrenderP2pPkOk>(body, length);   // 0x3114
-}
-
 
 
 
@@ -624,26 +594,6 @@ void OnQuestRequestSuccessResult(IHandlerHost&, const uint8_t* body, int length)
 void OnQuestUpdateMonsterCount(IHandlerHost&, const uint8_t* body, int length)
 {
     Decode<MsgFcQuestUpdateMonsterCount>(body, length);   // 0x3D0B
-}
-
-void OnRequestAcceptRequestOk(IHandlerHost&, const uint8_t* body, int length)
-{
-    Decode<MsgFcRequestAcceptRequestOk>(body, length);   // 0x3F03
-}
-
-void OnRequestCancelRequest(IHandlerHost&, const uint8_t* body, int length)
-{
-    Decode<MsgFcRequestCancelRequest>(body, length);   // 0x3F06
-}
-
-void OnRequestRejectRequestOk(IHandlerHost&, const uint8_t* body, int length)
-{
-    Decode<MsgFcRequestRejectRequestOk>(body, length);   // 0x3F05
-}
-
-void OnRequestRequestOk(IHandlerHost&, const uint8_t* body, int length)
-{
-    Decode<MsgFcRequestRequestOk>(body, length);   // 0x3F01
 }
 
 void OnStorePutItem(IHandlerHost&, const uint8_t* body, int length)
