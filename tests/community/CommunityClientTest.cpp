@@ -6,6 +6,7 @@
 // whisper window while Wingman's does.
 #include "tests/interface/UiTestSupport.h"
 #include "tests/support/ClientTestHarness.h"
+#include "tests/support/NativeTools.h"
 #include "tests/support/Xdotool.h"
 
 #include "core/GameApp.h"
@@ -117,12 +118,12 @@ TEST(CommunityClient, TheCommunityWindowShowsTheFriendAndRejectPages)
     const int T = hud.left.y;
 
     // The friend tab.
-    ASSERT_TRUE(client.MoveCursorStepping(80, T + 37, "click 1"));
+    ASSERT_TRUE(client.MoveCursorStepping(80, T + 37, " click 1"));
     ASSERT_TRUE(client.FrameUntil([&] { return hud.communityWindow->currentPage == 1; }, 5000));
     client.Step();
     const std::vector<uint32_t> friends = client.Capture("community-friends");
     EXPECT_LE(ChannelDistance(PixelAt(friends, 12, T + 8), kLogo), 8) << "tab strip";
-    EXPECT_LE(ChannelDistance(PixelAt(friends, 200, T + 200), kFriendBack), 8) << "friend page background";
+    EXPECT_LE(ChannelDistance(PixelAt(friends, 100, T + 220), kFriendBack), 8) << "friend page background";
     EXPECT_GT(CountNear(friends, 22, T + 55, 110, T + 71, kNameText, 30), 10) << "Wingman";
     EXPECT_GT(CountNear(friends, 152, T + 55, 190, T + 71, kNameText, 30), 5) << "ON";
     EXPECT_GT(CountNear(friends, 22, T + 72, 110, T + 88, kNameText, 30), 10) << "Rook";
@@ -136,7 +137,7 @@ TEST(CommunityClient, TheCommunityWindowShowsTheFriendAndRejectPages)
     EXPECT_TRUE(client.Logged("-> T_IC_CHAT_FRIENDLIST_REFRESH_OK (0x8119)"));
 
     // The reject tab: Spammer's row on the reject background.
-    ASSERT_TRUE(client.MoveCursorStepping(170, T + 37, "click 1"));
+    ASSERT_TRUE(client.MoveCursorStepping(170, T + 37, " click 1"));
     ASSERT_TRUE(client.FrameUntil([&] { return hud.communityWindow->currentPage == 3; }, 5000));
     client.Step();
     const std::vector<uint32_t> rejects = client.Capture("community-rejects");
