@@ -10,6 +10,8 @@
 #include "units/OtherCharacter.h"
 #include "units/PlayerShip.h"
 #include "windows/community/FormationWindow.h"
+#include "windows/community/CommunityWindow.h"
+#include "windows/community/RejectListPage.h"
 #include "world/Scene.h"
 
 #include <cstdio>
@@ -215,4 +217,11 @@ void CGameApp::AttachFormationHost()
     host.reset(new CAppFormationHost(*this, *ship->formationHost));
     hostApp = this;
     ship->formation->SetHost(*host);
+}
+
+bool CAppFormationHost::IsOnRejectList(const char* name)
+{
+    const CMainInterface* hud = g_pMainInterface;
+    return hud != nullptr && hud->communityWindow && hud->communityWindow->rejectPage &&
+           hud->communityWindow->rejectPage->Contains(name);
 }

@@ -49,8 +49,8 @@ public:
     FormationUnit* FindUnit(uint32_t characterNumber) override;
     FormationUnit* FindUnitByClientIndex(uint16_t clientIndex) override;
     void UnitChanged(FormationUnit& unit) override;
-    // The community window keeps no reject list yet: nobody is on it.
-    bool IsOnRejectList(const char*) override { ReportUnboundHook("FormationHost.IsOnRejectList"); return false; }
+    // The community window's reject page (names without case).
+    bool IsOnRejectList(const char* name) override;
     void AskJoinFormation(const char* name, uint32_t idLow, uint32_t idHigh) override;
     // The formation page's enabled flag and its talking marks' blink.
     void SetFormationWindowShown(int shown) override;

@@ -17,6 +17,7 @@
 #include "core/GameAppSelectScreen.h"
 #include "core/GameAppHudTargets.h"
 #include "core/GameAppOwnCraftHost.h"
+#include "core/GameAppTargetMenu.h"
 #include "core/GameAppAvatarHost.h"
 #include "core/GameAppSceneHooks.h"
 #include "core/GameAppUnitWorld.h"
@@ -464,6 +465,7 @@ void CGameApp::BindInterfaceRoot()
     BindHudOverlays();
     BindInventoryWindow();
     BindTradeWindow();
+    BindTargetMenuHooks(*this);
     BindStatusBarAccount();
     BindHelpWindow();
     BindChatWindow();

@@ -497,6 +497,22 @@ public:
     void AddSkillShopItem(const uint8_t* record) override;
     void FinishSkillShopList() override;
     void RefreshSkillShop() override;
+    // The community window's friend and reject lists (GameAppHandlerHostCommunity.cpp).
+    bool IsRejectedName(const char* name) const override;
+    void ChangeSocialList(SocialListChange change, const ChatListRecord* records, int count) override;
+    // Duels and group battles (GameAppHandlerHostCommunity.cpp).
+    bool OtherCharacterName(uint16_t index, char (&name)[21]) const override;
+    int ChatAcceptsFight() const override;
+    void AddIndexedBox(const char* text, int kind, uint32_t param1, const char* sender) override;
+    std::vector<uint32_t> CloseBoxesOfKind(int kind) override;
+    void RaiseMoveCountdown(float seconds) override;
+    void ShowCharacterInfo(const char* name, int mode) override;
+    void SetOwnDuelMark(int on) override;
+    void SetDuelMark(uint16_t index, int on) override;
+    void BeginDuel(uint16_t index) override;
+    void ReleaseDuelLockOn(uint16_t index) override;
+    bool BrigadeWarRecorded() const override;
+    void SetFormationWindowShown(int shown) override;
     // The trade window and the laboratories (GameAppHandlerHostTrade.cpp).
     bool ReturnTradeItemToStore(uint64_t uniqueNumber) override;
     bool TradeWindowExists() override;

@@ -13,6 +13,8 @@
 #include "handlers/BattleResultBodies.h"
 #include "handlers/CityChannelBodies.h"
 #include "handlers/CityWarBodies.h"
+#include "handlers/ImChatBodies.h"
+#include "handlers/SocialListChange.h"
 #include "handlers/CharacterRecords.h"
 #include "handlers/ImBrigadeBodies.h"
 #include "handlers/MessageBodies.h"
@@ -53,6 +55,7 @@ struct HandlerAppState
     int voiceState = 0;                 // the voice-chat state word (likewise)
     uint32_t ownDeathFlag = 0;          // the last death notice's flag for the own craft
     int brigadeLoaded = 0;              // the brigade list arrived from the IM server
+    uint16_t duelOpponent = 0;          // the own craft's duel opponent (client index)
     // The own decoy's switch as its answers left it, with the desired-parameter options the
     // "on" answer applied: "off" takes off exactly these, and a repeated answer changes nothing.
     struct DecoyBonus
@@ -485,6 +488,38 @@ public:
     }
     // The community window's reject list holds the name (ignoring case).
     virtual bool IsRejectedName(const char*) const { ReportUnboundHook("IsRejectedName"); return false; }
+    // ---- Duels and group battles ----
+    // The 20-byte name of another character of the scene, terminated (false: not there).
+    virtual bool OtherCharacterName(uint16_t, char (&)[21]) const { ReportUnboundHook("OtherCharacterName"); return false; }
+    // The chat window's fight acceptance flag (1: duel requests are welcome).
+    virtual int ChatAcceptsFight() const { ReportUnboundHook("ChatAcceptsFight"); return 1; }
+    // A question box whose first parameter is a client index, with the asking name.
+    virtual void AddIndexedBox(const char*, int /*kind*/, uint32_t /*param1*/, const char* /*sender*/)
+    {
+        ReportUnboundHook("AddIndexedBox");
+    }
+    // Every open box of that kind closed without an answer; their first parameters.
+    virtual std::vector<uint32_t> CloseBoxesOfKind(int) { ReportUnboundHook("CloseBoxesOfKind"); return {}; }
+    // The position-report countdown raised to at least that many seconds.
+    virtual void RaiseMoveCountdown(float) { ReportUnboundHook("RaiseMoveCountdown"); }
+    // The other player's information window for a name (mode 1: asked by a duel).
+    virtual void ShowCharacterInfo(const char*, int /*mode*/) { ReportUnboundHook("ShowCharacterInfo"); }
+    // The duel's enemy mark (relation bit 1) on the own craft and on another character.
+    virtual void SetOwnDuelMark(int /*on*/) { ReportUnboundHook("SetOwnDuelMark"); }
+    virtual void SetDuelMark(uint16_t, int /*on*/) { ReportUnboundHook("SetDuelMark"); }
+    // The duel begun: the opponent kept as the own craft's and made its lock-on target; at
+    // the end the lock-on is let go when it holds that character.
+    virtual void BeginDuel(uint16_t) { ReportUnboundHook("BeginDuel"); }
+    virtual void ReleaseDuelLockOn(uint16_t) { ReportUnboundHook("ReleaseDuelLockOn"); }
+    // A brigade war is recorded for the own craft.
+    virtual bool BrigadeWarRecorded() const { ReportUnboundHook("BrigadeWarRecorded"); return false; }
+    virtual void SetFormationWindowShown(int) { ReportUnboundHook("SetFormationWindowShown"); }
+
+    // The community window's friend and reject lists as the IM server's answers change them.
+    virtual void ChangeSocialList(SocialListChange, const ChatListRecord* /*records*/, int /*count*/)
+    {
+        ReportUnboundHook("ChangeSocialList");
+    }
     // The own character's whisper-partner ring (not Valid without an own craft).
     virtual WhisperRing OwnWhisperRing() { ReportUnboundHook("OwnWhisperRing"); return {}; }
     // A region chat line: printed as "[speaker]:text" and shown over the speaking unit.

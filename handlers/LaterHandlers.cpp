@@ -33,36 +33,6 @@ void DecodeCounted(const uint8_t* body, int length)
 namespace Handlers
 {
 
-void OnBattleAcceptRequestP2pPkOk(IHandlerHost&, const uint8_t* body, int length)
-{
-    Decode<MsgFcBattleAcceptRequestP2pPkOk>(body, length);   // 0x3110
-}
-
-void OnBattleEndP2pPk(IHandlerHost&, const uint8_t* body, int length)
-{
-    Decode<MsgFcBattleEndP2pPk>(body, length);   // 0x3118
-}
-
-void OnBattleRejectRequestP2pPkOk(IHandlerHost&, const uint8_t* body, int length)
-{
-    Decode<MsgFcBattleRejectRequestP2pPkOk>(body, length);   // 0x3112
-}
-
-void OnBattleRejectSurrenderP2pPkOk(IHandlerHost&, const uint8_t* body, int length)
-{
-    Decode<MsgFcBattleRejectSurrenderP2pPkOk>(body, length);   // 0x3117
-}
-
-void OnBattleRequestP2pPkOk(IHandlerHost&, const uint8_t* body, int length)
-{
-    Decode<MsgFcBattleRequestP2pPkOk>(body, length);   // 0x310E
-}
-
-void OnBattleSurrenderP2pPkOk(IHandlerHost&, const uint8_t* body, int length)
-{
-    Decode<MsgFcBattleSurrenderP2pPkOk>(body, length);   // 0x3114
-}
-
 
 
 
@@ -108,41 +78,6 @@ void OnCharacterGetOtherRenderInfoOk(IHandlerHost&, const uint8_t* body, int len
 void OnCharacterShowEffectOk(IHandlerHost&, const uint8_t* body, int length)
 {
     Decode<MsgFcCharacterShowEffectOk>(body, length);   // 0x3237
-}
-
-void OnChatFriendListDeleteOk(IHandlerHost&, const uint8_t* body, int length)
-{
-    Decode<MsgIcChatFriendlistDeleteOk>(body, length);   // 0x8117
-}
-
-void OnChatFriendListInsertOk(IHandlerHost&, const uint8_t* body, int length)
-{
-    Decode<MsgIcChatFriendlistInsertOk>(body, length);   // 0x8115
-}
-
-void OnChatFriendListLoadingOk(IHandlerHost&, const uint8_t* body, int length)
-{
-    DecodeCounted<MsgIcChatFriendlistLoadingOk, MsgIcChatFriendlistLoadingOkRecord>(body, length);   // 0x8113
-}
-
-void OnChatFriendListRefreshOk(IHandlerHost&, const uint8_t* body, int length)
-{
-    DecodeCounted<MsgIcChatFriendlistRefreshOk, MsgIcChatFriendlistRefreshOkRecord>(body, length);   // 0x8119
-}
-
-void OnChatRejectListDeleteOk(IHandlerHost&, const uint8_t* body, int length)
-{
-    Decode<MsgIcChatRejectlistDeleteOk>(body, length);   // 0x811E
-}
-
-void OnChatRejectListInsertOk(IHandlerHost&, const uint8_t* body, int length)
-{
-    Decode<MsgIcChatRejectlistInsertOk>(body, length);   // 0x811C
-}
-
-void OnChatRejectListLoadingOk(IHandlerHost&, const uint8_t* body, int length)
-{
-    DecodeCounted<MsgIcChatRejectlistLoadingOk, MsgIcChatRejectlistLoadingOkRecord>(body, length);   // 0x811A
 }
 
 
@@ -295,26 +230,6 @@ void OnObjectChangeBodyConditionOk(IHandlerHost&, const uint8_t* body, int lengt
     Decode<MsgFcObjectChangeBodyconditionOk>(body, length);   // 0x4701
 }
 
-
-void OnRequestAcceptRequestOk(IHandlerHost&, const uint8_t* body, int length)
-{
-    Decode<MsgFcRequestAcceptRequestOk>(body, length);   // 0x3F03
-}
-
-void OnRequestCancelRequest(IHandlerHost&, const uint8_t* body, int length)
-{
-    Decode<MsgFcRequestCancelRequest>(body, length);   // 0x3F06
-}
-
-void OnRequestRejectRequestOk(IHandlerHost&, const uint8_t* body, int length)
-{
-    Decode<MsgFcRequestRejectRequestOk>(body, length);   // 0x3F05
-}
-
-void OnRequestRequestOk(IHandlerHost&, const uint8_t* body, int length)
-{
-    Decode<MsgFcRequestRequestOk>(body, length);   // 0x3F01
-}
 
 void OnStorePutItem(IHandlerHost&, const uint8_t* body, int length)
 {

@@ -195,6 +195,7 @@ int32_t CMainInterface::InitDeviceObjects()
         g_bindCharacterWindows(this);
     MakeChild(faqWindow, this, a);
     MakeChild(targetMenu, this, a);
+    BindCommunityWindow();
     MakeChild(voiceChatWindow, this, a);
     MakeChild(signBoardManager, this, a);
     MakeChild(noticeImages, this, a);

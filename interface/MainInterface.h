@@ -335,6 +335,11 @@ public:
     // The trade window's hooks that this interface answers, the box answers of the trade
     // boxes and the name pick of boxes 11 and 17; then g_bindTradeWindow.
     void BindTradeWindow();
+    // The community window's and its list pages' hooks, the delete answers of boxes 59 and
+    // 61, the chat window's reject and open-whisper questions to the pages, and the target
+    // menu's hooks that this interface answers; then g_bindTargetMenu.
+    void BindCommunityWindow();
+    void BindTargetMenuHooks();
 
     // ---- item tooltip, item icons and drag pictures ----
     // Shows the item information window at the point: for a unique number (kinds other

@@ -65,6 +65,7 @@ standin="$root/build/native/tools/standin/yvex-standin"
    YVEX_STANDIN_OCCUPATION="$root/data/sample/standin/occupation.csv" YVEX_STANDIN_SIGNBOARD="$root/data/sample/standin/signboard.csv" \
    YVEX_STANDIN_QUESTS="$root/data/sample/standin/quests.csv" \
    YVEX_STANDIN_AUCTION="$root/data/sample/standin/auction.csv" \
+   YVEX_STANDIN_SOCIAL="$root/data/sample/standin/social.csv" \
    exec "$standin" --field-port "$field_port" --im-port "$im_port" --second-field-port 0 --log "$run/standin.log") &
 standin_pid=$!
 # Let it listen before the client connects (port in hex, state 0A = listening).

@@ -119,6 +119,8 @@ yvex_fuzz_target(handlers_fuzz_streams NO_TEST
     ${YVEX_ROOT}/handlers/ImErrorTables.cpp
     ${YVEX_ROOT}/handlers/LaterHandlers.cpp
     ${YVEX_ROOT}/handlers/QuestHandlers.cpp
+    ${YVEX_ROOT}/handlers/SocialListHandlers.cpp
+    ${YVEX_ROOT}/handlers/DuelHandlers.cpp
     ${YVEX_ROOT}/handlers/TradeHandlers.cpp
     ${YVEX_ROOT}/handlers/LaboratoryHandlers.cpp
     ${YVEX_ROOT}/handlers/GoodsAgencyHandlers.cpp

@@ -636,7 +636,8 @@ TEST(HudChildren, MadeInTheTableOrderAndPanelsRestoreOnFirstUse)
         hud.InitDeviceObjects();
         SetLifecycleTraceSink(nullptr);
         const std::vector<std::string> order = {
-            "CWeaponGauge", "CCommunityWindow", "CTradeWindow", "CInventoryWindow", "CSystemMenu",
+            "CWeaponGauge", "CCommunityWindow", "CFormationWindow", "CBrigadeWindow", "CFriendListPage",
+            "CRejectListPage", "CTradeWindow", "CInventoryWindow", "CSystemMenu",
             "CCharacterInfoWindow", "CQuestHelpWindow", "CQuickSlotBar", "CMiniMap", "CItemInfoWindow",
             "CUnitStatusIcons", "CHitDirectionArrows", "CNewMissionNotice", "CTimedItemBar", "CDamageNumbers",
             "CMusicPlayerWindow", "CMissionWindow", "CUserInfoWindow", "CFaqWindow", "CTargetMenu",

@@ -9,13 +9,9 @@ const ListedUnboundHook kLaterWork[] = {
     // Item windows: the inventory, trade, dragged items and private shops.
 
     // Chat: what the chat and whisper windows ask of other windows.
-    {"ChatWindow.isRejected", "community: the reject page's names"},
-    {"ChatWindow.takeOpenWhisperFlag", "community: the friend page's open-whisper flag"},
 
     // Community: formations, brigades.
-    {"FormationHost.IsOnRejectList", "community: the reject list"},
     {"UnitWorld.IsBrigadeWarOpponent", "community: the brigade war"},
-    {"IsRejectedName", "community: the reject list"},
 
     // Missions.
 

@@ -61,6 +61,8 @@ void RegisterOccupationAnswers(CStandinHandlerRegistry& registry);
 void RegisterMissionAnswers(CStandinHandlerRegistry& registry);
 // The facility pads and the goods agency (wraps the landing's end: after the laboratories).
 void RegisterFacilityAnswers(CStandinHandlerRegistry& registry);
+// The friend and reject lists (wraps the chat module's game-entry answer: after the chat).
+void RegisterSocialAnswers(CStandinHandlerRegistry& registry);
 
 namespace {
 
@@ -115,6 +117,7 @@ const RegisterFn kModules[] = {
     RegisterFormationAnswers,
     // Brigades (wraps the IM login: after the chat's).
     RegisterBrigadeAnswers,
+    RegisterSocialAnswers,
 };
 
 }  // namespace
