@@ -636,7 +636,7 @@ TEST(HudChildren, MadeInTheTableOrderAndPanelsRestoreOnFirstUse)
         hud.InitDeviceObjects();
         SetLifecycleTraceSink(nullptr);
         const std::vector<std::string> order = {
-            "CWeaponGauge", "CCommunityWindow", "CFormationWindow", "CBrigadeWindow", "CFriendListPage",
+            "CWeaponGauge", "CCommunityWindow", "CFriendListPage",
             "CRejectListPage", "CTradeWindow", "CInventoryWindow", "CSystemMenu",
             "CCharacterInfoWindow", "CQuestHelpWindow", "CQuickSlotBar", "CMiniMap", "CItemInfoWindow",
             "CUnitStatusIcons", "CHitDirectionArrows", "CNewMissionNotice", "CTimedItemBar", "CDamageNumbers",

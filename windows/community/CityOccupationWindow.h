@@ -33,7 +33,8 @@ public:
 
     int32_t InitDeviceObjects() override;
     void Render() override;
-    void Tick() override {}
+    // Nothing of its own moves with the frame; the base keeps the frame count.
+    void Tick() override { CTracedWindow::Tick(); }
     int WndProc(uint32_t message, uintptr_t wParam, intptr_t lParam) override;
 
     // The viewer's roles, decided anew at every frame and click.
