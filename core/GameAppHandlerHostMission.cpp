@@ -94,18 +94,22 @@ void CGameAppHandlerHost::RefreshMissionBoard()
     g_pQuestManager->BuildNpcQuestList(int32_t(frame->selected->info.npcIndex));
 }
 
-// The board keeps no chosen row of its own yet: no position.
+// The board's current position is its selected row; none while it is closed or nothing is
+// selected.
 int CGameAppHandlerHost::MissionBoardPosition() const
 {
-    return kBoardRows;
+    CCityFrame* frame = CityFrameOf(m_app);
+    const CMissionBoardWindow* board = frame != nullptr ? frame->missionBoard.get() : nullptr;
+    return board != nullptr && board->selectedRow >= 0 ? board->selectedRow : kBoardRows;
 }
 
+// The board's entry at a row loses its started mark.
 void CGameAppHandlerHost::ClearMissionBoardEntry(int position)
 {
     CCityFrame* frame = CityFrameOf(m_app);
     CMissionBoardWindow* board = frame != nullptr ? frame->missionBoard.get() : nullptr;
-    if (board != nullptr && position >= 0 && size_t(position) < board->entries.size())
-        board->entries[size_t(position)] = 0;
+    if (board != nullptr && position >= 0 && position < CMissionBoardWindow::kMaxMissions)
+        board->started[position] = 0;
 }
 
 void CGameAppHandlerHost::RequestQuestSuccess(uint32_t quest, uint32_t value)
