@@ -8,6 +8,8 @@
 #include "net/FieldWinSocket.h"
 #include "units/OtherCharacter.h"
 #include "units/PlayerShip.h"
+#include "windows/community/BrigadeWindow.h"
+#include "windows/community/FormationWindow.h"
 #include "windows/community/TargetMenu.h"
 #include "world/Scene.h"
 
@@ -41,9 +43,21 @@ void BindTargetMenuHooks(CGameApp& app)
             }
             return false;
         };
-        // The brigade record with its commander comes with the brigade page; until then
-        // the player commands no brigade the menu knows of.
-        h.commandsBrigade = [] { return false; };
+        // The player commands a brigade when the brigade page holds its record and the
+        // record's commander is the own character.
+        h.commandsBrigade = [&app] {
+            const BrigadeRecord* record = g_pBrigadeWindow != nullptr ? g_pBrigadeWindow->Record() : nullptr;
+            return record != nullptr && app.ship != nullptr &&
+                   record->commanderNumber == app.ship->character.characterUniqueNumber;
+        };
+        // The formation entry names the invitee on the formation page, which sends the
+        // invitation to a character of that name outside any formation.
+        h.inviteToFormation = [](const char* name) {
+            if (g_pFormationWindow == nullptr)
+                return;
+            g_pFormationWindow->SetInviteeName(name);
+            g_pFormationWindow->SendInvite();
+        };
         h.leadsFormation = [&app] {
             return app.ship != nullptr && app.ship->formation != nullptr && app.ship->formation->role == kFormationLeader;
         };
