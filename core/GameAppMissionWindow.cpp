@@ -138,8 +138,6 @@ void BindWindow(CGameApp& app, CMainInterface* hud, CMissionWindow& window)
 
     hud->host.showMissionWindow = [&window](int on) { window.Show(on ? 1 : 0); };
     hud->host.missionWindowShown = [&window] { return window.visible; };
-    if (hud->noticeImages)
-        hud->noticeImages->host.stopMissionTimer = [hud] { hud->missionTimerRunning = 0; };
 }
 }  // namespace
 

@@ -198,8 +198,14 @@ int32_t CMainInterface::InitDeviceObjects()
     BindCommunityWindow();
     MakeChild(voiceChatWindow, this, a);
     MakeChild(signBoardManager, this, a);
+    // The first map loads before the game interface exists, so its board (if it is a
+    // capital's) is made here; later loads make theirs as they load.
+    if (signBoardManager->host.currentMap.Bound())
+        CreateSignBoard(signBoardManager->host.currentMap());
     MakeChild(noticeImages, this, a);
     noticeImages->host.elapsed = [this] { return ElapsedSeconds(); };
+    // The mission-failure notice stops the interface's own mission timer.
+    noticeImages->host.stopMissionTimer = [this] { missionTimerRunning = 0; };
     noticeImages->host.currentQuest = [this] { return host.currentQuest ? host.currentQuest() : 0u; };
     noticeImages->host.requestQuestCompletion = [this](int quest) {
         if (host.requestQuestCompletion)
