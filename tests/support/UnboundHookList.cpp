@@ -6,18 +6,6 @@ namespace
 {
 // ---- Hooks that later work binds, with the window or component each waits for ----
 const ListedUnboundHook kLaterWork[] = {
-    // Item windows: the inventory, trade, dragged items and private shops.
-
-    // Chat: what the chat and whisper windows ask of other windows.
-
-    // Community: formations, brigades.
-    {"UnitWorld.IsBrigadeWarOpponent", "community: the brigade war"},
-
-    // Missions.
-
-    // HUD overlays.
-
-
     // Tutorial.
     {"OnTutorialMonsterDead", "tutorial: the tutorial's monster count"},
     {"StatusBar.premiumHappyHour", "tutorial and the last handlers: the happy hour's icon"},
@@ -25,7 +13,6 @@ const ListedUnboundHook kLaterWork[] = {
     // The tutorial's lessons: the gate lesson and the checkpoints the craft's event objects reach.
     {"OwnCraftHost.MarkTutorialGateLessonDone", "tutorial: the gate lesson's end"},
     {"OwnCraftHost.ReachTutorialCheckpoint", "tutorial: the lesson checkpoints"},
-
 };
 
 }  // namespace
