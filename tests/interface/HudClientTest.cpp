@@ -426,7 +426,7 @@ TEST(HudClient, TheEnteredGameShowsTheHudShellAndRealInputReachesIt)
     ASSERT_TRUE(client.MoveCursor(cx - 41 + 18, row + 8, " click 1"));
     ASSERT_TRUE(client.FrameUntil([&] { return g_pMessageBoxManager->boxes.empty(); }, 5000)) << "the click answered";
     ASSERT_TRUE(client.FrameUntil(
-        [&] { return client.Log().find("<- T_FC_AUCTION_CANCEL_REGISTER (0x4802) 4 bytes (rest of packet): 024804030201") != std::string::npos; },
+        [&] { return client.Log().find("<- T_FC_AUCTION_CANCEL_REGISTER (0x4802) 4 bytes: 024804030201") != std::string::npos; },
         5000))
         << client.Log();
 

@@ -301,6 +301,11 @@ void CheckNameBoxes(Client& client)
         << client.Log();
     EXPECT_EQ(LoggedBodies(client.Log(), "T_FC_PARTY_REJECT_INVITE").front(),
               (std::vector<uint8_t>{0x04, 0x3C, 0x21, 0x43, 0, 0, 0, 0, 0, 0}));
+    // OK on the create question really asked for a formation, which the stand-in makes
+    // with the player as leader: the second invitation is for a pilot outside any
+    // formation again.
+    client.StepUntil([&] { return app.ship->formation->role != 0; }, 3000);
+    app.ship->formation->Clear();
     app.ship->formation->OnRequestInviteQuestion(invite, sizeof invite);
     ASSERT_NE(OpenBox(1), nullptr);
     g_pMessageBoxManager->AddBox("Do you want to create a formation?", 0, 0, 0, 0, 0, 0, "");
