@@ -52,24 +52,6 @@ int64_t InventorySpi(const CGameApp& app)
     return inventory != nullptr ? int64_t(inventory->spiAmount) : app.heldSpiAmount;
 }
 
-int WriteField(CGameApp& app, uint16_t type, const void* body, size_t length)
-{
-    return app.interfaceRoot != nullptr && app.interfaceRoot->writeFieldMessage
-               ? app.interfaceRoot->writeFieldMessage(type, body, length)
-               : 0;
-}
-
-void PrintLine(CGameApp& app, const char* text, uint32_t colour)
-{
-    if (app.interfaceRoot != nullptr && app.interfaceRoot->printLine)
-        app.interfaceRoot->printLine(text, colour, 0);
-}
-
-CMessageBoxManager* Boxes(const CGameApp& app)
-{
-    return app.interfaceRoot != nullptr ? app.interfaceRoot->windows.messageBoxes : nullptr;
-}
-
 void DrawIcon(const char* name, int x, int y)
 {
     if (g_pMainInterface != nullptr)

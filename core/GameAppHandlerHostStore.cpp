@@ -83,24 +83,6 @@ const ItemInfo* ItemRecordOf(const CGameApp& app, uint32_t number)
     return app.infoCache != nullptr ? app.infoCache->GetItemInfo(number) : nullptr;
 }
 
-int WriteField(CGameApp& app, uint16_t type, const void* body, size_t length)
-{
-    return app.interfaceRoot != nullptr && app.interfaceRoot->writeFieldMessage
-               ? app.interfaceRoot->writeFieldMessage(type, body, length)
-               : 0;
-}
-
-void PrintLine(CGameApp& app, const char* text, uint32_t colour)
-{
-    if (app.interfaceRoot != nullptr && app.interfaceRoot->printLine)
-        app.interfaceRoot->printLine(text, colour, 0);
-}
-
-CMessageBoxManager* Boxes(const CGameApp& app)
-{
-    return app.interfaceRoot != nullptr ? app.interfaceRoot->windows.messageBoxes : nullptr;
-}
-
 const CharacterSummary* Slot(const CGameApp& app, int slot)
 {
     const CCharacterSelectScreen* select = app.interfaceRoot != nullptr ? app.interfaceRoot->selectScreen : nullptr;

@@ -1,6 +1,7 @@
 #include "core/GameAppWindowHost.h"
 
 #include "core/GameApp.h"
+#include "interface/InterfaceRoot.h"
 
 #include <cstdint>
 
@@ -27,4 +28,22 @@ bool WindowCursorPoint(const CGameApp& app, int* x, int* y)
     *x = point.x;
     *y = point.y;
     return true;
+}
+
+int WriteField(CGameApp& app, uint16_t type, const void* body, size_t length)
+{
+    return app.interfaceRoot != nullptr && app.interfaceRoot->writeFieldMessage
+               ? app.interfaceRoot->writeFieldMessage(type, body, length)
+               : 0;
+}
+
+void PrintLine(CGameApp& app, const char* text, uint32_t colour)
+{
+    if (app.interfaceRoot != nullptr && app.interfaceRoot->printLine)
+        app.interfaceRoot->printLine(text, colour, 0);
+}
+
+CMessageBoxManager* Boxes(const CGameApp& app)
+{
+    return app.interfaceRoot != nullptr ? app.interfaceRoot->windows.messageBoxes : nullptr;
 }
