@@ -3,6 +3,9 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace minimap {
 
@@ -17,6 +20,56 @@ void Row(float ax, float bx, float az, float bz, float x, float z, float* u, flo
 }
 
 int Clamp(int value, int low, int high) { return std::min(std::max(value, low), high); }
+
+// Blue, green and red of a 4-byte image texel as the low three bytes of a word: one
+// 32-bit load on little-endian machines, which is what keeps the radar's fill cheap.
+inline uint32_t TexelRgb(const uint8_t* texel)
+{
+#if defined(__BYTE_ORDER__) && __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__
+    uint32_t word;
+    std::memcpy(&word, texel, sizeof word);
+    return word & 0x00FFFFFFu;
+#else
+    return uint32_t(texel[0]) | uint32_t(texel[1]) << 8 | uint32_t(texel[2]) << 16;
+#endif
+}
+
+#if defined(__SSE2__)
+inline __m128i LoadTexel(const uint8_t* texel)
+{
+    int32_t word;
+    std::memcpy(&word, texel, sizeof word);
+    return _mm_cvtsi32_si128(word);
+}
+#endif
+
+// Texels [first, last) of one line: the image texel at each column's byte offset in `row`,
+// its alpha byte replaced by the line's mask byte. Four texels at a time where SSE2 is
+// there (every x86-64 machine): the gather itself stays scalar loads, but the masking,
+// the alpha merge and the store go four wide.
+void GatherRun(const uint8_t* row, const int* offsets, const uint8_t* maskLine, uint32_t* line, int first,
+               int last)
+{
+    int i = first;
+#if defined(__SSE2__)
+    const __m128i rgb = _mm_set1_epi32(0x00FFFFFF);
+    const __m128i zero = _mm_setzero_si128();
+    for (; i + 4 <= last; i += 4) {
+        const __m128i t0 = LoadTexel(row + offsets[i]), t1 = LoadTexel(row + offsets[i + 1]);
+        const __m128i t2 = LoadTexel(row + offsets[i + 2]), t3 = LoadTexel(row + offsets[i + 3]);
+        const __m128i texels = _mm_unpacklo_epi64(_mm_unpacklo_epi32(t0, t1), _mm_unpacklo_epi32(t2, t3));
+        int32_t maskBytes;
+        std::memcpy(&maskBytes, maskLine + i, 4);
+        // Each mask byte moved to the top byte of its 32-bit lane.
+        __m128i alpha = _mm_unpacklo_epi8(zero, _mm_cvtsi32_si128(maskBytes));
+        alpha = _mm_unpacklo_epi16(zero, alpha);
+        const __m128i merged = _mm_or_si128(_mm_and_si128(texels, rgb), alpha);
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(line + i), merged);
+    }
+#endif
+    for (; i < last; ++i)
+        line[i] = TexelRgb(row + offsets[i]) | uint32_t(maskLine[i]) << 24;
+}
 
 }  // namespace
 
@@ -74,25 +127,42 @@ ImageRect ClampToImage(const RadarWindow& window)
 void FillTexels(const uint8_t* bits, int pitch, const ImageRect& rect, const RadarWindow& window,
                 const uint8_t* mask, uint32_t* out)
 {
-    // Source columns are the same for every row: work them out once.
-    int columns[kTextureSize];
-    for (int i = 0; i < kTextureSize; ++i)
-        columns[i] = window.x0 + int(float(i) * window.step);
+    // Source columns are the same for every row and never decrease (the step is not
+    // negative), so the columns inside the rect form one run [first, last): work out the
+    // run and its byte offsets once, and fill every row as mask-only texels on both sides
+    // of a plain gather in the middle.
+    int offsets[kTextureSize];
+    int first = kTextureSize, last = kTextureSize;
+    for (int i = 0; i < kTextureSize; ++i) {
+        const int sx = window.x0 + int(float(i) * window.step);
+        if (sx < rect.left)
+            continue;
+        if (sx >= rect.right) {
+            last = i;
+            break;
+        }
+        if (first == kTextureSize)
+            first = i;
+        offsets[i] = (sx - rect.left) * 4;
+    }
+    if (first > last)
+        first = last;
     for (int j = 0; j < kTextureSize; ++j) {
         const int sy = window.y0 + int(float(j) * window.step);
         const bool rowInside = bits != nullptr && sy >= rect.top && sy < rect.bottom;
-        const uint8_t* row = rowInside ? bits + ptrdiff_t(sy - rect.top) * pitch : nullptr;
         uint32_t* line = out + j * kTextureSize;
         const uint8_t* maskLine = mask + j * kTextureSize;
-        for (int i = 0; i < kTextureSize; ++i) {
-            const int sx = columns[i];
-            uint32_t rgb = 0;
-            if (row != nullptr && sx >= rect.left && sx < rect.right) {
-                const uint8_t* texel = row + ptrdiff_t(sx - rect.left) * 4;
-                rgb = uint32_t(texel[0]) | uint32_t(texel[1]) << 8 | uint32_t(texel[2]) << 16;
-            }
-            line[i] = rgb | uint32_t(maskLine[i]) << 24;
+        if (!rowInside) {
+            for (int i = 0; i < kTextureSize; ++i)
+                line[i] = uint32_t(maskLine[i]) << 24;
+            continue;
         }
+        const uint8_t* row = bits + ptrdiff_t(sy - rect.top) * pitch;
+        for (int i = 0; i < first; ++i)
+            line[i] = uint32_t(maskLine[i]) << 24;
+        GatherRun(row, offsets, maskLine, line, first, last);
+        for (int i = last; i < kTextureSize; ++i)
+            line[i] = uint32_t(maskLine[i]) << 24;
     }
 }
 

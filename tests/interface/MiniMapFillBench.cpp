@@ -1,11 +1,11 @@
 // Benchmark (not a test): the round map's 118 x 118 texel fill from a 512 x 512 overview
 // image at the radar range 2000 (minimap::FillTexels under the round mask), against a
 // memcpy of 118 x 118 x 4 bytes of the same image, measured in the same run and reported
-// as a ratio (the fill's bound is 10). Native:
+// as a ratio of processor time (the fill's bound is 10). Native:
 //   build/native/interface/yvex-minimap-fill-bench [rounds]
 #include "interface/MiniMapGeometry.h"
 
-#include <chrono>
+#include <ctime>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -14,18 +14,18 @@
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
-
-// Seconds per round of `work`, over `rounds` rounds after a warm-up.
+// Processor seconds per round of `work`, over `rounds` rounds after a warm-up. Processor
+// time rather than wall time: on a machine busy with builds the process is switched out
+// for long stretches, which would land on whichever side of the ratio it happened in.
 template <class Work>
 double SecondsPerRound(int rounds, Work work)
 {
     for (int i = 0; i < rounds / 10 + 1; ++i)
         work(i);
-    const Clock::time_point start = Clock::now();
+    const std::clock_t start = std::clock();
     for (int i = 0; i < rounds; ++i)
         work(i);
-    return std::chrono::duration<double>(Clock::now() - start).count() / rounds;
+    return double(std::clock() - start) / CLOCKS_PER_SEC / rounds;
 }
 
 }  // namespace

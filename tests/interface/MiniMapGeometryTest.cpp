@@ -112,6 +112,34 @@ TEST(MiniMapGeometry, TexelsComeFromTheWindowUnderTheMask)
     }
 }
 
+// Every texel of windows cut by each edge of the image, against the definition: the image
+// texel (x0 + trunc(i step), y0 + trunc(j step)) when it lies on the image, else black.
+TEST(MiniMapGeometry, EveryTexelOfWindowsCutByTheEdges)
+{
+    const std::vector<uint8_t> image = PlaceImage();
+    std::vector<uint8_t> mask(minimap::kMaskSize);
+    for (int n = 0; n < minimap::kMaskSize; ++n)
+        mask[n] = uint8_t(n * 13 + 1);
+    const struct {
+        float u, v, range;
+    } windows[] = {{-30.0f, 200.0f, 2000.0f}, {200.0f, -50.0f, 2000.0f}, {500.0f, 490.0f, 2000.0f},
+                   {-60.0f, -70.0f, 3000.0f}, {250.0f, 260.0f, 2000.0f}, {100.0f, 100.0f, 500.0f}};
+    for (const auto& c : windows) {
+        const minimap::RadarWindow w = minimap::WindowAround(c.u, c.v, c.range);
+        const minimap::ImageRect r = minimap::ClampToImage(w);
+        const uint8_t* bits = &image[(size_t(r.top) * 512 + r.left) * 4];
+        std::vector<uint32_t> out(minimap::kMaskSize);
+        minimap::FillTexels(bits, 512 * 4, r, w, mask.data(), out.data());
+        for (int j = 0; j < 118; ++j)
+            for (int i = 0; i < 118; ++i) {
+                const int x = w.x0 + int(float(i) * w.step), y = w.y0 + int(float(j) * w.step);
+                const bool on = x >= 0 && x < 512 && y >= 0 && y < 512;
+                const uint32_t expected = (on ? Place(x, y) : 0u) | uint32_t(mask[j * 118 + i]) << 24;
+                ASSERT_EQ(out[j * 118 + i], expected) << c.u << "," << c.v << " texel " << i << "," << j;
+            }
+    }
+}
+
 TEST(MiniMapGeometry, WindowBeyondTheImageIsBlack)
 {
     const std::vector<uint8_t> image = PlaceImage();
