@@ -6,6 +6,7 @@
 #include "core/GameRules.h"
 #include "core/UnitChatBalloons.h"
 #include "frontend/TutorialManager.h"
+#include "gamedata/FormationManager.h"
 #include "gamedata/InfoRecords.h"
 #include "interface/InterfaceRoot.h"
 #include "interface/NameTagOverlay.h"
@@ -35,6 +36,23 @@ float Distance(const Vec3& a, const Vec3& b)
 {
     const float dx = a.x - b.x, dy = a.y - b.y, dz = a.z - b.z;
     return std::sqrt(dx * dx + dy * dy + dz * dz);
+}
+
+// The member of the own craft's formation with that character number, or null.
+const FormationMember* OwnFormationMember(CPlayerShip* craft, uint32_t characterNumber)
+{
+    if (craft == nullptr || craft->formation == nullptr)
+        return nullptr;
+    return craft->formation->FindMember(characterNumber);
+}
+
+// Current over maximum HP, 0 while the maximum is not known (0) and clamped to 0..1.
+float MemberHpFraction(const FormationMember& member)
+{
+    if (member.unit == nullptr || member.unit->hp == 0)
+        return 0.0f;
+    const float fraction = member.unit->currentHp / float(member.unit->hp);
+    return fraction > 1.0f ? 1.0f : (fraction > 0.0f ? fraction : 0.0f);
 }
 
 }  // namespace
@@ -89,10 +107,11 @@ void CGameApp::BindNameTagOverlay(CNameTagOverlay* overlay)
             unit.nameLabel = static_cast<CTextBalloon*>(character->nameTag);
             unit.chatBalloons = chatBalloons ? chatBalloons->Find(character) : nullptr;
             unit.shopTitle = static_cast<CTextBalloon*>(character->titleBalloon);
-            // Formation members get the HP box; the unit keeps no HP of its own, so the
-            // box shows it whole.
-            unit.showHp = character->formationLink != 0 ? 1 : 0;
-            unit.hpFraction = 1.0f;
+            // Members of the own formation get the HP box, filled from the HP the
+            // formation keeps of them.
+            const FormationMember* member = OwnFormationMember(ship, character->info.characterNumber);
+            unit.showHp = member != nullptr ? 1 : 0;
+            unit.hpFraction = member != nullptr ? MemberHpFraction(*member) : 0.0f;
             unit.brigadeNumber = character->info.brigadeNumber;
             unit.characterNumber = character->info.characterNumber;
             unit.comment = FieldText(character->comment, sizeof character->comment);

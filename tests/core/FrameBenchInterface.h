@@ -10,6 +10,8 @@
 namespace framebench {
 
 int RunHud(int frames, IDirect3DDevice9* device, HWND window, const Measure& floor, const char* folder, bool panels);
+// Every HUD overlay busy against the HUD shell of RunHud.
+int RunHudOverlays(int frames, IDirect3DDevice9* device, HWND window, const Measure& floor, const char* folder);
 int RunInventory(int frames, IDirect3DDevice9* device, HWND window, const Measure& floor, const char* folder);
 int RunChat(int frames, IDirect3DDevice9* device, HWND window, const Measure& floor, const char* folder);
 int RunSelect(int frames, IDirect3DDevice9* device, HWND window, const Measure& floor, const char* folder);

@@ -14,7 +14,9 @@
 //   scripts/with-test-env.sh wine BUILD/core/yvex-frame-bench.exe 300 SAMPLE-FOLDER CLIENT-EXE
 // and, to compare two builds' pictures of that world, its frames saved as BMP files:
 //   scripts/with-test-env.sh wine BUILD/core/yvex-frame-bench.exe 0 capture SAMPLE-FOLDER CLIENT-EXE OUT-FOLDER
-// and for the in-game HUD (field layout, menu, about 20 texts) against empty frames:
+// and for the in-game HUD (field layout, menu, about 20 texts) against empty frames, then
+// every HUD overlay busy (radar, 60 tagged units, damage numbers, lock corners, timed
+// items) against that HUD shell:
 //   scripts/with-test-env.sh wine BUILD/core/yvex-frame-bench.exe 600 hud SAMPLE-FOLDER
 // and the same with both side panels out and four message boxes of different kinds open:
 //   scripts/with-test-env.sh wine BUILD/core/yvex-frame-bench.exe 600 panels SAMPLE-FOLDER
@@ -969,10 +971,13 @@ int main(int argc, char** argv) {
                            : chatScenario     ? RunChat(frames, device, window, floor, argv[3])
                            : selectScenario ? RunSelect(frames, device, window, floor, argv[3])
                                           : RunHud(frames, device, window, floor, argv[3], std::string(argv[2]) == "panels");
+        const int overlays = result == 0 && std::string(argv[2]) == "hud"
+                                 ? RunHudOverlays(frames, device, window, floor, argv[3])
+                                 : result;
         device->Release();
         d3d->Release();
         DestroyWindow(window);
-        return result;
+        return overlays;
     }
 
     Measure client;
