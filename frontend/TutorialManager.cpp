@@ -24,8 +24,7 @@ void CTutorialManager::ResetLessonState()
 {
     lesson = 0;
     step = 0;
-    lessonMode = 0;
-    blocking = 0;
+    shipFlies = 0;
     stepTimer = countdown = stopHoldTime = 0.0f;
     overlayMode = 0;
     killCount = 0;

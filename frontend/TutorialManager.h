@@ -53,8 +53,9 @@ public:
     // 1 once the tutorial was skipped or finished: the game start opens the mission
     // window then and clears it.
     uint32_t showMissionAfterTutorial = 0;
-    int32_t lessonMode = 0;     // the current lesson's free word: 1 lets the world run
-    int32_t blocking = 0;
+    // The current lesson's free word: 1 lets the world run (the craft flies, the scene
+    // ticks its units, the camera shakes).
+    int32_t shipFlies = 0;
     int32_t step = 0;           // -1: the failure page
 
     uint32_t lesson = 0;        // 0, then 3 to 10
@@ -68,7 +69,8 @@ public:
     uint32_t restartDone = 0;
     uint32_t rollLeftDone = 0, rollRightDone = 0;
     uint32_t firstWeaponFired = 0, secondWeaponFired = 0;
-    // 1 at the start of every frame, 0 during a lesson's closing flight.
+    // 1 at the start of every frame, 0 during a lesson's closing flight: the interface is
+    // hidden then and the glow is drawn at full strength.
     uint32_t hudVisible = 1;
     // 1 after each reset: the main interface opens the help window once and clears it.
     uint32_t helpPending = 0;
