@@ -404,8 +404,13 @@ public:
     }
     // An effect of that number attached to the craft (when the effect list exists).
     virtual void AttachCraftEffect(int number) { (void)number; ReportUnboundHook("OwnCraftHost.AttachCraftEffect"); }
-    // The tutorial's prologue (its stop, then the frame animation "Prolog.tex").
-    virtual void PlayPrologue() { ReportUnboundHook("OwnCraftHost.PlayPrologue"); }
+    // The tutorial's prologue at the exit gate (its stop, then the frame animation
+    // "Prolog.tex", whose end asks for the gate object's event).
+    virtual void PlayPrologue(int objectNumber)
+    {
+        (void)objectNumber;
+        ReportUnboundHook("OwnCraftHost.PlayPrologue");
+    }
     virtual void MarkTutorialGateLessonDone() { ReportUnboundHook("OwnCraftHost.MarkTutorialGateLessonDone"); }
     virtual void ReachTutorialCheckpoint(const Vec3& at)
     {
