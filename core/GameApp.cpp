@@ -17,6 +17,7 @@
 #include "core/GameAppSelectScreen.h"
 #include "core/GameAppHudTargets.h"
 #include "core/GameAppOwnCraftHost.h"
+#include "core/GameAppTutorialHost.h"
 #include "core/GameAppTargetMenu.h"
 #include "core/GameAppAvatarHost.h"
 #include "core/GameAppSceneHooks.h"
@@ -400,6 +401,12 @@ void CGameApp::BindInterfaceRoot()
         hud->host.isLanded = [this] { return ship != nullptr ? ship->IsLanded() : 1; };
         hud->host.advanceWarpPath = [this] { return ship != nullptr ? ship->AdvanceWarpPath() : 0; };
         hud->host.tutorialRunning = [this] { return tutorial != nullptr && tutorial->IsActive() ? 1 : 0; };
+        hud->host.takeTutorialHelpRequest = [this] {
+            if (tutorial == nullptr || tutorial->helpPending == 0)
+                return 0;
+            tutorial->helpPending = 0;
+            return 1;
+        };
         hud->host.altHeld = [] { return GetKeyState(VK_MENU) < 0 ? 1 : 0; };
         hud->host.cityMap = [this] { return restrictedMap ? 1 : 0; };
         hud->host.administrator = [this] { return ship != nullptr && (ship->rights & 0x180) != 0 ? 1 : 0; };
@@ -461,6 +468,7 @@ void CGameApp::BindInterfaceRoot()
     BindCharacterCreate();
     BindInterfaceHooks();
     BindOwnCraftManoeuvreHooks(*this);
+    BindTutorial(*this);
     BindItemTooltip();
     BindHudOverlays();
     BindInventoryWindow();

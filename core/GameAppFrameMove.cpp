@@ -360,7 +360,7 @@ void CGameApp::StepWorld()
     if (avatarMeshes != nullptr)
         avatarMeshes->Tick();
 
-    const bool worldRuns = !lessonRunning || tutorial->lessonMode == 1;
+    const bool worldRuns = !lessonRunning || tutorial->shipFlies == 1;
     if (worldRuns && effectRoot != nullptr)
         effectRoot->Tick();
     if (messageSink != nullptr)

@@ -164,6 +164,8 @@ public:
     void MonsterBodyConditionChanged(uint16_t index, uint32_t low, uint32_t high) override;
     void RemoveOtherCharacter(uint16_t index) override;
     void RemoveMonster(uint16_t index) override;
+    // A training monster of the tutorial died: the lesson counts it.
+    void OnTutorialMonsterDead(uint16_t index) override;
 
     // The creation window's name tip (the create request's error answer).
     void SetCreateNameState(int state) override;

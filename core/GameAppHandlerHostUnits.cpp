@@ -8,6 +8,7 @@
 
 #include "core/GameRules.h"
 #include "core/ParamFactorRules.h"
+#include "frontend/TutorialManager.h"
 #include "gamedata/AttackCountdown.h"
 #include "gamedata/FormationManager.h"
 #include "net/MessageTypes.h"
@@ -137,4 +138,10 @@ void CGameAppHandlerHost::LeaveFormationFlight()
 {
     if (m_app.ship != nullptr && m_app.ship->formation != nullptr)
         m_app.ship->formation->LeaveFormationFlight();
+}
+
+void CGameAppHandlerHost::OnTutorialMonsterDead(uint16_t)
+{
+    if (m_app.tutorial != nullptr)
+        m_app.tutorial->OnTutorialMonsterDead();
 }

@@ -129,8 +129,15 @@ void BindIndicator(CGameApp& app, CTargetIndicator* t)
     t->host.tutorialOverlay = [&app] {
         return app.tutorial != nullptr && app.tutorial->IsActive() ? int(app.tutorial->overlayMode) : 0;
     };
-    // The tutorial's own marker switch comes with its lessons: while one runs, no marks.
-    t->host.tutorialMarkersOff = [&app] { return app.tutorial != nullptr && app.tutorial->IsActive() ? 1 : 0; };
+    // While a lesson runs, the marks show only when the lesson switches them on.
+    t->host.tutorialMarkersOff = [&app] {
+        return app.tutorial != nullptr && app.tutorial->IsActive() && app.tutorial->targetMarkersOn != 1 ? 1 : 0;
+    };
+    // Lesson 9 outlines the target where its arrow points.
+    t->host.tutorialTargetPoint = [&app](int x, int y) {
+        if (app.tutorial != nullptr && app.tutorial->IsActive() && app.tutorial->lesson == 9)
+            app.tutorial->SetTargetScreenPos(x, y);
+    };
     t->host.ownLanded = [&app] { return app.ship != nullptr && app.ship->state == 5 ? 1 : 0; };
     t->host.ownGroundUnitDown = [&app] {
         return app.ship != nullptr && (app.ship->character.unitKind & 0x0F00) != 0 && app.ship->airborne == 0 ? 1 : 0;

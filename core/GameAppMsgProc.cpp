@@ -209,10 +209,13 @@ int CGameApp::FieldWndProc(HWND window, UINT message, WPARAM wParam, LPARAM lPar
     default:
         break;
     }
-    // What no window took reaches the own craft (the walking avatar and the tutorial take
-    // theirs with their own work).
-    if (ship != nullptr && !characterMode)
+    // What no window took reaches the own craft, unless a lesson holds it; then the
+    // tutorial's buttons and keys see it.
+    const bool lessonRuns = tutorial != nullptr && tutorial->running == 1;
+    if (ship != nullptr && !characterMode && (!lessonRuns || tutorial->shipFlies == 1))
         ship->WndProc(message, wParam, lParam);
+    if (lessonRuns && (gameState == 7 || gameState == 8))
+        tutorial->WndProc(message, wParam, lParam);
     // In character mode every message goes on to the walking avatar.
     if (characterMode && avatar != nullptr)
         avatar->WndProc(message, wParam, lParam);

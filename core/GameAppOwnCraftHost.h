@@ -145,6 +145,7 @@ public:
     int TutorialMode() override;
     int TutorialStep() override;
     void MarkTutorialRoll(bool left) override;
+    void MarkTutorialRestartDone() override;
     void SetCameraLookAround(bool on) override;
     void CameraAddPitch(int delta) override;
     void CameraSetYawOffset(int delta) override;
@@ -155,7 +156,9 @@ public:
     uint16_t EventObjectPathNumber(const void* handle) override;
     bool EventObjectByIndex(int eventIndex, EventObjectView* out) override;
     void AttachCraftEffect(int number) override;
-    void PlayPrologue() override;
+    void PlayPrologue(int objectNumber) override;
+    void MarkTutorialGateLessonDone() override;
+    void ReachTutorialCheckpoint(const Vec3& at) override;
     void RequestObjectEvent(int objectNumber) override;
     bool QuestAt(int i, uint32_t* number, uint8_t* state) override;
     void SetQuestState(uint32_t number, uint8_t state) override;

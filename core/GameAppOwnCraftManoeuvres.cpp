@@ -135,6 +135,13 @@ void CGameAppOwnCraftHost::MarkTutorialRoll(bool left)
         m_app.tutorial->rollRightDone = 1;
 }
 
+void CGameAppOwnCraftHost::MarkTutorialRestartDone()
+{
+    // The stop lesson waits for this value: the release ran up to cruise speed.
+    if (m_app.tutorial != nullptr)
+        m_app.tutorial->restartDone = 2;
+}
+
 void CGameAppOwnCraftHost::SetCameraLookAround(bool on)
 {
     if (m_app.camera != nullptr)
@@ -207,12 +214,29 @@ void CGameAppOwnCraftHost::AttachCraftEffect(int number)
         AddEffectAt(number, m_app.ship->Pos());
 }
 
-void CGameAppOwnCraftHost::PlayPrologue()
+void CGameAppOwnCraftHost::PlayPrologue(int objectNumber)
+{
+    if (m_app.tutorial != nullptr) {
+        m_app.tutorial->Stop();
+        // The tutorial is over: the next game start opens the mission window.
+        m_app.tutorial->showMissionAfterTutorial = 1;
+    }
+    // End action 2: the gate object's event, the game-end flight of the tutorial.
+    const int32_t target[2] = {objectNumber, -1};
+    if (m_app.interfaceRoot != nullptr)
+        m_app.interfaceRoot->PlayFrameAnimation(0, "Prolog.tex", target, 2, 1);
+}
+
+void CGameAppOwnCraftHost::MarkTutorialGateLessonDone()
 {
     if (m_app.tutorial != nullptr)
-        m_app.tutorial->Stop();
-    if (m_app.interfaceRoot != nullptr)
-        m_app.interfaceRoot->PlayFrameAnimation(0, "Prolog.tex", nullptr, 1, 1);
+        m_app.tutorial->gateLessonDone = 1;
+}
+
+void CGameAppOwnCraftHost::ReachTutorialCheckpoint(const Vec3& at)
+{
+    if (m_app.tutorial != nullptr)
+        m_app.tutorial->ReachCheckpoint(at.x, at.y, at.z);
 }
 
 void CGameAppOwnCraftHost::RequestObjectEvent(int objectNumber)

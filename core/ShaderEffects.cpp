@@ -42,7 +42,7 @@ void Release(T*& object)
 
 bool TutorialUnblocked()
 {
-    return g_pTutorialManager != nullptr && g_pTutorialManager->running != 0 && g_pTutorialManager->blocking == 0;
+    return g_pTutorialManager != nullptr && g_pTutorialManager->running != 0 && g_pTutorialManager->hudVisible == 0;
 }
 
 // The back buffer's size and format: the application's, or the device's own when there is

@@ -1,34 +1,85 @@
 #pragma once
-// The tutorial: lessons, checkpoints and their flags. Holds the flags the application
-// reads; the lessons come with the front-end work. Its device steps run only while a
-// tutorial is active.
+// The tutorial on map 8001: its lesson words, the checkpoints of the course, the pictures of
+// "tutorial.tex", the three buttons and Escape, and the overlay and highlight drawn over the
+// game. The lessons run from FrameMove against the application behind `ITutorialHost`; the
+// pictures draw through a HUD canvas over the archive. Its device steps run only while a
+// tutorial is active. Portable.
+#include "frontend/TutorialButtons.h"
+#include "frontend/TutorialHost.h"
+#include "frontend/TutorialLayout.h"
+#include "frontend/TutorialLessonHost.h"
 #include "world/LifecycleNode.h"
 
 #include <cstdint>
 #include <functional>
+#include <memory>
+#include <set>
+#include <string>
 #include <vector>
 
-class CTutorialManager : public CLifecycleNode {
+class CGameData;
+class CHudCanvas;
+
+class CTutorialManager : public CLifecycleNode, public TutorialLessonWords {
 public:
+    static constexpr int kPictureCount = 96;
+    // The pictures in their fixed order (titles, buttons, pages, keys, mouse, digits,
+    // outlines); a name may stand twice, as the archive's table lists it.
+    static const char* const kPictureNames[kPictureCount];
+
     CTutorialManager();
     ~CTutorialManager() override;
 
     bool IsActive() const { return running != 0; }
 
-    // The frame of a lesson that moves the craft itself (running word 1). The lessons
-    // come with the front-end work; until then the frame goes to the manager's own nodes.
+    // The application and its ship, scene and keys; without it the manager keeps its words
+    // but moves, sends and draws nothing.
+    void SetHost(ITutorialHost* host) { host_ = host; }
+    ITutorialHost* Host() const { return host_; }
+
+    // One frame: the HUD shown, the ship's update (all of it while the lesson lets it fly,
+    // else its terrain probe), then the current lesson's step.
     void FrameMove(float elapsed);
+    // Field input while the tutorial runs (game states 7 and 8), after the ship's: the
+    // buttons, the mouse-held words and Escape. Always 1: the input goes on.
+    int WndProc(uint32_t message, uintptr_t wParam, intptr_t lParam);
+    // Over the game, while the tutorial runs: the blinking outline of a HUD element, then
+    // the pages, buttons, countdown and key and mouse hints.
+    void RenderHighlight();
+    void RenderOverlay();
+
+    // Opens "tutorial.tex" in the host's texture folder and notes which pictures it has; a picture it
+    // lacks is traced and never drawn.
+    int32_t InitDeviceObjects() override;
+    // The layout for the current screen, and the pictures restored.
+    int32_t RestoreDeviceObjects() override;
+    int32_t InvalidateDeviceObjects() override;
+    int32_t DeleteDeviceObjects() override;
+    // Tests draw into their own canvas: it replaces the archive's (the pictures it has
+    // count as loaded).
+    void AdoptCanvas(std::unique_ptr<CHudCanvas> canvas);
+    bool HasPicture(const char* name) const;
 
     // Starts the tutorial (running 1, lesson state reset) with no checkpoints; the map
     // load of map 8001 calls it before filing the map objects.
     void Start();
     // Ends it (running 0) and forgets the checkpoints; every map load calls it while the
-    // tutorial runs.
+    // tutorial runs, and the ship at the exit gate.
     void Stop();
     // Appends an active checkpoint at that position.
     void AddCheckpoint(float x, float y, float z);
     // The active flag of the checkpoint at exactly that position; 0 when there is none.
     int IsCheckpointActive(float x, float y, float z) const;
+    // The ship flew through the checkpoint there: an active one is cleared, sounds and
+    // leaves the scene.
+    void ReachCheckpoint(float x, float y, float z);
+    void ReactivateCheckpoints();
+    int ActiveCheckpointCount() const;
+
+    // A training monster died (the server's notice).
+    void OnTutorialMonsterDead() { ++killCount; }
+    // The target indicators' screen point of the current target (lesson 9).
+    void SetTargetScreenPos(int x, int y);
 
     // The tutorial was skipped: it stops running and the next game start opens the
     // mission window.
@@ -53,25 +104,30 @@ public:
     // 1 once the tutorial was skipped or finished: the game start opens the mission
     // window then and clears it.
     uint32_t showMissionAfterTutorial = 0;
-    int32_t lessonMode = 0;     // the current lesson's free word: 1 lets the world run
-    int32_t blocking = 0;
-    int32_t step = 0;           // -1: the failure page
-
-    uint32_t lesson = 0;        // 0, then 3 to 10
-    float stepTimer = 0.0f;     // seconds in the step; 0 marks its first frame
-    float countdown = 0.0f;     // seconds left in a timed exercise
-    float stopHoldTime = 0.0f;  // lesson 4: how long the stop key has been held
-    uint32_t overlayMode = 0;   // 0 none, 1 title, 2 picture with next button, 3 picture
-    int32_t killCount = 0;      // training monsters killed
-    // Event words the own craft and the weapons set while a lesson watches for them.
-    uint32_t targetSeen = 0;
-    uint32_t restartDone = 0;
-    uint32_t rollLeftDone = 0, rollRightDone = 0;
-    uint32_t firstWeaponFired = 0, secondWeaponFired = 0;
-    // 1 at the start of every frame, 0 during a lesson's closing flight.
-    uint32_t hudVisible = 1;
     // 1 after each reset: the main interface opens the help window once and clears it.
     uint32_t helpPending = 0;
+    // Set by the own craft when it reaches the exit gate in lesson 10.
+    uint32_t gateLessonDone = 0;
+
+    TutorialLayout layout;
+    TutorialButtons buttons;
+    int mouseX = 0, mouseY = 0;            // last pointer position, mirrored
+    int targetScreenX = 0, targetScreenY = 0;
+
+private:
+    void TraceLine(const std::string& line);
+    void Draw(const char* name, int x, int y, uint32_t colour);
+    void DrawKeyHints(uint32_t colour);
+    void DrawCounter(uint32_t colour);
+    void Skip();
+    void EscapeLesson();
+    void NextLessonOrLast();
+
+    ITutorialHost* host_ = nullptr;
+    std::unique_ptr<CGameData> archive_;
+    std::unique_ptr<CHudCanvas> canvas_;
+    std::set<std::string> pictures_;   // the names the archive has
+    float lastFrame_ = 0.0f;
 };
 
 extern CTutorialManager* g_pTutorialManager;

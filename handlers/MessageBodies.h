@@ -250,6 +250,24 @@ struct MsgFcMonsterTutorialMonsterDeadNotify
 {
     uint16_t clientIndex;
 };
+// The tutorial's training monsters (sent): a summon at a position and a removal. The
+// unset bytes go out as zero.
+struct MsgFcMonsterSummonMonster
+{
+    uint16_t clientIndex;               // the own character
+    uint8_t reserved2[2];
+    uint32_t monsterNumber;
+    uint32_t count;
+    uint8_t flag;
+    uint8_t reserved13[3];
+    uint32_t param;
+    int16_t position[3];                // integer parts of the world position
+    uint8_t reserved26[2];
+};
+struct MsgFcMonsterTutorialMonsterDelete
+{
+    uint16_t clientIndex;
+};
 struct MsgFcCharacterTutorialSkipOk
 {
     uint8_t reserved0[8];
@@ -357,6 +375,12 @@ YVEX_BODY(MsgFcCityWarMonsterDead, 40);
 YVEX_AT(MsgFcCityWarMonsterDead, guildName, 8);
 YVEX_BODY(MsgFcCharacterGetAccountUniqueNumberOk, 24);
 YVEX_BODY(MsgFcMonsterTutorialMonsterDeadNotify, 2);
+YVEX_BODY(MsgFcMonsterSummonMonster, 28);
+YVEX_AT(MsgFcMonsterSummonMonster, monsterNumber, 4);
+YVEX_AT(MsgFcMonsterSummonMonster, flag, 12);
+YVEX_AT(MsgFcMonsterSummonMonster, param, 16);
+YVEX_AT(MsgFcMonsterSummonMonster, position, 20);
+YVEX_BODY(MsgFcMonsterTutorialMonsterDelete, 2);
 YVEX_BODY(MsgFcCharacterTutorialSkipOk, 12);
 YVEX_AT(MsgFcCharacterTutorialSkipOk, mapIndex, 8);
 YVEX_BODY(MsgCountdownStart, 8);

@@ -277,6 +277,8 @@ public:
         CHook<void()> renderChatSideButtons{"InterfaceRoot.windows.renderChatSideButtons"};
         CHook<void()> renderWhisperWindows{"InterfaceRoot.windows.renderWhisperWindows"};
         CHook<void()> renderMissionObjectives{"InterfaceRoot.windows.renderMissionObjectives"};
+        // The tutorial's highlight, then its overlay (drawn only while a tutorial runs).
+        CHook<void()> renderTutorial{"InterfaceRoot.windows.renderTutorial"};
         // Both panels closed when the interface hides.
         CHook<void()> closePanels{"InterfaceRoot.windows.closePanels"};
         CHook<void()> closeAllPanels{"InterfaceRoot.windows.closeAllPanels"};

@@ -251,6 +251,8 @@ void CInterfaceRoot::RenderInGameOverlay()
         Run(windows.renderMenuHighlights);
     if (windows.missionWindow != nullptr && !tutorial && state != 8)
         Run(windows.renderMissionObjectives);
+    if (tutorial)
+        Run(windows.renderTutorial);
     Run(windows.renderWhisperWindows);
     RenderIf(windows.itemInfo);
     Run(windows.renderTextTooltip);

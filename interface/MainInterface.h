@@ -175,6 +175,8 @@ public:
         CHook<int()> advanceWarpPath{"MainInterface.advanceWarpPath"};       // 0
         CHook<int()> tradeInProgress{"MainInterface.tradeInProgress"};       // 0
         CHook<int()> tutorialRunning{"MainInterface.tutorialRunning"};       // 0
+        // 1 once after each tutorial reset (the request is taken): the help window opens.
+        CHook<int()> takeTutorialHelpRequest{"MainInterface.takeTutorialHelpRequest"};
         CHook<int()> helpWindowSetting{"MainInterface.helpWindowSetting"};   // the character's helpWindow (1)
         CHook<int()> blockingBoxOpen{"MainInterface.blockingBoxOpen"};       // a box of kind 32, 76 or 77 (0)
         CHook<int()> altHeld{"MainInterface.altHeld"};                       // 0

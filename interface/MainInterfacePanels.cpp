@@ -211,6 +211,9 @@ int CMainInterface::StepPanel(Panel& panel, bool leftSide, float dt)
 void CMainInterface::UpdatePanels()
 {
     const float dt = ElapsedSeconds();
+    // A tutorial that was just reset asks for the help window once.
+    if (host.takeTutorialHelpRequest && host.takeTutorialHelpRequest() != 0)
+        ShowHelpWindow(1);
     const int h = ScreenHeight();
     int y = std::max(36, int(float(h) * 0.5833333f - float(left.height) / 2.0f));
     if (LeftFrameShown() && host.layoutOffsetX)

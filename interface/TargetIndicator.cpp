@@ -368,6 +368,8 @@ void CTargetIndicator::DrawArrow(const Unit& unit, const char* picture, bool wit
     const float s = Scale();
     arrowAngle = target::ArrowAngle(p, up, cross);
     canvas->DrawImageTurned(picture, ax - 19.0f * s, ay - 38.0f * s, 19.0f * s, 38.0f * s, arrowAngle, s);
+    if (withName && host.tutorialTargetPoint)
+        host.tutorialTargetPoint(int(ax), int(ay));
     if (!withName || (unit.kind != 2 && unit.kind != 3) || unit.name.empty())
         return;
     const float c[3] = {eye[0] + 50.0f * view[0] + 19.5f * p[0], eye[1] + 50.0f * view[1] + 19.5f * p[1],

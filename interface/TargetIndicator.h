@@ -75,6 +75,8 @@ public:
         CHook<int()> altHeld{"TargetIndicator.altHeld"};
         CHook<int()> tutorialOverlay{"TargetIndicator.tutorialOverlay"};   // the tutorial's overlay mode
         CHook<int()> tutorialMarkersOff{"TargetIndicator.tutorialMarkersOff"};   // running without markers
+        // The target arrow's screen point, for the tutorial's outline around the target.
+        CHook<void(int x, int y)> tutorialTargetPoint{"TargetIndicator.tutorialTargetPoint"};
         CHook<int()> ownLanded{"TargetIndicator.ownLanded"};
         CHook<int()> ownGroundUnitDown{"TargetIndicator.ownGroundUnitDown"};   // a ground gear not airborne
         CHook<int()> ownClientIndex{"TargetIndicator.ownClientIndex"};

@@ -354,6 +354,8 @@ public:
     virtual int TutorialMode() { ReportUnboundHook("OwnCraftHost.TutorialMode"); return 0; }
     virtual int TutorialStep() { ReportUnboundHook("OwnCraftHost.TutorialStep"); return 0; }
     virtual void MarkTutorialRoll(bool left) { (void)left; ReportUnboundHook("OwnCraftHost.MarkTutorialRoll"); }
+    // A stop release ran to its end: the tutorial's restart exercise is done.
+    virtual void MarkTutorialRestartDone() { ReportUnboundHook("OwnCraftHost.MarkTutorialRestartDone"); }
     // The camera's look-around flag and its mouse turns.
     virtual void SetCameraLookAround(bool on) { (void)on; ReportUnboundHook("OwnCraftHost.SetCameraLookAround"); }
     virtual void CameraAddPitch(int delta) { (void)delta; ReportUnboundHook("OwnCraftHost.CameraAddPitch"); }
@@ -402,8 +404,13 @@ public:
     }
     // An effect of that number attached to the craft (when the effect list exists).
     virtual void AttachCraftEffect(int number) { (void)number; ReportUnboundHook("OwnCraftHost.AttachCraftEffect"); }
-    // The tutorial's prologue (its stop, then the frame animation "Prolog.tex").
-    virtual void PlayPrologue() { ReportUnboundHook("OwnCraftHost.PlayPrologue"); }
+    // The tutorial's prologue at the exit gate (its stop, then the frame animation
+    // "Prolog.tex", whose end asks for the gate object's event).
+    virtual void PlayPrologue(int objectNumber)
+    {
+        (void)objectNumber;
+        ReportUnboundHook("OwnCraftHost.PlayPrologue");
+    }
     virtual void MarkTutorialGateLessonDone() { ReportUnboundHook("OwnCraftHost.MarkTutorialGateLessonDone"); }
     virtual void ReachTutorialCheckpoint(const Vec3& at)
     {

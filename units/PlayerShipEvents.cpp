@@ -150,7 +150,7 @@ void CPlayerShip::CheckEventObjects()
         SetState(1);
         host->AttachCraftEffect(kGateEndEffect);
         if (host->TutorialLesson() == 10)
-            host->PlayPrologue();
+            host->PlayPrologue(object.objectNumber);
         else
             RequestObjectEvent(object);
         break;

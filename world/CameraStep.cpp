@@ -165,7 +165,7 @@ void CGameCamera::Tick()
     }
     // 10. Shake.
     const bool shakeRuns = g_pTutorialManager == nullptr || g_pTutorialManager->running == 0 ||
-                           g_pTutorialManager->lessonMode == 1;
+                           g_pTutorialManager->shipFlies == 1;
     if (shakeRuns) {
         if (shakeAmplitude > 0.25f)
             shakeAmplitude -= dt * 10.0f;

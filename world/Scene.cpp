@@ -36,7 +36,7 @@ namespace {
 
 bool WorldRuns()
 {
-    return g_pTutorialManager == nullptr || g_pTutorialManager->running == 0 || g_pTutorialManager->lessonMode == 1;
+    return g_pTutorialManager == nullptr || g_pTutorialManager->running == 0 || g_pTutorialManager->shipFlies == 1;
 }
 
 template <typename T>

@@ -60,7 +60,7 @@ uint16_t OwnMap()
 
 bool WorldRuns()
 {
-    return g_pTutorialManager == nullptr || g_pTutorialManager->running == 0 || g_pTutorialManager->lessonMode == 1;
+    return g_pTutorialManager == nullptr || g_pTutorialManager->running == 0 || g_pTutorialManager->shipFlies == 1;
 }
 
 }  // namespace

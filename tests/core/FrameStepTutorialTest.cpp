@@ -28,7 +28,7 @@ private:
 TEST(FrameStepTutorial, TheActiveWordGivesTheFrameToTheLessonAndTheFreeWordLetsTheWorldRun) {
     struct Case {
         int32_t running;      // the tutorial's active word
-        int32_t lessonMode;   // the current lesson's free word
+        int32_t shipFlies;    // the current lesson's free word
         bool lessonMoves;     // the lesson gets the frame instead of the craft
         bool worldRuns;       // the effect root ticks
     } cases[] = {
@@ -40,7 +40,7 @@ TEST(FrameStepTutorial, TheActiveWordGivesTheFrameToTheLessonAndTheFreeWordLetsT
         {2, 0, false, false},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(testing::Message() << "active " << c.running << " free " << c.lessonMode);
+        SCOPED_TRACE(testing::Message() << "active " << c.running << " free " << c.shipFlies);
         AppHarness harness;
         CGameApp& app = harness.app;
         app.ship = new CPlayerShip;
@@ -51,7 +51,7 @@ TEST(FrameStepTutorial, TheActiveWordGivesTheFrameToTheLessonAndTheFreeWordLetsT
         app.active = TRUE;
         ASSERT_NE(app.tutorial, nullptr);
         app.tutorial->running = c.running;
-        app.tutorial->lessonMode = c.lessonMode;
+        app.tutorial->shipFlies = c.shipFlies;
 
         int craftTicks = 0, lessonTicks = 0, effectTicks = 0;
         app.ship->AddChild(new CountingNode(&craftTicks));
@@ -66,7 +66,7 @@ TEST(FrameStepTutorial, TheActiveWordGivesTheFrameToTheLessonAndTheFreeWordLetsT
         EXPECT_EQ(craftTicks, c.lessonMoves ? 0 : 3);
         EXPECT_EQ(effectTicks, c.worldRuns ? 3 : 0);
         app.tutorial->running = 0;
-        app.tutorial->lessonMode = 0;
+        app.tutorial->shipFlies = 0;
     }
 }
 

@@ -7,12 +7,8 @@ namespace
 // ---- Hooks that later work binds, with the window or component each waits for ----
 const ListedUnboundHook kLaterWork[] = {
     // Tutorial.
-    {"OnTutorialMonsterDead", "tutorial: the tutorial's monster count"},
     {"StatusBar.premiumHappyHour", "tutorial and the last handlers: the happy hour's icon"},
     {"StatusBar.influenceBonus", "tutorial and the last handlers: the influence buff's bonus icon"},
-    // The tutorial's lessons: the gate lesson and the checkpoints the craft's event objects reach.
-    {"OwnCraftHost.MarkTutorialGateLessonDone", "tutorial: the gate lesson's end"},
-    {"OwnCraftHost.ReachTutorialCheckpoint", "tutorial: the lesson checkpoints"},
 };
 
 }  // namespace

@@ -610,7 +610,7 @@ TEST_F(SceneTest, TutorialStartPutsTheLessonsAndTheCraftBackToTheirStart)
     // A tutorial left in the middle of lesson 7.
     tutorial.lesson = 7;
     tutorial.step = -1;
-    tutorial.lessonMode = 1;
+    tutorial.shipFlies = 1;
     tutorial.stepTimer = 4.0f;
     tutorial.countdown = 12.0f;
     tutorial.stopHoldTime = 2.5f;
@@ -628,7 +628,7 @@ TEST_F(SceneTest, TutorialStartPutsTheLessonsAndTheCraftBackToTheirStart)
         double value;
     } zeroes[] = {
         {"lesson", double(tutorial.lesson)},          {"step", double(tutorial.step)},
-        {"lessonMode", double(tutorial.lessonMode)},  {"stepTimer", double(tutorial.stepTimer)},
+        {"shipFlies", double(tutorial.shipFlies)},  {"stepTimer", double(tutorial.stepTimer)},
         {"countdown", double(tutorial.countdown)},    {"stopHoldTime", double(tutorial.stopHoldTime)},
         {"overlayMode", double(tutorial.overlayMode)}, {"killCount", double(tutorial.killCount)},
         {"targetSeen", double(tutorial.targetSeen)},  {"restartDone", double(tutorial.restartDone)},

@@ -1,7 +1,8 @@
 // The sample pictures of the interface framework: Res-Tex/interface.tex painted from the
 // recipe lists in data/sample/interface/, Res-Tex/item.tex with one icon per item of
 // data/sample/gamedata/items.csv, Res-Tex/Prolog.tex from prolog.txt, and the front end's
-// archives (select.tex, face.tex, load.tex, ...) from the recipe lists in data/sample/frontend/.
+// archives (select.tex, face.tex, load.tex, ...) from the recipe lists in data/sample/frontend/,
+// and Res-Tex/tutorial.tex from data/sample/tutorial/pictures.txt.
 #include "tools/databuilder/SampleRegistry.h"
 
 #include "core/WaveWriter.h"
@@ -372,9 +373,20 @@ bool WriteFrontend(const SampleContext& ctx)
     return true;
 }
 
+// Res-Tex/tutorial.tex: the tutorial's pages, buttons, digits, key and mouse pictures and
+// outlines, from data/sample/tutorial/pictures.txt.
+bool WriteTutorial(const SampleContext& ctx)
+{
+    CArchiveWriter archive;
+    std::set<std::string> defined;
+    return AddRecipeList(ctx, "data/sample/tutorial/pictures.txt", archive, defined) &&
+           ctx.WriteArchive(archive, "Res-Tex/tutorial.tex");
+}
+
 bool WriteInterfaceSamples(const SampleContext& ctx)
 {
-    return WriteInterface(ctx) && WriteItemIcons(ctx) && WritePrologue(ctx) && WriteFrontend(ctx);
+    return WriteInterface(ctx) && WriteItemIcons(ctx) && WritePrologue(ctx) && WriteFrontend(ctx) &&
+           WriteTutorial(ctx);
 }
 
 } // namespace

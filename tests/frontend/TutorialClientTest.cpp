@@ -1,0 +1,188 @@
+// The tutorial in the running client against the stand-in under Wine: the cadet's character
+// on map 8001 starts it; the "welcome" page, a lesson title and the start and skip buttons
+// stand at their places in a capture (the sample pictures are flat, each in its own colour);
+// clicks on skip and start and Escape move the lessons as a player's would; and starting
+// the targeting lesson deletes every monster of the scene on the server before it summons
+// one 900 ahead of the craft, as the stand-in logs.
+#include "tests/support/ClientTestHarness.h"
+#include "tests/support/Xdotool.h"
+#include "tests/units/LoggedBodies.h"
+
+#include "core/GameApp.h"
+#include "frontend/TutorialManager.h"
+#include "interface/UiContext.h"
+#include "units/MonsterUnit.h"
+#include "units/PlayerShip.h"
+#include "world/Scene.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <set>
+#include <string>
+#include <vector>
+
+namespace
+{
+// Colours of data/sample/tutorial/pictures.txt (0xRRGGBB).
+constexpr uint32_t kWelcome = 0x38888C;
+constexpr uint32_t kNextPlain = 0x7A388C;
+constexpr uint32_t kTitleLesson3 = 0xF22424;   // "lsn_01", the title of lesson 3
+constexpr uint32_t kStartPlain = 0x8C153C;
+constexpr uint32_t kSkipPlain = 0x151F8C;
+
+class Client : public ClientTestHarness {
+public:
+    Client() : ClientTestHarness("frontend") {}
+
+    bool Start(const std::string& name, std::string* why)
+    {
+        ClientRunSetup setup;
+        setup.account = "cadet";
+        if (!ClientTestHarness::Start(name, setup, why))
+            return false;
+        UseInterfacePictures();
+        return true;
+    }
+    CTutorialManager& Tutorial() { return *app.tutorial; }
+
+    // A page has faded in (its blink colour stays after one second) and the screen's own
+    // fade from black is over.
+    bool PageShown(uint32_t overlayMode)
+    {
+        return StepUntil(
+            [&] {
+                return Tutorial().overlayMode == overlayMode && Tutorial().stepTimer > 1.3f &&
+                       app.GetScreenFadeProgress() <= 0.0f;
+            },
+            20000);
+    }
+    bool Click(int x, int y) { return MoveCursorStepping(x, y, " click 1"); }
+};
+
+bool Near(uint32_t pixel, uint32_t colour)
+{
+    for (int shift = 0; shift <= 16; shift += 8)
+        if (std::abs(int((pixel >> shift) & 0xFF) - int((colour >> shift) & 0xFF)) > 6)
+            return false;
+    return true;
+}
+
+uint32_t At(const std::vector<uint32_t>& frame, int x, int y)
+{
+    const size_t i = size_t(y) * ClientTestHarness::kWidth + size_t(x);
+    return i < frame.size() ? frame[i] & 0xFFFFFF : 0xFFFFFFFFu;
+}
+
+// A picture covers its box: its colour at four points just inside the corners and the
+// middle, and not one pixel outside its top-left corner.
+void ExpectPicture(const std::vector<uint32_t>& frame, const char* name, uint32_t colour, int x, int y, int w,
+                   int h)
+{
+    SCOPED_TRACE(name);
+    const int points[5][2] = {{x + 2, y + 2}, {x + w - 3, y + 2}, {x + 2, y + h - 3}, {x + w - 3, y + h - 3},
+                              {x + w / 2, y + h / 2}};
+    for (const auto& p : points)
+        EXPECT_TRUE(Near(At(frame, p[0], p[1]), colour))
+            << std::hex << At(frame, p[0], p[1]) << " at " << std::dec << p[0] << "," << p[1];
+    EXPECT_FALSE(Near(At(frame, x - 2, y - 2), colour)) << "outside the top-left corner";
+}
+
+}  // namespace
+
+TEST(TutorialClient, TheCadetFliesTheLessonsPagesButtonsAndMonsters)
+{
+    Client client;
+    std::string why;
+    ASSERT_TRUE(client.Start("tutorial-cadet", &why)) << why;
+    ASSERT_TRUE(client.Enter(&why, {false, false, false})) << why;
+    CTutorialManager& tutorial = client.Tutorial();
+    ASSERT_EQ(tutorial.running, 1) << "map 8001 starts the tutorial";
+    EXPECT_EQ(tutorial.checkpoints.size(), 6u) << "the ring of checkpoints on the map";
+    ASSERT_TRUE(client.MoveCursor(20, 560));
+
+    // Lesson 0: the welcome page and its next button.
+    ASSERT_TRUE(client.PageShown(2)) << "lesson " << tutorial.lesson << " step " << tutorial.step;
+    ASSERT_EQ(tutorial.lesson, 0u);
+    std::vector<uint32_t> frame = client.Capture("tutorial-welcome");
+    ExpectPicture(frame, "welcome", kWelcome, 152, 141, 496, 110);
+    ExpectPicture(frame, "next", kNextPlain, 369, 260, 62, 36);
+
+    // Lesson 3's title page with its start and skip buttons.
+    tutorial.lesson = 3;
+    tutorial.step = 0;
+    tutorial.stepTimer = 0.0f;
+    tutorial.overlayMode = 0;
+    ASSERT_TRUE(client.PageShown(1));
+    frame = client.Capture("tutorial-lesson3");
+    ExpectPicture(frame, "lsn_01", kTitleLesson3, 229, 134, 342, 100);
+    ExpectPicture(frame, "start", kStartPlain, 319, 260, 62, 36);
+    ExpectPicture(frame, "skip", kSkipPlain, 418, 260, 62, 36);
+
+    // Skip moves on to lesson 4 and then to 5, each on its title page again.
+    for (uint32_t next : {4u, 5u}) {
+        ASSERT_TRUE(client.PageShown(1));
+        ASSERT_TRUE(client.Click(449, 278));
+        ASSERT_TRUE(client.StepUntil([&] { return tutorial.lesson == next; }, 5000)) << tutorial.lesson;
+        EXPECT_EQ(tutorial.step, 0);
+        ASSERT_TRUE(client.MoveCursor(20, 560));
+    }
+    // Escape on a title page does nothing; after start it gives the lesson up.
+    ASSERT_TRUE(client.PageShown(1));
+    ASSERT_TRUE(Xdotool("key Escape"));
+    for (int i = 0; i < 10; ++i)
+        client.Step();
+    EXPECT_EQ(tutorial.lesson, 5u);
+    EXPECT_EQ(tutorial.step, 0);
+    ASSERT_TRUE(client.Click(350, 278));
+    ASSERT_TRUE(client.StepUntil([&] { return tutorial.step >= 1; }, 5000));
+    EXPECT_EQ(tutorial.lesson, 5u);
+    ASSERT_TRUE(client.MoveCursor(20, 560));
+    ASSERT_TRUE(Xdotool("key Escape"));
+    ASSERT_TRUE(client.StepUntil([&] { return tutorial.lesson == 6; }, 5000)) << tutorial.lesson;
+    EXPECT_EQ(tutorial.step, 0);
+
+    // Lesson 8: the stand-in's monsters of the map go, one request each, then the training
+    // monster is asked for 900 ahead of the craft.
+    ASSERT_TRUE(client.StepUntil([&] { return client.app.scene->monsters.size() >= 2; }, 20000))
+        << "the stand-in's monsters of map 8001";
+    std::set<uint16_t> present;
+    for (const auto& entry : client.app.scene->monsters)
+        present.insert(entry.second->clientIndex);
+    const size_t logged = client.Log().size();
+    tutorial.lesson = 8;
+    tutorial.step = 0;
+    tutorial.stepTimer = 0.0f;
+    tutorial.overlayMode = 0;
+    ASSERT_TRUE(client.PageShown(1));
+    ASSERT_TRUE(client.Click(350, 278));
+    ASSERT_TRUE(client.StepUntil(
+        [&] { return client.Log().find("<- T_FC_MONSTER_SUMMON_MONSTER", logged) != std::string::npos; }, 5000))
+        << client.Log().substr(logged);
+    const std::string log = client.Log().substr(logged);
+    const std::string tail = log.substr(log.find("<- T_FC_MONSTER_SUMMON_MONSTER"));
+    const std::string head = log.substr(0, log.find("<- T_FC_MONSTER_SUMMON_MONSTER"));
+    // The deletes of the step just before the summon: every monster once.
+    std::multiset<uint16_t> deleted;
+    for (const auto& body : LoggedBodies(head, "T_FC_MONSTER_TUTORIAL_MONSTER_DELETE")) {
+        ASSERT_EQ(body.size(), 2u);
+        deleted.insert(uint16_t(body[0] | (body[1] << 8)));
+    }
+    for (uint16_t index : present)
+        EXPECT_GE(deleted.count(index), 1u) << index;
+    const auto summons = LoggedBodies(tail, "T_FC_MONSTER_SUMMON_MONSTER");
+    ASSERT_EQ(summons.size(), 1u);
+    const std::vector<uint8_t>& body = summons[0];
+    ASSERT_EQ(body.size(), 28u);
+    EXPECT_EQ(uint16_t(body[0] | (body[1] << 8)), client.app.ship->clientIndex);
+    EXPECT_EQ(uint32_t(body[4] | (body[5] << 8) | (body[6] << 16) | (uint32_t(body[7]) << 24)), 2005100u);
+    const Vec3 at = client.app.ship->Pos();
+    Vec3 ahead = client.app.ship->Dir();
+    ahead.y = 0.0f;
+    const float length = std::sqrt(ahead.x * ahead.x + ahead.z * ahead.z);
+    ASSERT_GT(length, 0.0f);
+    EXPECT_NEAR(I16(body, 20), at.x + 900.0f * ahead.x / length, 1.5f);
+    EXPECT_NEAR(I16(body, 22), at.y, 1.5f);
+    EXPECT_NEAR(I16(body, 24), at.z + 900.0f * ahead.z / length, 1.5f);
+}
