@@ -18,6 +18,7 @@
 #include "core/GameAppHudTargets.h"
 #include "core/GameAppOwnCraftHost.h"
 #include "core/GameAppTargetMenu.h"
+#include "core/GameAppVoiceWindow.h"
 #include "core/GameAppAvatarHost.h"
 #include "core/GameAppSceneHooks.h"
 #include "core/GameAppUnitWorld.h"
@@ -466,6 +467,7 @@ void CGameApp::BindInterfaceRoot()
     BindInventoryWindow();
     BindTradeWindow();
     BindTargetMenuHooks(*this);
+    BindVoiceChatWindowHooks(*this);
     BindStatusBarAccount();
     BindHelpWindow();
     BindChatWindow();

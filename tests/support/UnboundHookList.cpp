@@ -8,8 +8,6 @@ namespace
 const ListedUnboundHook kLaterWork[] = {
     // Tutorial.
     {"OnTutorialMonsterDead", "tutorial: the tutorial's monster count"},
-    {"StatusBar.premiumHappyHour", "tutorial and the last handlers: the happy hour's icon"},
-    {"StatusBar.influenceBonus", "tutorial and the last handlers: the influence buff's bonus icon"},
     // The tutorial's lessons: the gate lesson and the checkpoints the craft's event objects reach.
     {"OwnCraftHost.MarkTutorialGateLessonDone", "tutorial: the gate lesson's end"},
     {"OwnCraftHost.ReachTutorialCheckpoint", "tutorial: the lesson checkpoints"},

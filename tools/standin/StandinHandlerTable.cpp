@@ -63,6 +63,7 @@ void RegisterMissionAnswers(CStandinHandlerRegistry& registry);
 void RegisterFacilityAnswers(CStandinHandlerRegistry& registry);
 // The friend and reject lists (wraps the chat module's game-entry answer: after the chat).
 void RegisterSocialAnswers(CStandinHandlerRegistry& registry);
+void RegisterEventAnswers(CStandinHandlerRegistry& registry);
 
 namespace {
 
@@ -118,6 +119,8 @@ const RegisterFn kModules[] = {
     // Brigades (wraps the IM login: after the chat's).
     RegisterBrigadeAnswers,
     RegisterSocialAnswers,
+    // The happy hour announced at game entry (wraps the game start: after all others).
+    RegisterEventAnswers,
 };
 
 }  // namespace
