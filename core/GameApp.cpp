@@ -19,6 +19,7 @@
 #include "core/GameAppOwnCraftHost.h"
 #include "core/GameAppTutorialHost.h"
 #include "core/GameAppTargetMenu.h"
+#include "core/GameAppVoiceWindow.h"
 #include "core/GameAppAvatarHost.h"
 #include "core/GameAppSceneHooks.h"
 #include "core/GameAppUnitWorld.h"
@@ -474,6 +475,7 @@ void CGameApp::BindInterfaceRoot()
     BindInventoryWindow();
     BindTradeWindow();
     BindTargetMenuHooks(*this);
+    BindVoiceChatWindowHooks(*this);
     BindStatusBarAccount();
     BindHelpWindow();
     BindChatWindow();

@@ -195,6 +195,10 @@ public:
     // Whether game start found the player at an affiliated internet cafe (the status bar's
     // mark and layout read it).
     int InternetCafe() const { return m_internetCafe; }
+    // The status bar's bonus record and layout, and the own character's timers.
+    bool StatusBarBonus(StatusBarBonusView& view) override;
+    void StatusBarUpdateLayout() override;
+    CServerTimerList* OwnServerTimers() override;
 
     // Other characters' influence, kind and relation; war mode and formation flight
     // (GameAppHandlerHostUnits.cpp).
@@ -221,6 +225,8 @@ public:
     bool MonsterWarFacts(uint32_t monster, char (&name)[40], uint8_t* nation) const override;
     void SetBackgroundMusic(int code) override;
     void ShowNationBonus(float rate) override;
+    // The war bonus rate the last war-bonus message for the own nation reported (0: none).
+    float NationBonus() const;
     bool HasSignBoardManager() const override;
     void SignBoardAddString(const SignBoardString& posted) override;
     void SignBoardRemoveString(uint32_t number) override;

@@ -108,8 +108,34 @@ void CGameAppHandlerHost::ClearCreateRequestPending()
         g_pCharacterCreateWindow->requestPending = 0;
 }
 
+// The bonus record the event handlers keep lives in the bar itself: its event flags are
+// the bar's shown byte and its lines the hover lines.
+bool CGameAppHandlerHost::StatusBarBonus(StatusBarBonusView& view)
+{
+    CStatusBar* bar = InGameStatusBar();
+    if (bar == nullptr)
+        return false;
+    view.eventFlags = &bar->happyHourShown;
+    view.happyHour = bar->happyHourValues;
+    view.internetCafe = bar->internetCafeValues;
+    view.lines = &bar->happyHourLines;
+    return true;
+}
+
+void CGameAppHandlerHost::StatusBarUpdateLayout()
+{
+    if (CStatusBar* bar = InGameStatusBar())
+        bar->UpdateLayout();
+}
+
+CServerTimerList* CGameAppHandlerHost::OwnServerTimers()
+{
+    return m_app.ship != nullptr ? m_app.ship->serverTimers.get() : nullptr;
+}
+
 // The bar's account marks: the internet-cafe flag of game start and the premium card the
-// server last reported.
+// server last reported; the internet-cafe bonus of the event messages marks the premium
+// card's happy hour, and the war bonus of the own nation is the influence bonus.
 void CGameApp::BindStatusBarAccount()
 {
     auto bindStatusBar = std::move(g_bindStatusBar);
@@ -118,5 +144,7 @@ void CGameApp::BindStatusBarAccount()
             bindStatusBar(bar);
         bar->host.internetCafe = [this] { return HandlerHost().InternetCafe(); };
         bar->host.premiumCard = [this] { return HandlerHost().App().premiumCard.membership != 0 ? 1 : 0; };
+        bar->host.premiumHappyHour = [bar] { return (bar->happyHourShown & 0x10) != 0 ? 1 : 0; };
+        bar->host.influenceBonus = [this] { return HandlerHost().NationBonus(); };
     };
 }

@@ -216,6 +216,11 @@ void CGameAppHandlerHost::ShowNationBonus(float rate)
     g_nationBonus = rate;
 }
 
+float CGameAppHandlerHost::NationBonus() const
+{
+    return g_nationBonus;
+}
+
 bool CGameAppHandlerHost::HasSignBoardManager() const
 {
     return OccupationSignBoards() != nullptr;

@@ -11,6 +11,8 @@
 #include "gamedata/InfoRecords.h"
 #include "gamedata/ItemStore.h"
 #include "interface/GameOptions.h"
+#include "interface/MainInterface.h"
+#include "windows/community/QuestHelpWindow.h"
 #include "interface/SystemMessageSink.h"
 #include "net/FieldWinSocket.h"
 #include "net/IMWinSocket.h"
@@ -175,6 +177,13 @@ bool CGameAppOwnCraftHost::ChatMode()
 void CGameAppOwnCraftHost::ClearChatMode()
 {
     m_app.chatMode = 0;
+}
+
+bool CGameAppOwnCraftHost::QuestHelpPageShown()
+{
+    const CMainInterface* hud = g_pMainInterface;
+    return hud != nullptr && hud->questHelpShown != 0 && hud->questHelpWindow != nullptr &&
+           hud->questHelpWindow->PageShown();
 }
 
 int CGameAppOwnCraftHost::GameState()

@@ -60,6 +60,7 @@ public:
     bool TextEntryActive() override;
     // The application's chat mode: set while a window of the chat's side menu is open.
     bool ChatMode() override;
+    bool QuestHelpPageShown() override;
     void ClearChatMode() override;
     int GameState() override;
     int AutoLevelOption() override;

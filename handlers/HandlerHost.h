@@ -25,12 +25,15 @@
 #include "handlers/WhisperRing.h"
 #include "world/UnboundHook.h"
 
+#include <string>
+
 class CVoiceBridge;
 class CFormationManager;
 struct QueuedMessage;
 struct ItemInfo;
 struct ItemRecord;
 class CSkillInstance;
+class CServerTimerList;
 
 // One link's receive queue as the drain loops see it.
 class IMessageQueue
@@ -44,6 +47,16 @@ protected:
     ~IMessageQueue() = default;
 };
 
+
+// The status bar's record of the bonuses in force, as the event handlers see it: pointers
+// into the bar itself, so that what the handlers write is what the bar draws and hovers.
+struct StatusBarBonusView
+{
+    uint8_t* eventFlags = nullptr;          // 0x01 happy hour running, 0x10 internet-cafe bonus
+    float* happyHour = nullptr;             // five values: experience, SPI, penalty, item, rare
+    float* internetCafe = nullptr;          // five values of the same kinds
+    std::vector<std::string>* lines = nullptr;
+};
 
 // Values of the application that the handlers own or share, kept in one place.
 struct HandlerAppState
@@ -915,4 +928,11 @@ public:
     {
         ReportUnboundHook("AddQuestionBox");
     }
+
+    // ---- Happy hour, internet-cafe bonus and server timers ----
+    // The main interface's status bar's bonus record; false while there is none.
+    virtual bool StatusBarBonus(StatusBarBonusView&) { ReportUnboundHook("StatusBarBonus"); return false; }
+    virtual void StatusBarUpdateLayout() { ReportUnboundHook("StatusBarUpdateLayout"); }
+    // The own character's server-driven timers, null while there is no own character.
+    virtual CServerTimerList* OwnServerTimers() { ReportUnboundHook("OwnServerTimers"); return nullptr; }
 };

@@ -97,16 +97,6 @@ void OnInfoGetBuildingNpcInfoOk(IHandlerHost&, const uint8_t* body, int length)
     Decode<MsgFcInfoGetBuildingnpcInfoOk>(body, length);   // 0x3809
 }
 
-void OnInfoGetGameEventInfoOk(IHandlerHost&, const uint8_t* body, int length)
-{
-    Decode<MsgFcInfoGetGameEventInfoOk>(body, length);   // 0x3813
-}
-
-void OnInfoGetHappyHourEventInfoOk(IHandlerHost&, const uint8_t* body, int length)
-{
-    Decode<MsgFcInfoGetHappyHourEventInfoOk>(body, length);   // 0x3812
-}
-
 void OnInfoGetItemInfoOk(IHandlerHost&, const uint8_t* body, int length)
 {
     Decode<MsgFcInfoGetItemInfoOk>(body, length);   // 0x3805
@@ -142,16 +132,6 @@ void OnItemReloadItemInfo(IHandlerHost&, const uint8_t* body, int length)
 void OnItemUpdateItemPos(IHandlerHost&, const uint8_t* body, int length)
 {
     Decode<MsgFcItemUpdateItemPos>(body, length);   // 0x3918
-}
-
-void OnItemUseInfluenceBuffOk(IHandlerHost&, const uint8_t* body, int length)
-{
-    Decode<MsgFcItemUseInfluenceBuffOk>(body, length);   // 0x3931
-}
-
-void OnItemUseInfluenceGameEventOk(IHandlerHost&, const uint8_t* body, int length)
-{
-    Decode<MsgFcItemUseInfluenceGameeventOk>(body, length);   // 0x3933
 }
 
 
@@ -244,31 +224,6 @@ void OnStorePutItemDone(IHandlerHost&, const uint8_t* body, int length)
 void OnStorePutItemHeader(IHandlerHost&, const uint8_t* body, int length)
 {
     Decode<MsgFcStorePutItemHeader>(body, length);   // 0x4201
-}
-
-void OnTimerContinueTimer(IHandlerHost&, const uint8_t* body, int length)
-{
-    Decode<MsgFcTimerContinueTimer>(body, length);   // 0x4404
-}
-
-void OnTimerPauseTimer(IHandlerHost&, const uint8_t* body, int length)
-{
-    Decode<MsgFcTimerPauseTimer>(body, length);   // 0x4403
-}
-
-void OnTimerStartTimer(IHandlerHost&, const uint8_t* body, int length)
-{
-    Decode<MsgFcTimerStartTimer>(body, length);   // 0x4400
-}
-
-void OnTimerStopTimer(IHandlerHost&, const uint8_t* body, int length)
-{
-    Decode<MsgFcTimerStopTimer>(body, length);   // 0x4401
-}
-
-void OnTimerUpdateTimer(IHandlerHost&, const uint8_t* body, int length)
-{
-    Decode<MsgFcTimerUpdateTimer>(body, length);   // 0x4402
 }
 
 }  // namespace Handlers

@@ -161,7 +161,10 @@ int32_t CMainInterface::InitDeviceObjects()
     BindInventoryWindow();
     MakeChild(systemMenu, this, a);
     MakeChild(characterInfoWindow, this, a);
-    MakeChild(questHelpWindow, this, a);
+    // Its hooks first: its device objects (the numbered image caches) come from them.
+    MakeChild(questHelpWindow, this, a, false);
+    BindQuestHelpWindow();
+    questHelpWindow->InitDeviceObjects();
     if (host.makeNameTags) {
         nameTags.reset(host.makeNameTags(this, a));
         if (nameTags)
@@ -197,6 +200,7 @@ int32_t CMainInterface::InitDeviceObjects()
     MakeChild(targetMenu, this, a);
     BindCommunityWindow();
     MakeChild(voiceChatWindow, this, a);
+    BindVoiceChatWindow();
     MakeChild(signBoardManager, this, a);
     // The first map loads before the game interface exists, so its board (if it is a
     // capital's) is made here; later loads make theirs as they load.

@@ -342,6 +342,11 @@ public:
     // menu's hooks that this interface answers; then g_bindTargetMenu.
     void BindCommunityWindow();
     void BindTargetMenuHooks();
+    // The voice chat window's hooks this interface and the root answer (canvas, front order,
+    // its flag, the boxes, lines and the IM link); then g_bindVoiceChatWindow.
+    void BindVoiceChatWindow();
+    // The quest help window's canvas and numbered image caches.
+    void BindQuestHelpWindow();
 
     // ---- item tooltip, item icons and drag pictures ----
     // Shows the item information window at the point: for a unique number (kinds other

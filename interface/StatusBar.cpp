@@ -323,7 +323,7 @@ void CStatusBar::RenderIcons(bool city)
     const int w = canvas->ScreenWidth(), h = canvas->ScreenHeight();
     const int lift = Get(host.characterMode) && !CityMap() ? 32 : 0;
     const bool premiumHappy = Get(host.premiumCard) && Get(host.premiumHappyHour);
-    if (happyHourShown)
+    if (happyHourShown & 0x01)
         canvas->DrawImage("ehapp_h", float(firstX), float(h - (city ? 99 : 57) - lift));
     int epcHeight = 0;
     if (premiumHappy) {

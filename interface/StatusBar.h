@@ -84,7 +84,12 @@ public:
     int blink = 0;
     float blinkTimer = 0.0f;
 
+    // The bonus record of the event messages: the event flags (0x01 happy hour running,
+    // 0x10 internet-cafe bonus active) and the five values of each, as fractions
+    // (experience, SPI drop, death penalty, item drop, rare drop).
     uint8_t happyHourShown = 0;
+    float happyHourValues[5] = {};
+    float internetCafeValues[5] = {};
     int happyHourHover = 0;
     int influenceHover = 0;
     int cityHover = 0;

@@ -173,6 +173,8 @@ public:
     }
     virtual bool TextEntryActive() { ReportUnboundHook("OwnCraftHost.TextEntryActive"); return false; }
     virtual bool ChatMode() { ReportUnboundHook("OwnCraftHost.ChatMode"); return false; }
+    // The quest help window is shown with a page: the craft holds its throttle down.
+    virtual bool QuestHelpPageShown() { ReportUnboundHook("OwnCraftHost.QuestHelpPageShown"); return false; }
     virtual int GameState() { ReportUnboundHook("OwnCraftHost.GameState"); return 7; }
     // Word 20 of the options: 1 levels the craft by the cursor's distance from the centre.
     virtual int AutoLevelOption() { ReportUnboundHook("OwnCraftHost.AutoLevelOption"); return 0; }

@@ -223,6 +223,9 @@ void CPlayerShip::StepFlight(float dt)
     } else if (manualStop) {
         throttleMode = -1;
     }
+    // A quest help page stops the craft while the player reads it.
+    if (host != nullptr && host->QuestHelpPageShown())
+        throttleMode = -1;
     if (landingPending && throttleMode == 2)
         landingPending = 0;
     if ((host == nullptr || !host->IsFormationFlight()) && !landingPending) {

@@ -92,6 +92,9 @@ void CPlayerShip::IntegrateMovement(float dt)
     }
     if (moveState == 9)
         return;
+    // A quest help page holds the craft where it stands while the player reads it.
+    if (host != nullptr && host->QuestHelpPageShown())
+        throttleMode = 0;
     // 6.
     UpdateFlightAttitude(dt, 0);
     yawInput = 0.0f;

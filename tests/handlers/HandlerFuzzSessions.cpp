@@ -117,5 +117,32 @@ std::vector<ScriptedSession> FuzzSeedSessions()
                      "field close\n"
                      "im close\n";
     sessions.push_back(refused);
+
+    // The bonus events in every state and the own timers: a happy hour from 18 to 22 hours
+    // (the stand-in's own announcement follows the game start), the cafe bonus coming and
+    // going, the three notices, a timer started, paused, continued, replaced and stopped.
+    ScriptedSession events{"events", "", SampleSessionRequests()};
+    const std::string rates = "0000c03f 0000803f 9a99993e 9a99993f 0000803f";
+    const std::string timer = "00000000 07000000 " + std::string(32, '0') + " e803000000000000 " +
+                              std::string(40, '0') + " 01000000 02000000 00000000";
+    events.script = "field wait-for T_FC_INFO_GET_CURRENT_MAP_INFO\n"
+                    "field send 0x3812 01030000 d7071209000000 00 d7071609000000 00 " + rates + "\n"
+                    "field send 0x3812 0b000000 0000000000000000 0000000000000000 cdcccc3d 00000000 00000000 "
+                    "9a99993e 0000807f\n"
+                    "field send 0x3812 00000000 0000000000000000 0000000000000000 " + rates + "\n"
+                    "field send 0x3812 0a000000 0000000000000000 0000000000000000 " + rates + "\n"
+                    "field send 0x3812 63000000 0000000000000000 0000000000000000 " + rates + "\n"
+                    "field send 0x3813 " + std::string(32, 'a') + "\n"
+                    "field send 0x3931 0000000000000000\n"
+                    "field send 0x3933 0000000000000000\n"
+                    "field send 0x4400 " + timer + "\n"
+                    "field send 0x4403 07000000\n"
+                    "field send 0x4404 07000000\n"
+                    "field send 0x4402 " + timer + "\n"
+                    "field send 0x4401 07000000\n"
+                    "field sleep 100\n"
+                    "field close\n"
+                    "im close\n";
+    sessions.push_back(events);
     return sessions;
 }

@@ -38,6 +38,8 @@ yvex_test(handlers_portable_tests
     ${_handler_tests}/GoodsAgencyHandlersTest.cpp
     # The formation messages of both servers.
     ${_handler_tests}/FormationHandlersTest.cpp
+    # The bonus events' notices and the server timers.
+    ${_handler_tests}/EventNoticeHandlersTest.cpp
   DEPS yvex_handlers_portable yvex_community_chat
 )
 
@@ -142,6 +144,8 @@ yvex_fuzz_target(handlers_fuzz_streams NO_TEST
     ${YVEX_ROOT}/handlers/WarNoticeHandlers.cpp ${YVEX_ROOT}/handlers/CityWarHandlers.cpp
     ${YVEX_ROOT}/handlers/FormationHandlers.cpp
     ${YVEX_ROOT}/gamedata/FormationManager.cpp ${YVEX_ROOT}/gamedata/FormationFlight.cpp
+    ${YVEX_ROOT}/handlers/EventNoticeHandlers.cpp ${YVEX_ROOT}/handlers/TimerHandlers.cpp
+    ${YVEX_ROOT}/gamedata/ServerTimerList.cpp
     ${YVEX_ROOT}/handlers/ImBrigadeHandlers.cpp ${YVEX_ROOT}/core/GameRules.cpp
     ${YVEX_ROOT}/gamedata/ItemKind.cpp
     ${YVEX_ROOT}/net/QueuedMessage.cpp

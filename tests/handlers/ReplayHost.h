@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "gamedata/ServerTimerList.h"
 #include "handlers/HandlerHost.h"
 #include "handlers/VoiceBridge.h"
 
@@ -68,6 +69,14 @@ public:
     bool hasInterfaceRoot = true;
     bool hasSelectScreen = true;
     bool hasStatusBar = true;
+    uint8_t bonusFlags = 0;
+    float happyHourValues[5] = {};
+    float internetCafeValues[5] = {};
+    std::vector<std::string> bonusLines;
+    // Expiries are reported like any other sent message.
+    CServerTimerList serverTimers{[this](uint16_t type, const void* body, size_t length) {
+        SendField(type, body, int(length));
+    }};
     int freeSlot = 0;
     int usedSlot = 0;
     int selectedSlot = 0;
@@ -127,6 +136,19 @@ public:
     int FindUsedSlot() const override { return usedSlot; }
     int GetSelectedSlot() const override { return selectedSlot; }
     bool HasStatusBar() const override { return hasStatusBar; }
+    // The bonus record and the own timers, there while the status bar and the craft are.
+    bool StatusBarBonus(StatusBarBonusView& view) override
+    {
+        if (!hasStatusBar)
+            return false;
+        view.eventFlags = &bonusFlags;
+        view.happyHour = happyHourValues;
+        view.internetCafe = internetCafeValues;
+        view.lines = &bonusLines;
+        return true;
+    }
+    void StatusBarUpdateLayout() override {}
+    CServerTimerList* OwnServerTimers() override { return hasCraft ? &serverTimers : nullptr; }
     const char* GetMapName(uint16_t map) const override;
 
     CharacterRecord* OwnRecord() override { return hasCraft ? &record : nullptr; }

@@ -22,7 +22,6 @@
 #include "windows/community/SignBoardManager.h"
 #include "windows/community/TargetMenu.h"
 #include "windows/community/UserInfoWindow.h"
-#include "windows/community/VoiceChatWindow.h"
 #include "windows/items/CharacterInfoWindow.h"
 #include "windows/community/CityOccupationWindow.h"
 #include "windows/community/GoodsAgencyWindow.h"
@@ -86,7 +85,6 @@ TEST(PlaceholderWindows, EveryPassReachesThemAndNothingIsConsumed)
         {"CMusicPlayerWindow", Make<CMusicPlayerWindow>},
         {"CMissionWindow", Make<CMissionWindow>}, {"CUserInfoWindow", Make<CUserInfoWindow>},
         {"CFaqWindow", Make<CFaqWindow>}, {"CTargetMenu", Make<CTargetMenu>},
-        {"CVoiceChatWindow", Make<CVoiceChatWindow>},
         {"CSignBoardManager", Make<CSignBoardManager>},
         // The building windows the city frame makes for kinds still to come.
         {"CMissionBoardWindow", Make<CMissionBoardWindow>},

@@ -5,18 +5,16 @@
 namespace
 {
 // ---- Hooks that later work binds, with the window or component each waits for ----
-const ListedUnboundHook kLaterWork[] = {
-    // Tutorial.
-    {"StatusBar.premiumHappyHour", "tutorial and the last handlers: the happy hour's icon"},
-    {"StatusBar.influenceBonus", "tutorial and the last handlers: the influence buff's bonus icon"},
-};
+// Empty: every hook of the client is bound. A hook whose binding waits for later work is
+// listed here with what it waits for.
+const std::vector<ListedUnboundHook> kLaterWork = {};
 
 }  // namespace
 
 const std::vector<ListedUnboundHook>& ListedUnboundHooks()
 {
     static const std::vector<ListedUnboundHook> all = [] {
-        return std::vector<ListedUnboundHook>(std::begin(kLaterWork), std::end(kLaterWork));
+        return kLaterWork;
     }();
     return all;
 }

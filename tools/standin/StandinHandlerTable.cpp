@@ -65,6 +65,8 @@ void RegisterFacilityAnswers(CStandinHandlerRegistry& registry);
 void RegisterSocialAnswers(CStandinHandlerRegistry& registry);
 // The tutorial's training monsters (wraps the weapon and battle answers' shot reports).
 void RegisterTutorialAnswers(CStandinHandlerRegistry& registry);
+// The happy hour announced at game entry and the scripted event and timer messages.
+void RegisterEventAnswers(CStandinHandlerRegistry& registry);
 
 namespace {
 
@@ -121,6 +123,8 @@ const RegisterFn kModules[] = {
     RegisterBrigadeAnswers,
     RegisterSocialAnswers,
     RegisterTutorialAnswers,
+    // The happy hour announced at game entry (wraps the game start: after all others).
+    RegisterEventAnswers,
 };
 
 }  // namespace
