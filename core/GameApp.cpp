@@ -5,6 +5,7 @@
 #include "core/GameAppCharacterWindows.h"
 #include "core/GameAppMissionWindow.h"
 #include "core/GameAppBrigade.h"
+#include "core/GameAppMusicPlayer.h"
 #include "core/GameAppShop.h"
 #include "core/GameAppHudStatus.h"
 #include "core/GameAppStore.h"
@@ -498,6 +499,8 @@ void CGameApp::BindInterfaceRoot()
     BindFormationWindow(*this);
     // The brigade page's host, its box answers and the own rank in the box facts.
     BindBrigadePage(*this);
+    // The music player's host and the answers of its folder prompt and delete question.
+    BindMusicPlayer(*this);
 }
 
 // The creation window sends its request on the field socket, waits with the wait mark,

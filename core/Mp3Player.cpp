@@ -343,6 +343,18 @@ HRESULT CMp3Player::Stop()
     return S_OK;
 }
 
+LONGLONG CMp3Player::Pause()
+{
+    LONGLONG position = 0;
+    // Read before the stop: a stop that retires the graph forgets the positions.
+    if (m_rebuild == Rebuild::None && m_seeking != nullptr && FAILED(m_seeking->GetCurrentPosition(&position)))
+        position = m_currentPosition;
+    if (m_stopPosition > 0 && position >= m_stopPosition)
+        position = 0;   // at its end: playing on starts it again
+    Stop();
+    return position;
+}
+
 HRESULT CMp3Player::SeekTo(LONGLONG position)
 {
     if (!m_seeking)

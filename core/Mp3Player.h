@@ -36,6 +36,11 @@ public:
     // stopped is replaced by one built again for the same file (stopped at its start); the
     // old one falls silent at once and stops on the retiring thread.
     HRESULT Stop();
+    // Stops the piece as Stop does and answers where it stood, in 100-ns units: a paused
+    // piece is opened again and sought there (UpdateLoop), since holding a graph paused
+    // mid-stream has the same hazards as stopping it in place. 0 without a graph or for a
+    // piece still waiting to be built again (it stands at its start).
+    LONGLONG Pause();
     // Reads the current and stop positions and sets the playing flag; a non-zero seek
     // position becomes the current position; with the loop flag, a piece at its end
     // starts again (on a graph built afresh when it was running). E_FAIL without a graph.

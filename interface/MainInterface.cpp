@@ -192,6 +192,8 @@ int32_t CMainInterface::InitDeviceObjects()
     MakeChild(musicPlayer, this, a);
     if (g_pGameOptions != nullptr)
         musicPlayerShown = g_pGameOptions->words[22];
+    // The playlist is there from the start, whether or not the player is shown.
+    musicPlayer->ScanMusicDirectory();
     MakeChild(missionWindow, this, a);
     MakeChild(userInfoWindow, this, a);
     if (g_bindCharacterWindows)

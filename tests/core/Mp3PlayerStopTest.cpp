@@ -143,3 +143,76 @@ TEST(Mp3PlayerEndStop, APieceStoppedAroundItsEndEndsAtOnce)
     EXPECT_EQ(kEndRounds, rounds.ended);
     CSoundCapture::Clear();
 }
+
+namespace {
+
+struct PauseRound
+{
+    std::string piece;
+    int heardBefore = 0;
+    int silentWhilePaused = 0;
+    int heardAfter = 0;
+    LONGLONG pausedAt = 0;
+    LONGLONG resumedAt = 0;
+    double frequencyAfter = 0;
+};
+
+DWORD WINAPI RunPause(LPVOID parameter)
+{
+    PauseRound& round = *static_cast<PauseRound*>(parameter);
+    CSoundCapture capture;
+    CMp3Player player;
+    player.SetLoop(0);
+    if (FAILED(player.Open(round.piece.c_str())))
+        return 1;
+    capture.Mark();
+    player.Play(0);
+    round.heardBefore = capture.WaitFor([](const SoundStats& s) { return s.activeFrames > 4800; }, 3000)
+                            .activeFrames > 4800;
+    Sleep(300);
+    round.pausedAt = player.Pause();
+    Sleep(150);   // what the renderer still held drains
+    capture.Mark();
+    Sleep(300);
+    round.silentWhilePaused = capture.Loudest().activeFrames == 0;
+    // Playing on: the piece opened again and sought where it stood.
+    if (FAILED(player.Open(round.piece.c_str())))
+        return 1;
+    capture.Mark();
+    player.Play(0);
+    player.UpdateLoop(round.pausedAt);
+    player.UpdateLoop(0);
+    round.resumedAt = player.GetCurrentPosition();
+    const SoundStats after = capture.WaitFor([](const SoundStats& s) { return s.activeFrames > 4800; }, 3000);
+    round.heardAfter = after.activeFrames > 4800;
+    round.frequencyAfter = after.frequency;
+    player.Stop();
+    return 0;
+}
+
+} // namespace
+
+// A pause falls silent and answers where the piece stood; playing on from there is heard
+// again with the piece's tone, not from its start.
+TEST(Mp3PlayerPause, APausedPieceFallsSilentAndPlaysOnFromWhereItStood)
+{
+    CSoundCapture::Clear();
+    PauseRound round;
+    round.piece = EnvPath("YVEX_SOUND_MP3") + "\\BGM_SELECT.mp3";
+    HANDLE thread = CreateThread(nullptr, 0, RunPause, &round, 0, nullptr);
+    ASSERT_NE(nullptr, thread);
+    ASSERT_EQ(WAIT_OBJECT_0, WaitForSingleObject(thread, 30000)) << "a pause or the play after it hung";
+    DWORD code = 1;
+    GetExitCodeThread(thread, &code);
+    CloseHandle(thread);
+    ASSERT_EQ(0u, code) << "the piece could not be opened";
+    EXPECT_TRUE(round.heardBefore);
+    // Heard for a while, then paused: somewhere inside the 1.5-second piece.
+    EXPECT_GT(round.pausedAt, 1000000);
+    EXPECT_LT(round.pausedAt, 15000000);
+    EXPECT_TRUE(round.silentWhilePaused);
+    EXPECT_GE(round.resumedAt, round.pausedAt);
+    EXPECT_TRUE(round.heardAfter);
+    EXPECT_NEAR(440.0, round.frequencyAfter, 20.0);
+    CSoundCapture::Clear();
+}

@@ -1,6 +1,7 @@
 // The sample sounds: Res-Snd/sound.dat with one tone entry per sound number, and the
-// background music pieces Res-Snd/BGM_*.mp3, made from tones and encoded with lame.
-// Sources: data/sample/sound/sounds.txt and data/sample/sound/music.txt.
+// background music pieces Res-Snd/BGM_*.mp3 and the music player's songs in Music/, made
+// from tones and encoded with lame.
+// Sources: data/sample/sound/sounds.txt, music.txt and playlist.txt.
 #include "tools/databuilder/SampleRegistry.h"
 
 #include "core/WaveWriter.h"
@@ -128,9 +129,61 @@ bool WriteMusic(const SampleContext& ctx)
     return true;
 }
 
+// One song of the playlist source: the file name may hold spaces, the last two fields
+// are the frequency and the length.
+bool ParseSong(const std::string& line, std::string* file, double* frequency, double* seconds)
+{
+    std::istringstream fields(line);
+    std::vector<std::string> words;
+    std::string word;
+    while (fields >> word)
+        words.push_back(word);
+    if (words.size() < 3)
+        return false;
+    std::istringstream numbers(words[words.size() - 2] + " " + words.back());
+    if (!(numbers >> *frequency >> *seconds))
+        return false;
+    file->clear();
+    for (size_t i = 0; i + 2 < words.size(); ++i)
+        *file += (i ? " " : "") + words[i];
+    return true;
+}
+
+// The music player's folder: tones of their own frequencies, and a sub-folder named like
+// a song, which the player must not list.
+bool WritePlaylist(const SampleContext& ctx)
+{
+    std::vector<std::string> lines;
+    if (!ReadLines(ctx, "data/sample/sound/playlist.txt", &lines))
+        return false;
+    std::error_code ec;
+    std::filesystem::create_directories(ctx.OutPath("Music/Folder.mp3"), ec);
+    if (ec)
+        return ctx.Fail("cannot make Music/Folder.mp3");
+    int index = 0;
+    for (const std::string& line : lines) {
+        std::string file;
+        double frequency, seconds;
+        if (!ParseSong(line, &file, &frequency, &seconds) || seconds <= 0 || seconds > 600 ||
+            file.find_first_of("/\\") != std::string::npos || file.size() < 5 ||
+            file.compare(file.size() - 4, 4, ".mp3") != 0)
+            return ctx.Fail("bad line in playlist.txt: " + line);
+        const std::string wavName = "Music/song" + std::to_string(index++) + ".tmp.wav";
+        std::vector<uint8_t> image =
+            BuildWaveImage(MakePcmFormat(44100, 16, 2), ChordSamples(frequency, frequency, seconds));
+        if (!ctx.WriteFile(wavName, image.data(), image.size()))
+            return false;
+        bool ok = Encode(ctx, ctx.OutPath(wavName), ctx.OutPath("Music/" + file));
+        std::filesystem::remove(ctx.OutPath(wavName), ec);
+        if (!ok)
+            return false;
+    }
+    return true;
+}
+
 bool WriteSounds(const SampleContext& ctx)
 {
-    return WriteEffects(ctx) && WriteMusic(ctx);
+    return WriteEffects(ctx) && WriteMusic(ctx) && WritePlaylist(ctx);
 }
 
 } // namespace

@@ -1,0 +1,135 @@
+// The music player on the real client: YvexClient against the native stand-in under Wine,
+// looked at through its own F12 screenshots and listened to through what Wine's mixer
+// writes to this test's ALSA output files. The walker Pell (on foot, so the bar takes
+// clicks) finds the bar at the bottom right; the list button opens the panel above it with
+// the sample folder Music\ (four tones, the sub-folder "Folder.mp3" not listed); a double
+// click on a row plays that song, which is heard with its tone, runs to its end and gives
+// way to the next one; the play button pauses and plays on, the stop button silences it.
+#include "tests/core/SoundTestSupport.h"
+#include "tests/frontend/ClientRoad.h"
+#include "tests/support/NativeTools.h"
+#include "tests/support/StandinLauncher.h"
+
+#include <gtest/gtest.h>
+
+#include "core/WindowsHeaders.h"
+
+#include <cmath>
+#include <string>
+
+namespace {
+
+const char* const kList = "interface/music-player.txt";
+
+// The sample songs' tones (data/sample/sound/playlist.txt).
+constexpr double kSongTones[] = {300.0, 500.0, 700.0, 900.0};
+
+uint32_t Colour(const char* entry, const char* number = "-")
+{
+    return SampleColour(kList, entry, number);
+}
+
+bool Near(const Shot& shot, int x, int y, uint32_t colour, int tolerance = 12)
+{
+    return shot.CountNear(x, y, x + 1, y + 1, colour, tolerance) == 1;
+}
+
+// The sample tone a measured frequency is, or 0 for none of them.
+double ToneOf(double frequency)
+{
+    for (double tone : kSongTones)
+        if (std::fabs(frequency - tone) < tone * 0.04)
+            return tone;
+    return 0.0;
+}
+
+// Waits for a tone held for a quarter second after the mark.
+SoundStats Heard(CSoundCapture& capture, DWORD timeoutMs = 8000)
+{
+    return capture.WaitFor([](const SoundStats& s) { return s.activeFrames > size_t(kCaptureRate / 4); }, timeoutMs);
+}
+
+}  // namespace
+
+TEST(MusicPlayerClient, TheBarPanelAndSongsOfTheMusicFolder)
+{
+    CSoundCapture::Clear();
+    Road road;
+    std::string why;
+    ASSERT_TRUE(road.hooks.Ready()) << "the debug-trace window could not be made";
+    ASSERT_TRUE(road.Start("music-player", "walker", &why)) << why;
+    ASSERT_TRUE(road.WaitForSelectScreen()) << "no select screen\n" << road.Log();
+    Sleep(1500);
+    Press("mousemove 400 300");
+    Sleep(200);
+    Press("click --repeat 2 --delay 100 1");
+
+    // The bar at (549, 563) with its buttons, each at its place in its normal state.
+    const uint32_t play = Colour("mp_pl%d", "0");
+    Press("mousemove 400 200");
+    const Shot bar = road.ScreenshotUntil([&](const Shot& s) { return Near(s, 620, 569, play); }, 120000);
+    ASSERT_TRUE(Near(bar, 620, 569, play)) << "no music player bar\n" << road.Log();
+    struct Place {
+        const char* entry;
+        const char* number;
+        int x, y;
+    };
+    const Place places[] = {{"mp_pr%d", "0", 604, 569}, {"mp_ne%d", "0", 634, 569}, {"mp_st%d", "0", 648, 569},
+                            {"mp_sh%d", "0", 778, 569}, {"mp_mi%d", "0", 791, 569}, {"mp_pr%d", "0", 601, 564},
+                            {"mp_mi%d", "0", 795, 575}};
+    for (const Place& p : places)
+        EXPECT_TRUE(Near(bar, p.x, p.y, Colour(p.entry, p.number))) << p.entry << " at " << p.x << "," << p.y;
+    // The bar's own picture left of the buttons, and nothing of it above its top row.
+    EXPECT_TRUE(Near(bar, 552, 569, Colour("mp_bas"), 16));
+    EXPECT_FALSE(Near(bar, 552, 561, Colour("mp_bas"), 16));
+
+    // The list button opens the panel at (548, 414) with the tab strip of mode 1 and the
+    // list button showing "hide".
+    road.Click(778, 569);
+    const uint32_t tab = Colour("mp_tab%d", "1");
+    const Shot panel = road.ScreenshotUntil([&](const Shot& s) { return Near(s, 560, 550, tab); });
+    ASSERT_TRUE(Near(panel, 560, 550, tab)) << "no playlist panel";
+    EXPECT_TRUE(Near(panel, 549, 415, Colour("mp_lis"), 16));
+    EXPECT_FALSE(Near(panel, 549, 412, Colour("mp_lis"), 16));
+    EXPECT_TRUE(Near(panel, 778, 569, Colour("mp_hi%d", "0")) || Near(panel, 778, 569, Colour("mp_hi%d", "1")));
+    // Four rows of songs: dark text in the rows 0-3, none in row 4 (the sub-folder is not
+    // a song).
+    EXPECT_GT(panel.CountNear(556, 433, 700, 481, 0x010101, 40), 20) << "no song rows";
+    EXPECT_EQ(0, panel.CountNear(556, 481, 700, 493, 0x010101, 40)) << "a fifth row";
+
+    // A double click on row 0 plays its song: one of the four tones. It runs to its end
+    // (two seconds) and the next song of mode 1 follows with another tone.
+    CSoundCapture capture;
+    Press("mousemove 600 439");
+    Sleep(150);
+    capture.Mark();
+    Press("click --repeat 2 --delay 80 1");
+    const SoundStats first = Heard(capture);
+    const double firstTone = ToneOf(first.frequency);
+    EXPECT_NE(0.0, firstTone) << "heard " << first.frequency << " Hz in " << first.activeFrames << " frames";
+    Sleep(2500);
+    capture.Mark();
+    const SoundStats second = Heard(capture);
+    const double secondTone = ToneOf(second.frequency);
+    EXPECT_NE(0.0, secondTone) << "heard " << second.frequency << " Hz after the first song's end";
+    EXPECT_NE(firstTone, secondTone) << "the song did not give way to the next one";
+
+    // Pause: silence; play: the song goes on with its tone.
+    road.Click(620, 569);
+    Sleep(600);
+    capture.Mark();
+    Sleep(400);
+    EXPECT_LT(capture.Loudest().activeFrames, size_t(kCaptureRate / 20)) << "still heard while paused";
+    road.Click(620, 569);
+    capture.Mark();
+    const SoundStats resumed = Heard(capture);
+    EXPECT_EQ(secondTone, ToneOf(resumed.frequency)) << "heard " << resumed.frequency << " Hz after the pause";
+
+    // Stop: silence that lasts.
+    road.Click(648, 569);
+    Sleep(600);
+    capture.Mark();
+    Sleep(1500);
+    EXPECT_LT(capture.Loudest().activeFrames, size_t(kCaptureRate / 20)) << "still heard after the stop";
+    EXPECT_TRUE(road.client.Running());
+}
