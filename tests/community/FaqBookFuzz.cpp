@@ -1,5 +1,5 @@
-// Fuzz body of the FAQ reader: any bytes give entries whose question and answer end within
-// their fields, questions of at most 105 bytes; and the search and the wrap of every answer
+// Fuzz body of the FAQ reader: any bytes give entries without zero bytes, questions of at
+// most 105 bytes and answers of at most 1023; and the search and the wrap of every answer
 // stay within what they were given.
 #include "windows/community/FaqBook.h"
 
@@ -13,12 +13,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     CFaqBook book;
     book.LoadText(reinterpret_cast<const char*>(data), size);
     for (const FaqEntry& e : book.entries) {
-        const size_t q = strnlen(e.question, sizeof e.question);
-        const size_t a = strnlen(e.answer, sizeof e.answer);
-        if (q == 0 || q > CFaqBook::kWholeQuestion + 2 || a == sizeof e.answer)
+        const size_t q = e.question.size();
+        const size_t a = e.answer.size();
+        if (q == 0 || q > CFaqBook::kWholeQuestion + 2 || a > CFaqBook::kAnswerBytes)
+            std::abort();
+        if (e.question.find('\0') != std::string_view::npos || e.answer.find('\0') != std::string_view::npos)
             std::abort();
         std::vector<std::string> lines;
-        CFaqBook::WrapText(e.answer, lines);
+        CFaqBook::WrapText(e.answer.data(), lines);
         size_t total = 0;
         for (const std::string& line : lines)
             total += line.size();
@@ -33,7 +35,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     if (rows.empty())
         std::abort();
     for (const FaqRow& row : rows)
-        if (row.text.size() > 16 + CFaqBook::kWholeQuestion + 2 || std::strlen(book.AnswerOf(row)) >= 1024)
+        if (strnlen(row.text, sizeof row.text) == sizeof row.text || std::strlen(book.AnswerOf(row)) >= 1024)
             std::abort();
     return 0;
 }

@@ -111,8 +111,8 @@ TEST(FaqBook, LinesLongerThanTheBufferAreReadToTheirEndAndCopiesStayBounded)
     longAnswer.replace(2047, 4, "Q: x");
     const CFaqBook book = Parse("Q: first\n" + longAnswer + "\nQ: after\nA: fine\n" + std::string(9000, 'Q') + "\nQ: last\nA: l\n");
     EXPECT_EQ(Questions(book), (std::vector<std::string>{"first", "hidden", "after", "last"}));
-    EXPECT_EQ(1023u, std::strlen(book.entries[0].answer));
-    EXPECT_EQ(1023u, std::strlen(book.entries[1].answer));
+    EXPECT_EQ(1023u, book.entries[0].answer.size());
+    EXPECT_EQ(1023u, book.entries[1].answer.size());
     EXPECT_EQ(std::string("fine"), book.entries[2].answer);
 
     // The same bytes fed through the file reader in its chunks.
@@ -140,7 +140,7 @@ TEST(FaqBook, SearchNumbersMatchesAndSplitsLongQuestionsIntoTwoRows)
     const CFaqBook book = Parse("Q: nothing here\nA: 0\nQ: fuel price?\nA: one\nQ: other\nA: 2\nQ: " + long60 +
                                 "\nA: three\nQ: " + wideQuestion + "\nA: four\nQ: exactly fifty-two bytes long question about fuel, ok\nA: five\n");
     ASSERT_EQ(6u, book.entries.size());
-    ASSERT_EQ(52u, std::strlen(book.entries[5].question));
+    ASSERT_EQ(52u, book.entries[5].question.size());
     std::vector<FaqRow> rows;
     book.Search("fuel", rows);
     const std::vector<std::string> expected = {
@@ -161,7 +161,7 @@ TEST(FaqBook, SearchNumbersMatchesAndSplitsLongQuestionsIntoTwoRows)
     rows.clear();
     book.Search("Fuel", rows);
     ASSERT_EQ(1u, rows.size()) << "the search is case-sensitive";
-    EXPECT_EQ("\\r No results found.!", rows[0].text);
+    EXPECT_STREQ("\\r No results found.!", rows[0].text);
     EXPECT_STREQ("", book.AnswerOf(rows[0]));
 }
 

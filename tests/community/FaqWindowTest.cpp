@@ -114,7 +114,7 @@ TEST_F(FaqWindowTest, StandsCentredWithBothFilesReadAndAnEmptyList)
     EXPECT_EQ(X, window.x);
     EXPECT_EQ(Y, window.y);
     EXPECT_EQ(21u, window.book.entries.size()) << "FAQ_MAIN.txt, then FAQ_SUB.txt";
-    EXPECT_STREQ("repair?", window.book.entries[20].question);
+    EXPECT_EQ("repair?", window.book.entries[20].question);
     const auto drawn = Draw();
     ASSERT_FALSE(drawn.empty());
     EXPECT_EQ("Faq_b", drawn[0].name);
@@ -229,7 +229,7 @@ TEST_F(FaqWindowTest, TheButtonSearchesOnlyOnAReleaseAfterAPressThere)
     Send(kMove, 0, At(X + 371, Y + 66));
     EXPECT_EQ(CUiWindow::kConsumed, Send(kUp, 0, At(X + 371, Y + 66)));
     ASSERT_EQ(1u, window.rows.size());
-    EXPECT_EQ("[Q0] repair?", window.rows[0].text);
+    EXPECT_STREQ("[Q0] repair?", window.rows[0].text);
     EXPECT_EQ(CFaqWindow::kButtonNormal, window.buttonState);
     EXPECT_EQ(CUiWindow::kPassed, Send(kMove, 0, At(10, 10)));
 }

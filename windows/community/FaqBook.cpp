@@ -23,17 +23,37 @@ bool IsToken(const char* token, size_t length, char letter)
     return length == 2 && (token[0] == letter || token[0] == letter - 'A' + 'a') && token[1] == ':';
 }
 
-// Bounded copy into a zero-filled field: at most size - 1 bytes, cut between characters.
-void CopyField(char* field, size_t size, const char* text, size_t length)
+// A row of `prefix`, the match number when it is not negative and "] ", then `length`
+// bytes of `text`, cut to what the row holds.
+FaqRow MakeRow(const char* prefix, int number, const char* text, size_t length, int entry)
 {
-    const size_t n = CutOnCharacterBoundary(text, length, size - 1);
-    std::memset(field, 0, size);
-    std::memcpy(field, text, n);
+    FaqRow row;
+    row.entry = entry;
+    size_t n = std::strlen(prefix);
+    std::memcpy(row.text, prefix, n);
+    if (number >= 0) {
+        char digits[16];
+        int count = 0;
+        unsigned v = unsigned(number);
+        do {
+            digits[count++] = char('0' + v % 10);
+            v /= 10;
+        } while (v != 0);
+        while (count > 0)
+            row.text[n++] = digits[--count];
+        row.text[n++] = ']';
+        row.text[n++] = ' ';
+    }
+    const size_t room = sizeof row.text - 1 - n;
+    const size_t take = length < room ? length : room;
+    std::memcpy(row.text + n, text, take);
+    row.text[n + take] = '\0';
+    return row;
 }
 
 } // namespace
 
-CFaqBook::CFaqBook() : pending{}, line_{} {}
+CFaqBook::CFaqBook() : line_{} {}
 
 bool CFaqBook::LoadFile(const char* path)
 {
@@ -61,6 +81,12 @@ void CFaqBook::Feed(const char* data, size_t size, bool last)
     while (i < size) {
         const void* found = std::memchr(data + i, '\n', size - i);
         const size_t end = found != nullptr ? size_t(static_cast<const char*>(found) - data) : size;
+        // A whole line inside the bytes at hand is read where it lies.
+        if (found != nullptr && lineLength_ == 0 && !lineOverflow_ && end - i <= kLineBytes) {
+            TakeLine(data + i, end - i);
+            i = end + 1;
+            continue;
+        }
         // Only the first kLineBytes of a line are kept; the rest is read on to the line end.
         const size_t room = kLineBytes - lineLength_;
         const size_t take = end - i < room ? end - i : room;
@@ -81,7 +107,8 @@ void CFaqBook::Feed(const char* data, size_t size, bool last)
         lineLength_ = 0;
         lineOverflow_ = false;
         // An entry still waiting for its answer at the end of a file is dropped.
-        pending = FaqEntry{};
+        pendingQuestion_.clear();
+        pendingAnswer_.clear();
     }
 }
 
@@ -117,56 +144,69 @@ void CFaqBook::TakeLine(const char* line, size_t length)
 
 void CFaqBook::SetQuestion(const char* text, size_t length)
 {
-    std::memset(pending.question, 0, sizeof pending.question);
     if (length <= kWholeQuestion) {
-        std::memcpy(pending.question, text, length);
+        pendingQuestion_.assign(text, length);
         return;
     }
     const size_t first = CutOnCharacterBoundary(text, length, kPieceBytes);
     const size_t second = CutOnCharacterBoundary(text + first, length - first, kPieceBytes);
-    std::memcpy(pending.question, text, first + second);
-    std::memcpy(pending.question + first + second, "...", 3);
+    pendingQuestion_.assign(text, first + second);
+    pendingQuestion_ += "...";
 }
 
 void CFaqBook::SetAnswer(const char* text, size_t length)
 {
-    CopyField(pending.answer, sizeof pending.answer, text, length);
-    if (pending.question[0] == '\0')
+    // Only an answer too long for its field needs the walk over its characters.
+    pendingAnswer_.assign(text, length <= kAnswerBytes ? length : CutOnCharacterBoundary(text, length, kAnswerBytes));
+    if (pendingQuestion_.empty())
         return;
-    entries.push_back(pending);
-    pending = FaqEntry{};
+    entries.push_back(FaqEntry{Keep(pendingQuestion_), Keep(pendingAnswer_)});
+    pendingQuestion_.clear();
+    pendingAnswer_.clear();
+}
+
+std::string_view CFaqBook::Keep(const std::string& text)
+{
+    const size_t need = text.size() + 1;
+    if (need > storeLeft_) {
+        const size_t block = need > 65536 ? need : 65536;
+        store_.push_back(std::unique_ptr<char[]>(new char[block]));
+        storeNext_ = store_.back().get();
+        storeLeft_ = block;
+    }
+    char* at = storeNext_;
+    std::memcpy(at, text.data(), text.size());
+    at[text.size()] = '\0';
+    storeNext_ += need;
+    storeLeft_ -= need;
+    return std::string_view(at, text.size());
 }
 
 void CFaqBook::Search(const char* keyword, std::vector<FaqRow>& rows) const
 {
     int k = 0;
-    char text[sizeof(FaqEntry::question) + 32];
     for (size_t e = 0; e < entries.size(); ++e) {
-        const char* question = entries[e].question;
-        if (std::strstr(question, keyword) == nullptr)
+        const std::string_view question = entries[e].question;
+        if (std::strstr(question.data(), keyword) == nullptr)
             continue;
-        const size_t length = strnlen(question, sizeof entries[e].question);
-        if (length <= kOneRowQuestion) {
-            std::snprintf(text, sizeof text, "[Q%d] %s", k, question);
-            rows.push_back(FaqRow{text, int(e)});
-        } else {
-            const size_t cut = CutOnCharacterBoundary(question, length, kPieceBytes);
-            std::snprintf(text, sizeof text, "[Q%d] %.*s", k, int(cut), question);
-            rows.push_back(FaqRow{text, int(e)});
-            std::snprintf(text, sizeof text, "   %s", question + cut);
-            rows.push_back(FaqRow{text, int(e)});
-        }
+        // "[Q%d] %s" with the match number, then "   %s" with the rest of a long question.
+        const size_t cut = question.size() <= kOneRowQuestion
+                               ? question.size()
+                               : CutOnCharacterBoundary(question.data(), question.size(), kPieceBytes);
+        rows.push_back(MakeRow("[Q", k, question.data(), cut, int(e)));
+        if (cut < question.size())
+            rows.push_back(MakeRow("   ", -1, question.data() + cut, question.size() - cut, int(e)));
         ++k;
     }
     if (rows.empty())
-        rows.push_back(FaqRow{kNoResults, -1});
+        rows.push_back(MakeRow(kNoResults, -1, "", 0, -1));
 }
 
 const char* CFaqBook::AnswerOf(const FaqRow& row) const
 {
     if (row.entry < 0 || size_t(row.entry) >= entries.size())
         return "";
-    return entries[size_t(row.entry)].answer;
+    return entries[size_t(row.entry)].answer.data();
 }
 
 size_t CFaqBook::WrapLimit(size_t length)
@@ -179,7 +219,7 @@ size_t CFaqBook::WrapLimit(size_t length)
 void CFaqBook::WrapText(const char* text, std::vector<std::string>& lines)
 {
     lines.clear();
-    const size_t length = strnlen(text, sizeof(FaqEntry::answer));
+    const size_t length = strnlen(text, kAnswerBytes + 1);
     const size_t limit = WrapLimit(length);
     size_t start = 0;   // first byte of the current line
     size_t mark = 0;    // the remembered break, counted from the line start

@@ -4,24 +4,26 @@
 // whatever its length and every copy is bounded by its field. Portable: no Windows header.
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
-#pragma pack(push, 1)
-// One question with its answer, each zero-terminated in its own field.
+// One question with its answer, each zero-terminated in the book's text store. The texts
+// are held at their own length: a few thousand entries of two 1024-byte fields each would
+// be megabytes of zeros to fill and copy.
 struct FaqEntry
 {
-    char question[1024];
-    char answer[1024];
+    std::string_view question;   // at most kWholeQuestion + 2 bytes
+    std::string_view answer;     // at most kAnswerBytes
 };
-#pragma pack(pop)
-static_assert(sizeof(FaqEntry) == 2048, "FAQ entry");
 
-// One row of the question list: its text and the entry whose answer it shows (-1: none).
+// One row of the question list: its text (zero-terminated; "[Q%d] " and at most 52 bytes
+// of a question fit) and the entry whose answer it shows (-1: none).
 struct FaqRow
 {
-    std::string text;
-    int entry = -1;
+    char text[80];
+    int entry;
 };
 
 class CFaqBook
@@ -35,9 +37,16 @@ public:
     static constexpr size_t kPieceBytes = 51;
     // A matching question up to this long takes one row.
     static constexpr size_t kOneRowQuestion = 52;
+    // An answer keeps at most this many bytes (what a 1024-byte field holds).
+    static constexpr size_t kAnswerBytes = 1023;
     static constexpr const char* kNoResults = "\\r No results found.!";
 
     CFaqBook();
+    // The entries point into the book's own store.
+    CFaqBook(const CFaqBook&) = delete;
+    CFaqBook& operator=(const CFaqBook&) = delete;
+    CFaqBook(CFaqBook&&) = default;
+    CFaqBook& operator=(CFaqBook&&) = default;
 
     // Appends the entries of one file (named relative to the current folder); false when
     // it cannot be opened.
@@ -64,9 +73,15 @@ private:
     void TakeLine(const char* line, size_t length);
     void SetQuestion(const char* text, size_t length);
     void SetAnswer(const char* text, size_t length);
+    // A zero-terminated copy of the text in the store, which never moves what it holds.
+    std::string_view Keep(const std::string& text);
 
-    FaqEntry pending;
-    char line_[kLineBytes + 1];
+    // The entry still waiting for its answer.
+    std::string pendingQuestion_, pendingAnswer_;
+    std::vector<std::unique_ptr<char[]>> store_;
+    size_t storeLeft_ = 0;
+    char* storeNext_ = nullptr;
+    char line_[kLineBytes];
     size_t lineLength_ = 0;
     bool lineOverflow_ = false;
 };

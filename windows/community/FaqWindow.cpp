@@ -143,7 +143,7 @@ void CFaqWindow::Render()
         const bool selected = index == selectedRow;
         if (selected)
             canvas->DrawImage("Faq_HL", float(x + 28), float(y + 119 + kRowStep * r));
-        canvas->DrawTextLine(kRowSlot + r, float(x + 28), float(y + 117 + kRowStep * r), rows[size_t(index)].text.c_str(),
+        canvas->DrawTextLine(kRowSlot + r, float(x + 28), float(y + 117 + kRowStep * r), rows[size_t(index)].text,
                              selected ? kSelectedColour : kTextColour);
     }
     canvas->Flush();
