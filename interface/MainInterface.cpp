@@ -198,7 +198,9 @@ int32_t CMainInterface::InitDeviceObjects()
     MakeChild(userInfoWindow, this, a);
     if (g_bindCharacterWindows)
         g_bindCharacterWindows(this);
-    MakeChild(faqWindow, this, a);
+    MakeChild(faqWindow, this, a, false);
+    BindFaqWindow();
+    faqWindow->InitDeviceObjects();
     MakeChild(targetMenu, this, a);
     BindCommunityWindow();
     MakeChild(voiceChatWindow, this, a);

@@ -332,6 +332,7 @@ public:
 
     // The chat window's hooks that this interface and the root answer.
     void BindChatWindow();
+    void BindFaqWindow();
     // The inventory window's hooks that this interface answers; then g_bindInventoryWindow.
     void BindInventoryWindow();
     // The trade window's hooks that this interface answers, the box answers of the trade

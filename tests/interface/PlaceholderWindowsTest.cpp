@@ -15,7 +15,6 @@
 #include "interface/UnitStatusIcons.h"
 #include "interface/WeaponGauge.h"
 #include "windows/community/CommunityWindow.h"
-#include "windows/community/FaqWindow.h"
 #include "windows/community/MissionWindow.h"
 #include "windows/community/MusicPlayerWindow.h"
 #include "windows/community/QuestHelpWindow.h"
@@ -84,7 +83,7 @@ TEST(PlaceholderWindows, EveryPassReachesThemAndNothingIsConsumed)
         {"CBattleCountdown", Make<CBattleCountdown>}, {"CDamageNumbers", Make<CDamageNumbers>},
         {"CMusicPlayerWindow", Make<CMusicPlayerWindow>},
         {"CMissionWindow", Make<CMissionWindow>}, {"CUserInfoWindow", Make<CUserInfoWindow>},
-        {"CFaqWindow", Make<CFaqWindow>}, {"CTargetMenu", Make<CTargetMenu>},
+        {"CTargetMenu", Make<CTargetMenu>},
         {"CSignBoardManager", Make<CSignBoardManager>},
         // The building windows the city frame makes for kinds still to come.
         {"CMissionBoardWindow", Make<CMissionBoardWindow>},

@@ -227,7 +227,8 @@ bool WriteInterface(const SampleContext& ctx)
         !AddRecipeList(ctx, "data/sample/interface/missions.txt", archive, defined) ||
         !AddRecipeList(ctx, "data/sample/interface/formation.txt", archive, defined) ||
         !AddRecipeList(ctx, "data/sample/interface/community.txt", archive, defined) ||
-        !AddRecipeList(ctx, "data/sample/interface/music-player.txt", archive, defined))
+        !AddRecipeList(ctx, "data/sample/interface/music-player.txt", archive, defined) ||
+        !AddRecipeList(ctx, "data/sample/interface/faq.txt", archive, defined))
         return false;
     return ctx.WriteArchive(archive, "Res-Tex/interface.tex");
 }
