@@ -3,6 +3,7 @@
 // the same kind already open, a recorded brigade war), the duellists' enemy marks and the
 // result lines.
 #include "handlers/BodyReader.h"
+#include "handlers/CharacterRecords.h"
 #include "handlers/DuelBodies.h"
 #include "handlers/HandlerHost.h"
 #include "handlers/ServerHandlers.h"
@@ -211,6 +212,21 @@ void OnRequestCancelRequest(IHandlerHost& host, const uint8_t* body, int length)
     } else if (message.requestKind == kBrigadeBattle) {
         host.AddMessage("The brigade battle request has been cancelled.", kNotice, 0);
     }
+}
+
+// The points and the two duel counters land where the character window reads them: the
+// points in the fame word, the counters as its "Duels:" wins and losses.
+void OnCharacterChangePkPoint(IHandlerHost& host, const uint8_t* body, int length)
+{
+    MsgFcCharacterChangePkpoint change;
+    if (!Read(body, length, &change))
+        return;
+    CharacterRecord* record = host.OwnRecord();
+    if (record == nullptr || record->clientIndex != change.clientIndex)
+        return;
+    record->fame = int32_t(change.pkPoints);
+    record->pkWins = change.pkCounters[0];
+    record->pkLosses = change.pkCounters[1];
 }
 
 }  // namespace Handlers

@@ -45,11 +45,6 @@ namespace Handlers
 
 
 
-void OnCharacterChangePkPoint(IHandlerHost&, const uint8_t* body, int length)
-{
-    Decode<MsgFcCharacterChangePkpoint>(body, length);   // 0x321E
-}
-
 void OnCharacterDeleteOtherInfo(IHandlerHost&, const uint8_t* body, int length)
 {
     Decode<MsgFcCharacterDeleteOtherInfo>(body, length);   // 0x322E

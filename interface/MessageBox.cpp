@@ -539,5 +539,5 @@ void CMessageBox::OnAnswer(int cancel)
     facts.param2 = param2;
     facts.param3 = param3;
     facts.param4 = param4;
-    manager->Perform(BuildBoxAnswer(facts));
+    manager->Perform(BuildBoxAnswer(facts), this);
 }

@@ -573,7 +573,7 @@ void CMessageBoxManager::PerformCall(const AnswerCallRecord& call)
         perform(call);
 }
 
-void CMessageBoxManager::Perform(const AnswerPlan& plan)
+void CMessageBoxManager::Perform(const AnswerPlan& plan, CMessageBox* answered)
 {
     bool written = true;
     for (const AnswerMessage& message : plan.messages)
@@ -593,6 +593,10 @@ void CMessageBoxManager::Perform(const AnswerPlan& plan)
             break;
         case AnswerCall::OpenBox:
             AddBox(call.text.c_str(), int(call.a), uint32_t(call.b), 0, 0, 0, 0, "");
+            break;
+        case AnswerCall::ClearDuelPending:
+            if (answered != nullptr)
+                answered->param1 = 0;
             break;
         default:
             PerformCall(call);

@@ -116,8 +116,10 @@ public:
     CHook<void(int x, int y)> drawImeCandidates{"MessageBoxes.drawImeCandidates"};
 
     // Carries out an answer plan: messages, lines, then calls. Input is held for the
-    // server's answer only when every message of the plan was written.
-    void Perform(const AnswerPlan& plan);
+    // server's answer only when every message of the plan was written. `answered` is the
+    // box whose answer this is (null for a refusal made without a box): a duel question
+    // forgets its requester there, so nothing left holding the box can answer it twice.
+    void Perform(const AnswerPlan& plan, CMessageBox* answered = nullptr);
 
     std::vector<CMessageBox*> boxes;        // oldest first
     std::vector<std::string> choices;

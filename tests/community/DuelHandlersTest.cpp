@@ -1,5 +1,6 @@
 // The duel and group-battle request handlers on a recording host: the question boxes, the
 // automatic refusals with their bytes, the duel marks and the result lines.
+#include "handlers/CharacterRecords.h"
 #include "handlers/HandlerHost.h"
 #include "handlers/ServerHandlers.h"
 
@@ -15,6 +16,7 @@ namespace duelhandlers {
 
 struct DuelHost : IHandlerHost {
     HandlerAppState& App() override { return app; }
+    CharacterRecord* OwnRecord() override { return hasOwn ? &own : nullptr; }
     bool OtherCharacterName(uint16_t index, char (&name)[21]) const override
     {
         const auto found = characters.find(index);
@@ -75,6 +77,8 @@ struct DuelHost : IHandlerHost {
         std::vector<uint8_t> body;
     };
     HandlerAppState app;
+    CharacterRecord own{};
+    bool hasOwn = true;
     std::map<uint16_t, std::string> characters{{7, "Wingman"}, {9, "Spammer"}};
     int acceptFight = 1;
     bool war = false;
@@ -261,6 +265,44 @@ TEST(DuelHandlers, GroupRequestsRefuseASecondQuestionAndAnyDuringABrigadeWar)
                                                               0xFFB4FF)}));
     EXPECT_EQ(formation.calls, (std::vector<std::string>{"formation 1", "formation 1"}));
     EXPECT_FALSE(formation.IsBoxOpen(37));
+}
+
+std::vector<uint8_t> PkPoints(uint16_t index, uint32_t points, uint16_t first, uint16_t second)
+{
+    std::vector<uint8_t> body(12, 0);
+    std::memcpy(body.data(), &index, 2);
+    std::memcpy(body.data() + 4, &points, 4);
+    std::memcpy(body.data() + 8, &first, 2);
+    std::memcpy(body.data() + 10, &second, 2);
+    return body;
+}
+
+TEST(DuelHandlers, PkPointsReachOnlyTheOwnRecord)
+{
+    DuelHost host;
+    host.own.clientIndex = 12;
+    host.own.fame = 5;
+    host.own.pkWins = 1;
+    host.own.pkLosses = 2;
+
+    // Another character's points, a short body and no own craft change nothing.
+    Feed(host, Handlers::OnCharacterChangePkPoint, PkPoints(13, 900, 7, 8));
+    std::vector<uint8_t> shortBody = PkPoints(12, 900, 7, 8);
+    shortBody.pop_back();
+    Feed(host, Handlers::OnCharacterChangePkPoint, shortBody);
+    EXPECT_EQ(host.own.fame, 5);
+    EXPECT_EQ(host.own.pkWins, 1);
+    EXPECT_EQ(host.own.pkLosses, 2);
+    DuelHost noCraft;
+    noCraft.hasOwn = false;
+    Feed(noCraft, Handlers::OnCharacterChangePkPoint, PkPoints(0, 900, 7, 8));
+
+    Feed(host, Handlers::OnCharacterChangePkPoint, PkPoints(12, 0x80000001u, 7, 65535));
+    EXPECT_EQ(uint32_t(host.own.fame), 0x80000001u);
+    EXPECT_EQ(host.own.pkWins, 7);
+    EXPECT_EQ(host.own.pkLosses, 65535);
+    EXPECT_TRUE(host.lines.empty());
+    EXPECT_TRUE(host.sent.empty());
 }
 
 }  // namespace duelhandlers

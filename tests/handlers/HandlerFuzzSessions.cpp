@@ -2,6 +2,8 @@
 
 #include <cstdio>
 #include <cstring>
+#include <string>
+#include <vector>
 
 #include "handlers/MessageBodies.h"
 #include "net/ErrorCodes.h"
@@ -49,6 +51,89 @@ std::string ImText(const char* text)
 CaptureRequest Field(uint16_t type, const void* body, size_t length)
 {
     return {0, RequestMessage(type, body, length)};
+}
+
+// Little-endian body bytes, built field by field.
+struct Body
+{
+    std::vector<uint8_t> bytes;
+    Body& U8(uint8_t v) { bytes.push_back(v); return *this; }
+    Body& U16(uint16_t v) { return U8(uint8_t(v)).U8(uint8_t(v >> 8)); }
+    Body& U32(uint32_t v) { return U16(uint16_t(v)).U16(uint16_t(v >> 16)); }
+    Body& U64(uint64_t v) { return U32(uint32_t(v)).U32(uint32_t(v >> 32)); }
+    Body& F32(float v)
+    {
+        uint32_t raw = 0;
+        std::memcpy(&raw, &v, 4);
+        return U32(raw);
+    }
+    Body& Text(const char* text, size_t size)
+    {
+        const size_t n = std::strlen(text);
+        for (size_t i = 0; i < size; ++i)
+            bytes.push_back(i < n ? uint8_t(text[i]) : 0);
+        return *this;
+    }
+    Body& Zeros(size_t n) { bytes.insert(bytes.end(), n, 0); return *this; }
+    std::string Line(const char* link, uint16_t type) const
+    {
+        char head[32];
+        std::snprintf(head, sizeof head, "%s send 0x%04X ", link, type);
+        return head + Hex(bytes.data(), bytes.size()) + "\n";
+    }
+};
+
+// A brigade member record: name, character number, rank, on-line state, 2 bytes.
+Body& Member(Body& b, const char* name, uint32_t number, uint8_t rank, uint8_t online)
+{
+    return b.Text(name, 20).U32(number).U8(rank).U8(online).Zeros(2);
+}
+
+// A formation member record: number, name, 8 unread bytes, map, channel.
+Body& FormationMember(Body& b, uint32_t number, const char* name)
+{
+    return b.U32(number).Text(name, 20).Zeros(8).U16(3001).U16(1);
+}
+
+// The IM server's friend, reject, brigade and formation bodies and the field server's
+// formation status and duel bodies, with counts at and past what the bodies hold.
+std::string CommunityScript()
+{
+    std::string im = "im wait-for T_IC_CONNECT_LOGIN\nim sleep 50\n";
+    im += Body().U32(2).Text("Wingman", 20).U8(1).Text("Rook", 20).U8(0).Line("im", T_IC_CHAT_FRIENDLIST_LOADING_OK);
+    im += Body().U32(1).Text("Spammer", 20).U8(1).Line("im", T_IC_CHAT_REJECTLIST_LOADING_OK);
+    im += Body().U32(5).Text("Wingman", 20).U8(0).Line("im", T_IC_CHAT_FRIENDLIST_REFRESH_OK);
+    Body brigade;
+    brigade.Text("Iron Wake", 30).Zeros(2).U32(7).U32(2001).U32(40).U8(2).U8(1).Zeros(2).U32(1).U32(3).U32(1);
+    Member(brigade, "Wingman", 3104, 2, 1);
+    Member(brigade, "Rook", 3105, 0, 0);
+    im += brigade.Line("im", T_IC_GUILD_GET_GUILD_INFO_OK);
+    Body members;
+    members.U32(7).U8(3).Zeros(3);
+    Member(members, "Lark", 3106, 0, 1);
+    im += members.Line("im", T_IC_GUILD_GET_GUILD_MEMBER_LIST_OK);
+    im += Body().U32(7).U32(2).U32(6).Text("BM", 6).Line("im", T_IC_GUILD_GET_GUILD_MARK_OK);
+    Body all;
+    all.U64(0x770000000001ULL).U32(3104).U32(2);
+    FormationMember(all, 3104, "Wingman");
+    FormationMember(all, 3105, "Rook");
+    im += Body().U64(0x770000000001ULL).Line("im", T_IC_PARTY_PUT_LAST_PARTY_INFO);
+    im += all.Line("im", T_IC_PARTY_PUT_ALL_MEMBER);
+    im += Body().U64(0x770000000001ULL).U8(3).Zeros(7).Line("im", T_IC_PARTY_CHANGE_FLIGHT_FORMATION_OK);
+    im += Body().U32(3104).U16(3001).U16(2).Line("im", T_IC_PARTY_MEMBER_REJOINED);
+    im += Body().U64(0x770000000001ULL).U32(3105).Zeros(4).Line("im", T_IC_PARTY_LEAVE_OK);
+    im += "im close\n";
+
+    std::string field = "field wait-for T_FC_INFO_GET_CURRENT_MAP_INFO\nfield sleep 50\n";
+    field += Body().U32(3104).U16(1000).Zeros(2).F32(500.0f).Line("field", T_FC_PARTY_UPDATE_MEMBER_INFO_HP);
+    field += Body().U64(0x770000000001ULL).Text("Wingman", 20).Zeros(4).Line("field", T_FC_PARTY_REQUEST_INVITE_QUESTION);
+    field += Body().U16(63).Line("field", T_FC_BATTLE_REQUEST_P2P_PK_OK);
+    field += Body().U16(63).Line("field", T_FC_BATTLE_ACCEPT_REQUEST_P2P_PK_OK);
+    field += Body().U16(63).U16(7).Line("field", T_FC_BATTLE_END_P2P_PK);
+    field += Body().U16(50).Zeros(2).U32(900).U16(3).U16(1).Line("field", T_FC_CHARACTER_CHANGE_PKPOINT);
+    field += Body().U16(63).Text("Iron Wake", 20).U8(6).U8(1).Line("field", T_FC_REQUEST_REQUEST_OK);
+    field += "field close\n";
+    return im + field;
 }
 }  // namespace
 
@@ -144,5 +229,7 @@ std::vector<ScriptedSession> FuzzSeedSessions()
                     "field close\n"
                     "im close\n";
     sessions.push_back(events);
+    // In the game with the community's lists, a brigade, a formation and a duel.
+    sessions.push_back({"community", CommunityScript(), SampleSessionRequests()});
     return sessions;
 }

@@ -210,3 +210,24 @@ TEST(MessageReplay, CapturedRefusalsBeforeLogin)
     };
     EXPECT_EQ(host.fatalTexts, expected);
 }
+
+TEST(MessageReplay, CapturedCommunitySession)
+{
+    const Captured& community = Session("community");
+    ASSERT_TRUE(community.ok);
+    const auto im = TypesIn(community.bytes, 1);
+    for (uint16_t type : {T_IC_CHAT_FRIENDLIST_LOADING_OK, T_IC_CHAT_REJECTLIST_LOADING_OK, T_IC_GUILD_GET_GUILD_INFO_OK,
+                          T_IC_GUILD_GET_GUILD_MEMBER_LIST_OK, T_IC_PARTY_PUT_ALL_MEMBER})
+        EXPECT_EQ(im.count(type), 1u) << std::hex << type;
+    const auto field = TypesIn(community.bytes, 0);
+    for (uint16_t type : {T_FC_PARTY_UPDATE_MEMBER_INFO_HP, T_FC_BATTLE_REQUEST_P2P_PK_OK, T_FC_CHARACTER_CHANGE_PKPOINT})
+        EXPECT_EQ(field.count(type), 1u) << std::hex << type;
+
+    CReplayHost host;
+    ReplayCapture(host, community.bytes.data(), community.bytes.size());
+    EXPECT_EQ(host.broken, 0u);
+    // The own character's PK points and duel counters.
+    EXPECT_EQ(host.record.fame, 900);
+    EXPECT_EQ(host.record.pkWins, 3);
+    EXPECT_EQ(host.record.pkLosses, 1);
+}

@@ -273,6 +273,27 @@ TEST_F(Boxes, AnswerOpensTheNextBox)
     EXPECT_EQ(manager.boxes.back()->param1, 0x0102u);
 }
 
+// A duel question answered either way names its requester once and then forgets it, so a
+// later refusal of the same box (a withdrawn request, a card restore) has nobody to name.
+TEST_F(Boxes, ADuelQuestionForgetsItsRequesterOnceAnswered)
+{
+    for (int cancel : {0, 1}) {
+        sent.clear();
+        Add(33, "Do you want to duel with Wingman?");
+        CMessageBox* box = manager.boxes.back();
+        box->OnAnswer(cancel);
+        ASSERT_EQ(sent.size(), 1u);
+        EXPECT_EQ(sent[0].type, cancel == 0 ? 0x310F : 0x3111);
+        EXPECT_EQ(sent[0].body, (std::vector<uint8_t>{0x02, 0x01}));
+        EXPECT_EQ(box->param1, 0u) << cancel;
+        manager.CloseBox(33);
+    }
+    // Other boxes keep their words.
+    Add(35, "Will you accept Wingman's surrender?");
+    manager.boxes.back()->OnAnswer(0);
+    EXPECT_EQ(manager.boxes.back()->param1, 0x0102u);
+}
+
 TEST_F(Boxes, InputIsHeldOnlyForRequestsThatWereWritten)
 {
     manager.fillFacts = [](AnswerFacts& f) {

@@ -1,6 +1,7 @@
 // The stand-in's formation answers against one client's two links on the codec of the
 // client: creation answered on the field link, Wingman's acceptance on the IM link, Rook's
-// refusal, an unknown pilot's error, and the leave, shape, expel and delegation answers.
+// refusal, an unknown pilot's error, the member list, party chat to the formation, and the
+// leave, shape, expel and delegation answers.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -98,6 +99,26 @@ TEST(StandinFormation, CreatesInvitesAndAnswersTheFormationRequests)
     EXPECT_EQ(At<uint16_t>(error, 0), 0x3C01);
     EXPECT_EQ(At<uint16_t>(error, 2), 0x2002);
 
+    // Asked for its members, the formation names its leader and Wingman, who joined.
+    const std::vector<uint8_t> idBytes(reinterpret_cast<const uint8_t*>(&id), reinterpret_cast<const uint8_t*>(&id) + 8);
+    im.Send(T_IC_PARTY_GET_ALL_MEMBER, idBytes);
+    const std::vector<uint8_t> all = FirstOf(im.Collect(300), T_IC_PARTY_PUT_ALL_MEMBER);
+    ASSERT_EQ(all.size(), 16u + 36u);
+    EXPECT_EQ(At<uint64_t>(all, 0), id);
+    EXPECT_EQ(At<uint32_t>(all, 8), own);
+    EXPECT_EQ(At<uint32_t>(all, 12), 1u);
+    EXPECT_EQ(At<uint32_t>(all, 16), 3104u);
+    EXPECT_STREQ(reinterpret_cast<const char*>(all.data() + 20), "Wingman");
+    EXPECT_EQ(At<uint16_t>(all, 16 + 32), 3001);
+    EXPECT_EQ(At<uint16_t>(all, 16 + 34), 1);
+
+    // Party chat goes to the formation's links, here the sender's own.
+    std::vector<uint8_t> chat = Name("Lyra");
+    chat.push_back(3);
+    chat.insert(chat.end(), {'h', 'i', 0});
+    im.Send(T_IC_CHAT_PARTY, chat);
+    EXPECT_EQ(FirstOf(im.Collect(300), T_IC_CHAT_PARTY), chat);
+
     // The shape, an expel and a delegation come back with their numbers.
     std::vector<uint8_t> shape(16, 0);
     std::memcpy(shape.data(), &id, 8);
@@ -131,6 +152,16 @@ TEST(StandinFormation, CreatesInvitesAndAnswersTheFormationRequests)
     ASSERT_EQ(left.size(), 16u);
     EXPECT_EQ(At<uint64_t>(left, 0), id);
     EXPECT_EQ(At<uint32_t>(left, 8), own);
+
+    // A formation the client was put into by a script is Wingman's.
+    const uint64_t scripted = 0x0000990000000005ULL;
+    im.Send(T_IC_PARTY_GET_ALL_MEMBER, std::vector<uint8_t>(reinterpret_cast<const uint8_t*>(&scripted),
+                                                            reinterpret_cast<const uint8_t*>(&scripted) + 8));
+    const std::vector<uint8_t> led = FirstOf(im.Collect(300), T_IC_PARTY_PUT_ALL_MEMBER);
+    ASSERT_EQ(led.size(), 16u + 36u);
+    EXPECT_EQ(At<uint64_t>(led, 0), scripted);
+    EXPECT_EQ(At<uint32_t>(led, 8), 3104u);
+    EXPECT_EQ(At<uint32_t>(led, 16), 3104u);
 }
 
 }  // namespace standinformation

@@ -5,7 +5,10 @@
 // their recipient by the character name of its IM login.
 //
 //   IM 0x8100, 0x8130, 0x8131, 0x8132   -> the same to the sender and every other IM client
-//   IM 0x8104, 0x8105                   -> the same to the sender (no formations or brigades)
+//   IM 0x8104                           -> the same to the IM links of the sender's formation
+//                                          (kept by the formation module), or to the sender
+//                                          outside a formation
+//   IM 0x8105                           -> the same to the sender (no brigades)
 //   IM 0x8101 / 0x8102                  -> field 0x3300 / 0x3301, same body, on the sender's
 //                                          field link; lines starting with "/" only logged
 //   IM 0x8103                           -> echo; the reply pilot answers after 300 ms with
@@ -14,8 +17,8 @@
 //   IM 0x810C {u8 flags}                -> kept: relays skip the channels whose bit is clear
 //                                          (0x20 formation, 0x10 brigade, 0x02 sell, 0x04 map)
 //   IM 0x8112 (the game entry's list request) -> 0x8100 {"Server", notice}
-// The summons, ranks, duel and battle requests and the countdowns' done messages are only
-// logged.
+// The summons, ranks, battle requests and the countdowns' done messages are only logged
+// (the duel module answers the duel request).
 //
 // Chat file rows: "notice,TEXT" and "reply,PILOT" (the pilot that answers whispers).
 #include <cstring>
@@ -129,10 +132,25 @@ void OnOpenChannel(CStandinSession& session, const uint8_t* message, int length)
     Relay(session, message, length, true, type == T_IC_CHAT_SELL_ALL ? kFlagSell : 0);
 }
 
+// The formation a link is in (the formation module keeps it; "" or "0": none).
+std::string FormationOf(CStandinSession& session)
+{
+    const std::string id = Value(session, "formation-id");
+    return id == "0" ? std::string() : id;
+}
+
 void OnGroupChannel(CStandinSession& session, const uint8_t* message, int length)
 {
     const MessageType type = MessageType(message[0] | message[1] << 8);
-    Relay(session, message, length, false, type == T_IC_CHAT_PARTY ? kFlagFormation : kFlagBrigade);
+    const std::string formation = type == T_IC_CHAT_PARTY ? FormationOf(session) : std::string();
+    if (formation.empty()) {
+        Relay(session, message, length, false, type == T_IC_CHAT_PARTY ? kFlagFormation : kFlagBrigade);
+        return;
+    }
+    const std::vector<uint8_t> body = Body(message, length);
+    for (CStandinSession* other : session.server().Sessions(kLinkIm))
+        if (FormationOf(*other) == formation && Accepts(*other, kFlagFormation))
+            other->SendMessage(type, body.data(), int(body.size()));
 }
 
 // Map and region lines come back from the field server; commands are the server's own.

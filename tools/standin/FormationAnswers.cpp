@@ -12,7 +12,11 @@
 //   IM 0x8306 {u64 id, u64 member}    -> 0x8307 {u64 id, u32 member, 4 zero}
 //   IM 0x830A {u64 id, u32 own, u32 new} -> 0x830B {u64 id, u32 old, u32 new}
 //   IM 0x830E {u64 id, u8 shape, 7}   -> 0x830F {u64 id, u8 shape, 7 zero}
+//   IM 0x8304 {u64 id}                -> 0x8305 {u64 id, u32 leader, u32 n, n member records}:
+//                                        Wingman when he is in it; a formation the client
+//                                        was put into by a script (0x8313) is Wingman's
 //   IM 0x8310 {u32 own}, field 0x3C03 / 0x3C04 {u64} -> logged
+// The chat module relays party chat to the IM links that share the formation id kept here.
 #include "tools/standin/StandinHandlers.h"
 #include "tools/standin/StandinServer.h"
 #include "tools/standin/StandinSession.h"
@@ -23,6 +27,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <vector>
 
 namespace
 {
@@ -61,16 +66,35 @@ uint64_t FormationOf(CStandinSession& session)
     return std::strtoull(Kept(session, "id").c_str(), nullptr, 10);
 }
 
-void SetFormation(CStandinSession& session, uint64_t id, uint32_t leader)
+// Both links of the client. `creator`: the leader is the own character.
+void SetFormation(CStandinSession& session, uint64_t id, uint32_t leader, bool creator = true)
 {
     for (CStandinSession* link : {&session, Partner(session, session.link() == kLinkIm ? kLinkField : kLinkIm)}) {
         if (link == nullptr)
             continue;
         Kept(*link, "id") = std::to_string(id);
         Kept(*link, "leader") = std::to_string(leader);
-        if (id != 0)
-            Kept(*link, "own") = std::to_string(leader);   // the creator is the own character
+        Kept(*link, "wingman") = creator ? "0" : "1";
+        if (id != 0 && creator)
+            Kept(*link, "own") = std::to_string(leader);
     }
+}
+
+void KeepWingman(CStandinSession& session)
+{
+    for (CStandinSession* link : {&session, Partner(session, session.link() == kLinkIm ? kLinkField : kLinkIm)})
+        if (link != nullptr)
+            Kept(*link, "wingman") = "1";
+}
+
+// Wingman's 36-byte member record: number, name, 8 unread bytes, map, channel.
+void WingmanRecord(uint8_t* record)
+{
+    std::memset(record, 0, 36);
+    std::memcpy(record, &kWingmanNumber, 4);
+    std::memcpy(record + 4, "Wingman", 7);
+    std::memcpy(record + 32, &kSampleMap, 2);
+    std::memcpy(record + 34, &kSampleChannel, 2);
 }
 
 std::string NameField(const uint8_t* field)
@@ -117,10 +141,8 @@ void OnInvite(CStandinSession& session, const uint8_t* message, int)
     if (SameName(name, "Wingman")) {
         uint8_t body[48] = {};
         std::memcpy(body, &id, 8);
-        std::memcpy(body + 8, &kWingmanNumber, 4);
-        std::memcpy(body + 12, "Wingman", 7);
-        std::memcpy(body + 40, &kSampleMap, 2);
-        std::memcpy(body + 42, &kSampleChannel, 2);
+        WingmanRecord(body + 8);
+        KeepWingman(session);
         if (CStandinSession* im = Partner(session, kLinkIm))
             im->SendMessage(T_IC_PARTY_ACCEPT_INVITE_OK, body, sizeof body);
         return;
@@ -170,6 +192,23 @@ void OnShape(CStandinSession& session, const uint8_t* message, int)
     session.SendMessage(T_IC_PARTY_CHANGE_FLIGHT_FORMATION_OK, body, sizeof body);
 }
 
+void OnGetAllMember(CStandinSession& session, const uint8_t* message, int)
+{
+    uint64_t id = 0;
+    std::memcpy(&id, message + 2, 8);
+    if (id != FormationOf(session))
+        SetFormation(session, id, kWingmanNumber, false);
+    const uint32_t leader = uint32_t(std::strtoul(Kept(session, "leader").c_str(), nullptr, 10));
+    const uint32_t count = Kept(session, "wingman") == "1" ? 1 : 0;
+    std::vector<uint8_t> body(16 + 36 * count, 0);
+    std::memcpy(body.data(), &id, 8);
+    std::memcpy(body.data() + 8, &leader, 4);
+    std::memcpy(body.data() + 12, &count, 4);
+    if (count == 1)
+        WingmanRecord(body.data() + 16);
+    session.SendMessage(T_IC_PARTY_PUT_ALL_MEMBER, body.data(), int(body.size()));
+}
+
 void OnLogOnly(CStandinSession&, const uint8_t*, int) {}
 }  // namespace
 
@@ -182,6 +221,7 @@ void RegisterFormationAnswers(CStandinHandlerRegistry& registry)
     registry.Add(FixedRequest(kLinkIm, T_IC_PARTY_TRANSFER_MASTER, 2 + 16, OnTransfer));
     registry.Add(FixedRequest(kLinkIm, T_IC_PARTY_CHANGE_FLIGHT_FORMATION, 2 + 16, OnShape));
     registry.Add(FixedRequest(kLinkIm, T_IC_PARTY_GET_FLIGHT_POSITION, 2 + 4, OnLogOnly));
+    registry.Add(FixedRequest(kLinkIm, T_IC_PARTY_GET_ALL_MEMBER, 2 + 8, OnGetAllMember));
     registry.Add(FixedRequest(kLinkField, T_FC_PARTY_ACCEPT_INVITE, 2 + 8, OnLogOnly));
     registry.Add(FixedRequest(kLinkField, T_FC_PARTY_REJECT_INVITE, 2 + 8, OnLogOnly));
 }

@@ -67,6 +67,8 @@ void RegisterSocialAnswers(CStandinHandlerRegistry& registry);
 void RegisterTutorialAnswers(CStandinHandlerRegistry& registry);
 // The happy hour announced at game entry and the scripted event and timer messages.
 void RegisterEventAnswers(CStandinHandlerRegistry& registry);
+// Duels with the pilots (after the chat: it replaces the logged-only duel request).
+void RegisterDuelAnswers(CStandinHandlerRegistry& registry);
 
 namespace {
 
@@ -123,6 +125,7 @@ const RegisterFn kModules[] = {
     RegisterBrigadeAnswers,
     RegisterSocialAnswers,
     RegisterTutorialAnswers,
+    RegisterDuelAnswers,
     // The happy hour announced at game entry (wraps the game start: after all others).
     RegisterEventAnswers,
 };
