@@ -5,6 +5,7 @@
 #include "core/GameApp.h"
 #include "core/GameAppMissionWindow.h"
 #include "core/GameAppWindowHost.h"
+#include "core/SoundSystem.h"
 
 #include <cstring>
 #include <string>
@@ -134,6 +135,10 @@ void BindWindow(CGameApp& app, CMainInterface* hud, CMissionWindow& window)
         app.characterMode = FALSE;
     };
     h.drawTooltipFrame = [hud](int x, int y, int width) { hud->DrawTooltipFrame(x, y, width); };
+    h.playSound = [&app](int number) {
+        if (app.sound != nullptr && app.ship != nullptr)
+            app.sound->PlaySound(number, app.ship->position[0], app.ship->position[1], app.ship->position[2], 0);
+    };
     window.canvas = hud->canvas.get();
 
     hud->host.showMissionWindow = [&window](int on) { window.Show(on ? 1 : 0); };

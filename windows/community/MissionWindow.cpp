@@ -7,12 +7,15 @@
 
 #include <cstdio>
 #include <cstring>
+#include <initializer_list>
 
 namespace
 {
 constexpr uint32_t kMsgMouseMove = 0x0200;
 constexpr uint32_t kMsgLeftDown = 0x0201;
 constexpr uint32_t kMsgLeftUp = 0x0202;
+constexpr uint32_t kMsgWheel = 0x020A;
+constexpr int kTrackLength = 310;
 constexpr uint32_t kNoticeColour = 0xFFB4FF;
 constexpr uint32_t kTitleColour = 0x00A8FF;
 constexpr uint32_t kWhite = 0xFFFFFF;
@@ -50,6 +53,7 @@ int CMissionWindow::Show(int mode)
         return 1;
     x = ScreenWidth() / 2 - 295;
     y = ScreenHeight() / 2 - 198;
+    PlaceScrollBars();
     ClearPanels();
     if (mode == 0) {
         visible = 0;
@@ -66,8 +70,7 @@ void CMissionWindow::ResetSelection()
 {
     selectedRow = -1;
     filter = 0;
-    listTop = 0;
-    detailTop = 0;
+    ResetScrollBars();
     ClearPanels();
     RebuildList();
 }
@@ -166,7 +169,7 @@ bool CMissionWindow::StartButtonShown()
 void CMissionWindow::RenderList()
 {
     for (int r = 0; r < kListRows; ++r) {
-        const int row = listTop + r;
+        const int row = listBar.position + r;
         if (row >= int(listNames.size()))
             break;
         if (row == selectedRow)
@@ -183,9 +186,10 @@ void CMissionWindow::RenderDetails()
     for (int i = 0; i < t && i < kDetailRows; ++i)
         canvas->DrawTextLine(textSlotBase + 20 + i, float(x + 324), float(y + 77 + 17 * i), titleLines[size_t(i)].c_str(),
                              kTitleColour);
-    for (int i = 0; t + i <= kDetailRows && detailTop + i < int(detailLines.size()); ++i)
+    const int top = detailBar.position;
+    for (int i = 0; t + i <= kDetailRows && top + i < int(detailLines.size()); ++i)
         canvas->DrawTextLine(textSlotBase + 30 + i, float(x + 324), float(y + 93 + 17 * (t + i)),
-                             detailLines[size_t(detailTop + i)].c_str(), kWhite);
+                             detailLines[size_t(top + i)].c_str(), kWhite);
 }
 
 void CMissionWindow::RenderRewards()
@@ -258,6 +262,8 @@ void CMissionWindow::Render()
         canvas->DrawImage("radio_a", float(x + kDotX[filter >= 0 && filter <= 2 ? filter : 0]), float(y + 345));
         RenderList();
         RenderDetails();
+        listBar.Render(*canvas);
+        detailBar.Render(*canvas);
         RenderRewards();
         if (StartButtonShown()) {
             static const char* const kStart[4] = {"mistarn", "mistaro", "mistars", "mistanot"};
@@ -292,6 +298,7 @@ int CMissionWindow::MouseMove(int mx, int my)
         if (dragging) {
             x = dragX + (mx - dragMouseX);
             y = dragY + (my - dragMouseY);
+            PlaceScrollBars();
             return kConsumed;
         }
         if (Inside(my, y + 290, y + 307) && Inside(mx, x + 485, x + 549) && startDisabled == 0) {
@@ -335,10 +342,10 @@ int CMissionWindow::MouseDown(int mx, int my)
             Front();
         }
         for (int r = 0; r < kListRows; ++r) {
-            if (listTop + r >= int(listNames.size()))
+            if (listBar.position + r >= int(listNames.size()))
                 break;
             if (Inside(mx, x + 53, x + 296) && Inside(my, y + 80 + 17 * r, y + 97 + 17 * r)) {
-                selectedRow = listTop + r;
+                selectedRow = listBar.position + r;
                 Front();
                 BuildRequirementTexts();
                 return kConsumed;
@@ -498,10 +505,48 @@ int CMissionWindow::MouseUp(int mx, int my)
     return kPassed;
 }
 
+void CMissionWindow::PlaceScrollBars()
+{
+    listBar.Configure(x + 295, y + 50, kTrackLength, kListRows, 11, 38);
+    listBar.SetListArea(x, y, x + 297, y + 398);
+    detailBar.Configure(x + 565, y + 50, kTrackLength, kDetailRows, 11, 38);
+    detailBar.SetListArea(x + 298, y, x + 592, y + 398);
+}
+
+void CMissionWindow::ResetScrollBars()
+{
+    PlaceScrollBars();
+    listBar.Reset();
+    listBar.SetItemCount(int(listNames.size()));
+    detailBar.Reset();
+    detailBar.SetItemCount(int(detailLines.size()));
+}
+
+// The list's bar and then the details' bar see the visible window's messages first.
+int CMissionWindow::ScrollBarsFirst(uint32_t message, uintptr_t wParam, int mx, int my)
+{
+    if (!visible)
+        return kPassed;
+    for (CListScroll* bar : {&listBar, &detailBar}) {
+        int answer = kPassed;
+        if (message == kMsgWheel)
+            answer = bar->Wheel(int(int16_t((wParam >> 16) & 0xFFFF)), mx, my);
+        else if (message == kMsgMouseMove)
+            answer = bar->MouseMove(mx, my);
+        else if (message == kMsgLeftDown)
+            answer = bar->ButtonDown(mx, my);
+        else if (message == kMsgLeftUp)
+            answer = bar->ButtonUp();
+        if (answer == kConsumed)
+            return kConsumed;
+    }
+    return kPassed;
+}
+
 int CMissionWindow::WndProc(uint32_t message, uintptr_t wParam, intptr_t lParam)
 {
     CTracedWindow::WndProc(message, wParam, lParam);
-    if (message != kMsgMouseMove && message != kMsgLeftDown && message != kMsgLeftUp)
+    if (message != kMsgMouseMove && message != kMsgLeftDown && message != kMsgLeftUp && message != kMsgWheel)
         return kPassed;
     int mx = 0, my = 0;
     if (!host.cursorPoint.Bound() || !host.cursorPoint(&mx, &my)) {
@@ -509,7 +554,11 @@ int CMissionWindow::WndProc(uint32_t message, uintptr_t wParam, intptr_t lParam)
         my = int(int16_t((uint32_t(lParam) >> 16) & 0xFFFF));
     }
     if (nationChoiceMode)
-        return NationChoiceWndProc(message, mx, my);
+        return message == kMsgWheel ? kPassed : NationChoiceWndProc(message, mx, my);
+    if (ScrollBarsFirst(message, wParam, mx, my) == kConsumed)
+        return kConsumed;
+    if (message == kMsgWheel)
+        return kPassed;
     if (message == kMsgMouseMove)
         return MouseMove(mx, my);
     if (message == kMsgLeftDown)

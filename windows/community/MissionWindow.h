@@ -8,6 +8,7 @@
 // Portable: it reads the quest table through CQuestManager and the rest of the client
 // through its hooks, and draws through the main interface's canvas.
 #include "interface/TracedWindow.h"
+#include "windows/community/ListScroll.h"
 #include "world/Hook.h"
 
 #include <cstdint>
@@ -107,6 +108,8 @@ public:
         CHook<void()> takeOff{"MissionWindow.takeOff"};
         // The main interface's tooltip frame under a hover text.
         CHook<void(int x, int y, int width)> drawTooltipFrame{"MissionWindow.drawTooltipFrame"};
+        // A sound effect at the own craft (the confirmation of a crowded nation).
+        CHook<void(int number)> playSound{"MissionWindow.playSound"};
     } host;
 
     CHudCanvas* canvas = nullptr;   // borrowed: the main interface's
@@ -124,7 +127,9 @@ public:
     std::vector<uint32_t> collected;
     uint32_t chainPosition = 0;
     int selectedRow = -1;
-    int listTop = 0, detailTop = 0;
+    // The list's bar (15 rows) and the details' bar (10 rows); their positions are the
+    // first row shown.
+    CListScroll listBar, detailBar;
     std::vector<std::string> titleLines, detailLines;
     std::vector<uint32_t> rewardItems;   // item numbers of the reward records shown
     std::vector<int32_t> rewardCounts;
@@ -162,6 +167,9 @@ private:
     bool OwnCharacter(Character* out);
     int ScreenWidth();
     int ScreenHeight();
+    void PlaceScrollBars();
+    void ResetScrollBars();
+    int ScrollBarsFirst(uint32_t message, uintptr_t wParam, int mx, int my);
     void CollectQuests();
     void FilterList();
     void FindChainPosition();
