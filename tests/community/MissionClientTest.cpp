@@ -14,6 +14,8 @@
 
 #include "core/GameApp.h"
 #include "gamedata/QuestManager.h"
+#include "net/FieldWinSocket.h"
+#include "net/MessageTypes.h"
 #include "interface/InterfaceRoot.h"
 #include "interface/MainInterface.h"
 #include "units/PlayerShip.h"
@@ -40,7 +42,9 @@ constexpr uint32_t kScenarioTab = 0x6E3C9C;                        // missce, ta
 constexpr uint32_t kOtherTab = 0x3C9C6E;                           // misscd, tab 3 active
 constexpr uint32_t kChoiceTop = 0x302A48;                          // frc_bk
 constexpr uint32_t kConfirmTop = 0x503A28;                         // inftex
-constexpr uint32_t kSolvedRow = 0x2DD7D7, kWhite = 0xFFFFFF;
+// Row texts: the colour words are blue-green-red, so the solved row's 0x2DD7D7 is captured
+// as 0xD7D72D.
+constexpr uint32_t kSolvedRow = 0xD7D72D, kWhite = 0xFFFFFF;
 
 int CountNear(const std::vector<uint32_t>& frame, int x0, int y0, int x1, int y1, uint32_t colour, int tolerance)
 {
@@ -113,11 +117,26 @@ public:
         Step();
     }
 
-    void MissionKey()
+    // The craft stands landed on the ground of the start pad, as the menu keys want it.
+    bool Land()
     {
-        SendMessageA(app.mainWindow, WM_KEYDOWN, 'P', kMissionKey);
-        SendMessageA(app.mainWindow, WM_KEYUP, 'P', kMissionKey | LPARAM(0xC0000000));
-        Step();
+        app.ship->SetState(5);
+        const int16_t point[3] = {int16_t(app.ship->position[0]), int16_t(app.ship->position[1]),
+                                  int16_t(app.ship->position[2])};
+        app.fieldSocket->WriteMessage(T_FC_MOVE_LANDING_DONE, point, int(sizeof point));
+        return StepUntil([&] { return app.ship->IsLanded(); }, 5000);
+    }
+
+    // P until the window shows: the keys reach the interface once the game takes input.
+    bool OpenWithMissionKey()
+    {
+        CMissionWindow& window = Window();
+        for (int press = 0; press < 10 && window.visible == 0; ++press) {
+            SendMessageA(app.mainWindow, WM_KEYDOWN, 'P', kMissionKey);
+            SendMessageA(app.mainWindow, WM_KEYUP, 'P', kMissionKey | LPARAM(0xC0000000));
+            StepUntil([&] { return window.visible == 1; }, 1500);
+        }
+        return window.visible == 1;
     }
 
     // The list row of a quest, -1 when the list does not hold it.
@@ -169,9 +188,9 @@ TEST(MissionClient, NationChoiceThenATimedMissionWithItsObjectives)
     CMissionWindow& window = client.Window();
     const std::vector<uint32_t> field = client.Capture("mission-field");
 
-    // ---- P opens the window centred on the 800 x 600 screen ----
-    client.MissionKey();
-    ASSERT_TRUE(client.StepUntil([&] { return window.visible == 1; }, 5000));
+    // ---- Landed, P opens the window centred on the 800 x 600 screen ----
+    ASSERT_TRUE(client.Land());
+    ASSERT_TRUE(client.OpenWithMissionKey()) << "state " << app.gameState << ", input " << app.waitMarkHidden;
     EXPECT_EQ(window.x, 105);
     EXPECT_EQ(window.y, 102);
     client.Step();
@@ -241,8 +260,7 @@ TEST(MissionClient, NationChoiceThenATimedMissionWithItsObjectives)
     EXPECT_TRUE(g_pQuestManager->IsCompleted(int32_t(kNationQuest)));
 
     // ---- The timed scenario mission ----
-    client.MissionKey();
-    ASSERT_TRUE(client.StepUntil([&] { return window.visible == 1; }, 5000));
+    ASSERT_TRUE(client.OpenWithMissionKey());
     client.Click(105 + 60, 102 + 31);
     ASSERT_EQ(window.tab, 2);
     const int row = client.RowOf(kTimedMission);

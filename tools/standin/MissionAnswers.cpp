@@ -58,11 +58,20 @@ struct QuestFile {
     std::map<std::string, bool> coupons;   // text -> used
 };
 
+// The file is read on first use and again only when another file is named (the coupons
+// it marks used stay used while it is the one).
 QuestFile& File()
 {
-    static QuestFile file = [] {
+    static QuestFile file;
+    static std::string readPath;
+    static bool read = false;
+    const std::string path = NamedRowFile("YVEX_STANDIN_QUESTS");
+    if (read && path == readPath)
+        return file;
+    read = true;
+    readPath = path;
+    file = [&path] {
         QuestFile out;
-        const std::string path = NamedRowFile("YVEX_STANDIN_QUESTS");
         if (path.empty())
             return out;
         ReadRowFile(path, [&out](const std::vector<std::string>& f, const std::string&) {
