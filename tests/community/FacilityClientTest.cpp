@@ -282,5 +282,33 @@ TEST(FacilityClient, AgencyDepotAndBoardPads)
     CCityOccupationWindow& office = *client.Window<CCityOccupationWindow>(16);
     EXPECT_EQ(office.masterNumber, app.ship->character.characterUniqueNumber) << "the pilot holds the city";
     EXPECT_EQ(office.record.buildingIndex, 44u);
+
+    // The master's date box (kind 67) accepts the next defence date as its earliest time,
+    // and refuses a year before it.
+    ASSERT_NE(office.nextYear, 0);
+    struct DateCase {
+        int yearShift;
+        size_t sent;
+    } dates[] = {{-1, 0}, {0, 1}};
+    for (const DateCase& d : dates) {
+        app.interfaceRoot->windows.messageBoxes->AddBox("Next brigade fight", 67, 0, 0, 0, 0, 0, "");
+        CMessageBox* box = client.Box(67);
+        ASSERT_NE(box, nullptr);
+        std::snprintf(box->input, sizeof box->input, "%04d%02d%02d%02d%02d_", office.nextYear + d.yearShift,
+                      office.nextMonth, office.nextDay, office.nextHour, office.nextMinute);
+        box->OnAnswer(0);
+        app.interfaceRoot->windows.messageBoxes->CloseBox(67);
+        client.StepUntil([&] { return client.Count("T_FC_CITYWAR_SET_SETTINGTIME") == d.sent; }, 5000);
+        for (int i = 0; i < 5; ++i)
+            client.Step();
+        ASSERT_EQ(client.Count("T_FC_CITYWAR_SET_SETTINGTIME"), d.sent) << "year " << office.nextYear + d.yearShift;
+    }
+    const std::vector<uint8_t> date = LoggedBodies(client.Log(), "T_FC_CITYWAR_SET_SETTINGTIME")[0];
+    ASSERT_EQ(date.size(), 2u + 8u);
+    EXPECT_EQ(date[2] | date[3] << 8, office.nextYear);
+    EXPECT_EQ(date[4], office.nextMonth);
+    EXPECT_EQ(date[5], office.nextDay);
+    EXPECT_EQ(date[6], office.nextHour);
+    EXPECT_EQ(date[7], office.nextMinute);
 }
 }  // namespace
