@@ -135,6 +135,9 @@ void BindWindow(CGameApp& app, CMainInterface* hud, CMissionWindow& window)
         app.characterMode = FALSE;
     };
     h.drawTooltipFrame = [hud](int x, int y, int width) { hud->DrawTooltipFrame(x, y, width); };
+    h.showItemTooltip = [hud](uint32_t item, int count, int x, int y) {
+        hud->ShowItemTooltip(0, 0, item, x, y, count);
+    };
     h.playSound = [&app](int number) {
         if (app.sound != nullptr && app.ship != nullptr)
             app.sound->PlaySound(number, app.ship->position[0], app.ship->position[1], app.ship->position[2], 0);

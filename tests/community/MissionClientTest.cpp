@@ -44,7 +44,7 @@ constexpr uint32_t kChoiceTop = 0x302A48;                          // frc_bk
 constexpr uint32_t kConfirmTop = 0x503A28;                         // inftex
 // Row texts: the colour words are blue-green-red, so the solved row's 0x2DD7D7 is captured
 // as 0xD7D72D.
-constexpr uint32_t kSolvedRow = 0xD7D72D, kWhite = 0xFFFFFF;
+constexpr uint32_t kSolvedRow = 0xD7D72D, kSelectedRow = 0xC29B00, kWhite = 0xFFFFFF;
 
 int CountNear(const std::vector<uint32_t>& frame, int x0, int y0, int x1, int y1, uint32_t colour, int tolerance)
 {
@@ -200,7 +200,10 @@ TEST(MissionClient, NationChoiceThenATimedMissionWithItsObjectives)
     EXPECT_GT(CountNear(shown, 105, 102, 115, 104, kBackTop, 24), 15) << "the background's top left corner";
     EXPECT_GT(CountNear(shown, 120, 126, 120 + 286, 126 + 15, kScenarioTab, 24), 400) << "tab strip of tab 2 at (120, 126)";
     ASSERT_EQ(client.RowOf(5101), 0) << "the completed scenario mission first";
-    EXPECT_GT(CountNear(shown, 158, 182, 290, 199, kSolvedRow, 40), 10) << "row 0 at (158, 182) as solved";
+    // The game entry asks the window to refresh its details, which selects row 0 when the
+    // first render comes before any click: row 0 is solved or selected.
+    EXPECT_GT(CountNear(shown, 158, 182, 290, 199, window.selectedRow == 0 ? kSelectedRow : kSolvedRow, 40), 10)
+        << "row 0 at (158, 182), selected row " << window.selectedRow;
     const int timedRow = client.RowOf(kTimedMission);
     ASSERT_GT(timedRow, 0) << "the chain's next mission";
     EXPECT_GT(CountNear(shown, 158, 182 + 17 * timedRow, 290, 199 + 17 * timedRow, kWhite, 40), 10)

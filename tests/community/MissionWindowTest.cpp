@@ -146,6 +146,10 @@ protected:
         h.frameSeconds = [this] { return frame; };
         h.showNoticeImage = [this](int index) { notices.push_back(index); };
         h.playSound = [this](int number) { sounds.push_back(number); };
+        h.showItemTooltip = [this](uint32_t item, int count, int x, int y) {
+            tooltips.push_back(std::to_string(item) + " " + std::to_string(count) + " " + std::to_string(x) + " " +
+                               std::to_string(y));
+        };
         worn[0] = worn[5] = worn[6] = true;
     }
 
@@ -171,7 +175,7 @@ protected:
     std::map<uint32_t, std::pair<int, int>> held;
     std::map<uint32_t, std::string> itemNames;
     std::map<int, bool> worn;
-    std::vector<std::string> messages, boxes, animations;
+    std::vector<std::string> messages, boxes, animations, tooltips;
     std::vector<int> notices, sounds;
     int timerRunning = 0, timerSeconds = 0;
     float frame = 0.0f;
@@ -392,6 +396,48 @@ TEST_F(MissionWindowTest, TheWheelScrollsTheListAndTheDetailsBeyondTheirVisibleR
     ASSERT_GT(shown.size(), titles);
     EXPECT_EQ(shown[titles], details[1]);
     EXPECT_EQ(window.listBar.position, last - 1) << "the list stays";
+}
+
+TEST_F(MissionWindowTest, RewardItemsShowTheItemWindowAndSpiItsText)
+{
+    quests.LoadEntries({{"head", Chars("$none = 0;\n")},
+                        {"paid", Chars("quest (5300) { BASIC_INFO { QUEST_INDEX = 5300; QUEST_NAME = 'Paid'; "
+                                       "QUEST_KIND = 1; }; START_REQ { S_REQ_INFLUENCE_TYPE = 2; }; "
+                                       "COMPLETION_ACTION { C_PAY_ITEM = 7000010 (2); C_PAY_ITEM = 7000022 (500); "
+                                       "C_PAY_EXPERIENCE = 40; }; };")}});
+    itemNames[7000010] = "Vulcan";
+    itemNames[7000022] = "SPI";
+    chattest::RecordingCanvas canvas;
+    window.canvas = &canvas;
+    window.tab = 3;
+    window.Show(1);
+    const auto row = std::find(window.listQuests.begin(), window.listQuests.end(), 5300u);
+    ASSERT_NE(row, window.listQuests.end());
+    window.selectedRow = int(row - window.listQuests.begin());
+    window.BuildRequirementTexts();
+    const int x = window.x, y = window.y;
+    struct Case {
+        int slot;
+        std::vector<std::string> tooltips;   // after the hide of every move
+        const char* text;                    // the hover text drawn, or null
+    } cases[] = {
+        {0, {"0 0 0 0", "7000010 2 " + std::to_string(x + 310) + " " + std::to_string(y + 362)}, nullptr},
+        {1, {"0 0 0 0"}, "SPI:500"},
+        {2, {"0 0 0 0"}, "EXP points:40"},
+    };
+    for (const Case& c : cases) {
+        tooltips.clear();
+        window.WndProc(0x0200, 0, intptr_t((y + 340) << 16 | (x + 320 + 52 * c.slot)));
+        EXPECT_EQ(tooltips, c.tooltips) << "slot " << c.slot;
+        canvas.drawn.clear();
+        window.Render();
+        const chattest::Drawn* text = canvas.Find(c.text != nullptr ? c.text : "Vulcan 2", true);
+        EXPECT_EQ(text != nullptr, c.text != nullptr) << "slot " << c.slot;
+        if (text != nullptr) {
+            EXPECT_EQ(text->x, float(x + 310 + 52 * c.slot));
+            EXPECT_EQ(text->y, float(y + 360));
+        }
+    }
 }
 
 TEST_F(MissionWindowTest, TheNationChoiceConfirmsAMajorityAndSendsAMinorityAtOnce)

@@ -192,26 +192,33 @@ void CMissionWindow::RenderDetails()
                              detailLines[size_t(top + i)].c_str(), kWhite);
 }
 
+int CMissionWindow::ShownRewardItems()
+{
+    int shown = 0;
+    while (shown < 4 && size_t(shown) < rewardItems.size() && size_t(shown) < rewardCounts.size() &&
+           host.itemName.Bound() && !host.itemName(rewardItems[size_t(shown)]).empty())
+        ++shown;
+    return shown;
+}
+
 void CMissionWindow::RenderRewards()
 {
     Character own;
     OwnCharacter(&own);
     int slot = 0;
     std::vector<std::string> hoverTexts(5);
-    for (size_t k = 0; k < rewardItems.size() && slot < 4; ++k) {
-        const std::string name = host.itemName.Bound() ? host.itemName(rewardItems[k]) : std::string();
-        if (name.empty())
-            break;
+    const int items = ShownRewardItems();
+    for (; slot < items; ++slot) {
+        const size_t k = size_t(slot);
         char icon[16];
         std::snprintf(icon, sizeof icon, "%08u", unsigned(rewardItems[k]));
         canvas->DrawImage(icon, float(x + 310 + 52 * slot), float(y + 330));
-        char text[80];
-        if (rewardItems[k] == kSpi)
+        // Other items show the item information window while hovered (MouseMove).
+        if (rewardItems[k] == kSpi) {
+            char text[32];
             std::snprintf(text, sizeof text, "SPI:%d", int(rewardCounts[k]));
-        else
-            std::snprintf(text, sizeof text, "%.60s %d", name.c_str(), int(rewardCounts[k]));
-        hoverTexts[size_t(slot)] = text;
-        ++slot;
+            hoverTexts[k] = text;
+        }
     }
     static const uint32_t kValueIcons[4] = {7011210, 7011220, 7011240, 7011230};
     static const char* const kLabels[4] = {"EXP points:", "Level:", "Fame value:", "Bonus stats:"};
@@ -311,8 +318,14 @@ int CMissionWindow::MouseMove(int mx, int my)
             startImage = listNames.empty() ? 16 : 13;
             goImage = 25;
         }
-        for (int s = 0; s < 5; ++s)
+        if (host.showItemTooltip.Bound())
+            host.showItemTooltip(0, 0, 0, 0);
+        const int items = ShownRewardItems();
+        for (int s = 0; s < 5; ++s) {
             rewardHover[s] = Inside(mx, x + 310 + 52 * s, x + 337 + 52 * s) && Inside(my, y + 330, y + 357) ? 1 : 0;
+            if (rewardHover[s] && s < items && rewardItems[size_t(s)] != kSpi && host.showItemTooltip.Bound())
+                host.showItemTooltip(rewardItems[size_t(s)], int(rewardCounts[size_t(s)]), x + 310 + 52 * s, y + 362);
+        }
         if (Inside(mx, x, x + kWidth) && Inside(my, y, y + kHeight))
             return kConsumed;
     }

@@ -108,6 +108,9 @@ public:
         CHook<void()> takeOff{"MissionWindow.takeOff"};
         // The main interface's tooltip frame under a hover text.
         CHook<void(int x, int y, int width)> drawTooltipFrame{"MissionWindow.drawTooltipFrame"};
+        // The item information window of a reward item with its count at (x, y); item 0
+        // hides it.
+        CHook<void(uint32_t item, int count, int x, int y)> showItemTooltip{"MissionWindow.showItemTooltip"};
         // A sound effect at the own craft (the confirmation of a crowded nation).
         CHook<void(int number)> playSound{"MissionWindow.playSound"};
     } host;
@@ -176,6 +179,8 @@ private:
     void AddChainEntries();
     void AddEntry(const CQuestRecord& quest, uint32_t index, const char* format);
     void CopyRewardItems(const CQuestRecord& quest);
+    // How many reward items lead the reward row (those with an item record, at most 4).
+    int ShownRewardItems();
     void RenderList();
     void RenderDetails();
     void RenderRewards();
