@@ -13,6 +13,7 @@
 #include "tests/units/LoggedBodies.h"
 
 #include "core/GameApp.h"
+#include "core/GameAppOwnCraftHost.h"
 #include "gamedata/QuestManager.h"
 #include "net/FieldWinSocket.h"
 #include "net/MessageTypes.h"
@@ -306,6 +307,16 @@ TEST(MissionClient, NationChoiceThenATimedMissionWithItsObjectives)
     EXPECT_LT(CountNear(objectives, W - 390, below, W - 160, below + 15, kWhite, 40), 6) << "no line more";
     EXPECT_LT(CountNear(objectives, W - 420, 20, W - 392, 20 + 17 * int(lines.size()), kWhite, 40), 4)
         << "the lines start at x = W - 390";
+
+    // A quest map left by the go button: the craft's quest-map move names the mission in
+    // progress, once.
+    ASSERT_NE(app.ownCraftHost, nullptr);
+    uint32_t moved = 0;
+    EXPECT_FALSE(app.ownCraftHost->PendingQuestMapMove(&moved)) << "nothing waits";
+    window.questMapToFly = 3001;
+    EXPECT_TRUE(app.ownCraftHost->PendingQuestMapMove(&moved));
+    EXPECT_EQ(moved, kTimedMission);
+    EXPECT_FALSE(app.ownCraftHost->PendingQuestMapMove(&moved)) << "the move is sent once";
 }
 
 }  // namespace MissionClientTest
