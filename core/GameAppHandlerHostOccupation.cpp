@@ -12,6 +12,7 @@
 #include "gamedata/InfoCache.h"
 #include "interface/InterfaceRoot.h"
 #include "interface/MainInterface.h"
+#include "interface/MessageBoxAnswer.h"
 #include "interface/MessageBoxManager.h"
 #include "interface/SystemMessageSink.h"
 #include "interface/UiContext.h"
@@ -45,6 +46,18 @@ CCityOccupationWindow* OccupationOfficeWindow(const CGameApp& app)
 {
     CCityFrame* frame = app.interfaceRoot != nullptr ? app.interfaceRoot->cityFrame : nullptr;
     return frame != nullptr ? static_cast<CCityOccupationWindow*>(frame->GetBuildingWindow(16)) : nullptr;
+}
+
+// The office's next defence date as the earliest time its date box may set.
+void FillOccupationBoxFacts(const CCityOccupationWindow* office, AnswerFacts& f)
+{
+    if (office == nullptr)
+        return;
+    f.warEarliest[0] = office->nextYear;
+    f.warEarliest[1] = office->nextMonth;
+    f.warEarliest[2] = office->nextDay;
+    f.warEarliest[3] = office->nextHour;
+    f.warEarliest[4] = office->nextMinute;
 }
 
 // The scene's 3-D sign board as the manager drives it.
@@ -160,6 +173,15 @@ void BindOccupationHooks(CGameApp& app)
     g_chatSubmitHost.listSignBoard = [] {
         if (g_pMainInterface != nullptr)
             g_pMainInterface->ListSignBoardStrings();
+    };
+    // The date box of the office (kind 67) accepts a time from the next defence onwards.
+    if (app.interfaceRoot == nullptr)
+        return;
+    auto facts = std::move(app.interfaceRoot->fillAnswerFacts);
+    app.interfaceRoot->fillAnswerFacts = [&app, facts](AnswerFacts& f) {
+        if (facts)
+            facts(f);
+        FillOccupationBoxFacts(OccupationOfficeWindow(app), f);
     };
 }
 

@@ -5,6 +5,7 @@
 #include "core/GameApp.h"
 #include "core/GameAppMissionWindow.h"
 #include "core/GameAppWindowHost.h"
+#include "core/SoundSystem.h"
 
 #include <cstring>
 #include <string>
@@ -23,6 +24,7 @@
 #include "interface/SystemMessageSink.h"
 #include "interface/UiContext.h"
 #include "frontend/TutorialManager.h"
+#include "units/PlayerAvatar.h"
 #include "units/PlayerShip.h"
 #include "windows/community/MissionWindow.h"
 
@@ -129,11 +131,23 @@ void BindWindow(CGameApp& app, CMainInterface* hud, CMissionWindow& window)
             g_pNoticeImages->Show(index, 1, 0, 0, 0, 1, 8.0f, 2.0f);
     };
     h.interfaceShown = [&app] { return app.interfaceRoot == nullptr || app.interfaceRoot->interfaceShown != 0; };
+    // The walking avatar leaves character mode at the launch point its nearest launch
+    // object links to, and the craft takes off from there.
     h.takeOff = [&app] {
         app.StartScreenFade(1, kTakeOffFadeSeconds, 0);
-        app.characterMode = FALSE;
+        if (app.avatar != nullptr)
+            app.avatar->MoveToLinkedEventObject();
+        else
+            app.characterMode = FALSE;
     };
     h.drawTooltipFrame = [hud](int x, int y, int width) { hud->DrawTooltipFrame(x, y, width); };
+    h.showItemTooltip = [hud](uint32_t item, int count, int x, int y) {
+        hud->ShowItemTooltip(0, 0, item, x, y, count);
+    };
+    h.playSound = [&app](int number) {
+        if (app.sound != nullptr && app.ship != nullptr)
+            app.sound->PlaySound(number, app.ship->position[0], app.ship->position[1], app.ship->position[2], 0);
+    };
     window.canvas = hud->canvas.get();
 
     hud->host.showMissionWindow = [&window](int on) { window.Show(on ? 1 : 0); };

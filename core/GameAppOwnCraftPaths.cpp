@@ -6,9 +6,11 @@
 #include "core/GameAppHandlerHost.h"
 
 #include "core/GameRules.h"
+#include "gamedata/QuestManager.h"
 #include "interface/InterfaceRoot.h"
 #include "interface/MainInterface.h"
 #include "units/PlayerShip.h"
+#include "windows/community/MissionWindow.h"
 #include "world/EffectObject.h"
 #include "world/GameCamera.h"
 #include "world/MapObject.h"
@@ -116,10 +118,19 @@ void CGameAppOwnCraftHost::AddEffectOnObject(int number, const void* handle)
         AddEffectAt(number, ToVec3(object->position));
 }
 
-// The mission window keeps no quest-map move of its own yet: nothing waits.
-bool CGameAppOwnCraftHost::PendingQuestMapMove(uint32_t*)
+// A go or mission-map button of the mission window left a quest map to fly to: the move
+// names the mission in progress, once.
+bool CGameAppOwnCraftHost::PendingQuestMapMove(uint32_t* questIndex)
 {
-    return false;
+    CMissionWindow* window = g_pMainInterface != nullptr ? g_pMainInterface->missionWindow.get() : nullptr;
+    if (window == nullptr || window->questMapToFly == 0 || g_pQuestManager == nullptr)
+        return false;
+    const int32_t current = g_pQuestManager->CurrentQuestNumber();
+    window->questMapToFly = 0;
+    if (current <= 0)
+        return false;
+    *questIndex = uint32_t(current);
+    return true;
 }
 
 int CGameAppOwnCraftHost::AwayFromHomeCity(uint8_t influence, uint16_t mapIndex)

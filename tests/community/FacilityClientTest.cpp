@@ -4,8 +4,10 @@
 // fill the rows, OK buys the selected one (0x4804 {low 32 bits}), and an inventory item
 // dropped on tab 0 is registered after boxes 24 and 47 (0x4800 {low 32 bits, price}) and
 // leaves the inventory. Then the supply depot's pad: select-all and OK send one 0x400C
-// {code, amount} per missing value in row order. Last the mission board's pad opens the
-// board.
+// {code, amount} per missing value in row order. Then the mission board's pad opens the
+// board, and last the occupation office's pad opens the office, which asks for the
+// occupation (0x4905) and shows the pilot as its occupying master.
+#include "tests/interface/UiTestSupport.h"
 #include "tests/support/ClientTestHarness.h"
 #include "tests/support/NativeTools.h"
 #include "tests/units/LoggedBodies.h"
@@ -19,6 +21,7 @@
 #include "net/FieldWinSocket.h"
 #include "net/MessageTypes.h"
 #include "units/PlayerShip.h"
+#include "windows/community/CityOccupationWindow.h"
 #include "windows/community/GoodsAgencyWindow.h"
 #include "windows/community/MissionBoardWindow.h"
 #include "windows/community/ResupplyWindow.h"
@@ -47,7 +50,8 @@ public:
     {
         const std::string data = TestEnv("YVEX_SOURCE_DIR") + "/data/sample/";
         ClientRunSetup setup;
-        setup.standin.environment = {{"YVEX_STANDIN_AUCTION", data + "standin/auction.csv"}};
+        setup.standin.environment = {{"YVEX_STANDIN_AUCTION", data + "standin/auction.csv"},
+                                     {"YVEX_STANDIN_OCCUPATION", data + "standin/occupation.csv"}};
         if (!ClientTestHarness::Start("facility-pads", setup, why))
             return false;
         UseInterfacePictures();
@@ -169,6 +173,14 @@ TEST(FacilityClient, AgencyDepotAndBoardPads)
     EXPECT_EQ(HexOf(asked[1]), "0648" "00000000" "01000000");
     EXPECT_EQ(agency.List(1)[1].item->enchantCount, 1);
     EXPECT_EQ(agency.List(1)[0].price, 1234567);
+    // The strip of list 1 (data/sample/interface/city-frame.txt, "staau1") at (L + 249, H - 444).
+    client.Step();
+    const std::vector<uint32_t> strip = client.Capture("facility-agency-list1");
+    int stripPixels = 0;
+    for (int y = 600 - 444 + 2; y < 600 - 444 + 12; ++y)
+        for (int x = 40 + 249 + 2; x < 40 + 249 + 186; ++x)
+            stripPixels += ChannelDistance(PixelAt(strip, x, y), 0x3C6A8C) <= 24;
+    EXPECT_GT(stripPixels, 184 * 10 * 8 / 10) << "the agency's tab strip of list 1";
 
     // Row 0, then OK: the purchase of the Vulcan listed first, and the list asked again.
     client.Click(340, 600 - 410);
@@ -248,5 +260,55 @@ TEST(FacilityClient, AgencyDepotAndBoardPads)
     ASSERT_FALSE(entered.empty());
     EXPECT_EQ(HexOf(entered.back()), "0936" + HexU32(41) + HexU32(0));
     EXPECT_EQ(client.Frame()->buildingOpen, 1);
+    // Captain Orrin's two missions (data/sample/quests/30missions.txt) stand on the board.
+    ASSERT_TRUE(client.StepUntil([&] { return client.Frame()->missionBoard->missions.size() == 2; }, 5000));
+    std::vector<int32_t> offered;
+    for (const auto& row : client.Frame()->missionBoard->missions)
+        offered.push_back(row.second);
+    EXPECT_EQ(offered, (std::vector<int32_t>{5130, 5131}));
+
+    // ---- The occupation office ----
+    client.Leave();
+    ASSERT_TRUE(client.StepUntil([&] { return client.Frame()->buildingOpen == 0; }, 10000)) << client.Log();
+    client.LandAt(3700, 2800);
+    ASSERT_TRUE(client.StepUntil(
+        [&] {
+            CCityOccupationWindow* office = client.Window<CCityOccupationWindow>(16);
+            return office != nullptr && client.Frame()->buildingOpen == 1 && office->masterNumber != 0;
+        },
+        20000))
+        << client.Log();
+    EXPECT_GE(client.Count("T_FC_CITYWAR_GET_OCCUPYINFO"), 1u);
+    CCityOccupationWindow& office = *client.Window<CCityOccupationWindow>(16);
+    EXPECT_EQ(office.masterNumber, app.ship->character.characterUniqueNumber) << "the pilot holds the city";
+    EXPECT_EQ(office.record.buildingIndex, 44u);
+
+    // The master's date box (kind 67) accepts the next defence date as its earliest time,
+    // and refuses a year before it.
+    ASSERT_NE(office.nextYear, 0);
+    struct DateCase {
+        int yearShift;
+        size_t sent;
+    } dates[] = {{-1, 0}, {0, 1}};
+    for (const DateCase& d : dates) {
+        app.interfaceRoot->windows.messageBoxes->AddBox("Next brigade fight", 67, 0, 0, 0, 0, 0, "");
+        CMessageBox* box = client.Box(67);
+        ASSERT_NE(box, nullptr);
+        std::snprintf(box->input, sizeof box->input, "%04d%02d%02d%02d%02d_", office.nextYear + d.yearShift,
+                      office.nextMonth, office.nextDay, office.nextHour, office.nextMinute);
+        box->OnAnswer(0);
+        app.interfaceRoot->windows.messageBoxes->CloseBox(67);
+        client.StepUntil([&] { return client.Count("T_FC_CITYWAR_SET_SETTINGTIME") == d.sent; }, 5000);
+        for (int i = 0; i < 5; ++i)
+            client.Step();
+        ASSERT_EQ(client.Count("T_FC_CITYWAR_SET_SETTINGTIME"), d.sent) << "year " << office.nextYear + d.yearShift;
+    }
+    const std::vector<uint8_t> date = LoggedBodies(client.Log(), "T_FC_CITYWAR_SET_SETTINGTIME")[0];
+    ASSERT_EQ(date.size(), 2u + 8u);
+    EXPECT_EQ(date[2] | date[3] << 8, office.nextYear);
+    EXPECT_EQ(date[4], office.nextMonth);
+    EXPECT_EQ(date[5], office.nextDay);
+    EXPECT_EQ(date[6], office.nextHour);
+    EXPECT_EQ(date[7], office.nextMinute);
 }
 }  // namespace

@@ -3,6 +3,7 @@
 // choice, the objective lines and the mission timer.
 #include "windows/community/MissionWindow.h"
 
+#include "tests/community/ChatTestSupport.h"
 #include "gamedata/QuestManager.h"
 #include "gamedata/InfoRecords.h"
 
@@ -144,6 +145,11 @@ protected:
         h.timerSeconds = [this] { return &timerSeconds; };
         h.frameSeconds = [this] { return frame; };
         h.showNoticeImage = [this](int index) { notices.push_back(index); };
+        h.playSound = [this](int number) { sounds.push_back(number); };
+        h.showItemTooltip = [this](uint32_t item, int count, int x, int y) {
+            tooltips.push_back(std::to_string(item) + " " + std::to_string(count) + " " + std::to_string(x) + " " +
+                               std::to_string(y));
+        };
         worn[0] = worn[5] = worn[6] = true;
     }
 
@@ -169,8 +175,8 @@ protected:
     std::map<uint32_t, std::pair<int, int>> held;
     std::map<uint32_t, std::string> itemNames;
     std::map<int, bool> worn;
-    std::vector<std::string> messages, boxes, animations;
-    std::vector<int> notices;
+    std::vector<std::string> messages, boxes, animations, tooltips;
+    std::vector<int> notices, sounds;
     int timerRunning = 0, timerSeconds = 0;
     float frame = 0.0f;
 };
@@ -303,6 +309,137 @@ TEST_F(MissionWindowTest, TheOfferOfTheMapAsksOnceAndWaitsWhileAQuestRuns)
     EXPECT_EQ(window.pendingOffer, 0);
 }
 
+// The rows (at x + 53) and the detail lines (at x + 324) drawn by a render, top to bottom.
+std::vector<std::string> DrawnColumn(const chattest::RecordingCanvas& canvas, float x)
+{
+    std::vector<std::string> out;
+    for (const chattest::Drawn& d : canvas.drawn)
+        if (d.text && d.x == x)
+            out.push_back(d.name);
+    return out;
+}
+
+TEST_F(MissionWindowTest, TheWheelScrollsTheListAndTheDetailsBeyondTheirVisibleRows)
+{
+    std::string script;
+    for (int i = 0; i < 20; ++i)
+        script += "quest (" + std::to_string(5200 + i) + ") { BASIC_INFO { QUEST_INDEX = " + std::to_string(5200 + i) +
+                  "; QUEST_NAME = 'Extra " + std::to_string(i) +
+                  "'; QUEST_KIND = 1; }; START_REQ { S_REQ_INFLUENCE_TYPE = 2; }; };";
+    // Words of 20 characters (120 pixels): one a line of 220 pixels, eleven lines within the
+    // script's longest text (255).
+    std::string talk;
+    for (int i = 0; i < 11; ++i)
+        talk += std::string(19, char('a' + i)) + std::to_string(i % 10) + " ";
+    script += "quest (5299) { BASIC_INFO { QUEST_INDEX = 5299; QUEST_NAME = 'Long Talk'; QUEST_KIND = 1;"
+              " QUEST_NPC_INFO { PRE_TALK = '" + talk + "'; }; }; START_REQ { S_REQ_INFLUENCE_TYPE = 2; }; };";
+    quests.LoadEntries({{"head", Chars("$none = 0;\n")}, {"more", Chars(script)}});
+    chattest::RecordingCanvas canvas;
+    window.canvas = &canvas;
+    window.tab = 3;
+    window.Show(1);
+    const int x = window.x, y = window.y;
+    const std::vector<std::string> names = window.listNames;
+    ASSERT_GT(names.size(), size_t(CMissionWindow::kListRows) + 2);
+    window.Render();
+    std::vector<std::string> rows = DrawnColumn(canvas, float(x + 53));
+    ASSERT_EQ(rows.size(), size_t(CMissionWindow::kListRows));
+    EXPECT_EQ(rows.front(), names[0]);
+
+    // Wheel down over the list: one row on; at the end it stops with the last name shown.
+    const uintptr_t down = uintptr_t(uint16_t(int16_t(-120))) << 16, up = uintptr_t(120) << 16;
+    const intptr_t overList = intptr_t((y + 150) << 16 | (x + 100));
+    window.WndProc(0x020A, down, overList);
+    canvas.drawn.clear();
+    window.Render();
+    rows = DrawnColumn(canvas, float(x + 53));
+    ASSERT_EQ(rows.size(), size_t(CMissionWindow::kListRows));
+    EXPECT_EQ(rows.front(), names[1]);
+    for (size_t i = 0; i < names.size(); ++i)
+        window.WndProc(0x020A, down, overList);
+    canvas.drawn.clear();
+    window.Render();
+    rows = DrawnColumn(canvas, float(x + 53));
+    // The bar's range ends one row past the list, as the framework's bars do.
+    const int last = int(names.size()) + 1 - CMissionWindow::kListRows;
+    ASSERT_FALSE(rows.empty());
+    EXPECT_EQ(rows.back(), names.back());
+    EXPECT_EQ(rows.front(), names[size_t(last)]);
+    EXPECT_EQ(window.listBar.position, last);
+    const chattest::Drawn* thumb = canvas.Find("c_scrlb");
+    ASSERT_NE(thumb, nullptr);
+    EXPECT_EQ(thumb->x, float(x + 295 - 4));
+    EXPECT_EQ(thumb->y, float(y + 50 + 310 - 38)) << "the list's thumb at the track's end";
+    // A row click picks the row it shows, not the row of that place in an unscrolled list.
+    window.WndProc(0x0201, 0, intptr_t((y + 88) << 16 | (x + 100)));
+    EXPECT_EQ(window.selectedRow, last);
+    window.WndProc(0x020A, up, overList);
+    EXPECT_EQ(window.listBar.position, last - 1);
+
+    // The long talk's details: ten rows at most, the wheel over the details scrolls them.
+    const auto at = std::find(names.begin(), names.end(), std::string("Long Talk"));
+    ASSERT_NE(at, names.end()) << ::testing::PrintToString(names);
+    window.selectedRow = int(at - names.begin());
+    window.BuildRequirementTexts();
+    const std::vector<std::string> details = window.detailLines;
+    const size_t titles = window.titleLines.size();
+    ASSERT_GT(details.size(), size_t(CMissionWindow::kDetailRows) - titles);
+    canvas.drawn.clear();
+    window.Render();
+    std::vector<std::string> shown = DrawnColumn(canvas, float(x + 324));
+    ASSERT_GT(shown.size(), titles);
+    EXPECT_EQ(shown[titles], details[0]);
+    window.WndProc(0x020A, down, intptr_t((y + 200) << 16 | (x + 400)));
+    canvas.drawn.clear();
+    window.Render();
+    shown = DrawnColumn(canvas, float(x + 324));
+    ASSERT_GT(shown.size(), titles);
+    EXPECT_EQ(shown[titles], details[1]);
+    EXPECT_EQ(window.listBar.position, last - 1) << "the list stays";
+}
+
+TEST_F(MissionWindowTest, RewardItemsShowTheItemWindowAndSpiItsText)
+{
+    quests.LoadEntries({{"head", Chars("$none = 0;\n")},
+                        {"paid", Chars("quest (5300) { BASIC_INFO { QUEST_INDEX = 5300; QUEST_NAME = 'Paid'; "
+                                       "QUEST_KIND = 1; }; START_REQ { S_REQ_INFLUENCE_TYPE = 2; }; "
+                                       "COMPLETION_ACTION { C_PAY_ITEM = 7000010 (2); C_PAY_ITEM = 7000022 (500); "
+                                       "C_PAY_EXPERIENCE = 40; }; };")}});
+    itemNames[7000010] = "Vulcan";
+    itemNames[7000022] = "SPI";
+    chattest::RecordingCanvas canvas;
+    window.canvas = &canvas;
+    window.tab = 3;
+    window.Show(1);
+    const auto row = std::find(window.listQuests.begin(), window.listQuests.end(), 5300u);
+    ASSERT_NE(row, window.listQuests.end());
+    window.selectedRow = int(row - window.listQuests.begin());
+    window.BuildRequirementTexts();
+    const int x = window.x, y = window.y;
+    struct Case {
+        int slot;
+        std::vector<std::string> tooltips;   // after the hide of every move
+        const char* text;                    // the hover text drawn, or null
+    } cases[] = {
+        {0, {"0 0 0 0", "7000010 2 " + std::to_string(x + 310) + " " + std::to_string(y + 362)}, nullptr},
+        {1, {"0 0 0 0"}, "SPI:500"},
+        {2, {"0 0 0 0"}, "EXP points:40"},
+    };
+    for (const Case& c : cases) {
+        tooltips.clear();
+        window.WndProc(0x0200, 0, intptr_t((y + 340) << 16 | (x + 320 + 52 * c.slot)));
+        EXPECT_EQ(tooltips, c.tooltips) << "slot " << c.slot;
+        canvas.drawn.clear();
+        window.Render();
+        const chattest::Drawn* text = canvas.Find(c.text != nullptr ? c.text : "Vulcan 2", true);
+        EXPECT_EQ(text != nullptr, c.text != nullptr) << "slot " << c.slot;
+        if (text != nullptr) {
+            EXPECT_EQ(text->x, float(x + 310 + 52 * c.slot));
+            EXPECT_EQ(text->y, float(y + 360));
+        }
+    }
+}
+
 TEST_F(MissionWindowTest, TheNationChoiceConfirmsAMajorityAndSendsAMinorityAtOnce)
 {
     SetProgress(112, 1);
@@ -313,6 +450,7 @@ TEST_F(MissionWindowTest, TheNationChoiceConfirmsAMajorityAndSendsAMinorityAtOnc
     window.NationChoiceWndProc(0x0202, X + 150, Y + 500);
     EXPECT_EQ(window.nationChoice, 2);
     EXPECT_TRUE(questHost.sent.empty());
+    EXPECT_EQ(sounds, std::vector<int>{81}) << "the confirmation's warning sound";
     window.NationChoiceWndProc(0x0201, 400 + 30, 300 + 40);   // Cancel
     window.NationChoiceWndProc(0x0202, 400 + 30, 300 + 40);
     EXPECT_EQ(window.nationChoice, 1);
@@ -330,6 +468,7 @@ TEST_F(MissionWindowTest, TheNationChoiceConfirmsAMajorityAndSendsAMinorityAtOnc
     ASSERT_EQ(questHost.sent.size(), 2u);
     std::memcpy(&value, questHost.sent[1].body.data() + 4, 4);
     EXPECT_EQ(value, 2u);
+    EXPECT_EQ(sounds, std::vector<int>{81}) << "a choice sent at once plays nothing";
 }
 
 TEST_F(MissionWindowTest, ObjectivesShowTargetsTimeAndMonsterProgress)

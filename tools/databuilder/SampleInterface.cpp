@@ -289,10 +289,11 @@ void CopyName(char* out, size_t size, const std::string& name)
     std::memcpy(out, name.data(), name.size() < size - 1 ? name.size() : size - 1);
 }
 
-bool WritePrologue(const SampleContext& ctx)
+// A frame animation archive from its recipe list data/sample/interface/RECIPE.txt.
+bool WriteFrameAnimation(const SampleContext& ctx, const std::string& recipe, const std::string& archivePath)
 {
     std::vector<std::string> lines;
-    if (!ReadLines(ctx, "data/sample/interface/prolog.txt", &lines))
+    if (!ReadLines(ctx, "data/sample/interface/" + recipe + ".txt", &lines))
         return false;
     FrameAnimationHeader header{};
     std::vector<FrameAnimationFrame> frames;
@@ -308,7 +309,7 @@ bool WritePrologue(const SampleContext& ctx)
             ToneSpec tone = {22050, 16, 1, 0, 0, 0};
             if (!(f >> entry >> tone.frequency >> tone.seconds >> tone.amplitude) || entry.size() > 11 ||
                 tone.seconds <= 0 || tone.seconds > 30)
-                return ctx.Fail("bad line in prolog.txt: " + line);
+                return ctx.Fail("bad line in " + recipe + ".txt: " + line);
             const std::vector<uint8_t> wave = MakeToneWave(tone);
             archive.AddEntry(entry, wave.data(), wave.size());
             CopyName(sounds == 0 ? header.firstSound : header.secondSound, 16, entry);
@@ -319,12 +320,12 @@ bool WritePrologue(const SampleContext& ctx)
         std::string top, bottom, label;
         if (word != "frame" || !(f >> entry >> frame.delay >> frame.display >> top >> bottom) ||
             entry.size() > 11)
-            return ctx.Fail("bad line in prolog.txt: " + line);
+            return ctx.Fail("bad line in " + recipe + ".txt: " + line);
         std::getline(f, label);
         label = Trim(label);
         std::vector<uint32_t> colours;
         if (!ParseColours(top + " " + bottom, &colours))
-            return ctx.Fail("bad colours in prolog.txt: " + line);
+            return ctx.Fail("bad colours in " + recipe + ".txt: " + line);
         CPainter canvas(1024, 768);
         canvas.VerticalGradient(0, 0, 1024, 768, colours[0], colours[1]);
         canvas.Text((1024 - CPainter::TextWidth(label)) / 2, 380, label, 0xFFFFFFFF);
@@ -339,7 +340,14 @@ bool WritePrologue(const SampleContext& ctx)
     if (!frames.empty())
         std::memcpy(info.data() + sizeof header, frames.data(), frames.size() * sizeof(FrameAnimationFrame));
     archive.AddEntry("info", info.data(), info.size());
-    return ctx.WriteArchive(archive, "Res-Tex/Prolog.tex");
+    return ctx.WriteArchive(archive, archivePath);
+}
+
+// The prologue of a new character, and the short animation that opens the nation choice.
+bool WritePrologue(const SampleContext& ctx)
+{
+    return WriteFrameAnimation(ctx, "prolog", "Res-Tex/Prolog.tex") &&
+           WriteFrameAnimation(ctx, "influence", "Res-Tex/Influence.tex");
 }
 
 // Every recipe list data/sample/frontend/NAME.txt or NAME-PART.txt goes into

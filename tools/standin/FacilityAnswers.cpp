@@ -1,16 +1,18 @@
 // The city facilities of map 3001's pads: landing on the mission board's, the supply
-// depot's or the goods agency's pad takes the craft inside, and the agency's lists come
-// from a row file.
+// depot's, the goods agency's or the occupation office's pad takes the craft inside, and
+// the agency's lists come from a row file.
 //   0x3B08 (landing done) on a facility pad  -> 0x3608 {the building's 1080-byte record, f32 tax 5.0}
 //   0x4806 {u32 own number or 0, u8 kind, 3} -> per listing of that kind 0x4807 {u8 kind,
 //          char[20], 3, 96-byte item record, i32 price, 8, 4}; an enchanted one also 0x4808
 //          {u8 kind, 7, u64 unique, 4, u32 enchant item}
-//   0x4800 {u32 low 32 bits, i32 price}      -> 0x4801 {u32 low, 4}
+//   0x4800 {u32 low 32 bits, i32 price}      -> 0x4801 {u32 low, 4}, then 0x4207 {u64 unique,
+//          u8 0, 7} of the character's held item with those low bits: the store gives it up
 //   0x4802 {u32}                             -> 0x4803 {4 zero}
 //   0x4804 {u32}                             -> 0x4805 {4 zero}
 // The listings: YVEX_STANDIN_AUCTION (data/sample/standin/auction.csv): kind, unique
 // number, item number, price, seller text, enchant item number (0 none).
 #include "tools/standin/StandinHandlers.h"
+#include "tools/standin/StandinInventoryFile.h"
 #include "tools/standin/StandinRowFile.h"
 #include "tools/standin/StandinSession.h"
 
@@ -31,7 +33,7 @@ struct FacilityPad
     int x, z;
     uint32_t building;
 };
-constexpr FacilityPad kPads[] = {{3700, 1900, 41}, {3700, 2200, 42}, {3700, 2500, 43}};
+constexpr FacilityPad kPads[] = {{3700, 1900, 41}, {3700, 2200, 42}, {3700, 2500, 43}, {3700, 2800, 44}};
 
 StandinHandlerFn g_earlierLanding = nullptr;
 
@@ -104,11 +106,33 @@ void OnGetList(CStandinSession& session, const uint8_t* message, int)
     });
 }
 
+// The registering character's held item whose unique number has these low 32 bits (the
+// request carries no more of it); 0 when none.
+uint64_t HeldUniqueOfLowBits(CStandinSession& session, uint32_t low)
+{
+    const uint32_t character = RowNumber(session.values()["store-character"]);
+    for (const StandinInventoryEntry& entry : StandinInventory())
+        if (entry.characterNumber == character && uint32_t(entry.record.uniqueNumber) == low)
+            return entry.record.uniqueNumber;
+    return 0;
+}
+
 void OnRegister(CStandinSession& session, const uint8_t* message, int)
 {
+    const uint32_t low = U32(message + 2);
     uint8_t body[8] = {};
-    std::memcpy(body, message + 2, 4);
+    std::memcpy(body, &low, 4);
     session.SendMessage(T_FC_AUCTION_REGISTER_ITEM_OK, body, int(sizeof body));
+    // The registered item now lies with the agency, not in the store.
+    const uint64_t unique = HeldUniqueOfLowBits(session, low);
+    if (unique == 0) {
+        session.Log("auction registration of %u: no such held item", low);
+        return;
+    }
+    uint8_t removed[16] = {};
+    std::memcpy(removed, &unique, 8);
+    session.SendMessage(T_FC_STORE_DELETE_ITEM, removed, int(sizeof removed));
+    session.Log("auction registration of %llu", static_cast<unsigned long long>(unique));
 }
 
 void OnCancel(CStandinSession& session, const uint8_t* message, int)

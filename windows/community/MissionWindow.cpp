@@ -7,12 +7,15 @@
 
 #include <cstdio>
 #include <cstring>
+#include <initializer_list>
 
 namespace
 {
 constexpr uint32_t kMsgMouseMove = 0x0200;
 constexpr uint32_t kMsgLeftDown = 0x0201;
 constexpr uint32_t kMsgLeftUp = 0x0202;
+constexpr uint32_t kMsgWheel = 0x020A;
+constexpr int kTrackLength = 310;
 constexpr uint32_t kNoticeColour = 0xFFB4FF;
 constexpr uint32_t kTitleColour = 0x00A8FF;
 constexpr uint32_t kWhite = 0xFFFFFF;
@@ -50,6 +53,7 @@ int CMissionWindow::Show(int mode)
         return 1;
     x = ScreenWidth() / 2 - 295;
     y = ScreenHeight() / 2 - 198;
+    PlaceScrollBars();
     ClearPanels();
     if (mode == 0) {
         visible = 0;
@@ -66,8 +70,7 @@ void CMissionWindow::ResetSelection()
 {
     selectedRow = -1;
     filter = 0;
-    listTop = 0;
-    detailTop = 0;
+    ResetScrollBars();
     ClearPanels();
     RebuildList();
 }
@@ -166,7 +169,7 @@ bool CMissionWindow::StartButtonShown()
 void CMissionWindow::RenderList()
 {
     for (int r = 0; r < kListRows; ++r) {
-        const int row = listTop + r;
+        const int row = listBar.position + r;
         if (row >= int(listNames.size()))
             break;
         if (row == selectedRow)
@@ -183,9 +186,19 @@ void CMissionWindow::RenderDetails()
     for (int i = 0; i < t && i < kDetailRows; ++i)
         canvas->DrawTextLine(textSlotBase + 20 + i, float(x + 324), float(y + 77 + 17 * i), titleLines[size_t(i)].c_str(),
                              kTitleColour);
-    for (int i = 0; t + i <= kDetailRows && detailTop + i < int(detailLines.size()); ++i)
+    const int top = detailBar.position;
+    for (int i = 0; t + i <= kDetailRows && top + i < int(detailLines.size()); ++i)
         canvas->DrawTextLine(textSlotBase + 30 + i, float(x + 324), float(y + 93 + 17 * (t + i)),
-                             detailLines[size_t(detailTop + i)].c_str(), kWhite);
+                             detailLines[size_t(top + i)].c_str(), kWhite);
+}
+
+int CMissionWindow::ShownRewardItems()
+{
+    int shown = 0;
+    while (shown < 4 && size_t(shown) < rewardItems.size() && size_t(shown) < rewardCounts.size() &&
+           host.itemName.Bound() && !host.itemName(rewardItems[size_t(shown)]).empty())
+        ++shown;
+    return shown;
 }
 
 void CMissionWindow::RenderRewards()
@@ -194,20 +207,18 @@ void CMissionWindow::RenderRewards()
     OwnCharacter(&own);
     int slot = 0;
     std::vector<std::string> hoverTexts(5);
-    for (size_t k = 0; k < rewardItems.size() && slot < 4; ++k) {
-        const std::string name = host.itemName.Bound() ? host.itemName(rewardItems[k]) : std::string();
-        if (name.empty())
-            break;
+    const int items = ShownRewardItems();
+    for (; slot < items; ++slot) {
+        const size_t k = size_t(slot);
         char icon[16];
         std::snprintf(icon, sizeof icon, "%08u", unsigned(rewardItems[k]));
         canvas->DrawImage(icon, float(x + 310 + 52 * slot), float(y + 330));
-        char text[80];
-        if (rewardItems[k] == kSpi)
+        // Other items show the item information window while hovered (MouseMove).
+        if (rewardItems[k] == kSpi) {
+            char text[32];
             std::snprintf(text, sizeof text, "SPI:%d", int(rewardCounts[k]));
-        else
-            std::snprintf(text, sizeof text, "%.60s %d", name.c_str(), int(rewardCounts[k]));
-        hoverTexts[size_t(slot)] = text;
-        ++slot;
+            hoverTexts[k] = text;
+        }
     }
     static const uint32_t kValueIcons[4] = {7011210, 7011220, 7011240, 7011230};
     static const char* const kLabels[4] = {"EXP points:", "Level:", "Fame value:", "Bonus stats:"};
@@ -258,6 +269,8 @@ void CMissionWindow::Render()
         canvas->DrawImage("radio_a", float(x + kDotX[filter >= 0 && filter <= 2 ? filter : 0]), float(y + 345));
         RenderList();
         RenderDetails();
+        listBar.Render(*canvas);
+        detailBar.Render(*canvas);
         RenderRewards();
         if (StartButtonShown()) {
             static const char* const kStart[4] = {"mistarn", "mistaro", "mistars", "mistanot"};
@@ -292,6 +305,7 @@ int CMissionWindow::MouseMove(int mx, int my)
         if (dragging) {
             x = dragX + (mx - dragMouseX);
             y = dragY + (my - dragMouseY);
+            PlaceScrollBars();
             return kConsumed;
         }
         if (Inside(my, y + 290, y + 307) && Inside(mx, x + 485, x + 549) && startDisabled == 0) {
@@ -304,8 +318,14 @@ int CMissionWindow::MouseMove(int mx, int my)
             startImage = listNames.empty() ? 16 : 13;
             goImage = 25;
         }
-        for (int s = 0; s < 5; ++s)
+        if (host.showItemTooltip.Bound())
+            host.showItemTooltip(0, 0, 0, 0);
+        const int items = ShownRewardItems();
+        for (int s = 0; s < 5; ++s) {
             rewardHover[s] = Inside(mx, x + 310 + 52 * s, x + 337 + 52 * s) && Inside(my, y + 330, y + 357) ? 1 : 0;
+            if (rewardHover[s] && s < items && rewardItems[size_t(s)] != kSpi && host.showItemTooltip.Bound())
+                host.showItemTooltip(rewardItems[size_t(s)], int(rewardCounts[size_t(s)]), x + 310 + 52 * s, y + 362);
+        }
         if (Inside(mx, x, x + kWidth) && Inside(my, y, y + kHeight))
             return kConsumed;
     }
@@ -335,10 +355,10 @@ int CMissionWindow::MouseDown(int mx, int my)
             Front();
         }
         for (int r = 0; r < kListRows; ++r) {
-            if (listTop + r >= int(listNames.size()))
+            if (listBar.position + r >= int(listNames.size()))
                 break;
             if (Inside(mx, x + 53, x + 296) && Inside(my, y + 80 + 17 * r, y + 97 + 17 * r)) {
-                selectedRow = listTop + r;
+                selectedRow = listBar.position + r;
                 Front();
                 BuildRequirementTexts();
                 return kConsumed;
@@ -498,10 +518,48 @@ int CMissionWindow::MouseUp(int mx, int my)
     return kPassed;
 }
 
+void CMissionWindow::PlaceScrollBars()
+{
+    listBar.Configure(x + 295, y + 50, kTrackLength, kListRows, 11, 38);
+    listBar.SetListArea(x, y, x + 297, y + 398);
+    detailBar.Configure(x + 565, y + 50, kTrackLength, kDetailRows, 11, 38);
+    detailBar.SetListArea(x + 298, y, x + 592, y + 398);
+}
+
+void CMissionWindow::ResetScrollBars()
+{
+    PlaceScrollBars();
+    listBar.Reset();
+    listBar.SetItemCount(int(listNames.size()));
+    detailBar.Reset();
+    detailBar.SetItemCount(int(detailLines.size()));
+}
+
+// The list's bar and then the details' bar see the visible window's messages first.
+int CMissionWindow::ScrollBarsFirst(uint32_t message, uintptr_t wParam, int mx, int my)
+{
+    if (!visible)
+        return kPassed;
+    for (CListScroll* bar : {&listBar, &detailBar}) {
+        int answer = kPassed;
+        if (message == kMsgWheel)
+            answer = bar->Wheel(int(int16_t((wParam >> 16) & 0xFFFF)), mx, my);
+        else if (message == kMsgMouseMove)
+            answer = bar->MouseMove(mx, my);
+        else if (message == kMsgLeftDown)
+            answer = bar->ButtonDown(mx, my);
+        else if (message == kMsgLeftUp)
+            answer = bar->ButtonUp();
+        if (answer == kConsumed)
+            return kConsumed;
+    }
+    return kPassed;
+}
+
 int CMissionWindow::WndProc(uint32_t message, uintptr_t wParam, intptr_t lParam)
 {
     CTracedWindow::WndProc(message, wParam, lParam);
-    if (message != kMsgMouseMove && message != kMsgLeftDown && message != kMsgLeftUp)
+    if (message != kMsgMouseMove && message != kMsgLeftDown && message != kMsgLeftUp && message != kMsgWheel)
         return kPassed;
     int mx = 0, my = 0;
     if (!host.cursorPoint.Bound() || !host.cursorPoint(&mx, &my)) {
@@ -509,7 +567,11 @@ int CMissionWindow::WndProc(uint32_t message, uintptr_t wParam, intptr_t lParam)
         my = int(int16_t((uint32_t(lParam) >> 16) & 0xFFFF));
     }
     if (nationChoiceMode)
-        return NationChoiceWndProc(message, mx, my);
+        return message == kMsgWheel ? kPassed : NationChoiceWndProc(message, mx, my);
+    if (ScrollBarsFirst(message, wParam, mx, my) == kConsumed)
+        return kConsumed;
+    if (message == kMsgWheel)
+        return kPassed;
     if (message == kMsgMouseMove)
         return MouseMove(mx, my);
     if (message == kMsgLeftDown)

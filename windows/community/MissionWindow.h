@@ -8,6 +8,7 @@
 // Portable: it reads the quest table through CQuestManager and the rest of the client
 // through its hooks, and draws through the main interface's canvas.
 #include "interface/TracedWindow.h"
+#include "windows/community/ListScroll.h"
 #include "world/Hook.h"
 
 #include <cstdint>
@@ -107,6 +108,11 @@ public:
         CHook<void()> takeOff{"MissionWindow.takeOff"};
         // The main interface's tooltip frame under a hover text.
         CHook<void(int x, int y, int width)> drawTooltipFrame{"MissionWindow.drawTooltipFrame"};
+        // The item information window of a reward item with its count at (x, y); item 0
+        // hides it.
+        CHook<void(uint32_t item, int count, int x, int y)> showItemTooltip{"MissionWindow.showItemTooltip"};
+        // A sound effect at the own craft (the confirmation of a crowded nation).
+        CHook<void(int number)> playSound{"MissionWindow.playSound"};
     } host;
 
     CHudCanvas* canvas = nullptr;   // borrowed: the main interface's
@@ -124,7 +130,9 @@ public:
     std::vector<uint32_t> collected;
     uint32_t chainPosition = 0;
     int selectedRow = -1;
-    int listTop = 0, detailTop = 0;
+    // The list's bar (15 rows) and the details' bar (10 rows); their positions are the
+    // first row shown.
+    CListScroll listBar, detailBar;
     std::vector<std::string> titleLines, detailLines;
     std::vector<uint32_t> rewardItems;   // item numbers of the reward records shown
     std::vector<int32_t> rewardCounts;
@@ -162,12 +170,17 @@ private:
     bool OwnCharacter(Character* out);
     int ScreenWidth();
     int ScreenHeight();
+    void PlaceScrollBars();
+    void ResetScrollBars();
+    int ScrollBarsFirst(uint32_t message, uintptr_t wParam, int mx, int my);
     void CollectQuests();
     void FilterList();
     void FindChainPosition();
     void AddChainEntries();
     void AddEntry(const CQuestRecord& quest, uint32_t index, const char* format);
     void CopyRewardItems(const CQuestRecord& quest);
+    // How many reward items lead the reward row (those with an item record, at most 4).
+    int ShownRewardItems();
     void RenderList();
     void RenderDetails();
     void RenderRewards();

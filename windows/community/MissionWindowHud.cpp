@@ -19,6 +19,7 @@ constexpr uint32_t kHudWhite = 0xFFFFFF;
 constexpr int kMaxDropLines = 4;
 constexpr int kNationWidth = 760, kNationHeight = 540;
 constexpr uint32_t kKestrima = 2, kHalvoren = 4;
+constexpr int kCrowdedNationSound = 81;
 
 bool InsideNation(int v, int a, int b)
 {
@@ -310,8 +311,11 @@ int CMissionWindow::NationChoiceWndProc(uint32_t message, int mx, int my)
     if (inDialog && ((onKestrima && kestrimaPressed) || (onHalvoren && halvorenPressed))) {
         const uint32_t nation = onKestrima ? kKestrima : kHalvoren;
         const float ratio = onKestrima ? kestrimaRatio : halvorenRatio;
-        if (ratio > 50.0f)
+        if (ratio > 50.0f) {
+            // The warning sound goes with the confirmation of a nation above half.
+            host.playSound(kCrowdedNationSound);
             nationChoice = int(nation);
+        }
         else if (current != 0 && quests != nullptr)
             quests->RequestSuccess(current, nation);
         (onKestrima ? kestrimaImage : halvorenImage) = 31;

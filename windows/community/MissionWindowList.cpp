@@ -170,7 +170,8 @@ void CMissionWindow::ClearPanels()
     rewardCounts.clear();
     requirementCodes.clear();
     std::fill(std::begin(rewardValues), std::end(rewardValues), 0);
-    detailTop = 0;
+    detailBar.Reset();
+    detailBar.SetItemCount(0);
 }
 
 void CMissionWindow::AddEntry(const CQuestRecord& quest, uint32_t index, const char* format)
@@ -342,8 +343,7 @@ void CMissionWindow::RebuildList()
     FindChainPosition();
     AddChainEntries();
     selectedRow = -1;
-    listTop = 0;
-    detailTop = 0;
+    ResetScrollBars();
 }
 
 const CQuestRecord* CMissionWindow::SelectedQuest()
@@ -375,7 +375,8 @@ void CMissionWindow::BuildRequirementTexts()
     selectedInProgress = nullptr;
     startImage = 13;
     std::fill(std::begin(rewardValues), std::end(rewardValues), 0);
-    detailTop = 0;
+    detailBar.Reset();
+    detailBar.SetItemCount(0);
     const CQuestRecord* quest = SelectedQuest();
     CQuestManager* quests = Quests();
     if (quest == nullptr || quests == nullptr)
@@ -383,6 +384,7 @@ void CMissionWindow::BuildRequirementTexts()
     const CQuestRecord* current = quests->CurrentQuest();
     if (CheckStartRequirements(*quest) == 0 && current != quest) {
         detailLines = RequirementTexts();
+        detailBar.SetItemCount(int(detailLines.size()));
         return;
     }
     abandonAllowed = 0;
@@ -428,6 +430,7 @@ void CMissionWindow::BuildRequirementTexts()
     abandonableQuest = (quest->QUEST_KIND == 2 && quest->DISCARDABLE_QUEST == 0) ? 0 : uint32_t(quest->QUEST_INDEX);
     if (current != nullptr)
         startDisabled = 1;
+    detailBar.SetItemCount(int(detailLines.size()));
 }
 
 uint32_t CMissionWindow::RowColour(int row)

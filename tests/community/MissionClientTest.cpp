@@ -1,0 +1,322 @@
+// The mission window of the running application against the stand-in under Wine. The
+// sample pilot (Kestrima, the first scenario mission completed) presses P: the 590 x 396
+// window opens centred at (105, 102) with its tab strip and the scenario rows. The other
+// tab holds the nation choice: its start plays "Influence.tex" and then asks the stand-in,
+// whose answer (ratios 60/40) opens the two-nation dialog; Kestrima, above half, asks for a
+// confirmation, Cancel goes back, and Halvoren sends the value 4 at once. Then the timed
+// scenario mission is started from its row: T_FC_QUEST_REQUEST_START goes out with its 44
+// bytes, and once the stand-in has started it the objective lines stand at the top right,
+// line i at (410, 20 + 17 i), the remaining time among them.
+#include "tests/interface/UiTestSupport.h"
+#include "tests/support/ClientTestHarness.h"
+#include "tests/support/NativeTools.h"
+#include "tests/units/LoggedBodies.h"
+
+#include "core/GameApp.h"
+#include "core/GameAppOwnCraftHost.h"
+#include "gamedata/QuestManager.h"
+#include "net/FieldWinSocket.h"
+#include "net/MessageTypes.h"
+#include "interface/InterfaceRoot.h"
+#include "interface/MainInterface.h"
+#include "units/PlayerShip.h"
+#include "windows/community/MissionWindow.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <vector>
+
+namespace MissionClientTest {
+
+constexpr int W = ClientTestHarness::kWidth, H = ClientTestHarness::kHeight;
+constexpr uint32_t kNationQuest = 112;
+constexpr uint32_t kTimedMission = 5102;   // data/sample/quests/30missions.txt, 5 minutes
+constexpr intptr_t kMissionKey = 0x190001;  // P, scan code 0x19
+
+// Colours of data/sample/interface/missions.txt (0x00RRGGBB as captured; the alpha of the
+// gradients is 0xF0, so the world shows through by a sixteenth).
+constexpr uint32_t kBackTop = 0x283C5A, kBackBottom = 0x182436;   // misbak
+constexpr uint32_t kScenarioTab = 0x6E3C9C;                        // missce, tab 2 active
+constexpr uint32_t kOtherTab = 0x3C9C6E;                           // misscd, tab 3 active
+constexpr uint32_t kChoiceTop = 0x302A48;                          // frc_bk
+constexpr uint32_t kConfirmTop = 0x503A28;                         // inftex
+// Row texts: the colour words are blue-green-red, so the solved row's 0x2DD7D7 is captured
+// as 0xD7D72D.
+constexpr uint32_t kSolvedRow = 0xD7D72D, kSelectedRow = 0xC29B00, kWhite = 0xFFFFFF;
+
+int CountNear(const std::vector<uint32_t>& frame, int x0, int y0, int x1, int y1, uint32_t colour, int tolerance)
+{
+    int n = 0;
+    for (int y = y0; y < y1; ++y)
+        for (int x = x0; x < x1; ++x)
+            n += ChannelDistance(PixelAt(frame, x, y), colour) <= tolerance;
+    return n;
+}
+
+// The vertical gradient of a picture `height` rows high at row `row`.
+uint32_t GradientAt(uint32_t top, uint32_t bottom, int row, int height)
+{
+    uint32_t out = 0;
+    for (int shift = 0; shift <= 16; shift += 8) {
+        const int a = int((top >> shift) & 0xFF), b = int((bottom >> shift) & 0xFF);
+        out |= uint32_t(a + (b - a) * row / (height - 1)) << shift;
+    }
+    return out;
+}
+
+std::string Hex(const std::vector<uint8_t>& bytes)
+{
+    std::string out;
+    char two[3];
+    for (uint8_t b : bytes) {
+        std::snprintf(two, sizeof two, "%02x", b);
+        out += two;
+    }
+    return out;
+}
+
+std::string HexU32(uint32_t value)
+{
+    std::vector<uint8_t> bytes(4);
+    std::memcpy(bytes.data(), &value, 4);
+    return Hex(bytes);
+}
+
+class MissionClient : public ClientTestHarness
+{
+public:
+    MissionClient() : ClientTestHarness("missions") {}
+
+    bool Start(std::string* why)
+    {
+        const std::string data = TestEnv("YVEX_SOURCE_DIR") + "/data/sample/";
+        ClientRunSetup setup;
+        setup.standin.environment = {{"YVEX_STANDIN_QUESTS", data + "standin/quests.csv"}};
+        if (!ClientTestHarness::Start("mission-window", setup, why))
+            return false;
+        UseInterfacePictures();
+        return true;
+    }
+
+    CMissionWindow& Window() { return *app.interfaceRoot->mainInterface->missionWindow; }
+
+    void Press(UINT message, int x, int y)
+    {
+        SendMessageA(app.mainWindow, message, message == WM_LBUTTONDOWN ? MK_LBUTTON : 0, MAKELPARAM(x, y));
+    }
+
+    // The window reads the cursor itself, so the X pointer stands on the point first.
+    void Click(int x, int y)
+    {
+        EXPECT_TRUE(MoveCursor(x, y)) << "the pointer at " << x << ", " << y;
+        Press(WM_MOUSEMOVE, x, y);
+        Press(WM_LBUTTONDOWN, x, y);
+        Press(WM_LBUTTONUP, x, y);
+        Step();
+    }
+
+    // The craft stands landed on the ground of the start pad, as the menu keys want it.
+    bool Land()
+    {
+        app.ship->SetState(5);
+        const int16_t point[3] = {int16_t(app.ship->position[0]), int16_t(app.ship->position[1]),
+                                  int16_t(app.ship->position[2])};
+        app.fieldSocket->WriteMessage(T_FC_MOVE_LANDING_DONE, point, int(sizeof point));
+        return StepUntil([&] { return app.ship->IsLanded(); }, 5000);
+    }
+
+    // P until the window shows: the keys reach the interface once the game takes input.
+    bool OpenWithMissionKey()
+    {
+        CMissionWindow& window = Window();
+        for (int press = 0; press < 10 && window.visible == 0; ++press) {
+            SendMessageA(app.mainWindow, WM_KEYDOWN, 'P', kMissionKey);
+            SendMessageA(app.mainWindow, WM_KEYUP, 'P', kMissionKey | LPARAM(0xC0000000));
+            StepUntil([&] { return window.visible == 1; }, 1500);
+        }
+        return window.visible == 1;
+    }
+
+    // The list row of a quest, -1 when the list does not hold it.
+    int RowOf(uint32_t quest)
+    {
+        const std::vector<uint32_t>& rows = Window().listQuests;
+        for (size_t r = 0; r < rows.size(); ++r)
+            if (rows[r] == quest)
+                return int(r);
+        return -1;
+    }
+
+    // A click on a row of the list, then on the start button.
+    void StartFromRow(int row)
+    {
+        const int x = Window().x, y = Window().y;
+        Click(x + 120, y + 88 + 17 * row);
+        Click(x + 517, y + 298);
+    }
+
+    size_t Count(const char* name) { return LoggedBodies(Log(), name).size(); }
+};
+
+// The share (percent) of the background's left margin, where nothing else is drawn, that
+// shows the background's gradient of a window at (105, 102).
+int BackgroundShare(const std::vector<uint32_t>& frame)
+{
+    int matching = 0, tried = 0;
+    for (int row = 100; row < 300; row += 20) {
+        const uint32_t expected = GradientAt(kBackTop, kBackBottom, row, CMissionWindow::kHeight);
+        matching += CountNear(frame, 105 + 2, 102 + row, 105 + 30, 102 + row + 1, expected, 24);
+        tried += 28;
+    }
+    return matching * 100 / tried;
+}
+
+TEST(MissionClient, NationChoiceThenATimedMissionWithItsObjectives)
+{
+    MissionClient client;
+    std::string why;
+    ASSERT_TRUE(client.Start(&why)) << why;
+    ASSERT_TRUE(client.EnterGame(&why)) << why;
+    CGameApp& app = client.app;
+    ASSERT_NE(app.interfaceRoot->mainInterface, nullptr);
+    ASSERT_NE(app.interfaceRoot->mainInterface->missionWindow, nullptr);
+    ASSERT_NE(g_pQuestManager, nullptr);
+    ASSERT_TRUE(client.StepUntil([&] { return g_pQuestManager->IsCompleted(5101); }, 20000))
+        << "the entry's progress\n" << client.Log();
+    CMissionWindow& window = client.Window();
+    const std::vector<uint32_t> field = client.Capture("mission-field");
+
+    // ---- Landed, P opens the window centred on the 800 x 600 screen ----
+    ASSERT_TRUE(client.Land());
+    ASSERT_TRUE(client.OpenWithMissionKey()) << "state " << app.gameState << ", input " << app.waitMarkHidden;
+    EXPECT_EQ(window.x, 105);
+    EXPECT_EQ(window.y, 102);
+    client.Step();
+    const std::vector<uint32_t> shown = client.Capture("mission-window");
+    EXPECT_GT(BackgroundShare(shown), 90) << "misbak at (105, 102)";
+    EXPECT_LT(BackgroundShare(field), 50) << "the field before";
+    EXPECT_GT(CountNear(shown, 105, 102, 115, 104, kBackTop, 24), 15) << "the background's top left corner";
+    EXPECT_GT(CountNear(shown, 120, 126, 120 + 286, 126 + 15, kScenarioTab, 24), 400) << "tab strip of tab 2 at (120, 126)";
+    ASSERT_EQ(client.RowOf(5101), 0) << "the completed scenario mission first";
+    // The game entry asks the window to refresh its details, which selects row 0 when the
+    // first render comes before any click: row 0 is solved or selected.
+    EXPECT_GT(CountNear(shown, 158, 182, 290, 199, window.selectedRow == 0 ? kSelectedRow : kSolvedRow, 40), 10)
+        << "row 0 at (158, 182), selected row " << window.selectedRow;
+    const int timedRow = client.RowOf(kTimedMission);
+    ASSERT_GT(timedRow, 0) << "the chain's next mission";
+    EXPECT_GT(CountNear(shown, 158, 182 + 17 * timedRow, 290, 199 + 17 * timedRow, kWhite, 40), 10)
+        << "the startable mission's row in white";
+
+    // ---- The nation choice from tab 3 ----
+    client.Click(105 + 240, 102 + 31);
+    EXPECT_EQ(window.tab, 3);
+    const int nationRow = client.RowOf(kNationQuest);
+    ASSERT_GE(nationRow, 0);
+    client.Step();
+    EXPECT_GT(CountNear(client.Capture("mission-tab3"), 120, 126, 120 + 286, 126 + 15, kOtherTab, 24), 400);
+    client.StartFromRow(nationRow);
+    // The frame animation plays first; its end sends the start request, whose answer opens
+    // the dialog.
+    ASSERT_TRUE(client.StepUntil([&] { return window.nationChoiceMode == 1; }, 30000)) << client.Log();
+    auto starts = LoggedBodies(client.Log(), "T_FC_QUEST_REQUEST_START");
+    ASSERT_EQ(starts.size(), 1u);
+    ASSERT_EQ(starts[0].size(), 2u + 44u);
+    EXPECT_EQ(Hex(starts[0]).substr(0, 16), "003d" + HexU32(kNationQuest) + "0000");
+    EXPECT_EQ(window.kestrimaRatio, 60.0f);
+    EXPECT_EQ(window.halvorenRatio, 40.0f);
+    EXPECT_EQ(window.visible, 0) << "the list gives way to the dialog";
+    client.Step();
+    const int X = window.nationX, Y = window.nationY;
+    EXPECT_EQ(X, W / 2 - 380);
+    EXPECT_EQ(Y, H / 2 - 270);
+    const std::vector<uint32_t> dialog = client.Capture("mission-nation-dialog");
+    EXPECT_GT(CountNear(dialog, X + 2, Y + 2, X + 40, Y + 6, kChoiceTop, 24), 100) << "frc_bk at the dialog origin";
+
+    // Kestrima holds 60 %: its button asks first.
+    client.Click(X + 190, Y + 505);
+    EXPECT_EQ(window.nationChoice, 2);
+    client.Step();
+    const std::vector<uint32_t> confirm = client.Capture("mission-nation-confirm");
+    EXPECT_GT(CountNear(confirm, W / 2 - 223, H / 2 - 101, W / 2 - 150, H / 2 - 96, kConfirmTop, 24), 200)
+        << "inftex at (W/2 - 225, H/2 - 103)";
+    EXPECT_GT(CountNear(confirm, W / 2 - 178, H / 2 - 30, W / 2 + 170, H / 2 + 12, kWhite, 40), 60)
+        << "the three confirmation lines";
+    EXPECT_EQ(client.Count("T_FC_QUEST_REQUEST_SUCCESS"), 0u) << "nothing sent before the confirmation";
+    client.Click(W / 2 + 45, H / 2 + 41);   // Cancel
+    EXPECT_EQ(window.nationChoice, 1);
+    client.Step();
+    EXPECT_LT(CountNear(client.Capture("mission-nation-cancelled"), W / 2 - 223, H / 2 - 101, W / 2 - 150,
+                        H / 2 - 96, kConfirmTop, 24),
+              20)
+        << "the confirmation has gone";
+
+    // Halvoren holds 40 %: its button sends the choice 4 at once.
+    client.Click(X + 570, Y + 505);
+    ASSERT_TRUE(client.StepUntil([&] { return client.Count("T_FC_QUEST_REQUEST_SUCCESS") == 1; }, 10000))
+        << client.Log();
+    const auto success = LoggedBodies(client.Log(), "T_FC_QUEST_REQUEST_SUCCESS")[0];
+    ASSERT_EQ(success.size(), 2u + 20u);
+    EXPECT_EQ(Hex(success).substr(0, 20), "043d" + HexU32(kNationQuest) + HexU32(4));
+    ASSERT_TRUE(client.StepUntil([&] { return window.nationChoiceMode == 0; }, 10000)) << client.Log();
+    EXPECT_TRUE(g_pQuestManager->IsCompleted(int32_t(kNationQuest)));
+
+    // ---- The timed scenario mission ----
+    ASSERT_TRUE(client.OpenWithMissionKey());
+    client.Click(105 + 60, 102 + 31);
+    ASSERT_EQ(window.tab, 2);
+    const int row = client.RowOf(kTimedMission);
+    ASSERT_GT(row, 0);
+    client.Step();
+    const std::vector<uint32_t> before = client.Capture("mission-before-start");
+    client.StartFromRow(row);
+    ASSERT_TRUE(client.StepUntil([&] { return client.Count("T_FC_QUEST_REQUEST_START") == 2; }, 10000))
+        << client.Log();
+    const auto start = LoggedBodies(client.Log(), "T_FC_QUEST_REQUEST_START")[1];
+    ASSERT_EQ(start.size(), 2u + 44u);
+    const std::string hex = Hex(start);
+    EXPECT_EQ(hex.substr(0, 16), "003d" + HexU32(kTimedMission) + "0000") << "index, values A and B 0";
+    EXPECT_EQ(hex.substr(2 * 14), std::string(2 * 32, '0')) << "no coupon text, zero tail";
+    EXPECT_NEAR(I16(start, 8), int(app.ship->position[0]), 200) << "the craft's x";
+    EXPECT_NEAR(I16(start, 12), int(app.ship->position[2]), 200) << "the craft's z";
+    ASSERT_TRUE(client.StepUntil([&] { return g_pQuestManager->CurrentQuestNumber() == int32_t(kTimedMission); },
+                                 10000))
+        << client.Log();
+    EXPECT_EQ(window.visible, 0) << "a mission that does not end at once hides the window";
+    for (int i = 0; i < 3; ++i)
+        client.Step();
+    ASSERT_EQ(app.interfaceRoot->mainInterface->missionTimerRunning, 1);
+
+    // The objective lines at (W - 390, 20 + 17 i): the name, the target, the remaining time.
+    const std::vector<uint32_t> objectives = client.Capture("mission-objectives");
+    const std::vector<std::string> lines = window.ObjectiveLines();
+    ASSERT_GE(lines.size(), 3u);
+    EXPECT_EQ(lines[0], "Drone Sweep East");
+    bool timeShown = false;
+    for (const std::string& line : lines)
+        timeShown = timeShown || line.rfind("[Remaining time]", 0) == 0;
+    EXPECT_TRUE(timeShown);
+    for (size_t i = 0; i < lines.size() && i < CMissionWindow::kObjectiveLines; ++i) {
+        const int top = 20 + 17 * int(i);
+        EXPECT_GT(CountNear(objectives, W - 390, top, W - 160, top + 17, kWhite, 40), 12) << "line " << i;
+        EXPECT_LT(CountNear(before, W - 390, top, W - 160, top + 17, kWhite, 40), 6) << "nothing there before, line " << i;
+    }
+    const int below = 20 + 17 * int(lines.size()) + 2;
+    EXPECT_LT(CountNear(objectives, W - 390, below, W - 160, below + 15, kWhite, 40), 6) << "no line more";
+    EXPECT_LT(CountNear(objectives, W - 420, 20, W - 392, 20 + 17 * int(lines.size()), kWhite, 40), 4)
+        << "the lines start at x = W - 390";
+
+    // A quest map left by the go button: the craft's quest-map move names the mission in
+    // progress, once.
+    ASSERT_NE(app.ownCraftHost, nullptr);
+    uint32_t moved = 0;
+    EXPECT_FALSE(app.ownCraftHost->PendingQuestMapMove(&moved)) << "nothing waits";
+    window.questMapToFly = 3001;
+    EXPECT_TRUE(app.ownCraftHost->PendingQuestMapMove(&moved));
+    EXPECT_EQ(moved, kTimedMission);
+    EXPECT_FALSE(app.ownCraftHost->PendingQuestMapMove(&moved)) << "the move is sent once";
+}
+
+}  // namespace MissionClientTest
