@@ -29,8 +29,6 @@ public:
         std::string brigadeName;     // the own record's, or empty for the cache to fill
         int32_t rankPoints = 0;
         uint8_t face = 0;
-    // The pilot faces ("face.tex"): made by the client, owned as a child of this window.
-    CUiWindow* faceCache = nullptr;
         int level = 0;
     };
 
@@ -79,6 +77,8 @@ public:
     int dragging = 0;
     uint32_t brigadeNumber = 0;
     uint8_t face = 0;
+    // The pilot faces ("face.tex"): made by the client, owned as a child of this window.
+    CUiWindow* faceCache = nullptr;
 
     void SetShown(int value);
 
