@@ -86,7 +86,7 @@ TEST(FaqClient, TheSideMenuOpensTheWindowAndASearchListsItsRows)
     for (int r = 0; r < 4; ++r)
         EXPECT_GT(TextPixels(listed, 161 + 17 * r), 20) << "row " << r;
     EXPECT_EQ(0, TextPixels(listed, 161 + 17 * 4)) << "row 4";
-    EXPECT_LE(ChannelDistance(PixelAt(listed, X + 390, Y + 130), kBack), 8) << "the rows lie on the background";
+    EXPECT_LE(ChannelDistance(PixelAt(listed, X + 200, Y + 100), kBack), 8) << "the window stays where it stood";
     EXPECT_EQ(0, TextPixels(listed, Y + 339)) << "no answer before a row is chosen";
 
     // A click on row 1 highlights it and shows its answer at (219, 383).
