@@ -256,10 +256,12 @@ void BindMiniMap(CGameApp& app, CMiniMap* m)
 {
     m->host.frameTime = [] { return UiFrameTime(); };
     m->host.gameState = [&app] { return app.gameState; };
-    m->host.textFocus = [] {
-        return g_pMainInterface != nullptr && g_pMainInterface->chatWindow && g_pMainInterface->chatWindow->inputActive
-                   ? 1
-                   : 0;
+    // The chat input or another text field (the voice chat window's name) has the keys: an
+    // M typed into a name must not open the large map.
+    m->host.textFocus = [&app] {
+        const bool chatTyping =
+            g_pMainInterface != nullptr && g_pMainInterface->chatWindow && g_pMainInterface->chatWindow->inputActive;
+        return chatTyping || app.textInputActive != FALSE ? 1 : 0;
     };
     m->host.tutorialRunning = [&app] { return app.tutorial != nullptr && app.tutorial->IsActive() ? 1 : 0; };
     m->host.characterMode = [&app] { return app.characterMode ? 1 : 0; };

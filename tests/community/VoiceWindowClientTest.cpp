@@ -11,6 +11,7 @@
 #include "core/GameApp.h"
 #include "interface/InterfaceRoot.h"
 #include "interface/MainInterface.h"
+#include "interface/StatusBar.h"
 #include "units/OtherCharacter.h"
 #include "units/PlayerShip.h"
 #include "windows/community/ChatWindow.h"
@@ -214,7 +215,9 @@ TEST(VoiceWindowClient, HappyHourTimersAndTheVoiceWindowCall)
     // "Wingman" typed shows in the name field in yellow.
     ASSERT_TRUE(Xdotool(kFocus + "type --delay 40 'Wingman'"));
     ASSERT_TRUE(client.StepUntil([&] { return std::string(window.partnerName) == "Wingman"; }, 8000))
-        << "name field: " << window.partnerName;
+        << "name field: \"" << window.partnerName << "\", front " << app.interfaceRoot->GetFrontWindow()
+        << ", shown " << hud.voiceChatShown << ", messages " << window.messages << ", editor \"" << app.chatEdit.text
+        << "\"";
     client.Step();
     const std::vector<uint32_t> typed = client.Capture("voice-window-typed");
     EXPECT_GT(CountNear(typed, X + 42, Y + 90, X + 200, Y + 110, kNameYellow, 40), 20) << "the typed name";

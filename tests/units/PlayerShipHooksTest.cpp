@@ -405,3 +405,33 @@ TEST(PlayerShipHooks, ReleasingTheLockOnTellsAnotherPlayerOutsideAWar)
         }
     }
 }
+
+// While the quest help window shows a page the walking gear's throttle is held at 0,
+// whatever the key step left (-1 here); without a page it stays as the step left it.
+TEST(PlayerShipHooks, AQuestHelpPageHoldsTheWalkingGearsThrottle)
+{
+    class PageHost : public CellEventHost {
+    public:
+        bool QuestHelpPageShown() override { return page; }
+        bool page = false;
+    };
+    for (const bool page : {false, true}) {
+        PageHost host;
+        host.page = page;
+        CPlayerShip ship;
+        ship.host = &host;
+        ship.character.unitKind = 0x0100;
+        ship.character.ep = 50.0f;
+        ship.SetState(0);
+        ship.SetPos(Vec3(220.0f, 110.0f, 220.0f));
+        ship.SetDir(Vec3(0, 0, 1));
+        ship.SetUp(Vec3(0, 1, 0));
+        ship.worldUp = Vec3(0, 1, 0);
+        ship.throttleMode = -1;
+        ship.IntegrateMovement(0.01f);
+        if (page)
+            EXPECT_EQ(ship.throttleMode, 0);
+        else
+            EXPECT_NE(ship.throttleMode, 0);
+    }
+}
