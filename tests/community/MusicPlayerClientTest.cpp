@@ -2,7 +2,7 @@
 // looked at through its own F12 screenshots and listened to through what Wine's mixer
 // writes to this test's ALSA output files. The walker Pell (on foot, so the bar takes
 // clicks) finds the bar at the bottom right; the list button opens the panel above it with
-// the sample folder Music\ (four tones, the sub-folder "Folder.mp3" not listed); a double
+// the sample folder Music\ (four five-second tones, the sub-folder "Folder.mp3" not listed); a double
 // click on a row plays that song, which is heard with its tone; the play button pauses and
 // plays it on; it runs to its end and gives way to the next one; the stop button silences
 // it.
@@ -122,12 +122,16 @@ TEST(MusicPlayerClient, TheBarPanelAndSongsOfTheMusicFolder)
     const SoundStats resumed = Heard(capture);
     EXPECT_EQ(firstTone, ToneOf(resumed.frequency)) << "heard " << resumed.frequency << " Hz after the pause";
 
-    // The song runs to its end (two seconds in all) and the next song of mode 1 follows
+    // The song runs to its end (five seconds in all) and the next song of mode 1 follows
     // with another tone.
-    Sleep(2000);
-    capture.Mark();
-    const SoundStats second = Heard(capture);
-    const double secondTone = ToneOf(second.frequency);
+    double secondTone = firstTone;
+    SoundStats second;
+    for (DWORD start = GetTickCount(); secondTone == firstTone && GetTickCount() - start < 15000;) {
+        Sleep(300);
+        capture.Mark();
+        second = Heard(capture);
+        secondTone = ToneOf(second.frequency);
+    }
     EXPECT_NE(0.0, secondTone) << "heard " << second.frequency << " Hz after the first song's end";
     EXPECT_NE(firstTone, secondTone) << "the song did not give way to the next one";
 

@@ -212,6 +212,8 @@ TEST(Mp3PlayerPause, APausedPieceFallsSilentAndPlaysOnFromWhereItStood)
     EXPECT_TRUE(round.silentWhilePaused);
     // Still short of where a piece played from its start would stand by now.
     EXPECT_GE(round.resumedAt, round.pausedAt);
+    // 200 ms after playing on, not the time the pause lasted as well.
+    EXPECT_LT(round.resumedAt, round.pausedAt + 6000000) << "paused at " << round.pausedAt;
     EXPECT_TRUE(round.heardAfter) << "paused at " << round.pausedAt << ", sought to " << round.resumedAt;
     EXPECT_NEAR(440.0, round.frequencyAfter, 20.0);
     CSoundCapture::Clear();
