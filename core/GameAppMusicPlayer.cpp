@@ -99,6 +99,10 @@ void BindWindowHost(CGameApp& app, CMusicPlayerWindow& window)
             if (position > 0)
                 player->UpdateLoop(LONGLONG(position));
     };
+    h.resume = [a] {
+        CMp3Player* player = Player(*a);
+        return player != nullptr && SUCCEEDED(player->Resume());
+    };
     h.isPlaying = [a] {
         CMp3Player* player = Player(*a);
         return player != nullptr ? player->IsPlaying() : 0;

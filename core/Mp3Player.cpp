@@ -192,6 +192,7 @@ CMp3Player::CMp3Player()
       m_volume(0),
       m_comInitialized(false),
       m_rebuild(Rebuild::None),
+      m_paused(false),
       m_retirer(DismantleGraph)
 {
     HRESULT hr = CoInitialize(nullptr);
@@ -209,6 +210,7 @@ CMp3Player::~CMp3Player()
 
 void CMp3Player::ReleaseGraph()
 {
+    m_paused = false;
     SafeRelease(&m_seeking);
     SafeRelease(&m_events);
     if (m_graph) {
@@ -308,6 +310,7 @@ HRESULT CMp3Player::Play(long volume)
     if (!m_graph)
         return E_FAIL;
     SetVolume(volume);
+    m_paused = false;
     IMediaControl* control = nullptr;
     if (SUCCEEDED(m_graph->QueryInterface(IID_IMediaControl, (void**)&control))) {
         control->Run();
@@ -345,14 +348,33 @@ HRESULT CMp3Player::Stop()
 
 LONGLONG CMp3Player::Pause()
 {
+    if (m_rebuild != Rebuild::None || !m_graph)
+        return 0;
+    IMediaControl* control = nullptr;
+    OAFilterState state = State_Stopped;
+    if (FAILED(m_graph->QueryInterface(IID_IMediaControl, (void**)&control)))
+        return 0;
     LONGLONG position = 0;
-    // Read before the stop: a stop that retires the graph forgets the positions.
-    if (m_rebuild == Rebuild::None && m_seeking != nullptr && FAILED(m_seeking->GetCurrentPosition(&position)))
-        position = m_currentPosition;
-    if (m_stopPosition > 0 && position >= m_stopPosition)
-        position = 0;   // at its end: playing on starts it again
-    Stop();
+    if (control->GetState(0, &state) != E_FAIL && state == State_Running && SUCCEEDED(control->Pause())) {
+        m_paused = true;
+        if (!m_seeking || FAILED(m_seeking->GetCurrentPosition(&position)))
+            position = m_currentPosition;
+    }
+    control->Release();
     return position;
+}
+
+HRESULT CMp3Player::Resume()
+{
+    if (!m_paused || !m_graph)
+        return E_FAIL;
+    m_paused = false;
+    IMediaControl* control = nullptr;
+    if (FAILED(m_graph->QueryInterface(IID_IMediaControl, (void**)&control)))
+        return E_FAIL;
+    const HRESULT hr = control->Run();
+    control->Release();
+    return SUCCEEDED(hr) ? S_OK : E_FAIL;
 }
 
 HRESULT CMp3Player::SeekTo(LONGLONG position)

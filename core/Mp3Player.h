@@ -36,11 +36,14 @@ public:
     // stopped is replaced by one built again for the same file (stopped at its start); the
     // old one falls silent at once and stops on the retiring thread.
     HRESULT Stop();
-    // Stops the piece as Stop does and answers where it stood, in 100-ns units: a paused
-    // piece is opened again and sought there (UpdateLoop), since holding a graph paused
-    // mid-stream has the same hazards as stopping it in place. 0 without a graph or for a
-    // piece still waiting to be built again (it stands at its start).
+    // Holds a running piece where it stands and answers that place, in 100-ns units (0
+    // without a running graph). The graph is paused, not stopped: nothing is torn down
+    // and no seek is needed to go on, which Wine's splitter does not take well.
     LONGLONG Pause();
+    // Runs a paused piece on from where it stood; E_FAIL when no paused graph is held
+    // (a stop, another file or a rebuild came in between).
+    HRESULT Resume();
+    int IsPaused() const { return m_paused ? 1 : 0; }
     // Reads the current and stop positions and sets the playing flag; a non-zero seek
     // position becomes the current position; with the loop flag, a piece at its end
     // starts again (on a graph built afresh when it was running). E_FAIL without a graph.
@@ -87,6 +90,8 @@ private:
     long m_volume;
     bool m_comInitialized;
     Rebuild m_rebuild;
+    // The graph stands paused by Pause.
+    bool m_paused;
     // Stops and releases replaced graphs; destroyed (and so joined) before COM is
     // uninitialised for this thread.
     CGraphRetirer m_retirer;

@@ -2,9 +2,10 @@
 // looked at through its own F12 screenshots and listened to through what Wine's mixer
 // writes to this test's ALSA output files. The walker Pell (on foot, so the bar takes
 // clicks) finds the bar at the bottom right; the list button opens the panel above it with
-// the sample folder Music\ (four tones, the sub-folder "Folder.mp3" not listed); a double
-// click on a row plays that song, which is heard with its tone, runs to its end and gives
-// way to the next one; the play button pauses and plays on, the stop button silences it.
+// the sample folder Music\ (four five-second tones, the sub-folder "Folder.mp3" not listed); a double
+// click on a row plays that song, which is heard with its tone; the play button pauses and
+// plays it on; it runs to its end and gives way to the next one; the stop button silences
+// it.
 #include "tests/core/SoundTestSupport.h"
 #include "tests/frontend/ClientRoad.h"
 #include "tests/support/NativeTools.h"
@@ -15,6 +16,7 @@
 #include "core/WindowsHeaders.h"
 
 #include <cmath>
+#include <ios>
 #include <string>
 
 namespace {
@@ -86,19 +88,20 @@ TEST(MusicPlayerClient, TheBarPanelAndSongsOfTheMusicFolder)
     // The list button opens the panel at (548, 414) with the tab strip of mode 1 and the
     // list button showing "hide".
     road.Click(778, 569);
+    Press("mousemove 400 200");
     const uint32_t tab = Colour("mp_tab%d", "1");
     const Shot panel = road.ScreenshotUntil([&](const Shot& s) { return Near(s, 560, 550, tab); });
     ASSERT_TRUE(Near(panel, 560, 550, tab)) << "no playlist panel";
     EXPECT_TRUE(Near(panel, 549, 415, Colour("mp_lis"), 16));
     EXPECT_FALSE(Near(panel, 549, 412, Colour("mp_lis"), 16));
-    EXPECT_TRUE(Near(panel, 778, 569, Colour("mp_hi%d", "0")) || Near(panel, 778, 569, Colour("mp_hi%d", "1")));
+    EXPECT_TRUE(Near(panel, 778, 569, Colour("mp_hi%d", "0")) || Near(panel, 778, 569, Colour("mp_hi%d", "1")))
+        << std::hex << panel.At(778, 569);
     // Four rows of songs: dark text in the rows 0-3, none in row 4 (the sub-folder is not
     // a song).
     EXPECT_GT(panel.CountNear(556, 433, 700, 481, 0x010101, 40), 20) << "no song rows";
     EXPECT_EQ(0, panel.CountNear(556, 481, 700, 493, 0x010101, 40)) << "a fifth row";
 
-    // A double click on row 0 plays its song: one of the four tones. It runs to its end
-    // (two seconds) and the next song of mode 1 follows with another tone.
+    // A double click on row 0 plays its song: one of the four tones.
     CSoundCapture capture;
     Press("mousemove 600 439");
     Sleep(150);
@@ -107,14 +110,8 @@ TEST(MusicPlayerClient, TheBarPanelAndSongsOfTheMusicFolder)
     const SoundStats first = Heard(capture);
     const double firstTone = ToneOf(first.frequency);
     EXPECT_NE(0.0, firstTone) << "heard " << first.frequency << " Hz in " << first.activeFrames << " frames";
-    Sleep(2500);
-    capture.Mark();
-    const SoundStats second = Heard(capture);
-    const double secondTone = ToneOf(second.frequency);
-    EXPECT_NE(0.0, secondTone) << "heard " << second.frequency << " Hz after the first song's end";
-    EXPECT_NE(firstTone, secondTone) << "the song did not give way to the next one";
 
-    // Pause: silence; play: the song goes on with its tone.
+    // Pause: silence; play: the same song goes on.
     road.Click(620, 569);
     Sleep(600);
     capture.Mark();
@@ -123,7 +120,20 @@ TEST(MusicPlayerClient, TheBarPanelAndSongsOfTheMusicFolder)
     road.Click(620, 569);
     capture.Mark();
     const SoundStats resumed = Heard(capture);
-    EXPECT_EQ(secondTone, ToneOf(resumed.frequency)) << "heard " << resumed.frequency << " Hz after the pause";
+    EXPECT_EQ(firstTone, ToneOf(resumed.frequency)) << "heard " << resumed.frequency << " Hz after the pause";
+
+    // The song runs to its end (five seconds in all) and the next song of mode 1 follows
+    // with another tone.
+    double secondTone = firstTone;
+    SoundStats second;
+    for (DWORD start = GetTickCount(); secondTone == firstTone && GetTickCount() - start < 15000;) {
+        Sleep(300);
+        capture.Mark();
+        second = Heard(capture);
+        secondTone = ToneOf(second.frequency);
+    }
+    EXPECT_NE(0.0, secondTone) << "heard " << second.frequency << " Hz after the first song's end";
+    EXPECT_NE(firstTone, secondTone) << "the song did not give way to the next one";
 
     // Stop: silence that lasts.
     road.Click(648, 569);

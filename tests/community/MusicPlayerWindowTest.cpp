@@ -79,6 +79,10 @@ struct Fixture {
             return position;
         };
         h.seek = [this](int64_t at) { seeks.push_back(at); };
+        h.resume = [this] {
+            ++resumes;
+            return holdsPaused;
+        };
         h.isPlaying = [this] { return playerPlaying; };
         h.setPlaying = [this](int p) { playerPlaying = p; };
         h.setLoop = [this](int loop) { this->loop = loop; };
@@ -140,6 +144,8 @@ struct Fixture {
     std::vector<int64_t> seeks;
     std::vector<std::pair<int, std::string>> boxes;
     bool hasPlayer = true;
+    bool holdsPaused = false;
+    int resumes = 0;
     int playerPlaying = 0, loop = 1, stops = 0, pauses = 0, applied = 0, volume = 20, saves = 0, landed = 1,
         fronts = 0, cursorX = 0, cursorY = 0;
     uint16_t race = 0;
@@ -307,6 +313,18 @@ TEST(MusicPlayerWindow, PauseKeepsThePlaceAndPlayResumesThere)
     // A paused song is not taken for one that ran out.
     f.SongEnds();
     EXPECT_EQ(1u, f.opened.size());
+
+    // The player still holds the paused piece: it simply runs on.
+    f.holdsPaused = true;
+    f.PlayButton();
+    EXPECT_EQ(1, f.resumes);
+    EXPECT_EQ(1u, f.opened.size());
+    EXPECT_EQ(1, f.window.playing);
+
+    // The game's music took the player over meanwhile: the song opens again where it stood.
+    f.playerPlaying = 1;
+    f.PlayButton();
+    f.holdsPaused = false;
     f.PlayButton();
     EXPECT_EQ(2u, f.opened.size());
     EXPECT_EQ("C:\\Game\\Music\\one.mp3", f.opened.back());

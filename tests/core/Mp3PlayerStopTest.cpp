@@ -175,12 +175,11 @@ DWORD WINAPI RunPause(LPVOID parameter)
     capture.Mark();
     Sleep(300);
     round.silentWhilePaused = capture.Loudest().activeFrames == 0;
-    // Playing on: the piece opened again and sought where it stood.
-    if (FAILED(player.Open(round.piece.c_str())))
-        return 1;
+    // Playing on from where it stood.
     capture.Mark();
-    player.Play(0);
-    player.UpdateLoop(round.pausedAt);
+    if (FAILED(player.Resume()))
+        return 1;
+    Sleep(200);
     player.UpdateLoop(0);
     round.resumedAt = player.GetCurrentPosition();
     const SoundStats after = capture.WaitFor([](const SoundStats& s) { return s.activeFrames > 4800; }, 3000);
@@ -205,14 +204,17 @@ TEST(Mp3PlayerPause, APausedPieceFallsSilentAndPlaysOnFromWhereItStood)
     DWORD code = 1;
     GetExitCodeThread(thread, &code);
     CloseHandle(thread);
-    ASSERT_EQ(0u, code) << "the piece could not be opened";
+    ASSERT_EQ(0u, code) << "the piece could not be opened or resumed";
     EXPECT_TRUE(round.heardBefore);
     // Heard for a while, then paused: somewhere inside the 1.5-second piece.
     EXPECT_GT(round.pausedAt, 1000000);
     EXPECT_LT(round.pausedAt, 15000000);
     EXPECT_TRUE(round.silentWhilePaused);
+    // Still short of where a piece played from its start would stand by now.
     EXPECT_GE(round.resumedAt, round.pausedAt);
-    EXPECT_TRUE(round.heardAfter);
+    // 200 ms after playing on, not the time the pause lasted as well.
+    EXPECT_LT(round.resumedAt, round.pausedAt + 6000000) << "paused at " << round.pausedAt;
+    EXPECT_TRUE(round.heardAfter) << "paused at " << round.pausedAt << ", sought to " << round.resumedAt;
     EXPECT_NEAR(440.0, round.frequencyAfter, 20.0);
     CSoundCapture::Clear();
 }

@@ -825,3 +825,27 @@ TEST_F(DataBuilderTest, SampleRefusesAMapWhoseCeilingLiesBelowItsGround)
     EXPECT_NE(std::string::npos, m_errors.find("maps.csv: map 2001 has height value 0")) << m_errors;
     EXPECT_NE(std::string::npos, m_errors.find("lies below its highest ground")) << m_errors;
 }
+
+// The music player's sample folder: four MP3 songs of their own tones, and a sub-folder
+// named like a song that the player must leave out.
+TEST_F(DataBuilderTest, SampleWritesTheMusicPlayersFolder)
+{
+    ASSERT_EQ(0, Run("sample out"));
+    const fs::path music = m_dir / "out" / "Music";
+    EXPECT_TRUE(fs::is_directory(music / "Folder.mp3"));
+    std::set<std::string> songs;
+    for (const fs::directory_entry& entry : fs::directory_iterator(music)) {
+        if (!entry.is_regular_file())
+            continue;
+        songs.insert(entry.path().filename().string());
+        // An MP3 frame header or an ID3 tag at the start, never a left-over wave file.
+        std::ifstream in(entry.path(), std::ios::binary);
+        unsigned char head[3] = {};
+        in.read(reinterpret_cast<char*>(head), 3);
+        EXPECT_TRUE((head[0] == 0xFF && (head[1] & 0xE0) == 0xE0) || std::memcmp(head, "ID3", 3) == 0)
+            << entry.path();
+    }
+    const std::set<std::string> expected = {"Tone 300.mp3", "Tone 500.mp3", "Tone 700.mp3",
+                                            "Tone 900 with a name too long for its playlist row.mp3"};
+    EXPECT_EQ(expected, songs);
+}

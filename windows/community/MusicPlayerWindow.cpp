@@ -192,9 +192,12 @@ void CMusicPlayerWindow::PlaySong(int resume)
     if (!playlist.SongPath(currentSong, &path) && playlist.IndexOf(currentSong) >= 0)
         Trace("music player: the song's path does not fit 260 bytes");
     host.stop();
-    if (host.open(path.c_str()))
+    // The piece is sought while its graph stands stopped: a graph sought just after it was
+    // told to run may never start streaming under Wine.
+    if (host.open(path.c_str())) {
+        host.seek(resume ? savedPosition : 0);
         host.play(long(VolumeToAttenuation(StoredVolume())));
-    host.seek(resume ? savedPosition : 0);
+    }
     host.markMusicApplied();
     host.setPlaying(1);
     songActive = 1;
@@ -520,12 +523,15 @@ void CMusicPlayerWindow::PlayPressed()
         return;
     }
     if (playing) {
-        // A pause is a stop that remembers where the piece stood.
+        // The place is kept as well: should the player lose the held piece (the game's
+        // music took it over), the song opens again there.
         if (HasPlayer())
             savedPosition = host.pause();
         playing = 0;
         return;
     }
-    PlaySong(savedPosition != 0 ? 1 : 0);
     playing = 1;
+    if (HasPlayer() && host.resume())
+        return;
+    PlaySong(savedPosition != 0 ? 1 : 0);
 }

@@ -71,9 +71,11 @@ public:
         CHook<bool(const char* path)> open{"MusicPlayerWindow.open"};
         CHook<void(long attenuation)> play{"MusicPlayerWindow.play"};
         CHook<void()> stop{"MusicPlayerWindow.stop"};
-        // Stops the piece and answers where it stood.
+        // Holds the piece and answers where it stood.
         CHook<int64_t()> pause{"MusicPlayerWindow.pause"};
         CHook<void(int64_t position)> seek{"MusicPlayerWindow.seek"};
+        // Runs the paused piece on; false when the player no longer holds it.
+        CHook<bool()> resume{"MusicPlayerWindow.resume"};
         CHook<int()> isPlaying{"MusicPlayerWindow.isPlaying"};
         CHook<void(int playing)> setPlaying{"MusicPlayerWindow.setPlaying"};
         CHook<void(int loop)> setLoop{"MusicPlayerWindow.setLoop"};
