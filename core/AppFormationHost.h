@@ -7,9 +7,8 @@
 //
 // A member's unit is a FormationUnit kept here per character number and filled from the
 // other character when it is looked up; what the manager writes into it (the formation
-// id, the fight flag) goes back into the other character. The status values of a member
-// (HP, DP, SP, EP, level) have no place in the other character's record yet and stay in
-// the kept unit.
+// id, the fight flag, the status values: HP, DP, SP, EP, level) goes back into the other
+// character, which keeps them while it is in the scene.
 #include "gamedata/FormationManager.h"
 #include "world/UnboundHook.h"
 
