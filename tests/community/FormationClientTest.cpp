@@ -4,7 +4,8 @@
 // while she leads none), and its duel row asks for a duel that Wingman accepts. His own
 // duel request then opens its question, whose OK button sends the acceptance. Then the formation page creates a formation and invites Wingman,
 // who shows in the HUD member list with his HP bar, and party chat "#hi" goes to the
-// formation and comes back as its line.
+// formation and comes back as its line. Last the server moves her into Wingman's former
+// formation, whose members she asks for; its leader Wingman shows in the list.
 #include "tests/frontend/ClientRoad.h"
 #include "tests/interface/UiTestSupport.h"
 #include "tests/support/HeldCraftClient.h"
@@ -72,7 +73,15 @@ std::vector<uint8_t> Name(const char* name, size_t size)
     return field;
 }
 
-// Wingman's duel request once the test has looked at the menu; his HP once he has joined.
+// The stand-in's first formation id, the own character's number, Wingman's former
+// formation and the sample map.
+constexpr uint64_t kCreated = 0x0000770000000001ULL;
+constexpr uint32_t kLyra = 2001;
+constexpr uint64_t kFormer = 0x0000990000000005ULL;
+constexpr uint16_t kMap = 3001, kChannel = 1;
+
+// Wingman's duel request once the test has looked at the menu; his HP once he has joined;
+// his former formation at the end.
 std::string Script()
 {
     const uint32_t wingman = 3104, hpMax = 1000;
@@ -81,7 +90,16 @@ std::string Script()
     return "field wait-file duel.go\n"
            "field send T_FC_BATTLE_REQUEST_P2P_PK_OK " + Hex(&kWingmanIndex, 2) + "\n"
            "field wait-file hp.go\n"
-           "field send T_FC_PARTY_UPDATE_MEMBER_INFO_HP " + hpBody + "\n";
+           "field send T_FC_PARTY_UPDATE_MEMBER_INFO_HP " + hpBody + "\n" +
+           // The server puts Lyra out of her formation and into Wingman's former one, whose
+           // members she then asks for; Wingman logs in again.
+           "im wait-file lead.go\n"
+           "im send T_IC_PARTY_LEAVE_OK " + Hex(&kCreated, 8) + Hex(&kLyra, 4) + "00000000\n"
+           "im sleep 300\n"
+           "im send T_IC_PARTY_PUT_LAST_PARTY_INFO " + Hex(&kFormer, 8) + "\n"
+           "im wait-for T_IC_PARTY_GET_ALL_MEMBER\n"
+           "im sleep 300\n"
+           "im send T_IC_PARTY_MEMBER_REJOINED " + Hex(&wingman, 4) + Hex(&kMap, 2) + Hex(&kChannel, 2) + "\n";
 }
 
 class Client : public HeldCraftClient {
@@ -260,6 +278,23 @@ TEST(FormationClient, TargetMenuDuelAndAFormationWithWingman)
         },
         10000))
         << "no \"#[Lyra] hi\" line in 0x82FF85";
+
+    // Out of her own formation and into Wingman's: the client asks for its members, and
+    // Wingman, its leader, shows in the HUD list.
+    client.Touch("lead.go");
+    ASSERT_TRUE(client.WaitLogged("<- T_IC_PARTY_GET_ALL_MEMBER (0x8304)")) << client.Log();
+    const uint8_t* former = reinterpret_cast<const uint8_t*>(&kFormer);
+    EXPECT_EQ(client.LastBody("T_IC_PARTY_GET_ALL_MEMBER"), std::vector<uint8_t>(former, former + 8));
+    ASSERT_TRUE(client.WaitLogged("-> T_IC_PARTY_PUT_ALL_MEMBER (0x8305)")) << client.Log();
+    ASSERT_TRUE(client.WaitLogged("-> T_IC_PARTY_MEMBER_REJOINED (0x8316)")) << client.Log();
+    const CFormationManager& formation = *app.ship->formation;
+    ASSERT_TRUE(client.StepUntil([&] { return formation.role == 2 && formation.Members().size() == 1; }, 10000));
+    EXPECT_EQ(formation.formationId, kFormer);
+    EXPECT_EQ(formation.leaderNumber, 3104u);
+    for (int i = 0; i < 5; ++i)
+        client.Step();
+    const std::vector<uint32_t> led = client.Capture("formation-hud-leader");
+    EXPECT_GT(CountNear(led, 5, 174, 90, 188, 0xDEDEDE, 40), 15) << "Wingman's name at (5, 174)";
 }
 
 }  // namespace FormationClientTest
