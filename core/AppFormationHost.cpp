@@ -27,6 +27,11 @@ FormationVector ToFormation(const Vec3& v)
     return {v.x, v.y, v.z};
 }
 
+Vec3 FromFormation(const FormationVector& v)
+{
+    return Vec3(v.x, v.y, v.z);
+}
+
 }  // namespace
 
 CAppFormationHost::CAppFormationHost(CGameApp& app, CFormationHost& craft) : app_(app), craft_(craft) {}
@@ -125,6 +130,14 @@ void CAppFormationHost::UnitChanged(FormationUnit& unit)
     status.ep = unit.ep;
     status.currentEp = unit.currentEp;
     status.level = unit.level;
+}
+
+// A flying member's slot: the other character glides there.
+void CAppFormationHost::UnitMovedInFlight(FormationUnit& unit)
+{
+    if (COtherCharacter* character = CharacterOf(unit))
+        character->FollowFormationSlot(FromFormation(unit.position), FromFormation(unit.forward),
+                                       FromFormation(unit.up));
 }
 
 // The formation window's question: box kind 1 with the inviter's name; its answer

@@ -48,6 +48,7 @@ public:
     FormationUnit* FindUnit(uint32_t characterNumber) override;
     FormationUnit* FindUnitByClientIndex(uint16_t clientIndex) override;
     void UnitChanged(FormationUnit& unit) override;
+    void UnitMovedInFlight(FormationUnit& unit) override;
     // The community window's reject page (names without case).
     bool IsOnRejectList(const char* name) override;
     void AskJoinFormation(const char* name, uint32_t idLow, uint32_t idHigh) override;
