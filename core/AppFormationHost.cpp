@@ -27,6 +27,11 @@ FormationVector ToFormation(const Vec3& v)
     return {v.x, v.y, v.z};
 }
 
+Vec3 FromFormation(const FormationVector& v)
+{
+    return Vec3(v.x, v.y, v.z);
+}
+
 }  // namespace
 
 CAppFormationHost::CAppFormationHost(CGameApp& app, CFormationHost& craft) : app_(app), craft_(craft) {}
@@ -58,6 +63,17 @@ FormationUnit* CAppFormationHost::Keep(COtherCharacter& character)
     unit.side = ToFormation(character.side);
     unit.up = ToFormation(character.up);
     unit.enemyFlag = character.HasEnemyFlag(kFormationFightFlag) ? int32_t(kFormationFightFlag) : 0;
+    const COtherCharacter::FormationStatus& status = character.formationStatus;
+    unit.hp = status.hp;
+    unit.currentHp = status.currentHp;
+    unit.dp = status.dp;
+    unit.currentDp = status.currentDp;
+    unit.hasDp = status.hasDp;
+    unit.sp = status.sp;
+    unit.currentSp = status.currentSp;
+    unit.ep = status.ep;
+    unit.currentEp = status.currentEp;
+    unit.level = status.level;
     return &unit;
 }
 
@@ -103,6 +119,25 @@ void CAppFormationHost::UnitChanged(FormationUnit& unit)
         return;
     character->formationLink = uint64_t(unit.formationId[0]) | uint64_t(unit.formationId[1]) << 32;
     character->SetEnemyFlag(kFormationFightFlag, unit.enemyFlag == int32_t(kFormationFightFlag) ? 1 : 0);
+    COtherCharacter::FormationStatus& status = character->formationStatus;
+    status.hp = unit.hp;
+    status.currentHp = unit.currentHp;
+    status.dp = unit.dp;
+    status.currentDp = unit.currentDp;
+    status.hasDp = unit.hasDp;
+    status.sp = unit.sp;
+    status.currentSp = unit.currentSp;
+    status.ep = unit.ep;
+    status.currentEp = unit.currentEp;
+    status.level = unit.level;
+}
+
+// A flying member's slot: the other character glides there.
+void CAppFormationHost::UnitMovedInFlight(FormationUnit& unit)
+{
+    if (COtherCharacter* character = CharacterOf(unit))
+        character->FollowFormationSlot(FromFormation(unit.position), FromFormation(unit.forward),
+                                       FromFormation(unit.up));
 }
 
 // The formation window's question: box kind 1 with the inviter's name; its answer

@@ -7,9 +7,8 @@
 //
 // A member's unit is a FormationUnit kept here per character number and filled from the
 // other character when it is looked up; what the manager writes into it (the formation
-// id, the fight flag) goes back into the other character. The status values of a member
-// (HP, DP, SP, EP, level) have no place in the other character's record yet and stay in
-// the kept unit.
+// id, the fight flag, the status values: HP, DP, SP, EP, level) goes back into the other
+// character, which keeps them while it is in the scene.
 #include "gamedata/FormationManager.h"
 #include "world/UnboundHook.h"
 
@@ -49,6 +48,7 @@ public:
     FormationUnit* FindUnit(uint32_t characterNumber) override;
     FormationUnit* FindUnitByClientIndex(uint16_t clientIndex) override;
     void UnitChanged(FormationUnit& unit) override;
+    void UnitMovedInFlight(FormationUnit& unit) override;
     // The community window's reject page (names without case).
     bool IsOnRejectList(const char* name) override;
     void AskJoinFormation(const char* name, uint32_t idLow, uint32_t idHigh) override;

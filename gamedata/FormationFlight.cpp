@@ -113,4 +113,5 @@ void CFormationManager::ApplyMemberFlightTarget(FormationMember& m)
     u.velocity = u.velocity2 = FormationVector{0, 0, 0};
     u.up = u.upPair[0] = u.upPair[1] = flightReference.up;
     u.interpolationTime = 2.0f;
+    host->UnitMovedInFlight(u);
 }

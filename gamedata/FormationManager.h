@@ -108,6 +108,9 @@ public:
     virtual const char* ItemName(uint32_t itemNumber, uint8_t& kind) = 0;
     // The manager changed the unit's formation id, status values or fight flag.
     virtual void UnitChanged(FormationUnit&) {}
+    // The manager put a flying member's unit at its formation slot (position, heading and
+    // the easing time): the application moves its own unit there.
+    virtual void UnitMovedInFlight(FormationUnit&) {}
 };
 
 class CFormationManager {

@@ -464,6 +464,17 @@ void COtherCharacter::ApplyMove(const MoveInfo& move)
     movePoint = motion.reportedPosition;
 }
 
+// The formation manager places a flying member at its slot of the leader's formation;
+// the character glides there as it does towards a reported position, so the slot change
+// does not jump.
+void COtherCharacter::FollowFormationSlot(const Vec3& position, const Vec3& forward, const Vec3& up)
+{
+    SyncMotionFromPose();
+    motion.ApplyReport(position, forward, up);
+    SyncPoseFromMotion();
+    movePoint = motion.reportedPosition;
+}
+
 void COtherCharacter::StartRolling(const uint8_t* body, int length)
 {
     rolling = 1;

@@ -55,6 +55,8 @@ public:
     // Name tag, pose, model, parameter request, enemy flags and equipment, in that order.
     void InitFromInfo();
     void ApplyMove(const MoveInfo& move);
+    // Formation flight: the character's formation slot, eased into like a move report.
+    void FollowFormationSlot(const Vec3& position, const Vec3& forward, const Vec3& up);
     void StartRolling(const uint8_t* body, int length);
     void OnBodyConditionChanged(uint32_t low, uint32_t high);
     void RefreshEquipment();
@@ -129,6 +131,17 @@ public:
     uint16_t lockOnMark = 0;          // the client index this character has locked on
     int32_t cloaked = 0;
     uint64_t formationLink = 0;
+    // A formation member's status as the formation messages report it (the character's
+    // own information carries none of it): maxima, current values and level, read by the
+    // HUD member list through the formation's view of the character.
+    struct FormationStatus {
+        uint16_t hp = 0, dp = 0, sp = 0, ep = 0;
+        float currentHp = 0.0f, currentDp = 0.0f;
+        uint16_t currentSp = 0;
+        int16_t currentEp = 0;
+        int32_t hasDp = 0;
+        uint8_t level = 0;
+    } formationStatus;
     uint8_t bazaarKind = 0;           // 0 none, 1 sell, 2 buy
     char bazaarTitle[kBazaarTitleSize] = {};
     char comment[33] = {};            // the character's comment (32 bytes), zero-ended

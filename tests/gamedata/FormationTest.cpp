@@ -88,6 +88,8 @@ public:
                           " flag " + std::to_string(unit.enemyFlag) + " hp " + std::to_string(unit.hp));
     }
     std::vector<std::string> changes;
+    void UnitMovedInFlight(FormationUnit& unit) override { moves.push_back(&unit); }
+    std::vector<const FormationUnit*> moves;
 
 private:
     void Record(char socket, uint16_t type, const void* body, size_t length)
@@ -418,10 +420,12 @@ TEST_F(Formation, GeometryPlacesCraftOnTheirSlots)
     wing->slot = 0;
     manager.UpdateMemberFlightTargets();
     EXPECT_EQ(host.units[991].position.x, 1.0f);
+    EXPECT_TRUE(host.moves.empty());
     wing->slot = 3;
     manager.UpdateMemberFlightTargets();
     EXPECT_EQ(host.units[991].position.x, 100.0f - (-45.0f));
     EXPECT_EQ(host.units[991].interpolationTime, 2.0f);
+    EXPECT_EQ(host.moves, std::vector<const FormationUnit*>{&host.units[991]}) << "the application moves its unit";
     wing->slot = 6;
     manager.UpdateMemberFlightTargets();
     EXPECT_EQ(manager.ownInFlight, 0);

@@ -1,0 +1,300 @@
+// Formations, the target menu and duels in the running application against the native
+// stand-in under Wine, with real keys and clicks. Lyra, who commands brigade 7, Alt-clicks
+// Wingman: the target menu shows its seven entries in their order (no formation entry
+// while she leads none), and its duel row asks for a duel that Wingman accepts. His own
+// duel request then opens its question, whose OK button sends the acceptance. Then the formation page creates a formation and invites Wingman,
+// who shows in the HUD member list with his HP bar, and party chat "#hi" goes to the
+// formation and comes back as its line. Last the server moves her into Wingman's former
+// formation, whose members she asks for; its leader Wingman shows in the list.
+#include "tests/frontend/ClientRoad.h"
+#include "tests/interface/UiTestSupport.h"
+#include "tests/support/HeldCraftClient.h"
+#include "tests/support/NativeTools.h"
+#include "tests/support/Xdotool.h"
+
+#include "core/GameApp.h"
+#include "gamedata/FormationManager.h"
+#include "interface/InterfaceRoot.h"
+#include "interface/MainInterface.h"
+#include "interface/MessageBox.h"
+#include "interface/MessageBoxManager.h"
+#include "units/OtherCharacter.h"
+#include "units/PlayerShip.h"
+#include "windows/community/CommunityWindow.h"
+#include "world/Scene.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <fstream>
+#include <string>
+#include <vector>
+
+namespace FormationClientTest {
+
+constexpr int W = ClientTestHarness::kWidth, H = ClientTestHarness::kHeight;
+const std::string kFocus = "search --name Quorvan_R windowfocus --sync ";
+constexpr uint16_t kWingmanIndex = 63;
+
+// The target menu's entry pictures in state 0 (data/sample/interface/community.txt), by
+// entry: 0 friend, 1 brigade, 2 formation, 3 duel, 4 trade, 5 information, 6 voice, 7 whisper.
+constexpr uint32_t kEntry[8] = {0x8C2A2A, 0x8C732A, 0x5B8C2A, 0x2A8C42, 0x2A8C8C, 0x2A428C, 0x5B2A8C, 0x8C2A73};
+// From the top: information, friend, duel, trade, voice, whisper, brigade.
+constexpr int kMenuOrder[7] = {5, 0, 3, 4, 6, 7, 1};
+// The HUD member list's HP bar (pframe_h) and the formation chat line's colour.
+constexpr uint32_t kHpBar = 0xE03030;
+constexpr uint32_t kFormationLine = 0x82FF85;
+
+int CountNear(const std::vector<uint32_t>& frame, int x0, int y0, int x1, int y1, uint32_t colour, int tolerance)
+{
+    int n = 0;
+    for (int y = y0; y < y1; ++y)
+        for (int x = x0; x < x1; ++x)
+            n += ChannelDistance(PixelAt(frame, x, y), colour) <= tolerance;
+    return n;
+}
+
+std::string Hex(const void* data, size_t size)
+{
+    static const char digits[] = "0123456789abcdef";
+    std::string text;
+    for (size_t i = 0; i < size; ++i) {
+        const uint8_t b = static_cast<const uint8_t*>(data)[i];
+        text += digits[b >> 4];
+        text += digits[b & 15];
+    }
+    return text;
+}
+
+std::vector<uint8_t> Name(const char* name, size_t size)
+{
+    std::vector<uint8_t> field(size, 0);
+    std::memcpy(field.data(), name, std::strlen(name));
+    return field;
+}
+
+// The stand-in's first formation id, the own character's number, Wingman's former
+// formation and the sample map.
+constexpr uint64_t kCreated = 0x0000770000000001ULL;
+constexpr uint32_t kLyra = 2001;
+constexpr uint64_t kFormer = 0x0000990000000005ULL;
+constexpr uint16_t kMap = 3001, kChannel = 1;
+
+// Wingman's duel request once the test has looked at the menu; his HP once he has joined;
+// his former formation at the end.
+std::string Script()
+{
+    const uint32_t wingman = 3104, hpMax = 1000;
+    const float hp = 500.0f;
+    std::string hpBody = Hex(&wingman, 4) + Hex(&hpMax, 2) + "0000" + Hex(&hp, 4);
+    return "field wait-file duel.go\n"
+           "field send T_FC_BATTLE_REQUEST_P2P_PK_OK " + Hex(&kWingmanIndex, 2) + "\n"
+           "field wait-file hp.go\n"
+           "field send T_FC_PARTY_UPDATE_MEMBER_INFO_HP " + hpBody + "\n" +
+           // The server puts Lyra out of her formation and into Wingman's former one, whose
+           // members she then asks for; Wingman logs in again.
+           "im wait-file lead.go\n"
+           "im send T_IC_PARTY_LEAVE_OK " + Hex(&kCreated, 8) + Hex(&kLyra, 4) + "00000000\n"
+           "im sleep 300\n"
+           "im send T_IC_PARTY_PUT_LAST_PARTY_INFO " + Hex(&kFormer, 8) + "\n"
+           "im wait-for T_IC_PARTY_GET_ALL_MEMBER\n"
+           "im sleep 300\n"
+           "im send T_IC_PARTY_MEMBER_REJOINED " + Hex(&wingman, 4) + Hex(&kMap, 2) + Hex(&kChannel, 2) + "\n";
+}
+
+class Client : public HeldCraftClient {
+public:
+    Client() : HeldCraftClient("community") {}
+
+    bool Logged(const std::string& text, size_t count = 1) const
+    {
+        const std::string log = Log();
+        size_t found = 0;
+        for (size_t at = log.find(text); at != std::string::npos; at = log.find(text, at + 1))
+            ++found;
+        return found >= count;
+    }
+    void Touch(const char* name) const { std::ofstream(work + "/" + name) << "go\n"; }
+    bool WaitLogged(const std::string& text, DWORD timeoutMs = 20000, size_t count = 1)
+    {
+        return StepUntil([&] { return Logged(text, count); }, timeoutMs);
+    }
+    CMessageBox* Box(int kind) const
+    {
+        if (g_pMessageBoxManager == nullptr)
+            return nullptr;
+        for (CMessageBox* box : g_pMessageBoxManager->boxes)
+            if (box->kind == kind)
+                return box;
+        return nullptr;
+    }
+    // A click on the OK button of an open box.
+    bool ClickOk(int kind)
+    {
+        if (!StepUntil([&] { return Box(kind) != nullptr; }, 10000))
+            return false;
+        for (int i = 0; i < 5; ++i)
+            Step();
+        const CMessageBox* box = Box(kind);
+        return MoveCursorStepping(box->x + box->width / 2 - 20, box->y + box->height - 27, " click 1");
+    }
+    // The body of the last logged message of that name, as the stand-in logged it.
+    std::vector<uint8_t> LastBody(const std::string& name) const
+    {
+        const std::vector<std::vector<uint8_t>> bodies = Bodies(Log(), name);
+        return bodies.empty() ? std::vector<uint8_t>() : bodies.back();
+    }
+    COtherCharacter* Wingman() const
+    {
+        if (app.scene == nullptr)
+            return nullptr;
+        const auto found = app.scene->characters.find(kWingmanIndex);
+        return found != app.scene->characters.end() ? found->second : nullptr;
+    }
+};
+
+TEST(FormationClient, TargetMenuDuelAndAFormationWithWingman)
+{
+    Client client;
+    CGameApp& app = client.app;
+    ClientRunSetup setup;
+    const std::string source = TestEnv("YVEX_SOURCE_DIR");
+    // Wingman alone of the sample's pilots, on a small circle.
+    const std::string units = client.WritePlayFile("formation-units.csv",
+                                                   "map,3001,1\n"
+                                                   "character,63,3104,Wingman,2,1,0,7010010,7000010,0,0,0,60,-260,10,30,\n");
+    setup.standin.environment = {{"YVEX_STANDIN_SOCIAL", source + "/data/sample/standin/social.csv"},
+                                 {"YVEX_STANDIN_BRIGADE", source + "/data/sample/standin/brigade.csv"},
+                                 {"YVEX_STANDIN_UNITS", units}};
+    setup.standin.script = Script();
+    std::string why;
+    ASSERT_TRUE(client.Start("formation-client", setup, &why)) << why;
+    client.UseInterfacePictures();
+    // Through the select screen's own hook, which also gives the chat its sender name.
+    ClientTestHarness::EntryOptions entry;
+    entry.throughSelectHook = true;
+    ASSERT_TRUE(client.Enter(&why, entry)) << why;
+    ASSERT_TRUE(client.WaitLogged("-> T_IC_GUILD_GET_GUILD_INFO_OK (0x8203)", 30000)) << client.Log();
+    CMainInterface& hud = *app.interfaceRoot->mainInterface;
+
+    // Wingman flies his circle behind the entry point: the craft is held behind him,
+    // facing his way, so that he is in view.
+    ASSERT_TRUE(client.StepUntil([&] { return client.Wingman() != nullptr; }, 30000)) << "Wingman never came";
+    const Vec3 at = client.Wingman()->position;
+    client.Hold(at.x, at.y + 40.0f, at.z - 380.0f);
+    ASSERT_TRUE(client.StepUntil([&] { return client.Wingman() != nullptr && client.Wingman()->onScreen > 0; }, 30000))
+        << "Wingman is not on the screen";
+    for (int i = 0; i < 10; ++i)
+        client.Step();
+
+    // Alt and a click on Wingman: the menu's column at the pointer, seven entries.
+    const int wx = int(client.Wingman()->screenX), wy = int(client.Wingman()->screenY);
+    ASSERT_TRUE(client.MoveCursor(wx, wy));
+    ASSERT_TRUE(Xdotool(kFocus + "keydown alt"));
+    ASSERT_TRUE(client.MoveCursorStepping(wx, wy, " click 1"));
+    const bool opened = client.StepUntil([&] { return hud.targetMenuShown != 0; }, 8000);
+    Xdotool(kFocus + "keyup alt");
+    ASSERT_TRUE(opened) << "no target menu at (" << wx << ", " << wy << ")";
+    for (int i = 0; i < 3; ++i)
+        client.Step();
+    const std::vector<uint32_t> menu = client.Capture("formation-target-menu");
+    for (int k = 0; k < 7; ++k)
+        EXPECT_LE(ChannelDistance(PixelAt(menu, wx + 38, wy + 18 * k + 9), kEntry[kMenuOrder[k]]), 8)
+            << "row " << k << " shows entry " << kMenuOrder[k];
+    EXPECT_GT(ChannelDistance(PixelAt(menu, wx + 38, wy + 18 * 7 + 9), kEntry[2]), 8) << "no formation entry";
+    // The duel row asks the server for a duel with Wingman's index, which the stand-in's
+    // Wingman accepts.
+    ASSERT_TRUE(client.MoveCursorStepping(wx + 38, wy + 18 * 2 + 9, " click 1"));
+    ASSERT_TRUE(client.StepUntil([&] { return hud.targetMenuShown == 0; }, 5000));
+    ASSERT_TRUE(client.WaitLogged("<- T_FC_BATTLE_REQUEST_P2P_PK (0x310D)")) << client.Log();
+    EXPECT_EQ(client.LastBody("T_FC_BATTLE_REQUEST_P2P_PK"), (std::vector<uint8_t>{kWingmanIndex, 0}));
+    ASSERT_TRUE(client.WaitLogged("-> T_FC_BATTLE_ACCEPT_REQUEST_P2P_PK_OK (0x3110)")) << client.Log();
+
+    // Wingman's duel request: box 33 names him; its OK sends the acceptance with his index.
+    client.Touch("duel.go");
+    ASSERT_TRUE(client.WaitLogged("-> T_FC_BATTLE_REQUEST_P2P_PK_OK (0x310E)")) << client.Log();
+    ASSERT_TRUE(client.StepUntil([&] { return client.Box(33) != nullptr; }, 10000));
+    EXPECT_STREQ(client.Box(33)->text, "Do you want to duel with Wingman?");
+    ASSERT_TRUE(client.ClickOk(33));
+    ASSERT_TRUE(client.WaitLogged("<- T_FC_BATTLE_ACCEPT_REQUEST_P2P_PK (0x310F)")) << client.Log();
+    EXPECT_EQ(client.LastBody("T_FC_BATTLE_ACCEPT_REQUEST_P2P_PK"), (std::vector<uint8_t>{kWingmanIndex, 0}));
+    EXPECT_EQ(client.Box(33), nullptr);
+
+    // F7 on the stopped craft, the formation tab, create: box 0's OK sends the creation.
+    app.ship->manualStop = 1;
+    ASSERT_TRUE(client.MoveCursor(W / 2, H / 3));
+    ASSERT_TRUE(Xdotool(kFocus + "key F7"));
+    ASSERT_TRUE(client.StepUntil([&] { return hud.left.type == 3 && hud.left.sliding == 0; }, 8000));
+    const int T = hud.left.y;
+    ASSERT_TRUE(client.MoveCursorStepping(35, T + 37, " click 1"));
+    ASSERT_TRUE(client.StepUntil([&] { return hud.communityWindow->currentPage == 0; }, 5000));
+    ASSERT_TRUE(client.MoveCursorStepping(30, T + 220, " click 1"));
+    ASSERT_TRUE(client.ClickOk(0));
+    ASSERT_TRUE(client.WaitLogged("<- T_IC_PARTY_CREATE (0x8300)")) << client.Log();
+    const uint32_t own = app.ship->character.characterUniqueNumber;
+    EXPECT_EQ(client.LastBody("T_IC_PARTY_CREATE"),
+              (std::vector<uint8_t>{uint8_t(own), uint8_t(own >> 8), uint8_t(own >> 16), uint8_t(own >> 24)}));
+    ASSERT_TRUE(client.StepUntil([&] { return app.ship->formation->role == 1; }, 10000)) << client.Log();
+
+    // Invite: box 7 takes the name; Enter sends the 22-byte invitation.
+    ASSERT_TRUE(client.MoveCursorStepping(60, T + 220, " click 1"));
+    ASSERT_TRUE(client.StepUntil([&] { return client.Box(7) != nullptr; }, 5000));
+    ASSERT_TRUE(Xdotool(kFocus + "type --delay 60 Wingman"));
+    ASSERT_TRUE(Xdotool(kFocus + "key Return"));
+    ASSERT_TRUE(client.WaitLogged("<- T_FC_PARTY_REQUEST_INVITE (0x3C01)")) << client.Log();
+    EXPECT_EQ(client.LastBody("T_FC_PARTY_REQUEST_INVITE"), Name("Wingman", 20));
+    ASSERT_TRUE(client.WaitLogged("-> T_IC_PARTY_ACCEPT_INVITE_OK (0x8301)")) << client.Log();
+    ASSERT_TRUE(client.StepUntil([&] { return app.ship->formation->Members().size() == 1; }, 10000));
+
+    // F7 again: the panel goes and the HUD list shows Wingman's frame with half his HP.
+    ASSERT_TRUE(Xdotool(kFocus + "key F7"));
+    ASSERT_TRUE(client.StepUntil([&] { return hud.left.type == 0 && hud.left.state == 3; }, 8000));
+    client.Touch("hp.go");
+    ASSERT_TRUE(client.WaitLogged("-> T_FC_PARTY_UPDATE_MEMBER_INFO_HP (0x3C0C)")) << client.Log();
+    for (int i = 0; i < 5; ++i)
+        client.Step();
+    const std::vector<uint32_t> list = client.Capture("formation-hud-list");
+    EXPECT_GT(CountNear(list, 6, 191, 56, 195, kHpBar, 40), 150) << "the left half of the HP bar at (6, 191)";
+    EXPECT_LT(CountNear(list, 60, 191, 106, 195, kHpBar, 40), 10) << "the right half is empty";
+    EXPECT_GT(CountNear(list, 5, 174, 90, 188, 0xDEDEDE, 40), 15) << "Wingman's name at (5, 174)";
+
+    // Party chat in the formation: "#hi" goes out as 0x8104 and comes back as "#[Lyra] hi".
+    const int before = CountNear(list, 5, 440, 420, 562, kFormationLine, 20);
+    ASSERT_TRUE(Xdotool(kFocus + "key Return"));
+    for (int i = 0; i < 5; ++i)
+        client.Step();
+    ASSERT_TRUE(Xdotool(kFocus + "type --delay 60 '#hi'"));
+    ASSERT_TRUE(Xdotool(kFocus + "key Return"));
+    ASSERT_TRUE(client.WaitLogged("<- T_IC_CHAT_PARTY (0x8104)")) << client.Log();
+    std::vector<uint8_t> said = Name("Lyra", 20);
+    said.insert(said.end(), {3, 'h', 'i', 0});
+    EXPECT_EQ(client.LastBody("T_IC_CHAT_PARTY"), said);
+    ASSERT_TRUE(client.WaitLogged("-> T_IC_CHAT_PARTY (0x8104)")) << client.Log();
+    std::vector<uint32_t> echoed;
+    ASSERT_TRUE(client.StepUntil(
+        [&] {
+            echoed = client.Capture("formation-chat");
+            return CountNear(echoed, 5, 440, 420, 562, kFormationLine, 20) > before + 25;
+        },
+        10000))
+        << "no \"#[Lyra] hi\" line in 0x82FF85";
+
+    // Out of her own formation and into Wingman's: the client asks for its members, and
+    // Wingman, its leader, shows in the HUD list.
+    client.Touch("lead.go");
+    ASSERT_TRUE(client.WaitLogged("<- T_IC_PARTY_GET_ALL_MEMBER (0x8304)")) << client.Log();
+    const uint8_t* former = reinterpret_cast<const uint8_t*>(&kFormer);
+    EXPECT_EQ(client.LastBody("T_IC_PARTY_GET_ALL_MEMBER"), std::vector<uint8_t>(former, former + 8));
+    ASSERT_TRUE(client.WaitLogged("-> T_IC_PARTY_PUT_ALL_MEMBER (0x8305)")) << client.Log();
+    ASSERT_TRUE(client.WaitLogged("-> T_IC_PARTY_MEMBER_REJOINED (0x8316)")) << client.Log();
+    const CFormationManager& formation = *app.ship->formation;
+    ASSERT_TRUE(client.StepUntil([&] { return formation.role == 2 && formation.Members().size() == 1; }, 10000));
+    EXPECT_EQ(formation.formationId, kFormer);
+    EXPECT_EQ(formation.leaderNumber, 3104u);
+    for (int i = 0; i < 5; ++i)
+        client.Step();
+    const std::vector<uint32_t> led = client.Capture("formation-hud-leader");
+    EXPECT_GT(CountNear(led, 5, 174, 90, 188, 0xDEDEDE, 40), 15) << "Wingman's name at (5, 174)";
+}
+
+}  // namespace FormationClientTest
