@@ -40,7 +40,9 @@
 #include "interface/MessageBoxManager.h"
 #include "interface/StatusBar.h"
 #include "interface/UiContext.h"
+#include "gamedata/QuestManager.h"
 #include "windows/community/ChatWindow.h"
+#include "windows/community/MissionWindow.h"
 #include "windows/community/WhisperWindow.h"
 #include "units/BulletShot.h"
 #include "units/FieldItemObject.h"
@@ -420,6 +422,141 @@ int RunSelect(int frames, IDirect3DDevice9* device, HWND window, const Measure& 
     PrintMeasure("select screen, turning", turning);
     PrintRatio("select/floor", standing, floor, " (bound 2)");
     PrintRatio("turning/standing", turning, standing, " (bound 1.2)");
+    return 0;
+}
+
+// The quest table and progress the mission scenario reads: the own character's values, no
+// server behind it.
+class BenchQuestHost : public CQuestManagerHost {
+public:
+    uint16_t OwnUnitKind() override { return 1; }
+    int32_t OwnLevel() override { return 20; }
+    void OwnStats(int32_t (&out)[6]) override {
+        for (int32_t& v : out) v = 5;
+    }
+    void OwnPosition(float& x, float& y, float& z) override { x = y = z = 0.0f; }
+    uint32_t CountOfItemNumber(uint32_t) override { return 0; }
+    void WriteFieldMessage(uint16_t, const void*, size_t) override {}
+    void AddSystemMessage(const char*, uint32_t, int) override {}
+    int32_t MissionTimerSecondsLeft() override { return 0; }
+    bool HasCityFrame() override { return false; }
+    void ClearMissionBoard() override {}
+    void AddMissionBoardEntry(const CQuestRecord&) override {}
+    void SetNpcText(const char*, int) override {}
+    const BuildingNpcInfo* FindBuildingNpcByNpcIndex(uint32_t) override { return nullptr; }
+    const char* MapName(uint16_t) override { return ""; }
+    bool ShowNextNewMission() override { return false; }
+    void OfferHelpTip(int) override {}
+    void FatalClose(const char*) override {}
+    void Trace(const std::string&) override {}
+};
+
+// 20 side missions and, in progress, a timed one whose objectives fill the ten lines: its
+// name, four items, three monsters, the NPC to find and the remaining time.
+std::string BenchMissionTable() {
+    std::string text;
+    char quest[512];
+    for (int i = 0; i < 20; ++i) {
+        std::snprintf(quest, sizeof quest,
+                      "quest (%d) { BASIC_INFO { QUEST_INDEX = %d; QUEST_NAME = 'Side mission number %d'; "
+                      "QUEST_KIND = 1; QUEST_NPC_INFO { PRE_TALK = 'Fly to the relay beacon of the northern "
+                      "ridge and report what the sensors show there.'; }; }; START_REQ { S_REQ_INFLUENCE_TYPE = 2; }; "
+                      "COMPLETION_ACTION { C_PAY_ITEM = 7000010 (2); C_PAY_ITEM = 7000022 (500); "
+                      "C_PAY_EXPERIENCE = 300; C_PAY_FAME = 5; }; };\n",
+                      700000 + i, 700000 + i, i);
+        text += quest;
+    }
+    text += "quest (700100) { BASIC_INFO { QUEST_INDEX = 700100; QUEST_NAME = 'Ridge Sweep'; QUEST_KIND = 1; "
+            "QUEST_END_TYPE = 3; TIME_LIMIT_IN_MINUTES = 5; }; START_REQ { S_REQ_INFLUENCE_TYPE = 2; }; "
+            "COMPLETION_REQ { C_REQ_ITEM = 7000010 (2); C_REQ_ITEM = 7000020 (1); C_REQ_ITEM = 7000030 (4); "
+            "C_REQ_ITEM = 7000040 (1); C_REQ_MONSTER = 2000100 (5); C_REQ_MONSTER = 2000200 (3); "
+            "C_REQ_MONSTER = 2000300 (1); C_REQ_MEET_NPC_INFO { NPC_INDEX = 141; NPC_NAME = 'Captain Orrin'; }; }; };\n";
+    return text;
+}
+
+// The mission window open over the HUD of RunHud (15 rows, a selected row's details and
+// rewards) with the ten objective lines of a timed mission in progress; against the same
+// HUD without them, measured on the same device in the same run.
+int RunMissions(int frames, IDirect3DDevice9* device, HWND window, const Measure& floor, const char* folder) {
+    UiBenchContext ui;
+    if (!ui.Open(device, window, folder)) return 1;
+    float& frameTime = ui.frameTime;
+    BenchQuestHost questHost;
+    CQuestManager quests(&questHost, "no-such-archive.tex", "");
+    const std::string table = BenchMissionTable();
+    quests.LoadEntries({{"head", std::vector<char>{'\n'}}, {"bench", std::vector<char>(table.begin(), table.end())}});
+    uint8_t progress[40] = {};
+    const uint32_t running = 700100;
+    std::memcpy(progress, &running, 4);
+    progress[4] = 1;
+    quests.SetProgress(progress, sizeof progress);
+    for (uint32_t monster : {2000100u, 2000200u, 2000300u})
+        quests.UpdateMonsterCount(int32_t(running), monster, 1);
+
+    Measure hudOnly, missions;
+    {
+        CMainInterface main;
+        main.host.elapsed = [&] { return frameTime; };
+        main.InitDeviceObjects();
+        if (!main.canvas || !main.missionWindow) {
+            std::fprintf(stderr, "no Res-Tex\\interface.tex in %s\n", folder);
+            return 1;
+        }
+        main.RestoreDeviceObjects();
+        CStatusBar& bar = *main.statusBar;
+        float speed = 0.0f;
+        BindBenchStatusBar(bar, speed);
+        CMissionWindow& missionWindow = *main.missionWindow;
+        int timerRunning = 1, timerSeconds = 125;
+        auto& h = missionWindow.host;
+        h.quests = [&quests] { return &quests; };
+        h.character = [](CMissionWindow::Character* out) {
+            out->influence = 2;
+            out->level = 20;
+            out->map = 3001;
+            return true;
+        };
+        h.itemName = [](uint32_t item) { return "Item " + std::to_string(item); };
+        h.monsterName = [](uint32_t monster) { return "Drone " + std::to_string(monster % 1000); };
+        h.heldItem = [](uint32_t, int* kind, int* count) {
+            *kind = 10;
+            *count = 1;
+            return true;
+        };
+        h.timerRunning = [&timerRunning] { return &timerRunning; };
+        h.timerSeconds = [&timerSeconds] { return &timerSeconds; };
+        h.frameSeconds = [&frameTime] { return frameTime; };
+        missionWindow.canvas = main.canvas.get();
+        missionWindow.tab = 3;
+        auto frame = [&](bool withMissions) {
+            speed = speed < 400.0f ? speed + 1.0f : 0.0f;
+            bar.Tick();
+            main.Tick();
+            device->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, 0, 1.0f, 0);
+            device->BeginScene();
+            bar.Render();
+            main.Render();
+            if (withMissions) {
+                missionWindow.Render();
+                missionWindow.RenderObjectives();
+            }
+            device->EndScene();
+            device->Present(nullptr, nullptr, nullptr, nullptr);
+        };
+        hudOnly = Run(frames, [&] { frame(false); });
+        missionWindow.Show(1);
+        missionWindow.selectedRow = 1;
+        missionWindow.BuildRequirementTexts();
+        missions = Run(frames, [&] { frame(true); });
+        std::printf("mission window rows %zu, detail lines %zu, objective lines %zu\n",
+                    missionWindow.listNames.size(), missionWindow.detailLines.size(),
+                    missionWindow.ObjectiveLines().size());
+        main.DeleteDeviceObjects();
+    }
+    PrintFloor(frames, floor);
+    PrintMeasure("HUD (field layout)", hudOnly);
+    PrintMeasure("HUD with the mission window open and ten objective lines", missions);
+    PrintRatio("missions/HUD", missions, hudOnly, " (bound 1.5)");
     return 0;
 }
 

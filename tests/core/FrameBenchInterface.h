@@ -1,7 +1,7 @@
 #pragma once
 // The frame benchmark's interface scenarios, each on the bench's device against the floor
 // (empty presents) measured before: the in-game HUD (with both panels and four boxes for
-// `panels`), the inventory panel, the chat and the select screen.
+// `panels`), the inventory panel, the chat, the select screen and the mission window.
 #include "core/WindowsHeaders.h"
 #include "tests/core/FrameBenchMeasure.h"
 
@@ -15,5 +15,6 @@ int RunHudOverlays(int frames, IDirect3DDevice9* device, HWND window, const Meas
 int RunInventory(int frames, IDirect3DDevice9* device, HWND window, const Measure& floor, const char* folder);
 int RunChat(int frames, IDirect3DDevice9* device, HWND window, const Measure& floor, const char* folder);
 int RunSelect(int frames, IDirect3DDevice9* device, HWND window, const Measure& floor, const char* folder);
+int RunMissions(int frames, IDirect3DDevice9* device, HWND window, const Measure& floor, const char* folder);
 
 }  // namespace framebench

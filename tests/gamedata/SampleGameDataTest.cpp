@@ -44,9 +44,10 @@ TEST_F(SampleGameData, InstalledFileHoldsTheMapsAndTheShippedRecords) {
     // weapon, 1 monster, 7 map objects (with the landing pad and the city's square) and the
     // warp gate with its 3 event markers, 1 rare, 1 + 13 + 2 + 2 buildings (the city frame's
     // buildings of city 1001, the shop pad's, the two laboratory pads' and the warehouse's and
-    // skill school's, and the 3 city facilities' pads); 4 maps. The item tooltip's two items with a description, the cash
+    // skill school's, the 3 city facilities' pads, and the occupation office's pad with the
+    // briefing room of its group); 4 maps. The item tooltip's two items with a description, the cash
     // shop's 11 goods, the skill school's 19 lessons and the 2 private-shop skills.
-    const int32_t counts[] = {7 + 5 + 13 + 1 + 12 + 1 + 2 + 11 + 19 + 2, 1, 7 + 4, 1, 1 + 13 + 2 + 2 + 3, 0, 4, 0};
+    const int32_t counts[] = {7 + 5 + 13 + 1 + 12 + 1 + 2 + 11 + 19 + 2, 1, 7 + 4, 1, 1 + 13 + 2 + 2 + 3 + 2, 0, 4, 0};
     for (int32_t kind = 0; kind < 8; ++kind) {
         EXPECT_EQ(blocks[kind].count, counts[kind]) << kind;
     }
@@ -80,9 +81,10 @@ TEST_F(SampleGameData, StandinFileHoldsEveryServerRecord) {
     // inventory's 23 items of use; the shop's 3 colours and a bundle of rounds; the HUD's timed
     // item; the cash shop's 11 goods; the laboratories' three cards and mix result; the skill
     // school's 19 lessons and the 2 private-shop skills. Buildings: the first three, the city
-    // frame's 13, the two laboratory pads' and the warehouse's and skill school's, and the 3
-    // city facilities' pads.
-    const int32_t counts[] = {15 + 5 + 13 + 1 + 12 + 1 + 18 + 23 + 4 + 1 + 11 + 4 + 19 + 2, 4, 10 + 3, 3, 3 + 13 + 2 + 2 + 3};
+    // frame's 13, the two laboratory pads' and the warehouse's and skill school's, the 3
+    // city facilities' pads, and the occupation office's pad with the briefing room.
+    const int32_t counts[] = {15 + 5 + 13 + 1 + 12 + 1 + 18 + 23 + 4 + 1 + 11 + 4 + 19 + 2, 4, 10 + 3, 3,
+                              3 + 13 + 2 + 2 + 3 + 2};
     for (int32_t kind = 0; kind < 5; ++kind) {
         EXPECT_EQ(blocks[kind].kind, kind);
         EXPECT_EQ(blocks[kind].count, counts[kind]) << kind;

@@ -203,8 +203,6 @@ int CMissionWindow::ShownRewardItems()
 
 void CMissionWindow::RenderRewards()
 {
-    Character own;
-    OwnCharacter(&own);
     int slot = 0;
     std::vector<std::string> hoverTexts(5);
     const int items = ShownRewardItems();
