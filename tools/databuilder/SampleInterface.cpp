@@ -228,7 +228,8 @@ bool WriteInterface(const SampleContext& ctx)
         !AddRecipeList(ctx, "data/sample/interface/formation.txt", archive, defined) ||
         !AddRecipeList(ctx, "data/sample/interface/community.txt", archive, defined) ||
         !AddRecipeList(ctx, "data/sample/interface/music-player.txt", archive, defined) ||
-        !AddRecipeList(ctx, "data/sample/interface/faq.txt", archive, defined))
+        !AddRecipeList(ctx, "data/sample/interface/faq.txt", archive, defined) ||
+        !AddRecipeList(ctx, "data/sample/interface/quest-help.txt", archive, defined))
         return false;
     return ctx.WriteArchive(archive, "Res-Tex/interface.tex");
 }
