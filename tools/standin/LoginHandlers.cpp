@@ -65,6 +65,7 @@ struct AccountTable
 {
     bool loaded = false;
     bool available = false;   // an accounts file was read
+    std::string path;         // the file it was read from
     std::vector<StandinAccount> accounts;
     uint16_t nextClientIndex = 50;
     uint32_t nextCharacterNumber = 5000;
@@ -97,11 +98,18 @@ const GearRow* FindGear(uint16_t unitKind)
     return nullptr;
 }
 
+// The accounts file: the one YVEX_STANDIN_ACCOUNTS names, else the run folder's.
+std::string AccountsPath()
+{
+    const char* named = std::getenv("YVEX_STANDIN_ACCOUNTS");
+    return named != nullptr && *named ? named : "standin/accounts.csv";
+}
+
 void LoadAccounts(AccountTable& table)
 {
     table.loaded = true;
-    const char* named = std::getenv("YVEX_STANDIN_ACCOUNTS");
-    std::ifstream file(named != nullptr && *named ? named : "standin/accounts.csv");
+    table.path = AccountsPath();
+    std::ifstream file(table.path);
     table.available = bool(file);
     std::string line;
     while (std::getline(file, line)) {
@@ -152,9 +160,14 @@ void LoadAccounts(AccountTable& table)
 
 AccountTable& Accounts()
 {
+    // Read once; while no file could be read, again whenever asked (a stand-in started in
+    // a process where an earlier one ran without accounts, as the tests do). A table that
+    // was read stays: logged-in sessions point into it.
     AccountTable& table = Table();
-    if (!table.loaded)
+    if (!table.loaded || (!table.available && table.path != AccountsPath())) {
+        table = AccountTable{};
         LoadAccounts(table);
+    }
     return table;
 }
 
