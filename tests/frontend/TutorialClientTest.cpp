@@ -19,6 +19,7 @@
 
 #include <cmath>
 #include <cstdlib>
+#include <fstream>
 #include <set>
 #include <string>
 #include <vector>
@@ -40,6 +41,13 @@ public:
     {
         ClientRunSetup setup;
         setup.account = "cadet";
+        // Two monsters of map 8001 circling near the cadet: the targeting lesson clears
+        // them away before it asks for its own.
+        const std::string units = Unix(name + "-units.csv");
+        std::ofstream(units) << "map,8001,1\n"
+                                "monster,19401,2005100,,,,,,,,,600,0,300,200,40,\n"
+                                "monster,19402,2005100,,,,,,,,,-600,0,300,200,40,\n";
+        setup.standin.environment = {{"YVEX_STANDIN_UNITS", units}};
         if (!ClientTestHarness::Start(name, setup, why))
             return false;
         UseInterfacePictures();
