@@ -145,6 +145,7 @@ public:
     int TutorialMode() override;
     int TutorialStep() override;
     void MarkTutorialRoll(bool left) override;
+    void MarkTutorialRestartDone() override;
     void SetCameraLookAround(bool on) override;
     void CameraAddPitch(int delta) override;
     void CameraSetYawOffset(int delta) override;

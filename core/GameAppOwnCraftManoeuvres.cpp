@@ -135,6 +135,13 @@ void CGameAppOwnCraftHost::MarkTutorialRoll(bool left)
         m_app.tutorial->rollRightDone = 1;
 }
 
+void CGameAppOwnCraftHost::MarkTutorialRestartDone()
+{
+    // The stop lesson waits for this value: the release ran up to cruise speed.
+    if (m_app.tutorial != nullptr)
+        m_app.tutorial->restartDone = 2;
+}
+
 void CGameAppOwnCraftHost::SetCameraLookAround(bool on)
 {
     if (m_app.camera != nullptr)

@@ -354,6 +354,8 @@ public:
     virtual int TutorialMode() { ReportUnboundHook("OwnCraftHost.TutorialMode"); return 0; }
     virtual int TutorialStep() { ReportUnboundHook("OwnCraftHost.TutorialStep"); return 0; }
     virtual void MarkTutorialRoll(bool left) { (void)left; ReportUnboundHook("OwnCraftHost.MarkTutorialRoll"); }
+    // A stop release ran to its end: the tutorial's restart exercise is done.
+    virtual void MarkTutorialRestartDone() { ReportUnboundHook("OwnCraftHost.MarkTutorialRestartDone"); }
     // The camera's look-around flag and its mouse turns.
     virtual void SetCameraLookAround(bool on) { (void)on; ReportUnboundHook("OwnCraftHost.SetCameraLookAround"); }
     virtual void CameraAddPitch(int delta) { (void)delta; ReportUnboundHook("OwnCraftHost.CameraAddPitch"); }

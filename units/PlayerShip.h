@@ -701,6 +701,10 @@ private:
     void SendRangeNotice(const EquipOptionSet& set);
     bool KeyHeld(uint8_t code) const { return (keys[code] & 0x80) != 0; }
     bool BoosterAllowed();
+    // The running tutorial's lesson; -1 while no tutorial runs.
+    int TutorialLessonNow() const;
+    // The tutorial is off or has reached `lesson`: its lessons open the controls one by one.
+    bool TutorialReached(int lesson) const;
     void TakeOffFromGround();
     void MoveByNext(float dt);
     void StepFlight(float dt);

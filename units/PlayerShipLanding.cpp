@@ -20,6 +20,9 @@ Vec3 Turn(const Vec3& v, const Vec3& axis, float angle)
 
 void CPlayerShip::RequestLanding()
 {
+    // The tutorial flies the craft itself: no landing while a lesson runs.
+    if (host != nullptr && host->TutorialMode() == 1)
+        return;
     do {
         if (takeoffLock > 0.0f)
             break;

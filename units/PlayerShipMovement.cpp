@@ -70,7 +70,12 @@ void CPlayerShip::UpdateFlightAttitude(float dt, int turn)
     const bool landingApproach = landingPending != 0;
     const bool chat = host != nullptr && host->ChatMode();
 
-    if (moveState == 0 && (!IsAGear() || airborne)) {
+    const int lesson = TutorialLessonNow();
+    if (lesson == 1 && moveState == 0 && (!IsAGear() || airborne)) {
+        // The tutorial's lesson 1 holds the craft still.
+        speed = 0.0f;
+        gravitySpeed = 0.0f;
+    } else if (moveState == 0 && (!IsAGear() || airborne)) {
         // 3.2 Gravity speed from the pitch.
         const float f = ClampedAcos(direction[1]) / kPi;
         float g = 0.0f;
@@ -102,6 +107,8 @@ void CPlayerShip::UpdateFlightAttitude(float dt, int turn)
                         manualStop = 0;
                         yawRate = 0.0f;
                         speed = target;
+                        if (lesson >= 4 && host != nullptr)
+                            host->MarkTutorialRestartDone();
                     }
                 } else {
                     speed += (cruiseSpeed - speed) * dt;
@@ -122,6 +129,8 @@ void CPlayerShip::UpdateFlightAttitude(float dt, int turn)
             if (speed < minSpeed)
                 speed = minSpeed;
         }
+    } else if (moveState == 0 && lesson == 0) {
+        // 4. The opening flight holds a walking gear where it stands.
     } else if (moveState == 0) {
         // 4. A walking gear on the ground: its own speed rules.
         if (skillMode == 2 || manualStop) {

@@ -73,8 +73,23 @@ void CPlayerShip::ShowBoostRunOut()
     boosterRearmed = 0;
 }
 
+int CPlayerShip::TutorialLessonNow() const
+{
+    return host != nullptr ? host->TutorialLesson() : -1;
+}
+
+bool CPlayerShip::TutorialReached(int lesson) const
+{
+    const int now = TutorialLessonNow();
+    return now == -1 || now >= lesson;
+}
+
 bool CPlayerShip::BoosterAllowed()
 {
+    // The tutorial keeps the booster for its last lesson.
+    const int lesson = TutorialLessonNow();
+    if (lesson != -1 && lesson != 10)
+        return false;
     if (character.ep == 0.0f || !boosterReady || !boosterRearmed)
         return false;
     const CharacterStatParts stats = {static_cast<int16_t>(character.totalStats.values[0]),
@@ -166,10 +181,12 @@ void CPlayerShip::StepFlight(float dt)
     const bool chat = host != nullptr && host->ChatMode();
     int turn = 0;
     bool steered = false;
-    if (!text && !pathMoveActive && !chat && !manualStop) {
+    if (!text && !pathMoveActive && !chat && !manualStop && TutorialReached(4)) {
         throttleMode = 1;
-        const bool right = KeyHeld(kKeyD) || keyRightHeld || rollRight;
-        const bool left = KeyHeld(kKeyA) || keyLeftHeld || rollLeft;
+        // The turn keys open with the tutorial's rolling lesson.
+        const bool turns = TutorialReached(5);
+        const bool right = turns && (KeyHeld(kKeyD) || keyRightHeld || rollRight);
+        const bool left = turns && (KeyHeld(kKeyA) || keyLeftHeld || rollLeft);
         turn = (right ? 1 : 0) - (left ? 1 : 0);
         steered = right || left;
         if (KeyHeld(kKeyS) || keyDownHeld)
@@ -273,7 +290,7 @@ void CPlayerShip::StepLanding(float dt)
         throttleMode = 2;
     CollideWithObjects(dt);
     if (!warpPathActive && !text && !pathMoveActive && (keyUpHeld || KeyHeld(kKeySpace)) && takeoffLock <= 0.0f &&
-        moveState == 4) {
+        moveState == 4 && TutorialLessonNow() == -1) {
         TakeOffFromGround();
         return;
     }
@@ -330,7 +347,7 @@ void CPlayerShip::StepLanded(float dt)
         (KeyHeld(kKeyC) || keyUpHeld || KeyHeld(kKeySpace))) {
         if (host != nullptr)
             host->CloseAllPanels();
-        if (takeoffLock <= 0.0f) {
+        if (takeoffLock <= 0.0f && TutorialLessonNow() == -1) {
             TakeOffFromGround();
             return;
         }

@@ -53,7 +53,8 @@ void CPlayerShip::IntegrateMovement(float dt)
     const bool text = host != nullptr && host->TextEntryActive();
     const bool chat = host != nullptr && host->ChatMode();
     const int gameState = host != nullptr ? host->GameState() : 7;
-    const bool keysAllowed = !inputBlocked && !chat && !text && !pathMoveActive && skillMode != 2 && gameState != 8;
+    const bool keysAllowed =
+        !inputBlocked && !chat && !text && !pathMoveActive && skillMode != 2 && gameState != 8 && TutorialReached(2);
     if (keysAllowed) {
         throttleMode = 1;
         float turn = 0.0f;
@@ -84,7 +85,7 @@ void CPlayerShip::IntegrateMovement(float dt)
         character.ep > 0.0f && (KeyHeld(kKeyC) || KeyHeld(kKeySpace))) {
         if (host != nullptr)
             host->CloseAllPanels();
-        if (takeoffLock <= 0.0f) {
+        if (takeoffLock <= 0.0f && TutorialLessonNow() == -1) {
             TakeOffFromGround();
             return;
         }

@@ -416,7 +416,7 @@ TEST_F(DataBuilderTest, SampleWritesTheCraftsShortPathAndCameraTracks)
     ASSERT_EQ(1, cinema.SetFile((m_dir / "out" / "Res-Tex" / "cinema.tex").string().c_str(), 0, nullptr, 0, 1));
     for (const char* name : {"01000002", "01000003", "01000004", "01000005", "01700000", "01700001", "01800000",
                              "01800001", "05020001", "08000003", "08000004", "08000007", "08000008", "08000009",
-                             "08700000"}) {
+                             "08700000", "05010002", "05010003", "05010005", "05020002"}) {
         CGameDataEntry* e = cinema.Find(name);
         ASSERT_NE(nullptr, e) << name;
         int32_t count = 0;

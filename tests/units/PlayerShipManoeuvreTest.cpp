@@ -61,6 +61,8 @@ public:
     int TutorialLesson() override { return lesson; }
     int TutorialStep() override { return step; }
     int TutorialMode() override { return lesson != -1 ? 1 : 0; }
+    int restartsDone = 0;
+    void MarkTutorialRestartDone() override { ++restartsDone; }
     void AddMessageBox(const char* text, int kind, uint32_t, uint32_t) override { boxes.emplace_back(text, kind); }
     void TalkKey(bool down, uint32_t lParam) override { talk.emplace_back(down, lParam); }
     void CloseAllPanels() override { ++panelsClosed; }
@@ -623,3 +625,71 @@ TEST_F(ShipInput, TheForwardKeysDoubleTapStates)
 }
 
 }  // namespace
+
+TEST_F(ShipInput, TutorialLessonsOpenTheFlightControlsOneByOne)
+{
+    // Lesson (-1: no tutorial) -> throttle taken, turn keys read, booster allowed.
+    struct Case {
+        int lesson;
+        bool throttle, turns, booster;
+    } const cases[] = {
+        {-1, true, true, true}, {0, false, false, false}, {3, false, false, false}, {4, true, false, false},
+        {5, true, true, false}, {9, true, true, false}, {10, true, true, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.lesson);
+        host.lesson = c.lesson;
+        ship.SetState(0);
+        ship.character.ep = 100.0f;
+        ship.boosterReady = 1;
+        ship.boosterRearmed = 1;
+        ship.turnRate = 0.0f;
+        ship.throttleMode = 0;
+        ship.keys[0x20] = 0x80;   // D
+        ship.UpdateFlightState(0.1f);
+        EXPECT_EQ(c.throttle ? 1 : 0, ship.throttleMode);
+        EXPECT_EQ(c.turns, ship.turnRate != 0.0f);
+        ship.keys[0x20] = 0;
+        ship.throttleMode = 0;
+        ship.boostTimer = 0.0f;
+        ship.keys[0x39] = 0x80;   // Space
+        ship.UpdateFlightState(0.1f);
+        // The booster's start is its ten-second timer.
+        EXPECT_EQ(c.booster, ship.boostTimer == 10.0f);
+        ship.keys[0x39] = 0;
+    }
+}
+
+TEST_F(ShipInput, NoLandingRequestWhileATutorialLessonRuns)
+{
+    // In formation flight a landing request also leaves the formation: during a lesson
+    // nothing at all happens.
+    host.formationFlight = true;
+    host.lesson = 5;
+    ship.takeoffLock = 0.0f;
+    ship.RequestLanding();
+    EXPECT_TRUE(host.sent.empty());
+    host.lesson = -1;
+    ship.RequestLanding();
+    EXPECT_EQ(1u, host.OfType(T_IC_PARTY_CANCEL_FLIGHT_POSITION).size());
+}
+
+TEST_F(ShipInput, AStopReleaseRunToCruiseDoesTheTutorialsRestartFromLessonFour)
+{
+    for (int lesson : {-1, 3, 4, 6}) {
+        SCOPED_TRACE(lesson);
+        host.lesson = lesson;
+        host.restartsDone = 0;
+        ship.SetState(0);
+        ship.SetPos(Vec3(400.0f, 500.0f, 400.0f));   // high above the ground
+        ship.SetDir(Vec3(0, 0, 1));
+        ship.cruiseSpeed = 100.0f;
+        ship.speed = 0.0f;
+        ship.manualStop = 0;
+        ship.stopRelease = 1;
+        for (int i = 0; i < 100 && ship.stopRelease; ++i)
+            ship.UpdateFlightAttitude(0.1f, 0);
+        EXPECT_EQ(0, ship.stopRelease);
+        EXPECT_EQ(lesson >= 4 ? 1 : 0, host.restartsDone);
+    }
+}

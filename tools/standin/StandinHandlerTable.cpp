@@ -63,6 +63,8 @@ void RegisterMissionAnswers(CStandinHandlerRegistry& registry);
 void RegisterFacilityAnswers(CStandinHandlerRegistry& registry);
 // The friend and reject lists (wraps the chat module's game-entry answer: after the chat).
 void RegisterSocialAnswers(CStandinHandlerRegistry& registry);
+// The tutorial's training monsters (wraps the weapon and battle answers' shot reports).
+void RegisterTutorialAnswers(CStandinHandlerRegistry& registry);
 
 namespace {
 
@@ -118,6 +120,7 @@ const RegisterFn kModules[] = {
     // Brigades (wraps the IM login: after the chat's).
     RegisterBrigadeAnswers,
     RegisterSocialAnswers,
+    RegisterTutorialAnswers,
 };
 
 }  // namespace
