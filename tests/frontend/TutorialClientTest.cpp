@@ -1,6 +1,7 @@
 // The tutorial in the running client against the stand-in under Wine: the cadet's character
 // on map 8001 starts it; the "welcome" page, a lesson title and the start and skip buttons
 // stand at their places in a capture (the sample pictures are flat, each in its own colour);
+// next starts the opening flight on its track;
 // clicks on skip and start and Escape move the lessons as a player's would; and starting
 // the targeting lesson deletes every monster of the scene on the server before it summons
 // one 900 ahead of the craft, as the stand-in logs.
@@ -19,6 +20,7 @@
 
 #include <cmath>
 #include <cstdlib>
+#include <fstream>
 #include <set>
 #include <string>
 #include <vector>
@@ -40,6 +42,13 @@ public:
     {
         ClientRunSetup setup;
         setup.account = "cadet";
+        // Two monsters of map 8001 circling near the cadet: the targeting lesson clears
+        // them away before it asks for its own.
+        const std::string units = Unix(name + "-units.csv");
+        std::ofstream(units) << "map,8001,1\n"
+                                "monster,19401,2005100,,,,,,,,,600,0,300,200,40,\n"
+                                "monster,19402,2005100,,,,,,,,,-600,0,300,200,40,\n";
+        setup.standin.environment = {{"YVEX_STANDIN_UNITS", units}};
         if (!ClientTestHarness::Start(name, setup, why))
             return false;
         UseInterfacePictures();
@@ -109,6 +118,17 @@ TEST(TutorialClient, TheCadetFliesTheLessonsPagesButtonsAndMonsters)
     ExpectPicture(frame, "welcome", kWelcome, 152, 141, 496, 110);
     ExpectPicture(frame, "next", kNextPlain, 369, 260, 62, 36);
 
+    // Next: the craft climbs and flies the opening flight on its track, reporting its
+    // position, and the stand-in's monsters of the map come.
+    ASSERT_TRUE(client.Click(400, 278));
+    ASSERT_TRUE(client.StepUntil([&] { return tutorial.step >= 1; }, 5000));
+    ASSERT_TRUE(client.MoveCursor(20, 560));
+    ASSERT_TRUE(client.StepUntil([&] { return tutorial.step == 2; }, 20000)) << "step " << tutorial.step;
+    EXPECT_EQ(client.app.ship->effectState, 5010000);
+    EXPECT_EQ(tutorial.shipFlies, 1u);
+    ASSERT_TRUE(client.StepUntil([&] { return client.app.scene->monsters.size() >= 2; }, 30000))
+        << "the stand-in's monsters of map 8001";
+
     // Lesson 3's title page with its start and skip buttons.
     tutorial.lesson = 3;
     tutorial.step = 0;
@@ -145,8 +165,6 @@ TEST(TutorialClient, TheCadetFliesTheLessonsPagesButtonsAndMonsters)
 
     // Lesson 8: the stand-in's monsters of the map go, one request each, then the training
     // monster is asked for 900 ahead of the craft.
-    ASSERT_TRUE(client.StepUntil([&] { return client.app.scene->monsters.size() >= 2; }, 20000))
-        << "the stand-in's monsters of map 8001";
     std::set<uint16_t> present;
     for (const auto& entry : client.app.scene->monsters)
         present.insert(entry.second->clientIndex);
@@ -163,26 +181,27 @@ TEST(TutorialClient, TheCadetFliesTheLessonsPagesButtonsAndMonsters)
     const std::string log = client.Log().substr(logged);
     const std::string tail = log.substr(log.find("<- T_FC_MONSTER_SUMMON_MONSTER"));
     const std::string head = log.substr(0, log.find("<- T_FC_MONSTER_SUMMON_MONSTER"));
-    // The deletes of the step just before the summon: every monster once.
+    // The log shows each message with its type. The deletes before the summon: every
+    // monster of the scene.
     std::multiset<uint16_t> deleted;
     for (const auto& body : LoggedBodies(head, "T_FC_MONSTER_TUTORIAL_MONSTER_DELETE")) {
-        ASSERT_EQ(body.size(), 2u);
-        deleted.insert(uint16_t(body[0] | (body[1] << 8)));
+        ASSERT_EQ(body.size(), 4u);
+        deleted.insert(uint16_t(body[2] | (body[3] << 8)));
     }
     for (uint16_t index : present)
         EXPECT_GE(deleted.count(index), 1u) << index;
     const auto summons = LoggedBodies(tail, "T_FC_MONSTER_SUMMON_MONSTER");
     ASSERT_EQ(summons.size(), 1u);
     const std::vector<uint8_t>& body = summons[0];
-    ASSERT_EQ(body.size(), 28u);
-    EXPECT_EQ(uint16_t(body[0] | (body[1] << 8)), client.app.ship->clientIndex);
-    EXPECT_EQ(uint32_t(body[4] | (body[5] << 8) | (body[6] << 16) | (uint32_t(body[7]) << 24)), 2005100u);
+    ASSERT_EQ(body.size(), 30u);
+    EXPECT_EQ(uint16_t(body[2] | (body[3] << 8)), client.app.ship->clientIndex);
+    EXPECT_EQ(uint32_t(body[6] | (body[7] << 8) | (body[8] << 16) | (uint32_t(body[9]) << 24)), 2005100u);
     const Vec3 at = client.app.ship->Pos();
     Vec3 ahead = client.app.ship->Dir();
     ahead.y = 0.0f;
     const float length = std::sqrt(ahead.x * ahead.x + ahead.z * ahead.z);
     ASSERT_GT(length, 0.0f);
-    EXPECT_NEAR(I16(body, 20), at.x + 900.0f * ahead.x / length, 1.5f);
-    EXPECT_NEAR(I16(body, 22), at.y, 1.5f);
-    EXPECT_NEAR(I16(body, 24), at.z + 900.0f * ahead.z / length, 1.5f);
+    EXPECT_NEAR(I16(body, 22), at.x + 900.0f * ahead.x / length, 1.5f);
+    EXPECT_NEAR(I16(body, 24), at.y, 1.5f);
+    EXPECT_NEAR(I16(body, 26), at.z + 900.0f * ahead.z / length, 1.5f);
 }
