@@ -286,9 +286,6 @@ void BindCharacterWindow(CGameApp& app, CMainInterface* hud)
     BindCharacterWindowPages(app, hud, window);
     BindCharacterWindowSkills(app, hud, window);
     window.canvas = hud->canvas.get();
-    // A main interface made after the store list (the city's entry) starts with the skills
-    // the character owns already, not an empty grid until the next change.
-    window.RefreshSkillList();
 }
 
 // The scene's characters in map order, as the card reads them.
