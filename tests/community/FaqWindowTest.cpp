@@ -7,8 +7,8 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <filesystem>
 #include <string>
-#include <unistd.h>
 #include <vector>
 
 namespace faqwin {
@@ -32,18 +32,16 @@ struct FaqWindowTest : ::testing::Test {
     void SetUp() override
     {
         // The window reads its files from the current folder, as the client does.
-        char here[4096];
-        ASSERT_NE(nullptr, getcwd(here, sizeof here));
-        previous = here;
+        previous = std::filesystem::current_path().string();
         folder = ::testing::TempDir() + "faq-window-test";
-        mkdir(folder.c_str(), 0755);
+        std::filesystem::create_directories(folder);
         std::string main;
         for (int i = 0; i < 20; ++i)
             main += "Q: fuel question " + std::to_string(i) + "\nA: Answer " + std::to_string(i) +
                     ". Buy fuel at the depot and fly on. Then come back for more fuel when it runs low again.\n";
         WriteFile(folder + "/FAQ_MAIN.txt", main);
         WriteFile(folder + "/FAQ_SUB.txt", "Q: repair?\nA: At the depot.\n");
-        ASSERT_EQ(0, chdir(folder.c_str()));
+        std::filesystem::current_path(folder);
 
         CFaqWindow::Host& h = window.host;
         h.canvas = [this] { return static_cast<CHudCanvas*>(&canvas); };
@@ -69,7 +67,7 @@ struct FaqWindowTest : ::testing::Test {
         window.RestoreDeviceObjects();
         window.Tick();
     }
-    void TearDown() override { ASSERT_EQ(0, chdir(previous.c_str())); }
+    void TearDown() override { std::filesystem::current_path(previous); }
 
     int Send(uint32_t message, uintptr_t wParam = 0, intptr_t lParam = 0) { return window.WndProc(message, wParam, lParam); }
     void Click(int x, int y)
