@@ -226,6 +226,10 @@ TEST(VoiceClient, CallsRunThroughTheProgramAndTheServer)
     ASSERT_TRUE(client.Start("with-program", true, script, voiceScript, &why)) << why;
     ASSERT_TRUE(client.EnterGame(&why)) << why;
     CGameApp& app = client.app;
+    // The stand-in's happy hour is announced at every entry: its lines are in the chat
+    // before the steps below count the chat's lines.
+    ASSERT_TRUE(client.StepUntil([&] { return client.Printed("Hope you have a great time playing the game. ^^"); },
+                                 15000));
 
     // Game entry started the program, with the login answer's voice servers; it reported
     // ready from its window.
