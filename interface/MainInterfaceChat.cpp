@@ -5,6 +5,7 @@
 #include "interface/GameOptions.h"
 #include "interface/HudCanvas.h"
 #include "interface/InterfaceRoot.h"
+#include "interface/RootEditHooks.h"
 #include "windows/community/ChatWindow.h"
 
 void CMainInterface::BindChatWindow()
@@ -45,34 +46,11 @@ void CMainInterface::BindChatWindow()
     };
     h.mapIndex = [root] { return root() != nullptr && root()->ownMapIndex ? root()->ownMapIndex() : 0; };
     h.textInputActive = [root] { return root() != nullptr && root()->textInputActive ? root()->textInputActive() : 0; };
-    h.setTextInputActive = [root](int active) {
-        if (root() != nullptr && root()->setTextInputActive)
-            root()->setTextInputActive(active);
-    };
     h.resetEditor = [root] {
         if (root() != nullptr && root()->resetChatInput)
             root()->resetChatInput();
     };
-    h.editMessage = [root](uint32_t message, uintptr_t wParam, intptr_t lParam) {
-        return root() != nullptr && root()->editMessage ? root()->editMessage(message, wParam, lParam)
-                                                        : std::string();
-    };
-    h.setEditText = [root](const std::string& text) {
-        if (root() != nullptr && root()->setEditText)
-            root()->setEditText(text);
-    };
-    h.imeOwner = [root] { return root() != nullptr && root()->imeOwner ? root()->imeOwner() : 0; };
-    h.setImeOwner = [root](int owner) {
-        if (root() != nullptr && root()->setImeOwner)
-            root()->setImeOwner(owner);
-    };
-    h.drawImeCandidates = [root](int x, int y) {
-        if (root() != nullptr && root()->drawImeCandidates)
-            root()->drawImeCandidates(x, y);
-    };
-    h.whisperPartner = [root] {
-        return root() != nullptr && root()->whisperPartner ? root()->whisperPartner() : std::string();
-    };
+    BindRootEditHooks(h);
     h.writeImMessage = [root](uint16_t type, const void* body, size_t length) {
         return root() != nullptr && root()->writeImMessage ? root()->writeImMessage(type, body, length) : 0;
     };

@@ -3,6 +3,7 @@
 #include "interface/MainInterface.h"
 
 #include "interface/InterfaceRoot.h"
+#include "interface/RootEditHooks.h"
 #include "windows/community/ChatWindow.h"
 #include "windows/community/FaqWindow.h"
 
@@ -38,32 +39,9 @@ void CMainInterface::BindFaqWindow()
         if (root() != nullptr)
             root()->BringWindowToFront(type);
     };
-    h.setTextInputActive = [root](int active) {
-        if (root() != nullptr && root()->setTextInputActive)
-            root()->setTextInputActive(active);
-    };
     h.resetChatInput = [root] {
         if (root() != nullptr && root()->resetChatInput)
             root()->resetChatInput();
     };
-    h.editMessage = [root](uint32_t message, uintptr_t wParam, intptr_t lParam) {
-        return root() != nullptr && root()->editMessage ? root()->editMessage(message, wParam, lParam)
-                                                        : std::string();
-    };
-    h.setEditText = [root](const std::string& text) {
-        if (root() != nullptr && root()->setEditText)
-            root()->setEditText(text);
-    };
-    h.imeOwner = [root] { return root() != nullptr && root()->imeOwner ? root()->imeOwner() : 0; };
-    h.setImeOwner = [root](int owner) {
-        if (root() != nullptr && root()->setImeOwner)
-            root()->setImeOwner(owner);
-    };
-    h.drawImeCandidates = [root](int x, int y) {
-        if (root() != nullptr && root()->drawImeCandidates)
-            root()->drawImeCandidates(x, y);
-    };
-    h.whisperPartner = [root] {
-        return root() != nullptr && root()->whisperPartner ? root()->whisperPartner() : std::string();
-    };
+    BindRootEditHooks(h);
 }
