@@ -135,19 +135,9 @@ void BindBrigadePage(CGameApp& app)
         BindPageHost(app, *g_pBrigadeWindow);
     if (app.interfaceRoot == nullptr)
         return;
-    auto rootCalls = std::move(app.interfaceRoot->performAnswerCall);
-    app.interfaceRoot->performAnswerCall = [rootCalls](const AnswerCallRecord& call) {
-        if (PerformPageCall(call))
-            return;
-        if (rootCalls)
-            rootCalls(call);
-    };
-    auto facts = std::move(app.interfaceRoot->fillAnswerFacts);
-    app.interfaceRoot->fillAnswerFacts = [facts](AnswerFacts& f) {
-        if (facts)
-            facts(f);
-        f.brigadeRank = g_pBrigadeWindow != nullptr ? g_pBrigadeWindow->ownRank : 0;
-    };
+    app.interfaceRoot->ChainAnswerCall(PerformPageCall);
+    app.interfaceRoot->ChainAnswerFacts(
+        [](AnswerFacts& f) { f.brigadeRank = g_pBrigadeWindow != nullptr ? g_pBrigadeWindow->ownRank : 0; });
 }
 
 void DrawBrigadeMarkOfTag(int x, int y, uint32_t brigade, uint32_t character)

@@ -177,12 +177,7 @@ void BindOccupationHooks(CGameApp& app)
     // The date box of the office (kind 67) accepts a time from the next defence onwards.
     if (app.interfaceRoot == nullptr)
         return;
-    auto facts = std::move(app.interfaceRoot->fillAnswerFacts);
-    app.interfaceRoot->fillAnswerFacts = [&app, facts](AnswerFacts& f) {
-        if (facts)
-            facts(f);
-        FillOccupationBoxFacts(OccupationOfficeWindow(app), f);
-    };
+    app.interfaceRoot->ChainAnswerFacts([&app](AnswerFacts& f) { FillOccupationBoxFacts(OccupationOfficeWindow(app), f); });
 }
 
 void BindSignBoardDraw(CScene* scene)

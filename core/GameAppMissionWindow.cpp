@@ -177,14 +177,11 @@ void BindMissionWindow(CGameApp& app)
             g_pQuestManager->RequestStart(quest, 0, 0, nullptr);
     };
     // The offer box's OK starts the mission it names.
-    auto calls = std::move(root->performAnswerCall);
-    root->performAnswerCall = [calls](const AnswerCallRecord& call) {
-        if (call.call == AnswerCall::MissionStart) {
-            if (g_pMainInterface != nullptr && g_pMainInterface->missionWindow)
-                g_pMainInterface->missionWindow->StartMission(uint32_t(call.a));
-            return;
-        }
-        if (calls)
-            calls(call);
-    };
+    root->ChainAnswerCall([](const AnswerCallRecord& call) {
+        if (call.call != AnswerCall::MissionStart)
+            return false;
+        if (g_pMainInterface != nullptr && g_pMainInterface->missionWindow)
+            g_pMainInterface->missionWindow->StartMission(uint32_t(call.a));
+        return true;
+    });
 }

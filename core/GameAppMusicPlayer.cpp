@@ -179,17 +179,6 @@ void BindMusicPlayer(CGameApp& app)
         BindWindowHost(app, *window);
     if (app.interfaceRoot == nullptr)
         return;
-    auto rootCalls = std::move(app.interfaceRoot->performAnswerCall);
-    app.interfaceRoot->performAnswerCall = [rootCalls](const AnswerCallRecord& call) {
-        if (PerformMusicCall(call))
-            return;
-        if (rootCalls)
-            rootCalls(call);
-    };
-    auto facts = std::move(app.interfaceRoot->fillAnswerFacts);
-    app.interfaceRoot->fillAnswerFacts = [facts](AnswerFacts& f) {
-        if (facts)
-            facts(f);
-        f.currentDirectory = CurrentDirectory();
-    };
+    app.interfaceRoot->ChainAnswerCall(PerformMusicCall);
+    app.interfaceRoot->ChainAnswerFacts([](AnswerFacts& f) { f.currentDirectory = CurrentDirectory(); });
 }

@@ -216,6 +216,11 @@ public:
     CHook<void()> resetChatInput{"InterfaceRoot.resetChatInput"};
     // The client's facts a box answer reads (the own character and the windows).
     CHook<void(AnswerFacts& facts)> fillAnswerFacts{"InterfaceRoot.fillAnswerFacts"};
+    // Puts `perform` in front of the answer calls bound so far: a call it takes (true) goes
+    // no further, the others go on to the earlier binding.
+    void ChainAnswerCall(std::function<bool(const AnswerCallRecord& call)> perform);
+    // Adds `fill` after the answer facts bound so far.
+    void ChainAnswerFacts(std::function<void(AnswerFacts& facts)> fill);
     // WM_COPYDATA to the voice-chat program: 1 when delivered.
     CHook<int(uint32_t dataWord, const void* payload, size_t length)> sendVoiceData{"InterfaceRoot.sendVoiceData"};
     CHook<uint32_t()> ownCharacterUnique{"InterfaceRoot.ownCharacterUnique"};

@@ -250,3 +250,24 @@ void CInterfaceRoot::TickShutdownCountdown()
         endGameNow();
     }
 }
+
+void CInterfaceRoot::ChainAnswerCall(std::function<bool(const AnswerCallRecord& call)> perform)
+{
+    auto earlier = std::move(performAnswerCall);
+    performAnswerCall = [earlier, perform](const AnswerCallRecord& call) {
+        if (perform(call))
+            return;
+        if (earlier)
+            earlier(call);
+    };
+}
+
+void CInterfaceRoot::ChainAnswerFacts(std::function<void(AnswerFacts& facts)> fill)
+{
+    auto earlier = std::move(fillAnswerFacts);
+    fillAnswerFacts = [earlier, fill](AnswerFacts& facts) {
+        if (earlier)
+            earlier(facts);
+        fill(facts);
+    };
+}
