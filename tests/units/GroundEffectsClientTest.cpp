@@ -218,7 +218,11 @@ TEST(GroundEffectsClient, SprayOverTheLakeDustOverGroundNothingHigh)
     ASSERT_EQ(later.size(), low.size());
 
     const int withDust = BrightenedNear(low, ended, sx, sy, 200);
-    const int unchanged = BrightenedNear(later, ended, sx, sy, 200);
     EXPECT_GT(withDust, 1500) << "around " << sx << "," << sy;
-    EXPECT_LT(unchanged * 4, withDust) << "the same pose without the dust barely changes";
+    // The puffs are white; what the settling camera moves between two captures without
+    // them is terrain and sky edges (brighter by a little) and the mounts (a few pixels).
+    const int puffs = WhiteOnlyIn(low, ended, sx, sy, 200);
+    const int unchanged = WhiteAwayFrom(later, ended, sx, sy, 200, 16) + WhiteAwayFrom(ended, later, sx, sy, 200, 16);
+    EXPECT_GT(puffs, 1500) << "the dust's white puffs around " << sx << "," << sy;
+    EXPECT_LT(unchanged * 4, puffs) << "the same pose without the dust barely changes";
 }
