@@ -256,6 +256,15 @@ void CGameApp::BindPrivateShops()
     };
     h.chatInputMode = [this] { return chatMode; };
     h.setFieldEdit = [this](int editing) { textInputActive = editing != 0 ? TRUE : FALSE; };
+    h.fieldEditing = [this] { return textInputActive ? 1 : 0; };
+    // The shop name types through the application's text edit, as the chat line does.
+    h.editMessage = [this](uint32_t message, uintptr_t wParam, intptr_t lParam) {
+        return interfaceRoot->editMessage ? interfaceRoot->editMessage(message, wParam, lParam) : std::string();
+    };
+    h.setEditText = [this](const std::string& text) {
+        if (interfaceRoot->setEditText)
+            interfaceRoot->setEditText(text);
+    };
     h.playSound = [this](int number) {
         if (sound != nullptr && ship != nullptr)
             sound->PlaySound(number, ship->position[0], ship->position[1], ship->position[2], 0);

@@ -3,6 +3,7 @@
 // and captured frames of the open combo box and list box.
 #include "core/GameData.h"
 #include "interface/UiButtonScrollBar.h"
+#include "interface/HudImageCanvas.h"
 #include "interface/UiComboBox.h"
 #include "interface/UiFileImage.h"
 #include "interface/UiImage.h"
@@ -15,6 +16,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <memory>
 #include <string>
 
 namespace {
@@ -313,10 +315,26 @@ void FillList(CListBox& list, int count)
         list.AddEntry(i, ("Entry " + std::to_string(i)).c_str());
 }
 
+// The list draws on a canvas of the interface archive and takes the cursor for the wheel,
+// as the private shop binds it.
+void BindList(CListBox& list, CHudCanvas* canvas)
+{
+    list.host.canvas = [canvas] { return canvas; };
+    list.host.mirrorPoint = [](int*, int*) {};
+    list.host.cursorPoint = [](int* x, int* y) {
+        const POINT p = UiCursorPoint();
+        *x = p.x;
+        *y = p.y;
+        return true;
+    };
+}
+
 } // namespace
 
 TEST_F(UiControlsTest, ListBoxScrollsHighlightsAndReportsCompleteClicks)
 {
+    const std::unique_ptr<CHudCanvas> canvas = CHudImageCanvas::Make(&ui);
+    ASSERT_NE(nullptr, canvas);
     // Before SetItemCount and SetScrollBar: no line height and no travel.
     CListBox empty(nullptr, &ui);
     EXPECT_EQ(-1, empty.LineAt(50));
@@ -324,6 +342,8 @@ TEST_F(UiControlsTest, ListBoxScrollsHighlightsAndReportsCompleteClicks)
     EXPECT_EQ(0, empty.GetValueForScrollOffset(3));
 
     CListBox list(nullptr, &ui);
+    BindList(list, canvas.get());
+    list.SetTextSlots(100);
     list.SetImageNames("Name", "SelName", "Sm-Scroll-and-more");
     EXPECT_STREQ("Sm-Scroll-and-m", list.thumbName);   // 15 characters
     list.SetImageNames("Name", "SelName", "Sm-Scroll");
@@ -385,6 +405,7 @@ TEST_F(UiControlsTest, ListBoxScrollsHighlightsAndReportsCompleteClicks)
 
     // Fewer entries than lines: range 0, the wheel keeps the first line and the thumb.
     CListBox few(nullptr, &ui);
+    BindList(few, canvas.get());
     FillList(few, 3);
     few.SetScrollBar(214, 5, 119, 9, 30);
     few.SetItemCount(3, 8, 204, 15);
@@ -415,13 +436,16 @@ TEST_F(UiControlsTest, ListBoxScrollsHighlightsAndReportsCompleteClicks)
         if (pass == 0)
         {
             list.InvalidateDeviceObjects();
-            EXPECT_EQ(nullptr, list.thumb->texture);
+            canvas->InvalidateDeviceObjects();
+            canvas->RestoreDeviceObjects();
             list.RestoreDeviceObjects();
         }
         else if (pass == 1)
         {
             list.InvalidateDeviceObjects();
-            list.InitDeviceObjects();   // the old pictures and text are released, not leaked
+            canvas->InvalidateDeviceObjects();
+            list.InitDeviceObjects();   // the same fonts again: nothing is made twice
+            canvas->RestoreDeviceObjects();
             list.RestoreDeviceObjects();
         }
     }
@@ -432,6 +456,8 @@ TEST_F(UiControlsTest, ListBoxScrollsHighlightsAndReportsCompleteClicks)
     list.InvalidateDeviceObjects();
     list.DeleteDeviceObjects();
     EXPECT_TRUE(list.entries.empty());
+    canvas->InvalidateDeviceObjects();
+    canvas->DeleteDeviceObjects();
 }
 
 #include "interface/NameTagOverlay.h"
@@ -454,7 +480,11 @@ TEST_F(UiControlsTest, OneWindowShowsEveryControlOfTheSampleInterface)
     combo.RestoreDeviceObjects();
     combo.open = 1;
     combo.hover = 1;
+    const std::unique_ptr<CHudCanvas> canvas = CHudImageCanvas::Make(&ui);
+    ASSERT_NE(nullptr, canvas);
     CListBox list(nullptr, &ui);
+    BindList(list, canvas.get());
+    list.SetTextSlots(100);
     list.SetImageNames("Name", "SelName", "Sm-Scroll");
     list.InitDeviceObjects();
     list.RestoreDeviceObjects();
@@ -519,4 +549,6 @@ TEST_F(UiControlsTest, OneWindowShowsEveryControlOfTheSampleInterface)
     balloon.InvalidateDeviceObjects();
     icons.InvalidateDeviceObjects();
     icons.DeleteDeviceObjects();
+    canvas->InvalidateDeviceObjects();
+    canvas->DeleteDeviceObjects();
 }

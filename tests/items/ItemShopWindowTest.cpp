@@ -549,7 +549,7 @@ TEST_F(ShopFixture, ShortListsDoNotScroll)
     }
     shop.FinishShopList();
     shop.WndProc(0x0201, 0, At(650, 263));   // down arrow
-    EXPECT_EQ(shop.firstRow[0], 0);
+    EXPECT_EQ(shop.scroll[0].first, 0);
     cursorX = 40 + 560;
     cursorY = 600 - 400;
     EXPECT_EQ(shop.WndProc(0x020A, uintptr_t(uint16_t(-120)) << 16, 0), 1);
@@ -563,16 +563,16 @@ TEST_F(ShopFixture, ArrowsAndWheelScrollLongLists)
     }
     shop.FinishShopList();
     shop.WndProc(0x0201, 0, At(650, 263));
-    EXPECT_EQ(shop.firstRow[0], 1);
-    EXPECT_EQ(shop.thumbOffset[0], 28);
+    EXPECT_EQ(shop.scroll[0].first, 1);
+    EXPECT_EQ(shop.scroll[0].thumb, 28);
     cursorX = 40 + 560;
     cursorY = 600 - 400;
     for (int i = 0; i < 5; ++i)
         EXPECT_EQ(shop.WndProc(0x020A, uintptr_t(uint16_t(-120)) << 16, 0), 2);
-    EXPECT_EQ(shop.firstRow[0], 4);
-    EXPECT_EQ(shop.thumbOffset[0], 112);
+    EXPECT_EQ(shop.scroll[0].first, 4);
+    EXPECT_EQ(shop.scroll[0].thumb, 112);
     shop.WndProc(0x0201, 0, At(650, 429));   // up arrow
-    EXPECT_EQ(shop.firstRow[0], 3);
+    EXPECT_EQ(shop.scroll[0].first, 3);
 }
 
 TEST_F(ShopFixture, RenderDrawsRowsTotalAndTax)

@@ -1,7 +1,11 @@
 // The private shops in the running application against the stand-in under Wine: the
-// selling-shop skill opens the own shop's window beside the inventory from x 464, its
-// minimize button shrinks it to the sign at (590, 543), ending the shop closes it, and a
-// visited pilot's shop sells its single-piece offer through the purchase question with the
+// selling-shop skill opens the own shop's window beside the inventory from x 464; a listed
+// card is priced by typing and put (0x4B03), the shop's name is typed through the
+// application's text edit and drawn, and the start request carries it (0x4B07); the
+// minimize button shrinks the window to the sign at (590, 543), ending the shop closes it.
+// The buying-shop skill's window picks the wanted item through its two drop-down list
+// boxes (kind, then item; the wheel scrolls the kinds) and puts it (0x4B23). A visited
+// pilot's shop sells its single-piece offer through the purchase question with the
 // 24-byte 0x4B0C request. Checks read the captured pictures and the bytes the stand-in
 // logged.
 #include "tests/support/ClientTestHarness.h"
@@ -11,6 +15,8 @@
 #include "interface/InterfaceRoot.h"
 #include "interface/MessageBox.h"
 #include "interface/MessageBoxManager.h"
+#include "gamedata/ItemInstance.h"
+#include "gamedata/ItemStore.h"
 #include "units/PlayerShip.h"
 #include "units/SkillManager.h"
 #include "windows/items/PrivateShopOwnerWindow.h"
@@ -19,6 +25,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -28,9 +35,15 @@ namespace
 {
 
 constexpr uint32_t kSellingShopSkill = 7870021;   // data/sample/gamedata/items.csv
+constexpr uint32_t kBuyingShopSkill = 7871011;
+constexpr uint32_t kTradeableCard = 7090010;      // carries the private-shop trade bit
+constexpr uint8_t kCardKind = 21;
 // The sample pictures' colours (data/sample/interface/trade-windows.txt), as captured.
 constexpr uint32_t kShopBackground = 0x243848;
 constexpr uint32_t kMinimizedSign = 0x304860;
+constexpr uint32_t kNameBox = 0x182838;
+constexpr uint32_t kListThumb = 0xA0B8D8;         // "Sm-Scroll", the list box's thumb
+constexpr uint32_t kListEdge = 0x7088A8;          // "Name", the list box's lit edge
 
 class BazaarClient : public ClientTestHarness
 {
@@ -61,7 +74,36 @@ public:
     }
 
     bool Logged(const char* name) { return !LoggedBodies(Log(), name).empty(); }
+
+    // Characters as the keyboard's messages bring them to the main window.
+    void Type(const char* text)
+    {
+        for (const char* c = text; *c != 0; ++c) {
+            SendMessageA(app.mainWindow, WM_CHAR, WPARAM(uint8_t(*c)), 1);
+            Step();
+        }
+    }
+
+    // One notch of the wheel toward the player with the cursor at a client point.
+    bool WheelAt(int x, int y)
+    {
+        if (!MoveCursor(x, y))
+            return false;
+        POINT screen{x, y};
+        ClientToScreen(app.mainWindow, &screen);
+        SendMessageA(app.mainWindow, WM_MOUSEWHEEL, MAKEWPARAM(0, WORD(-120)), MAKELPARAM(screen.x, screen.y));
+        Step();
+        return true;
+    }
 };
+
+CItemInstance* HeldItem(CGameApp& app, uint32_t itemNumber)
+{
+    for (const auto& held : app.ship->itemStore->Items())
+        if (held.second->itemNumber == itemNumber)
+            return held.second.get();
+    return nullptr;
+}
 
 std::string HexOf(const std::vector<uint8_t>& bytes)
 {
@@ -102,6 +144,52 @@ TEST(PrivateShopClient, OwnShopFromItsSkillAndAVisitedShopsPurchase)
     EXPECT_EQ(at(open, 770, 360), kShopBackground);
     EXPECT_NE(at(open, 462, 126), kShopBackground);
 
+    // The card is listed (as a drop from the inventory lists it), its price typed into the
+    // price field and the row put: 0x4B03 {u64 unique, i32 count 1, i32 price 75}.
+    CPrivateShopOwnerWindow& own = *root.ownShop;
+    CItemInstance* card = HeldItem(app, kTradeableCard);
+    ASSERT_NE(card, nullptr) << "the sample inventory holds no power enchant card";
+    const uint64_t cardUnique = card->uniqueNumber;
+    own.AddInventoryItem(card);
+    ASSERT_EQ(own.entries.size(), 1u);
+    client.Click(660, 182);   // row 0's price field (X0 + 601 .. X0 + 668, H - 424 .. H - 411)
+    EXPECT_EQ(own.editFocus, 3);
+    client.Type("75");
+    EXPECT_EQ(own.entries[0].price, 75);
+    client.Click(749, 192);   // row 0's put button
+    ASSERT_TRUE(client.StepUntil([&] { return own.entries[0].registered == 1; }, 10000)) << client.Log();
+    std::vector<uint8_t> put(8);
+    std::memcpy(put.data(), &cardUnique, 8);
+    EXPECT_EQ(HexOf(LoggedBodies(client.Log(), "T_FC_BAZAAR_SELL_PUT_ITEM").back()),
+              "034b" + HexOf(put) + "01000000" "4b000000");
+
+    // The name field takes the typing through the application's text edit; the name is
+    // drawn in the name box (X0 + 435, H - 234) and goes out with the start request.
+    auto textPixels = [&](const std::vector<uint32_t>& frame) {
+        int count = 0;
+        for (int y = 368; y < 384; ++y)
+            for (int x = 515; x < 640; ++x)
+                count += at(frame, x, y) != kNameBox ? 1 : 0;
+        return count;
+    };
+    client.Click(540, 375);   // the name field
+    EXPECT_EQ(own.editFocus, 1);
+    for (int i = 0; i < 2; ++i)
+        client.Step();
+    const int emptyName = textPixels(client.Capture("private-shop-name-empty"));
+    client.Type("Sky Bazaar");
+    EXPECT_STREQ(own.shopName, "Sky Bazaar");
+    for (int i = 0; i < 2; ++i)
+        client.Step();
+    const int typedName = textPixels(client.Capture("private-shop-name"));
+    EXPECT_GT(typedName, emptyName + 40) << "the typed name is not drawn in the name box";
+    client.Click(735, 375);   // the start button
+    ASSERT_TRUE(client.StepUntil([&] { return client.Logged("T_FC_BAZAAR_SELL_START"); }, 10000)) << client.Log();
+    std::vector<uint8_t> name(32, 0);
+    std::memcpy(name.data(), "Sky Bazaar", 10);
+    EXPECT_EQ(HexOf(LoggedBodies(client.Log(), "T_FC_BAZAAR_SELL_START").back()), "074b" + HexOf(name));
+    ASSERT_TRUE(client.StepUntil([&] { return own.started == 1; }, 10000)) << client.Log();
+
     // The minimize button shrinks the window to the sign at the lower right.
     client.Click(785, 134);
     EXPECT_EQ(root.ownShop->expanded, 0);
@@ -116,6 +204,55 @@ TEST(PrivateShopClient, OwnShopFromItsSkillAndAVisitedShopsPurchase)
     root.CloseBazaar(0);
     ASSERT_TRUE(client.StepUntil([&] { return root.ownShop == nullptr; }, 10000)) << client.Log();
     EXPECT_TRUE(client.Logged("T_FC_SKILL_CANCEL_SKILL"));
+
+    // The buying-shop skill: the wanted item is picked through the two list boxes.
+    ASSERT_TRUE(client.StepUntil([&] { return app.ship->skills->FindSkill(kBuyingShopSkill) != nullptr; }, 20000));
+    app.ship->skills->UseSkill(kBuyingShopSkill);
+    ASSERT_TRUE(client.StepUntil([&] { return root.ownShop != nullptr; }, 20000))
+        << "no buying shop window\n" << client.Log();
+    CPrivateShopOwnerWindow& buying = *root.ownShop;
+    EXPECT_EQ(buying.kind, 2);
+    ASSERT_EQ(buying.entries.size(), 1u);
+    client.Click(540, 182);   // row 0's item-kind line: the kind list opens under it
+    ASSERT_EQ(buying.openList, 1);
+    EXPECT_EQ(buying.kindList->x, 40 + 481);
+    EXPECT_EQ(buying.kindList->y, 600 - 411);
+    for (int i = 0; i < 2; ++i)
+        client.Step();
+    const std::vector<uint32_t> kinds = client.Capture("private-shop-kind-list");
+    // The list's lit edge at its corner and its thumb at the top of its track
+    // (x + 214 - 9 / 2, y + 5).
+    EXPECT_EQ(at(kinds, 521, 189), kListEdge);
+    EXPECT_EQ(at(kinds, 735, 205), kListThumb);
+    size_t cardLine = 0;
+    while (cardLine < buying.kindList->entries.size() && buying.kindList->entries[cardLine].value != kCardKind)
+        ++cardLine;
+    ASSERT_LT(cardLine, buying.kindList->entries.size());
+    while (int(cardLine) - buying.kindList->position >= 8)
+        ASSERT_TRUE(client.WheelAt(600, 250));
+    const int line = int(cardLine) - buying.kindList->position;
+    client.Click(600, 189 + 15 * line + 7);
+    EXPECT_EQ(buying.openList, 0);
+    ASSERT_NE(buying.kindList->ClickedEntry(), nullptr);
+    EXPECT_EQ(buying.kindList->ClickedEntry()->value, kCardKind);
+    ASSERT_FALSE(buying.itemList->entries.empty());
+    EXPECT_EQ(buying.itemList->entries[0].value, int32_t(kTradeableCard));
+    client.Click(540, 196);   // row 0's item-name line: the item list
+    ASSERT_EQ(buying.openList, 2);
+    client.Click(600, 203 + 7);
+    EXPECT_EQ(buying.openList, 0);
+    ASSERT_NE(buying.entries[0].item, nullptr);
+    EXPECT_EQ(buying.entries[0].item->itemNumber, kTradeableCard);
+    client.Click(660, 196);   // row 0's price field (X0 + 601 .. X0 + 676, H - 410 .. H - 397)
+    EXPECT_EQ(buying.editFocus, 3);
+    client.Type("40");
+    client.Click(749, 192);   // row 0's put button: 0x4B23 {u32 item, i32 1, i32 40}
+    ASSERT_TRUE(client.StepUntil([&] { return buying.entries[0].registered == 1; }, 10000)) << client.Log();
+    EXPECT_EQ(HexOf(LoggedBodies(client.Log(), "T_FC_BAZAAR_BUY_PUT_ITEM").back()),
+              "234b" "5a2f6c00" "01000000" "28000000");
+    EXPECT_EQ(buying.entries.size(), 2u);   // the next empty row waits
+    root.CloseBazaar(0);
+    ASSERT_TRUE(client.StepUntil([&] { return root.ownShop == nullptr; }, 10000)) << client.Log();
 
     // The avatar's pick of pilot 60's selling shop asks for its list.
     ASSERT_EQ(root.RequestBazaarItemList(60, 1, 1), 1);

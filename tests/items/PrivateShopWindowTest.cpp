@@ -41,10 +41,12 @@ class CDrawnCanvas : public CHudCanvas {
 public:
     int ScreenWidth() const override { return 800; }
     int ScreenHeight() const override { return 600; }
-    bool ImageSize(const char*, int* w, int* h) override
+    bool ImageSize(const char* name, int* w, int* h) override
     {
-        *w = 4;
-        *h = 4;
+        // The list box's background and highlight as the sample interface has them.
+        const std::string picture = name;
+        *w = picture == "Name" ? 226 : picture == "SelName" ? 200 : 4;
+        *h = picture == "Name" ? 130 : picture == "SelName" ? 15 : 4;
         return true;
     }
     void DrawImage(const char* name, float x, float y, uint32_t, const HudRect*, float, float) override
@@ -91,7 +93,24 @@ protected:
         host.setInputReady = [this](int ready) { inputReady = ready; };
         host.chatInputMode = [] { return 0; };
         host.setFieldEdit = [](int) {};
-        host.resetChatInput = [] {};
+        host.resetChatInput = [this] { ++chatResets; };
+        host.fieldEditing = [this] { return fieldEditing; };
+        // The application's text edit: characters and Backspace change it, whatever else
+        // arrives (the input method's messages) may hand it a composed text.
+        host.editMessage = [this](uint32_t message, uintptr_t wParam, intptr_t) {
+            ++editMessages;
+            if (message == kChar && wParam == 8 && !edit.empty())
+                edit.pop_back();
+            else if (message == kChar && wParam >= 0x20)
+                edit.push_back(char(wParam));
+            else if (message != kChar && !composed.empty())
+                edit = composed;
+            return edit;
+        };
+        host.setEditText = [this](const std::string& text) {
+            edit = text;
+            editTexts.push_back(text);
+        };
         host.characterName = [this](uint16_t index, std::string* name) {
             if (index != 5)
                 return false;
@@ -112,7 +131,13 @@ protected:
         host.renderInventory = [] {};
         host.drawIcon = [](const char*, int, int) {};
         host.mirrorPoint = [](int*, int*) {};
-        host.cursorPoint = [](int*, int*) { return false; };
+        host.cursorPoint = [this](int* x, int* y) {
+            if (cursorX < 0)
+                return false;
+            *x = cursorX;
+            *y = cursorY;
+            return true;
+        };
         host.bringToFront = [] {};
         host.wantedItems = [](uint8_t kind) {
             std::vector<CPrivateShopWindow::Choice> list;
@@ -171,6 +196,12 @@ protected:
     std::vector<Sent> sent;
     std::vector<CItemInstance*> tooltips;
     std::string title;
+    std::string edit, composed;
+    std::vector<std::string> editTexts;
+    int editMessages = 0;
+    int chatResets = 0;
+    int fieldEditing = 0;
+    int cursorX = -1, cursorY = -1;
 };
 
 // ---- Base -------------------------------------------------------------------------
@@ -395,14 +426,57 @@ TEST_F(PrivateShopTest, ShopNameKeepsThirtyOneBytesOnACharacterBoundary)
     const std::string wide = std::string(30, 'b') + "\xC3\xA9" + "c";
     w.SetShopName(wide.c_str());
     EXPECT_EQ(std::string(w.shopName), std::string(30, 'b'));
-    // Typed: the 32nd byte is not taken and nothing else is sent or pressed.
-    w.SetShopName(std::string(31, 'd').c_str());
-    w.editFocus = 1;
-    Type(w, "e");
+
+    // Typed through the text edit: a 32nd byte is cut and the edit gets the name back;
+    // one message reaches the edit per key (no key press is made up to shorten it).
+    w.SetShopName("");
+    ASSERT_EQ(w.WndProc(kLeftDown, 0, Point(X0 + 500, H - 225)), 2);   // the name field
+    EXPECT_EQ(w.editFocus, 1);
+    EXPECT_EQ(editTexts, (std::vector<std::string>{""}));
+    Type(w, std::string(32, 'd').c_str());
     EXPECT_EQ(std::string(w.shopName), std::string(31, 'd'));
+    EXPECT_EQ(edit, std::string(31, 'd'));
+    EXPECT_EQ(editMessages, 32);
     Type(w, "\b\bxy");
     EXPECT_EQ(std::string(w.shopName), std::string(29, 'd') + "xy");
+    // A composition that would end inside a character past byte 31 keeps the whole
+    // characters before it.
+    composed = std::string(30, 'b') + "\xC3\xA9";
+    EXPECT_EQ(w.WndProc(0x010F, 0, 0), 2);   // WM_IME_COMPOSITION
+    EXPECT_EQ(std::string(w.shopName), std::string(30, 'b'));
+    EXPECT_EQ(edit, std::string(30, 'b'));
+    // An emptied edit empties the name.
+    edit = "x";
+    Type(w, "\b");
+    EXPECT_EQ(std::string(w.shopName), "");
     EXPECT_TRUE(sent.empty());
+
+    // Pressing the name field again carries the name into the shared edit.
+    w.SetShopName("Stall");
+    edit = "chat words";
+    w.WndProc(kLeftDown, 0, Point(X0 + 500, H - 225));
+    EXPECT_EQ(edit, "Stall");
+}
+
+TEST_F(PrivateShopTest, TypingOutsideEveryFieldClearsTheChatEdit)
+{
+    CPrivateShopOwnerWindow w(host, 1);
+    Type(w, "a");
+    EXPECT_EQ(chatResets, 1);
+    EXPECT_EQ(editMessages, 0);   // the edit never saw it
+    fieldEditing = 1;             // another field has the keyboard
+    Type(w, "a");
+    EXPECT_EQ(chatResets, 1);
+    fieldEditing = 0;
+    host.chatInputMode = [] { return 1; };
+    CPrivateShopOwnerWindow chatting(host, 1);
+    Type(chatting, "a");
+    EXPECT_EQ(chatResets, 1);
+    // While the chat line is open the name takes nothing.
+    chatting.editFocus = 1;
+    Type(chatting, "a");
+    EXPECT_EQ(editMessages, 0);
+    EXPECT_EQ(std::string(chatting.shopName), "");
 }
 
 TEST_F(PrivateShopTest, EveryTypedNameKeySoundsTheKeyClick)
@@ -416,7 +490,7 @@ TEST_F(PrivateShopTest, EveryTypedNameKeySoundsTheKeyClick)
     Type(w, "ab\b");
     EXPECT_EQ(sounds, (std::vector<int>{41, 41, 41}));
     // A key past the 31 bytes still clicks.
-    w.SetShopName(std::string(31, 'd').c_str());
+    edit = std::string(31, 'd');
     Type(w, "e");
     EXPECT_EQ(sounds.size(), 4u);
     EXPECT_EQ(std::string(w.shopName), std::string(31, 'd'));
@@ -531,18 +605,20 @@ TEST_F(PrivateShopTest, KindListHoldsTheTwentyTwoKindsInTextOrder)
     w.InitDeviceObjects();
     ASSERT_EQ(w.entries.size(), 1u);
     w.FillItemList(1);
-    ASSERT_EQ(w.kindList.size(), 22u);
-    EXPECT_TRUE(std::is_sorted(w.kindList.begin(), w.kindList.end(), [](const auto& a, const auto& b) {
-        return ListEntryTextLess(a.text.c_str(), b.text.c_str());
-    }));
+    ASSERT_EQ(w.kindList->entries.size(), 22u);
+    EXPECT_TRUE(std::is_sorted(w.kindList->entries.begin(), w.kindList->entries.end(),
+                               [](const auto& a, const auto& b) { return ListEntryTextLess(a.text, b.text); }));
+    EXPECT_EQ(w.kindList->itemCount, 22);
+    EXPECT_EQ(w.kindList->GetScrollRange(), 14);   // 22 kinds, 8 lines
+    EXPECT_EQ(w.kindList->travel, 89);             // 119 - 30
     std::vector<int> codes;
-    for (const auto& c : w.kindList)
+    for (const auto& c : w.kindList->entries)
         codes.push_back(c.value);
     std::sort(codes.begin(), codes.end());
     EXPECT_EQ(codes, (std::vector<int>{0, 1, 2, 3, 4, 5, 7, 9, 10, 16, 17, 18, 19, 20, 21, 25, 26, 27, 31, 32, 35, 36}));
-    w.kindList.pop_back();
+    w.kindList->entries.pop_back();
     w.FillItemList(1);
-    EXPECT_EQ(w.kindList.size(), 21u);   // filled once only
+    EXPECT_EQ(w.kindList->entries.size(), 21u);   // filled once only
 }
 
 TEST_F(PrivateShopTest, WantedItemsAndTheStackableRefusal)
@@ -550,11 +626,11 @@ TEST_F(PrivateShopTest, WantedItemsAndTheStackableRefusal)
     CPrivateShopOwnerWindow w(host, 2);
     w.InitDeviceObjects();
     w.FillItemList(1);
-    for (size_t i = 0; i < w.kindList.size(); ++i)
-        if (w.kindList[i].value == ITEMKIND_ENERGY)
-            w.kindClicked = int(i);
+    for (size_t i = 0; i < w.kindList->entries.size(); ++i)
+        if (w.kindList->entries[i].value == ITEMKIND_ENERGY)
+            w.kindList->clicked = int(i);
     w.FillItemList(2);
-    ASSERT_EQ(w.itemList.size(), 1u);
+    ASSERT_EQ(w.itemList->entries.size(), 1u);
     w.SetWantedItem(kPlate, ITEMKIND_DEFENSE);
     EXPECT_EQ(w.entries.back().item->itemNumber, kPlate);
     w.SetWantedItem(kCells, ITEMKIND_ENERGY);
@@ -573,17 +649,93 @@ TEST_F(PrivateShopTest, WantedItemsAndTheStackableRefusal)
     EXPECT_EQ(w.entries[0].registered, 1);
     EXPECT_EQ(w.entries[0].wantedNumber, 33u);
     EXPECT_EQ(w.entries.size(), 2u);
-    EXPECT_EQ(w.kindClicked, -1);
-    w.itemClicked = 0;
+    EXPECT_EQ(w.kindList->clicked, -1);
+    w.itemList->clicked = 0;
     w.SetWantedItem(kCells, ITEMKIND_ENERGY);
     EXPECT_EQ(boxes.back(), "39 You cannot reregister a stackable item.");
-    EXPECT_EQ(w.itemClicked, -1);
+    EXPECT_EQ(w.itemList->clicked, -1);
     EXPECT_EQ(w.entries[1].item, nullptr);
     // A non-countable item may be asked for twice.
     w.SetWantedItem(kPlate, ITEMKIND_DEFENSE);
     w.entries[1].registered = 1;
     w.SetWantedItem(kPlate, ITEMKIND_DEFENSE);
     EXPECT_EQ(boxes.size(), 1u);
+}
+
+TEST_F(PrivateShopTest, BuyingRowChoosesKindAndItemThroughTheListBoxes)
+{
+    CPrivateShopOwnerWindow w(host, 2);
+    w.InitDeviceObjects();
+    w.RestoreDeviceObjects();
+    auto click = [&](int x, int y) {
+        w.WndProc(kLeftDown, 0, Point(x, y));
+        w.WndProc(kLeftUp, 0, Point(x, y));
+    };
+    // No kind clicked yet: the name line opens nothing.
+    click(X0 + 500, H - 404);
+    EXPECT_EQ(w.openList, 0);
+    // The kind line of the selected empty row opens the kind list under it.
+    click(X0 + 500, H - 418);
+    ASSERT_EQ(w.openList, 1);
+    EXPECT_EQ(w.selectedRow, 0);
+    EXPECT_EQ(w.kindList->x, X0 + 481);
+    EXPECT_EQ(w.kindList->y, H - 411);
+    EXPECT_EQ(w.kindList->backgroundWidth, 226);
+    size_t energy = 0;
+    while (energy < w.kindList->entries.size() && w.kindList->entries[energy].value != ITEMKIND_ENERGY)
+        ++energy;
+    ASSERT_LT(energy, w.kindList->entries.size());
+    // The wheel over the list scrolls it until the energy line shows.
+    cursorX = X0 + 600;
+    cursorY = H - 350;
+    const uintptr_t towardUser = uintptr_t(uint16_t(int16_t(-120))) << 16;
+    while (int(energy) - w.kindList->position >= CPrivateShopOwnerWindow::kListLines)
+        ASSERT_EQ(w.WndProc(0x020A, towardUser, 0), 2);
+    const int line = int(energy) - w.kindList->position;
+    const int lineY = w.kindList->y + 15 * line + 7;
+    // Pressed on one line and released on another: nothing is chosen, the list stays.
+    w.WndProc(kLeftDown, 0, Point(X0 + 600, lineY));
+    w.WndProc(kLeftUp, 0, Point(X0 + 600, line > 0 ? lineY - 15 : lineY + 15));
+    EXPECT_EQ(w.openList, 1);
+    EXPECT_EQ(w.kindList->clicked, -1);
+    // Hovered, the line draws its highlight over the list's background, thumb on its track.
+    w.WndProc(kMouseMove, 0, Point(X0 + 600, lineY));
+    canvas.images.clear();
+    canvas.texts.clear();
+    w.Render();
+    EXPECT_TRUE(canvas.Drew("Name", float(X0 + 481), float(H - 411)));
+    EXPECT_TRUE(canvas.Drew("SelName", float(X0 + 484), float(H - 411 + 15 * line + 4)));
+    EXPECT_TRUE(canvas.Drew("Sm-Scroll", float(X0 + 481 + 214 - 4), float(H - 411 + 5 + w.kindList->thumbOffset)));
+    EXPECT_GT(w.kindList->thumbOffset, 0);
+    bool kindShown = false;
+    for (const auto& t : canvas.texts)
+        kindShown = kindShown || t.name == w.kindList->entries[energy].text;
+    EXPECT_TRUE(kindShown);
+    // A complete click picks the kind, fills the item list and closes the kind list.
+    click(X0 + 600, lineY);
+    EXPECT_EQ(w.openList, 0);
+    ASSERT_NE(w.kindList->ClickedEntry(), nullptr);
+    EXPECT_EQ(w.kindList->ClickedEntry()->value, ITEMKIND_ENERGY);
+    ASSERT_EQ(w.itemList->entries.size(), 1u);
+    // The empty row names the clicked kind in its upper line.
+    canvas.texts.clear();
+    w.Render();
+    bool upperLine = false;
+    for (const auto& t : canvas.texts)
+        upperLine = upperLine || (t.name == w.kindList->entries[energy].text && t.x == float(X0 + 481) && t.y == float(H - 424));
+    EXPECT_TRUE(upperLine);
+    // The name line opens the item list; a press outside it closes it again.
+    click(X0 + 500, H - 404);
+    ASSERT_EQ(w.openList, 2);
+    EXPECT_EQ(w.itemList->y, H - 397);
+    w.WndProc(kLeftDown, 0, Point(X0 + 300, H - 300));
+    EXPECT_EQ(w.openList, 0);
+    click(X0 + 500, H - 404);
+    ASSERT_EQ(w.openList, 2);
+    click(X0 + 600, H - 397 + 7);
+    EXPECT_EQ(w.openList, 0);
+    ASSERT_NE(w.entries[0].item, nullptr);
+    EXPECT_EQ(w.entries[0].item->itemNumber, kCells);
 }
 
 TEST_F(PrivateShopTest, BuyingShopStartRefusalsAndTheTrailingEntry)

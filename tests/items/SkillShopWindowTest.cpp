@@ -234,9 +234,9 @@ TEST_F(SkillShopFixture, ManySkillsScrollToTheLastRows)
     const int x0 = 40, h = 600;
     for (int i = 0; i < 200; ++i)
         shop.WndProc(kShopLeftDown, 0, ShopPoint(x0 + 420, h - 255));   // the down arrow
-    EXPECT_EQ(shop.firstRow[0], 125);
+    EXPECT_EQ(shop.scroll[0].first, 125);
     for (int i = 0; i < 200; ++i)
         shop.WndProc(kShopLeftDown, 0, ShopPoint(x0 + 420, h - 420));   // the up arrow
-    EXPECT_EQ(shop.firstRow[0], 0);
+    EXPECT_EQ(shop.scroll[0].first, 0);
 }
 }  // namespace

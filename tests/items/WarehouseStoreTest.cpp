@@ -261,7 +261,7 @@ TEST_F(WarehouseFixture, RefreshSortsScrollsAndGivesInputBack)
     EXPECT_EQ(window.items[0]->itemNumber, 7001000u) << "the ingot before the bullet";
     EXPECT_EQ(window.ScrollRange(), 1) << "35 items scroll by one row";
     window.SetScrollPosition(5);
-    EXPECT_EQ(window.scrollPosition, 1);
+    EXPECT_EQ(window.scroll.first, 1);
 }
 
 TEST_F(WarehouseFixture, WithoutTheFlagTabsDoNothing)

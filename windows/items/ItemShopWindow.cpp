@@ -138,8 +138,7 @@ void CItemShopWindow::EmptyLists()
     for (int tab = 0; tab < kTabs; ++tab) {
         counts[tab].clear();
         hasCounts[tab] = false;
-        firstRow[tab] = 0;
-        thumbOffset[tab] = 0;
+        scroll[tab].Reset();
         selected[tab] = -1;
         lists[tab].clear();
     }
@@ -288,31 +287,18 @@ int CItemShopWindow::ScrollRange() const
 void CItemShopWindow::SetFirstRow(int row)
 {
     const int range = ScrollRange();
-    if (row <= 0) {
-        firstRow[currentTab] = 0;
-        thumbOffset[currentTab] = 0;
-    } else if (row >= range) {
-        firstRow[currentTab] = range;
-        thumbOffset[currentTab] = kThumbTravel;
-    } else {
-        firstRow[currentTab] = row;
-        thumbOffset[currentTab] = ShopRules::ThumbOffsetForRow(row, range);
-    }
+    CRowScroll& list = scroll[currentTab];
+    list.SetFirst(row, range);
+    // The thumb sits at either end of its track at either end of the list.
+    list.thumb = row <= 0 ? 0 : row >= range ? kThumbTravel : ShopRules::ThumbOffsetForRow(row, range);
 }
 
 void CItemShopWindow::SetThumbOffset(int offset)
 {
     const int range = ScrollRange();
-    if (offset <= 0) {
-        firstRow[currentTab] = 0;
-        thumbOffset[currentTab] = 0;
-    } else if (offset >= kThumbTravel) {
-        firstRow[currentTab] = range;
-        thumbOffset[currentTab] = kThumbTravel;
-    } else {
-        thumbOffset[currentTab] = offset;
-        firstRow[currentTab] = ShopRules::RowForThumbOffset(offset, range);
-    }
+    CRowScroll& list = scroll[currentTab];
+    list.thumb = std::clamp(offset, 0, int(kThumbTravel));
+    list.first = offset <= 0 ? 0 : offset >= kThumbTravel ? range : ShopRules::RowForThumbOffset(offset, range);
 }
 
 // ---- Requests ----
@@ -462,7 +448,7 @@ void CItemShopWindow::Render()
     if (hasCounts[tab]) {
         const float rate = TaxRate();
         for (int r = 0; r < kRows; ++r) {
-            const int e = firstRow[tab] + r;
+            const int e = scroll[tab].EntryAt(r);
             const int rowY = h - 435 + kRowHeight * r;
             canvas->DrawImage(e == selected[tab] ? "slosel" : "auslot", float(x0 + 485), float(rowY));
             if (e < 0 || size_t(e) >= lists[tab].size())
@@ -499,7 +485,7 @@ void CItemShopWindow::Render()
     canvas->DrawImage(name, float(x0 + 628), float(h - 246));
     canvas->DrawImage("c_scrlbt", float(x0 + 646), float(h - 435));
     canvas->DrawImage("c_scrlbt", float(x0 + 646), float(h - 269));
-    canvas->DrawImage("c_scrlb", float(x0 + 646), float(h - 421 + thumbOffset[tab]));
+    canvas->DrawImage("c_scrlb", float(x0 + 646), float(h - 421 + scroll[tab].thumb));
     char tax[32];
     std::snprintf(tax, sizeof tax, "Tax: %.0f%%", double(TaxRate()));
     canvas->DrawTextLine(textSlotBase + 3 * kRows + 1, float(x0 + 650), float(h - 474), tax, kTextColour);
@@ -535,7 +521,7 @@ int CItemShopWindow::OnLeftDown(int x, int y)
 {
     const int x0 = X0(), h = H();
     const int tab = currentTab;
-    dragging = 0;
+    thumbDrag.End();
     if (Inside(x, y, x0 + 591, x0 + 626, h - 246, h - 230))
         okState = kPressed;
     if (Inside(x, y, x0 + 628, x0 + 663, h - 246, h - 230))
@@ -549,18 +535,15 @@ int CItemShopWindow::OnLeftDown(int x, int y)
     }
     if (ScrollRange() >= 1 && x0 + 646 < x && x < x0 + 657) {
         if (h - 435 < y && y < h - 423)
-            SetFirstRow(firstRow[tab] - 1);
+            SetFirstRow(scroll[tab].first - 1);
         else if (h - 269 < y && y < h - 257)
-            SetFirstRow(firstRow[tab] + 1);
-        else if (h - 421 + thumbOffset[tab] < y && y < h - 383 + thumbOffset[tab]) {
-            dragging = 1;
-            dragX = x;
-            dragY = y;
-        }
+            SetFirstRow(scroll[tab].first + 1);
+        else if (h - 421 + scroll[tab].thumb < y && y < h - 383 + scroll[tab].thumb)
+            thumbDrag.Begin(y);
     }
     if (hasCounts[tab] && x0 + 628 < x && x < x0 + 636) {
         for (int r = 0; r < kRows; ++r) {
-            const int e = firstRow[tab] + r;
+            const int e = scroll[tab].EntryAt(r);
             if (e < 0 || size_t(e) >= lists[tab].size() || size_t(e) >= counts[tab].size())
                 continue;
             const int32_t bundle = int32_t(ShopRules::Bundle(lists[tab][size_t(e)]->bundleSize));
@@ -571,17 +554,13 @@ int CItemShopWindow::OnLeftDown(int x, int y)
                 counts[tab][size_t(e)] = std::max<int32_t>(0, int32_t(std::max<int64_t>(0, int64_t(count) - bundle)));
         }
     }
-    if (x0 + 485 < x && x < x0 + 642) {
-        for (int r = 0; r < kRows; ++r) {
-            if (!(h - 435 + kRowHeight * r < y && y < h - 399 + kRowHeight * r))
-                continue;
-            const int row = firstRow[tab] + r;
-            if (selected[tab] != row)
-                ClearAllCounts();
-            selected[tab] = row;
-            PreviewSelected();
-            break;
-        }
+    const int screenRow = CRowScroll::ScreenRowAt(y, h - 435, kRowHeight, kRows);
+    if (x0 + 485 < x && x < x0 + 642 && screenRow >= 0) {
+        const int row = scroll[tab].EntryAt(screenRow);
+        if (selected[tab] != row)
+            ClearAllCounts();
+        selected[tab] = row;
+        PreviewSelected();
     }
     return kPassed;
 }
@@ -589,7 +568,7 @@ int CItemShopWindow::OnLeftDown(int x, int y)
 int CItemShopWindow::OnLeftUp(int x, int y)
 {
     const int x0 = X0(), h = H();
-    dragging = 0;
+    thumbDrag.End();
     if (Inside(x, y, x0 + 591, x0 + 626, h - 246, h - 230)) {
         if (okState == kPressed) {
             bool anyCount = false;
@@ -627,7 +606,7 @@ int CItemShopWindow::OnMouseMove(int x, int y)
             cancelState = overCancel ? kHover : kNormal;
         bool shown = false;
         for (int r = 0; r < kRows && hasCounts[tab]; ++r) {
-            const int e = firstRow[tab] + r;
+            const int e = scroll[tab].EntryAt(r);
             if (e < 0 || size_t(e) >= lists[tab].size())
                 continue;
             if (Inside(x, y, x0 + 488, x0 + 518, h - 433 + kRowHeight * r, h - 403 + kRowHeight * r)) {
@@ -642,18 +621,16 @@ int CItemShopWindow::OnMouseMove(int x, int y)
     } else {
         HideTooltip();
     }
-    if (dragging && x0 + 642 < x && x < x0 + 662) {
+    if (thumbDrag.held && x0 + 642 < x && x < x0 + 662) {
         const int range = ScrollRange();
         if (y <= h - 421) {
-            firstRow[tab] = 0;
-            thumbOffset[tab] = 0;
+            scroll[tab].first = 0;
+            scroll[tab].thumb = 0;
         } else if (y >= h - 271) {
-            firstRow[tab] = range;
-            thumbOffset[tab] = kThumbTravel;
-        } else if (range >= 1 && y != dragY) {
-            SetThumbOffset(thumbOffset[tab] + (y - dragY));
-            dragX = x;
-            dragY = y;
+            scroll[tab].first = range;
+            scroll[tab].thumb = kThumbTravel;
+        } else if (range >= 1 && y != thumbDrag.lastY) {
+            SetThumbOffset(scroll[tab].thumb + thumbDrag.TakePixels(y));
         }
     }
     return kPassed;
@@ -661,18 +638,11 @@ int CItemShopWindow::OnMouseMove(int x, int y)
 
 int CItemShopWindow::OnWheel(intptr_t delta)
 {
-    int x = 0, y = 0;
-    if (!host.cursorPoint.Bound() || !host.cursorPoint(&x, &y))
-        return kPassed;
-    if (host.mirrorPoint.Bound())
-        host.mirrorPoint(&x, &y);
     const int x0 = X0(), h = H();
-    if (!Inside(x, y, x0 + 485, x0 + 642, h - 435, h - 255) || ScrollRange() < 1)
+    if (!CRowScroll::CursorInside(host, x0 + 485, x0 + 642, h - 435, h - 255) || ScrollRange() < 1)
         return kPassed;
-    if (delta < 0)
-        SetFirstRow(firstRow[currentTab] + 1);
-    else if (delta > 0)
-        SetFirstRow(firstRow[currentTab] - 1);
+    if (const int rows = CRowScroll::WheelRows(delta))
+        SetFirstRow(scroll[currentTab].first + rows);
     return kConsumed;
 }
 

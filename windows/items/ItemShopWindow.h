@@ -11,6 +11,7 @@
 // canvas at the bottom centre of the screen; what it reads of the rest of the client
 // comes through its host hooks. Portable.
 #include "interface/UiWindow.h"
+#include "windows/items/RowScroll.h"
 #include "windows/items/ShopItem.h"
 #include "world/Hook.h"
 
@@ -134,10 +135,9 @@ public:
     int okState = kNormal;
     int cancelState = kNormal;
     std::vector<std::unique_ptr<ShopItem>> lists[kTabs];
-    int firstRow[kTabs] = {};
-    int thumbOffset[kTabs] = {};
-    int dragging = 0;
-    int dragX = 0, dragY = 0;
+    // Each tab's first row and thumb, and the one thumb drag.
+    CRowScroll scroll[kTabs];
+    CRowScroll::ThumbDrag thumbDrag;
     // One count (in pieces) per list entry; absent until the list is finished.
     std::vector<int32_t> counts[kTabs];
     bool hasCounts[kTabs] = {};

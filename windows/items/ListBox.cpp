@@ -1,35 +1,28 @@
 #include "windows/items/ListBox.h"
 
-#include "core/TextTexture.h"
-#include "interface/UiContext.h"
-#include "interface/UiImage.h"
+#include "interface/HudCanvas.h"
+#include "interface/UiGeometry.h"
 
 #include <cstdio>
+
+namespace {
+constexpr uint32_t kMouseMove = 0x0200;
+constexpr uint32_t kLeftDown = 0x0201;
+constexpr uint32_t kLeftUp = 0x0202;
+constexpr uint32_t kWheel = 0x020A;
+constexpr uint32_t kWhite = 0xFFFFFF;
+}  // namespace
 
 CListBox::CListBox(CNodeBase* parent, CGameData* archive) : CUiWindow(parent)
 {
     archive_ = archive;
 }
 
-CListBox::~CListBox()
-{
-    ReleasePictures();
-}
+CListBox::~CListBox() = default;
 
-void CListBox::ReleasePictures()
+CHudCanvas* CListBox::Canvas() const
 {
-    for (CUiImage** image : {&background, &highlight, &thumb})
-    {
-        if (*image != nullptr)
-            (*image)->InvalidateDeviceObjects();
-        DeleteWindowImage(*image);
-    }
-    if (text != nullptr)
-    {
-        text->Destroy();
-        delete text;
-        text = nullptr;
-    }
+    return host.canvas ? host.canvas() : nullptr;
 }
 
 void CListBox::SetImageNames(const char* backgroundPicture, const char* highlightPicture, const char* thumbPicture)
@@ -41,48 +34,38 @@ void CListBox::SetImageNames(const char* backgroundPicture, const char* highligh
 
 int32_t CListBox::InitDeviceObjects()
 {
-    ReleasePictures();
-    background = CreateWindowImage(this, backgroundName);
-    highlight = CreateWindowImage(this, highlightName);
-    thumb = CreateWindowImage(this, thumbName);
-    text = new CTextTexture(UiFontFace(), 9, 4, 1, 202, 32, 0, 0);
-    text->InitDeviceObjects(UiDevice());
+    // A second call (after a lost device) only sets the same fonts again, which the canvas
+    // keeps: nothing is made twice.
+    if (CHudCanvas* canvas = Canvas())
+        for (int line = 0; line < visibleLines; ++line)
+            canvas->SetTextFont(firstSlot + line, kFontSize, kFontFlags, 1, kTextWidth, kTextHeight);
     return 0;
 }
 
 int32_t CListBox::RestoreDeviceObjects()
 {
-    for (CUiImage* image : {background, highlight, thumb})
-        if (image != nullptr)
-            image->RestoreDeviceObjects();
-    if (text != nullptr)
-        text->RestoreDeviceObjects();
-    if (highlight != nullptr)
-    {
-        highlightWidth = highlight->width;
-        highlightHeight = highlight->height;
+    CHudCanvas* canvas = Canvas();
+    if (canvas == nullptr)
+        return 0;
+    int width = 0, height = 0;
+    if (canvas->ImageSize(highlightName, &width, &height)) {
+        highlightWidth = width;
+        highlightHeight = height;
     }
-    if (background != nullptr)
-    {
-        backgroundWidth = background->width;
-        backgroundHeight = background->height;
+    if (canvas->ImageSize(backgroundName, &width, &height)) {
+        backgroundWidth = width;
+        backgroundHeight = height;
     }
     return 0;
 }
 
 int32_t CListBox::InvalidateDeviceObjects()
 {
-    for (CUiImage* image : {background, highlight, thumb})
-        if (image != nullptr)
-            image->InvalidateDeviceObjects();
-    if (text != nullptr)
-        text->InvalidateDeviceObjects();
     return 0;
 }
 
 int32_t CListBox::DeleteDeviceObjects()
 {
-    ReleasePictures();
     entries.clear();
     return 0;
 }
@@ -114,11 +97,15 @@ void CListBox::SetScrollBar(int newTrackXOffset, int newTrackYOffset, int trackL
 
 void CListBox::SetItemCount(int count, int newVisibleLines, int newLineWidth, int newLineHeight)
 {
+    const bool newLines = newVisibleLines != visibleLines;
     itemCount = count;
     visibleLines = newVisibleLines;
     lineWidth = newLineWidth;
     lineHeight = newLineHeight;
     scrollRange = count - newVisibleLines;
+    // More lines than before need their slots' font too.
+    if (newLines)
+        InitDeviceObjects();
 }
 
 void CListBox::Move(int newX, int newY)
@@ -171,17 +158,25 @@ int CListBox::LineAt(int mouseY) const
     return line < itemCount ? line : -1;
 }
 
+bool CListBox::StrictlyInside(int px, int py) const
+{
+    return PointInRect(px, py, x, y, backgroundWidth, backgroundHeight) != 0;
+}
+
+const ListBoxEntry* CListBox::ClickedEntry() const
+{
+    return clicked >= 0 && clicked < static_cast<int>(entries.size()) ? &entries[static_cast<size_t>(clicked)] : nullptr;
+}
+
 int CListBox::RenderList()
 {
-    if (background != nullptr)
-    {
-        background->Move(static_cast<float>(x), static_cast<float>(y));
-        background->Render();
-    }
+    CHudCanvas* canvas = Canvas();
+    if (canvas == nullptr)
+        return -1;
+    canvas->DrawImage(backgroundName, static_cast<float>(x), static_cast<float>(y));
     if (itemCount < position)
         return -1;
-    for (size_t i = 0; i < entries.size(); ++i)
-    {
+    for (size_t i = 0; i < entries.size(); ++i) {
         const int a = static_cast<int>(i) - position;
         if (a < 0)
             continue;
@@ -189,108 +184,106 @@ int CListBox::RenderList()
             break;
         const float lineX = static_cast<float>(x + 3);
         const float lineY = static_cast<float>(y + a * lineHeight + 4);
-        if (static_cast<int>(i) == hover && highlight != nullptr)
-        {
-            highlight->Move(lineX, lineY);
-            highlight->Render();
-        }
-        if (text != nullptr)
-            text->DrawText(lineX, lineY, 0xFFFFFF, entries[i].text, 0);
+        if (static_cast<int>(i) == hover)
+            canvas->DrawImage(highlightName, lineX, lineY);
+        canvas->DrawTextLine(firstSlot + a, lineX, lineY, entries[i].text, kWhite);
     }
-    if (thumb != nullptr)
-    {
-        thumb->Move(static_cast<float>(thumbX), static_cast<float>(trackTop + thumbOffset));
-        thumb->Render();
-    }
+    canvas->DrawImage(thumbName, static_cast<float>(thumbX), static_cast<float>(trackTop + thumbOffset));
     return 1;
 }
 
-bool CListBox::OnVisibleLine(POINT p) const
+bool CListBox::InBackground(int px, int py) const
 {
-    if (p.x < x || p.x > x + lineWidth)
+    return x <= px && px <= x + backgroundWidth && y <= py && py <= y + backgroundHeight;
+}
+
+bool CListBox::OnVisibleLine(int px, int py) const
+{
+    if (px < x || px > x + lineWidth)
         return false;
     for (int k = 0; k < visibleLines; ++k)
-        if (y + k * lineHeight <= p.y && p.y <= y + (k + 1) * lineHeight)
+        if (y + k * lineHeight <= py && py <= y + (k + 1) * lineHeight)
             return true;
     return false;
 }
 
-void CListBox::UpdateHover(POINT p)
+void CListBox::UpdateHover(int px, int py)
 {
     hover = -1;
-    if (OnVisibleLine(p))
-    {
-        const int line = LineAt(p.y);
+    if (OnVisibleLine(px, py)) {
+        const int line = LineAt(py);
         if (line != -1)
             hover = line;
     }
 }
 
+void CListBox::MousePoint(intptr_t lParam, int* px, int* py) const
+{
+    int32_t dx = 0, dy = 0;
+    DecodeMousePoint(lParam, &dx, &dy);
+    *px = dx;
+    *py = dy;
+    if (host.mirrorPoint)
+        host.mirrorPoint(px, py);
+}
+
 int CListBox::WndProc(uint32_t message, uintptr_t wParam, intptr_t lParam)
 {
-    switch (message)
-    {
-    case WM_MOUSEMOVE:
-    {
-        const POINT p = UiMousePoint(lParam);
-        if (dragging && thumbX - 5 <= p.x && p.x <= thumbX + thumbWidth + 5)
-        {
-            const int t = p.y - grabOffset;
+    int px = 0, py = 0;
+    switch (message) {
+    case kMouseMove: {
+        MousePoint(lParam, &px, &py);
+        if (dragging && thumbX - 5 <= px && px <= thumbX + thumbWidth + 5) {
+            const int t = py - grabOffset;
             if (t < trackTop)
                 ScrollToStart();
-            else if (t <= trackTop + travel)
-            {
+            else if (t <= trackTop + travel) {
                 thumbOffset = t - trackTop;
                 position = GetScrollOffsetForValue(static_cast<float>(thumbOffset));
-            }
-            else
+            } else
                 ScrollToEnd();
         }
-        UpdateHover(p);
+        UpdateHover(px, py);
         return kConsumed;
     }
-    case WM_LBUTTONDOWN:
-    {
-        const POINT p = UiMousePoint(lParam);
+    case kLeftDown: {
+        MousePoint(lParam, &px, &py);
         const int thumbTop = trackTop + thumbOffset;
-        if (thumbX < p.x && p.x < thumbX + thumbWidth && thumbTop < p.y && p.y < thumbTop + thumbHeight)
-        {
+        if (thumbX < px && px < thumbX + thumbWidth && thumbTop < py && py < thumbTop + thumbHeight) {
             dragging = 1;
-            grabOffset = p.y - thumbTop;
+            grabOffset = py - thumbTop;
             return kConsumed;
         }
-        if (x <= p.x && p.x <= x + backgroundWidth && y <= p.y && p.y <= y + backgroundHeight)
-            UpdateHover(p);
+        if (InBackground(px, py))
+            UpdateHover(px, py);
         return kPassed;
     }
-    case WM_LBUTTONUP:
-    {
-        const POINT p = UiMousePoint(lParam);
+    case kLeftUp: {
+        MousePoint(lParam, &px, &py);
         dragging = 0;
-        if (OnVisibleLine(p))
-        {
-            if (hover != -1 && LineAt(p.y) == hover)
+        if (OnVisibleLine(px, py)) {
+            if (hover != -1 && LineAt(py) == hover)
                 clicked = hover;
             else
                 hover = -1;
         }
         return kPassed;
     }
-    case WM_MOUSEWHEEL:
-    {
-        const POINT p = UiCursorPoint();
-        if (!(x <= p.x && p.x <= x + backgroundWidth && y <= p.y && p.y <= y + backgroundHeight))
+    case kWheel: {
+        // The wheel's point is the cursor's, not the message's.
+        if (!host.cursorPoint || !host.cursorPoint(&px, &py))
             return kPassed;
-        const short delta = static_cast<short>(HIWORD(wParam));
-        if (delta < 0)
-        {
+        if (host.mirrorPoint)
+            host.mirrorPoint(&px, &py);
+        if (!InBackground(px, py))
+            return kPassed;
+        const int16_t delta = static_cast<int16_t>((static_cast<uint64_t>(wParam) >> 16) & 0xFFFF);
+        if (delta < 0) {
             if (++position > GetScrollRange())
                 ScrollToEnd();
             else
                 thumbOffset = GetValueForScrollOffset(position);
-        }
-        else if (delta > 0)
-        {
+        } else if (delta > 0) {
             if (--position < 0)
                 ScrollToStart();
             else

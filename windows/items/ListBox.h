@@ -3,14 +3,17 @@
 // longer list with it): a background picture, up to `visibleLines` lines with a highlight
 // under the mouse, a thumb on a vertical track, and the entry of the last complete click.
 // The owner fills, places, draws and feeds it explicitly.
-#include "core/WindowsHeaders.h"
-
+//
+// It draws through the HUD canvas of its owner (pictures of the interface archive by name,
+// one text slot per visible line), so the windows that hold one stay portable: the same
+// list runs in the client and in native tests. Portable.
 #include "interface/UiWindow.h"
+#include "world/Hook.h"
 
+#include <cstdint>
 #include <vector>
 
-class CTextTexture;
-class CUiImage;
+class CHudCanvas;
 
 struct ListBoxEntry
 {
@@ -21,15 +24,29 @@ struct ListBoxEntry
 class CListBox : public CUiWindow
 {
 public:
+    // What the list needs of its owner: the canvas it draws on, the mirroring of a mouse
+    // point and the cursor's client point for the wheel.
+    struct Host
+    {
+        CHook<CHudCanvas*()> canvas{"ListBox.canvas"};                      // null: nothing drawn
+        CHook<void(int* x, int* y)> mirrorPoint{"ListBox.mirrorPoint"};
+        CHook<bool(int* x, int* y)> cursorPoint{"ListBox.cursorPoint"};    // false: unknown
+    };
+
+    static constexpr int kFontSize = 9;
+    static constexpr int kFontFlags = 4;
+    static constexpr int kTextWidth = 202;
+    static constexpr int kTextHeight = 32;
+
     CListBox(CNodeBase* parent, CGameData* archive);
     ~CListBox() override;
 
-    // Makes the three pictures and the text object; an earlier set (a re-init after a
-    // lost device) is released first.
+    // Gives the line slots the list's font (the canvas makes the pictures by name).
     int32_t InitDeviceObjects() override;
-    // Restores pictures and text, then takes the highlight's and background's sizes.
+    // Takes the highlight's and background's sizes.
     int32_t RestoreDeviceObjects() override;
     int32_t InvalidateDeviceObjects() override;
+    // Empties the entries.
     int32_t DeleteDeviceObjects() override;
     int WndProc(uint32_t message, uintptr_t wParam, intptr_t lParam) override;
     // Draws the list; -1 when only the background was drawn, else 1.
@@ -37,6 +54,9 @@ public:
 
     // Each name is cut to 15 characters.
     void SetImageNames(const char* background, const char* highlight, const char* thumb);
+    // A line's text slot is `first` + its screen line (the owner keeps `visibleLines` slots
+    // free from there): each line keeps its rasterised text while the list stands still.
+    void SetTextSlots(int first) { firstSlot = first; }
     void SetScrollBar(int trackXOffset, int trackYOffset, int trackLength, int thumbWidth, int thumbHeight);
     void SetItemCount(int count, int visibleLines, int lineWidth, int lineHeight);
     void Move(int x, int y);
@@ -48,7 +68,12 @@ public:
     void ScrollToEnd();
     void ScrollToStart();
     int LineAt(int mouseY) const;
+    // The point lies strictly inside the list's rectangle (position and background size).
+    bool StrictlyInside(int px, int py) const;
+    // The entry chosen by the last complete click, null when none.
+    const ListBoxEntry* ClickedEntry() const;
 
+    Host host;
     int32_t x = 0, y = 0;
     int32_t backgroundWidth = 0, backgroundHeight = 0;
     int32_t itemCount = 0;
@@ -67,20 +92,19 @@ public:
     int32_t travel = 0;
     int32_t thumbWidth = 0, thumbHeight = 0;
     int32_t thumbOffset = 0;
-    CUiImage* background = nullptr;
-    CUiImage* highlight = nullptr;
-    CUiImage* thumb = nullptr;
-    CTextTexture* text = nullptr;
     char backgroundName[16] = {};
     char highlightName[16] = {};
     char thumbName[16] = {};
     std::vector<ListBoxEntry> entries;
     int32_t clicked = -1;
+    int32_t firstSlot = 0;
 
 private:
-    void ReleasePictures();
+    CHudCanvas* Canvas() const;
     void PlaceTrack();
-    // The entry under a point on one of the visible lines (inclusive bounds); -1 on none.
-    bool OnVisibleLine(POINT p) const;
-    void UpdateHover(POINT p);
+    bool InBackground(int px, int py) const;
+    // The point lies on one of the visible lines (inclusive bounds).
+    bool OnVisibleLine(int px, int py) const;
+    void UpdateHover(int px, int py);
+    void MousePoint(intptr_t lParam, int* px, int* py) const;
 };

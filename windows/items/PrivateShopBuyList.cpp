@@ -14,17 +14,9 @@
 
 namespace {
 constexpr int kBuyListTextSlot = 7720;
-constexpr int kChoiceLines = 8;
-constexpr int kChoiceLineHeight = 15;
-constexpr int kChoiceWidth = 224;
-constexpr int kChoiceHeight = kChoiceLines * kChoiceLineHeight + 10;
-
-void SortChoices(std::vector<CPrivateShopWindow::Choice>& list)
-{
-    std::stable_sort(list.begin(), list.end(), [](const CPrivateShopWindow::Choice& a, const CPrivateShopWindow::Choice& b) {
-        return ListEntryTextLess(a.text.c_str(), b.text.c_str());
-    });
-}
+// The lists' track and line layout.
+constexpr int kTrackX = 214, kTrackY = 5, kTrackLength = 119, kThumbWidth = 9, kThumbHeight = 30;
+constexpr int kLineWidth = 204, kLineHeight = 15;
 }  // namespace
 
 void CPrivateShopOwnerWindow::AddEmptyEntry()
@@ -37,27 +29,41 @@ void CPrivateShopOwnerWindow::AddEmptyEntry()
     ScrollAfterAdd();
 }
 
+void CPrivateShopOwnerWindow::SetUpList(CListBox& list, const std::vector<Choice>& choices)
+{
+    std::vector<Choice> sorted = choices;
+    std::stable_sort(sorted.begin(), sorted.end(),
+                     [](const Choice& a, const Choice& b) { return ListEntryTextLess(a.text.c_str(), b.text.c_str()); });
+    list.entries.clear();
+    for (const Choice& choice : sorted)
+        list.AddEntry(choice.value, choice.text.c_str());
+    list.SetScrollBar(kTrackX, kTrackY, kTrackLength, kThumbWidth, kThumbHeight);
+    list.SetItemCount(int(list.entries.size()), kListLines, kLineWidth, kLineHeight);
+}
+
 void CPrivateShopOwnerWindow::FillItemList(int which)
 {
     if (which == 1) {
-        if (!kindList.empty())
+        if (!kindList->entries.empty())
             return;
+        std::vector<Choice> kinds;
         for (const ItemKindRow& row : ITEMKIND)
             if (row.code != 255 && row.purchaseList != 0)
-                kindList.push_back(Choice{int32_t(row.code), row.displayText});
-        SortChoices(kindList);
-        listFirst = 0;
+                kinds.push_back(Choice{int32_t(row.code), row.displayText});
+        SetUpList(*kindList, kinds);
         return;
     }
     if (!entries.empty() && entries.back().item != nullptr && !entries.back().registered) {
+        if (entries.back().item == tooltipItem)
+            SetTooltipItem(nullptr, 0, 0);
         delete entries.back().item;
         entries.back().item = nullptr;
     }
-    itemList.clear();
-    if (kindClicked >= 0 && kindClicked < int(kindList.size()) && host.wantedItems)
-        itemList = host.wantedItems(uint8_t(kindList[size_t(kindClicked)].value));
-    SortChoices(itemList);
-    listFirst = 0;
+    const ListBoxEntry* kindEntry = kindList->ClickedEntry();
+    std::vector<Choice> items;
+    if (kindEntry != nullptr && host.wantedItems)
+        items = host.wantedItems(uint8_t(kindEntry->value));
+    SetUpList(*itemList, items);
 }
 
 void CPrivateShopOwnerWindow::SetWantedItem(uint32_t itemNumber, uint8_t itemKind)
@@ -66,7 +72,7 @@ void CPrivateShopOwnerWindow::SetWantedItem(uint32_t itemNumber, uint8_t itemKin
         return;
     if (IsCountableItemKind(itemKind) && FindByItemNumber(itemNumber, false) >= 0) {
         Notice("You cannot reregister a stackable item.");
-        itemClicked = -1;
+        itemList->clicked = -1;
         return;
     }
     PrivateShopEntry& last = entries.back();
@@ -138,69 +144,20 @@ void CPrivateShopOwnerWindow::RenderBuyRows()
     const int r = last - firstRow;
     if (last >= 0 && r >= 0 && r < kRows && entries[size_t(last)].item == nullptr) {
         const int dy = kRowHeight * r;
-        const char* kindText = kindClicked >= 0 && kindClicked < int(kindList.size())
-                                   ? kindList[size_t(kindClicked)].text.c_str()
-                                   : "Item kind";
+        const ListBoxEntry* kindEntry = kindList->ClickedEntry();
+        const char* kindText = kindEntry != nullptr ? kindEntry->text : "Item kind";
         c->DrawTextLine(kBuyListTextSlot, float(x0 + 481), float(h + dy - 424), fitted(kindText, 75).c_str(), shopmsg::White);
         c->DrawTextLine(kBuyListTextSlot, float(x0 + 481), float(h + dy - 410), "Item name", shopmsg::White);
     }
-    RenderChoiceList();
-}
-
-void CPrivateShopOwnerWindow::RenderChoiceList()
-{
-    CHudCanvas* c = Canvas();
-    if (c == nullptr || openList == 0)
-        return;
-    const std::vector<Choice>& list = OpenChoices();
-    const int clicked = openList == 1 ? kindClicked : itemClicked;
-    c->DrawImage("Name", float(listX), float(listY));
-    for (int k = 0; k < kChoiceLines && listFirst + k < int(list.size()); ++k) {
-        const int index = listFirst + k;
-        if (index == clicked)
-            c->DrawImage("SelName", float(listX + 2), float(listY + 5 + kChoiceLineHeight * k));
-        c->DrawTextLine(kBuyListTextSlot + 3 + k, float(listX + 5), float(listY + 5 + kChoiceLineHeight * k),
-                        list[size_t(index)].text.c_str(), shopmsg::White);
-    }
-    if (int(list.size()) > kChoiceLines) {
-        const int range = int(list.size()) - kChoiceLines;
-        c->DrawImage("Sm-Scroll", float(listX + 214), float(listY + 5 + 119 * listFirst / range / 2));
-    }
+    if (CListBox* list = OpenList())
+        list->RenderList();
 }
 
 // --- input ----------------------------------------------------------------------------
 
-int CPrivateShopOwnerWindow::ChoiceAt(int x, int y) const
+CListBox* CPrivateShopOwnerWindow::OpenList() const
 {
-    if (x <= listX || x >= listX + kChoiceWidth || y <= listY + 5 || y >= listY + kChoiceHeight)
-        return -1;
-    const int index = listFirst + (y - listY - 5) / kChoiceLineHeight;
-    return index < int(const_cast<CPrivateShopOwnerWindow*>(this)->OpenChoices().size()) ? index : -1;
-}
-
-int CPrivateShopOwnerWindow::ChoiceListInput(uint32_t message, uintptr_t wParam, int x, int y)
-{
-    const bool inside = x > listX && x < listX + kChoiceWidth && y > listY && y < listY + kChoiceHeight;
-    if (message == shopmsg::LeftDown && inside) {
-        const int index = ChoiceAt(x, y);
-        if (index >= 0)
-            (openList == 1 ? kindClicked : itemClicked) = index;
-        return kConsumed;
-    }
-    if (message == shopmsg::Wheel) {
-        int cx = 0, cy = 0;
-        if (!host.cursorPoint || !host.cursorPoint(&cx, &cy))
-            return kPassed;
-        if (host.mirrorPoint)
-            host.mirrorPoint(&cx, &cy);
-        if (!(cx > listX && cx < listX + kChoiceWidth && cy > listY && cy < listY + kChoiceHeight))
-            return kPassed;
-        const int range = std::max(0, int(OpenChoices().size()) - kChoiceLines);
-        const int delta = int(int16_t(uint16_t((wParam >> 16) & 0xFFFF)));
-        listFirst = std::clamp(listFirst + (delta < 0 ? 1 : -1), 0, range);
-        return kConsumed;
-    }
-    return kPassed;
+    return openList == 1 ? kindList : openList == 2 ? itemList : nullptr;
 }
 
 int CPrivateShopOwnerWindow::OnBuyShopInput(uint32_t message, int x, int y)
@@ -217,7 +174,7 @@ int CPrivateShopOwnerWindow::OnBuyShopInput(uint32_t message, int x, int y)
     }
     if (message == shopmsg::LeftDown) {
         std::memset(hoverMarks, 0, sizeof hoverMarks);
-        if (openList != 0 && !(x > listX && x < listX + kChoiceWidth && y > listY && y < listY + kChoiceHeight))
+        if (OpenList() != nullptr && !OpenList()->StrictlyInside(x, y))
             openList = 0;
         const int x0 = X0(), h = H();
         for (int r = 0; r < kRows; ++r) {
@@ -230,10 +187,9 @@ int CPrivateShopOwnerWindow::OnBuyShopInput(uint32_t message, int x, int y)
                 hoverMarks[r][0] = 2;
                 if (openList == 0) {
                     openList = 1;
-                    kindClicked = -1;
+                    kindList->clicked = -1;
                     FillItemList(1);
-                    listX = x0 + 481;
-                    listY = h + kRowHeight * r - 411;
+                    kindList->Move(x0 + 481, h + kRowHeight * r - 411);
                 }
                 return kConsumed;
             }
@@ -248,12 +204,10 @@ int CPrivateShopOwnerWindow::OnBuyShopInput(uint32_t message, int x, int y)
             }
             if (HitTest(x, y, kNameLine, r)) {
                 hoverMarks[r][1] = 2;
-                if (openList == 0 && kindClicked >= 0) {
+                if (openList == 0 && kindList->ClickedEntry() != nullptr) {
                     openList = 2;
-                    itemClicked = -1;
-                    listFirst = 0;
-                    listX = x0 + 481;
-                    listY = h + kRowHeight * r - 397;
+                    itemList->clicked = -1;
+                    itemList->Move(x0 + 481, h + kRowHeight * r - 397);
                 }
                 return kConsumed;
             }
@@ -276,13 +230,15 @@ int CPrivateShopOwnerWindow::OnBuyShopInput(uint32_t message, int x, int y)
         if (index >= 0 && index == selectedRow)
             DoButtonAction(entries[size_t(index)].registered ? 4 : 3);
     }
-    if (openList == 1 && kindClicked >= 0) {
+    if (openList == 1 && kindList->ClickedEntry() != nullptr) {
         FillItemList(2);
         openList = 0;
-    } else if (openList == 2 && itemClicked >= 0 && itemClicked < int(itemList.size()) && kindClicked >= 0 &&
-               kindClicked < int(kindList.size())) {
+    } else if (openList == 2 && itemList->ClickedEntry() != nullptr) {
         openList = 0;
-        SetWantedItem(uint32_t(itemList[size_t(itemClicked)].value), uint8_t(kindList[size_t(kindClicked)].value));
+        // The clicked item is of the clicked kind: the item list was filled from it.
+        const ListBoxEntry* kindEntry = kindList->ClickedEntry();
+        if (kindEntry != nullptr)
+            SetWantedItem(uint32_t(itemList->ClickedEntry()->value), uint8_t(kindEntry->value));
     }
     return kPassed;
 }

@@ -16,6 +16,23 @@ constexpr int kShopDragInventoryItem = 1;
 constexpr int kShopDragEntry = 6;
 
 int CappedWidth(int width, int cap) { return width > cap ? cap : width; }
+
+// The messages that carry typing: characters, a keyboard layout change and the input
+// method's composition.
+bool IsTypingMessage(uint32_t message)
+{
+    switch (message) {
+    case 0x0051:   // WM_INPUTLANGCHANGE
+    case 0x0102:   // WM_CHAR
+    case 0x010D:   // WM_IME_STARTCOMPOSITION
+    case 0x010E:   // WM_IME_ENDCOMPOSITION
+    case 0x010F:   // WM_IME_COMPOSITION
+    case 0x0281:   // WM_IME_SETCONTEXT
+        return true;
+    default:
+        return false;
+    }
+}
 }  // namespace
 
 // --- drawing --------------------------------------------------------------------------
@@ -166,17 +183,21 @@ int CPrivateShopOwnerWindow::WndProc(uint32_t message, uintptr_t wParam, intptr_
         MousePoint(lParam, &x, &y);
     if (!expanded && view == 0)
         return OnMinimizedInput(message, x, y);
-    if (message == shopmsg::Char) {
-        const uint8_t ch = uint8_t(wParam & 0xFF);
-        if (editFocus == 1) {
-            TypeName(ch);
-            return kConsumed;
-        }
-        EditNumber(ch);
+    if (view == 0 && OpenList() != nullptr && OpenList()->WndProc(message, wParam, lParam) == kConsumed)
+        return kConsumed;
+    if (view == 0 && IsTypingMessage(message)) {
+        // The name takes the typing through the text edit; the count and price take the
+        // characters themselves.
+        if (editFocus == 1)
+            return TypeName(message, wParam, lParam);
+        if (message == shopmsg::Char)
+            EditNumber(uint8_t(wParam & 0xFF));
+        // Typing that reaches no field must not pile up in the text edit the chat line
+        // opens with.
+        if (editFocus == 0 && !ChatInputMode() && host.fieldEditing && !host.fieldEditing() && host.resetChatInput)
+            host.resetChatInput();
         return kPassed;
     }
-    if (view == 0 && openList != 0 && ChoiceListInput(message, wParam, x, y) == kConsumed)
-        return kConsumed;
     if (ScrollInput(message, wParam, x, y, 731, GetScrollRange()) == kConsumed)
         return kConsumed;
     if (message == shopmsg::LeftDown) {
@@ -257,6 +278,9 @@ int CPrivateShopOwnerWindow::OnCommonInput(uint32_t message, int x, int y)
             if (HitTest(x, y, kNameField, 0)) {
                 editFocus = 1;
                 SetFieldEdit(1);
+                // The text edit is shared with the chat line: typing goes on from the name.
+                if (host.setEditText)
+                    host.setEditText(shopName);
                 return kConsumed;
             }
             if (!HitTest(x, y, kStartButton, 0)) {

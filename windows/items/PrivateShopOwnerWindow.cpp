@@ -40,27 +40,62 @@ CPrivateShopOwnerWindow::CPrivateShopOwnerWindow(const Host& shopHost, int shopK
 {
     if (host.endDrag)
         host.endDrag();
+    // Both lists draw on the shop's canvas and see the mouse as the shop does.
+    int slot = kListTextSlots;
+    for (CListBox** list : {&kindList, &itemList}) {
+        *list = new CListBox(nullptr, nullptr);
+        (*list)->host.canvas = [this] { return Canvas(); };
+        (*list)->host.mirrorPoint = [this](int* x, int* y) {
+            if (host.mirrorPoint)
+                host.mirrorPoint(x, y);
+        };
+        (*list)->host.cursorPoint = [this](int* x, int* y) { return host.cursorPoint && host.cursorPoint(x, y); };
+        (*list)->SetTextSlots(slot);
+        slot += kListLines;
+    }
 }
 
 CPrivateShopOwnerWindow::~CPrivateShopOwnerWindow()
 {
     for (PrivateShopEntry& entry : entries)
         delete entry.item;
+    delete kindList;
+    delete itemList;
 }
 
 int32_t CPrivateShopOwnerWindow::InitDeviceObjects()
 {
     UpdateButtonStates();
+    for (CListBox* list : {kindList, itemList}) {
+        list->SetImageNames("Name", "SelName", "Sm-Scroll");
+        list->InitDeviceObjects();
+    }
     if (kind == kBuyingShop)
         AddEmptyEntry();
     return 0;
 }
 
-int32_t CPrivateShopOwnerWindow::RestoreDeviceObjects() { return 0; }
-int32_t CPrivateShopOwnerWindow::InvalidateDeviceObjects() { return 0; }
+int32_t CPrivateShopOwnerWindow::RestoreDeviceObjects()
+{
+    if (kind == kBuyingShop)
+        for (CListBox* list : {kindList, itemList})
+            list->RestoreDeviceObjects();
+    return 0;
+}
+
+int32_t CPrivateShopOwnerWindow::InvalidateDeviceObjects()
+{
+    if (kind == kBuyingShop)
+        for (CListBox* list : {kindList, itemList})
+            list->InvalidateDeviceObjects();
+    return 0;
+}
 
 int32_t CPrivateShopOwnerWindow::DeleteDeviceObjects()
 {
+    for (CListBox* list : {kindList, itemList})
+        list->DeleteDeviceObjects();
+    openList = 0;
     ReturnListedItems();
     SetTooltipItem(nullptr, 0, 0);
     if (host.setAvatarTitle)
@@ -236,28 +271,19 @@ void CPrivateShopOwnerWindow::SetShopName(const char* text)
         std::memcpy(shopName, text, length);
 }
 
-void CPrivateShopOwnerWindow::TypeName(uint8_t ch)
+int CPrivateShopOwnerWindow::TypeName(uint32_t message, uintptr_t wParam, intptr_t lParam)
 {
     if (editFocus != 1 || ChatInputMode())
-        return;
-    // Every typed message sounds the key click, taken or not.
+        return kPassed;
+    const std::string typed = host.editMessage ? host.editMessage(message, wParam, lParam) : std::string();
+    SetShopName(typed.c_str());
+    // A name past its 31 bytes was cut on a character boundary: the edit gets the cut name
+    // back, so the two never differ and no key press has to be faked to shorten it.
+    if (typed.size() != std::strlen(shopName) && host.setEditText)
+        host.setEditText(shopName);
     if (host.playSound)
         host.playSound(kTypingSound);
-    size_t length = std::strlen(shopName);
-    if (ch == 8) {
-        while (length > 0 && Continuation(static_cast<unsigned char>(shopName[length - 1])))
-            shopName[--length] = '\0';
-        if (length > 0)
-            shopName[--length] = '\0';
-        return;
-    }
-    if (ch < 0x20)
-        return;
-    // The name stays within its 31 bytes: a byte past them is not taken.
-    if (length + 1 >= sizeof shopName)
-        return;
-    shopName[length] = char(ch);
-    shopName[length + 1] = '\0';
+    return kConsumed;
 }
 
 // --- requests -------------------------------------------------------------------------
@@ -449,7 +475,7 @@ void CPrivateShopOwnerWindow::OnBuyPutItemOk(const uint8_t* body, size_t length)
             entries[size_t(index)].wantedNumber = shopmsg::Read<uint32_t>(body, 4);
             UpdateShopTotal();
             AddEmptyEntry();
-            kindClicked = -1;
+            kindList->clicked = -1;
         }
     }
     SetInputReady(1);

@@ -5,6 +5,7 @@
 // the owner names the shop and starts it, after which purchases and sales arrive as events
 // and go to the trade log. The window shrinks to a sign at the lower right and gives the
 // listed items back to the inventory when it closes. Portable.
+#include "windows/items/ListBox.h"
 #include "windows/items/PrivateShopWindow.h"
 
 #include <string>
@@ -28,6 +29,9 @@ public:
     static constexpr int kLogLines = 200;
     static constexpr int kLogRows = 12;
     static constexpr int kTypingSound = 41;   // the shop name's key click
+    // The lines each list box shows and the first text slot of the two lists.
+    static constexpr int kListLines = 8;
+    static constexpr int kListTextSlots = 7740;
 
     CPrivateShopOwnerWindow(const Host& host, int kind);
     ~CPrivateShopOwnerWindow() override;
@@ -57,7 +61,9 @@ public:
     void EditNumber(uint8_t ch);
     // The shop name, cut to 31 bytes on a character boundary.
     void SetShopName(const char* text);
-    void TypeName(uint8_t ch);
+    // A typing message while the name has the focus: the application's text edit takes it
+    // and its text becomes the name. 2 when the message was the name's.
+    int TypeName(uint32_t message, uintptr_t wParam, intptr_t lParam);
     void DoButtonAction(int action);
     void SendPutItem();
     void SendCancelItem();
@@ -76,8 +82,8 @@ public:
     void SetWantedItem(uint32_t itemNumber, uint8_t itemKind);
     void RenderBuyRows();
     int OnBuyShopInput(uint32_t message, int x, int y);
-    // The open choice list's own input, before the window's.
-    int ChoiceListInput(uint32_t message, uintptr_t wParam, int x, int y);
+    // The list box that is open, null when none.
+    CListBox* OpenList() const;
 
     int32_t startState = kNormal;
     int32_t stopState = kNormal;
@@ -91,10 +97,10 @@ public:
     uint8_t editFocus = 0;            // 0 none, 1 name, 2 count, 3 price
     int32_t dragPending = 0;
     CItemInstance* draggedEntry = nullptr;
-    // The buying shop's two choices: entries, the clicked line and the first shown line.
-    std::vector<Choice> kindList, itemList;
-    int32_t kindClicked = -1, itemClicked = -1;
-    int32_t listX = 0, listY = 0, listFirst = 0;
+    // The buying shop's item-kind and item lists, owned; made with the window so that
+    // every path may read them.
+    CListBox* kindList = nullptr;
+    CListBox* itemList = nullptr;
     struct LogLine
     {
         std::string text;
@@ -109,11 +115,9 @@ private:
     void RenderFrame();
     void RenderSellRows();
     void RenderLog();
-    void RenderChoiceList();
     void ScrollAfterAdd();
     int OnCommonInput(uint32_t message, int x, int y);
     int OnSellInput(uint32_t message, int x, int y);
     int OnMinimizedInput(uint32_t message, int x, int y);
-    int ChoiceAt(int x, int y) const;
-    std::vector<Choice>& OpenChoices() { return openList == 1 ? kindList : itemList; }
+    void SetUpList(CListBox& list, const std::vector<Choice>& choices);
 };

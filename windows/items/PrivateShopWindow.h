@@ -124,6 +124,13 @@ public:
         CHook<int()> chatInputMode{"PrivateShop.chatInputMode"};                        // 0
         CHook<void(int editing)> setFieldEdit{"PrivateShop.setFieldEdit"};
         CHook<void()> resetChatInput{"PrivateShop.resetChatInput"};
+        // The application's field-edit flag: a text field has the keyboard.
+        CHook<int()> fieldEditing{"PrivateShop.fieldEditing"};                          // 0
+        // The application's text edit (input method included): passes a typing message on
+        // and returns the edit's text; and sets that text.
+        CHook<std::string(uint32_t message, uintptr_t wParam, intptr_t lParam)> editMessage{
+            "PrivateShop.editMessage"};
+        CHook<void(const std::string& text)> setEditText{"PrivateShop.setEditText"};
         // The scene's character map: the name of that client index (false: not known).
         CHook<bool(uint16_t clientIndex, std::string* name)> characterName{"PrivateShop.characterName"};
         CHook<void(uint16_t clientIndex)> clearShopTitle{"PrivateShop.clearShopTitle"};

@@ -153,7 +153,7 @@ void CSkillShopWindow::ResetShop()
     for (int tab = 0; tab < kTabs; ++tab) {
         marks[tab].clear();
         hasMarks[tab] = false;
-        firstRow[tab] = 0;
+        scroll[tab].Reset();
         selected[tab] = -1;
         lists[tab].clear();
     }
@@ -191,7 +191,7 @@ void CSkillShopWindow::RefreshSkillList()
         if (hasMarks[tab])
             marks[tab].assign(lists[tab].size(), 0);
         selected[tab] = -1;
-        firstRow[tab] = std::clamp(firstRow[tab], 0, std::max(0, LastFirstRow(lists[tab].size())));
+        scroll[tab].SetFirst(scroll[tab].first, LastFirstRow(lists[tab].size()));
     }
 }
 
@@ -300,7 +300,7 @@ void CSkillShopWindow::Render()
         const float rate = TaxRate();
         const int level = host.ownLevel.Bound() ? host.ownLevel() : 1;
         for (int r = 0; r < kRows; ++r) {
-            const int e = firstRow[tab] + r;
+            const int e = scroll[tab].EntryAt(r);
             const int rowY = h - 426 + kRowHeight * r;
             canvas->DrawImage(e == selected[tab] ? "ssslot" : "akslot", float(x0 + 255), float(rowY));
             if (e < 0 || size_t(e) >= n)
@@ -337,7 +337,7 @@ void CSkillShopWindow::Render()
     canvas->DrawImage(text, float(x0 + 398), float(h - 237));
     canvas->DrawImage("c_scrlbt", float(x0 + 416), float(h - 426));
     canvas->DrawImage("c_scrlbt", float(x0 + 416), float(h - 260));
-    canvas->DrawImage("c_scrlb", float(x0 + 416), float(h - 412 + ThumbOffset(firstRow[tab], n)));
+    canvas->DrawImage("c_scrlb", float(x0 + 416), float(h - 412 + ThumbOffset(scroll[tab].first, n)));
     std::snprintf(text, sizeof text, "Tax: %.0f%%", double(TaxRate()));
     canvas->DrawTextLine(textSlotBase + kSlotTax, float(x0 + 375), float(h - 474), text, kTextColour);
 }
@@ -346,7 +346,7 @@ void CSkillShopWindow::Render()
 
 void CSkillShopWindow::SetFirstRow(int row)
 {
-    firstRow[currentTab] = std::clamp(row, 0, std::max(0, LastFirstRow(lists[currentTab].size())));
+    scroll[currentTab].SetFirst(row, LastFirstRow(lists[currentTab].size()));
 }
 
 int CSkillShopWindow::WndProc(uint32_t message, uintptr_t wParam, intptr_t lParam)
@@ -383,19 +383,17 @@ int CSkillShopWindow::OnLeftDown(int x, int y)
         }
     }
     if (x0 + 416 < x && x < x0 + 427) {
-        const int thumb = h - 412 + ThumbOffset(firstRow[tab], n);
+        const int thumb = h - 412 + ThumbOffset(scroll[tab].first, n);
         if (h - 426 < y && y < h - 414)
-            SetFirstRow(firstRow[tab] - 1);
+            SetFirstRow(scroll[tab].first - 1);
         else if (h - 260 < y && y < h - 248)
-            SetFirstRow(firstRow[tab] + 1);
-        else if (thumb < y && y < thumb + 30) {
-            dragging = 1;
-            dragY = y;
-        }
+            SetFirstRow(scroll[tab].first + 1);
+        else if (thumb < y && y < thumb + 30)
+            thumbDrag.Begin(y);
     }
     if (hasMarks[tab] && x0 + 398 < x && x < x0 + 406) {
         for (int r = 0; r < kRows; ++r) {
-            const int e = firstRow[tab] + r;
+            const int e = scroll[tab].EntryAt(r);
             if (e < 0 || size_t(e) >= n || size_t(e) >= marks[tab].size())
                 continue;
             if (h - 419 + kRowHeight * r < y && y < h - 412 + kRowHeight * r)
@@ -404,17 +402,13 @@ int CSkillShopWindow::OnLeftDown(int x, int y)
                 marks[tab][size_t(e)] = 0;
         }
     }
-    if (x0 + 255 < x && x < x0 + 412) {
-        for (int r = 0; r < kRows; ++r) {
-            if (!(h - 426 + kRowHeight * r < y && y < h - 390 + kRowHeight * r))
-                continue;
-            const int e = firstRow[tab] + r;
-            selected[tab] = e;
-            ClearMarks();
-            if (e >= 0 && size_t(e) < n && size_t(e) < marks[tab].size())
-                marks[tab][size_t(e)] = 1;
-            break;
-        }
+    const int screenRow = CRowScroll::ScreenRowAt(y, h - 426, kRowHeight, kRows);
+    if (x0 + 255 < x && x < x0 + 412 && screenRow >= 0) {
+        const int e = scroll[tab].EntryAt(screenRow);
+        selected[tab] = e;
+        ClearMarks();
+        if (e >= 0 && size_t(e) < n && size_t(e) < marks[tab].size())
+            marks[tab][size_t(e)] = 1;
     }
     return kPassed;
 }
@@ -434,7 +428,7 @@ int CSkillShopWindow::OnLeftUp(int x, int y)
             ClearSelection();
         cancelState = kNormal;
     }
-    dragging = 0;
+    thumbDrag.End();
     if (host.showItemTooltip)
         host.showItemTooltip(0, 0, 0);
     return kPassed;
@@ -454,7 +448,7 @@ int CSkillShopWindow::OnMouseMove(int x, int y)
         if (cancelState != kPressed)
             cancelState = overCancel ? kHover : kNormal;
         for (int r = 0; r < kRows; ++r) {
-            const int e = firstRow[tab] + r;
+            const int e = scroll[tab].EntryAt(r);
             if (e < 0 || size_t(e) >= n)
                 continue;
             if (Inside(x, y, x0 + 258, x0 + 288, h - 424 + kRowHeight * r, h - 394 + kRowHeight * r)) {
@@ -467,31 +461,21 @@ int CSkillShopWindow::OnMouseMove(int x, int y)
     }
     if (!shown && host.showItemTooltip)
         host.showItemTooltip(0, 0, 0);
-    if (dragging) {
+    if (thumbDrag.held) {
         const int step = n > size_t(kTrack) ? std::max(1, kTrack / std::max(1, int(n) - kRows)) : ScrollStep(n);
-        const int rows = step != 0 ? (y - dragY) / step : 0;
-        if (rows != 0) {
-            SetFirstRow(firstRow[tab] + rows);
-            dragY = y;
-        }
+        if (const int rows = thumbDrag.TakeRows(y, step))
+            SetFirstRow(scroll[tab].first + rows);
     }
     return kPassed;
 }
 
 int CSkillShopWindow::OnWheel(intptr_t delta)
 {
-    int x = 0, y = 0;
-    if (!host.cursorPoint.Bound() || !host.cursorPoint(&x, &y))
-        return kPassed;
-    if (host.mirrorPoint.Bound())
-        host.mirrorPoint(&x, &y);
     const int x0 = X0(), h = H();
-    if (!Inside(x, y, x0 + 255, x0 + 412, h - 426, h - 246))
+    if (!CRowScroll::CursorInside(host, x0 + 255, x0 + 412, h - 426, h - 246))
         return kPassed;
-    if (delta > 0)
-        SetFirstRow(firstRow[currentTab] - 1);
-    else if (delta < 0)
-        SetFirstRow(firstRow[currentTab] + 1);
+    if (const int rows = CRowScroll::WheelRows(delta))
+        SetFirstRow(scroll[currentTab].first + rows);
     return kConsumed;
 }
 

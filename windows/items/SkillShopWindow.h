@@ -10,6 +10,7 @@
 // its hooks. Portable.
 #include "interface/TracedWindow.h"
 #include "gamedata/InfoRecords.h"
+#include "windows/items/RowScroll.h"
 #include "windows/items/ShopItem.h"
 #include "world/Hook.h"
 
@@ -109,12 +110,11 @@ public:
     int cancelState = kNormal;
     std::vector<std::unique_ptr<ShopItem>> offered;   // arrival order, one per number
     std::vector<const ShopItem*> lists[kTabs];       // borrowed from `offered`
-    int firstRow[kTabs] = {};
+    CRowScroll scroll[kTabs];                        // each tab's first row
     std::vector<int32_t> marks[kTabs];
     bool hasMarks[kTabs] = {};
     int selected[kTabs] = {-1, -1, -1, -1};
-    int dragging = 0;
-    int dragY = 0;
+    CRowScroll::ThumbDrag thumbDrag;
     uint32_t buildingIndex = 0;
 
     BuildingNpcInfo record = {};   // the building it was made for (zero when unknown)

@@ -121,7 +121,7 @@ void CWarehouseWindow::Print(const char* text, uint32_t colour)
 
 void CWarehouseWindow::ResetScroll()
 {
-    scrollPosition = 0;
+    scroll.Reset();
 }
 
 void CWarehouseWindow::ResetForEntry()
@@ -242,12 +242,12 @@ int CWarehouseWindow::ScrollRange() const
 void CWarehouseWindow::SetScrollItemCount(int count)
 {
     scrollItemCount = std::max(0, count);
-    scrollPosition = std::clamp(scrollPosition, 0, ScrollRange());
+    scroll.SetFirst(scroll.first, ScrollRange());
 }
 
 void CWarehouseWindow::SetScrollPosition(int position)
 {
-    scrollPosition = std::clamp(position, 0, ScrollRange());
+    scroll.SetFirst(position, ScrollRange());
 }
 
 // ---- The brigade log ----
@@ -435,7 +435,7 @@ void CWarehouseWindow::RenderStore()
     canvas->DrawTextLine(textSlotBase + kSlotCount, float(x0 + 652), float(h - 452), text, kTextColour);
     for (int row = 0; row < kRows; ++row) {
         for (int column = 0; column < kColumns; ++column) {
-            const size_t index = size_t(scrollPosition) * kColumns + size_t(kColumns * row + column);
+            const size_t index = size_t(scroll.first) * kColumns + size_t(kColumns * row + column);
             if (index >= items.size())
                 continue;
             const CItemInstance& item = *items[index];
@@ -463,7 +463,7 @@ void CWarehouseWindow::RenderLog()
     int line = 0, shown = 0;
     for (const LogEntry& entry : logEntries) {
         for (const std::string& text : entry.lines) {
-            if (line++ < scrollPosition)
+            if (line++ < scroll.first)
                 continue;
             if (shown >= kLogRows)
                 return;
@@ -482,9 +482,7 @@ void CWarehouseWindow::Render()
         return;
     RenderTabs();
     // The bar's thumb over its 159-pixel track.
-    const int range = ScrollRange();
-    const int travel = 159 - 38;
-    const int thumb = range > 0 ? travel * scrollPosition / range : 0;
+    const int thumb = CRowScroll::ProportionalThumb(scroll.first, ScrollRange(), 159 - 38);
     canvas->DrawImage("c_scrlb", float(X0() + 688), float(H() - 419 + thumb));
     if (tab == kLogTab)
         RenderLog();
@@ -536,15 +534,10 @@ int CWarehouseWindow::WndProc(uint32_t message, uintptr_t wParam, intptr_t lPara
 
 int CWarehouseWindow::OnWheel(intptr_t delta)
 {
-    int x = 0, y = 0;
-    if (!host.cursorPoint.Bound() || !host.cursorPoint(&x, &y))
-        return kPassed;
-    if (host.mirrorPoint.Bound())
-        host.mirrorPoint(&x, &y);
     const int x0 = X0(), h = H();
-    if (!Inside(x, y, x0 + 444, x0 + 704, h - 449, h - 259))
+    if (!CRowScroll::CursorInside(host, x0 + 444, x0 + 704, h - 449, h - 259))
         return kPassed;
-    SetScrollPosition(scrollPosition + (delta < 0 ? 1 : (delta > 0 ? -1 : 0)));
+    scroll.Step(CRowScroll::WheelRows(delta), ScrollRange());
     return kConsumed;
 }
 
@@ -570,7 +563,7 @@ int CWarehouseWindow::OnMouseMove(int x, int y)
         }
     }
     const int cell = CellAt(x, y);
-    const size_t index = size_t(scrollPosition) * kColumns + size_t(cell);
+    const size_t index = size_t(scroll.first) * kColumns + size_t(cell);
     if (host.showItem)
         host.showItem(cell >= 0 && index < items.size() ? items[index].get() : nullptr, x, y);
     return kPassed;
@@ -616,7 +609,7 @@ int CWarehouseWindow::OnLeftDown(int x, int y)
     }
     if (tab != kLogTab && x0 + 457 <= x && x <= x0 + 679 && h - 418 <= y && y <= h - 260) {
         const int cell = CellAt(x, y);
-        const size_t index = size_t(scrollPosition) * kColumns + size_t(cell);
+        const size_t index = size_t(scroll.first) * kColumns + size_t(cell);
         if (cell < 0) {
             EndOwnDrag();
             return kConsumed;

@@ -9,6 +9,7 @@
 #include "interface/TracedWindow.h"
 #include "gamedata/InfoRecords.h"
 #include "gamedata/ItemInstance.h"
+#include "windows/items/RowScroll.h"
 #include "windows/items/WarehouseRules.h"
 #include "world/Hook.h"
 
@@ -159,7 +160,7 @@ public:
     std::vector<LogEntry> logEntries;
     int totalLogLines = 0;
     // The scroll bar: rows of the grid or lines of the log.
-    int scrollPosition = 0;
+    CRowScroll scroll;
     int scrollVisible = WarehouseRules::kRows;
     int scrollItemCount = 0;
     int entries = 0;
