@@ -65,23 +65,15 @@ bool RunTargetAcquired(LessonFrame& f)
 {
     TutorialLessonWords& w = f.w;
     ITutorialLessonHost& host = f.host;
-    if (f.First()) {
-        w.shipFlies = 1;
-        host.StepShip(f.t);
+    if (LessonFlightOpens(f)) {
         // The countdown waits for a target: the first frame repeats until there is one.
         if (!host.ShipHasTarget())
             return false;
         w.targetSeen = 1;
         return true;
     }
-    if (w.targetSeen == 1 && !host.ShipHasTarget()) {
-        w.targetMarkersOn = 0;
-        w.shipFlies = 0;
-        host.StepShip(f.t);
-        w.stepTimer = 0.0f;
-        w.step = 4;
-        return false;
-    }
+    if (w.targetSeen == 1 && !host.ShipHasTarget())
+        return LessonFlightEnds(f, 4);
     if (w.countdown < 0.0f) {
         w.targetMarkersOn = 0;
         LessonFail(f);
@@ -95,9 +87,7 @@ bool RunLockOn(LessonFrame& f)
 {
     TutorialLessonWords& w = f.w;
     ITutorialLessonHost& host = f.host;
-    if (f.First()) {
-        w.shipFlies = 1;
-        host.StepShip(f.t);
+    if (LessonFlightOpens(f)) {
         host.ClearShipTarget();
         return true;
     }
@@ -111,10 +101,7 @@ bool RunLockOn(LessonFrame& f)
         return true;
     }
     if (w.stepTimer >= 2.0f) {
-        w.targetMarkersOn = 0;
-        w.shipFlies = 0;
-        host.StepShip(f.t);
-        w.stepTimer = 0.0f;
+        LessonFlightEnds(f, w.step);   // the success below moves on
         host.ClearShipTarget();
         w.mouseHintOn = 0;
         LessonSuccess(f, kCourseSuccessTrack, kSuccessEffect, true);
@@ -187,9 +174,7 @@ bool RunTargetingLesson(LessonFrame& f)
     case -1:
     case 0: return RunMonsterPage(f);
     case 1:
-        if (f.First()) {
-            host.StepShip(f.t);
-            LessonShowPicture(w, "autotar", 2);
+        if (LessonPageOpens(f, "autotar", 2)) {
             w.targetMarkersOn = 1;
             DeleteTrainingMonsters(w, host);
             SummonTrainingMonster(host, Add(host.ShipPosition(), LevelledHeading(host), 900.0f));
@@ -208,10 +193,8 @@ bool RunTargetingLesson(LessonFrame& f)
         return true;
     case 3: return RunTargetAcquired(f);
     case 4:
-        if (f.First()) {
+        if (LessonPageOpens(f, "centertar", 2)) {
             w.shipFlies = 0;
-            host.StepShip(f.t);
-            LessonShowPicture(w, "centertar", 2);
             TutorialVec3 at = Add(host.ShipPosition(), LevelledHeading(host), 1000.0f);
             at.x += 400.0f;
             SummonTrainingMonster(host, at);
@@ -260,11 +243,8 @@ bool RunSighting(LessonFrame& f)
 {
     TutorialLessonWords& w = f.w;
     ITutorialLessonHost& host = f.host;
-    if (f.First()) {
-        w.shipFlies = 1;
-        host.StepShip(f.t);
+    if (LessonFlightOpens(f))
         return true;
-    }
     TutorialVec3 monster;
     if (!FindMonsterAhead(host, &monster)) {
         if (w.countdown < 0.0f) {
@@ -314,14 +294,9 @@ bool RunFight(LessonFrame& f)
             w.stepTimer = 0.0f;
             LessonSuccess(f, kWeaponSuccessTrack, kWeaponSuccessEffect, true);
             w.step = 11;   // the success actions without their step change
-        } else {
-            w.targetMarkersOn = 0;
-            w.shipFlies = 0;
-            host.StepShip(f.t);
-            w.stepTimer = 0.0f;
-            w.step = 4;
+            return false;
         }
-        return false;
+        return LessonFlightEnds(f, 4);
     }
     if (w.countdown < 0.0f) {
         LessonFail(f);
@@ -342,9 +317,7 @@ bool RunTrainingLesson(LessonFrame& f)
     case -1:
     case 0: return RunMonsterPage(f);
     case 1:
-        if (f.First()) {
-            host.StepShip(f.t);
-            LessonShowPicture(w, "training", 2);
+        if (LessonPageOpens(f, "training", 2)) {
             w.shipFlies = 0;
             w.countdown = kFightTime;
             w.mouseHintOn = 1;
@@ -358,10 +331,8 @@ bool RunTrainingLesson(LessonFrame& f)
     case 3:
     case 10: return RunFight(f);
     case 4:
-        if (!f.First())
+        if (!LessonPageOpens(f, "sldgg", 3))
             return true;
-        host.StepShip(f.t);
-        LessonShowPicture(w, "sldgg", 3);
         w.shipFlies = 0;
         w.countdown = kFightTime;
         w.mouseHintOn = 1;
