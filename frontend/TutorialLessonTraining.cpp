@@ -61,6 +61,28 @@ bool RunMonsterPage(LessonFrame& f)
     return true;
 }
 
+// Steps -1 to 1 of both fighting lessons: the title or failure page, then the first
+// instruction page, on whose first frame the target markers come on and the last try's
+// monsters go before `summon` asks for the lesson's own (and sets its other words).
+bool RunFightOpening(LessonFrame& f, const char* picture, void (*summon)(LessonFrame&))
+{
+    if (f.w.step != 1)
+        return RunMonsterPage(f);
+    if (LessonPageOpens(f, picture, 2)) {
+        f.w.targetMarkersOn = 1;
+        DeleteTrainingMonsters(f.w, f.host);
+        summon(f);
+    }
+    LessonSteady(f);
+    return true;
+}
+
+// Lesson 8's one monster, 900 ahead of the craft.
+void SummonTarget(LessonFrame& f)
+{
+    SummonTrainingMonster(f.host, Add(f.host.ShipPosition(), LevelledHeading(f.host), 900.0f));
+}
+
 bool RunTargetAcquired(LessonFrame& f)
 {
     TutorialLessonWords& w = f.w;
@@ -172,15 +194,8 @@ bool RunTargetingLesson(LessonFrame& f)
     host.TickTrainingMonsters();
     switch (w.step) {
     case -1:
-    case 0: return RunMonsterPage(f);
-    case 1:
-        if (LessonPageOpens(f, "autotar", 2)) {
-            w.targetMarkersOn = 1;
-            DeleteTrainingMonsters(w, host);
-            SummonTrainingMonster(host, Add(host.ShipPosition(), LevelledHeading(host), 900.0f));
-        }
-        LessonSteady(f);
-        return true;
+    case 0:
+    case 1: return RunFightOpening(f, "autotar", SummonTarget);
     case 2:
         if (f.First()) {
             host.TargetFirstIdleMonster();
@@ -224,11 +239,15 @@ bool RunTargetingLesson(LessonFrame& f)
 
 namespace {
 
-void FirstWave(ITutorialLessonHost& host)
+// Lesson 9's first wave, with the fight's countdown and the mouse hint; the craft waits.
+void FirstWave(LessonFrame& f)
 {
+    f.w.shipFlies = 0;
+    f.w.countdown = kFightTime;
+    f.w.mouseHintOn = 1;
     TutorialVec3 at[5];
-    FirstWavePositions(host.ShipPosition(), LevelledHeading(host), LevelledSide(host), at);
-    SummonAll(host, at);
+    FirstWavePositions(f.host.ShipPosition(), LevelledHeading(f.host), LevelledSide(f.host), at);
+    SummonAll(f.host, at);
 }
 
 void SecondWave(ITutorialLessonHost& host)
@@ -315,18 +334,8 @@ bool RunTrainingLesson(LessonFrame& f)
     host.TickTrainingMonsters();
     switch (w.step) {
     case -1:
-    case 0: return RunMonsterPage(f);
-    case 1:
-        if (LessonPageOpens(f, "training", 2)) {
-            w.shipFlies = 0;
-            w.countdown = kFightTime;
-            w.mouseHintOn = 1;
-            w.targetMarkersOn = 1;
-            DeleteTrainingMonsters(w, host);
-            FirstWave(host);
-        }
-        LessonSteady(f);
-        return true;
+    case 0:
+    case 1: return RunFightOpening(f, "training", FirstWave);
     case 2: return RunSighting(f);
     case 3:
     case 10: return RunFight(f);
