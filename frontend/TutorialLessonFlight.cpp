@@ -97,9 +97,7 @@ bool RunCourseLesson(LessonFrame& f)
         return true;
     case 1: LessonPage(f, "move2"); return true;
     case 2:
-        if (f.First()) {
-            f.host.StepShip(f.t);
-            w.shipFlies = 1;
+        if (LessonFlightOpens(f)) {
             w.mouseHintOn = 1;
             w.overlayMode = 0;
         } else if (f.host.ActiveCheckpointCount() == 0) {
@@ -121,11 +119,8 @@ bool RunStopExercise(LessonFrame& f)
 {
     TutorialLessonWords& w = f.w;
     ITutorialLessonHost& host = f.host;
-    if (f.First()) {
-        w.shipFlies = 1;
-        host.StepShip(f.t);
+    if (LessonFlightOpens(f))
         return true;
-    }
     if (w.stopHoldTime >= kStopHoldNeeded) {
         // Held long enough: the page with the next button stays until it is pressed.
         LessonShowPicture(w, "Bstop", 2);
@@ -259,10 +254,8 @@ bool RunBoostLesson(LessonFrame& f)
     case 1:
     case 3: {
         const bool boost = w.step == 1;
-        if (f.First()) {
-            host.StepShip(f.t);
+        if (LessonPageOpens(f, boost ? "boost" : "fuel", 3)) {
             LessonHighlight(w, true, boost ? kHighlightBoo : kHighlightFuelInd);
-            LessonShowPicture(w, boost ? "boost" : "fuel", 3);
         } else if (w.stepTimer > kBoostPanelTime) {
             LessonHighlight(w, false);
             ++w.step;
@@ -280,9 +273,7 @@ bool RunBoostLesson(LessonFrame& f)
         }
         return true;
     case 5:
-        if (f.First()) {
-            host.StepShip(f.t);
-            LessonShowPicture(w, "trng_end", 3);
+        if (LessonPageOpens(f, "trng_end", 3)) {
             w.shipFlies = 1;
             w.spaceHintOn = 1;
             w.mouseHintOn = 1;

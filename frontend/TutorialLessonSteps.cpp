@@ -87,6 +87,34 @@ bool LessonClosingFlight(LessonFrame& f)
     return false;
 }
 
+bool LessonFlightOpens(LessonFrame& f)
+{
+    if (!f.First())
+        return false;
+    f.w.shipFlies = 1;
+    f.host.StepShip(f.t);
+    return true;
+}
+
+bool LessonPageOpens(LessonFrame& f, const char* picture, uint32_t overlayMode)
+{
+    if (!f.First())
+        return false;
+    f.host.StepShip(f.t);
+    LessonShowPicture(f.w, picture, overlayMode);
+    return true;
+}
+
+bool LessonFlightEnds(LessonFrame& f, int32_t step)
+{
+    f.w.targetMarkersOn = 0;
+    f.w.shipFlies = 0;
+    f.host.StepShip(f.t);
+    f.w.stepTimer = 0.0f;
+    f.w.step = step;
+    return false;
+}
+
 bool LessonNext(LessonFrame& f)
 {
     if (!f.First())

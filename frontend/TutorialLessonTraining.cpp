@@ -61,27 +61,41 @@ bool RunMonsterPage(LessonFrame& f)
     return true;
 }
 
+// Steps -1 to 1 of both fighting lessons: the title or failure page, then the first
+// instruction page, on whose first frame the target markers come on and the last try's
+// monsters go before `summon` asks for the lesson's own (and sets its other words).
+bool RunFightOpening(LessonFrame& f, const char* picture, void (*summon)(LessonFrame&))
+{
+    if (f.w.step != 1)
+        return RunMonsterPage(f);
+    if (LessonPageOpens(f, picture, 2)) {
+        f.w.targetMarkersOn = 1;
+        DeleteTrainingMonsters(f.w, f.host);
+        summon(f);
+    }
+    LessonSteady(f);
+    return true;
+}
+
+// Lesson 8's one monster, 900 ahead of the craft.
+void SummonTarget(LessonFrame& f)
+{
+    SummonTrainingMonster(f.host, Add(f.host.ShipPosition(), LevelledHeading(f.host), 900.0f));
+}
+
 bool RunTargetAcquired(LessonFrame& f)
 {
     TutorialLessonWords& w = f.w;
     ITutorialLessonHost& host = f.host;
-    if (f.First()) {
-        w.shipFlies = 1;
-        host.StepShip(f.t);
+    if (LessonFlightOpens(f)) {
         // The countdown waits for a target: the first frame repeats until there is one.
         if (!host.ShipHasTarget())
             return false;
         w.targetSeen = 1;
         return true;
     }
-    if (w.targetSeen == 1 && !host.ShipHasTarget()) {
-        w.targetMarkersOn = 0;
-        w.shipFlies = 0;
-        host.StepShip(f.t);
-        w.stepTimer = 0.0f;
-        w.step = 4;
-        return false;
-    }
+    if (w.targetSeen == 1 && !host.ShipHasTarget())
+        return LessonFlightEnds(f, 4);
     if (w.countdown < 0.0f) {
         w.targetMarkersOn = 0;
         LessonFail(f);
@@ -95,9 +109,7 @@ bool RunLockOn(LessonFrame& f)
 {
     TutorialLessonWords& w = f.w;
     ITutorialLessonHost& host = f.host;
-    if (f.First()) {
-        w.shipFlies = 1;
-        host.StepShip(f.t);
+    if (LessonFlightOpens(f)) {
         host.ClearShipTarget();
         return true;
     }
@@ -111,10 +123,7 @@ bool RunLockOn(LessonFrame& f)
         return true;
     }
     if (w.stepTimer >= 2.0f) {
-        w.targetMarkersOn = 0;
-        w.shipFlies = 0;
-        host.StepShip(f.t);
-        w.stepTimer = 0.0f;
+        LessonFlightEnds(f, w.step);   // the success below moves on
         host.ClearShipTarget();
         w.mouseHintOn = 0;
         LessonSuccess(f, kCourseSuccessTrack, kSuccessEffect, true);
@@ -185,17 +194,8 @@ bool RunTargetingLesson(LessonFrame& f)
     host.TickTrainingMonsters();
     switch (w.step) {
     case -1:
-    case 0: return RunMonsterPage(f);
-    case 1:
-        if (f.First()) {
-            host.StepShip(f.t);
-            LessonShowPicture(w, "autotar", 2);
-            w.targetMarkersOn = 1;
-            DeleteTrainingMonsters(w, host);
-            SummonTrainingMonster(host, Add(host.ShipPosition(), LevelledHeading(host), 900.0f));
-        }
-        LessonSteady(f);
-        return true;
+    case 0:
+    case 1: return RunFightOpening(f, "autotar", SummonTarget);
     case 2:
         if (f.First()) {
             host.TargetFirstIdleMonster();
@@ -208,10 +208,8 @@ bool RunTargetingLesson(LessonFrame& f)
         return true;
     case 3: return RunTargetAcquired(f);
     case 4:
-        if (f.First()) {
+        if (LessonPageOpens(f, "centertar", 2)) {
             w.shipFlies = 0;
-            host.StepShip(f.t);
-            LessonShowPicture(w, "centertar", 2);
             TutorialVec3 at = Add(host.ShipPosition(), LevelledHeading(host), 1000.0f);
             at.x += 400.0f;
             SummonTrainingMonster(host, at);
@@ -241,11 +239,15 @@ bool RunTargetingLesson(LessonFrame& f)
 
 namespace {
 
-void FirstWave(ITutorialLessonHost& host)
+// Lesson 9's first wave, with the fight's countdown and the mouse hint; the craft waits.
+void FirstWave(LessonFrame& f)
 {
+    f.w.shipFlies = 0;
+    f.w.countdown = kFightTime;
+    f.w.mouseHintOn = 1;
     TutorialVec3 at[5];
-    FirstWavePositions(host.ShipPosition(), LevelledHeading(host), LevelledSide(host), at);
-    SummonAll(host, at);
+    FirstWavePositions(f.host.ShipPosition(), LevelledHeading(f.host), LevelledSide(f.host), at);
+    SummonAll(f.host, at);
 }
 
 void SecondWave(ITutorialLessonHost& host)
@@ -260,11 +262,8 @@ bool RunSighting(LessonFrame& f)
 {
     TutorialLessonWords& w = f.w;
     ITutorialLessonHost& host = f.host;
-    if (f.First()) {
-        w.shipFlies = 1;
-        host.StepShip(f.t);
+    if (LessonFlightOpens(f))
         return true;
-    }
     TutorialVec3 monster;
     if (!FindMonsterAhead(host, &monster)) {
         if (w.countdown < 0.0f) {
@@ -314,14 +313,9 @@ bool RunFight(LessonFrame& f)
             w.stepTimer = 0.0f;
             LessonSuccess(f, kWeaponSuccessTrack, kWeaponSuccessEffect, true);
             w.step = 11;   // the success actions without their step change
-        } else {
-            w.targetMarkersOn = 0;
-            w.shipFlies = 0;
-            host.StepShip(f.t);
-            w.stepTimer = 0.0f;
-            w.step = 4;
+            return false;
         }
-        return false;
+        return LessonFlightEnds(f, 4);
     }
     if (w.countdown < 0.0f) {
         LessonFail(f);
@@ -340,28 +334,14 @@ bool RunTrainingLesson(LessonFrame& f)
     host.TickTrainingMonsters();
     switch (w.step) {
     case -1:
-    case 0: return RunMonsterPage(f);
-    case 1:
-        if (f.First()) {
-            host.StepShip(f.t);
-            LessonShowPicture(w, "training", 2);
-            w.shipFlies = 0;
-            w.countdown = kFightTime;
-            w.mouseHintOn = 1;
-            w.targetMarkersOn = 1;
-            DeleteTrainingMonsters(w, host);
-            FirstWave(host);
-        }
-        LessonSteady(f);
-        return true;
+    case 0:
+    case 1: return RunFightOpening(f, "training", FirstWave);
     case 2: return RunSighting(f);
     case 3:
     case 10: return RunFight(f);
     case 4:
-        if (!f.First())
+        if (!LessonPageOpens(f, "sldgg", 3))
             return true;
-        host.StepShip(f.t);
-        LessonShowPicture(w, "sldgg", 3);
         w.shipFlies = 0;
         w.countdown = kFightTime;
         w.mouseHintOn = 1;

@@ -44,6 +44,14 @@ void LessonHighlight(TutorialLessonWords& w, bool on, uint32_t index = 0);
 void LessonSuccess(LessonFrame& f, uint32_t track, uint32_t effect, bool secondSpeed = false);
 // Returns false on the frame that ends the flight.
 bool LessonClosingFlight(LessonFrame& f);
+// The openings and the end of the steps: on a step's first frame the craft takes one held
+// step before the player flies it (`LessonFlightOpens`) or before the page shows
+// (`LessonPageOpens`); both are true on that frame only. `LessonFlightEnds` takes the
+// craft back after one more step, the target markers off, and moves to `step` with its
+// timer at 0; it returns false, so the new step's first frame is seen.
+bool LessonFlightOpens(LessonFrame& f);
+bool LessonPageOpens(LessonFrame& f, const char* picture, uint32_t overlayMode);
+bool LessonFlightEnds(LessonFrame& f, int32_t step);
 // The next lesson's step: true when it acted (its first frame).
 bool LessonNext(LessonFrame& f);
 void LessonFail(LessonFrame& f);

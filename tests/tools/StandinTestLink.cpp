@@ -44,6 +44,16 @@ void WriteTestKeysFile(const std::string& path)
     std::ofstream(path) << "PacketKeyTable = " << TestKeyHex() << "\n";
 }
 
+StandinBody OwnCraftReport()
+{
+    StandinBody move = {77, 0, 200, 0, 0, 0};
+    PutU16(move, 1000);
+    PutU16(move, 50);
+    PutU16(move, 2000);
+    move.resize(24, 0);
+    return move;
+}
+
 StandinOptions TestStandinOptions(const std::string& stem)
 {
     InstallTestKeyTable();

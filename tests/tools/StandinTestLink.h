@@ -16,6 +16,10 @@ using StandinBody = std::vector<uint8_t>;
 // Messages as (type, body), in the order they arrived.
 using StandinMessages = std::vector<std::pair<uint16_t, StandinBody>>;
 
+// The own craft's position report T_FC_MOVE (index 77) at (1000, 50, 2000), the point the
+// unit plays lay their circles around.
+StandinBody OwnCraftReport();
+
 // Connects a TCP socket to the loopback port with a receive time-out and no send delay.
 // Returns the socket; *connected tells whether the connection was made.
 int OpenLoopbackLink(int port, int receiveTimeoutMs, bool* connected);

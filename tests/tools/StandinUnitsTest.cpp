@@ -57,13 +57,7 @@ TEST(StandinUnits, PlaysAnswersAndScriptsTheUnits)
 
     CStandinTestLink client(server.Port(kLinkField));
     ASSERT_TRUE(client.connected());
-    // The own craft reports (1000, 50, 2000).
-    std::vector<uint8_t> move = {77, 0, 200, 0, 0, 0};
-    PutU16(move, 1000);
-    PutU16(move, 50);
-    PutU16(move, 2000);
-    move.resize(24, 0);
-    client.Send(T_FC_MOVE, move);
+    client.Send(T_FC_MOVE, OwnCraftReport());
     const Messages first = client.Collect(650);
 
     const auto created = OfType(first, T_FC_MONSTER_CREATED);

@@ -431,6 +431,8 @@ void OnGameStart(CStandinSession& session, const uint8_t* message, int)
         return;
     }
     SendGameStartStoreLists(session, message, 2 + 8);
+    // The unit play of this connection plays the units of the map entered.
+    session.values()["map"] = std::to_string(character->map);
     if (account->member) {
         MsgFcCharacterCashPremiumCardInfo card;
         std::memset(&card, 0, sizeof card);

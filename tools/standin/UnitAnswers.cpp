@@ -7,6 +7,9 @@
 // information (48 bytes), parameters (12 + 8n) and moves; move-target requests are only
 // taken. The units file is named by YVEX_STANDIN_UNITS (the run command names the
 // project's sample); without it no unit is played and the requests are only taken.
+// A "map" row opens the units of that map: a client plays the units of the map its
+// character entered, and the file's first map when it has none for it (or before any
+// game start), so a file of one map plays it wherever the client flies, as it always did.
 #include "tools/standin/StandinHandlers.h"
 #include "tools/standin/StandinRowFile.h"
 #include "tools/standin/StandinServer.h"
@@ -50,15 +53,31 @@ struct UnitRow {
     std::vector<UnitEvent> events;
 };
 
-struct UnitFile {
-    bool loaded = false;
+// The units of one map of the file, with the map and channel the characters report.
+struct UnitMap {
     uint16_t map = 0, channel = 0;
     std::vector<UnitRow> rows;
+};
+
+struct UnitFile {
+    bool loaded = false;
+    std::string path;            // the file read
+    std::vector<UnitMap> maps;   // in file order; rows before any "map" row open a map 0
+
+    // The units of `map`; the first map's when the file names no such map.
+    const UnitMap* For(uint16_t map) const
+    {
+        for (const UnitMap& m : maps)
+            if (m.map == map)
+                return &m;
+        return maps.empty() ? nullptr : &maps.front();
+    }
 };
 
 // One client's play of the units.
 struct UnitPlay {
     bool started = false;
+    uint16_t map = 0, channel = 0;   // of the units played
     uint64_t startMs = 0;
     uint64_t nextReportMs = 0;
     double origin[3] = {};
@@ -116,10 +135,14 @@ bool ParseRow(const std::vector<std::string>& f, UnitRow* row)
 const UnitFile& Units(CStandinSession& session)
 {
     static UnitFile file;
-    if (file.loaded)
-        return file;
-    file.loaded = true;
+    // Read once per file named: a stand-in that is given another file (a test's own)
+    // plays that one from its next play on.
     const std::string named = NamedRowFile("YVEX_STANDIN_UNITS");
+    if (file.loaded && file.path == named)
+        return file;
+    file = UnitFile{};
+    file.loaded = true;
+    file.path = named;
     if (named.empty())
         return file;
     // A row ending in ',' has an empty last field: an event list or engine left blank.
@@ -127,14 +150,18 @@ const UnitFile& Units(CStandinSession& session)
         named,
         [&](const std::vector<std::string>& f, const std::string& line) {
             if (f.size() >= 3 && f[0] == "map") {
-                file.map = uint16_t(RowNumber(f[1]));
-                file.channel = uint16_t(RowNumber(f[2]));
+                UnitMap next;
+                next.map = uint16_t(RowNumber(f[1]));
+                next.channel = uint16_t(RowNumber(f[2]));
+                file.maps.push_back(next);
                 return;
             }
             UnitRow row;
-            if (ParseRow(f, &row))
-                file.rows.push_back(row);
-            else
+            if (ParseRow(f, &row)) {
+                if (file.maps.empty())
+                    file.maps.emplace_back();
+                file.maps.back().rows.push_back(row);
+            } else
                 session.Log("units: row not understood: %s", line.c_str());
         },
         true);
@@ -142,7 +169,8 @@ const UnitFile& Units(CStandinSession& session)
         session.Log("units: cannot read %s", named.c_str());
         return file;
     }
-    session.Log("units: %zu units", file.rows.size());
+    for (const UnitMap& m : file.maps)
+        session.Log("units: map %u: %zu units", unsigned(m.map), m.rows.size());
     return file;
 }
 
@@ -194,7 +222,7 @@ MonsterUnitInfo MonsterBody(const UnitPlay& play, const UnitRow& row, double sec
     return info;
 }
 
-OtherCharacterInfo CharacterBody(const UnitFile& file, const UnitPlay& play, const UnitRow& row, double seconds)
+OtherCharacterInfo CharacterBody(const UnitPlay& play, const UnitRow& row, double seconds)
 {
     OtherCharacterInfo info = {};
     info.clientIndex = row.index;
@@ -206,8 +234,8 @@ OtherCharacterInfo CharacterBody(const UnitFile& file, const UnitPlay& play, con
     info.level10 = 100;
     info.brigadeNumber = row.brigade;
     info.bodyLow = 0x2;
-    info.mapIndex = file.map;
-    info.channelIndex = file.channel;
+    info.mapIndex = play.map;
+    info.channelIndex = play.channel;
     Pose(play, row, seconds, info.position, info.forward);
     info.up[1] = 1000;
     info.render[kRenderRadar] = 0;
@@ -266,13 +294,24 @@ void RunEvent(CStandinSession& session, UnitPlay& play, const UnitRow& row, cons
     }
 }
 
+// The map the session's character entered (its game start notes it); 0 before one.
+uint16_t EnteredMap(CStandinSession& session)
+{
+    const auto found = session.values().find("map");
+    return found != session.values().end() ? uint16_t(RowNumber(found->second)) : 0;
+}
+
 void Start(CStandinSession& session, UnitPlay& play, const int16_t (&own)[3], uint64_t nowMs)
 {
-    const UnitFile& file = Units(session);
+    const UnitMap* units = Units(session).For(EnteredMap(session));
     play.started = true;
     play.startMs = nowMs;
     play.nextReportMs = nowMs;
-    play.rows = file.rows;
+    if (units != nullptr) {
+        play.map = units->map;
+        play.channel = units->channel;
+        play.rows = units->rows;
+    }
     for (int i = 0; i < 3; ++i)
         play.origin[i] = own[i];
     for (const UnitRow& row : play.rows) {
@@ -362,7 +401,7 @@ void OnOtherInfo(CStandinSession& session, const uint8_t* message, int)
         const MonsterUnitInfo info = MonsterBody(*play, *row, seconds);
         session.SendMessage(T_FC_CHARACTER_GET_MONSTER_INFO_OK, &info, sizeof info);
     } else {
-        const OtherCharacterInfo info = CharacterBody(Units(session), *play, *row, seconds);
+        const OtherCharacterInfo info = CharacterBody(*play, *row, seconds);
         session.SendMessage(T_FC_CHARACTER_GET_OTHER_INFO_OK, &info, sizeof info);
     }
 }
@@ -383,7 +422,7 @@ void OnOtherRenderInfo(CStandinSession& session, const uint8_t* message, int)
     const UnitRow* row = Answerable(session, message, &play);
     if (row == nullptr || row->monster)
         return;
-    const OtherCharacterInfo info = CharacterBody(Units(session), *play, *row, 0.0);
+    const OtherCharacterInfo info = CharacterBody(*play, *row, 0.0);
     uint8_t body[48] = {};
     std::memcpy(body, &row->index, 2);
     std::memcpy(body + 4, info.render, sizeof info.render);
