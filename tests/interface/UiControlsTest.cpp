@@ -335,6 +335,7 @@ TEST_F(UiControlsTest, ListBoxScrollsHighlightsAndReportsCompleteClicks)
 {
     const std::unique_ptr<CHudCanvas> canvas = CHudImageCanvas::Make(&ui);
     ASSERT_NE(nullptr, canvas);
+    canvas->RestoreDeviceObjects();
     // Before SetItemCount and SetScrollBar: no line height and no travel.
     CListBox empty(nullptr, &ui);
     EXPECT_EQ(-1, empty.LineAt(50));
@@ -482,6 +483,7 @@ TEST_F(UiControlsTest, OneWindowShowsEveryControlOfTheSampleInterface)
     combo.hover = 1;
     const std::unique_ptr<CHudCanvas> canvas = CHudImageCanvas::Make(&ui);
     ASSERT_NE(nullptr, canvas);
+    canvas->RestoreDeviceObjects();
     CListBox list(nullptr, &ui);
     BindList(list, canvas.get());
     list.SetTextSlots(100);

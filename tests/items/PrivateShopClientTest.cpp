@@ -15,6 +15,8 @@
 #include "interface/InterfaceRoot.h"
 #include "interface/MessageBox.h"
 #include "interface/MessageBoxManager.h"
+#include "gamedata/InfoCache.h"
+#include "gamedata/InfoRecords.h"
 #include "gamedata/ItemInstance.h"
 #include "gamedata/ItemStore.h"
 #include "units/PlayerShip.h"
@@ -37,7 +39,8 @@ namespace
 constexpr uint32_t kSellingShopSkill = 7870021;   // data/sample/gamedata/items.csv
 constexpr uint32_t kBuyingShopSkill = 7871011;
 constexpr uint32_t kTradeableCard = 7090010;      // carries the private-shop trade bit
-constexpr uint8_t kCardKind = 21;
+constexpr uint32_t kWantedRadar = 7050010;        // shipped in the cache file, with the bit
+constexpr uint8_t kRadarKind = 25;
 // The sample pictures' colours (data/sample/interface/trade-windows.txt), as captured.
 constexpr uint32_t kShopBackground = 0x243848;
 constexpr uint32_t kMinimizedSign = 0x304860;
@@ -224,32 +227,38 @@ TEST(PrivateShopClient, OwnShopFromItsSkillAndAVisitedShopsPurchase)
     // (x + 214 - 9 / 2, y + 5).
     EXPECT_EQ(at(kinds, 521, 189), kListEdge);
     EXPECT_EQ(at(kinds, 735, 205), kListThumb);
-    size_t cardLine = 0;
-    while (cardLine < buying.kindList->entries.size() && buying.kindList->entries[cardLine].value != kCardKind)
-        ++cardLine;
-    ASSERT_LT(cardLine, buying.kindList->entries.size());
-    while (int(cardLine) - buying.kindList->position >= 8)
+    size_t radarLine = 0;
+    while (radarLine < buying.kindList->entries.size() && buying.kindList->entries[radarLine].value != kRadarKind)
+        ++radarLine;
+    ASSERT_LT(radarLine, buying.kindList->entries.size());
+    while (int(radarLine) - buying.kindList->position >= 8)
         ASSERT_TRUE(client.WheelAt(600, 250));
-    const int line = int(cardLine) - buying.kindList->position;
+    const int line = int(radarLine) - buying.kindList->position;
     client.Click(600, 189 + 15 * line + 7);
     EXPECT_EQ(buying.openList, 0);
     ASSERT_NE(buying.kindList->ClickedEntry(), nullptr);
-    EXPECT_EQ(buying.kindList->ClickedEntry()->value, kCardKind);
-    ASSERT_FALSE(buying.itemList->entries.empty());
-    EXPECT_EQ(buying.itemList->entries[0].value, int32_t(kTradeableCard));
+    EXPECT_EQ(buying.kindList->ClickedEntry()->value, kRadarKind);
+    ASSERT_FALSE(buying.itemList->entries.empty()) << [&] {
+        std::vector<const ItemInfo*> records;
+        g_pInfoCache->CollectItemsOfKind(records, kRadarKind);
+        const ItemInfo* info = g_pInfoCache->GetItemInfo(kWantedRadar);
+        return std::to_string(records.size()) + " records of the kind; the radar's bits " +
+               std::to_string(info != nullptr ? info->shortAnswerValue200 : 0u);
+    }();
+    EXPECT_EQ(buying.itemList->entries[0].value, int32_t(kWantedRadar));
     client.Click(540, 196);   // row 0's item-name line: the item list
     ASSERT_EQ(buying.openList, 2);
     client.Click(600, 203 + 7);
     EXPECT_EQ(buying.openList, 0);
     ASSERT_NE(buying.entries[0].item, nullptr);
-    EXPECT_EQ(buying.entries[0].item->itemNumber, kTradeableCard);
+    EXPECT_EQ(buying.entries[0].item->itemNumber, kWantedRadar);
     client.Click(660, 196);   // row 0's price field (X0 + 601 .. X0 + 676, H - 410 .. H - 397)
     EXPECT_EQ(buying.editFocus, 3);
     client.Type("40");
     client.Click(749, 192);   // row 0's put button: 0x4B23 {u32 item, i32 1, i32 40}
     ASSERT_TRUE(client.StepUntil([&] { return buying.entries[0].registered == 1; }, 10000)) << client.Log();
     EXPECT_EQ(HexOf(LoggedBodies(client.Log(), "T_FC_BAZAAR_BUY_PUT_ITEM").back()),
-              "234b" "5a2f6c00" "01000000" "28000000");
+              "234b" "1a936b00" "01000000" "28000000");
     EXPECT_EQ(buying.entries.size(), 2u);   // the next empty row waits
     root.CloseBazaar(0);
     ASSERT_TRUE(client.StepUntil([&] { return root.ownShop == nullptr; }, 10000)) << client.Log();
