@@ -2,6 +2,8 @@
 # Runs the Windows frame benchmark under the test environment, e.g.
 #   scripts/frame-bench.sh 300 world     (sample world vs empty world; makes the sample set)
 #   scripts/frame-bench.sh 600 hud|panels|select|inventory|chat|missions
+#   scripts/frame-bench.sh 600 tutorial  (lesson 9's last fight on map 8001 vs the same
+#                                         map and monsters without the tutorial)
 #   scripts/frame-bench.sh 600           (client frame vs empty presents)
 #   scripts/frame-bench.sh 0 capture DIR (no timing: the sample world's pictures as BMP files
 #                                         in DIR, to compare two builds pixel by pixel)
@@ -45,6 +47,7 @@ echo "Direct3D command thread (csmt): $csmt"
 case "$mode" in
   "") exec wine "$bench" "$frames" ;;
   world) exec wine "$bench" "$frames" "\$sample" "\$client" ;;
+  tutorial) exec wine "$bench" "$frames" tutorial "\$sample" "\$client" ;;
   capture) exec wine "$bench" "$frames" capture "\$sample" "\$client" "\$(winepath -w "$out" 2>/dev/null)" ;;
   *) exec wine "$bench" "$frames" "$mode" "\$sample" ;;
 esac
