@@ -6,6 +6,10 @@
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
+#if defined(__SSE2__) && defined(__GNUC__)
+#include <immintrin.h>
+#define YVEX_MINIMAP_SHUFFLE 1
+#endif
 
 namespace minimap {
 
@@ -70,6 +74,117 @@ void GatherRun(const uint8_t* row, const int* offsets, const uint8_t* maskLine, 
     for (; i < last; ++i)
         line[i] = TexelRgb(row + offsets[i]) | uint32_t(maskLine[i]) << 24;
 }
+
+#if defined(YVEX_MINIMAP_SHUFFLE)
+// At radar ranges up to about 2,700 four neighbouring map texels come from at most eight
+// neighbouring image texels, at the same byte offsets in every row. Such a group is read
+// as two 16-byte loads and picked apart by two byte shuffles whose control bytes are
+// worked out once per fill: no per-texel loads at all, which is what the gather above
+// spends its time on. Where AVX2 is there two groups go through one 32-byte shuffle.
+// Both are checked at run time (SSSE3 is on every x86-64 machine of the last fifteen
+// years, AVX2 on most; the others take the gather).
+constexpr int kGroups = kTextureSize / 4 + 1;
+
+struct ShufflePlan {
+    int count = 0;
+    int base[kGroups];     // byte offset of the first of a group's eight image texels in a row
+    bool fits[kGroups];    // the group's texels lie in those eight, and they lie in the row
+    // Consecutive groups' control bytes lie side by side, so two load as one 32-byte word.
+    alignas(32) uint8_t low[kGroups][16];
+    alignas(32) uint8_t high[kGroups][16];
+};
+
+// The control bytes of each group of four texels of the run [first, last): byte b of texel
+// k takes source byte offsets[k] - base + b from the low or the high load; the alpha byte
+// is left zero for the mask. `rowBytes` bytes of each row may be read.
+void PlanShuffles(const int* offsets, int first, int last, int rowBytes, ShufflePlan* plan)
+{
+    int n = 0;
+    for (int i = first; i + 4 <= last; i += 4, ++n) {
+        const int base = offsets[i];
+        plan->base[n] = base;
+        plan->fits[n] = base + 32 <= rowBytes && offsets[i + 3] - base <= 28;
+        for (int k = 0; k < 4; ++k) {
+            const int from = offsets[i + k] - base;
+            for (int b = 0; b < 4; ++b) {
+                const int at = from + b;
+                const bool colour = b < 3 && plan->fits[n];
+                plan->low[n][4 * k + b] = colour && at < 16 ? uint8_t(at) : 0x80;
+                plan->high[n][4 * k + b] = colour && at >= 16 ? uint8_t(at - 16) : 0x80;
+            }
+        }
+    }
+    plan->count = n;
+}
+
+// Group n of the plan, map texels [i, i + 4).
+__attribute__((target("ssse3"))) inline void ShuffleGroup(const uint8_t* row, const int* offsets,
+                                                          const ShufflePlan& plan, int n, const uint8_t* maskLine,
+                                                          uint32_t* line, int i)
+{
+    if (!plan.fits[n]) {
+        GatherRun(row, offsets, maskLine, line, i, i + 4);
+        return;
+    }
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(row + plan.base[n]));
+    const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(row + plan.base[n] + 16));
+    const __m128i texels =
+        _mm_or_si128(_mm_shuffle_epi8(a, _mm_load_si128(reinterpret_cast<const __m128i*>(plan.low[n]))),
+                     _mm_shuffle_epi8(b, _mm_load_si128(reinterpret_cast<const __m128i*>(plan.high[n]))));
+    int32_t maskBytes;
+    std::memcpy(&maskBytes, maskLine + i, 4);
+    __m128i alpha = _mm_unpacklo_epi8(zero, _mm_cvtsi32_si128(maskBytes));
+    alpha = _mm_unpacklo_epi16(zero, alpha);
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(line + i), _mm_or_si128(texels, alpha));
+}
+
+__attribute__((target("ssse3"))) void ShuffleRun(const uint8_t* row, const int* offsets, const ShufflePlan& plan,
+                                                 const uint8_t* maskLine, uint32_t* line, int first, int last)
+{
+    int i = first;
+    for (int n = 0; n < plan.count; ++n, i += 4)
+        ShuffleGroup(row, offsets, plan, n, maskLine, line, i);
+    GatherRun(row, offsets, maskLine, line, i, last);
+}
+
+__attribute__((target("avx2"))) void ShuffleRunWide(const uint8_t* row, const int* offsets, const ShufflePlan& plan,
+                                                    const uint8_t* maskLine, uint32_t* line, int first, int last)
+{
+    int i = first, n = 0;
+    for (; n + 1 < plan.count; n += 2, i += 8) {
+        if (!plan.fits[n] || !plan.fits[n + 1]) {
+            ShuffleGroup(row, offsets, plan, n, maskLine, line, i);
+            ShuffleGroup(row, offsets, plan, n + 1, maskLine, line, i + 4);
+            continue;
+        }
+        const uint8_t* p = row + plan.base[n];
+        const uint8_t* q = row + plan.base[n + 1];
+        const __m256i a = _mm256_inserti128_si256(
+            _mm256_castsi128_si256(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p))),
+            _mm_loadu_si128(reinterpret_cast<const __m128i*>(q)), 1);
+        const __m256i b = _mm256_inserti128_si256(
+            _mm256_castsi128_si256(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 16))),
+            _mm_loadu_si128(reinterpret_cast<const __m128i*>(q + 16)), 1);
+        const __m256i texels = _mm256_or_si256(
+            _mm256_shuffle_epi8(a, _mm256_load_si256(reinterpret_cast<const __m256i*>(plan.low[n]))),
+            _mm256_shuffle_epi8(b, _mm256_load_si256(reinterpret_cast<const __m256i*>(plan.high[n]))));
+        const __m256i alpha =
+            _mm256_slli_epi32(_mm256_cvtepu8_epi32(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(maskLine + i))), 24);
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(line + i), _mm256_or_si256(texels, alpha));
+    }
+    for (; n < plan.count; ++n, i += 4)
+        ShuffleGroup(row, offsets, plan, n, maskLine, line, i);
+    GatherRun(row, offsets, maskLine, line, i, last);
+}
+
+// 0: the gather alone, 1: SSSE3 shuffles, 2: AVX2 shuffles.
+int ShuffleWidth()
+{
+    static const int width = __builtin_cpu_supports("avx2") ? 2 : __builtin_cpu_supports("ssse3") ? 1 : 0;
+    return width;
+}
+#endif
 
 }  // namespace
 
@@ -147,6 +262,13 @@ void FillTexels(const uint8_t* bits, int pitch, const ImageRect& rect, const Rad
     }
     if (first > last)
         first = last;
+#if defined(YVEX_MINIMAP_SHUFFLE)
+    // The plan is only worked out when the rows are read.
+    ShufflePlan plan;
+    const int width = bits != nullptr ? ShuffleWidth() : 0;
+    if (width > 0)
+        PlanShuffles(offsets, first, last, (rect.right - rect.left) * 4, &plan);
+#endif
     for (int j = 0; j < kTextureSize; ++j) {
         const int sy = window.y0 + int(float(j) * window.step);
         const bool rowInside = bits != nullptr && sy >= rect.top && sy < rect.bottom;
@@ -160,7 +282,16 @@ void FillTexels(const uint8_t* bits, int pitch, const ImageRect& rect, const Rad
         const uint8_t* row = bits + ptrdiff_t(sy - rect.top) * pitch;
         for (int i = 0; i < first; ++i)
             line[i] = uint32_t(maskLine[i]) << 24;
+#if defined(YVEX_MINIMAP_SHUFFLE)
+        if (width == 2)
+            ShuffleRunWide(row, offsets, plan, maskLine, line, first, last);
+        else if (width == 1)
+            ShuffleRun(row, offsets, plan, maskLine, line, first, last);
+        else
+            GatherRun(row, offsets, maskLine, line, first, last);
+#else
         GatherRun(row, offsets, maskLine, line, first, last);
+#endif
         for (int i = last; i < kTextureSize; ++i)
             line[i] = uint32_t(maskLine[i]) << 24;
     }

@@ -123,7 +123,11 @@ TEST(MiniMapGeometry, EveryTexelOfWindowsCutByTheEdges)
     const struct {
         float u, v, range;
     } windows[] = {{-30.0f, 200.0f, 2000.0f}, {200.0f, -50.0f, 2000.0f}, {500.0f, 490.0f, 2000.0f},
-                   {-60.0f, -70.0f, 3000.0f}, {250.0f, 260.0f, 2000.0f}, {100.0f, 100.0f, 500.0f}};
+                   {-60.0f, -70.0f, 3000.0f}, {250.0f, 260.0f, 2000.0f}, {100.0f, 100.0f, 500.0f},
+                   // Ranges around where four map texels stop fitting in eight image texels,
+                   // a window whose right edge cuts the last 32 bytes of a row, and a wide one.
+                   {250.0f, 250.0f, 2700.0f}, {250.0f, 250.0f, 2800.0f}, {470.0f, 300.0f, 2300.0f},
+                   {300.0f, 200.0f, 6000.0f}, {10.0f, 480.0f, 1200.0f}};
     for (const auto& c : windows) {
         const minimap::RadarWindow w = minimap::WindowAround(c.u, c.v, c.range);
         const minimap::ImageRect r = minimap::ClampToImage(w);
