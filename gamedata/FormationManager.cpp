@@ -575,8 +575,11 @@ void CFormationManager::OnMemberRejoined(const uint8_t* body, size_t length)
         m->inFlight = 0;
         m->slot = 0;
         m->shape = 0;
+        // The leader keeps its leader state (1 or 3) across a new login, as SetMaster and
+        // AddMember give it; a member state would take away its mark in the lists.
         const bool here = m->unit != nullptr && map == host->OwnMapIndex() && channel == host->OwnChannel();
-        m->state = here ? 2 : 4;
+        const bool leader = m->number == leaderNumber;
+        m->state = here ? (leader ? 1 : 2) : (leader ? 3 : 4);
     }
     Say((m != nullptr ? Name20(m->info.name) : std::string()) + " has logged in.", kNoticeColour);
     if (role == 1) {

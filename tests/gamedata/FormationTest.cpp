@@ -490,3 +490,51 @@ TEST_F(Formation, VoiceCallInvitesAJoiningMember)
     }
     EXPECT_TRUE(invited);
 }
+
+// A member who logs in again leaves formation flight; the leader keeps a leader state
+// (present 1, elsewhere 3) so its mark stays, a member gets 2 or 4.
+TEST_F(Formation, RejoinedMemberKeepsItsRole)
+{
+    struct Case {
+        const char* what;
+        bool leader;
+        bool unit;
+        uint16_t map;
+        int32_t state;
+    };
+    const Case cases[] = {
+        {"leader here", true, true, 3001, 1},
+        {"leader on another map", true, true, 1001, 3},
+        {"leader without a unit", true, false, 3001, 3},
+        {"member here", false, true, 3001, 2},
+        {"member elsewhere", false, true, 1001, 4},
+    };
+    for (const Case& c : cases) {
+        CFakeFormationHost fresh;
+        CFormationManager formation(fresh);
+        const uint32_t number = 801;
+        if (c.unit)
+            fresh.units[number].characterNumber = number;
+        std::vector<uint8_t> all(16, 0);
+        all[0] = 5;
+        const uint32_t leader = c.leader ? number : 802;
+        std::memcpy(all.data() + 8, &leader, 4);
+        all[12] = 1;
+        const std::vector<uint8_t> info = Raw(Info(number, "Wing"));
+        all.insert(all.end(), info.begin(), info.end());
+        formation.OnPutAllMember(all.data(), all.size());
+        ASSERT_EQ(formation.Members().size(), 1u) << c.what;
+        formation.Members()[0]->inFlight = 1;
+        formation.Members()[0]->slot = 2;
+
+        std::vector<uint8_t> rejoined = Raw(number);
+        const std::vector<uint8_t> where = Raw(c.map), channel = Raw(uint16_t(1));
+        rejoined.insert(rejoined.end(), where.begin(), where.end());
+        rejoined.insert(rejoined.end(), channel.begin(), channel.end());
+        formation.OnMemberRejoined(rejoined.data(), rejoined.size());
+        EXPECT_EQ(formation.Members()[0]->state, c.state) << c.what;
+        EXPECT_EQ(formation.Members()[0]->inFlight, 0) << c.what;
+        EXPECT_EQ(formation.Members()[0]->slot, 0) << c.what;
+        EXPECT_EQ(fresh.lines.back(), "Wing has logged in./65535/0") << c.what;
+    }
+}
