@@ -295,17 +295,9 @@ void BindCityFrameStore(CGameApp& app)
     };
     if (app.interfaceRoot == nullptr)
         return;
-    auto facts = std::move(app.interfaceRoot->fillAnswerFacts);
-    app.interfaceRoot->fillAnswerFacts = [&app, facts](AnswerFacts& f) {
-        if (facts)
-            facts(f);
-        FillWarehouseBoxFacts(app, f);
-    };
-    auto calls = std::move(app.interfaceRoot->performAnswerCall);
-    app.interfaceRoot->performAnswerCall = [&app, calls](const AnswerCallRecord& call) {
-        if (!PerformWarehouseCall(app, call) && calls)
-            calls(call);
-    };
+    app.interfaceRoot->ChainAnswerFacts([&app](AnswerFacts& f) { FillWarehouseBoxFacts(app, f); });
+    app.interfaceRoot->ChainAnswerCall(
+        [&app](const AnswerCallRecord& call) { return PerformWarehouseCall(app, call); });
 }
 
 // ---- The handler host ----

@@ -124,74 +124,71 @@ void CGameApp::BindInterfaceHooks()
     interfaceRoot->tutorialShowsInterface = [this] {
         return tutorial != nullptr ? int(tutorial->hudVisible) : 1;
     };
-    auto rootCalls = std::move(interfaceRoot->performAnswerCall);
-    interfaceRoot->performAnswerCall = [this, rootCalls](const AnswerCallRecord& call) {
+    interfaceRoot->ChainAnswerCall([this](const AnswerCallRecord& call) {
         switch (call.call) {
         case AnswerCall::ShowHelpWindow:
             if (g_pMainInterface != nullptr)
                 g_pMainInterface->ShowHelpWindow(int(call.a));
-            return;
+            return true;
         case AnswerCall::QuestRequestStart:
             // Every caller gives the two bytes 0 and 0; the coupon is cut to its field.
             if (g_pQuestManager != nullptr)
                 g_pQuestManager->RequestStart(int32_t(call.a), 0, 0, call.text.c_str());
-            return;
+            return true;
         case AnswerCall::VoiceState:
             // b = -1 leaves the initiator flag as it is.
             voiceChat.state = int32_t(call.a);
             if (call.b >= 0)
                 voiceChat.initiator = int32_t(call.b);
-            return;
+            return true;
         case AnswerCall::VoiceGroupMode:
             voiceChat.groupMode = int32_t(call.a);
-            return;
+            return true;
         case AnswerCall::VoicePartner: {
             const size_t n = std::min(call.text.size(), sizeof voiceChat.partnerName - 1);
             std::memset(voiceChat.partnerName, 0, sizeof voiceChat.partnerName);
             std::memcpy(voiceChat.partnerName, call.text.data(), n);
-            return;
+            return true;
         }
         case AnswerCall::FormationVoiceClosed:
             VoiceBridge();
             voiceTransport->SetFormationVoiceFlag(0);
-            return;
+            return true;
         case AnswerCall::BrigadeVoiceClosed:
             VoiceBridge();
             voiceTransport->SetBrigadeVoiceFlag(0);
-            return;
+            return true;
         case AnswerCall::ClearPickMode:
             if (g_pMainInterface != nullptr)
                 g_pMainInterface->targetEntryMode = 0;
-            return;
+            return true;
         case AnswerCall::SkillAnswerConfirmUse:
             // The summon question's answer (0 accept) goes back to its asker.
             if (ship != nullptr && ship->skills != nullptr)
                 ship->skills->AnswerConfirmUse(int(call.a));
-            return;
+            return true;
         case AnswerCall::OfferReturnToCity:
             // A refused revival item (box 77) offers the return to the city instead.
             if (ship != nullptr)
                 ship->OfferReturnToCity();
-            return;
+            return true;
         case AnswerCall::EndReturnToCity:
             // The answered return-to-city box ends the dying effect (bit 0x2000).
             if (ship != nullptr)
                 ship->SetModelBodyBits(0x2000, 0, 0);
-            return;
+            return true;
         case AnswerCall::ShopSellItem:
             // An accepted sell box: the open shop sells the item the box named.
             SellFromShop(*this, uint64_t(call.b), int32_t(call.a));
-            return;
+            return true;
         case AnswerCall::RaiseDuelCooldown:
             if (g_duelRequestCooldown < float(call.a))
                 g_duelRequestCooldown = float(call.a);
-            return;
+            return true;
         default:
-            if (rootCalls)
-                rootCalls(call);
-            return;
+            return false;
         }
-    };
+    });
 
     // The saved first-person view and the craft's option words, handed over when the
     // options file is read at start (the camera and the craft exist by then).
@@ -210,10 +207,7 @@ void CGameApp::BindInterfaceHooks()
     // What the box answers read of the client besides the own character: the open boxes of
     // the formation questions, the duel mode, the scene's characters by name and the
     // character-name rule of the name-change card.
-    auto ownFacts = std::move(interfaceRoot->fillAnswerFacts);
-    interfaceRoot->fillAnswerFacts = [this, ownFacts](AnswerFacts& facts) {
-        if (ownFacts)
-            ownFacts(facts);
+    interfaceRoot->ChainAnswerFacts([this](AnswerFacts& facts) {
         const CMessageBoxManager* boxes = interfaceRoot != nullptr ? interfaceRoot->windows.messageBoxes : nullptr;
         facts.kind0BoxOpen = boxes != nullptr ? boxes->IsBoxOpen(0) : 0;
         facts.kind1BoxOpen = boxes != nullptr ? boxes->IsBoxOpen(1) : 0;
@@ -230,7 +224,7 @@ void CGameApp::BindInterfaceHooks()
         FillSellBoxFacts(*this, facts);
         facts.findCharacter = [this](const std::string& name) { return FindCharacterByName(*this, name); };
         facts.isValidName = [](const std::string& name) { return CCharacterCreateWindow::IsValidName(name.c_str()); };
-    };
+    });
     // A click beside a name box picks a name from the scene.
     interfaceRoot->characterNameAt = [this](int x, int y) {
         const COtherCharacter* other = scene != nullptr ? scene->FindCharacterAtScreenPoint(x, y) : nullptr;

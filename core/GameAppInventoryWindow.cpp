@@ -123,28 +123,25 @@ void CGameApp::BindInventoryWindow()
     };
 
     // The box answers the inventory carries out.
-    auto rootCalls = std::move(interfaceRoot->performAnswerCall);
-    interfaceRoot->performAnswerCall = [rootCalls](const AnswerCallRecord& call) {
+    interfaceRoot->ChainAnswerCall([](const AnswerCallRecord& call) {
         CInventoryWindow* window = OwnInventoryWindow();
         switch (call.call) {
         case AnswerCall::InventoryThrowAway:
             if (window != nullptr)
                 window->SendThrowAwayItem(int32_t(call.a));
-            return;
+            return true;
         case AnswerCall::InventoryForgetPending:
             if (window != nullptr)
                 window->ForgetPendingThrowAway();
-            return;
+            return true;
         case AnswerCall::InventoryClearWaitValues:
             if (window != nullptr)
                 window->ClearEnchantWaitValues();
-            return;
+            return true;
         default:
-            if (rootCalls)
-                rootCalls(call);
-            return;
+            return false;
         }
-    };
+    });
 }
 
 // The craft draws its preview only while the inventory shows: the left panel of type 1

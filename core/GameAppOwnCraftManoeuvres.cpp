@@ -316,16 +316,13 @@ void BindOwnCraftManoeuvreHooks(CGameApp& app)
     if (root == nullptr)
         return;
     // The stop question's OK stops the craft.
-    auto calls = std::move(root->performAnswerCall);
-    root->performAnswerCall = [&app, calls](const AnswerCallRecord& call) {
-        if (call.call == AnswerCall::ToggleStop) {
-            if (app.ship != nullptr)
-                app.ship->StartManualStop();
-            return;
-        }
-        if (calls)
-            calls(call);
-    };
+    root->ChainAnswerCall([&app](const AnswerCallRecord& call) {
+        if (call.call != AnswerCall::ToggleStop)
+            return false;
+        if (app.ship != nullptr)
+            app.ship->StartManualStop();
+        return true;
+    });
     // A frame animation that ends on an object event asks for it through the craft.
     root->animation.requestObjectEvent = [&app](int32_t objectNumber) { RequestObjectEventOf(app, objectNumber); };
 }

@@ -29,10 +29,12 @@
 
 void CGameApp::BindSystemMenu()
 {
-    if (interfaceRoot != nullptr)
-        AttachSystemMenuToBoxAnswers(interfaceRoot->fillAnswerFacts, interfaceRoot->performAnswerCall, [] {
-            return g_pMainInterface != nullptr ? g_pMainInterface->systemMenu.get() : nullptr;
-        });
+    if (interfaceRoot != nullptr) {
+        auto menu = [] { return g_pMainInterface != nullptr ? g_pMainInterface->systemMenu.get() : nullptr; };
+        interfaceRoot->ChainAnswerFacts([menu](AnswerFacts& facts) { FillSystemMenuFacts(menu(), facts); });
+        interfaceRoot->ChainAnswerCall(
+            [menu](const AnswerCallRecord& call) { return PerformSystemMenuCall(menu(), call); });
+    }
     BindOwnCraftLeaveHooks(*this);
     g_bindSystemMenu = [this](CSystemMenu* menu) {
         CSystemMenu::Host& h = menu->host;

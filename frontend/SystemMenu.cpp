@@ -42,25 +42,19 @@ void OptionEntryText(int row, int k, char (&out)[32])
 
 } // namespace
 
-void AttachSystemMenuToBoxAnswers(std::function<void(AnswerFacts&)>& fillFacts,
-                                  std::function<void(const AnswerCallRecord&)>& performCall,
-                                  std::function<CSystemMenu*()> menu)
+void FillSystemMenuFacts(const CSystemMenu* menu, AnswerFacts& facts)
 {
-    fillFacts = [previous = fillFacts, menu](AnswerFacts& facts) {
-        if (previous)
-            previous(facts);
-        if (CSystemMenu* m = menu ? menu() : nullptr)
-            facts.leaveIsExit = m->countdown.isLogOff ? 0 : 1;
-    };
-    performCall = [previous = performCall, menu](const AnswerCallRecord& call) {
-        if (call.call == AnswerCall::SystemMenuCountdownCleared) {
-            if (CSystemMenu* m = menu ? menu() : nullptr)
-                m->StopLeaveCountdown();
-            return;
-        }
-        if (previous)
-            previous(call);
-    };
+    if (menu != nullptr)
+        facts.leaveIsExit = menu->countdown.isLogOff ? 0 : 1;
+}
+
+bool PerformSystemMenuCall(CSystemMenu* menu, const AnswerCallRecord& call)
+{
+    if (call.call != AnswerCall::SystemMenuCountdownCleared)
+        return false;
+    if (menu != nullptr)
+        menu->StopLeaveCountdown();
+    return true;
 }
 
 CSystemMenu::CSystemMenu(CNodeBase* parent) : CTracedWindow("CSystemMenu", parent)

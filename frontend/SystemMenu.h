@@ -21,12 +21,11 @@ class CSystemMenu;
 // Called by the constructor so that the application fills the hooks of every menu it makes.
 extern std::function<void(CSystemMenu*)> g_bindSystemMenu;
 
-// Joins the menu (found through `menu`, null while none exists) to the answers of box 81:
-// the facts say whether the countdown led to a game exit, and the cancel call stops it.
-// Both hooks keep calling what they called before.
-void AttachSystemMenuToBoxAnswers(std::function<void(AnswerFacts&)>& fillFacts,
-                                  std::function<void(const AnswerCallRecord&)>& performCall,
-                                  std::function<CSystemMenu*()> menu);
+// The menu's part in the answers of box 81 (`menu` null while none exists): the facts say
+// whether the countdown led to a game exit, and the cancel call stops it. The call is
+// taken (true) even without a menu: no other binding answers it.
+void FillSystemMenuFacts(const CSystemMenu* menu, AnswerFacts& facts);
+bool PerformSystemMenuCall(CSystemMenu* menu, const AnswerCallRecord& call);
 
 class CSystemMenu : public CTracedWindow
 {

@@ -251,13 +251,15 @@ void CInterfaceRoot::TickShutdownCountdown()
     }
 }
 
+// An empty earlier binding is the start of the chain, not a component left unbound: the
+// hook itself is bound from the first link on, so reaching the start reports nothing.
 void CInterfaceRoot::ChainAnswerCall(std::function<bool(const AnswerCallRecord& call)> perform)
 {
     auto earlier = std::move(performAnswerCall);
     performAnswerCall = [earlier, perform](const AnswerCallRecord& call) {
         if (perform(call))
             return;
-        if (earlier)
+        if (earlier.Bound())
             earlier(call);
     };
 }
@@ -266,7 +268,7 @@ void CInterfaceRoot::ChainAnswerFacts(std::function<void(AnswerFacts& facts)> fi
 {
     auto earlier = std::move(fillAnswerFacts);
     fillAnswerFacts = [earlier, fill](AnswerFacts& facts) {
-        if (earlier)
+        if (earlier.Bound())
             earlier(facts);
         fill(facts);
     };

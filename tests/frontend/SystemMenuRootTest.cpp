@@ -17,9 +17,9 @@ TEST(SystemMenuRoot, TheBoxAnswerStopsTheCountdownAndNamesWhatItCancelled)
     std::vector<std::string> lines;
     root.gameState = [] { return 7; };
     root.printLine = [&](const char* text, uint32_t, int) { lines.push_back(text); };
-    AttachSystemMenuToBoxAnswers(root.fillAnswerFacts, root.performAnswerCall, [&] {
-        return root.mainInterface != nullptr ? root.mainInterface->systemMenu.get() : nullptr;
-    });
+    auto menuOf = [&root] { return root.mainInterface != nullptr ? root.mainInterface->systemMenu.get() : nullptr; };
+    root.ChainAnswerFacts([menuOf](AnswerFacts& facts) { FillSystemMenuFacts(menuOf(), facts); });
+    root.ChainAnswerCall([menuOf](const AnswerCallRecord& call) { return PerformSystemMenuCall(menuOf(), call); });
     root.CreateInGameInterface();
     ASSERT_NE(root.mainInterface, nullptr);
     CSystemMenu* menu = root.mainInterface->systemMenu.get();

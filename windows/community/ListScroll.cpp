@@ -1,6 +1,7 @@
 #include "windows/community/ListScroll.h"
 
 #include "interface/HudCanvas.h"
+#include "windows/community/ScrollSteps.h"
 
 void CListScroll::Configure(int newX, int newY, int newTrackLength, int newVisibleLines, int newThumbWidth,
                             int newThumbLength)
@@ -59,12 +60,7 @@ int CListScroll::MouseMove(int, int py)
     const float step = Step();
     if (!dragging || scrollRange <= 0 || step <= 0.0f)
         return kPassed;
-    const int lines = int(float(py - anchorY) / step);
-    if (lines != 0) {
-        position += lines;
-        position = position < 0 ? 0 : position > scrollRange ? scrollRange : position;
-        anchorY = py;
-    }
+    FollowThumbDrag(py, anchorY, step, position, scrollRange);
     return kConsumed;
 }
 
@@ -96,10 +92,7 @@ int CListScroll::Wheel(int delta, int cursorX, int cursorY)
 {
     if (!InListArea(cursorX, cursorY))
         return kPassed;
-    if (delta < 0 && position < scrollRange)
-        ++position;
-    else if (delta > 0 && position > 0)
-        --position;
+    StepByWheel(delta, position, scrollRange);
     return kConsumed;
 }
 

@@ -1,6 +1,7 @@
 #include "windows/community/MusicVolumeSlider.h"
 
 #include "interface/HudCanvas.h"
+#include "windows/community/ScrollSteps.h"
 
 void CMusicVolumeSlider::Configure(int newX, int newY, int newTrackLength, int newThumbWidth, int newThumbHeight,
                                    const char* newThumbName)
@@ -42,12 +43,7 @@ int CMusicVolumeSlider::MouseMove(int px, int)
     const float step = Step();
     if (!dragging || scrollRange <= 0 || step <= 0.0f)
         return kPassed;
-    const int lines = int(float(px - anchorX) / step);
-    if (lines != 0) {
-        position += lines;
-        position = position < 0 ? 0 : position > scrollRange ? scrollRange : position;
-        anchorX = px;
-    }
+    FollowThumbDrag(px, anchorX, step, position, scrollRange);
     return kConsumed;
 }
 
@@ -72,10 +68,7 @@ int CMusicVolumeSlider::Wheel(int delta, int cursorX, int cursorY)
 {
     if (!(wheelLeft < cursorX && cursorX < wheelRight && wheelTop < cursorY && cursorY < wheelBottom))
         return kPassed;
-    if (delta < 0 && position < scrollRange)
-        ++position;
-    else if (delta > 0 && position > 0)
-        --position;
+    StepByWheel(delta, position, scrollRange);
     return kConsumed;
 }
 
