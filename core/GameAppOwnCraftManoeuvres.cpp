@@ -71,10 +71,21 @@ CMapObject* EventObjectOfNumber(CGameApp& app, int objectNumber)
     return nullptr;
 }
 
+// A cut-scene's end asks for the event of the object whose touch started it. Several event
+// objects of a map share an object number (the tutorial map's checkpoints and both sides of
+// its exit gate), so the object the craft touched last is asked for when it has that
+// number; the first one of the number only when the craft touched none.
 void RequestObjectEventOf(CGameApp& app, int objectNumber)
 {
+    if (app.ship == nullptr)
+        return;
+    const EventObjectView& touched = app.ship->touchedEvent;
+    if (touched.handle != nullptr && touched.objectNumber == objectNumber) {
+        app.ship->RequestObjectEvent(touched);
+        return;
+    }
     EventObjectView view;
-    if (app.ship != nullptr && ViewOf(EventObjectOfNumber(app, objectNumber), &view))
+    if (ViewOf(EventObjectOfNumber(app, objectNumber), &view))
         app.ship->RequestObjectEvent(view);
 }
 

@@ -4,17 +4,22 @@
 // next starts the opening flight on its track;
 // clicks on skip and start and Escape move the lessons as a player's would; and starting
 // the targeting lesson deletes every monster of the scene on the server before it summons
-// one 900 ahead of the craft, as the stand-in logs.
+// one 900 ahead of the craft, as the stand-in logs; and flying into the exit gate in the
+// last lesson plays "Prolog.tex" over the screen, after which the client asks the server
+// for the gate's far side's event.
 #include "tests/support/ClientTestHarness.h"
 #include "tests/support/Xdotool.h"
 #include "tests/units/LoggedBodies.h"
 
 #include "core/GameApp.h"
 #include "frontend/TutorialManager.h"
+#include "interface/InterfaceRoot.h"
 #include "interface/UiContext.h"
 #include "units/MonsterUnit.h"
 #include "units/PlayerShip.h"
+#include "world/MapObject.h"
 #include "world/Scene.h"
+#include "world/TerrainMap.h"
 
 #include <gtest/gtest.h>
 
@@ -33,6 +38,10 @@ constexpr uint32_t kNextPlain = 0x7A388C;
 constexpr uint32_t kTitleLesson3 = 0xF22424;   // "lsn_01", the title of lesson 3
 constexpr uint32_t kStartPlain = 0x8C153C;
 constexpr uint32_t kSkipPlain = 0x151F8C;
+// The first picture of the sample "Prolog.tex": a vertical gradient from its top colour to
+// its bottom colour (data/sample/interface/prolog.txt).
+constexpr uint32_t kPrologueTop = 0x203060;
+constexpr uint32_t kPrologueBottom = 0x80A0E0;
 
 class Client : public ClientTestHarness {
 public:
@@ -48,7 +57,9 @@ public:
         std::ofstream(units) << "map,8001,1\n"
                                 "monster,19401,2005100,,,,,,,,,600,0,300,200,40,\n"
                                 "monster,19402,2005100,,,,,,,,,-600,0,300,200,40,\n";
-        setup.standin.environment = {{"YVEX_STANDIN_UNITS", units}};
+        // The exit gate's event is answered as the field server answers a gate's: a warp,
+        // here to the city.
+        setup.standin.environment = {{"YVEX_STANDIN_UNITS", units}, {"YVEX_STANDIN_WARP", "same"}};
         if (!ClientTestHarness::Start(name, setup, why))
             return false;
         UseInterfacePictures();
@@ -76,6 +87,17 @@ bool Near(uint32_t pixel, uint32_t colour)
         if (std::abs(int((pixel >> shift) & 0xFF) - int((colour >> shift) & 0xFF)) > 6)
             return false;
     return true;
+}
+
+// The event object of map 8001 of that type and own index (the exit gate's two sides).
+CMapObject* EventObject(CScene& scene, uint8_t type, int32_t index)
+{
+    for (CNodeBase* node = scene.terrain->eventList->firstChild; node != nullptr; node = node->next) {
+        CMapObject* object = static_cast<CMapObject*>(node);
+        if (object->eventType == type && object->eventIndex == index)
+            return object;
+    }
+    return nullptr;
 }
 
 uint32_t At(const std::vector<uint32_t>& frame, int x, int y)
@@ -204,4 +226,85 @@ TEST(TutorialClient, TheCadetFliesTheLessonsPagesButtonsAndMonsters)
     EXPECT_NEAR(I16(body, 22), at.x + 900.0f * ahead.x / length, 1.5f);
     EXPECT_NEAR(I16(body, 24), at.y, 1.5f);
     EXPECT_NEAR(I16(body, 26), at.z + 900.0f * ahead.z / length, 1.5f);
+    // The last lesson's free flight to the exit gate: the craft just before the gate's
+    // entrance (type 8, index 811), heading for its far side (type 1, index 812). Its own
+    // frame flies into the gate; the gate's path ends at the far side, where the tutorial
+    // stops and the prologue plays.
+    CScene& scene = *client.app.scene;
+    CMapObject* entrance = EventObject(scene, 8, 811);
+    CMapObject* farSide = EventObject(scene, 1, 812);
+    ASSERT_NE(entrance, nullptr) << "the exit gate's entrance on map 8001";
+    ASSERT_NE(farSide, nullptr) << "the exit gate's far side";
+    tutorial.lesson = 10;
+    tutorial.step = 5;
+    tutorial.stepTimer = 0.0f;
+    tutorial.overlayMode = 0;
+    ASSERT_TRUE(client.StepUntil([&] { return tutorial.shipFlies == 1; }, 5000));
+    CPlayerShip& ship = *client.app.ship;
+    const Vec3 gate(entrance->position.x, entrance->position.y, entrance->position.z);
+    const Vec3 exitPoint(farSide->position.x, farSide->position.y, farSide->position.z);
+    // A few degrees off the line to the far side: the gate takes a craft heading within a
+    // quarter turn of it, though not one exactly on it.
+    const Vec3 line = Vec3Normalize(Vec3(exitPoint.x - gate.x, 0.0f, exitPoint.z - gate.z), Vec3(0, 0, 1));
+    const Vec3 towards = Vec3Normalize(Vec3(line.x - 0.05f * line.z, 0.0f, line.z + 0.05f * line.x), line);
+    // The entrance is a box 30 units wide: from 20 units before its middle the craft's ray
+    // ahead meets its face within the touch distance.
+    const Vec3 before(gate.x - towards.x * 20.0f, gate.y + 1.0f, gate.z - towards.z * 20.0f);
+    ship.SetPos(before);
+    ship.SetDir(towards);
+    ship.SetUp(Vec3(0, 1, 0));
+    ship.SetWorldMatrix(MatObjectWorld(before, towards, Vec3(0, 1, 0)));
+    ship.previousPosition = before;
+    ASSERT_TRUE(client.StepUntil([&] { return ship.effectState == 1000003; }, 5000))
+        << "the entrance starts the gate's path: effect state " << ship.effectState << ", flight state "
+        << ship.moveState << ", touched event type " << int(ship.touchedEvent.eventType);
+    EXPECT_EQ(tutorial.gateLessonDone, 1u);
+    ASSERT_TRUE(client.StepUntil([&] { return client.app.gameState == GAMESTATE_ANIMATION; }, 20000))
+        << "the prologue plays at the far side: state " << client.app.gameState;
+    EXPECT_EQ(tutorial.running, 0) << "the tutorial stopped";
+    EXPECT_EQ(tutorial.showMissionAfterTutorial, 1u);
+    const size_t atPrologue = client.Log().size();
+    // Its first picture, once faded in, fills the screen: every tenth frame of the
+    // prologue is captured until one shows the picture's gradient edge to edge.
+    auto showsPicture = [](const std::vector<uint32_t>& f) {
+        for (int x : {40, 400, 760})
+            if (!Near(At(f, x, 2), kPrologueTop) || !Near(At(f, x, 597), kPrologueBottom))
+                return false;
+        return true;
+    };
+    int steps = 0;
+    bool pictureSeen = false;
+    ASSERT_TRUE(client.StepUntil(
+        [&] {
+            if (client.app.gameState != GAMESTATE_ANIMATION || ++steps % 10 != 0)
+                return client.app.gameState != GAMESTATE_ANIMATION;
+            frame = client.Capture("tutorial-exit-prologue");
+            pictureSeen = showsPicture(frame);
+            return pictureSeen;
+        },
+        10000));
+    EXPECT_TRUE(pictureSeen) << "the prologue's first picture; last capture: " << std::hex << At(frame, 400, 2)
+                             << " at the top, " << At(frame, 400, 597) << " at the bottom";
+    EXPECT_EQ(client.Log().find("<- T_FC_EVENT_REQUEST_OBJECT_EVENT", atPrologue), std::string::npos)
+        << "nothing asked before the prologue ends";
+    // Played to its end: the client waits for the event, which it asks for the far side:
+    // its own object and place, not another event object of the same number.
+    ASSERT_TRUE(client.StepUntil([&] { return client.app.gameState != GAMESTATE_ANIMATION; }, 20000));
+    ASSERT_TRUE(client.StepUntil(
+        [&] { return client.Log().find("<- T_FC_EVENT_REQUEST_OBJECT_EVENT", atPrologue) != std::string::npos; },
+        5000))
+        << client.Log().substr(atPrologue);
+    const auto requests = LoggedBodies(client.Log().substr(atPrologue), "T_FC_EVENT_REQUEST_OBJECT_EVENT");
+    ASSERT_EQ(requests.size(), 1u);
+    ASSERT_EQ(requests[0].size(), 14u) << "the type and 12 bytes";
+    const std::vector<uint8_t>& request = requests[0];
+    EXPECT_EQ(uint32_t(request[2] | (request[3] << 8) | (request[4] << 16) | (uint32_t(request[5]) << 24)),
+              uint32_t(farSide->objectNumber));
+    EXPECT_EQ(I16(request, 6), int16_t(exitPoint.x));
+    EXPECT_EQ(I16(request, 8), int16_t(exitPoint.y));
+    EXPECT_EQ(I16(request, 10), int16_t(exitPoint.z));
+    // The answer takes the craft off the tutorial map, into the city.
+    EXPECT_TRUE(client.StepUntil(
+        [&] { return client.app.ship->mapIndex == 1001 && client.app.gameState == GAMESTATE_CITY; }, 30000))
+        << "map " << client.app.ship->mapIndex << " state " << client.app.gameState;
 }
