@@ -12,6 +12,7 @@
 // enchant (0x3916) on the item the laboratory gave back and the shutdown notice (0x1207).
 // F8 during a trade asks whether to cancel it.
 #include "tests/support/ClientTestHarness.h"
+#include "tests/support/NativeTools.h"
 #include "tests/units/LoggedBodies.h"
 
 #include "core/GameApp.h"
@@ -25,6 +26,8 @@
 #include "net/MessageTypes.h"
 #include "units/PlayerShip.h"
 #include "windows/community/ChatWindow.h"
+#include "windows/community/CommunityWindow.h"
+#include "windows/community/RejectListPage.h"
 #include "windows/items/CityFrame.h"
 #include "windows/items/InventoryWindow.h"
 #include "windows/items/LaboratoryWindow.h"
@@ -141,10 +144,16 @@ TEST(TradeLabClient, TradeCompletesAndCancelsThenTheLaboratoryEnchants)
     std::string why;
     ClientRunSetup setup;
     const std::string visitor = TradeRequestHex("Visitor", 0x3D);
+    // Spammer is on the pilot's reject list (standin/social.csv).
+    const std::string spammer = TradeRequestHex("Spammer", 0x3E);
+    setup.standin.environment = {
+        {"YVEX_STANDIN_SOCIAL", TestEnv("YVEX_SOURCE_DIR") + "/data/sample/standin/social.csv"}};
     setup.standin.script = "field wait-file trade-request\n"
                            "field send T_FC_TRADE_REQUEST_TRADE_OK " + visitor + "\n"
                            "field wait-file trade-refused\n"
                            "field send T_FC_TRADE_REQUEST_TRADE_OK " + visitor + "\n"
+                           "field wait-file trade-rejected-name\n"
+                           "field send T_FC_TRADE_REQUEST_TRADE_OK " + spammer + "\n"
                            "field wait-file enchant-cleared\n"
                            "field send 0x3916 0100000071000000\n"
                            "field wait-file shutdown\n"
@@ -178,6 +187,17 @@ TEST(TradeLabClient, TradeCompletesAndCancelsThenTheLaboratoryEnchants)
     EXPECT_EQ(hud.messageBoxes->IsBoxOpen(18), 0);
     EXPECT_TRUE(client.Printed("Visitor has rejected the trade."));
     hud.chatWindow->acceptTrade = 1;
+
+    // A pilot on the reject list is refused at once while trades are accepted: no question,
+    // 0x4506 {its index}.
+    ASSERT_TRUE(hud.communityWindow && hud.communityWindow->rejectPage);
+    ASSERT_TRUE(client.StepUntil([&] { return hud.communityWindow->rejectPage->Contains("Spammer"); }, 10000))
+        << client.Log();
+    client.Signal("trade-rejected-name");
+    ASSERT_TRUE(client.StepUntil([&] { return client.Count("T_FC_TRADE_REJECT_TRADE") == 3; }, 10000)) << client.Log();
+    EXPECT_EQ(HexOf(LoggedBodies(client.Log(), "T_FC_TRADE_REJECT_TRADE")[2]), "06453e000000");
+    EXPECT_EQ(hud.messageBoxes->IsBoxOpen(18), 0);
+    EXPECT_EQ(client.Trade().tradeInProgress, 0);
 
     // F8 asks for the partner's name; the answer's request goes to the stand-in pilot.
     client.Key(VK_F8);
