@@ -278,13 +278,14 @@ void BindCharacterWindow(CGameApp& app, CMainInterface* hud)
         if (app.ship != nullptr && app.ship->skills != nullptr)
             app.ship->skills->UseSkill(number);
     };
-    h.bringToFront = [] {};
+    // The defence page raises the root's window order of its type (16).
+    h.bringToFront = [&app] {
+        if (app.interfaceRoot != nullptr)
+            app.interfaceRoot->BringWindowToFront(16);
+    };
     BindCharacterWindowPages(app, hud, window);
     BindCharacterWindowSkills(app, hud, window);
     window.canvas = hud->canvas.get();
-    // A main interface made after the store list (the city's entry) starts with the skills
-    // the character owns already, not an empty grid until the next change.
-    window.RefreshSkillList();
 }
 
 // The scene's characters in map order, as the card reads them.

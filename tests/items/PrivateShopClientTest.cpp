@@ -13,6 +13,7 @@
 #include "interface/MessageBoxManager.h"
 #include "units/PlayerShip.h"
 #include "units/SkillManager.h"
+#include "gamedata/ItemStore.h"
 #include "windows/items/PrivateShopOwnerWindow.h"
 #include "windows/items/PrivateShopVisitorWindow.h"
 
@@ -28,6 +29,9 @@ namespace
 {
 
 constexpr uint32_t kSellingShopSkill = 7870021;   // data/sample/gamedata/items.csv
+// Two of the pilot's grid items (standin/inventory.csv): with and without the trade bit.
+constexpr uint64_t kRepairKit = 1000000201;
+constexpr uint64_t kRepairPack = 1000000202;
 // The sample pictures' colours (data/sample/interface/trade-windows.txt), as captured.
 constexpr uint32_t kShopBackground = 0x243848;
 constexpr uint32_t kMinimizedSign = 0x304860;
@@ -101,6 +105,30 @@ TEST(PrivateShopClient, OwnShopFromItsSkillAndAVisitedShopsPurchase)
     EXPECT_EQ(at(open, 466, 126), kShopBackground);
     EXPECT_EQ(at(open, 770, 360), kShopBackground);
     EXPECT_NE(at(open, 462, 126), kShopBackground);
+
+    // Only an item whose record carries the private-shop trade bit (0x2000) is listed: the
+    // Repair Kit has it, the Repair Pack has not (gamedata/items.csv). The kit's entry goes
+    // to the server as 0x4B03 {unique, count, price} and its answer registers it.
+    CPrivateShopOwnerWindow& own = *root.ownShop;
+    CMessageBoxManager* notices = root.windows.messageBoxes;
+    ASSERT_NE(notices, nullptr);
+    own.AddInventoryItem(app.ship->itemStore->FindByUniqueNumber(kRepairPack));
+    EXPECT_TRUE(own.entries.empty());
+    bool refused = false;
+    for (CMessageBox* box : notices->boxes)
+        refused = refused || (box->kind == 39 && std::string(box->text) == "This is an item that cannot be registered.");
+    EXPECT_TRUE(refused);
+    notices->CloseBox(39);
+    own.AddInventoryItem(app.ship->itemStore->FindByUniqueNumber(kRepairKit));
+    ASSERT_EQ(own.entries.size(), 1u);
+    own.selectedRow = 0;
+    own.entries[0].count = 2;
+    own.entries[0].price = 100;
+    own.SendPutItem();
+    ASSERT_TRUE(client.StepUntil([&] { return client.Logged("T_FC_BAZAAR_SELL_PUT_ITEM"); }, 10000)) << client.Log();
+    EXPECT_EQ(HexOf(LoggedBodies(client.Log(), "T_FC_BAZAAR_SELL_PUT_ITEM").back()),
+              "034b" "c9ca9a3b00000000" "02000000" "64000000");
+    EXPECT_TRUE(client.StepUntil([&] { return own.entries[0].registered != 0; }, 10000)) << client.Log();
 
     // The minimize button shrinks the window to the sign at the lower right.
     client.Click(785, 134);

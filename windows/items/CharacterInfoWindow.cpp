@@ -201,8 +201,12 @@ int CCharacterInfoWindow::WndProc(uint32_t message, uintptr_t wParam, intptr_t l
             currentPage = 0;
         else if (w - 167 < x && x < w - 116)
             currentPage = 1;
-        else if (w - 115 < x && x < w - 81)
+        else if (w - 115 < x && x < w - 81) {
+            // A main interface made after the store list (the city's entry) has had no skill
+            // change yet: the page shows the skills owned now.
             currentPage = 2;
+            RefreshSkillList();
+        }
     }
     if (currentPage == 1 && message == kCiMsgLeftDown && InPanel(x, y) && host.bringToFront)
         host.bringToFront();
