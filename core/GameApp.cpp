@@ -28,6 +28,7 @@
 #include "core/AppQuestManagerHost.h"
 #include "core/BannedWordFilter.h"
 #include "core/ChatTextFilter.h"
+#include "core/GameAppInstallHooks.h"
 #include "core/ImeState.h"
 #include "core/KeySettings.h"
 #include "core/KeyboardInput.h"
@@ -561,8 +562,11 @@ CGameApp::~CGameApp()
     DeleteAndNull(avatarHost);
     DeleteVoiceBridge();
     DeleteAndNull(soakMeter);
-    if (g_pGameApp == this)
+    if (g_pGameApp == this) {
         g_pGameApp = nullptr;
+        // The install hooks capture this application: none may bind a later window.
+        ClearInstallHooks();
+    }
 }
 
 // Only software vertex processing is accepted: every behaviour whose low byte is 0x40 or
@@ -613,6 +617,9 @@ HRESULT CGameApp::OneTimeSceneInit()
     g_pCharacterEnv = new CharacterEnv{};
 
     interfaceRoot = new CInterfaceRoot;
+    // The bindings below chain onto the install hooks: they start from empty hooks, never
+    // from an earlier application's.
+    ClearInstallHooks();
     BindInterfaceRoot();
     BindLoadingScreen();
     BindWarpWindows();

@@ -19,8 +19,15 @@
 #include "units/PlayerShip.h"
 #include "units/SkillInstance.h"
 #include "units/SkillManager.h"
+#include "gamedata/ItemStore.h"
+#include "gamedata/QuestManager.h"
+#include "interface/TimedItemBar.h"
+#include "units/PlayerWeapon.h"
+#include "windows/community/BrigadeWindow.h"
 #include "windows/community/ChatSubmission.h"
 #include "windows/community/UserInfoWindow.h"
+#include "windows/items/PrivateShopOwnerWindow.h"
+#include "windows/items/QuickSlotBar.h"
 #include "windows/items/CashShopWindow.h"
 #include "windows/items/CharacterInfoWindow.h"
 #include "windows/items/CityFrame.h"
@@ -114,12 +121,140 @@ std::vector<CCharacterInfoWindow::OwnedSkill> OwnedSkills(const CGameApp& app)
             skill.value192 = reinterpret_cast<const uint8_t*>(record)[192];
             skill.skillType = record->skillKind;
             skill.name = FieldText(record->name, sizeof record->name);
+            skill.shopKind = instance->HasOption(163) ? 1 : instance->HasOption(164) ? 2 : 0;
         } else {
             skill.pictureNumber = instance->number;
         }
         skills.push_back(skill);
     }
     return skills;
+}
+
+// The pilot face of the root's face cache, the brigade page's war record, the defence
+// page's craft facts and the quest manager's missions.
+void BindCharacterWindowPages(CGameApp& app, CMainInterface* hud, CCharacterInfoWindow& window)
+{
+    auto& h = window.host;
+    h.drawFace = [&app, hud](int face, int x, int y) {
+        CInterfaceRoot* root = app.interfaceRoot;
+        if (root == nullptr || root->charIconCache == nullptr || !root->drawCachedImage)
+            return;
+        // The face is drawn at once, over the page picture the canvas holds until then.
+        if (hud->canvas)
+            hud->canvas->Flush();
+        root->drawCachedImage(root->charIconCache, face, x, y, 0xFFFFFFFF);
+    };
+    h.brigadeWar = [](uint32_t* wins, uint32_t* losses) {
+        const BrigadeRecord* record = g_pBrigadeWindow != nullptr ? g_pBrigadeWindow->Record() : nullptr;
+        if (record == nullptr)
+            return false;
+        *wins = record->battlesWon;
+        *losses = record->battlesLost;
+        return true;
+    };
+    h.gearFacts = [&app](CCharacterInfoWindow::GearFacts* facts) {
+        CPlayerShip* ship = app.ship;
+        if (ship == nullptr)
+            return false;
+        const StatBlock& s = ship->character.totalStats;
+        facts->stats = {int16_t(s.values[0]), int16_t(s.values[1]), int16_t(s.values[2]),
+                        int16_t(s.values[3]), int16_t(s.values[4]), int16_t(s.values[5])};
+        facts->block = ship->paramFactor;
+        facts->armour = ship->EquippedRecord(kEquipArmour);
+        facts->primary = ship->primaryWeapon != nullptr ? ship->primaryWeapon->Record() : nullptr;
+        facts->secondary = ship->secondaryWeapon != nullptr ? ship->secondaryWeapon->Record() : nullptr;
+        facts->carried = ship->itemStore ? ship->itemStore->TotalWeight() : 0;
+        facts->capacity = CarryCapacity(facts->stats);
+        return true;
+    };
+    h.acceptedMissions = [&app] {
+        std::vector<CCharacterInfoWindow::AcceptedMission> missions;
+        if (app.quests == nullptr)
+            return missions;
+        for (const auto& [number, progress] : app.quests->Progress()) {
+            const CQuestRecord* quest = app.quests->FindQuest(number);
+            if (progress == nullptr || progress->state != 1 || quest == nullptr)
+                continue;
+            CCharacterInfoWindow::AcceptedMission mission;
+            mission.name = FieldText(quest->QUEST_NAME, sizeof quest->QUEST_NAME);
+            mission.description = quest->DESCRIPTION.c_str();
+            missions.push_back(std::move(mission));
+        }
+        return missions;
+    };
+    h.newMissions = [&app] {
+        std::vector<CCharacterInfoWindow::NewMission> missions;
+        if (app.quests == nullptr)
+            return missions;
+        for (const auto& entry : app.quests->NewQuests()) {
+            if (entry == nullptr)
+                continue;
+            CCharacterInfoWindow::NewMission mission;
+            mission.name = FieldText(entry->questName, sizeof entry->questName);
+            mission.mapName = FieldText(entry->mapName, sizeof entry->mapName);
+            mission.npcName = FieldText(entry->npcName, sizeof entry->npcName);
+            if (const CQuestRecord* quest = app.quests->FindQuest(int32_t(entry->questNumber))) {
+                mission.minLevel = quest->S_REQ_LEVEL.minimum;
+                mission.maxLevel = quest->S_REQ_LEVEL.maximum;
+            }
+            missions.push_back(std::move(mission));
+        }
+        return missions;
+    };
+}
+
+// The skills' tooltip, their drag onto the quick-slot bar through the main interface's one
+// drag (kind 2), the shop-close question and the toggle skills' switching off.
+void BindCharacterWindowSkills(CGameApp& app, CMainInterface* hud, CCharacterInfoWindow& window)
+{
+    auto& h = window.host;
+    h.itemTooltip = [hud](uint64_t unique, uint32_t number, int x, int y) {
+        hud->ShowItemTooltip(uint32_t(unique), uint32_t(unique >> 32), number, x, y, 0);
+    };
+    h.startDrag = [hud](const QuickSlotDragRecord* record, int offsetX, int offsetY) {
+        if (hud->dragItem != nullptr)
+            return false;
+        hud->SetDragItem(record, record->iconName, 0, 0, CMainInterface::kSkillDragKind);
+        hud->dragOffsetX = offsetX;
+        hud->dragOffsetY = offsetY;
+        return true;
+    };
+    h.dragKind = [hud] { return hud->dragItem != nullptr ? hud->dragKind : 0; };
+    h.endDrag = [hud] { hud->SetDragItem(nullptr, nullptr, 0, 0, 0); };
+    h.overQuickSlotBar = [hud](int x, int y) { return hud->quickSlotBar && hud->quickSlotBar->IsPointOnBar(x, y) != 0; };
+    h.cursorPoint = [&app](int* x, int* y) { return CursorPoint(app, x, y); };
+    h.characterMode = [&app] { return app.characterMode ? 1 : 0; };
+    h.ownShopKind = [&app] {
+        const CPrivateShopOwnerWindow* shop = app.interfaceRoot != nullptr ? app.interfaceRoot->ownShop : nullptr;
+        return shop != nullptr ? int(shop->kind) : 0;
+    };
+    h.addBox = [&app](const char* text, int kind, uint32_t param1) {
+        CMessageBoxManager* boxes = app.interfaceRoot != nullptr ? app.interfaceRoot->windows.messageBoxes : nullptr;
+        if (boxes != nullptr)
+            boxes->AddBox(text, kind, param1, 0, 0, 0, 0, nullptr);
+    };
+    h.isBoxOpen = [&app](int kind) {
+        const CMessageBoxManager* boxes =
+            app.interfaceRoot != nullptr ? app.interfaceRoot->windows.messageBoxes : nullptr;
+        return boxes != nullptr ? boxes->IsBoxOpen(kind) : 0;
+    };
+    h.print = [&app](const char* text, uint32_t colour) {
+        if (app.interfaceRoot != nullptr && app.interfaceRoot->printLine)
+            app.interfaceRoot->printLine(text, colour, 0);
+    };
+    h.skillInUse = [&app](uint32_t number) {
+        return app.ship != nullptr && app.ship->skills != nullptr && app.ship->skills->FindUsedSkill(number) != nullptr;
+    };
+    h.switchOffSkill = [&app, hud](uint32_t number) {
+        CSkillManager* skills = app.ship != nullptr ? app.ship->skills : nullptr;
+        CSkillInstance* skill = skills != nullptr ? skills->FindUsedSkill(number) : nullptr;
+        if (skill == nullptr)
+            return;
+        skill->ChangeState(kSkillEnding, 0);
+        if (hud->timedItemBar)
+            hud->timedItemBar->RemoveSkill(number, -1);
+        skills->RemoveFromList(skill, 0);
+    };
 }
 
 void BindCharacterWindow(CGameApp& app, CMainInterface* hud)
@@ -143,7 +278,13 @@ void BindCharacterWindow(CGameApp& app, CMainInterface* hud)
         if (app.ship != nullptr && app.ship->skills != nullptr)
             app.ship->skills->UseSkill(number);
     };
-    h.bringToFront = [] {};
+    // The defence page raises the root's window order of its type (16).
+    h.bringToFront = [&app] {
+        if (app.interfaceRoot != nullptr)
+            app.interfaceRoot->BringWindowToFront(16);
+    };
+    BindCharacterWindowPages(app, hud, window);
+    BindCharacterWindowSkills(app, hud, window);
     window.canvas = hud->canvas.get();
 }
 
@@ -201,6 +342,26 @@ void BindUserInfoWindow(CGameApp& app, CMainInterface* hud)
     };
     h.setShown = [hud](int shown) { hud->userInfoShown = shown; };
     h.cursorPoint = [&app](int* x, int* y) { return CursorPoint(app, x, y); };
+    // The card keeps a face cache of its own on "face.tex", a child so that it follows the
+    // card's device steps and goes with it.
+    if (app.interfaceRoot != nullptr && app.interfaceRoot->makeImageCache && window.faceCache == nullptr) {
+        window.faceCache = app.interfaceRoot->makeImageCache("face.tex");
+        if (window.faceCache != nullptr)
+            window.AddChild(window.faceCache);
+    }
+    h.drawFace = [&app, hud, &window](int face, int x, int y) {
+        CInterfaceRoot* root = app.interfaceRoot;
+        if (root == nullptr || window.faceCache == nullptr || !root->drawCachedImage)
+            return;
+        if (hud->canvas)
+            hud->canvas->Flush();
+        root->drawCachedImage(window.faceCache, face, x, y, 0xFFFFFFFF);
+    };
+    // The brigade page draws marks 12 left of and 14 above the point it is given.
+    h.drawBrigadeMark = [](uint32_t brigade, int x, int y) {
+        if (g_pBrigadeWindow != nullptr)
+            g_pBrigadeWindow->DrawBrigadeMark(x + 12, y + 14, brigade, 0);
+    };
     window.canvas = hud->canvas.get();
 }
 

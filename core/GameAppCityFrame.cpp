@@ -20,6 +20,7 @@
 #include "units/PlayerShip.h"
 #include "windows/community/WarpWindow.h"
 #include "windows/community/ChatWindow.h"
+#include "windows/items/CharacterInfoWindow.h"
 #include "windows/items/CityFrame.h"
 #include "windows/items/InventoryWindow.h"
 #include "windows/items/ItemShopWindow.h"
@@ -190,6 +191,15 @@ void CGameApp::BindCityFrame()
         };
         h.renderInventoryInCity = [] {};
         h.inventoryCityWndProc = [](uint32_t, uintptr_t, intptr_t) { return 1; };
+        h.renderSkillPanel = [] {
+            if (g_pMainInterface != nullptr && g_pMainInterface->characterInfoWindow)
+                g_pMainInterface->characterInfoWindow->RenderCitySkillPanel();
+        };
+        h.skillPanelWndProc = [](uint32_t message, uintptr_t wParam, intptr_t lParam) {
+            if (g_pMainInterface == nullptr || !g_pMainInterface->characterInfoWindow)
+                return 1;
+            return g_pMainInterface->characterInfoWindow->CitySkillPanelWndProc(message, wParam, lParam);
+        };
         h.buildNpcQuestList = [this](uint32_t npcIndex) {
             if (quests != nullptr)
                 quests->BuildNpcQuestList(int32_t(npcIndex));
@@ -371,7 +381,7 @@ void CGameApp::BindQuickSlotDrag(CMainInterface* hud)
     h.draggedEntry = [hud](QuickSlotEntry* entry) {
         if (hud->dragItem == nullptr)
             return false;
-        if (hud->dragKind == CMainInterface::kQuickSlotDragKind) {
+        if (hud->dragKind == CMainInterface::kQuickSlotDragKind || hud->dragKind == CMainInterface::kSkillDragKind) {
             *entry = static_cast<const QuickSlotDragRecord*>(hud->dragItem)->entry;
             return entry->number != 0;
         }

@@ -54,11 +54,15 @@ CCityFrame* Frame(const CGameApp& app)
     return app.interfaceRoot != nullptr ? app.interfaceRoot->cityFrame : nullptr;
 }
 
+// The laboratory window of that kind while the player is in it. The frame keeps its windows
+// between visits, so after the enchanting laboratory its window still exists while the
+// player stands in the mixing one: a window merely kept is not the open laboratory.
 CLaboratoryWindow* Laboratory(const CGameApp& app, int kind)
 {
     CCityFrame* frame = Frame(app);
-    CUiWindow* window = frame != nullptr ? frame->GetBuildingWindow(kind) : nullptr;
-    return static_cast<CLaboratoryWindow*>(window);
+    if (frame == nullptr || frame->selected == nullptr || int(frame->selected->info.buildingKind) != kind)
+        return nullptr;
+    return static_cast<CLaboratoryWindow*>(frame->GetBuildingWindow(kind));
 }
 
 // The open laboratory of either kind.

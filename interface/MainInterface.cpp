@@ -684,6 +684,10 @@ void CMainInterface::OnMainMenuButton(int button)
         break;
     case 1:
     case 3:
+        // The character window opens on its information page (1) or its mission page (3);
+        // a window already shown keeps the page the player chose.
+        if (right.type != 1 && characterInfoWindow)
+            characterInfoWindow->currentPage = button == 3 ? 3 : 0;
         OpenRightPanel(1, 1);
         break;
     case 2:

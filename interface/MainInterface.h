@@ -81,6 +81,8 @@ public:
     static constexpr const char* kArchiveName = "interface.tex";
     // The drag kind of a slot carried off the quick-slot bar.
     static constexpr int kQuickSlotDragKind = 3;
+    // A skill of the character window, lent as a quick-slot drag record.
+    static constexpr int kSkillDragKind = 2;
 
     // Sets g_pMainInterface and makes the children that hold no device objects.
     CMainInterface();

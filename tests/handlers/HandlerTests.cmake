@@ -222,3 +222,16 @@ yvex_benchmark(handlers_chat_bench
     ${_handler_tests}/ReplayHost.cpp
   DEPS yvex_handlers_portable yvex_community_chat yvex_core_rules yvex_standin_core
 )
+
+# Benchmark: 100,000 messages of the item windows' traffic replayed against memcpy of their
+# bytes.
+yvex_benchmark(handlers_item_replay_bench
+  SOURCES
+    ${_handler_tests}/ItemWindowReplayBench.cpp
+    ${_handler_tests}/ReplayHost.cpp
+    ${_handler_tests}/CaptureSession.cpp
+  DEPS yvex_handlers_portable yvex_standin_core
+)
+if(TARGET handlers_item_replay_bench)
+  target_compile_definitions(handlers_item_replay_bench PRIVATE YVEX_SOURCE_ROOT="${YVEX_ROOT}")
+endif()

@@ -20,6 +20,7 @@
 #include "windows/items/CashShopWindow.h"
 #include "windows/items/CharacterInfoWindow.h"
 #include "windows/items/CityFrame.h"
+#include "windows/items/QuickSlotBar.h"
 
 #include <gtest/gtest.h>
 
@@ -33,8 +34,28 @@ namespace
 // The sample pictures' colours (data/sample/interface/trade-windows.txt), as captured.
 constexpr uint32_t kPanelColour = 0x2B3D57;     // ca_bas
 constexpr uint32_t kInfoPageColour = 0x24506E;  // info
+constexpr uint32_t kDefencePageColour = 0x50246E;   // ammo
+constexpr uint32_t kSkillPageColour = 0x246E50;     // utc
+constexpr uint32_t kMissionPageColour = 0x6E5024;   // quest
 constexpr uint32_t kCardColour = 0x5C3A2A;      // userinfo
 constexpr uint32_t kCashBuilding = 9999;
+// The city character's skill in column 1, row 0 of the skill page (standin/inventory.csv).
+constexpr int32_t kChargedShot = 7801011;
+
+// The pilot faces: the in-game interface's (frontend/charicon.txt) and the card's
+// (frontend/face.txt), by face number; 0 for a number the samples do not have.
+uint32_t FaceColour(bool card, int face)
+{
+    static const int kNumbers[10] = {0, 1, 2, 3, 4, 100, 101, 102, 103, 104};
+    static const uint32_t kInterface[10] = {0x904030, 0x309040, 0x304090, 0x909030, 0x903090,
+                                            0x309090, 0xD07030, 0x30D070, 0x7030D0, 0xD0D0D0};
+    static const uint32_t kCard[10] = {0x802020, 0x208020, 0x202080, 0x808020, 0x802080,
+                                       0x208080, 0xC06020, 0x20C060, 0x6020C0, 0xC0C0C0};
+    for (int i = 0; i < 10; ++i)
+        if (kNumbers[i] == face)
+            return card ? kCard[i] : kInterface[i];
+    return 0;
+}
 
 class CashCharacterClient : public ClientTestHarness
 {
@@ -153,7 +174,64 @@ TEST(CashCharacterClient, CashShopCharacterWindowAndPlayerCard)
     ASSERT_TRUE(client.StepUntil([&] { return app.ship->character.bonusStatPoints == 2; }, 10000)) << client.Log();
     EXPECT_EQ(app.waitMarkHidden, 1);
 
+    // The information page shows the pilot face of the interface's face cache.
+    const int face = app.ship->character.avatarKind;
+    const uint32_t faceColour = FaceColour(false, face);
+    ASSERT_NE(faceColour, 0u) << "face " << face;
+    const std::vector<uint32_t> faced = client.CaptureShowing("character-face", 800 - 202 + 20, y0 + 69 + 20, faceColour);
+    EXPECT_GT(CountColour(faced, 800 - 200, y0 + 71, 800 - 160, y0 + 111, faceColour), 1200) << "the face at (598, "
+                                                                                            << y0 + 69 << ")";
+
+    // The second tab: the defence page with its lines over the picture.
+    CCharacterInfoWindow* character = hud->characterInfoWindow.get();
+    client.Click(800 - 140, y0 + 55);
+    ASSERT_EQ(character->currentPage, 1);
+    const std::vector<uint32_t> defence = client.CaptureShowing("character-defence", 800 - 204, y0 + 60, kDefencePageColour);
+    EXPECT_GT(CountColour(defence, 800 - 207, y0 + 50, 800 - 201, y0 + 250, kDefencePageColour), 1000);
+    const int loadRow = 30 * 12 - CountColour(defence, 800 - 199, y0 + 140, 800 - 169, y0 + 152, kDefencePageColour);
+    EXPECT_GT(loadRow, 20) << "the load line's letters";
+
+    // The third tab: the skill page with the character's skills in their cells.
+    client.Click(800 - 100, y0 + 55);
+    ASSERT_EQ(character->currentPage, 2);
+    ASSERT_EQ(character->slots[1 * 5 + 0].skill.number, uint32_t(kChargedShot));
+    const std::vector<uint32_t> skillPage = client.CaptureShowing("character-skills", 800 - 204, y0 + 60, kSkillPageColour);
+    EXPECT_LT(CountColour(skillPage, 800 - 148, y0 + 94, 800 - 126, y0 + 116, kSkillPageColour), 100)
+        << "the skill's icon covers its cell at (" << 800 - 150 << ", " << y0 + 92 << ")";
+
+    // Dragged from its cell onto the quick-slot bar's first slot.
+    CQuickSlotBar* bar = hud->quickSlotBar.get();
+    ASSERT_NE(bar, nullptr);
+    const int slotX = bar->barX + 12, slotY = bar->barY + 15;
+    const int barIndex = bar->page * CQuickSlotBar::kSlots;
+    const std::vector<uint32_t> barBefore = client.Capture("bar-before");
+    client.Send(WM_MOUSEMOVE, 800 - 141, y0 + 101);
+    client.Send(WM_LBUTTONDOWN, 800 - 141, y0 + 101, MK_LBUTTON);
+    ASSERT_EQ(hud->dragKind, CMainInterface::kSkillDragKind);
+    client.Send(WM_MOUSEMOVE, 500, 300, MK_LBUTTON);
+    client.Send(WM_MOUSEMOVE, slotX, slotY, MK_LBUTTON);
+    client.Send(WM_LBUTTONUP, slotX, slotY);
+    client.Step();
+    EXPECT_EQ(bar->HeldNumber(barIndex), kChargedShot);
+    EXPECT_EQ(hud->dragItem, nullptr);
+    const std::vector<uint32_t> barAfter = client.Capture("bar-after");
+    int changed = 0;
+    for (int y = bar->barY + 2; y < bar->barY + 28; ++y)
+        for (int x = bar->barX + 2; x < bar->barX + 30; ++x)
+            changed += barBefore[size_t(y) * 800 + size_t(x)] != barAfter[size_t(y) * 800 + size_t(x)];
+    EXPECT_GT(changed, 200) << "the skill's icon in the first slot";
+
     // Escape closes the panel again.
+    SendMessageA(app.mainWindow, WM_KEYDOWN, VK_ESCAPE, 0x00010001);
+    SendMessageA(app.mainWindow, WM_KEYUP, VK_ESCAPE, LPARAM(0xC0010001));
+    ASSERT_TRUE(client.StepUntil([&] { return hud->right.type == 0; }, 10000));
+
+    // The main menu's mission button opens the window on its mission page.
+    hud->OnMainMenuButton(3);
+    ASSERT_TRUE(client.StepUntil([&] { return hud->right.type == 1 && hud->right.sliding == 0; }, 10000));
+    EXPECT_EQ(character->currentPage, 3);
+    const std::vector<uint32_t> missions = client.CaptureShowing("character-missions", 800 - 204, y0 + 60, kMissionPageColour);
+    EXPECT_GT(CountColour(missions, 800 - 207, y0 + 50, 800 - 201, y0 + 250, kMissionPageColour), 1000);
     SendMessageA(app.mainWindow, WM_KEYDOWN, VK_ESCAPE, 0x00010001);
     SendMessageA(app.mainWindow, WM_KEYUP, VK_ESCAPE, LPARAM(0xC0010001));
     ASSERT_TRUE(client.StepUntil([&] { return hud->right.type == 0; }, 10000));
@@ -166,6 +244,9 @@ TEST(CashCharacterClient, CashShopCharacterWindowAndPlayerCard)
         client.Step();
     const std::vector<uint32_t> card = client.CaptureShowing("player-card", 537, 382, kCardColour);
     EXPECT_GT(CountColour(card, 532, 377, 542, 387, kCardColour), 60) << "the card's corner";
+    // The card's pilot face from its own face cache (face.tex), at (540, 401).
+    const uint32_t cardFace = FaceColour(true, face);
+    EXPECT_GT(CountColour(card, 542, 403, 582, 443, cardFace), 1200) << "the card's face";
     EXPECT_EQ(hud->userInfoWindow->gearName, "B-Gear");
 
     // The city's building list names the cash shop; its button selects it, which enters it.

@@ -499,6 +499,338 @@ TEST_F(CharacterWindow, SkillPageShowsFiveRowsFromTheFirstRow)
     EXPECT_EQ(used[0], 7802053u);
 }
 
+// The skill page's drags, thumb and tooltips, and the use of a skill.
+class CharacterSkills : public CharacterWindow
+{
+protected:
+    void SetUp() override
+    {
+        CharacterWindow::SetUp();
+        auto& h = window.host;
+        h.startDrag = [this](const QuickSlotDragRecord* record, int ox, int oy) {
+            if (dragKind != 0)
+                return false;
+            dragged = *record;
+            offset[0] = ox;
+            offset[1] = oy;
+            dragKind = 2;
+            return true;
+        };
+        h.dragKind = [this] { return dragKind; };
+        h.endDrag = [this] {
+            dragKind = 0;
+            ++ended;
+        };
+        h.overQuickSlotBar = [](int, int y) { return y > 560; };
+        h.itemTooltip = [this](uint64_t unique, uint32_t number, int, int) {
+            tooltips.push_back(std::to_string(unique) + ":" + std::to_string(number));
+        };
+        h.characterMode = [this] { return characterMode; };
+        h.ownShopKind = [this] { return shopKind; };
+        h.addBox = [this](const char* text, int kind, uint32_t param) {
+            boxes.push_back(std::to_string(kind) + " " + text + " " + std::to_string(param));
+        };
+        h.skillInUse = [this](uint32_t number) { return number == inUse; };
+        h.switchOffSkill = [this](uint32_t number) { switchedOff.push_back(number); };
+        h.isBoxOpen = [this](int kind) { return kind == openBox ? 1 : 0; };
+        h.print = [this](const char* text, uint32_t) { printed.push_back(text); };
+    }
+    // The centre of page 2's cell (c, r) and of the city panel's.
+    static intptr_t Cell(int c, int r) { return Point(800 - 194 + 43 * c + 10, 40 + 91 + 32 * r + 10); }
+    static intptr_t CityCell(int c, int r) { return Point(40 + 32 + 43 * c + 10, 600 - 414 + 32 * r + 10); }
+
+    int dragKind = 0, ended = 0, characterMode = 0, shopKind = 0, openBox = 0;
+    uint32_t inUse = 0;
+    int offset[2] = {};
+    QuickSlotDragRecord dragged;
+    std::vector<std::string> tooltips, boxes, printed;
+    std::vector<uint32_t> switchedOff;
+};
+
+TEST_F(CharacterSkills, DragsASkillOntoTheBarOrDropsIt)
+{
+    skills.push_back(Skill(7802053));
+    skills.back().uniqueNumber = 77;
+    CharacterInfoWindowSkill passive = Skill(7800013);
+    passive.skillType = 0;
+    skills.push_back(passive);
+    window.RefreshSkillList();
+    window.currentPage = 2;
+
+    // A passive skill (type 0) is not dragged.
+    window.WndProc(kLeftDown, 1, Cell(0, 0));
+    EXPECT_EQ(dragKind, 0);
+
+    // Press and release without a move: the skill stays on the cursor.
+    EXPECT_EQ(window.WndProc(kLeftDown, 1, Cell(2, 4)), 2);
+    ASSERT_EQ(dragKind, 2);
+    EXPECT_EQ(dragged.entry.number, 7802053);
+    EXPECT_EQ(dragged.entry.unique, 77u);
+    EXPECT_STREQ(dragged.iconName, "07802050");
+    EXPECT_EQ(offset[0], 800 - 194 + 86 + 10 - (800 - 193 + 86));
+    EXPECT_EQ(offset[1], 40 + 91 + 128 + 10 - (40 + 92 + 128));
+    window.WndProc(kLeftUp, 0, Cell(2, 4));
+    EXPECT_EQ(dragKind, 2);
+    EXPECT_EQ(ended, 0);
+    // Moved and released over the quick-slot bar: the bar takes it, this window leaves it.
+    window.WndProc(kMouseMove, 0, Point(300, 570));
+    window.WndProc(kLeftUp, 0, Point(300, 570));
+    EXPECT_EQ(ended, 0);
+    // Released anywhere else after a move: the drag ends.
+    window.WndProc(kMouseMove, 0, Point(300, 300));
+    window.WndProc(kLeftUp, 0, Point(300, 300));
+    EXPECT_EQ(ended, 1);
+    EXPECT_EQ(window.skillDragging, 0);
+
+    // The bar ending the drag itself is noticed at the next tick.
+    window.WndProc(kLeftDown, 1, Cell(2, 4));
+    dragKind = 0;
+    window.Tick();
+    EXPECT_EQ(window.skillDragging, 0);
+}
+
+TEST_F(CharacterSkills, ThumbDragsByWholeRowsAndTooltipsFollowTheCells)
+{
+    for (uint32_t number : {7800013u, 7801083u, 7802033u})
+        skills.push_back(Skill(number));
+    skills[0].uniqueNumber = 5;
+    window.RefreshSkillList();
+    window.currentPage = 2;
+    ASSERT_EQ(window.rowCount, 7);   // 130 / 7: 18 pixels a row
+    window.WndProc(kLeftDown, 1, Point(800 - 22, 40 + 85 + 5));
+    window.WndProc(kMouseMove, 0, Point(800 - 22, 40 + 85 + 5 + 36));
+    EXPECT_EQ(window.firstRow, 2);
+    window.WndProc(kMouseMove, 0, Point(800 - 22, 40 + 85 + 5 + 17));
+    EXPECT_EQ(window.firstRow, 0);
+    window.WndProc(kMouseMove, 0, Point(800 - 22, 40 + 85 + 5 + 400));
+    EXPECT_EQ(window.firstRow, 7) << "kept within the row count";
+    window.WndProc(kLeftUp, 0, Point(800 - 22, 500));
+    window.WndProc(kMouseMove, 0, Point(800 - 22, 40 + 85 + 5));
+    EXPECT_EQ(window.firstRow, 7) << "the drag ended with the release";
+
+    window.SetFirstRow(0);
+    tooltips.clear();
+    window.WndProc(kMouseMove, 0, Cell(0, 0));
+    window.WndProc(kMouseMove, 0, Cell(1, 1));   // an empty cell hides it
+    window.WndProc(kMouseMove, 0, Cell(1, 2));   // still hidden: hidden once
+    const std::vector<std::string> expected = {"5:7800013", "0:0"};
+    EXPECT_EQ(tooltips, expected);
+}
+
+TEST_F(CharacterSkills, UseSkillByModeShopAndToggle)
+{
+    struct Case {
+        const char* what;
+        uint8_t type, shop;
+        int characterMode, shopOpen;
+        uint32_t inUse;
+        const char* box;
+        bool used, switchedOff;
+    };
+    const Case cases[] = {
+        {"plain", 1, 0, 0, 0, 0, "", true, false},
+        {"type 0", 0, 0, 0, 0, 0, "", false, false},
+        {"walking: not a shop skill", 1, 0, 1, 0, 0, "", false, false},
+        {"walking: a shop skill", 1, 1, 1, 0, 0, "", true, false},
+        {"own sell shop open", 1, 1, 1, 1, 0, "92 Do you want to close Sell shop? 7830013", false, false},
+        {"own buy shop open", 1, 2, 0, 2, 0, "92 Do you want to close Buy shop? 7830013", false, false},
+        {"toggle running", 3, 0, 0, 0, 7830013, "", false, true},
+        {"toggle not running", 3, 0, 0, 0, 1, "", true, false},
+    };
+    for (const Case& c : cases) {
+        CharacterInfoWindowSkill skill = Skill(7830013);
+        skill.uniqueNumber = 9;
+        skill.skillType = c.type;
+        skill.shopKind = c.shop;
+        skills = {skill};
+        characterMode = c.characterMode;
+        shopKind = c.shopOpen;
+        inUse = c.inUse;
+        used.clear();
+        boxes.clear();
+        switchedOff.clear();
+        window.UseSkill(skill);
+        EXPECT_EQ(boxes.empty() ? std::string() : boxes[0], std::string(c.box)) << c.what;
+        EXPECT_EQ(!used.empty(), c.used) << c.what;
+        EXPECT_EQ(!switchedOff.empty(), c.switchedOff) << c.what;
+    }
+    // A shop skill the character does not own (a stale quick slot) asks nothing.
+    CharacterInfoWindowSkill stranger = Skill(7830013);
+    stranger.uniqueNumber = 10;
+    stranger.shopKind = 1;
+    shopKind = 1;
+    boxes.clear();
+    window.UseSkill(stranger);
+    EXPECT_TRUE(boxes.empty());
+}
+
+TEST_F(CharacterSkills, CityPanelScrollsDragsAndRefusesDeletion)
+{
+    for (uint32_t number : {7800013u, 7801083u})
+        skills.push_back(Skill(number));
+    window.RefreshSkillList();
+    // X0 = 40 at 800 x 600. The wheel over the panel scrolls its bar and the grid.
+    EXPECT_EQ(window.CitySkillPanelWndProc(0x020A, uintptr_t(uint32_t(-120) << 16), Point(100, 300)), 2);
+    EXPECT_EQ(window.firstRow, 1);
+    EXPECT_EQ(window.slots[1 * 5 + 6].iconName[0], '\0');
+    window.CitySkillPanelWndProc(0x020A, uintptr_t(120u << 16), Point(100, 300));
+    EXPECT_EQ(window.firstRow, 0);
+    window.RenderCitySkillPanel();
+    const auto* panel = canvas.Find("shskill");
+    ASSERT_NE(panel, nullptr);
+    EXPECT_EQ(panel->x, 40.0f + 26);
+    EXPECT_EQ(panel->y, 600.0f - 443);
+
+    // A skill dragged onto the deletion corner is refused with a line, unless box 26 is up.
+    EXPECT_EQ(window.CitySkillPanelWndProc(kLeftDown, 1, CityCell(0, 0)), 2);
+    ASSERT_EQ(dragKind, 2);
+    window.CitySkillPanelWndProc(kMouseMove, 0, Point(40 + 30, 600 - 230));
+    window.CitySkillPanelWndProc(kLeftUp, 0, Point(40 + 30, 600 - 230));
+    EXPECT_EQ(printed, std::vector<std::string>{"Skill deletion is not yet supported."});
+    EXPECT_EQ(dragKind, 0);
+    openBox = 26;
+    window.CitySkillPanelWndProc(kLeftDown, 1, CityCell(0, 0));
+    window.CitySkillPanelWndProc(kMouseMove, 0, Point(40 + 30, 600 - 230));
+    window.CitySkillPanelWndProc(kLeftUp, 0, Point(40 + 30, 600 - 230));
+    EXPECT_EQ(printed.size(), 1u);
+}
+
+TEST_F(CharacterWindow, DefencePageFromTheCraftsFacts)
+{
+    ItemInfo gun{};
+    gun.minValue = 10.0f;
+    CCharacterInfoWindow::GearFacts facts;
+    facts.carried = 500;
+    facts.capacity = 1000;
+    bool withGun = false;
+    window.host.gearFacts = [&](CCharacterInfoWindow::GearFacts* out) {
+        *out = facts;
+        out->primary = withGun ? &gun : nullptr;
+        return true;
+    };
+    window.currentPage = 1;
+    window.Render();
+    EXPECT_NE(canvas.Find("ammo"), nullptr);
+    EXPECT_TRUE(canvas.HasText("Loadage : 50%(500Kg/1000Kg)"));
+    auto starts = [&](const std::string& head) {
+        int n = 0;
+        for (const auto& line : canvas.texts)
+            n += line.text.rfind(head, 0) == 0;
+        return n;
+    };
+    EXPECT_EQ(starts("Defense - Standard : "), 1);
+    EXPECT_EQ(starts("Evasion - Standard : "), 1);
+    EXPECT_EQ(starts("       - Advanced : "), 2);
+    EXPECT_EQ(starts("Pierce Probability : "), 1);
+    EXPECT_EQ(starts("Probability : "), 0) << "no weapon, no weapon lines";
+    withGun = true;
+    canvas.Clear();
+    window.Render();
+    EXPECT_EQ(starts("Probability : "), 1);
+    EXPECT_EQ(starts("Damage / sec : "), 1);
+    // No capacity yet: no share, and nothing divides by it.
+    facts.capacity = 0;
+    canvas.Clear();
+    window.Render();
+    EXPECT_TRUE(canvas.HasText("Loadage : 0%(500Kg/0Kg)"));
+}
+
+TEST(CharacterMissionText, LinesBreakAtBlanksBangsAndStops)
+{
+    struct Case { const char* text; std::vector<std::string> lines; };
+    const Case cases[] = {
+        {"", {}},
+        {"Short text.", {"Short text."}},
+        // The break at 28 or more cuts after the last break below 28.
+        {"Fly to the gate and wait for the escort there.",
+         {"Fly to the gate and wait ", "for the escort there."}},
+        {"Destroy!the!drones!before!they!reach!the!city.",
+         {"Destroy!the!drones!before!", "they!reach!the!city."}},
+        // A word longer than a line is cut at the width.
+        {"ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefgh end", {"ABCDEFGHIJKLMNOPQRSTUVWXYZab", "cdefgh end"}},
+        // A last line of 28 or more is cut at its last break too.
+        {"Short one now and then a last", {"Short one now and then a ", "last"}},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(CCharacterInfoWindow::SplitMissionText(c.text), c.lines) << c.text;
+}
+
+TEST_F(CharacterWindow, MissionPageListsAcceptedThenNewMissions)
+{
+    std::vector<CCharacterInfoWindow::AcceptedMission> accepted(2);
+    accepted[0].name = "Escort";
+    accepted[0].description = "Fly to the gate and wait for the escort there.";
+    accepted[1].name = "Silent";
+    std::vector<CCharacterInfoWindow::NewMission> fresh(2);
+    fresh[0] = {"Patrol", 10, 20, "Outpost", "Vargo"};
+    fresh[1] = {"Hunt", 30, 101, "Rim", "Osk"};
+    window.host.acceptedMissions = [&] { return accepted; };
+    window.host.newMissions = [&] { return fresh; };
+    window.currentPage = 3;
+    window.Tick();
+    window.Render();
+    EXPECT_TRUE(canvas.HasText("Escort"));
+    EXPECT_TRUE(canvas.HasText("Patrol"));
+    EXPECT_EQ(canvas.Find("q_select"), nullptr);
+
+    auto line = [](int i) { return Point(800 - 150, 40 + 71 + 17 * i + 5); };
+    struct Case { int line; std::vector<std::string> shown; };
+    const Case cases[] = {
+        {0, {"Fly to the gate and wait ", "for the escort there."}},
+        {1, {}},
+        {2, {"Mission information", "Limit level: 10 ~ 20 ", "Map:Outpost", "NPC: Vargo"}},
+        {3, {"Mission information", "Limit level: 30 ~", "Map:Rim", "NPC: Osk"}},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(window.WndProc(kLeftDown, 1, line(c.line)), 2);
+        window.WndProc(kLeftUp, 0, line(c.line));
+        canvas.Clear();
+        window.Render();
+        for (const std::string& text : c.shown)
+            EXPECT_TRUE(canvas.HasText(text)) << c.line << ": " << text;
+        EXPECT_EQ(window.detailLines.size(), c.line == 0 ? 2u : 0u) << c.line;
+    }
+    // The selected accepted mission gets the selection bar behind it.
+    window.WndProc(kLeftDown, 1, line(0));
+    canvas.Clear();
+    window.Render();
+    const auto* bar = canvas.Find("q_select");
+    ASSERT_NE(bar, nullptr);
+    EXPECT_EQ(bar->y, float(40 + 70));
+    // The handlers' clear.
+    window.ShowMissionDetails(-1);
+    EXPECT_TRUE(window.detailLines.empty());
+    EXPECT_EQ(window.missionList.selectedLine, -1);
+}
+
+TEST_F(CharacterWindow, InfoPageShowsTheFaceAndTheBrigadeWar)
+{
+    std::vector<std::string> faces;
+    window.host.drawFace = [&](int face, int x, int y) {
+        faces.push_back(std::to_string(face) + "@" + std::to_string(x) + "," + std::to_string(y));
+    };
+    bool record = false;
+    window.host.brigadeWar = [&](uint32_t* wins, uint32_t* losses) {
+        *wins = 4;
+        *losses = 12;
+        return record;
+    };
+    this->record.avatarKind = 3;
+    this->record.guildUniqueNumber = 7;
+    window.Render();
+    EXPECT_EQ(faces, std::vector<std::string>{"3@598,109"});
+    EXPECT_FALSE(canvas.HasText("Brig.War:  4win  12loss"));
+    record = true;
+    canvas.Clear();
+    window.Render();
+    EXPECT_TRUE(canvas.HasText("Brig.War:  4win  12loss"));
+    // Without a brigade there is no war line.
+    this->record.guildUniqueNumber = 0;
+    canvas.Clear();
+    window.Render();
+    EXPECT_FALSE(canvas.HasText("Brig.War:  4win  12loss"));
+}
+
 // ---- Player card ----
 
 TEST(UserInfoWindow, NationRule)
@@ -583,6 +915,36 @@ TEST(UserInfoWindow, ShowsTheOwnOrAnInspectableCharacter)
     EXPECT_EQ(card.WndProc(kLeftDown, 1, 0), 2);
     EXPECT_EQ(card.shown, 0);
     EXPECT_EQ(mainShown, 0);
+}
+
+TEST(UserInfoWindow, DrawsTheFaceAndTheMarkInItsFrame)
+{
+    CUserInfoWindow card;
+    RecordingCanvas canvas;
+    card.canvas = &canvas;
+    card.x = 500;
+    card.y = 300;
+    card.face = 4;
+    card.brigadeNumber = 9;
+    std::vector<std::string> drawn;
+    bool markKnown = false;
+    card.host.drawFace = [&](int face, int x, int y) {
+        drawn.push_back("face " + std::to_string(face) + "@" + std::to_string(x) + "," + std::to_string(y));
+    };
+    card.host.hasBrigadeMark = [&](uint32_t) { return markKnown; };
+    card.host.drawBrigadeMark = [&](uint32_t brigade, int x, int y) {
+        drawn.push_back("mark " + std::to_string(brigade) + "@" + std::to_string(x) + "," + std::to_string(y));
+    };
+    card.Render();
+    EXPECT_EQ(drawn, std::vector<std::string>{"face 4@508,324"});
+    EXPECT_EQ(canvas.Find("GuilCase"), nullptr);
+    markKnown = true;
+    drawn.clear();
+    card.Render();
+    const std::vector<std::string> expected = {"face 4@508,324", "mark 9@578,405"};
+    EXPECT_EQ(drawn, expected);
+    ASSERT_NE(canvas.Find("GuilCase"), nullptr);
+    EXPECT_EQ(canvas.Find("GuilCase")->x, 577.0f);
 }
 
 }  // namespace

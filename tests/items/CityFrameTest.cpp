@@ -4,6 +4,7 @@
 #include "windows/community/MissionBoardWindow.h"
 #include "windows/items/CashShopWindow.h"
 #include "windows/items/CityFrame.h"
+#include "windows/items/SkillShopWindow.h"
 #include "windows/items/WarehouseWindow.h"
 
 #include <gtest/gtest.h>
@@ -381,6 +382,35 @@ TEST_F(CityFrameTest, ServerMovesTheCraftIntoAShopAndIsAnswered)
     EXPECT_EQ(marker->y, 123.0f);
     EXPECT_EQ(inventoryDraws, 1);
     EXPECT_EQ(canvas.Find("shbtn023"), nullptr);   // no bar outside the city base
+}
+
+TEST_F(CityFrameTest, SkillSchoolDrawsAndFeedsTheCharacterSkillPanel)
+{
+    std::vector<std::string> calls;
+    int panelAnswer = 1;
+    frame.host.renderSkillPanel = [&calls] { calls.push_back("render"); };
+    frame.host.skillPanelWndProc = [&calls, &panelAnswer](uint32_t message, uintptr_t, intptr_t) {
+        calls.push_back("input " + std::to_string(message));
+        return panelAnswer;
+    };
+    state = 8;
+    const auto body = EnterBody(Record(1090, 14), 0.0f);
+    frame.OnEnterBuilding(body.data(), body.size());
+    ASSERT_NE(dynamic_cast<CSkillShopWindow*>(frame.GetBuildingWindow(14)), nullptr);
+    frames.clear();
+    frame.Render();
+    // The box frame, then the panel, beside the school's window.
+    ASSERT_EQ(calls, std::vector<std::string>{"render"});
+    ASSERT_FALSE(frames.empty());
+    EXPECT_EQ(frames[0][1], 600 - 477);
+    EXPECT_EQ(frames[0][2], 445);
+    // Input the school leaves goes to the panel; the panel's 2 ends it there.
+    calls.clear();
+    EXPECT_EQ(frame.WndProc(0x0200, 0, 0), 1);
+    panelAnswer = 2;
+    EXPECT_EQ(frame.WndProc(0x020A, 0, 0), 2);
+    const std::vector<std::string> expected = {"input 512", "input 522"};
+    EXPECT_EQ(calls, expected);
 }
 
 TEST_F(CityFrameTest, ShortEnterBodyIsIgnored)

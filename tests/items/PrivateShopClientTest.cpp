@@ -41,6 +41,8 @@ constexpr uint32_t kBuyingShopSkill = 7871011;
 constexpr uint32_t kTradeableCard = 7090010;      // carries the private-shop trade bit
 constexpr uint32_t kWantedRadar = 7050010;        // shipped in the cache file, with the bit
 constexpr uint8_t kRadarKind = 25;
+// One of the pilot's grid items (standin/inventory.csv), without the trade bit.
+constexpr uint64_t kRepairPack = 1000000202;
 // The sample pictures' colours (data/sample/interface/trade-windows.txt), as captured.
 constexpr uint32_t kShopBackground = 0x243848;
 constexpr uint32_t kMinimizedSign = 0x304860;
@@ -147,9 +149,20 @@ TEST(PrivateShopClient, OwnShopFromItsSkillAndAVisitedShopsPurchase)
     EXPECT_EQ(at(open, 770, 360), kShopBackground);
     EXPECT_NE(at(open, 462, 126), kShopBackground);
 
+    // Only an item whose record carries the private-shop trade bit (0x2000) is listed: the
+    // Repair Pack has not (gamedata/items.csv), so it is refused with a notice.
+    CPrivateShopOwnerWindow& own = *root.ownShop;
+    CMessageBoxManager* notices = root.windows.messageBoxes;
+    ASSERT_NE(notices, nullptr);
+    own.AddInventoryItem(app.ship->itemStore->FindByUniqueNumber(kRepairPack));
+    EXPECT_TRUE(own.entries.empty());
+    bool refused = false;
+    for (CMessageBox* box : notices->boxes)
+        refused = refused || (box->kind == 39 && std::string(box->text) == "This is an item that cannot be registered.");
+    EXPECT_TRUE(refused);
+    notices->CloseBox(39);
     // The card is listed (as a drop from the inventory lists it), its price typed into the
     // price field and the row put: 0x4B03 {u64 unique, i32 count 1, i32 price 75}.
-    CPrivateShopOwnerWindow& own = *root.ownShop;
     CItemInstance* card = HeldItem(app, kTradeableCard);
     ASSERT_NE(card, nullptr) << "the sample inventory holds no power enchant card";
     const uint64_t cardUnique = card->uniqueNumber;

@@ -12,6 +12,7 @@
 // enchant (0x3916) on the item the laboratory gave back and the shutdown notice (0x1207).
 // F8 during a trade asks whether to cancel it.
 #include "tests/support/ClientTestHarness.h"
+#include "tests/support/NativeTools.h"
 #include "tests/units/LoggedBodies.h"
 
 #include "core/GameApp.h"
@@ -25,6 +26,8 @@
 #include "net/MessageTypes.h"
 #include "units/PlayerShip.h"
 #include "windows/community/ChatWindow.h"
+#include "windows/community/CommunityWindow.h"
+#include "windows/community/RejectListPage.h"
 #include "windows/items/CityFrame.h"
 #include "windows/items/InventoryWindow.h"
 #include "windows/items/LaboratoryWindow.h"
@@ -44,6 +47,9 @@ namespace
 constexpr uint64_t kTwinLaser = 1000000008;       // standin/inventory.csv
 constexpr uint64_t kEnchantCard = 1000000301;     // three Power Enchant Cards
 constexpr uint64_t kPartnerLaser = 0x7100000001;  // the stand-in pilot's offer
+constexpr uint64_t kRenameCard = 1000000214;      // standin/inventory.csv
+constexpr uint64_t kLuckyCard = 1000000215;
+constexpr uint64_t kMixResult = 0x7200000000;     // the stand-in's first mix result
 constexpr int kInsideBuilding = 8;
 // The sample pictures' colours (data/sample/interface/trade-windows.txt), as captured.
 constexpr uint32_t kTradePanelColour = 0x35506B;
@@ -141,12 +147,23 @@ TEST(TradeLabClient, TradeCompletesAndCancelsThenTheLaboratoryEnchants)
     std::string why;
     ClientRunSetup setup;
     const std::string visitor = TradeRequestHex("Visitor", 0x3D);
+    // Spammer is on the pilot's reject list (standin/social.csv).
+    const std::string spammer = TradeRequestHex("Spammer", 0x3E);
+    setup.standin.environment = {
+        {"YVEX_STANDIN_SOCIAL", TestEnv("YVEX_SOURCE_DIR") + "/data/sample/standin/social.csv"},
+        {"YVEX_STANDIN_MIXES", TestEnv("YVEX_SOURCE_DIR") + "/data/sample/standin/mixes.csv"}};
     setup.standin.script = "field wait-file trade-request\n"
                            "field send T_FC_TRADE_REQUEST_TRADE_OK " + visitor + "\n"
                            "field wait-file trade-refused\n"
                            "field send T_FC_TRADE_REQUEST_TRADE_OK " + visitor + "\n"
+                           "field wait-file trade-rejected-name\n"
+                           "field send T_FC_TRADE_REQUEST_TRADE_OK " + spammer + "\n"
                            "field wait-file enchant-cleared\n"
                            "field send 0x3916 0100000071000000\n"
+                           // The mix's result (the stand-in's first new unique number) becomes
+                           // a Prevention Card (7090030).
+                           "field wait-file item-number\n"
+                           "field send 0x4211 00000000720000006e2f6c0000000000\n"
                            "field wait-file shutdown\n"
                            "field send T_FC_CONNECT_NOTIFY_SERVER_SHUTDOWN\n";
     ASSERT_TRUE(client.Start("trade-lab", setup, &why)) << why;
@@ -178,6 +195,17 @@ TEST(TradeLabClient, TradeCompletesAndCancelsThenTheLaboratoryEnchants)
     EXPECT_EQ(hud.messageBoxes->IsBoxOpen(18), 0);
     EXPECT_TRUE(client.Printed("Visitor has rejected the trade."));
     hud.chatWindow->acceptTrade = 1;
+
+    // A pilot on the reject list is refused at once while trades are accepted: no question,
+    // 0x4506 {its index}.
+    ASSERT_TRUE(hud.communityWindow && hud.communityWindow->rejectPage);
+    ASSERT_TRUE(client.StepUntil([&] { return hud.communityWindow->rejectPage->Contains("Spammer"); }, 10000))
+        << client.Log();
+    client.Signal("trade-rejected-name");
+    ASSERT_TRUE(client.StepUntil([&] { return client.Count("T_FC_TRADE_REJECT_TRADE") == 3; }, 10000)) << client.Log();
+    EXPECT_EQ(HexOf(LoggedBodies(client.Log(), "T_FC_TRADE_REJECT_TRADE")[2]), "06453e000000");
+    EXPECT_EQ(hud.messageBoxes->IsBoxOpen(18), 0);
+    EXPECT_EQ(client.Trade().tradeInProgress, 0);
 
     // F8 asks for the partner's name; the answer's request goes to the stand-in pilot.
     client.Key(VK_F8);
@@ -314,6 +342,54 @@ TEST(TradeLabClient, TradeCompletesAndCancelsThenTheLaboratoryEnchants)
             return held != nullptr && held->enchantCount == 0;
         },
         10000))
+        << client.Log();
+
+    // Out of the enchanting laboratory and onto the mixing one's pad: two cards put in and
+    // mixed, and while the result waits in the laboratory the server changes its item
+    // number (0x4211): the result row takes the new item.
+    for (int press = 0; press < 4 && !client.Logged("T_FC_EVENT_LEAVE_BUILDING"); ++press) {
+        SendMessageA(app.mainWindow, WM_KEYDOWN, VK_ESCAPE, 0x10001);
+        SendMessageA(app.mainWindow, WM_KEYUP, VK_ESCAPE, LPARAM(0xC0010001));
+        client.StepUntil([&] { return client.Logged("T_FC_EVENT_LEAVE_BUILDING"); }, 1500);
+    }
+    ASSERT_TRUE(client.Logged("T_FC_EVENT_LEAVE_BUILDING")) << client.Log();
+    ASSERT_TRUE(client.StepUntil([&] { return app.gameState != kInsideBuilding; }, 10000));
+    const int16_t mixPad[3] = {3300, int16_t(app.ship->position[1]), 2200};
+    app.fieldSocket->WriteMessage(T_FC_MOVE_LANDING_DONE, mixPad, int(sizeof mixPad));
+    CLaboratoryWindow* mixer = nullptr;
+    ASSERT_TRUE(client.StepUntil(
+        [&] {
+            CCityFrame* frame = app.interfaceRoot->cityFrame;
+            mixer = frame != nullptr ? static_cast<CLaboratoryWindow*>(frame->GetBuildingWindow(11)) : nullptr;
+            return app.gameState == kInsideBuilding && mixer != nullptr;
+        },
+        20000))
+        << "no mixing laboratory: state " << app.gameState << "\n" << client.Log();
+    for (uint64_t card : {kRenameCard, kLuckyCard}) {
+        client.Drag(cell, card);
+        mixer->WndProc(WM_LBUTTONUP, 0, MAKELPARAM(40 + 520, 600 - 400));
+        client.EndDrag();
+        if (mixer->pendingUnique != 0) {
+            // A stack asks how many go in (box 44): one.
+            mixer->PutInPending(1);
+            hud.messageBoxes->CloseBox(44);
+        }
+    }
+    ASSERT_EQ(mixer->inputs.size(), 2u);
+    mixer->WndProc(WM_LBUTTONDOWN, 0, MAKELPARAM(40 + 600, 600 - 230));
+    mixer->WndProc(WM_LBUTTONUP, 0, MAKELPARAM(40 + 600, 600 - 230));
+    ASSERT_TRUE(client.StepUntil([&] { return client.Logged("T_FC_ITEM_MIX_ITEMS"); }, 10000)) << client.Log();
+    auto result = [&]() -> CItemInstance* {
+        for (const auto& item : mixer->results)
+            if (item->uniqueNumber == kMixResult)
+                return item.get();
+        return nullptr;
+    };
+    ASSERT_TRUE(client.StepUntil([&] { return result() != nullptr; }, 10000))
+        << mixer->results.size() << " results\n" << client.Log();
+    EXPECT_EQ(result()->itemNumber, 7090040u);
+    client.Signal("item-number");
+    ASSERT_TRUE(client.StepUntil([&] { return result() != nullptr && result()->itemNumber == 7090030u; }, 10000))
         << client.Log();
 
     // The shutdown notice (0x1207, no body) starts the 30-second countdown and says so.

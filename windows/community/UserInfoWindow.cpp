@@ -98,8 +98,13 @@ void CUserInfoWindow::Render()
     const std::string* lines[5] = {&name, &gearName, &brigadeName, &rankName, &rankPoints};
     for (int i = 0; i < 5; ++i)
         canvas->DrawTextLine(textSlotBase + i, float(x + 165), float(y + 26 + 20 * i), lines[i]->c_str(), kUiTextColour);
-    if (brigadeNumber != 0 && host.hasBrigadeMark.Bound() && host.hasBrigadeMark(brigadeNumber))
+    if (host.drawFace)
+        host.drawFace(int(face), x + 8, y + 24);
+    if (brigadeNumber != 0 && host.hasBrigadeMark.Bound() && host.hasBrigadeMark(brigadeNumber)) {
         canvas->DrawImage("GuilCase", float(x + 77), float(y + 104));
+        if (host.drawBrigadeMark)
+            host.drawBrigadeMark(brigadeNumber, x + 78, y + 105);
+    }
     if (showLevel)
         canvas->DrawTextLine(textSlotBase + 5, float(x + 171 + 6 * int(gearName.size())), float(y + 46),
                              levelBand.c_str(), kUiTextColour);

@@ -60,6 +60,10 @@ public:
         // The main interface's shown flag of the card.
         CHook<void(int shown)> setShown{"UserInfoWindow.setShown"};
         CHook<bool(int* x, int* y)> cursorPoint{"UserInfoWindow.cursorPoint"};   // client point, mirrored
+        // The pilot face of the card's face cache ("face.tex") at a point, drawn at once.
+        CHook<void(int face, int x, int y)> drawFace{"UserInfoWindow.drawFace"};
+        // The brigade's mark at a point (its top-left corner), drawn at once.
+        CHook<void(uint32_t brigade, int x, int y)> drawBrigadeMark{"UserInfoWindow.drawBrigadeMark"};
     } host;
 
     CHudCanvas* canvas = nullptr;   // borrowed: the main interface's
@@ -73,6 +77,8 @@ public:
     int dragging = 0;
     uint32_t brigadeNumber = 0;
     uint8_t face = 0;
+    // The pilot faces ("face.tex"): made by the client, owned as a child of this window.
+    CUiWindow* faceCache = nullptr;
 
     void SetShown(int value);
 

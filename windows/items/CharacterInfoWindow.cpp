@@ -13,25 +13,15 @@ namespace
 constexpr uint32_t kCiMsgMouseMove = 0x0200;
 constexpr uint32_t kCiMsgLeftDown = 0x0201;
 constexpr uint32_t kCiMsgLeftUp = 0x0202;
-constexpr uint32_t kCiMsgDoubleClick = 0x0203;
-constexpr uint32_t kCiMsgWheel = 0x020A;
 
 constexpr uint16_t kCiUseBonusStat = 0x3228;
 constexpr uint32_t kCiTextColour = 0xDEDEDE;
-constexpr uint32_t kCiValueColour = 0xFFFF;
 
 // The stat kind each bonus button raises: attack, defence, fuel, spirit, agility, shield.
 constexpr uint8_t kCiButtonStat[6] = {0, 1, 2, 3, 5, 4};
 // Where each stat value stands: (dx from W, dy from Y0), in the record's stat order
 // attack, defence, fuel, spirit, shield, agility.
 constexpr int kCiStatAt[6][2] = {{164, 186}, {59, 186}, {164, 205}, {59, 205}, {59, 223}, {164, 223}};
-
-// Text slots.
-constexpr int kCiLevelSlot = 0;
-constexpr int kCiNameSlot = 1;
-constexpr int kCiLineSlots = 2;      // five page-0 lines
-constexpr int kCiStatSlots = 7;      // six stats and the bonus points
-constexpr int kCiSkillValueSlots = 14;
 
 #pragma pack(push, 1)
 // T_FC_CHARACTER_USE_BONUSSTAT as one raw write: the type, then the 4-byte body.
@@ -63,7 +53,7 @@ int32_t CCharacterInfoWindow::RestoreDeviceObjects()
 {
     CTracedWindow::RestoreDeviceObjects();
     if (canvas != nullptr)
-        for (int slot = 0; slot < kCiSkillValueSlots + 2 * kSlots; ++slot)
+        for (int slot = 0; slot < kTextSlots; ++slot)
             canvas->SetTextFont(textSlotBase + slot, 9, 4, 0, 256, 32);
     return 0;
 }
@@ -86,55 +76,6 @@ int CCharacterInfoWindow::Y0() const
 void CCharacterInfoWindow::Text(int slot, int x, int y, const char* text, uint32_t colour)
 {
     canvas->DrawTextLine(textSlotBase + slot, float(x), float(y), text, colour);
-}
-
-// ---- Skill grid ----
-
-int CCharacterInfoWindow::GetSkillRowCount() const
-{
-    std::vector<uint32_t> numbers;
-    if (host.ownedSkills.Bound())
-        for (const OwnedSkill& skill : host.ownedSkills())
-            numbers.push_back(skill.number);
-    return SkillGrid::RowCount(numbers);
-}
-
-void CCharacterInfoWindow::RefreshSkillList()
-{
-    const std::vector<OwnedSkill> owned = host.ownedSkills.Bound() ? host.ownedSkills() : std::vector<OwnedSkill>();
-    std::vector<uint32_t> numbers;
-    for (const OwnedSkill& skill : owned)
-        numbers.push_back(skill.number);
-    rowCount = SkillGrid::RowCount(numbers);
-    firstRow = std::clamp(firstRow, 0, rowCount);
-    for (Slot& slot : slots)
-        slot = Slot();
-    for (const OwnedSkill& skill : owned) {
-        const SkillGrid::Cell cell = SkillGrid::CellOf(skill.number);
-        if (cell.column < 0 || cell.row < firstRow || cell.row >= firstRow + SkillGrid::kVisibleRows)
-            continue;
-        Slot& slot = slots[cell.column * SkillGrid::kVisibleRows + cell.row - firstRow];
-        std::snprintf(slot.iconName, sizeof slot.iconName, "%08u", unsigned(skill.pictureNumber / 10 * 10));
-        slot.name = skill.name;
-        slot.skill = skill;
-    }
-}
-
-void CCharacterInfoWindow::SetFirstRow(int row)
-{
-    const int clamped = std::clamp(row, 0, rowCount);
-    if (clamped == firstRow)
-        return;
-    firstRow = clamped;
-    RefreshSkillList();
-}
-
-void CCharacterInfoWindow::UseSkill(const OwnedSkill& skill)
-{
-    if (skill.skillType == 0)
-        return;
-    if (host.useSkill)
-        host.useSkill(skill.number);
 }
 
 // ---- Bonus stats ----
@@ -160,12 +101,11 @@ void CCharacterInfoWindow::Render()
     if (canvas == nullptr || own == nullptr)
         return;
     RenderHeader(*own);
-    const int w = W(), y0 = Y0();
     switch (currentPage) {
     case 0: RenderInfoPage(*own); break;
-    case 1: canvas->DrawImage("ammo", float(w - 207), float(y0 + 48)); break;
+    case 1: RenderDefencePage(); break;
     case 2: RenderSkillPage(); break;
-    case 3: canvas->DrawImage("quest", float(w - 207), float(y0 + 48)); break;
+    case 3: RenderMissionPage(); break;
     default: break;
     }
 }
@@ -177,8 +117,8 @@ void CCharacterInfoWindow::RenderHeader(const CharacterRecord& own)
     canvas->DrawImage("ID", float(w - 207), float(y0 + 25));
     char level[16];
     std::snprintf(level, sizeof level, "%d", int(own.level));
-    Text(kCiLevelSlot, w - 201, y0 + 25, level, kCiTextColour);
-    Text(kCiNameSlot, w - 160, y0 + 24, CiFieldText(own.name, sizeof own.name).c_str(), kCiTextColour);
+    Text(kLevelSlot, w - 201, y0 + 25, level, kCiTextColour);
+    Text(kNameSlot, w - 160, y0 + 24, CiFieldText(own.name, sizeof own.name).c_str(), kCiTextColour);
 }
 
 void CCharacterInfoWindow::RenderInfoPage(const CharacterRecord& own)
@@ -186,26 +126,33 @@ void CCharacterInfoWindow::RenderInfoPage(const CharacterRecord& own)
     const int w = W(), y0 = Y0();
     canvas->DrawImage("info", float(w - 207), float(y0 + 48));
     canvas->DrawImage("stat", float(w - 207), float(y0 + 166));
+    if (host.drawFace)
+        host.drawFace(int(own.avatarKind), w - 202, y0 + 69);
     char line[96];
     if (own.guildUniqueNumber != 0) {
         std::snprintf(line, sizeof line, "Race:%s", CiFieldText(own.guildName, sizeof own.guildName).c_str());
-        Text(kCiLineSlots, w - 132, y0 + 69, line, kCiTextColour);
+        Text(kLineSlots, w - 132, y0 + 69, line, kCiTextColour);
     }
     const uint8_t rank = reinterpret_cast<const uint8_t*>(&own)[164];
     std::snprintf(line, sizeof line, "Rank:%s", RankShortName(rank));
-    Text(kCiLineSlots + 1, w - 132, y0 + 87, line, kCiTextColour);
+    Text(kLineSlots + 1, w - 132, y0 + 87, line, kCiTextColour);
     std::snprintf(line, sizeof line, "Fame:%d", int(own.fame));
-    Text(kCiLineSlots + 2, w - 132, y0 + 105, line, kCiTextColour);
+    Text(kLineSlots + 2, w - 132, y0 + 105, line, kCiTextColour);
     std::snprintf(line, sizeof line, "Duels:%3dWin %3dLoss", int(own.pkWins), int(own.pkLosses));
-    Text(kCiLineSlots + 3, w - 132, y0 + 123, line, kCiTextColour);
+    Text(kLineSlots + 3, w - 132, y0 + 123, line, kCiTextColour);
+    uint32_t wins = 0, losses = 0;
+    if (own.guildUniqueNumber != 0 && host.brigadeWar && host.brigadeWar(&wins, &losses)) {
+        std::snprintf(line, sizeof line, "Brig.War:%3uwin %3uloss", unsigned(wins), unsigned(losses));
+        Text(kLineSlots + 4, w - 132, y0 + 141, line, kCiTextColour);
+    }
 
     // The stats, then the points left and, while points remain, the buttons.
     for (int k = 0; k < 6; ++k) {
         std::snprintf(line, sizeof line, "%4d", int(int16_t(own.totalStats.values[k])));
-        Text(kCiStatSlots + k, w - kCiStatAt[k][0], y0 + kCiStatAt[k][1], line, kCiTextColour);
+        Text(kStatSlots + k, w - kCiStatAt[k][0], y0 + kCiStatAt[k][1], line, kCiTextColour);
     }
     std::snprintf(line, sizeof line, "%4d", int(own.bonusStatPoints));
-    Text(kCiStatSlots + 6, w - 164, y0 + 241, line, kCiTextColour);
+    Text(kStatSlots + 6, w - 164, y0 + 241, line, kCiTextColour);
     if (own.bonusStatPoints == 0)
         return;
     for (int r = 0; r < 3; ++r) {
@@ -217,43 +164,6 @@ void CCharacterInfoWindow::RenderInfoPage(const CharacterRecord& own)
         const int x = pressedButton % 2 == 0 ? w - 137 : w - 32;
         canvas->DrawImage("stat03", float(x), float(y0 + 188 + 18 * r));
     }
-}
-
-void CCharacterInfoWindow::RenderSkillIcons(int left, int top)
-{
-    for (int c = 0; c < SkillGrid::kColumns; ++c) {
-        for (int r = 0; r < SkillGrid::kVisibleRows; ++r) {
-            const Slot& slot = slots[c * SkillGrid::kVisibleRows + r];
-            if (slot.iconName[0] == '\0')
-                continue;
-            if (host.drawIcon)
-                host.drawIcon(slot.iconName, left + 43 * c, top + 32 * r);
-            if (slot.skill.value192 > 0) {
-                char value[8];
-                std::snprintf(value, sizeof value, "%d", int(slot.skill.value192));
-                Text(kCiSkillValueSlots + c * SkillGrid::kVisibleRows + r, left + 20 + 43 * c, top + 13 + 32 * r, value,
-                     kCiValueColour);
-            }
-        }
-    }
-}
-
-void CCharacterInfoWindow::RenderSkillPage()
-{
-    const int w = W(), y0 = Y0();
-    canvas->DrawImage("utc", float(w - 207), float(y0 + 48));
-    RenderSkillIcons(w - 193, y0 + 92);
-    const int step = SkillGrid::ThumbStep(rowCount);
-    canvas->DrawImage("c_scrlb", float(w - 28), float(y0 + 85 + step * firstRow));
-}
-
-void CCharacterInfoWindow::RenderCitySkillPanel()
-{
-    if (canvas == nullptr)
-        return;
-    const int x0 = int(uint32_t(W() - 720) >> 1), h = H();
-    canvas->DrawImage("shskill", float(x0 + 26), float(h - 443));
-    RenderSkillIcons(x0 + 33, h - 413);
 }
 
 // ---- Input ----
@@ -278,18 +188,6 @@ int CCharacterInfoWindow::BonusButtonAt(int x, int y) const
     return -1;
 }
 
-int CCharacterInfoWindow::SlotAt(int x, int y, int left, int top) const
-{
-    if (x <= left || y <= top)
-        return -1;
-    const int c = (x - left) / 43;
-    const int r = (y - top) / 32;
-    if (c >= SkillGrid::kColumns || r >= SkillGrid::kVisibleRows || x >= left + 30 + 43 * c ||
-        y >= top + 30 + 32 * r)
-        return -1;
-    return c * SkillGrid::kVisibleRows + r;
-}
-
 int CCharacterInfoWindow::WndProc(uint32_t message, uintptr_t wParam, intptr_t lParam)
 {
     CTracedWindow::WndProc(message, wParam, lParam);
@@ -303,19 +201,21 @@ int CCharacterInfoWindow::WndProc(uint32_t message, uintptr_t wParam, intptr_t l
             currentPage = 0;
         else if (w - 167 < x && x < w - 116)
             currentPage = 1;
-        else if (w - 115 < x && x < w - 81)
+        else if (w - 115 < x && x < w - 81) {
+            // A main interface made after the store list (the city's entry) has had no skill
+            // change yet: the page shows the skills owned now.
             currentPage = 2;
+            RefreshSkillList();
+        }
     }
+    if (currentPage == 1 && message == kCiMsgLeftDown && InPanel(x, y) && host.bringToFront)
+        host.bringToFront();
     switch (currentPage) {
     case 0: return InfoPageWndProc(message, x, y);
+    case 1: return message == kCiMsgLeftDown && InPanel(x, y) ? kConsumed : kPassed;
     case 2: return SkillPageWndProc(message, wParam, x, y);
-    default:
-        if (message == kCiMsgLeftDown && InPanel(x, y)) {
-            if (currentPage == 1 && host.bringToFront)
-                host.bringToFront();
-            return kConsumed;
-        }
-        return kPassed;
+    case 3: return MissionPageWndProc(message, wParam, x, y);
+    default: return kPassed;
     }
 }
 
@@ -375,39 +275,3 @@ int CCharacterInfoWindow::InfoPageWndProc(uint32_t message, int x, int y)
     }
 }
 
-int CCharacterInfoWindow::SkillPageWndProc(uint32_t message, uintptr_t wParam, int x, int y)
-{
-    const int w = W(), y0 = Y0();
-    switch (message) {
-    case kCiMsgWheel:
-        if (CiInside(x, y, w - 194, w - 22, y0 + 91, y0 + 251)) {
-            SetFirstRow(firstRow + (int16_t((wParam >> 16) & 0xFFFF) > 0 ? -1 : 1));
-            return kConsumed;
-        }
-        return kPassed;
-    case kCiMsgDoubleClick: {
-        const int slot = SlotAt(x, y, w - 194, y0 + 91);
-        if (slot >= 0 && slots[slot].iconName[0] != '\0')
-            UseSkill(slots[slot].skill);
-        return InPanel(x, y) ? kConsumed : kPassed;
-    }
-    case kCiMsgLeftDown:
-        return InPanel(x, y) ? kConsumed : kPassed;
-    default:
-        return kPassed;
-    }
-}
-
-int CCharacterInfoWindow::CitySkillPanelWndProc(uint32_t message, uintptr_t wParam, intptr_t lParam)
-{
-    int x = int(int16_t(uint32_t(lParam) & 0xFFFF));
-    int y = int(int16_t((uint32_t(lParam) >> 16) & 0xFFFF));
-    if (host.mirrorPoint)
-        host.mirrorPoint(&x, &y);
-    const int x0 = int(uint32_t(W() - 720) >> 1), h = H();
-    if (message == kCiMsgWheel && CiInside(x, y, x0 + 26, x0 + 192, h - 443, h - 262)) {
-        SetFirstRow(firstRow + (int16_t((wParam >> 16) & 0xFFFF) > 0 ? -1 : 1));
-        return kConsumed;
-    }
-    return kPassed;
-}

@@ -901,8 +901,13 @@ void CCityFrame::RenderBuildingWindow()
         framed(538, 423, 336);
         break;
     case 14:
-        if (levelAtLeast(5))
-            framed(477, 445, 275);
+        if (levelAtLeast(5)) {
+            if (host.drawBoxFrame)
+                host.drawBoxFrame(l, h - 477, 445, 275);
+            if (host.renderSkillPanel)
+                host.renderSkillPanel();
+            window->Render();
+        }
         break;
     case 16:
         framed(477, 445, 275);
@@ -955,6 +960,8 @@ int CCityFrame::WndProc(uint32_t message, uintptr_t wParam, intptr_t lParam)
             if ((kind == 0 || kind == 1 || kind == 6 || kind == 10 || kind == 11 || kind == 13 || kind == 15 ||
                  kind == 17) &&
                 host.inventoryCityWndProc && host.inventoryCityWndProc(message, wParam, lParam) == kConsumed)
+                return kConsumed;
+            if (kind == 14 && host.skillPanelWndProc && host.skillPanelWndProc(message, wParam, lParam) == kConsumed)
                 return kConsumed;
             break;
         case kMissionBoard:

@@ -131,6 +131,9 @@ public:
         // The inventory in its building layout and its input there.
         CHook<void()> renderInventoryInCity{"CityFrame.renderInventoryInCity"};
         CHook<int(uint32_t, uintptr_t, intptr_t)> inventoryCityWndProc{"CityFrame.inventoryCityWndProc"};
+        // The character window's skill panel beside the skill shop: drawn and fed input.
+        CHook<void()> renderSkillPanel{"CityFrame.renderSkillPanel"};
+        CHook<int(uint32_t, uintptr_t, intptr_t)> skillPanelWndProc{"CityFrame.skillPanelWndProc"};
         // The quest manager fills the mission board with an NPC's missions.
         CHook<void(uint32_t npcIndex)> buildNpcQuestList{"CityFrame.buildNpcQuestList"};
         // A new warp window asks for its destinations.
