@@ -11,6 +11,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <memory>
+#include <string>
 
 namespace {
 
@@ -78,7 +79,8 @@ void Step(CPrivateShopWindow& w, Input& in)
     case 11: w.ConfirmTrade(body[0] & 1); break;
     case 12: w.ClearOffers(); break;
     default: {
-        static const uint32_t kMessages[] = {0x0100, 0x0102, 0x0200, 0x0201, 0x0202, 0x020A};
+        // Keys, the mouse, and the input method's composition.
+        static const uint32_t kMessages[] = {0x0100, 0x0102, 0x0200, 0x0201, 0x0202, 0x020A, 0x010F};
         uint32_t wParam = 0, lParam = 0;
         std::memcpy(&wParam, body, 4);
         std::memcpy(&lParam, body + 4, 4);
@@ -86,7 +88,7 @@ void Step(CPrivateShopWindow& w, Input& in)
         static const char kKeys[] = "0123456789\b\x1B" "ab";
         if (body[8] & 1)
             wParam = uint8_t(kKeys[body[9] % (sizeof kKeys - 1)]);
-        w.WndProc(kMessages[body[10] % 6], wParam, intptr_t(lParam));
+        w.WndProc(kMessages[body[10] % 7], wParam, intptr_t(lParam));
         break;
     }
     }
@@ -109,11 +111,40 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             *name = "Pilot";
         return true;
     };
+    // The application's text edit: characters grow and shrink it, a composition may hand
+    // it any bytes (up to its 100) that the name then has to cut.
+    std::string edit;
+    host.editMessage = [&edit, &in](uint32_t message, uintptr_t wParam, intptr_t) {
+        if (message == 0x0102 && wParam == 8 && !edit.empty())
+            edit.pop_back();
+        else if (message == 0x0102)
+            edit.push_back(char(wParam));
+        else {
+            uint8_t composed[100];
+            edit.assign(reinterpret_cast<const char*>(composed), in.Bytes(composed, in.Byte() % sizeof composed));
+        }
+        if (edit.size() > 99)
+            edit.resize(99);
+        return edit;
+    };
+    host.setEditText = [&edit](const std::string& text) { edit = text; };
+    // The list boxes see the cursor where the input says.
+    host.cursorPoint = [&in](int* x, int* y) {
+        *x = 481 + in.Byte();
+        *y = 189 + in.Byte();
+        return true;
+    };
     const uint8_t choice = in.Byte();
     const int kind = (choice & 1) + 1;
     if (choice & 2) {
         CPrivateShopOwnerWindow owner(host, kind);
         owner.InitDeviceObjects();
+        owner.RestoreDeviceObjects();
+        // No canvas measures the lists' background here: the sample interface's size.
+        for (CListBox* list : {owner.kindList, owner.itemList}) {
+            list->backgroundWidth = 226;
+            list->backgroundHeight = 130;
+        }
         for (int i = 0; i < 64 && in.size > 0; ++i) {
             if (in.Byte() % 5 == 0)
                 owner.editFocus = uint8_t(in.Byte() % 4);

@@ -445,6 +445,8 @@ TEST_F(PrivateShopTest, ShopNameKeepsThirtyOneBytesOnACharacterBoundary)
     EXPECT_EQ(w.WndProc(0x010F, 0, 0), 2);   // WM_IME_COMPOSITION
     EXPECT_EQ(std::string(w.shopName), std::string(30, 'b'));
     EXPECT_EQ(edit, std::string(30, 'b'));
+    // A layout change goes through the edit and on to the rest of the client.
+    EXPECT_EQ(w.WndProc(0x0051, 0, 0), 1);
     // An emptied edit empties the name.
     edit = "x";
     Type(w, "\b");

@@ -12,6 +12,8 @@
 namespace {
 constexpr uint32_t kShopSoldColour = 0x00FF00;
 constexpr uint32_t kShopBoughtColour = 0x00A8FF;
+constexpr uint32_t kInputLanguageChange = 0x0051;   // WM_INPUTLANGCHANGE
+constexpr uint32_t kImeSetContext = 0x0281;         // WM_IME_SETCONTEXT
 constexpr const char* kShopSpiNotice = "You have exceeded the maximum amount of SPI.(2 billion SPI)";
 
 #pragma pack(push, 1)
@@ -283,7 +285,9 @@ int CPrivateShopOwnerWindow::TypeName(uint32_t message, uintptr_t wParam, intptr
         host.setEditText(shopName);
     if (host.playSound)
         host.playSound(kTypingSound);
-    return kConsumed;
+    // A layout change and the input context's activation also concern the rest of the
+    // client: the edit has seen them, the others may too.
+    return message == kInputLanguageChange || message == kImeSetContext ? kPassed : kConsumed;
 }
 
 // --- requests -------------------------------------------------------------------------

@@ -62,7 +62,8 @@ public:
     // The shop name, cut to 31 bytes on a character boundary.
     void SetShopName(const char* text);
     // A typing message while the name has the focus: the application's text edit takes it
-    // and its text becomes the name. 2 when the message was the name's.
+    // and its text becomes the name. 2 for characters and the composition, which are the
+    // name's alone.
     int TypeName(uint32_t message, uintptr_t wParam, intptr_t lParam);
     void DoButtonAction(int action);
     void SendPutItem();
