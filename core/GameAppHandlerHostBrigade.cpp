@@ -17,7 +17,9 @@
 #include "interface/MessageBoxAnswer.h"
 #include "interface/MessageBoxManager.h"
 #include "interface/NameTagOverlay.h"
+#include "interface/RankComboChooser.h"
 #include "interface/SystemMessageSink.h"
+#include "interface/UiFileImage.h"
 #include "interface/UiContext.h"
 #include "net/IMWinSocket.h"
 #include "units/PlayerShip.h"
@@ -46,6 +48,34 @@ void DrawMark(CGameApp& app, uint32_t brigade, int x, int y)
     CUiImage& image = static_cast<CGuildMarkPicture*>(mark)->image;
     image.Move(float(x), float(y));
     image.Render();
+}
+
+MarkPixels PixelsOf(D3DFORMAT format)
+{
+    switch (format) {
+    case D3DFMT_R8G8B8: return MarkPixels::Rgb24;
+    case D3DFMT_A8R8G8B8: return MarkPixels::Argb32;
+    case D3DFMT_X8R8G8B8: return MarkPixels::Xrgb32;
+    default: return MarkPixels::Other;
+    }
+}
+
+// A chosen mark file through a file image control: what the loader read of it, the
+// control released in every case.
+bool LoadMarkImage(const char* fileName, MarkImageInfo* info)
+{
+    CUiFileImage image;
+    image.SetFileName(fileName, int(std::strlen(fileName)));
+    const bool loaded = image.RestoreDeviceObjects() == 0;
+    if (loaded) {
+        info->width = int(image.imageInfo.Width);
+        info->height = int(image.imageInfo.Height);
+        info->pixels = PixelsOf(image.imageInfo.Format);
+        info->bmpFile = image.imageInfo.ImageFileFormat == D3DXIFF_BMP;
+    }
+    image.InvalidateDeviceObjects();
+    image.DeleteDeviceObjects();
+    return loaded;
 }
 
 void BindPageHost(CGameApp& app, CBrigadeWindow& window)
@@ -99,6 +129,11 @@ void BindPageHost(CGameApp& app, CBrigadeWindow& window)
     };
     h.memberCapacity = [a] { return a->extendedCapacity != 0 ? 60 : 40; };
     h.drawMark = [a](uint32_t brigade, int x, int y) { DrawMark(*a, brigade, x, y); };
+    h.loadMarkImage = [](const char* fileName, MarkImageInfo* info) { return LoadMarkImage(fileName, info); };
+    h.makeRankChooser = [] {
+        CGameData* archive = g_pMainInterface != nullptr ? g_pMainInterface->archive.get() : nullptr;
+        return std::unique_ptr<IRankChooser>(new CRankComboChooser(archive));
+    };
 }
 
 // The box answers that are the brigade page's: the mark file, the info request after an

@@ -71,6 +71,40 @@ std::vector<uint8_t> InfoBody(const BrigadeRecord& record, const std::vector<Bri
     return body;
 }
 
+// A rank chooser that records what the page tells it and reports a choice the test sets.
+struct FakeChooser : IRankChooser {
+    void Restore() override { ++restores; }
+    void Invalidate() override {}
+    void Place(int nx, int ny) override
+    {
+        x = nx;
+        y = ny;
+    }
+    void Show(int rank) override { shown = rank; }
+    int Input(uint32_t message, uintptr_t, intptr_t) override
+    {
+        messages.push_back(message);
+        return open || choice >= 0 ? 2 : 1;
+    }
+    bool TakeChoice(int* rank) override
+    {
+        if (choice < 0)
+            return false;
+        *rank = choice;
+        choice = -1;
+        return true;
+    }
+    bool IsOpen() const override { return open; }
+    void Close() override { open = false; }
+    void Render() override { rendered.push_back(y); }
+
+    int x = 0, y = 0, shown = -2, choice = -1, restores = 0;
+    bool open = false;
+    std::vector<uint32_t> messages;
+    std::vector<int>& rendered;
+    explicit FakeChooser(std::vector<int>& order) : rendered(order) {}
+};
+
 // A page on a recording canvas whose hooks write what happened into plain fields.
 struct PageFixture {
     PageFixture()
@@ -106,6 +140,42 @@ struct PageFixture {
         h.formationVoiceRunning = [this] { return formationVoice; };
         h.memberCapacity = [] { return 40; };
         h.drawMark = [this](uint32_t brigade, int x, int y) { marks.push_back({int(brigade), x, y}); };
+        h.loadMarkImage = [this](const char* fileName, MarkImageInfo* info) {
+            ++imagesLoaded;
+            return LoadLikeTheImageLoader(fileName, info);
+        };
+        h.makeRankChooser = [this] {
+            auto chooser = std::make_unique<FakeChooser>(chooserRenders);
+            choosers.push_back(chooser.get());
+            return std::unique_ptr<IRankChooser>(std::move(chooser));
+        };
+        page.InitDeviceObjects();
+    }
+
+    // What the client's image loader reports of a file, read from its header: BMPs by
+    // their bit count, PNGs as 32-bit pictures of their IHDR size, anything else no picture.
+    static bool LoadLikeTheImageLoader(const char* fileName, MarkImageInfo* info)
+    {
+        std::ifstream in(fileName, std::ios::binary);
+        uint8_t head[54] = {};
+        in.read(reinterpret_cast<char*>(head), sizeof head);
+        const size_t got = size_t(in.gcount());
+        if (!LooksLikePicture(head, got))
+            return false;
+        auto u32 = [&](size_t at) { uint32_t v = 0; std::memcpy(&v, head + at, 4); return v; };
+        if (head[0] == 'B' && got >= 30) {
+            const uint16_t bits = uint16_t(head[28] | head[29] << 8);
+            info->width = int(u32(18));
+            info->height = int(u32(22));
+            info->pixels = bits == 24 ? MarkPixels::Rgb24 : bits == 32 ? MarkPixels::Xrgb32 : MarkPixels::Other;
+            info->bmpFile = true;
+            return true;
+        }
+        info->width = got >= 20 ? int(head[16] << 24 | head[17] << 16 | head[18] << 8 | head[19]) : 0;
+        info->height = got >= 24 ? int(head[20] << 24 | head[21] << 16 | head[22] << 8 | head[23]) : 0;
+        info->pixels = MarkPixels::Argb32;
+        info->bmpFile = false;
+        return true;
     }
 
     void Fill(uint8_t ownRank, uint8_t state = 0)
@@ -146,6 +216,9 @@ struct PageFixture {
     std::vector<Mark> marks;
     int ownBrigadeCleared = 0;
     int callsLost = 0;
+    int imagesLoaded = 0;
+    std::vector<FakeChooser*> choosers;   // owned by the page
+    std::vector<int> chooserRenders;      // the y of each chooser drawn, in order
     int voiceState = 0, voiceInitiator = 0, groupMode = 0, formationVoice = 0;
 };
 
@@ -350,7 +423,13 @@ TEST_F(BrigadePageTest, RenderPlacesRecordRowsAndButtons)
     at("[3/40]", true, 165, kTop + 50);
     at("Iron Wake", true, 53, kTop + 50);
     at("Wingman", true, 22, kTop + 72 + 17);
-    at("gr02", false, 140, kTop + 74 + 17);
+    // Wingman's rank badge is his row's chooser's, drawn by the chooser at (140, T + 91).
+    EXPECT_EQ(canvas.Find("gr02"), nullptr);
+    ASSERT_EQ(choosers.size(), size_t(CBrigadeWindow::kRows));
+    EXPECT_EQ(choosers[1]->shown, 2);
+    EXPECT_EQ(choosers[1]->x, 140);
+    EXPECT_EQ(choosers[1]->y, kTop + 74 + 17);
+    EXPECT_EQ(chooserRenders.size(), size_t(CBrigadeWindow::kRows));
     EXPECT_EQ(canvas.Find("OFF", true)->colour, CBrigadeWindow::kOffColour);
     EXPECT_EQ(canvas.Find("OFF", true)->y, float(kTop + 72 + 34));
     ASSERT_EQ(marks.size(), 1u);
@@ -378,25 +457,46 @@ TEST_F(BrigadePageTest, ClicksRunButtonsAndRankChooser)
 
     Fill(1);
     boxes.clear();
-    // The commander's own row (rank 1) has no working chooser.
+    // One chooser per row, on its row, showing the rank of the member there.
+    ASSERT_EQ(choosers.size(), size_t(CBrigadeWindow::kRows));
+    const int shown[4] = {1, 2, 0, -1};
+    for (int r = 0; r < 4; ++r) {
+        EXPECT_EQ(choosers[r]->x, 140) << r;
+        EXPECT_EQ(choosers[r]->y, kTop + 74 + 17 * r) << r;
+        EXPECT_EQ(choosers[r]->shown, shown[r]) << r;
+    }
+    // The commander's own row (rank 1) and the empty rows get no input.
     page.WndProc(kDown, 0, At(150, kTop + 75));
-    EXPECT_EQ(page.openRankRow, -1);
-    // Rook's row: open the list, pick rank 5 (line 6 below the box).
-    page.WndProc(kDown, 0, At(150, kTop + 74 + 34 + 2));
-    ASSERT_EQ(page.openRankRow, 2);
-    page.Render();
-    EXPECT_NE(canvas.Find("2nd battalion member", true), nullptr);
-    page.WndProc(kDown, 0, At(150, kTop + 74 + 34 + 15 * 6 + 3));
-    EXPECT_EQ(page.openRankRow, -1);
+    EXPECT_TRUE(choosers[0]->messages.empty());
+    EXPECT_TRUE(choosers[3]->messages.empty());
+    EXPECT_EQ(choosers[2]->messages, (std::vector<uint32_t>{kDown}));
+    // Rook's chooser reports rank 5: the request goes out, and the chooser shows his
+    // rank until the server's answer changes it.
+    choosers[2]->choice = 5;
+    EXPECT_EQ(page.WndProc(kUp, 0, At(150, kTop + 74 + 34 + 15 * 6 + 3)), 2);
     ASSERT_EQ(sent.size(), 1u);
     EXPECT_EQ(sent[0].type, 0x821D);
     EXPECT_EQ(sent[0].body[0], 0x07);
     EXPECT_EQ(sent[0].body[4], 5);
+    EXPECT_EQ(choosers[2]->shown, 0);
     // Choosing rank 1 is refused with box 39.
-    page.WndProc(kDown, 0, At(150, kTop + 74 + 34 + 2));
-    page.WndProc(kDown, 0, At(150, kTop + 74 + 34 + 15 * 2 + 3));
+    choosers[2]->choice = 1;
+    page.WndProc(kUp, 0, At(150, kTop + 74 + 34 + 15 * 2 + 3));
     ASSERT_EQ(boxes.size(), 1u);
     EXPECT_EQ(boxes[0].kind, 39);
+    EXPECT_EQ(sent.size(), 1u);
+    // An open list is drawn after the closed choosers.
+    choosers[1]->open = true;
+    chooserRenders.clear();
+    page.Render();
+    ASSERT_EQ(chooserRenders.size(), size_t(CBrigadeWindow::kRows));
+    EXPECT_EQ(chooserRenders.back(), kTop + 74 + 17);
+    // Without a brigade the open list closes and nothing is drawn.
+    page.SetGuildInfo(nullptr, true);
+    EXPECT_FALSE(choosers[1]->open);
+    chooserRenders.clear();
+    page.Render();
+    EXPECT_TRUE(chooserRenders.empty());
 }
 
 // ---- The mark file ----
@@ -482,6 +582,51 @@ TEST_F(MarkFileTest, RefusedFilesPrintTheirReason)
     ASSERT_EQ(printed.size(), 1u);
     EXPECT_EQ(printed[0], "FF00FF 0 File name is wrong.");
     EXPECT_EQ(sent.size(), 1u);
+}
+
+// The image loader's word decides before any byte is read: what it cannot load is a wrong
+// name, and only a 24 x 12 BMP of 24 or 32 bits passes.
+TEST_F(MarkFileTest, TheImageLoaderDecidesTheFormat)
+{
+    const struct {
+        const char* what;
+        MarkImageInfo info;
+        bool passes;
+    } cases[] = {
+        {"24-bit BMP", {24, 12, MarkPixels::Rgb24, true}, true},
+        {"ARGB BMP", {24, 12, MarkPixels::Argb32, true}, true},
+        {"XRGB BMP", {24, 12, MarkPixels::Xrgb32, true}, true},
+        {"16-bit BMP", {24, 12, MarkPixels::Other, true}, false},
+        {"PNG", {24, 12, MarkPixels::Argb32, false}, false},
+        {"23 wide", {23, 12, MarkPixels::Rgb24, true}, false},
+        {"13 high", {24, 13, MarkPixels::Rgb24, true}, false},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(IsMarkImage(c.info), c.passes) << c.what;
+
+    // A valid file the loader reports as 16-bit is refused unread.
+    const std::string valid = Write("loader16.bmp", Bitmap(24, 12, 24));
+    page.host.loadMarkImage = [](const char*, MarkImageInfo* info) {
+        *info = {24, 12, MarkPixels::Other, true};
+        return true;
+    };
+    page.UploadMark(valid.c_str());
+    EXPECT_TRUE(sent.empty());
+    ASSERT_EQ(printed.size(), 1u);
+    EXPECT_EQ(printed[0], "FF00FF 0 The image format is invalid.");
+    // A file the loader cannot load is a wrong name, even a valid BMP.
+    page.host.loadMarkImage = [](const char*, MarkImageInfo*) { return false; };
+    page.UploadMark(valid.c_str());
+    EXPECT_TRUE(sent.empty());
+    EXPECT_EQ(printed.back(), "FF00FF 0 File name is wrong.");
+    // The loader passes, but the file is gone before its bytes are read.
+    page.host.loadMarkImage = [](const char*, MarkImageInfo* info) {
+        *info = {24, 12, MarkPixels::Rgb24, true};
+        return true;
+    };
+    page.UploadMark("gone-before-reading.bmp");
+    EXPECT_TRUE(sent.empty());
+    EXPECT_EQ(printed.back(), "FF00FF 0 The image format is invalid.");
 }
 
 // ---- The IM brigade handlers on a real page ----

@@ -57,6 +57,11 @@ bool IsMarkBitmap(const uint8_t* bytes, size_t size)
     return false;
 }
 
+bool IsMarkImage(const MarkImageInfo& info)
+{
+    return info.width == kMarkWidth && info.height == kMarkHeight && info.bmpFile && info.pixels != MarkPixels::Other;
+}
+
 bool LooksLikePicture(const uint8_t* bytes, size_t size)
 {
     if (bytes == nullptr)

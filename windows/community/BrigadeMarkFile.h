@@ -6,6 +6,19 @@
 #include <cstdint>
 #include <vector>
 
+// What the image loader made of a chosen mark file: its size, its pixel format as the
+// loader reads it and whether the file is a BMP. The client fills it from an image
+// control loaded from the file.
+enum class MarkPixels { Rgb24, Argb32, Xrgb32, Other };
+struct MarkImageInfo {
+    int width = 0;
+    int height = 0;
+    MarkPixels pixels = MarkPixels::Other;
+    bool bmpFile = false;
+};
+// A 24 x 12 BMP of 24-bit RGB or 32-bit (A|X)RGB pixels.
+bool IsMarkImage(const MarkImageInfo& info);
+
 enum class MarkFileResult {
     Ok,
     WrongName,       // no such file, or no picture in it

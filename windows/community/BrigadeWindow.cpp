@@ -26,16 +26,13 @@ constexpr int kPassed = 1;
 constexpr uint16_t kVoiceGroupAddMember = 0xD083;
 
 // Canvas text slots of the page: the name, the count, per row the name and the on-line
-// state, and the rank chooser's twelve entries.
+// state.
 constexpr int kNameSlot = 8600;
 constexpr int kCountSlot = 8601;
 constexpr int kRowNameSlot = 8610;
 constexpr int kRowStateSlot = 8620;
-constexpr int kRankEntrySlot = 8630;
 
 constexpr int kRankBoxX = 140;
-constexpr int kRankBoxWidth = 100;
-constexpr int kRankLine = 15;
 
 const char* const kButtonImages[CBrigadeWindow::kButtons] = {"glmake", "glsece", "glinvi", "glmark",
                                                              "glban",  "glbrea", "glcan"};
@@ -111,6 +108,15 @@ void CBrigadeWindow::ArrangeScroll()
 int32_t CBrigadeWindow::InitDeviceObjects()
 {
     ArrangeScroll();
+    if (rankBoxes.empty() && host.makeRankChooser) {
+        for (int r = 0; r < kRows; ++r) {
+            std::unique_ptr<IRankChooser> box = host.makeRankChooser();
+            if (box == nullptr)
+                break;
+            rankBoxes.push_back(std::move(box));
+        }
+    }
+    ArrangeRankBoxes();
     return 0;
 }
 
@@ -125,22 +131,25 @@ int32_t CBrigadeWindow::RestoreDeviceObjects()
             canvas->SetTextFont(kRowNameSlot + r, 9, 4, 0, 128, 32);
             canvas->SetTextFont(kRowStateSlot + r, 9, 4, 0, 128, 32);
         }
-        for (int i = 0; i < kRanks; ++i)
-            canvas->SetTextFont(kRankEntrySlot + i, 9, 4, 0, 128, 32);
     }
+    for (auto& box : rankBoxes)
+        box->Restore();
     restored = 1;
     return 0;
 }
 
 int32_t CBrigadeWindow::InvalidateDeviceObjects()
 {
+    for (auto& box : rankBoxes)
+        box->Invalidate();
     restored = 0;
     return 0;
 }
 
 int32_t CBrigadeWindow::DeleteDeviceObjects()
 {
-    restored = 0;
+    InvalidateDeviceObjects();
+    rankBoxes.clear();
     return 0;
 }
 
@@ -159,7 +168,7 @@ void CBrigadeWindow::SetGuildInfo(const BrigadeRecord* record, bool clearMembers
     if (clearMembers) {
         members_.clear();
         scroll.Reset();
-        openRankRow = -1;
+        CloseRankBoxes();
     }
     if (record != nullptr) {
         record_ = std::make_unique<BrigadeRecord>(*record);
@@ -336,16 +345,17 @@ void CBrigadeWindow::RequestSetRank(int rank, int memberIndex)
 
 void CBrigadeWindow::UploadMark(const char* fileName)
 {
-    std::vector<uint8_t> bytes;
-    switch (ReadMarkFile(fileName, size_t(kMaxMarkFileSize), &bytes)) {
-    case MarkFileResult::WrongName:
+    // The image loader decides what the file is; only then are its bytes read, and only a
+    // file small enough for one message body, read whole, goes up.
+    MarkImageInfo info;
+    if (fileName == nullptr || !host.loadMarkImage || !host.loadMarkImage(fileName, &info)) {
         Print("File name is wrong.", kMarkErrorColour);
         return;
-    case MarkFileResult::InvalidFormat:
+    }
+    std::vector<uint8_t> bytes;
+    if (!IsMarkImage(info) || ReadMarkFile(fileName, size_t(kMaxMarkFileSize), &bytes) != MarkFileResult::Ok) {
         Print("The image format is invalid.", kMarkErrorColour);
         return;
-    case MarkFileResult::Ok:
-        break;
     }
     std::vector<uint8_t> body(4 + bytes.size());
     const uint32_t size = uint32_t(bytes.size());
@@ -383,8 +393,28 @@ void CBrigadeWindow::Tick()
 {
     ArrangeScroll();
     scroll.SetItemCount(int(members_.size()));
-    if (openRankRow >= 0 && scroll.position + openRankRow >= int(members_.size()))
-        openRankRow = -1;
+    ArrangeRankBoxes();
+}
+
+// Each chooser sits on its row and shows the rank of the member there (none past the end).
+void CBrigadeWindow::ArrangeRankBoxes()
+{
+    const int T = Top();
+    for (size_t r = 0; r < rankBoxes.size(); ++r) {
+        IRankChooser& box = *rankBoxes[r];
+        box.Place(kRankBoxX, T + 74 + 17 * int(r));
+        const int index = scroll.position + int(r);
+        const bool filled = HasBrigade() && index >= 0 && index < int(members_.size());
+        box.Show(filled ? members_[size_t(index)]->rank : -1);
+        if (!filled && box.IsOpen())
+            box.Close();
+    }
+}
+
+void CBrigadeWindow::CloseRankBoxes()
+{
+    for (auto& box : rankBoxes)
+        box->Close();
 }
 
 void CBrigadeWindow::Render()
@@ -404,7 +434,7 @@ void CBrigadeWindow::Render()
     }
     canvas->Flush();
     scroll.Render(*canvas);
-    RenderRankBoxes(*canvas, T);
+    RenderRankBoxes(*canvas);
     canvas->EndBatch();
 }
 
@@ -466,27 +496,19 @@ void CBrigadeWindow::RenderMembers(CHudCanvas& canvas, int T)
     }
 }
 
-void CBrigadeWindow::RenderRankBoxes(CHudCanvas& canvas, int T)
+// The choosers draw themselves on the device after what the canvas holds; an open list
+// comes last so that it lies over the rows below it.
+void CBrigadeWindow::RenderRankBoxes(CHudCanvas& canvas)
 {
-    if (!HasBrigade())
+    if (!HasBrigade() || rankBoxes.empty())
         return;
-    for (int r = 0; r < kRows; ++r) {
-        const int index = scroll.position + r;
-        if (index < 0 || index >= int(members_.size()))
-            break;
-        DrawRankBadge(members_[size_t(index)]->rank, kRankBoxX, T + 74 + 17 * r);
-    }
-    if (openRankRow < 0)
-        return;
-    // The open chooser: one line per rank below its box, the badge and the rank's name.
-    const int boxY = T + 74 + 17 * openRankRow;
-    for (int i = 0; i < kRanks; ++i) {
-        const int y = boxY + kRankLine * (i + 1);
-        canvas.DrawImage(i == hoverRank ? "pcombo" : "Combo", float(kRankBoxX), float(y));
-        DrawRankBadge(i, kRankBoxX + 2, y + 1);
-        canvas.DrawTextLine(kRankEntrySlot + i, float(kRankBoxX + 18), float(y), GetBrigadeRankName(i),
-                            i == hoverRank ? kSelectedColour : kTextColour);
-    }
+    canvas.Flush();
+    for (auto& box : rankBoxes)
+        if (!box->IsOpen())
+            box->Render();
+    for (auto& box : rankBoxes)
+        if (box->IsOpen())
+            box->Render();
 }
 
 // ---- Input ----
@@ -496,49 +518,27 @@ bool CBrigadeWindow::RankBoxesLive() const
     return HasBrigade() && IsCommander() && !Disbanding();
 }
 
-// The rank choosers: a press on a row's box opens its list (rows of commanders, rank 1,
-// and empty rows have none); a press on an entry of the open list chooses it.
-int CBrigadeWindow::RankBoxInput(uint32_t message, int x, int y)
+// The rank choosers of rows holding a member who is not the commander (rank 1) get the
+// message in row order; a new choice asks the server for that rank.
+int CBrigadeWindow::RankBoxInput(uint32_t message, uintptr_t wParam, intptr_t lParam)
 {
     if (!RankBoxesLive()) {
-        openRankRow = -1;
+        CloseRankBoxes();
         return kPassed;
     }
-    const int T = Top();
-    if (openRankRow >= 0) {
-        const int listTop = T + 74 + 17 * openRankRow + kRankLine;
-        const bool inColumn = kRankBoxX <= x && x < kRankBoxX + kRankBoxWidth;
-        const int line = inColumn && y >= listTop ? (y - listTop) / kRankLine : -1;
-        const bool onEntry = line >= 0 && line < kRanks;
-        if (message == kMouseMove) {
-            hoverRank = onEntry ? line : -1;
-            return onEntry ? kConsumed : kPassed;
-        }
-        if (message == kLeftButtonDown) {
-            const int row = openRankRow;
-            openRankRow = -1;
-            hoverRank = -1;
-            if (!onEntry)
-                return kPassed;
-            const int index = scroll.position + row;
-            if (index < int(members_.size()) && members_[size_t(index)]->rank != line)
-                RequestSetRank(line, index);
-            return kConsumed;
-        }
-        return kPassed;
-    }
-    if (message != kLeftButtonDown || x < kRankBoxX || x >= kRankBoxX + kRankBoxWidth)
-        return kPassed;
-    for (int r = 0; r < kRows; ++r) {
-        const int boxY = T + 74 + 17 * r;
-        if (y < boxY || y >= boxY + kRankLine)
+    for (size_t r = 0; r < rankBoxes.size(); ++r) {
+        const int index = scroll.position + int(r);
+        if (index < 0 || index >= int(members_.size()) || members_[size_t(index)]->rank == 1)
             continue;
-        const int index = scroll.position + r;
-        if (index >= int(members_.size()) || members_[size_t(index)]->rank == 1)
-            return kPassed;
-        openRankRow = r;
-        hoverRank = -1;
-        return kConsumed;
+        IRankChooser& box = *rankBoxes[r];
+        const int result = box.Input(message, wParam, lParam);
+        int rank = 0;
+        if (box.TakeChoice(&rank)) {
+            RequestSetRank(rank, index);
+            box.Show(index < int(members_.size()) ? members_[size_t(index)]->rank : -1);
+        }
+        if (result == kConsumed)
+            return kConsumed;
     }
     return kPassed;
 }
@@ -636,7 +636,7 @@ int CBrigadeWindow::WndProc(uint32_t message, uintptr_t wParam, intptr_t lParam)
     Point(lParam, &x, &y);
     // The rank boxes (and an open rank list) lie inside the scroll bar's list area, which
     // would take every press there as a row choice: they get the message first.
-    if (RankBoxInput(message, x, y) == kConsumed)
+    if (RankBoxInput(message, wParam, lParam) == kConsumed)
         return kConsumed;
     int bar = kPassed;
     if (message == kMouseMove)

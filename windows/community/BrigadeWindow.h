@@ -8,7 +8,9 @@
 // main interface's canvas and reaches the client through its host hooks, so it is portable.
 #include "handlers/ImBrigadeBodies.h"
 #include "interface/UiWindow.h"
+#include "windows/community/BrigadeMarkFile.h"
 #include "windows/community/ListScroll.h"
+#include "windows/community/RankChooser.h"
 #include "world/Hook.h"
 
 #include <cstdint>
@@ -113,6 +115,11 @@ public:
         CHook<int()> memberCapacity{"BrigadeWindow.memberCapacity"};
         // Draws the info cache's mark of the brigade (asking the server on a first miss).
         CHook<void(uint32_t, int, int)> drawMark{"BrigadeWindow.drawMark"};
+        // Loads a mark file as an image control, reports what the loader read of it and
+        // releases the control; false when the file holds no picture it can load.
+        CHook<bool(const char*, MarkImageInfo*)> loadMarkImage{"BrigadeWindow.loadMarkImage"};
+        // A new rank chooser (the framework's combo box with the twelve ranks) for one row.
+        CHook<std::unique_ptr<IRankChooser>()> makeRankChooser{"BrigadeWindow.makeRankChooser"};
     } host;
 
     int hasBrigade = 0;
@@ -121,10 +128,8 @@ public:
     int buttonState[kButtons] = {kIdle, kIdle, kIdle, kIdle, kIdle, kIdle, kIdle};
     int voiceButtonState = 0;           // 0 normal, 1 hover, 2 pressed
     CListScroll scroll;
-    // The rank choosers of the visible rows: the row whose list is open (-1 none) and the
-    // entry under the mouse in it.
-    int openRankRow = -1;
-    int hoverRank = -1;
+    // The rank choosers of the visible rows, one per row, made when the device objects are.
+    std::vector<std::unique_ptr<IRankChooser>> rankBoxes;
     int restored = 0;
 
 private:
@@ -137,9 +142,11 @@ private:
     void ArrangeScroll();
     void RenderButtons(CHudCanvas& canvas, int top);
     void RenderMembers(CHudCanvas& canvas, int top);
-    void RenderRankBoxes(CHudCanvas& canvas, int top);
+    void RenderRankBoxes(CHudCanvas& canvas);
     bool RankBoxesLive() const;
-    int RankBoxInput(uint32_t message, int x, int y);
+    void ArrangeRankBoxes();
+    void CloseRankBoxes();
+    int RankBoxInput(uint32_t message, uintptr_t wParam, intptr_t lParam);
     int ButtonAt(int x, int y) const;
     bool OverVoice(int x, int y) const;
     int ButtonInput(uint32_t message, int x, int y);
