@@ -10,6 +10,7 @@
 
 #include "gamedata/QuestManager.h"
 #include "gamedata/QuestRecord.h"
+#include "tests/gamedata/QuestTableSupport.h"
 
 #include <algorithm>
 #include <chrono>
@@ -28,32 +29,6 @@ constexpr int kRounds = 15;
 constexpr int kQuests = 1000, kChain = 10, kCompletedPerChain = 3;
 constexpr int32_t kFirst = 600000;
 
-class CBenchQuestHost : public CQuestManagerHost {
-public:
-    uint16_t OwnUnitKind() override { return 1; }
-    int32_t OwnLevel() override { return 50; }
-    void OwnStats(int32_t (&out)[6]) override
-    {
-        for (int32_t& v : out)
-            v = 5;
-    }
-    void OwnPosition(float& x, float& y, float& z) override { x = y = z = 0.0f; }
-    uint32_t CountOfItemNumber(uint32_t) override { return 0; }
-    void WriteFieldMessage(uint16_t, const void*, size_t) override {}
-    void AddSystemMessage(const char*, uint32_t, int) override {}
-    int32_t MissionTimerSecondsLeft() override { return 0; }
-    bool HasCityFrame() override { return false; }
-    void ClearMissionBoard() override {}
-    void AddMissionBoardEntry(const CQuestRecord&) override {}
-    void SetNpcText(const char*, int) override {}
-    const BuildingNpcInfo* FindBuildingNpcByNpcIndex(uint32_t) override { return nullptr; }
-    const char* MapName(uint16_t) override { return ""; }
-    bool ShowNextNewMission() override { return false; }
-    void OfferHelpTip(int) override {}
-    void FatalClose(const char*) override {}
-    void Trace(const std::string&) override {}
-};
-
 double CpuMilliseconds()
 {
     timespec now{};
@@ -65,42 +40,35 @@ double CpuMilliseconds()
 std::string Table()
 {
     std::string text;
-    char quest[768];
     for (int i = 0; i < kQuests; ++i) {
-        const int32_t number = kFirst + i;
-        const bool last = i % kChain == kChain - 1;
-        const int kind = (i / kChain) % 3 == 0 ? 2 : (i / kChain) % 3 == 1 ? 1 : 0;
-        std::snprintf(quest, sizeof quest,
-                      "quest (%d) { BASIC_INFO { QUEST_INDEX = %d; QUEST_NAME = 'Generated mission %d'; "
-                      "QUEST_KIND = %d; NEXT_QUEST_INDEX = %d; QUEST_NPC_INFO { PRE_TALK = 'Fly to the beacon "
-                      "and report what you see there to the wing.'; MID_TALK = 'Keep going.'; }; "
-                      "DESCRIPTION = 'A generated mission.'; }; START_REQ { S_REQ_INFLUENCE_TYPE = 2; "
-                      "S_REQ_LEVEL = (1 ~); %s }; COMPLETION_ACTION { C_PAY_EXPERIENCE = 100; }; };\n",
-                      number, number, number, kind, last ? -1 : number + 1,
-                      i % kChain == 0 ? "" : ("S_REQ_QUEST_INDEX = " + std::to_string(number - 1) + ";").c_str());
-        text += quest;
+        GeneratedQuest quest;
+        quest.number = kFirst + i;
+        quest.name = "Generated mission " + std::to_string(quest.number);
+        quest.kind = (i / kChain) % 3 == 0 ? 2 : (i / kChain) % 3 == 1 ? 1 : 0;
+        quest.next = i % kChain == kChain - 1 ? -1 : quest.number + 1;
+        quest.basic = "QUEST_NPC_INFO { PRE_TALK = 'Fly to the beacon and report what you see there to the wing.'; "
+                      "MID_TALK = 'Keep going.'; }; DESCRIPTION = 'A generated mission.';";
+        quest.startReq = "S_REQ_INFLUENCE_TYPE = 2; S_REQ_LEVEL = (1 ~);";
+        if (i % kChain != 0)
+            quest.startReq += " S_REQ_QUEST_INDEX = " + std::to_string(quest.number - 1) + ";";
+        quest.completionAction = "C_PAY_EXPERIENCE = 100;";
+        text += quest.Text();
     }
     return text;
 }
-
-std::vector<char> Chars(const std::string& text) { return std::vector<char>(text.begin(), text.end()); }
 
 }  // namespace
 
 int main()
 {
-    CBenchQuestHost host;
+    CQuietQuestHost host;
+    host.level = 50;
+    host.stat = 5;
     CQuestManager quests(&host, "no-such-archive.tex", "");
-    quests.LoadEntries({{"head", Chars("$none = 0;\n")}, {"table", Chars(Table())}});
-    for (int i = 0; i < kQuests; ++i) {
-        if (i % kChain >= kCompletedPerChain)
-            continue;
-        uint8_t record[40] = {};
-        const uint32_t number = uint32_t(kFirst + i);
-        std::memcpy(record, &number, 4);
-        record[4] = 2;
-        quests.SetProgress(record, sizeof record);
-    }
+    LoadQuestTable(quests, "$none = 0;\n", Table());
+    for (int i = 0; i < kQuests; ++i)
+        if (i % kChain < kCompletedPerChain)
+            SetQuestState(quests, uint32_t(kFirst + i), 2);
     CMissionWindow window;
     window.host.quests = [&quests] { return &quests; };
     window.host.character = [](CMissionWindow::Character* out) {

@@ -41,6 +41,7 @@
 #include "interface/StatusBar.h"
 #include "interface/UiContext.h"
 #include "gamedata/QuestManager.h"
+#include "tests/gamedata/QuestTableSupport.h"
 #include "windows/community/ChatWindow.h"
 #include "windows/community/MissionWindow.h"
 #include "windows/community/WhisperWindow.h"
@@ -427,51 +428,33 @@ int RunSelect(int frames, IDirect3DDevice9* device, HWND window, const Measure& 
 
 // The quest table and progress the mission scenario reads: the own character's values, no
 // server behind it.
-class BenchQuestHost : public CQuestManagerHost {
-public:
-    uint16_t OwnUnitKind() override { return 1; }
-    int32_t OwnLevel() override { return 20; }
-    void OwnStats(int32_t (&out)[6]) override {
-        for (int32_t& v : out) v = 5;
-    }
-    void OwnPosition(float& x, float& y, float& z) override { x = y = z = 0.0f; }
-    uint32_t CountOfItemNumber(uint32_t) override { return 0; }
-    void WriteFieldMessage(uint16_t, const void*, size_t) override {}
-    void AddSystemMessage(const char*, uint32_t, int) override {}
-    int32_t MissionTimerSecondsLeft() override { return 0; }
-    bool HasCityFrame() override { return false; }
-    void ClearMissionBoard() override {}
-    void AddMissionBoardEntry(const CQuestRecord&) override {}
-    void SetNpcText(const char*, int) override {}
-    const BuildingNpcInfo* FindBuildingNpcByNpcIndex(uint32_t) override { return nullptr; }
-    const char* MapName(uint16_t) override { return ""; }
-    bool ShowNextNewMission() override { return false; }
-    void OfferHelpTip(int) override {}
-    void FatalClose(const char*) override {}
-    void Trace(const std::string&) override {}
-};
-
 // 20 side missions and, in progress, a timed one whose objectives fill the ten lines: its
 // name, four items, three monsters, the NPC to find and the remaining time.
 std::string BenchMissionTable() {
     std::string text;
-    char quest[512];
     for (int i = 0; i < 20; ++i) {
-        std::snprintf(quest, sizeof quest,
-                      "quest (%d) { BASIC_INFO { QUEST_INDEX = %d; QUEST_NAME = 'Side mission number %d'; "
-                      "QUEST_KIND = 1; QUEST_NPC_INFO { PRE_TALK = 'Fly to the relay beacon of the northern "
-                      "ridge and report what the sensors show there.'; }; }; START_REQ { S_REQ_INFLUENCE_TYPE = 2; }; "
-                      "COMPLETION_ACTION { C_PAY_ITEM = 7000010 (2); C_PAY_ITEM = 7000022 (500); "
-                      "C_PAY_EXPERIENCE = 300; C_PAY_FAME = 5; }; };\n",
-                      700000 + i, 700000 + i, i);
-        text += quest;
+        GeneratedQuest quest;
+        quest.number = 700000 + i;
+        quest.name = "Side mission number " + std::to_string(i);
+        quest.kind = 1;
+        quest.basic = "QUEST_NPC_INFO { PRE_TALK = 'Fly to the relay beacon of the northern ridge and report what "
+                      "the sensors show there.'; };";
+        quest.startReq = "S_REQ_INFLUENCE_TYPE = 2;";
+        quest.completionAction = "C_PAY_ITEM = 7000010 (2); C_PAY_ITEM = 7000022 (500); C_PAY_EXPERIENCE = 300; "
+                                 "C_PAY_FAME = 5;";
+        text += quest.Text();
     }
-    text += "quest (700100) { BASIC_INFO { QUEST_INDEX = 700100; QUEST_NAME = 'Ridge Sweep'; QUEST_KIND = 1; "
-            "QUEST_END_TYPE = 3; TIME_LIMIT_IN_MINUTES = 5; }; START_REQ { S_REQ_INFLUENCE_TYPE = 2; }; "
-            "COMPLETION_REQ { C_REQ_ITEM = 7000010 (2); C_REQ_ITEM = 7000020 (1); C_REQ_ITEM = 7000030 (4); "
-            "C_REQ_ITEM = 7000040 (1); C_REQ_MONSTER = 2000100 (5); C_REQ_MONSTER = 2000200 (3); "
-            "C_REQ_MONSTER = 2000300 (1); C_REQ_MEET_NPC_INFO { NPC_INDEX = 141; NPC_NAME = 'Captain Orrin'; }; }; };\n";
-    return text;
+    GeneratedQuest timed;
+    timed.number = 700100;
+    timed.name = "Ridge Sweep";
+    timed.kind = 1;
+    timed.basic = "QUEST_END_TYPE = 3; TIME_LIMIT_IN_MINUTES = 5;";
+    timed.startReq = "S_REQ_INFLUENCE_TYPE = 2;";
+    timed.completionReq = "C_REQ_ITEM = 7000010 (2); C_REQ_ITEM = 7000020 (1); C_REQ_ITEM = 7000030 (4); "
+                          "C_REQ_ITEM = 7000040 (1); C_REQ_MONSTER = 2000100 (5); C_REQ_MONSTER = 2000200 (3); "
+                          "C_REQ_MONSTER = 2000300 (1); C_REQ_MEET_NPC_INFO { NPC_INDEX = 141; NPC_NAME = 'Captain "
+                          "Orrin'; };";
+    return text + timed.Text();
 }
 
 // The mission window open over the HUD of RunHud (15 rows, a selected row's details and
@@ -481,15 +464,13 @@ int RunMissions(int frames, IDirect3DDevice9* device, HWND window, const Measure
     UiBenchContext ui;
     if (!ui.Open(device, window, folder)) return 1;
     float& frameTime = ui.frameTime;
-    BenchQuestHost questHost;
+    CQuietQuestHost questHost;
+    questHost.level = 20;
+    questHost.stat = 5;
     CQuestManager quests(&questHost, "no-such-archive.tex", "");
-    const std::string table = BenchMissionTable();
-    quests.LoadEntries({{"head", std::vector<char>{'\n'}}, {"bench", std::vector<char>(table.begin(), table.end())}});
-    uint8_t progress[40] = {};
+    LoadQuestTable(quests, "\n", BenchMissionTable());
     const uint32_t running = 700100;
-    std::memcpy(progress, &running, 4);
-    progress[4] = 1;
-    quests.SetProgress(progress, sizeof progress);
+    SetQuestState(quests, running, 1);
     for (uint32_t monster : {2000100u, 2000200u, 2000300u})
         quests.UpdateMonsterCount(int32_t(running), monster, 1);
 

@@ -3,6 +3,7 @@
 // data builder packs with one broken entry between good ones.
 #include "core/KeySettings.h"
 #include "gamedata/QuestManager.h"
+#include "tests/gamedata/QuestTableSupport.h"
 #include "tests/support/StandinLauncher.h"
 #include "tests/support/NativeTools.h"
 #include "tests/support/UnixShell.h"
@@ -16,33 +17,6 @@
 namespace {
 
 bool Exists(const std::string& path) { return GetFileAttributesA(path.c_str()) != INVALID_FILE_ATTRIBUTES; }
-
-class CTraceHost : public CQuestManagerHost {
-public:
-    std::vector<std::string> traces;
-    uint16_t OwnUnitKind() override { return 1; }
-    int32_t OwnLevel() override { return 1; }
-    void OwnStats(int32_t (&stats)[6]) override
-    {
-        for (int32_t& s : stats)
-            s = 0;
-    }
-    void OwnPosition(float& x, float& y, float& z) override { x = y = z = 0; }
-    uint32_t CountOfItemNumber(uint32_t) override { return 0; }
-    void WriteFieldMessage(uint16_t, const void*, size_t) override {}
-    void AddSystemMessage(const char*, uint32_t, int) override {}
-    int32_t MissionTimerSecondsLeft() override { return 0; }
-    bool HasCityFrame() override { return false; }
-    void ClearMissionBoard() override {}
-    void AddMissionBoardEntry(const CQuestRecord&) override {}
-    void SetNpcText(const char*, int) override {}
-    const BuildingNpcInfo* FindBuildingNpcByNpcIndex(uint32_t) override { return nullptr; }
-    const char* MapName(uint16_t) override { return ""; }
-    bool ShowNextNewMission() override { return false; }
-    void OfferHelpTip(int) override {}
-    void FatalClose(const char*) override {}
-    void Trace(const std::string& line) override { traces.push_back(line); }
-};
 
 class QuestLoad : public ::testing::Test {
 protected:
@@ -68,7 +42,7 @@ TEST_F(QuestLoad, TheClientReadsTheSampleArchive)
     const std::string work = binary_ + "/gamedata/quest-sample";
     ASSERT_TRUE(CopySampleSet(work));
     ASSERT_TRUE(SetCurrentDirectoryA(work.c_str()));
-    CTraceHost host;
+    CQuietQuestHost host;
     CQuestManager manager(&host);
     ASSERT_EQ(manager.Quests().size(), 15u);
     ASSERT_NE(manager.FindQuest(1000010), nullptr);
@@ -105,7 +79,7 @@ TEST_F(QuestLoad, ABrokenEntryLeavesTheOthersInTheTable)
                       status),
               0);
     ASSERT_TRUE(SetCurrentDirectoryA(work.c_str()));
-    CTraceHost host;
+    CQuietQuestHost host;
     CQuestManager manager(&host);
     ASSERT_EQ(manager.Quests().size(), 2u);
     EXPECT_EQ(manager.FindQuest(11)->QUEST_INDEX, 1001);

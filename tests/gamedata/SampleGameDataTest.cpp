@@ -45,11 +45,12 @@ TEST_F(SampleGameData, InstalledFileHoldsTheMapsAndTheShippedRecords) {
     // landing pad, the city's square and the tutorial's checkpoint ring) and the warp gate
     // with its 3 event markers, 1 rare, 1 + 13 + 2 + 2 buildings (the city frame's buildings of
     // city 1001, the shop pad's, the two laboratory pads' and the warehouse's and skill
-    // school's, the 3 city facilities' pads, and the occupation office's pad with the
-    // briefing room of its group); 5 maps (with the tutorial's 8001). The item tooltip's two
+    // school's, the 3 city facilities' pads, the occupation office's pad with the
+    // briefing room of its group, and city 1001's mission hall, briefing hall and goods
+    // agency); 5 maps (with the tutorial's 8001). The item tooltip's two
     // items with a description, the cash shop's 11 goods, the skill school's 19 lessons and
     // the 2 private-shop skills.
-    const int32_t counts[] = {7 + 5 + 13 + 1 + 12 + 1 + 2 + 11 + 19 + 2, 2, 8 + 4, 1, 1 + 13 + 2 + 2 + 3 + 2, 0, 5, 0};
+    const int32_t counts[] = {7 + 5 + 13 + 1 + 12 + 1 + 2 + 11 + 19 + 2, 2, 8 + 4, 1, 1 + 13 + 2 + 2 + 3 + 2 + 3, 0, 5, 0};
     for (int32_t kind = 0; kind < 8; ++kind) {
         EXPECT_EQ(blocks[kind].count, counts[kind]) << kind;
     }
@@ -85,9 +86,10 @@ TEST_F(SampleGameData, StandinFileHoldsEveryServerRecord) {
     // item; the cash shop's 11 goods; the laboratories' three cards and mix result; the skill
     // school's 19 lessons and the 2 private-shop skills. Buildings: the first three, the city
     // frame's 13, the two laboratory pads' and the warehouse's and skill school's, the 3
-    // city facilities' pads, and the occupation office's pad with the briefing room.
+    // city facilities' pads, the occupation office's pad with the briefing room, and city
+    // 1001's mission hall, briefing hall and goods agency.
     const int32_t counts[] = {15 + 5 + 13 + 1 + 12 + 1 + 18 + 23 + 4 + 1 + 11 + 4 + 19 + 2, 5, 11 + 3, 3,
-                              3 + 13 + 2 + 2 + 3 + 2};
+                              3 + 13 + 2 + 2 + 3 + 2 + 3};
     for (int32_t kind = 0; kind < 5; ++kind) {
         EXPECT_EQ(blocks[kind].kind, kind);
         EXPECT_EQ(blocks[kind].count, counts[kind]) << kind;

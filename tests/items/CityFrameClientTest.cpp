@@ -41,9 +41,11 @@ uint32_t FillColour(const char* entry)
     return 0xFFFFFFFF;
 }
 
-// 14 buildings of city 1001 in number order; at level 1 the third (kind 0, the tool shop)
-// is the first visible one: 400 - 7 x 67 + 1 + 2 x 67 = 66.
-constexpr int kToolShopX = 66;
+// 17 buildings of city 1001 in number order: button i at 400 - 33 - 8 x 67 + 1 + 67 i. At
+// level 1 the fourth (kind 1, the gear shop) is the first one on the screen, at 33, and
+// the mission hall (kind 6, the fourteenth) the last, at 703.
+constexpr int kGearShopX = 33;
+constexpr int kMissionHallX = 703;
 constexpr int kBarY = 600 - 76;
 // The fill of the sample NPC portraits (the data builder's shopnpc.tex), 64 x 64 over the
 // talk panel's left end: (46, 328).
@@ -77,31 +79,35 @@ TEST(CityFrameClient, TheMerchantSeesTheCityBarTalksToAnNpcAndSeesTheQuickSlots)
 
     // The bands and the building bar.
     const uint32_t top = FillColour("sh_up1");
-    const uint32_t button = FillColour("shbtn003");
+    const uint32_t button = FillColour("shbtn013");
     const Shot city = road.ScreenshotUntil([&](const Shot& s) {
-        return s.CountNear(kToolShopX + 5, kBarY + 4, kToolShopX + 60, kBarY + 15, button) > 100;
+        return s.CountNear(kGearShopX + 5, kBarY + 4, kGearShopX + 60, kBarY + 15, button) > 100;
     }, 60000);
     // The status bar's own band lies over the top 22 rows of the city's top band.
     EXPECT_GT(city.CountNear(200, 23, 650, 27, top), 1200) << "the top band below the status bar";
     EXPECT_GT(city.CountNear(200, 28, 650, 29, FillColour("sh_up0")), 300) << "the top line at 28";
     EXPECT_GT(city.CountNear(5, 546, 260, 560, FillColour("sh_base1")), 2000) << "the bottom band";
-    EXPECT_GT(city.CountNear(kToolShopX + 5, kBarY + 4, kToolShopX + 60, kBarY + 15, button), 100)
-        << "the tool shop's button at (66, 524)";
-    // Hidden at level 1: the mixing lab (kind 11) has no button anywhere.
-    EXPECT_EQ(city.CountNear(0, kBarY, 800, kBarY + 19, FillColour("shbtn113")), 0);
+    EXPECT_GT(city.CountNear(kGearShopX + 5, kBarY + 4, kGearShopX + 60, kBarY + 15, button), 100)
+        << "the gear shop's button at (33, 524)";
+    EXPECT_GT(city.CountNear(kMissionHallX + 5, kBarY + 4, kMissionHallX + 60, kBarY + 15, FillColour("shbtn063")), 100)
+        << "the mission hall's button at (703, 524)";
+    // Hidden at level 1: the mixing lab (kind 11), the briefing hall (kind 12) and the goods
+    // agency (kind 15) have no button anywhere.
+    for (const char* hidden : {"shbtn113", "shbtn123", "shbtn153"})
+        EXPECT_EQ(city.CountNear(0, kBarY, 800, kBarY + 19, FillColour(hidden)), 0) << hidden;
     // The quick-slot bar at (273, 566).
     EXPECT_GT(city.CountNear(276, 569, 524, 593, FillColour("mnQSlot")), 500) << "the quick-slot bar";
 
     // A click on the button: the talk panel at (40, 398) with its close button; nothing sent.
     const size_t sentBefore = road.Count("<- ");
-    road.Click(kToolShopX + 30, kBarY + 9);
+    road.Click(kGearShopX + 30, kBarY + 9);
     const uint32_t frame = FillColour("sh_npc00");
     const uint32_t centre = FillColour("sh_npc11");
     const Shot talk = road.ScreenshotUntil([&](const Shot& s) { return s.CountNear(50, 410, 600, 490, centre) > 5000; });
     EXPECT_GT(talk.CountNear(50, 410, 600, 490, centre), 5000) << "the talk panel's centre";
     EXPECT_GT(talk.CountNear(40, 398, 46, 404, frame), 20) << "its top-left corner at (40, 398)";
     EXPECT_GT(talk.CountNear(682, 477, 743, 492, FillColour("shnpc063")), 200) << "the close button at (680, 475)";
-    EXPECT_GT(talk.CountNear(50, 346, 106, 388, kPortraitColour), 1500) << "the tool shop NPC's portrait at (46, 328)";
+    EXPECT_GT(talk.CountNear(50, 346, 106, 388, kPortraitColour), 1500) << "the gear shop NPC's portrait at (46, 328)";
     EXPECT_EQ(talk.CountNear(46, 398, 110, 500, kPortraitColour), 0) << "the portrait stays above the panel";
     EXPECT_EQ(road.Count("<- T_FC_CITY_REQUEST_ENTER_BUILDING"), 0u) << "selecting sends nothing";
     EXPECT_EQ(road.Count("<- T_FC_EVENT_LEAVE_BUILDING"), 0u);

@@ -166,7 +166,7 @@ bool CMissionWindow::StartButtonShown()
     return startDisabled == 0 && quest != nullptr && PartyRuleAllows(*quest);
 }
 
-void CMissionWindow::RenderList()
+void CMissionWindow::RenderListPictures()
 {
     for (int r = 0; r < kListRows; ++r) {
         const int row = listBar.position + r;
@@ -175,6 +175,15 @@ void CMissionWindow::RenderList()
         if (row == selectedRow)
             canvas->DrawImage("missel", float(x + 35), float(y + 80 + 17 * r));
         canvas->DrawImage("misradn", float(x + 41), float(y + 84 + 17 * r));
+    }
+}
+
+void CMissionWindow::RenderListTexts()
+{
+    for (int r = 0; r < kListRows; ++r) {
+        const int row = listBar.position + r;
+        if (row >= int(listNames.size()))
+            break;
         canvas->DrawTextLine(textSlotBase + r, float(x + 53), float(y + 80 + 17 * r), listNames[size_t(row)].c_str(),
                              RowColour(row));
     }
@@ -257,6 +266,10 @@ void CMissionWindow::Render()
             BuildRequirementTexts();
             refreshOnRender = 0;
         }
+        // The pictures under the texts go into one sprite pass, and the texts follow: a text
+        // line between two pictures closes the pass and the next picture reopens it, and
+        // each pass saves and restores the whole device state.
+        canvas->BeginBatch();
         canvas->DrawImage("misbak", float(x), float(y));
         static const char* const kTabs[4] = {"misnor", "misnor", "missce", "misscd"};
         canvas->DrawImage(kTabs[tab >= 1 && tab <= 3 ? tab : 1], float(x + 15), float(y + 24));
@@ -265,22 +278,27 @@ void CMissionWindow::Render()
         canvas->DrawImage("misradn", float(x + 188), float(y + 347));
         static const int kDotX[3] = {36, 96, 186};
         canvas->DrawImage("radio_a", float(x + kDotX[filter >= 0 && filter <= 2 ? filter : 0]), float(y + 345));
-        RenderList();
-        RenderDetails();
-        listBar.Render(*canvas);
-        detailBar.Render(*canvas);
-        RenderRewards();
+        RenderListPictures();
         if (StartButtonShown()) {
             static const char* const kStart[4] = {"mistarn", "mistaro", "mistars", "mistanot"};
             canvas->DrawImage(kStart[startImage >= 13 && startImage <= 16 ? startImage - 13 : 0], float(x + 485),
                               float(y + 290));
         }
+        RenderListTexts();
+        RenderDetails();
+        // A long mission name runs under the list's bar, which covers it: the bars and the
+        // reward row open the second pass.
+        listBar.Render(*canvas);
+        detailBar.Render(*canvas);
+        RenderRewards();
+        canvas->EndBatch();
     }
     Character own;
     OwnCharacter(&own);
     const bool interfaceShown = !host.interfaceShown.Bound() || host.interfaceShown();
     const bool forbidden = host.mapForbidsMissions.Bound() && host.mapForbidsMissions();
     if (own.characterMode && interfaceShown && !forbidden) {
+        canvas->BeginBatch();
         const int w = ScreenWidth(), h = ScreenHeight();
         static const char* const kTakeOff[4] = {"goshn", "gosho", "goshs", "goshnot"};
         canvas->DrawImage(kTakeOff[takeOffImage >= 17 && takeOffImage <= 20 ? takeOffImage - 17 : 0], float(w - 127),
@@ -294,6 +312,7 @@ void CMissionWindow::Render()
             static const char* const kGo[4] = {"mgdflt", "mgov", "mgpsh", "mgdis"};
             canvas->DrawImage(kGo[goImage >= 25 && goImage <= 28 ? goImage - 25 : 0], float(x + 430), float(y + 290));
         }
+        canvas->EndBatch();
     }
 }
 

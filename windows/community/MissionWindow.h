@@ -181,7 +181,8 @@ private:
     void CopyRewardItems(const CQuestRecord& quest);
     // How many reward items lead the reward row (those with an item record, at most 4).
     int ShownRewardItems();
-    void RenderList();
+    void RenderListPictures();
+    void RenderListTexts();
     void RenderDetails();
     void RenderRewards();
     void TickTimer();
