@@ -30,19 +30,10 @@ constexpr uint32_t kHighlight = 0xB4C8DC;   // Faq_HL
 constexpr uint32_t kText = 0xDEDEDE;
 constexpr uint32_t kSelectedText = 0x010101;
 
-int CountNear(const std::vector<uint32_t>& frame, int x0, int y0, int x1, int y1, uint32_t colour, int tolerance)
-{
-    int n = 0;
-    for (int y = y0; y < y1; ++y)
-        for (int x = x0; x < x1; ++x)
-            n += ChannelDistance(PixelAt(frame, x, y), colour) <= tolerance;
-    return n;
-}
-
 // The text pixels of the row or answer line drawn at (219, top).
 int TextPixels(const std::vector<uint32_t>& frame, int top, uint32_t colour = kText)
 {
-    return CountNear(frame, 219, top, 219 + 300, top + 15, colour, 40);
+    return CountPixelsNear(frame, 219, top, 219 + 300, top + 15, colour, 40);
 }
 
 TEST(FaqClient, TheSideMenuOpensTheWindowAndASearchListsItsRows)

@@ -160,15 +160,6 @@ public:
     CGameData archive;
 };
 
-int CountNear(const std::vector<uint32_t>& frame, int x0, int y0, int x1, int y1, uint32_t colour, int tolerance)
-{
-    int n = 0;
-    for (int y = y0; y < y1; ++y)
-        for (int x = x0; x < x1; ++x)
-            n += ChannelDistance(PixelAt(frame, x, y), colour) <= tolerance;
-    return n;
-}
-
 size_t Count(const std::string& text, const std::string& what)
 {
     size_t n = 0;
@@ -283,9 +274,9 @@ TEST(HudClient, TheEnteredGameShowsTheHudShellAndRealInputReachesIt)
     EXPECT_EQ(pictures.Texel("speedm", 2 * 19 + 12, 0), PixelAt(full, 80 + 12, 90));
     // Read-outs: the position line and the map name top right (0xC8C8C8), the "Energy"
     // label (0xDEDEDE).
-    EXPECT_GT(CountNear(full, W - 110, 20, W - 10, 34, 0xC8C8C8, 24), 10) << "position";
-    EXPECT_GT(CountNear(full, W - 90, 4, W, 18, 0xC8C8C8, 24), 10) << "map name";
-    EXPECT_GT(CountNear(full, 17, 80, 60, 95, 0xDEDEDE, 24), 10) << "Energy";
+    EXPECT_GT(CountPixelsNear(full, W - 110, 20, W - 10, 34, 0xC8C8C8, 24), 10) << "position";
+    EXPECT_GT(CountPixelsNear(full, W - 90, 4, W, 18, 0xC8C8C8, 24), 10) << "map name";
+    EXPECT_GT(CountPixelsNear(full, 17, 80, 60, 95, 0xDEDEDE, 24), 10) << "Energy";
     // The gauge figures read against what lies beneath them: the EP figures ("400/400")
     // stand on the full fuel bar, the HP, DP and SP figures beside their gauges.
     {
@@ -422,7 +413,7 @@ TEST(HudClient, TheEnteredGameShowsTheHudShellAndRealInputReachesIt)
     EXPECT_EQ(texel, PixelAt(shown, bx + tx, by + ty)) << "box corner";
     EXPECT_EQ(pictures.Texel("sok3", 3, 3), PixelAt(shown, cx - 41 + 3, row + 3)) << "OK";
     EXPECT_EQ(pictures.Texel("glcan03", 3, 3), PixelAt(shown, cx + 5 + 3, row + 3)) << "Cancel";
-    EXPECT_GT(CountNear(shown, bx + 20, by + 24, bx + bw - 20, by + 38, 0xDEDEDE, 40), 10) << "the question";
+    EXPECT_GT(CountPixelsNear(shown, bx + 20, by + 24, bx + bw - 20, by + 38, 0xDEDEDE, 40), 10) << "the question";
     ASSERT_TRUE(client.MoveCursor(cx - 41 + 18, row + 8, " click 1"));
     ASSERT_TRUE(client.FrameUntil([&] { return g_pMessageBoxManager->boxes.empty(); }, 5000)) << "the click answered";
     ASSERT_TRUE(client.FrameUntil(

@@ -235,15 +235,6 @@ struct Pictures {
     }
 };
 
-int CountNear(const std::vector<uint32_t>& frame, int x0, int y0, int x1, int y1, uint32_t colour, int tolerance)
-{
-    int n = 0;
-    for (int y = y0; y < y1; ++y)
-        for (int x = x0; x < x1; ++x)
-            n += ChannelDistance(PixelAt(frame, x, y), colour) <= tolerance;
-    return n;
-}
-
 // The sample pilot plays from an affiliated internet cafe in this run (member flags 2).
 bool PlayFromInternetCafe(const std::string& work, const std::string&, std::string* why)
 {
@@ -399,8 +390,8 @@ TEST(ServerNoticesClient, TheServersNoticesReachTheHudTheBoxesTheUnitsAndTheWire
     EXPECT_NE(pictures.Texel("ene19", 58, 20), PixelAt(noticed, 15 + 58, 29 + 20)) << "no longer full";
     // The city war on the own map: the warning replaces the fights-between-players line,
     // in orange (the text colour word 0x00A8FF; captured pixels read 0xRRGGBB).
-    EXPECT_EQ(0, CountNear(before, W / 2, 4, W, 18, 0xFFA800, 24));
-    EXPECT_GT(CountNear(noticed, W / 2, 4, W, 18, 0xFFA800, 24), 10) << "City occupying battle in progress";
+    EXPECT_EQ(0, CountPixelsNear(before, W / 2, 4, W, 18, 0xFFA800, 24));
+    EXPECT_GT(CountPixelsNear(noticed, W / 2, 4, W, 18, 0xFFA800, 24), 10) << "City occupying battle in progress";
     EXPECT_EQ(2, vega->cityWar);
     EXPECT_EQ(2, orin->cityWar);
     EXPECT_EQ(1, client.PrintedContaining("has presently occupied")) << "a map this client lacks prints nothing";
@@ -415,7 +406,7 @@ TEST(ServerNoticesClient, TheServersNoticesReachTheHudTheBoxesTheUnitsAndTheWire
     uint32_t texel = 0;
     ASSERT_TRUE(pictures.Opaque("box00", &tx, &ty, &texel));
     EXPECT_EQ(texel, PixelAt(noticed, box->x + tx, box->y + ty)) << "the box's corner";
-    EXPECT_GT(CountNear(noticed, box->x + 20, box->y + 20, box->x + box->width - 20, box->y + box->height - 20,
+    EXPECT_GT(CountPixelsNear(noticed, box->x + 20, box->y + 20, box->x + box->width - 20, box->y + box->height - 20,
                         0xDEDEDE, 40),
               10)
         << "the box's text";

@@ -193,6 +193,16 @@ int ChannelDistance(uint32_t a, uint32_t b)
     return worst;
 }
 
+int CountPixelsNear(const std::vector<uint32_t>& frame, int x0, int y0, int x1, int y1, uint32_t colour,
+                    int tolerance)
+{
+    int n = 0;
+    for (int y = y0; y < y1; ++y)
+        for (int x = x0; x < x1; ++x)
+            n += ChannelDistance(PixelAt(frame, x, y), colour) <= tolerance;
+    return n;
+}
+
 const std::string& SampleFolder()
 {
     static std::string folder = [] {

@@ -58,6 +58,11 @@ uint32_t Blend(uint32_t texel, uint32_t background, uint32_t modulate = 0xFFFFFF
 // Largest channel difference of two 0x00RRGGBB colours.
 int ChannelDistance(uint32_t a, uint32_t b);
 
+// The pixels of the box [x0, x1) x [y0, y1) of a frame within `tolerance` of `colour` in
+// every channel.
+int CountPixelsNear(const std::vector<uint32_t>& frame, int x0, int y0, int x1, int y1, uint32_t colour,
+                    int tolerance);
+
 // Light text pixels (within 0x20 of `textColour` in every channel) in the box [x0, x1) x
 // [y0, y1) of a frame, and how many of them touch a dark pixel (every channel below 0x30):
 // a text reads over any picture only when a dark rim separates it from it.

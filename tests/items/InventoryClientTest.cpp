@@ -94,15 +94,6 @@ protected:
     }
 };
 
-int CountNear(const std::vector<uint32_t>& frame, int x0, int y0, int x1, int y1, uint32_t colour, int tolerance)
-{
-    int n = 0;
-    for (int y = y0; y < y1; ++y)
-        for (int x = x0; x < x1; ++x)
-            n += ChannelDistance(PixelAt(frame, x, y), colour) <= tolerance;
-    return n;
-}
-
 std::string Hex(const void* bytes, size_t length)
 {
     static const char digits[] = "0123456789abcdef";
@@ -161,15 +152,15 @@ TEST(InventoryClient, TheInventoryPanelShowsMovesThrowsAwayAndUsesItems)
     // does not change.
     for (int c = 0; c < 3; ++c)
         EXPECT_GT(ChannelDistance(PixelAt(panel, 310 + 32 * c + 14, T + 31 + 14), kPanelBackground), 8) << c;
-    EXPECT_GT(CountNear(panel, 310, T + 233, 380, T + 248, kPanelText, 40), 10) << "SPI amount";
-    EXPECT_GT(CountNear(panel, 68, T + 236, 120, T + 250, kPanelText, 40), 10) << "Loadage";
+    EXPECT_GT(CountPixelsNear(panel, 310, T + 233, 380, T + 248, kPanelText, 40), 10) << "SPI amount";
+    EXPECT_GT(CountPixelsNear(panel, 68, T + 236, 120, T + 250, kPanelText, 40), 10) << "Loadage";
 
     // Pointing at the twin laser (cell (2, 0)) shows its framed tooltip.
     ASSERT_TRUE(client.MoveCursor(310 + 64 + 14, T + 31 + 14));
     client.Frame();
     client.Frame();
     const std::vector<uint32_t> tooltip = client.Capture("inventory-tooltip");
-    EXPECT_GT(CountNear(tooltip, 0, 0, W, H, kTooltipEdge, 6), 20) << "tooltip frame";
+    EXPECT_GT(CountPixelsNear(tooltip, 0, 0, W, H, kTooltipEdge, 6), 20) << "tooltip frame";
 
     // Drag it onto the standard weapon's cell: the request names it, its place, the worn
     // gun and position 2.
