@@ -1,6 +1,8 @@
 #include "interface/NameTagOverlay.h"
 
 #include "core/TextTexture.h"
+#include "interface/HudCanvas.h"
+#include "interface/MainInterface.h"
 #include "interface/TagTextAtlas.h"
 #include "interface/TextBalloon.h"
 #include "interface/UiContext.h"
@@ -123,8 +125,12 @@ void CNameTagOverlay::DrawBrigadeMark(int x, int y, uint32_t brigadeNumber, uint
     host.drawBrigadeMark(x, y, brigadeNumber, characterNumber);
 }
 
+// The pictures of the HP boxes pending in the canvas's pass go first: they were drawn
+// before the lines still queued, or away from them.
 void CNameTagOverlay::FlushLines()
 {
+    if (CHudCanvas* canvas = MainHudCanvas())
+        canvas->Flush();
     if (lines_)
         lines_->Draw();
 }
@@ -223,6 +229,10 @@ void CNameTagOverlay::RenderOther(NameTagUnit& unit)
 
 void CNameTagOverlay::Render()
 {
+    // The formation members' HP boxes share the canvas's passes between the flushes.
+    CHudCanvas* canvas = MainHudCanvas();
+    if (canvas != nullptr)
+        canvas->BeginBatch();
     queueing_ = true;
     OwnNameTag own;
     if (host.ownUnit && host.ownUnit(own) && own.shown)
@@ -236,6 +246,8 @@ void CNameTagOverlay::Render()
             RenderOther(unit);
     FlushLines();
     queueing_ = false;
+    if (canvas != nullptr)
+        canvas->EndBatch();
 }
 
 void CNameTagOverlay::ShowChatLine(int length, const char* text, const char* speakerName)
