@@ -46,13 +46,10 @@ const FormationMember* OwnFormationMember(CPlayerShip* craft, uint32_t character
     return craft->formation->FindMember(characterNumber);
 }
 
-// Current over maximum HP, 0 while the maximum is not known (0) and clamped to 0..1.
+// 0 while the formation has no unit record of the member yet.
 float MemberHpFraction(const FormationMember& member)
 {
-    if (member.unit == nullptr || member.unit->hp == 0)
-        return 0.0f;
-    const float fraction = member.unit->currentHp / float(member.unit->hp);
-    return fraction > 1.0f ? 1.0f : (fraction > 0.0f ? fraction : 0.0f);
+    return member.unit != nullptr ? FormationHpFraction(member.unit->currentHp, member.unit->hp) : 0.0f;
 }
 
 }  // namespace

@@ -29,14 +29,19 @@ void CDamageNumbers::Tick()
 void CDamageNumbers::Render()
 {
     CTracedWindow::Render();
-    if (entries.empty() || MainHudCanvas() == nullptr || !host.unitOnScreen)
+    CHudCanvas* canvas = MainHudCanvas();
+    if (entries.empty() || canvas == nullptr || !host.unitOnScreen)
         return;
+    // Every digit is a cell of one of three strips: one sprite pass for all of them
+    // instead of one per digit.
+    canvas->BeginBatch();
     for (const DamageEntry& entry : entries) {
         int x = 0, y = 0;
         // An entry of a unit not on screen keeps ageing undrawn.
         if (host.unitOnScreen(entry.clientIndex, &x, &y))
             DrawEntry(entry, x, y);
     }
+    canvas->EndBatch();
 }
 
 void CDamageNumbers::DrawEntry(const DamageEntry& entry, int x, int y)

@@ -212,16 +212,59 @@ void CMiniMap::RenderMarkers(CHudCanvas& canvas, int w)
         host.ownPose(&own, &forwardX, &forwardZ);
     const float range = TownImage() ? minimap::kTownMarkerRange : radarRange;
     static const char* const kFamilies[] = {"muser%d", "mparty%d", "mmon%d", "iuser%d"};
+    std::vector<MarkerPicture> marks;
+    marks.reserve(units.size());
     for (const RadarUnit& unit : units) {
         int x = 0, y = 0;
         if (unit.family < 0 || unit.family > 3 ||
             !minimap::MarkerPoint(w, own, unit.position, range, headingAngle, &x, &y))
             continue;
         const int cls = minimap::HeightClass(own.y, unit.position.y);
-        canvas.DrawImage(Picture(kFamilies[unit.family], cls + 1).c_str(), float(x), float(y));
+        marks.push_back(MarkerPicture{Picture(kFamilies[unit.family], cls + 1), x, y});
         if (unit.marked)
-            canvas.DrawImage("mlockon", float(x), float(y + (cls == 1 ? -3 : cls == 2 ? 3 : 0)));
+            marks.push_back(MarkerPicture{"mlockon", x, y + (cls == 1 ? -3 : cls == 2 ? 3 : 0)});
     }
+    DrawMarkers(canvas, marks);
+}
+
+// Each change of picture between two markers is a draw of its own, which under a software
+// rasteriser costs far more than the few pixels of a marker: the markers go out grouped by
+// picture. A marker joins the last group of its picture only when it overlaps no marker of
+// a later group, so every pair of overlapping markers keeps its order and the picture is
+// the one drawn marker by marker.
+void CMiniMap::DrawMarkers(CHudCanvas& canvas, std::vector<MarkerPicture>& marks)
+{
+    struct Group {
+        const std::string* picture;
+        std::vector<size_t> members;
+    };
+    std::vector<Group> groups;
+    auto overlap = [&](const MarkerPicture& a, const MarkerPicture& b) {
+        return a.x < b.x + b.width && b.x < a.x + a.width && a.y < b.y + b.height && b.y < a.y + a.height;
+    };
+    for (size_t k = 0; k < marks.size(); ++k) {
+        MarkerPicture& mark = marks[k];
+        if (!canvas.ImageSize(mark.picture.c_str(), &mark.width, &mark.height))
+            mark.width = mark.height = 0;
+        size_t joined = groups.size();
+        for (size_t g = groups.size(); g-- > 0;) {
+            if (*groups[g].picture == mark.picture) {
+                joined = g;
+                break;
+            }
+            bool blocked = false;
+            for (size_t other : groups[g].members)
+                blocked = blocked || overlap(marks[other], mark);
+            if (blocked)
+                break;
+        }
+        if (joined == groups.size())
+            groups.push_back(Group{&mark.picture, {}});
+        groups[joined].members.push_back(k);
+    }
+    for (const Group& group : groups)
+        for (size_t k : group.members)
+            canvas.DrawImage(marks[k].picture.c_str(), float(marks[k].x), float(marks[k].y));
 }
 
 void CMiniMap::RenderWarning(CHudCanvas& canvas, int w)

@@ -106,6 +106,12 @@ private:
     void BuildTexture();
     void RenderRoundMap(CHudCanvas& canvas, int w);
     void RenderMarkers(CHudCanvas& canvas, int w);
+    struct MarkerPicture {
+        std::string picture;
+        int x = 0, y = 0;
+        int width = 0, height = 0;
+    };
+    void DrawMarkers(CHudCanvas& canvas, std::vector<MarkerPicture>& marks);
     void RenderWarning(CHudCanvas& canvas, int w);
     void RenderLargeMap(int w, int h);
     int KeyDown(uintptr_t key, intptr_t lParam);

@@ -80,9 +80,10 @@ void GatherRun(const uint8_t* row, const int* offsets, const uint8_t* maskLine, 
 // neighbouring image texels, at the same byte offsets in every row. Such a group is read
 // as two 16-byte loads and picked apart by two byte shuffles whose control bytes are
 // worked out once per fill: no per-texel loads at all, which is what the gather above
-// spends its time on. Where AVX2 is there two groups go through one 32-byte shuffle.
-// Both are checked at run time (SSSE3 is on every x86-64 machine of the last fifteen
-// years, AVX2 on most; the others take the gather).
+// spends its time on. Where AVX2 is there two groups go through one 32-byte shuffle, and
+// where AVX-512 is, four through one permute. All are checked at run time (SSSE3 is on
+// every x86-64 machine of the last fifteen years, AVX2 on most; the others take the
+// gather).
 constexpr int kGroups = kTextureSize / 4 + 1;
 
 struct ShufflePlan {
@@ -92,6 +93,12 @@ struct ShufflePlan {
     // Consecutive groups' control bytes lie side by side, so two load as one 32-byte word.
     alignas(32) uint8_t low[kGroups][16];
     alignas(32) uint8_t high[kGroups][16];
+    // Sixteen texels at a time (AVX-512): they come from at most 32 neighbouring image
+    // texels up to a range of about 2,400; `index` picks each one's texel among them.
+    int wideCount = 0;
+    int wideBase[kGroups / 4 + 1];
+    bool wideFits[kGroups / 4 + 1];
+    alignas(64) uint32_t index[kGroups / 4 + 1][16];
 };
 
 // The control bytes of each group of four texels of the run [first, last): byte b of texel
@@ -115,6 +122,15 @@ void PlanShuffles(const int* offsets, int first, int last, int rowBytes, Shuffle
         }
     }
     plan->count = n;
+    int m = 0;
+    for (int i = first; i + 16 <= last; i += 16, ++m) {
+        const int base = offsets[i];
+        plan->wideBase[m] = base;
+        plan->wideFits[m] = base + 128 <= rowBytes && offsets[i + 15] - base <= 124;
+        for (int k = 0; k < 16; ++k)
+            plan->index[m][k] = plan->wideFits[m] ? uint32_t(offsets[i + k] - base) / 4 : 0;
+    }
+    plan->wideCount = m;
 }
 
 // Group n of the plan, map texels [i, i + 4).
@@ -167,8 +183,8 @@ __attribute__((target("avx2"))) void ShuffleRunWide(const uint8_t* row, const in
             _mm256_castsi128_si256(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 16))),
             _mm_loadu_si128(reinterpret_cast<const __m128i*>(q + 16)), 1);
         const __m256i texels = _mm256_or_si256(
-            _mm256_shuffle_epi8(a, _mm256_load_si256(reinterpret_cast<const __m256i*>(plan.low[n]))),
-            _mm256_shuffle_epi8(b, _mm256_load_si256(reinterpret_cast<const __m256i*>(plan.high[n]))));
+            _mm256_shuffle_epi8(a, _mm256_loadu_si256(reinterpret_cast<const __m256i*>(plan.low[n]))),
+            _mm256_shuffle_epi8(b, _mm256_loadu_si256(reinterpret_cast<const __m256i*>(plan.high[n]))));
         const __m256i alpha =
             _mm256_slli_epi32(_mm256_cvtepu8_epi32(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(maskLine + i))), 24);
         _mm256_storeu_si256(reinterpret_cast<__m256i*>(line + i), _mm256_or_si256(texels, alpha));
@@ -178,10 +194,43 @@ __attribute__((target("avx2"))) void ShuffleRunWide(const uint8_t* row, const in
     GatherRun(row, offsets, maskLine, line, i, last);
 }
 
-// 0: the gather alone, 1: SSSE3 shuffles, 2: AVX2 shuffles.
+// Sixteen texels a step from two 64-byte loads and one two-register permute; the image
+// colour and the mask merge in one bitwise step.
+__attribute__((target("avx512f"))) void ShuffleRunWidest(const uint8_t* row, const int* offsets,
+                                                         const ShufflePlan& plan, const uint8_t* maskLine,
+                                                         uint32_t* line, int first, int last)
+{
+    const __m512i rgb = _mm512_set1_epi32(0x00FFFFFF);
+    int i = first, n = 0;
+    for (int m = 0; m < plan.wideCount; ++m, i += 16, n += 4) {
+        if (!plan.wideFits[m]) {
+            for (int k = 0; k < 4; ++k)
+                ShuffleGroup(row, offsets, plan, n + k, maskLine, line, i + 4 * k);
+            continue;
+        }
+        const uint8_t* p = row + plan.wideBase[m];
+        const __m512i a = _mm512_loadu_si512(p);
+        const __m512i b = _mm512_loadu_si512(p + 64);
+        const __m512i texels = _mm512_permutex2var_epi32(a, _mm512_loadu_si512(plan.index[m]), b);
+        // The zero-masked forms: the plain ones start from an undefined register, which
+        // compilers warn about.
+        const __m128i maskBytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(maskLine + i));
+        const __m512i alpha = _mm512_maskz_slli_epi32(0xFFFF, _mm512_maskz_cvtepu8_epi32(0xFFFF, maskBytes), 24);
+        // (texels & rgb) | alpha
+        _mm512_storeu_si512(line + i, _mm512_ternarylogic_epi32(texels, rgb, alpha, 0xEA));
+    }
+    for (; n < plan.count; ++n, i += 4)
+        ShuffleGroup(row, offsets, plan, n, maskLine, line, i);
+    GatherRun(row, offsets, maskLine, line, i, last);
+}
+
+// 0: the gather alone, 1: SSSE3 shuffles, 2: AVX2 shuffles, 3: AVX-512 permutes.
 int ShuffleWidth()
 {
-    static const int width = __builtin_cpu_supports("avx2") ? 2 : __builtin_cpu_supports("ssse3") ? 1 : 0;
+    static const int width = __builtin_cpu_supports("avx512f") ? 3
+                             : __builtin_cpu_supports("avx2")  ? 2
+                             : __builtin_cpu_supports("ssse3") ? 1
+                                                               : 0;
     return width;
 }
 #endif
@@ -283,7 +332,9 @@ void FillTexels(const uint8_t* bits, int pitch, const ImageRect& rect, const Rad
         for (int i = 0; i < first; ++i)
             line[i] = uint32_t(maskLine[i]) << 24;
 #if defined(YVEX_MINIMAP_SHUFFLE)
-        if (width == 2)
+        if (width == 3)
+            ShuffleRunWidest(row, offsets, plan, maskLine, line, first, last);
+        else if (width == 2)
             ShuffleRunWide(row, offsets, plan, maskLine, line, first, last);
         else if (width == 1)
             ShuffleRun(row, offsets, plan, maskLine, line, first, last);

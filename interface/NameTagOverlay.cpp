@@ -1,6 +1,9 @@
 #include "interface/NameTagOverlay.h"
 
 #include "core/TextTexture.h"
+#include "interface/HudCanvas.h"
+#include "interface/MainInterface.h"
+#include "interface/TagTextAtlas.h"
 #include "interface/TextBalloon.h"
 #include "interface/UiContext.h"
 #include "interface/UiImage.h"
@@ -31,6 +34,7 @@ int32_t CNameTagOverlay::InitDeviceObjects()
     }
     text = new CTextTexture(UiFontFace(), 9, 4, 0, 512, 32, 0, 0);
     text->InitDeviceObjects(UiDevice());
+    lines_ = std::make_unique<CTagTextAtlas>();
     return 0;
 }
 
@@ -64,6 +68,8 @@ int32_t CNameTagOverlay::DeleteDeviceObjects()
         delete text;
         text = nullptr;
     }
+    if (lines_)
+        lines_->DeleteDeviceObjects();
     return 0;
 }
 
@@ -113,16 +119,48 @@ CTextBalloon* CurrentBalloon(CNodeBase* node)
 
 void CNameTagOverlay::DrawBrigadeMark(int x, int y, uint32_t brigadeNumber, uint32_t characterNumber)
 {
-    if (host.drawBrigadeMark)
-        host.drawBrigadeMark(x, y, brigadeNumber, characterNumber);
+    if (!host.drawBrigadeMark)
+        return;
+    FlushLines();   // the mark's picture is the brigade window's: its place is not known here
+    host.drawBrigadeMark(x, y, brigadeNumber, characterNumber);
+}
+
+// The pictures of the HP boxes pending in the canvas's pass go first: they were drawn
+// before the lines still queued, or away from them.
+void CNameTagOverlay::FlushLines()
+{
+    if (CHudCanvas* canvas = MainHudCanvas())
+        canvas->Flush();
+    if (lines_)
+        lines_->Draw();
+}
+
+// Every tag's lines would otherwise be a draw each (with its own texture): while the
+// overlay renders they are queued in the atlas and go out together, in the same order,
+// before anything drawn over them.
+void CNameTagOverlay::DrawLine(CTextTexture* line, int x, int y, const char* lineText, uint32_t colour)
+{
+    if (line == nullptr)
+        return;
+    if (queueing_ && lines_ && lines_->Add(*line, float(x), float(y), lineText, colour))
+        return;
+    FlushLines();
+    line->DrawText(float(x), float(y), colour, lineText, 0);
 }
 
 void CNameTagOverlay::DrawNameTag(int x, int y, CTextBalloon* nameLabel, const char* name, int showHp,
                                   float hpFraction, uint32_t brigadeNumber, uint32_t characterNumber,
                                   const char* comment, uint32_t colour)
 {
-    if (showHp && host.drawHpBox)
+    if (showHp && host.drawHpBox) {
+        // The box lies about 43 pixels (at 1024 wide) over the point, some 62 x 7 at that
+        // scale: queued lines under a generous bound of it go out first.
+        const float s = float(UiScreenWidth()) / 1024.0f;
+        if (lines_ && lines_->Overlaps(float(x) - 64.0f * s, float(y) - 44.0f * s - 2.0f, float(x) + 64.0f * s,
+                                       float(y) - 19.0f * s + 4.0f))
+            FlushLines();
         host.drawHpBox(x, y, hpFraction < 0.0f ? 0.0f : (hpFraction > 1.0f ? 1.0f : hpFraction));
+    }
     if (brigadeNumber != 0)
         DrawBrigadeMark(x, y - 10, brigadeNumber, characterNumber);
     char formatted[48] = {};
@@ -137,9 +175,15 @@ void CNameTagOverlay::DrawNameTag(int x, int y, CTextBalloon* nameLabel, const c
         return;
     (void)name;   // the label holds the name it draws
     const int w = nameLabel->textWidth;
-    nameLabel->DrawAt(x - w / 2, y - 10, colour);
-    if (formatted[0] != '\0' && text != nullptr)
-        text->DrawText(static_cast<float>(x - w / 2 + w + 2), static_cast<float>(y - 10), kCommentColour, formatted, 0);
+    // A plain label is one line in one text object; wrapped or framed ones draw themselves.
+    if (!nameLabel->wrapped && !nameLabel->framed && !nameLabel->lineTexts.empty()) {
+        DrawLine(nameLabel->lineTexts[0], x - w / 2, y - 10, nameLabel->text, colour);
+    } else {
+        FlushLines();
+        nameLabel->DrawAt(x - w / 2, y - 10, colour);
+    }
+    if (formatted[0] != '\0')
+        DrawLine(text, x - w / 2 + w + 2, y - 10, formatted, kCommentColour);
 }
 
 void CNameTagOverlay::RenderOwn(OwnNameTag& own)
@@ -149,6 +193,7 @@ void CNameTagOverlay::RenderOwn(OwnNameTag& own)
     CTextBalloon* sign = unit.shopTitle;
     const OwnBalloonOffsets rise = OwnBalloonPlacement(sign != nullptr, chat != nullptr,
                                                        sign != nullptr ? sign->frameHeight : 0);
+    FlushLines();
     if (chat != nullptr) {
         chat->Draw(own.x, own.y - rise.chatRise);
     } else if (!own.hideTag) {
@@ -156,8 +201,10 @@ void CNameTagOverlay::RenderOwn(OwnNameTag& own)
         DrawNameTag(ownTagX, ownTagY, unit.nameLabel, nullptr, 0, 0.0f, unit.brigadeNumber, unit.characterNumber,
                     unit.comment.c_str(), unit.colour);
     }
-    if (sign != nullptr)
+    if (sign != nullptr) {
+        FlushLines();
         sign->Draw(own.x, own.y - rise.signRise);
+    }
 }
 
 void CNameTagOverlay::RenderOther(NameTagUnit& unit)
@@ -166,6 +213,7 @@ void CNameTagOverlay::RenderOther(NameTagUnit& unit)
     CTextBalloon* chat = CurrentBalloon(unit.chatBalloons);
     CTextBalloon* sign = unit.shopTitle;
     if (chat != nullptr) {
+        FlushLines();
         chat->Draw(x, sign != nullptr ? y - sign->frameHeight : y);
         if (sign != nullptr)
             sign->Draw(x, y);
@@ -173,12 +221,19 @@ void CNameTagOverlay::RenderOther(NameTagUnit& unit)
     }
     DrawNameTag(x, NameTagY(y, unit.facts.characterMode), unit.nameLabel, nullptr, unit.showHp, unit.hpFraction,
                 unit.brigadeNumber, unit.characterNumber, unit.comment.c_str(), unit.colour);
-    if (sign != nullptr)
+    if (sign != nullptr) {
+        FlushLines();
         sign->Draw(x, y - kShopSignRise);
+    }
 }
 
 void CNameTagOverlay::Render()
 {
+    // The formation members' HP boxes share the canvas's passes between the flushes.
+    CHudCanvas* canvas = MainHudCanvas();
+    if (canvas != nullptr)
+        canvas->BeginBatch();
+    queueing_ = true;
     OwnNameTag own;
     if (host.ownUnit && host.ownUnit(own) && own.shown)
         RenderOwn(own);
@@ -189,6 +244,10 @@ void CNameTagOverlay::Render()
     for (NameTagUnit& unit : near_)
         if (QualifiesForNameTag(unit.facts, w, h))
             RenderOther(unit);
+    FlushLines();
+    queueing_ = false;
+    if (canvas != nullptr)
+        canvas->EndBatch();
 }
 
 void CNameTagOverlay::ShowChatLine(int length, const char* text, const char* speakerName)

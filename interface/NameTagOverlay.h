@@ -10,12 +10,14 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
 class CTextTexture;
 class CUiImage;
 class CTextBalloon;
+class CTagTextAtlas;
 
 // One unit as the overlay sees it this frame.
 struct NameTagUnit {
@@ -96,7 +98,13 @@ public:
 private:
     void RenderOwn(OwnNameTag& own);
     void RenderOther(NameTagUnit& unit);
+    // A tag's line: queued in the atlas while the overlay renders, else drawn at once.
+    void DrawLine(CTextTexture* line, int x, int y, const char* text, uint32_t colour);
+    // Draws the queued lines before something drawn over them.
+    void FlushLines();
     std::vector<NameTagUnit> near_;
+    std::unique_ptr<CTagTextAtlas> lines_;
+    bool queueing_ = false;
 };
 
 // The overlay while it exists (framed balloons draw through it), else null.

@@ -66,6 +66,15 @@ int NameTagY(int y, int characterMode)
     return characterMode != 0 ? y - 5 : y - 15;
 }
 
+float FormationHpFraction(float currentHp, int maximumHp)
+{
+    if (maximumHp <= 0)
+        return 0.0f;
+    const float fraction = currentHp / float(maximumHp);
+    // NaN fails both tests and gives 0.
+    return fraction > 1.0f ? 1.0f : (fraction > 0.0f ? fraction : 0.0f);
+}
+
 void FollowOwnTagPoint(int* tagX, int* tagY, int x, int y)
 {
     if (x - *tagX > 2 || *tagX - x > 2)

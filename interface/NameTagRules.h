@@ -39,6 +39,11 @@ bool QualifiesForNameTag(const TagCandidate& unit, int screenWidth, int screenHe
 // The tag's y over a qualifying unit's point: 15 above, 5 above for one on foot.
 int NameTagY(int y, int characterMode);
 
+// The fill of a formation member's HP box: the HP the formation keeps of the member over
+// its maximum, 0 while the maximum is not known (0), clamped to 0..1 (a stale or not yet
+// corrected current HP may lie outside).
+float FormationHpFraction(float currentHp, int maximumHp);
+
 // The own tag point follows the craft's point only on an axis where they differ by more
 // than 2 pixels, so small shakes do not move the name.
 void FollowOwnTagPoint(int* tagX, int* tagY, int x, int y);

@@ -171,6 +171,24 @@ TEST(NameTagRules, NameColours)
         EXPECT_EQ(GetInfluenceColour(c.kind, c.flags), c.colour) << c.kind;
 }
 
+TEST(NameTagRules, FormationMembersBoxShowsTheKeptHpFraction)
+{
+    const struct {
+        float current;
+        int maximum;
+        float fraction;
+    } cases[] = {
+        {500.0f, 1000, 0.5f}, {1000.0f, 1000, 1.0f}, {0.0f, 1000, 0.0f}, {249.0f, 1000, 0.249f},
+        // Not known yet: no maximum, whatever the current HP reads.
+        {0.0f, 0, 0.0f}, {300.0f, 0, 0.0f}, {300.0f, -5, 0.0f},
+        // Out of range or garbage current HP stays within the box.
+        {1500.0f, 1000, 1.0f}, {-20.0f, 1000, 0.0f}, {std::nanf(""), 1000, 0.0f},
+        {std::numeric_limits<float>::infinity(), 1000, 1.0f},
+    };
+    for (const auto& c : cases)
+        EXPECT_FLOAT_EQ(c.fraction, FormationHpFraction(c.current, c.maximum)) << c.current << " of " << c.maximum;
+}
+
 TEST(NameTagRules, TheOwnTagStaysForMovesOfTwoPixels)
 {
     int x = 400, y = 300;

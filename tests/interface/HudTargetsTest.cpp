@@ -14,6 +14,7 @@
 #include <cstring>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -394,6 +395,39 @@ TEST_F(MiniMapFixture, MarkersByHeightClassWithinTheRange)
     map->Render();
     EXPECT_EQ(0, canvas->Count("mmon"));
     EXPECT_EQ(0, canvas->Count("mparty"));
+}
+
+TEST_F(MiniMapFixture, MarkersGoOutByPictureWhereNoneOverlap)
+{
+    // Straight ahead and behind at the own height (markers 10 x 10 here): a monster at
+    // y 83, a pilot at 81 over it, a monster far behind at 121 and one more at 80 over both.
+    map->host.radarUnits = [](std::vector<CMiniMap::RadarUnit>* units) {
+        const struct {
+            int family;
+            float z;
+        } placed[] = {{CMiniMap::kMonster, 1400.0f}, {CMiniMap::kOtherUser, 1440.0f},
+                      {CMiniMap::kMonster, 0.0f}, {CMiniMap::kMonster, 1480.0f}};
+        for (const auto& p : placed) {
+            CMiniMap::RadarUnit u;
+            u.family = p.family;
+            u.position = {1000.0f, 100.0f, p.z};
+            units->push_back(u);
+        }
+    };
+    map->Tick();
+    canvas->drawn.clear();
+    map->Render();
+    std::vector<std::pair<std::string, float>> markers;
+    for (const OverlayDraw& d : canvas->drawn)
+        if (d.name == "mmon1" || d.name == "iuser1") {
+            EXPECT_EQ(721.0f, d.x);
+            markers.emplace_back(d.name, d.y);
+        }
+    // The far monster joins the first one's picture; the last one overlaps the pilot and
+    // stays after it.
+    const std::vector<std::pair<std::string, float>> expected = {
+        {"mmon1", 83.0f}, {"mmon1", 121.0f}, {"iuser1", 81.0f}, {"mmon1", 80.0f}};
+    EXPECT_EQ(expected, markers);
 }
 
 }  // namespace
