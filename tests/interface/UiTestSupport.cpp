@@ -210,7 +210,14 @@ const std::string& SampleFolder()
         const std::string binary = TestEnv("YVEX_BINARY_DIR");
         if (builder.empty() || binary.empty() || GetFileAttributesA(builder.c_str()) == INVALID_FILE_ATTRIBUTES)
             return std::string();
-        const std::string out = binary + "/interface/ui-sample";
+        // One folder per test program: programs that run side by side must not copy the
+        // set over each other's open archives.
+        char module[MAX_PATH] = {};
+        GetModuleFileNameA(nullptr, module, MAX_PATH);
+        std::string program = module;
+        program = program.substr(program.find_last_of("\\/") + 1);
+        program = program.substr(0, program.rfind('.'));
+        const std::string out = binary + "/interface/ui-sample-" + program;
         if (!CopySampleSet(out))
             return std::string();
         return out;
