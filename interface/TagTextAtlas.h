@@ -36,14 +36,10 @@ public:
     // Whether a queued quad overlaps the pixels [left, right) x [top, bottom): something
     // about to be drawn there must come after the queued lines.
     bool Overlaps(float left, float top, float right, float bottom) const;
-    bool Empty() const { return quads_.empty(); }
 
     // The texture is in the managed pool and survives a reset; these release it and
     // forget the lines.
     void DeleteDeviceObjects();
-
-    // Lines kept so far (the benchmarks and tests read it).
-    size_t LineCount() const { return lines_.size(); }
 
 private:
     struct Line {
