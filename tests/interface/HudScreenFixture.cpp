@@ -75,9 +75,5 @@ uint32_t HudScreenFixture::Texel(const char* name, int tx, int ty)
 int HudScreenFixture::CountNear(const std::vector<uint32_t>& frame, int x0, int y0, int x1, int y1, uint32_t colour,
                                 int tolerance)
 {
-    int n = 0;
-    for (int y = y0; y < y1; ++y)
-        for (int x = x0; x < x1; ++x)
-            n += ChannelDistance(PixelAt(frame, x, y), colour) <= tolerance;
-    return n;
+    return CountPixelsNear(frame, x0, y0, x1, y1, colour, tolerance);
 }
