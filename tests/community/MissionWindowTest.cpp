@@ -440,6 +440,69 @@ TEST_F(MissionWindowTest, RewardItemsShowTheItemWindowAndSpiItsText)
     }
 }
 
+// Each run of pictures between two text lines costs the device a sprite pass of its own:
+// the open window draws the pictures under its texts in one run inside one batch, then the
+// list and detail texts, then the scroll bars (over a long name) and the reward row.
+TEST_F(MissionWindowTest, TheOpenWindowDrawsItsPicturesInTwoRunsInsideOneBatch)
+{
+    class BatchCanvas : public chattest::RecordingCanvas
+    {
+    public:
+        void BeginBatch() override { drawn.push_back({"<batch", 0, 0, 0, false, 1, 1, -2}); }
+        void EndBatch() override { drawn.push_back({"batch>", 0, 0, 0, false, 1, 1, -2}); }
+    } canvas;
+    std::string script;
+    for (int i = 0; i < 20; ++i)
+        script += "quest (" + std::to_string(5400 + i) + ") { BASIC_INFO { QUEST_INDEX = " + std::to_string(5400 + i) +
+                  "; QUEST_NAME = 'Side " + std::to_string(i) + "'; QUEST_KIND = 1; QUEST_NPC_INFO { PRE_TALK = "
+                  "'Report to the wing.'; }; }; START_REQ { S_REQ_INFLUENCE_TYPE = 2; }; COMPLETION_ACTION { "
+                  "C_PAY_ITEM = 7000022 (500); C_PAY_EXPERIENCE = 40; }; };";
+    quests.LoadEntries({{"head", Chars("$none = 0;\n")}, {"side", Chars(script)}});
+    itemNames[7000022] = "SPI";
+    window.canvas = &canvas;
+    window.tab = 3;
+    window.Show(1);
+    ASSERT_GE(window.listNames.size(), size_t(CMissionWindow::kListRows));
+    const auto row = std::find(window.listQuests.begin(), window.listQuests.end(), 5401u);
+    ASSERT_NE(row, window.listQuests.end());
+    window.selectedRow = int(row - window.listQuests.begin());
+    ASSERT_LT(window.selectedRow, CMissionWindow::kListRows);
+    window.BuildRequirementTexts();
+    const int x = window.x, y = window.y;
+    window.WndProc(0x0200, 0, intptr_t((y + 340) << 16 | (x + 320)));   // over the SPI reward
+    canvas.drawn.clear();
+    window.Render();
+
+    ASSERT_FALSE(canvas.drawn.empty());
+    EXPECT_EQ(canvas.drawn.front().name, "<batch");
+    EXPECT_EQ(canvas.drawn.back().name, "batch>");
+    int runs = 0, texts = 0;
+    bool inPictures = false;
+    size_t lastMarker = 0, firstText = canvas.drawn.size(), firstBar = 0;
+    for (size_t i = 0; i < canvas.drawn.size(); ++i) {
+        const chattest::Drawn& d = canvas.drawn[i];
+        if (d.slot == -2)
+            continue;
+        texts += d.text;
+        if (!d.text && !inPictures)
+            ++runs;
+        inPictures = !d.text;
+        if (d.text && firstText == canvas.drawn.size())
+            firstText = i;
+        if (d.name == "misradn" && d.x == float(x + 41))
+            lastMarker = i;
+        if (d.name == "scrline0" && firstBar == 0)
+            firstBar = i;
+    }
+    EXPECT_EQ(runs, 2) << "the pictures under the texts, then the bars and the rewards";
+    EXPECT_GE(texts, CMissionWindow::kListRows + 2) << "15 rows, the title, a detail line and the hover text";
+    EXPECT_LT(lastMarker, firstText) << "every row marker lies under the texts";
+    EXPECT_GT(firstBar, firstText) << "the bars cover a long name";
+    const chattest::Drawn* hover = canvas.Find("SPI:500", true);
+    ASSERT_NE(hover, nullptr);
+    EXPECT_EQ(hover->y, float(y + 360));
+}
+
 TEST_F(MissionWindowTest, TheNationChoiceConfirmsAMajorityAndSendsAMinorityAtOnce)
 {
     SetProgress(112, 1);
