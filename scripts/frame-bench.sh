@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Runs the Windows frame benchmark under the test environment, e.g.
 #   scripts/frame-bench.sh 300 world     (sample world vs empty world; makes the sample set)
-#   scripts/frame-bench.sh 600 hud|panels|select|inventory|chat|missions
+#   scripts/frame-bench.sh 600 hud|panels|select|inventory|chat|missions|community
 #   scripts/frame-bench.sh 600           (client frame vs empty presents)
 #   scripts/frame-bench.sh 0 capture DIR (no timing: the sample world's pictures as BMP files
 #                                         in DIR, to compare two builds pixel by pixel)
