@@ -4,8 +4,11 @@
 // while she leads none), and its duel row asks for a duel that Wingman accepts. His own
 // duel request then opens its question, whose OK button sends the acceptance. Then the formation page creates a formation and invites Wingman,
 // who shows in the HUD member list with his HP bar, and party chat "#hi" goes to the
-// formation and comes back as its line. Last the server moves her into Wingman's former
-// formation, whose members she asks for; its leader Wingman shows in the list.
+// formation and comes back as its line. Then the server moves her into Wingman's former
+// formation, whose members she asks for; its leader Wingman shows in the list and keeps
+// his leader mark when he logs in again. Her brigade page works through real clicks too:
+// a rank chooser's entry changes Wingman's rank, the mark button uploads a mark file that
+// comes back and shows, and once expelled she founds a new brigade through box 9.
 #include "tests/frontend/ClientRoad.h"
 #include "tests/interface/UiTestSupport.h"
 #include "tests/support/HeldCraftClient.h"
@@ -20,11 +23,13 @@
 #include "interface/MessageBoxManager.h"
 #include "units/OtherCharacter.h"
 #include "units/PlayerShip.h"
+#include "windows/community/BrigadeWindow.h"
 #include "windows/community/CommunityWindow.h"
 #include "world/Scene.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <fstream>
 #include <string>
@@ -44,6 +49,8 @@ constexpr int kMenuOrder[7] = {5, 0, 3, 4, 6, 7, 1};
 // The HUD member list's HP bar (pframe_h) and the formation chat line's colour.
 constexpr uint32_t kHpBar = 0xE03030;
 constexpr uint32_t kFormationLine = 0x82FF85;
+// Where the leader's " @" stands after "Wingman" in the HUD member list.
+constexpr int kLeaderMarkX = 62;
 
 int CountNear(const std::vector<uint32_t>& frame, int x0, int y0, int x1, int y1, uint32_t colour, int tolerance)
 {
@@ -80,6 +87,30 @@ constexpr uint32_t kLyra = 2001;
 constexpr uint64_t kFormer = 0x0000990000000005ULL;
 constexpr uint16_t kMap = 3001, kChannel = 1;
 
+// A 24 x 12 mark of 24 bits in one colour (0x00RRGGBB): 918 bytes.
+std::vector<uint8_t> MarkBitmap(uint32_t colour)
+{
+    const uint32_t stride = 72, pixels = stride * 12, size = 54 + pixels;
+    std::vector<uint8_t> b(size, 0);
+    auto u32 = [&](size_t at, uint32_t v) { std::memcpy(&b[at], &v, 4); };
+    b[0] = 'B';
+    b[1] = 'M';
+    u32(2, size);
+    u32(10, 54);
+    u32(14, 40);
+    u32(18, 24);
+    u32(22, 12);
+    b[26] = 1;
+    b[28] = 24;
+    u32(34, pixels);
+    for (size_t at = 54; at + 3 <= size; at += 3) {
+        b[at] = uint8_t(colour);
+        b[at + 1] = uint8_t(colour >> 8);
+        b[at + 2] = uint8_t(colour >> 16);
+    }
+    return b;
+}
+
 // Wingman's duel request once the test has looked at the menu; his HP once he has joined;
 // his former formation at the end.
 std::string Script()
@@ -99,7 +130,10 @@ std::string Script()
            "im send T_IC_PARTY_PUT_LAST_PARTY_INFO " + Hex(&kFormer, 8) + "\n"
            "im wait-for T_IC_PARTY_GET_ALL_MEMBER\n"
            "im sleep 300\n"
-           "im send T_IC_PARTY_MEMBER_REJOINED " + Hex(&wingman, 4) + Hex(&kMap, 2) + Hex(&kChannel, 2) + "\n";
+           "im send T_IC_PARTY_MEMBER_REJOINED " + Hex(&wingman, 4) + Hex(&kMap, 2) + Hex(&kChannel, 2) + "\n"
+           // Her brigade expels her.
+           "im wait-file ban.go\n"
+           "im send T_IC_GUILD_BAN_MEMBER_OK " + Hex(&kLyra, 4) + "\n";
 }
 
 class Client : public HeldCraftClient {
@@ -115,6 +149,16 @@ public:
         return found >= count;
     }
     void Touch(const char* name) const { std::ofstream(work + "/" + name) << "go\n"; }
+    void WriteFile(const char* name, const std::vector<uint8_t>& bytes) const
+    {
+        std::ofstream(work + "/" + name, std::ios::binary)
+            .write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+    }
+    CBrigadeWindow* Brigade() const
+    {
+        const CMainInterface* hud = app.interfaceRoot != nullptr ? app.interfaceRoot->mainInterface : nullptr;
+        return hud != nullptr && hud->communityWindow != nullptr ? hud->communityWindow->brigadePage.get() : nullptr;
+    }
     bool WaitLogged(const std::string& text, DWORD timeoutMs = 20000, size_t count = 1)
     {
         return StepUntil([&] { return Logged(text, count); }, timeoutMs);
@@ -226,6 +270,53 @@ TEST(FormationClient, TargetMenuDuelAndAFormationWithWingman)
     ASSERT_TRUE(Xdotool(kFocus + "key F7"));
     ASSERT_TRUE(client.StepUntil([&] { return hud.left.type == 3 && hud.left.sliding == 0; }, 8000));
     const int T = hud.left.y;
+
+    // The brigade tab: Lyra commands Iron Wake, whose rows are Lyra, Wingman and Rook.
+    ASSERT_TRUE(client.MoveCursorStepping(127, T + 37, " click 1"));
+    ASSERT_TRUE(client.StepUntil(
+        [&] { return hud.communityWindow->currentPage == CCommunityWindow::kBrigadePage; }, 5000));
+    ASSERT_TRUE(client.StepUntil([&] { return client.Brigade()->Members().size() == 3; }, 5000));
+    CBrigadeWindow& brigade = *client.Brigade();
+    ASSERT_EQ(brigade.rankBoxes.size(), size_t(CBrigadeWindow::kRows)) << "no rank choosers";
+    // Wingman's rank chooser (row 1) opens on a click; its sixth line, rank 5, asks the
+    // server for that rank, whose answer the page keeps.
+    const int rankBox = T + 74 + 17;
+    ASSERT_TRUE(client.MoveCursorStepping(150, rankBox + 7, " click 1"));
+    ASSERT_TRUE(client.StepUntil([&] { return brigade.rankBoxes[1]->IsOpen(); }, 5000)) << "the chooser stays shut";
+    ASSERT_TRUE(client.MoveCursorStepping(150, rankBox + 15 * 6 + 7, " click 1"));
+    ASSERT_TRUE(client.WaitLogged("<- T_IC_GUILD_SET_RANK (0x821D)")) << client.Log();
+    EXPECT_EQ(client.LastBody("T_IC_GUILD_SET_RANK"), (std::vector<uint8_t>{0x20, 0x0C, 0, 0, 5, 0, 0, 0}));
+    ASSERT_TRUE(client.WaitLogged("-> T_IC_GUILD_SET_RANK_OK (0x821E)")) << client.Log();
+    ASSERT_TRUE(client.StepUntil([&] { return brigade.FindMember(3104)->rank == 5; }, 5000));
+    EXPECT_FALSE(brigade.rankBoxes[1]->IsOpen());
+
+    // The mark button's box takes a file of the game folder: the 918-byte BMP goes up
+    // whole, comes back as the brigade's next mark and shows at (21, T + 53) in its colour.
+    const uint32_t markColour = 0x20D0F0;
+    const std::vector<uint8_t> mark = MarkBitmap(markColour);
+    ASSERT_EQ(mark.size(), 918u);
+    client.WriteFile("newmark.bmp", mark);
+    EXPECT_LT(CountNear(client.Capture("brigade-page"), 21, T + 53, 45, T + 65, markColour, 24), 20);
+    ASSERT_TRUE(client.MoveCursorStepping(73, T + 239, " click 1"));
+    ASSERT_TRUE(client.StepUntil([&] { return client.Box(10) != nullptr; }, 5000)) << "no mark box";
+    ASSERT_TRUE(Xdotool(kFocus + "type --delay 60 newmark.bmp"));
+    ASSERT_TRUE(Xdotool(kFocus + "key Return"));
+    ASSERT_TRUE(client.WaitLogged("<- T_IC_GUILD_SET_GUILD_MARK (0x821B)")) << client.Log();
+    std::vector<uint8_t> upload = {0x96, 0x03, 0, 0};
+    upload.insert(upload.end(), mark.begin(), mark.end());
+    EXPECT_EQ(client.LastBody("T_IC_GUILD_SET_GUILD_MARK"), upload);
+    // The answer carries the version and the byte count before the 918 bytes; what it
+    // brings back shows on the page.
+    ASSERT_TRUE(client.WaitLogged("-> T_IC_GUILD_SET_GUILD_MARK_OK (0x821C) 926 bytes")) << client.Log();
+    std::vector<uint32_t> marked;
+    EXPECT_TRUE(client.StepUntil(
+        [&] {
+            marked = client.Capture("brigade-mark");
+            return CountNear(marked, 21, T + 53, 45, T + 65, markColour, 24) > 200;
+        },
+        10000))
+        << "the new mark at (21, T + 53)";
+
     ASSERT_TRUE(client.MoveCursorStepping(35, T + 37, " click 1"));
     ASSERT_TRUE(client.StepUntil([&] { return hud.communityWindow->currentPage == 0; }, 5000));
     ASSERT_TRUE(client.MoveCursorStepping(30, T + 220, " click 1"));
@@ -295,6 +386,28 @@ TEST(FormationClient, TargetMenuDuelAndAFormationWithWingman)
         client.Step();
     const std::vector<uint32_t> led = client.Capture("formation-hud-leader");
     EXPECT_GT(CountNear(led, 5, 174, 90, 188, 0xDEDEDE, 40), 15) << "Wingman's name at (5, 174)";
+    // Logged in again, the leader keeps his leader state and its " @" after his name.
+    EXPECT_EQ(formation.Members()[0]->state, 1);
+    EXPECT_GT(CountNear(led, kLeaderMarkX, 174, kLeaderMarkX + 16, 188, 0xDEDEDE, 40), 10) << "\" @\" after Wingman";
+
+    // Expelled from her brigade, Lyra founds another: box 9's " Nova Wing " goes out with
+    // its blanks cut, zero-padded to 30 bytes.
+    client.Touch("ban.go");
+    ASSERT_TRUE(client.WaitLogged("-> T_IC_GUILD_BAN_MEMBER_OK (0x820D)")) << client.Log();
+    ASSERT_TRUE(client.StepUntil([&] { return !client.Brigade()->HasBrigade(); }, 5000));
+    ASSERT_TRUE(Xdotool(kFocus + "key F7"));
+    ASSERT_TRUE(client.StepUntil([&] { return hud.left.type == 3 && hud.left.sliding == 0; }, 8000));
+    const int top = hud.left.y;
+    ASSERT_TRUE(client.MoveCursorStepping(127, top + 37, " click 1"));
+    ASSERT_TRUE(client.StepUntil(
+        [&] { return hud.communityWindow->currentPage == CCommunityWindow::kBrigadePage; }, 5000));
+    ASSERT_TRUE(client.MoveCursorStepping(30, top + 239, " click 1"));
+    ASSERT_TRUE(client.StepUntil([&] { return client.Box(9) != nullptr; }, 5000)) << "no creation box";
+    ASSERT_TRUE(Xdotool(kFocus + "type --delay 60 ' Nova Wing '"));
+    ASSERT_TRUE(Xdotool(kFocus + "key Return"));
+    ASSERT_TRUE(client.WaitLogged("<- T_IC_GUILD_CREATE (0x8200)")) << client.Log();
+    EXPECT_EQ(client.LastBody("T_IC_GUILD_CREATE"), Name("Nova Wing", 30));
+    ASSERT_TRUE(client.WaitLogged("-> T_IC_GUILD_CREATE_OK (0x8201)")) << client.Log();
 }
 
 }  // namespace FormationClientTest

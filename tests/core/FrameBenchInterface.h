@@ -1,7 +1,7 @@
 #pragma once
 // The frame benchmark's interface scenarios, each on the bench's device against the floor
 // (empty presents) measured before: the in-game HUD (with both panels and four boxes for
-// `panels`), the inventory panel, the chat, the select screen and the mission window.
+// `panels`), the inventory panel, the chat, the select screen, the mission window and the community window.
 #include "core/WindowsHeaders.h"
 #include "tests/core/FrameBenchMeasure.h"
 
@@ -16,5 +16,7 @@ int RunInventory(int frames, IDirect3DDevice9* device, HWND window, const Measur
 int RunChat(int frames, IDirect3DDevice9* device, HWND window, const Measure& floor, const char* folder);
 int RunSelect(int frames, IDirect3DDevice9* device, HWND window, const Measure& floor, const char* folder);
 int RunMissions(int frames, IDirect3DDevice9* device, HWND window, const Measure& floor, const char* folder);
+// The brigade page (60 members) and a six-member HUD formation list over the HUD shell.
+int RunCommunity(int frames, IDirect3DDevice9* device, HWND window, const Measure& floor, const char* folder);
 
 }  // namespace framebench

@@ -777,7 +777,9 @@ int main(int argc, char** argv) {
     const bool chatScenario = argc > 3 && std::string(argv[2]) == "chat";
     const bool inventoryScenario = argc > 3 && std::string(argv[2]) == "inventory";
     const bool missionScenario = argc > 3 && std::string(argv[2]) == "missions";
-    if (argc > 3 && !hudScenario && !selectScenario && !chatScenario && !inventoryScenario && !missionScenario)
+    const bool communityScenario = argc > 3 && std::string(argv[2]) == "community";
+    if (argc > 3 && !hudScenario && !selectScenario && !chatScenario && !inventoryScenario && !missionScenario &&
+        !communityScenario)
         return RunWorld(argc > 1 ? std::atoi(argv[1]) : 300, argv[2], argv[3]);
     const int frames = argc > 1 ? std::atoi(argv[1]) : 600;
     if (frames <= 0) return 2;
@@ -820,7 +822,8 @@ int main(int argc, char** argv) {
     });
 
     if (argc > 3) {
-        const int result = missionScenario     ? RunMissions(frames, device, window, floor, argv[3])
+        const int result = communityScenario   ? RunCommunity(frames, device, window, floor, argv[3])
+                           : missionScenario   ? RunMissions(frames, device, window, floor, argv[3])
                            : inventoryScenario ? RunInventory(frames, device, window, floor, argv[3])
                            : chatScenario     ? RunChat(frames, device, window, floor, argv[3])
                            : selectScenario ? RunSelect(frames, device, window, floor, argv[3])
