@@ -21,6 +21,7 @@
 #include "windows/community/BrigadeWindow.h"
 #include "windows/community/CommunityWindow.h"
 #include "windows/community/FriendListPage.h"
+#include "tests/support/SecondsPerRound.h"
 
 namespace
 {
@@ -261,21 +262,6 @@ std::vector<std::vector<uint8_t>> MakeStream()
             stream.push_back(Formation(formation++));
     }
     return stream;
-}
-
-template <class Body>
-double SecondsPerRound(double seconds, Body body)
-{
-    using Clock = std::chrono::steady_clock;
-    size_t rounds = 0;
-    const auto start = Clock::now();
-    double elapsed = 0;
-    do {
-        body();
-        ++rounds;
-        elapsed = std::chrono::duration<double>(Clock::now() - start).count();
-    } while (elapsed < seconds);
-    return elapsed / double(rounds);
 }
 
 template <class Host>

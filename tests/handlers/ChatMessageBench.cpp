@@ -16,6 +16,7 @@
 #include "net/MessageTypes.h"
 #include "tests/handlers/ReplayHost.h"
 #include "windows/community/ChatWindow.h"
+#include "tests/support/SecondsPerRound.h"
 
 namespace
 {
@@ -97,20 +98,6 @@ Message MakeMessage(int serial, const std::string& text)
     return m;
 }
 
-template <class Body>
-double SecondsPerRound(double seconds, Body body)
-{
-    using Clock = std::chrono::steady_clock;
-    size_t rounds = 0;
-    const auto start = Clock::now();
-    double elapsed = 0;
-    do {
-        body();
-        ++rounds;
-        elapsed = std::chrono::duration<double>(Clock::now() - start).count();
-    } while (elapsed < seconds);
-    return elapsed / double(rounds);
-}
 }  // namespace
 
 int main(int argc, char** argv)

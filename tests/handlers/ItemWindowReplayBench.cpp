@@ -17,6 +17,7 @@
 #include "tests/handlers/CaptureSession.h"
 #include "tests/handlers/ReplayHost.h"
 #include "tools/standin/StandinCapture.h"
+#include "tests/support/SecondsPerRound.h"
 
 #ifndef YVEX_SOURCE_ROOT
 #define YVEX_SOURCE_ROOT "."
@@ -127,20 +128,6 @@ bool ItemScript(std::string* script, std::string* why)
     return true;
 }
 
-template <class Body>
-double ItemSecondsPerRound(double seconds, Body body)
-{
-    using Clock = std::chrono::steady_clock;
-    size_t rounds = 0;
-    const auto start = Clock::now();
-    double elapsed = 0;
-    do {
-        body();
-        ++rounds;
-        elapsed = std::chrono::duration<double>(Clock::now() - start).count();
-    } while (elapsed < seconds);
-    return elapsed / double(rounds);
-}
 }  // namespace
 
 int main(int argc, char** argv)
@@ -176,11 +163,11 @@ int main(int argc, char** argv)
     }
 
     std::vector<uint8_t> target(payloads.size());
-    const double copy = ItemSecondsPerRound(seconds, [&] {
+    const double copy = SecondsPerRound(seconds, [&] {
         std::memcpy(target.data(), payloads.data(), payloads.size());
         g_itemSink = g_itemSink + target[g_itemSink % target.size()];
     });
-    const double replay = ItemSecondsPerRound(seconds, [&] {
+    const double replay = SecondsPerRound(seconds, [&] {
         CReplayHost host;
         g_itemSink = g_itemSink + ReplayCapture(host, capture.data(), capture.size()) + host.sentMessages;
     });

@@ -16,6 +16,7 @@
 #include "tests/handlers/CaptureSession.h"
 #include "tests/handlers/ReplayHost.h"
 #include "tools/standin/StandinCapture.h"
+#include "tests/support/SecondsPerRound.h"
 
 #ifndef YVEX_SOURCE_ROOT
 #define YVEX_SOURCE_ROOT "."
@@ -120,20 +121,6 @@ std::string BusyScript()
     return lines[0] + "field close\n" + lines[1] + "im close\n";
 }
 
-template <class Body>
-double SecondsPerRound(double seconds, Body body)
-{
-    using Clock = std::chrono::steady_clock;
-    size_t rounds = 0;
-    const auto start = Clock::now();
-    double elapsed = 0;
-    do {
-        body();
-        ++rounds;
-        elapsed = std::chrono::duration<double>(Clock::now() - start).count();
-    } while (elapsed < seconds);
-    return elapsed / double(rounds);
-}
 }  // namespace
 
 int main(int argc, char** argv)
