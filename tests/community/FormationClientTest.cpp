@@ -4,7 +4,9 @@
 // while she leads none), and its duel row asks for a duel that Wingman accepts. His own
 // duel request then opens its question, whose OK button sends the acceptance. Then the formation page creates a formation and invites Wingman,
 // who shows in the HUD member list with his HP bar, and party chat "#hi" goes to the
-// formation and comes back as its line. Then the server moves her into Wingman's former
+// formation and comes back as its line. The chat keeps its "#" for the next line, so a
+// backspace clears it before "/formcall", whose question's OK opens a formation call
+// through the voice program; the Z key talks in it. Then the server moves her into Wingman's former
 // formation, whose members she asks for; its leader Wingman shows in the list and keeps
 // his leader mark when he logs in again. Her brigade page works through real clicks too:
 // a rank chooser's entry changes Wingman's rank, the mark button uploads a mark file that
@@ -13,6 +15,7 @@
 #include "tests/interface/UiTestSupport.h"
 #include "tests/support/HeldCraftClient.h"
 #include "tests/support/NativeTools.h"
+#include "tests/support/StandinLauncher.h"
 #include "tests/support/Xdotool.h"
 
 #include "core/GameApp.h"
@@ -31,7 +34,9 @@
 
 #include <algorithm>
 #include <cstring>
+#include <cstdio>
 #include <fstream>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -182,6 +187,27 @@ public:
         const CMessageBox* box = Box(kind);
         return MoveCursorStepping(box->x + box->width / 2 - 20, box->y + box->height - 27, " click 1");
     }
+    // The bodies, in hex, of the messages of `type` the client sent, oldest first.
+    std::vector<std::string> SentBodies(uint16_t type) const
+    {
+        char needle[16];
+        std::snprintf(needle, sizeof needle, "(0x%04X) ", type);
+        std::vector<std::string> found;
+        std::istringstream lines(Log());
+        std::string line;
+        while (std::getline(lines, line)) {
+            const size_t at = line.find(needle);
+            const size_t colon = line.find(": ", at);
+            if (at != std::string::npos && line.find("<- ") < at && colon != std::string::npos)
+                found.push_back(line.substr(std::min(line.size(), colon + 2 + 4)));
+        }
+        return found;
+    }
+    std::string VoiceLog() const { return ReadTextFile(work + "/voicestandin.log"); }
+    bool WaitVoice(const std::string& text, DWORD timeoutMs = 10000)
+    {
+        return StepUntil([&] { return VoiceLog().find(text) != std::string::npos; }, timeoutMs);
+    }
     // The body of the last logged message of that name, as the stand-in logged it.
     std::vector<uint8_t> LastBody(const std::string& name) const
     {
@@ -211,6 +237,17 @@ TEST(FormationClient, TargetMenuDuelAndAFormationWithWingman)
                                  {"YVEX_STANDIN_BRIGADE", source + "/data/sample/standin/brigade.csv"},
                                  {"YVEX_STANDIN_UNITS", units}};
     setup.standin.script = Script();
+    // The project's voice program stands in the client's voice folder.
+    setup.standin.prepare = [](const std::string&, const std::string& folder, std::string* reason) {
+        CreateDirectoryA((folder + "\\Res-VoIP").c_str(), nullptr);
+        const std::string program =
+            WindowsPathOf(TestEnv("YVEX_BINARY_DIR") + "/tools/voicestandin/yvex-voicestandin.exe");
+        if (!CopyFileA(program.c_str(), (folder + "\\Res-VoIP\\QvnVoIP.exe").c_str(), FALSE)) {
+            *reason = "the voice stand-in " + program + " could not be copied";
+            return false;
+        }
+        return true;
+    };
     std::string why;
     ASSERT_TRUE(client.Start("formation-client", setup, &why)) << why;
     client.UseInterfacePictures();
@@ -369,6 +406,44 @@ TEST(FormationClient, TargetMenuDuelAndAFormationWithWingman)
         },
         10000))
         << "no \"#[Lyra] hi\" line in 0x82FF85";
+
+    // The chat gives the kept "#" back as the next line's start; a backspace clears it, so
+    // that "/formcall" is the formation call's command. Its question (box 51) and OK:
+    // 0xD080 {1} asks the server, whose 0xD081 {1} has the voice program open the call
+    // (672: own number, group setting 50, own name, 0, formation number); its report goes
+    // back as 0xD082 {1}.
+    ASSERT_TRUE(client.StepUntil([&] { return app.voiceChat.state == 0; }, 20000))
+        << "voice state " << app.voiceChat.state << "\n" << client.VoiceLog();
+    ASSERT_TRUE(Xdotool(kFocus + "key Return"));
+    for (int i = 0; i < 5; ++i)
+        client.Step();
+    ASSERT_EQ(std::string(app.chatEdit.text), "#");
+    ASSERT_TRUE(Xdotool(kFocus + "key BackSpace"));
+    for (int i = 0; i < 3; ++i)
+        client.Step();
+    ASSERT_TRUE(Xdotool(kFocus + "type --delay 60 /formcall"));
+    ASSERT_TRUE(Xdotool(kFocus + "key Return"));
+    ASSERT_TRUE(client.StepUntil([&] { return client.Box(51) != nullptr; }, 10000))
+        << "no formation call question; party chat: " << client.SentBodies(0x8104).size();
+    EXPECT_STREQ(client.Box(51)->text, "Do you want to communicate within your formation?");
+    EXPECT_EQ(client.SentBodies(0x8104).size(), 1u) << "\"/formcall\" went out as party chat";
+    ASSERT_TRUE(client.ClickOk(51));
+    ASSERT_TRUE(client.WaitLogged("(0xD080)")) << client.Log();
+    EXPECT_EQ(client.SentBodies(0xD080), std::vector<std::string>{"01"});
+    ASSERT_TRUE(client.WaitVoice("command 672 ")) << client.VoiceLog();
+    const uint32_t setting = 50;
+    EXPECT_NE(client.VoiceLog().find("command 672 " + Hex(&kLyra, 4) + Hex(&setting, 4) +
+                                     Hex(Name("Lyra", 20).data(), 20) + "00000000" + Hex(&kCreated, 8)),
+              std::string::npos)
+        << client.VoiceLog();
+    ASSERT_TRUE(client.StepUntil([&] { return client.SentBodies(0xD082).size() == 1; }, 10000)) << client.Log();
+    EXPECT_EQ(client.SentBodies(0xD082)[0], "01");
+    // Z held and let go on the craft: the program is told to talk (676) and to stop (677).
+    ASSERT_TRUE(Xdotool(kFocus + "keydown z"));
+    const bool talking = client.WaitVoice("command 676");
+    ASSERT_TRUE(Xdotool(kFocus + "keyup z"));
+    ASSERT_TRUE(talking) << client.VoiceLog();
+    ASSERT_TRUE(client.WaitVoice("command 677")) << client.VoiceLog();
 
     // Out of her own formation and into Wingman's: the client asks for its members, and
     // Wingman, its leader, shows in the HUD list.
