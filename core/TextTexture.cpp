@@ -247,14 +247,9 @@ void CTextTexture::WriteQuad(float x, float y) {
   vertexBuffer->Unlock();
 }
 
-HRESULT CTextTexture::DrawText(float x, float y, DWORD drawColor, const char* drawText,
-                               DWORD flags) {
-  if (device == nullptr) return E_FAIL;
-  if (drawText == nullptr || drawText[0] == '\0') return S_OK;
-  if (FAILED(RenderText(x, y, drawText, drawColor))) return E_FAIL;
-  if (texture == nullptr || vertexBuffer == nullptr) return E_FAIL;
-
-  IDirect3DDevice9* d = device;
+// The blend, alpha-test and stage states every text quad draws with: a text object's own
+// draw and the name tags' shared atlas both set them.
+void SetTextDrawStates(IDirect3DDevice9* d) {
   d->SetRenderState(D3DRS_ALPHABLENDENABLE, TRUE);
   d->SetRenderState(D3DRS_SRCBLEND, D3DBLEND_SRCALPHA);
   d->SetRenderState(D3DRS_DESTBLEND, D3DBLEND_INVSRCALPHA);
@@ -270,7 +265,6 @@ HRESULT CTextTexture::DrawText(float x, float y, DWORD drawColor, const char* dr
   d->SetRenderState(D3DRS_INDEXEDVERTEXBLENDENABLE, FALSE);
   d->SetRenderState(D3DRS_FOGENABLE, FALSE);
   d->SetRenderState(D3DRS_ZENABLE, D3DZB_FALSE);
-
   d->SetTextureStageState(0, D3DTSS_COLOROP, D3DTOP_SELECTARG1);
   d->SetTextureStageState(0, D3DTSS_COLORARG1, D3DTA_TEXTURE);
   d->SetTextureStageState(0, D3DTSS_COLORARG2, D3DTA_DIFFUSE);
@@ -281,6 +275,17 @@ HRESULT CTextTexture::DrawText(float x, float y, DWORD drawColor, const char* dr
   d->SetTextureStageState(0, D3DTSS_TEXTURETRANSFORMFLAGS, D3DTTFF_DISABLE);
   d->SetTextureStageState(1, D3DTSS_COLOROP, D3DTOP_DISABLE);
   d->SetTextureStageState(1, D3DTSS_ALPHAOP, D3DTOP_DISABLE);
+}
+
+HRESULT CTextTexture::DrawText(float x, float y, DWORD drawColor, const char* drawText,
+                               DWORD flags) {
+  if (device == nullptr) return E_FAIL;
+  if (drawText == nullptr || drawText[0] == '\0') return S_OK;
+  if (FAILED(RenderText(x, y, drawText, drawColor))) return E_FAIL;
+  if (texture == nullptr || vertexBuffer == nullptr) return E_FAIL;
+
+  IDirect3DDevice9* d = device;
+  SetTextDrawStates(d);
   const bool point = (flags & kPointSampling) != 0;
   if (point) {
     d->SetSamplerState(0, D3DSAMP_MINFILTER, D3DTEXF_POINT);

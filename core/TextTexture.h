@@ -9,6 +9,9 @@
 
 #include "core/TextTextureRules.h"
 
+// The render and texture-stage states a text quad draws with (alpha blend and test, no depth).
+void SetTextDrawStates(IDirect3DDevice9* device);
+
 class CTextTexture {
  public:
   CTextTexture(const char* faceName, int pointSize, int fontFlags, int outline,
