@@ -401,25 +401,22 @@ void BindCharacterWindows(CGameApp& app)
     };
     if (app.interfaceRoot == nullptr)
         return;
-    auto rootCalls = std::move(app.interfaceRoot->performAnswerCall);
-    app.interfaceRoot->performAnswerCall = [&app, rootCalls](const AnswerCallRecord& call) {
+    app.interfaceRoot->ChainAnswerCall([&app](const AnswerCallRecord& call) {
         switch (call.call) {
         case AnswerCall::CashShopPurchase:
             if (CCashShopWindow* shop = OpenCashShop(app))
                 shop->ConfirmPurchase();
-            return;
+            return true;
         case AnswerCall::CharacterInfoThrowAway:
             if (g_pMainInterface != nullptr && g_pMainInterface->characterInfoWindow)
                 g_pMainInterface->characterInfoWindow->SendThrowAwayItem();
-            return;
+            return true;
         case AnswerCall::CharacterInfoForget:
             if (g_pMainInterface != nullptr && g_pMainInterface->characterInfoWindow)
                 g_pMainInterface->characterInfoWindow->ForgetPendingItem();
-            return;
+            return true;
         default:
-            if (rootCalls)
-                rootCalls(call);
-            return;
+            return false;
         }
-    };
+    });
 }

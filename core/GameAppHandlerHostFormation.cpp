@@ -223,15 +223,6 @@ void BindFormationWindow(CGameApp& app)
     };
     if (app.interfaceRoot == nullptr)
         return;
-    auto facts = std::move(app.interfaceRoot->fillAnswerFacts);
-    app.interfaceRoot->fillAnswerFacts = [&app, facts](AnswerFacts& f) {
-        if (facts)
-            facts(f);
-        FillFormationFacts(app, f);
-    };
-    auto calls = std::move(app.interfaceRoot->performAnswerCall);
-    app.interfaceRoot->performAnswerCall = [calls](const AnswerCallRecord& call) {
-        if (!PerformFormationCall(call) && calls)
-            calls(call);
-    };
+    app.interfaceRoot->ChainAnswerFacts([&app](AnswerFacts& f) { FillFormationFacts(app, f); });
+    app.interfaceRoot->ChainAnswerCall(PerformFormationCall);
 }

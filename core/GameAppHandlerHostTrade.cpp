@@ -396,30 +396,24 @@ void CGameApp::BindTradeWindow()
     };
 
     // Box 44: the count of the laboratory's pending input.
-    auto ownFacts = std::move(interfaceRoot->fillAnswerFacts);
-    interfaceRoot->fillAnswerFacts = [this, ownFacts](AnswerFacts& facts) {
-        if (ownFacts)
-            ownFacts(facts);
+    interfaceRoot->ChainAnswerFacts([this](AnswerFacts& facts) {
         const CLaboratoryWindow* laboratory = AnyLaboratory(*this);
         facts.laboratoryOpen = laboratory != nullptr ? 1 : 0;
         facts.laboratoryPendingCount = laboratory != nullptr ? laboratory->PendingCount() : 0;
-    };
-    auto rootCalls = std::move(interfaceRoot->performAnswerCall);
-    interfaceRoot->performAnswerCall = [this, rootCalls](const AnswerCallRecord& call) {
+    });
+    interfaceRoot->ChainAnswerCall([this](const AnswerCallRecord& call) {
         CLaboratoryWindow* laboratory = AnyLaboratory(*this);
         switch (call.call) {
         case AnswerCall::LaboratoryPutIn:
             if (laboratory != nullptr)
                 laboratory->PutInPending(int32_t(call.a));
-            return;
+            return true;
         case AnswerCall::LaboratoryForget:
             if (laboratory != nullptr)
                 laboratory->ForgetPending();
-            return;
+            return true;
         default:
-            if (rootCalls)
-                rootCalls(call);
-            return;
+            return false;
         }
-    };
+    });
 }

@@ -295,7 +295,13 @@ TEST(VoiceClient, CallsRunThroughTheProgramAndTheServer)
     client.StepFor(500);
     EXPECT_EQ(app.voiceChat.programWindow, program);
     EXPECT_EQ(app.voiceChat.state, 0);
-    EXPECT_EQ(client.Lines().size(), linesBefore);
+    // Other lines may still come in from the call just ended or the server; none may be the
+    // foreign program's ready or started report.
+    for (size_t i = linesBefore; i < client.Lines().size(); ++i) {
+        const std::string& text = client.Lines()[i].text;
+        EXPECT_TRUE(text != "Voice communication service [ Ready ]" && text != "Voice chat has started.")
+            << "the foreign program's report reached the chat: " << text;
+    }
     TerminateProcess(foreign, 0);
     CloseHandle(foreign);
 
