@@ -2,6 +2,8 @@
 # Runs the Windows frame benchmark under the test environment, e.g.
 #   scripts/frame-bench.sh 300 world     (sample world vs empty world; makes the sample set)
 #   scripts/frame-bench.sh 600 hud|panels|select|inventory|chat|missions|community
+#   scripts/frame-bench.sh 600 ownershop (private shop owner window beside the inventory vs
+#                                         the city base without a building window)
 #   scripts/frame-bench.sh 600 tutorial  (lesson 9's last fight on map 8001 vs the same
 #                                         map and monsters without the tutorial)
 #   scripts/frame-bench.sh 600           (client frame vs empty presents)

@@ -18,5 +18,8 @@ int RunSelect(int frames, IDirect3DDevice9* device, HWND window, const Measure& 
 int RunMissions(int frames, IDirect3DDevice9* device, HWND window, const Measure& floor, const char* folder);
 // The brigade page (60 members) and a six-member HUD formation list over the HUD shell.
 int RunCommunity(int frames, IDirect3DDevice9* device, HWND window, const Measure& floor, const char* folder);
+// The private-shop owner window (16 entries, trade log of 200 lines) beside the inventory
+// against the city base without a building window.
+int RunOwnerShop(int frames, IDirect3DDevice9* device, HWND window, const Measure& floor, const char* folder);
 
 }  // namespace framebench

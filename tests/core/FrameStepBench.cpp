@@ -29,6 +29,9 @@
 // and for the chat against the HUD with an empty chat: the framed chat at 533 x 300 full of
 // 199 lines, and 20 minimised whisper bars with one expanded window of 199 lines:
 //   scripts/with-test-env.sh wine BUILD/core/yvex-frame-bench.exe 600 chat SAMPLE-FOLDER
+// and for the private shop owner window (16 entries, log view of 200 lines) beside the
+// inventory against the city base without a building window:
+//   scripts/with-test-env.sh wine BUILD/core/yvex-frame-bench.exe 600 ownershop SAMPLE-FOLDER
 // and for the tutorial's training fight on map 8001 (lesson 9, step 10, five monsters)
 // against the same map and monsters without the tutorial:
 //   scripts/with-test-env.sh wine BUILD/core/yvex-frame-bench.exe 600 tutorial SAMPLE-FOLDER CLIENT-EXE
@@ -778,8 +781,9 @@ int main(int argc, char** argv) {
     const bool inventoryScenario = argc > 3 && std::string(argv[2]) == "inventory";
     const bool missionScenario = argc > 3 && std::string(argv[2]) == "missions";
     const bool communityScenario = argc > 3 && std::string(argv[2]) == "community";
+    const bool ownerShopScenario = argc > 3 && std::string(argv[2]) == "ownershop";
     if (argc > 3 && !hudScenario && !selectScenario && !chatScenario && !inventoryScenario && !missionScenario &&
-        !communityScenario)
+        !communityScenario && !ownerShopScenario)
         return RunWorld(argc > 1 ? std::atoi(argv[1]) : 300, argv[2], argv[3]);
     const int frames = argc > 1 ? std::atoi(argv[1]) : 600;
     if (frames <= 0) return 2;
@@ -822,7 +826,8 @@ int main(int argc, char** argv) {
     });
 
     if (argc > 3) {
-        const int result = communityScenario   ? RunCommunity(frames, device, window, floor, argv[3])
+        const int result = ownerShopScenario   ? RunOwnerShop(frames, device, window, floor, argv[3])
+                           : communityScenario ? RunCommunity(frames, device, window, floor, argv[3])
                            : missionScenario   ? RunMissions(frames, device, window, floor, argv[3])
                            : inventoryScenario ? RunInventory(frames, device, window, floor, argv[3])
                            : chatScenario     ? RunChat(frames, device, window, floor, argv[3])

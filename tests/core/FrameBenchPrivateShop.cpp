@@ -1,0 +1,170 @@
+// The frame benchmark's private-shop scenario (see FrameStepBench.cpp for how to run it): the
+// owner window of a selling shop with 16 entries, showing its trade log of 200 lines, beside
+// the inventory in its building layout, over the city base (top and bottom bands, building
+// bar, city status bar, main interface); against the same city base without a building
+// window on the same device in the same run.
+#include "tests/core/FrameBenchInterface.h"
+#include "tests/core/FrameBenchUi.h"
+
+#include "gamedata/InfoCache.h"
+#include "gamedata/InfoCacheHost.h"
+#include "gamedata/InfoLock.h"
+#include "gamedata/ItemInstance.h"
+#include "gamedata/ItemStore.h"
+#include "interface/MainInterface.h"
+#include "interface/StatusBar.h"
+#include "tests/core/BenchItemStore.h"
+#include "tests/items/BenchItemRecord.h"
+#include "windows/items/CityFrame.h"
+#include "windows/items/InventoryWindow.h"
+#include "windows/items/PrivateShopOwnerWindow.h"
+
+#include <cstdio>
+#include <string>
+
+namespace framebench {
+namespace {
+
+constexpr int kHeldItems = 40;
+constexpr uint32_t kFirstItem = 7600000;
+
+// Items of every kind in the store, the ones a shop may list among them.
+void FillStore(CInfoCache& cache, CItemStore& store) {
+    for (int i = 0; i < kHeldItems; ++i) {
+        const uint8_t kind = uint8_t(i % 20);
+        char name[32];
+        std::snprintf(name, sizeof name, "Sample Item %d", i);
+        ItemInfo record = BenchItemRecord(kFirstItem + uint32_t(i), kind, name);
+        record.shortAnswerValue200 |= 0x2000;   // may be sold in a private shop
+        cache.StoreItemInfo(&record, ItemInfo::kWireSize);
+        ItemRecord held{};
+        held.kind = kind;
+        held.uniqueNumber = 5000 + uint64_t(i);
+        held.itemNumber = record.itemNumber;
+        held.count = kind == 18 || kind == 19 ? 25 : 1;
+        held.windowPosition = kFirstGridPosition + i;
+        store.Add(reinterpret_cast<const uint8_t*>(&held), 0);
+    }
+}
+
+// The shop's 16 rows, registered with the server, each a copy of a held item as the window
+// keeps them; and its trade log filled to its 200 lines.
+void FillShop(CPrivateShopOwnerWindow& shop, CItemStore& store) {
+    for (int i = 0; i < CPrivateShopOwnerWindow::kMaxEntries; ++i) {
+        CItemInstance* held = store.FindByUniqueNumber(5000 + uint64_t(i));
+        if (held == nullptr)
+            continue;
+        PrivateShopEntry entry;
+        entry.item = new CItemInstance(held->ToRecord());
+        entry.count = held->count;
+        entry.price = 1000 * (i + 1);
+        entry.total = entry.count * entry.price;
+        entry.registered = 1;
+        shop.entries.push_back(entry);
+    }
+    std::snprintf(shop.shopName, sizeof shop.shopName, "Lyra's wares");
+    shop.started = 1;
+    shop.UpdateShopTotal();
+    // The log tab chosen, as its click leaves the window: twelve rows seen.
+    shop.view = 1;
+    shop.visibleRows = CPrivateShopOwnerWindow::kLogRows;
+    char line[128];
+    for (int i = 0; i < CPrivateShopOwnerWindow::kLogLines; ++i) {
+        std::snprintf(line, sizeof line, "[12:%02d:%02d] Pilot%02d bought Sample Item %d x 1 for %d SPI", i / 60 % 60,
+                      i % 60, i % 40, i % 16, 1000 * (i % 16 + 1));
+        shop.AddLogLine(line, i % 2 ? 0xFFFFFFu : 0x6DFF33u);
+    }
+}
+
+}  // namespace
+
+int RunOwnerShop(int frames, IDirect3DDevice9* device, HWND window, const Measure& floor, const char* folder) {
+    UiBenchContext ui;
+    if (!ui.Open(device, window, folder)) return 1;
+    float& frameTime = ui.frameTime;
+
+    BenchInfoLock infoLock;
+    BenchInfoHost infoHost;
+    CInfoCache cache(infoLock, InfoRequestQueues(), infoHost);
+    CBenchItemStore benchStore;
+    CItemStore& store = benchStore.Store();
+    g_pItemStore = &store;
+    FillStore(cache, store);
+
+    Measure city, shopFrame;
+    size_t entries = 0, logLines = 0;
+    {
+        CMainInterface main;
+        main.host.elapsed = [&] { return frameTime; };
+        main.host.itemInfo = [&](uint32_t number) { return cache.GetItemInfo(number); };
+        main.InitDeviceObjects();
+        if (!main.canvas || !main.inventoryWindow) {
+            std::fprintf(stderr, "no Res-Tex\\interface.tex in %s\n", folder);
+            g_pItemStore = nullptr;
+            return 1;
+        }
+        main.RestoreDeviceObjects();
+        CInventoryWindow& inventoryWindow = *main.inventoryWindow;
+        inventoryWindow.host.itemStore = [&] { return &store; };
+        inventoryWindow.host.itemInfo = [&](uint32_t number) { return cache.GetItemInfo(number); };
+        inventoryWindow.RefreshGrid();
+        CStatusBar& bar = *main.statusBar;
+        float speed = 0.0f;
+        BindBenchStatusBar(bar, speed);
+
+        // The city base: its building bar of six buildings, no building entered.
+        CCityFrame cityFrame;
+        cityFrame.canvas = main.canvas.get();
+        cityFrame.host.gameState = [] { return 9; };
+        cityFrame.host.buildingInfo = [](uint32_t) -> const BuildingNpcInfo* { return nullptr; };
+        for (uint8_t kind : {0, 1, 2, 3, 4, 5})
+            cityFrame.AddBuilding(1080u + kind, kind);
+
+        CPrivateShopWindow::Host shopHost;
+        shopHost.canvas = [&main] { return main.canvas.get(); };
+        shopHost.itemInfo = [&](uint32_t number) { return cache.GetItemInfo(number); };
+        shopHost.itemStore = [&] { return &store; };
+        shopHost.endDrag = [] {};
+        shopHost.renderInventory = [&inventoryWindow] { inventoryWindow.RenderInCity(); };
+        shopHost.drawIcon = [&main](const char* icon, int x, int y) { main.DrawItemIcon(icon, x, y, 1.0f); };
+        CPrivateShopOwnerWindow shop(shopHost, CPrivateShopWindow::kSellingShop);
+        shop.InitDeviceObjects();
+        shop.RestoreDeviceObjects();
+        FillShop(shop, store);
+        entries = shop.entries.size();
+        logLines = shop.tradeLog.size();
+
+        auto frame = [&](bool withShop) {
+            speed = speed < 400.0f ? speed + 1.0f : 0.0f;
+            bar.Tick();
+            main.Tick();
+            device->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, 0, 1.0f, 0);
+            device->BeginScene();
+            cityFrame.RenderBackground();
+            cityFrame.RenderBottomBand();
+            bar.RenderCity();
+            cityFrame.Render();
+            main.Render();
+            if (withShop)
+                shop.Render();
+            device->EndScene();
+            device->Present(nullptr, nullptr, nullptr, nullptr);
+        };
+        city = Run(frames, [&] { frame(false); });
+        shopFrame = Run(frames, [&] { frame(true); });
+        std::printf("owner window: %zu entries, log view %s with %zu lines (rows %d to %d shown), shop total %d\n",
+                    entries, shop.view == 1 ? "shown" : "hidden", logLines, shop.firstRow,
+                    shop.firstRow + shop.visibleRows - 1, shop.shopTotal);
+        shop.InvalidateDeviceObjects();
+        shop.DeleteDeviceObjects();
+        main.DeleteDeviceObjects();
+    }
+    g_pItemStore = nullptr;
+    PrintFloor(frames, floor);
+    PrintMeasure("city base without a building window", city);
+    PrintMeasure("owner window (16 entries, log view of 200 lines) beside the inventory", shopFrame);
+    PrintRatio("owner window/city base", shopFrame, city, " (bound 1.5)");
+    return 0;
+}
+
+}  // namespace framebench
