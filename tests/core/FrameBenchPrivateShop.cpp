@@ -91,7 +91,7 @@ int RunOwnerShop(int frames, IDirect3DDevice9* device, HWND window, const Measur
     g_pItemStore = &store;
     FillStore(cache, store);
 
-    Measure city, shopFrame;
+    Measure city, inventoryOnly, shopFrame;
     size_t entries = 0, logLines = 0;
     {
         CMainInterface main;
@@ -134,7 +134,9 @@ int RunOwnerShop(int frames, IDirect3DDevice9* device, HWND window, const Measur
         entries = shop.entries.size();
         logLines = shop.tradeLog.size();
 
-        auto frame = [&](bool withShop) {
+        // 0 the city base alone, 1 with the inventory in its building layout only (what the
+        // shop window draws beside itself), 2 with the whole owner window.
+        auto frame = [&](int layer) {
             speed = speed < 400.0f ? speed + 1.0f : 0.0f;
             bar.Tick();
             main.Tick();
@@ -145,13 +147,16 @@ int RunOwnerShop(int frames, IDirect3DDevice9* device, HWND window, const Measur
             bar.RenderCity();
             cityFrame.Render();
             main.Render();
-            if (withShop)
+            if (layer == 1)
+                inventoryWindow.RenderInCity();
+            else if (layer == 2)
                 shop.Render();
             device->EndScene();
             device->Present(nullptr, nullptr, nullptr, nullptr);
         };
-        city = Run(frames, [&] { frame(false); });
-        shopFrame = Run(frames, [&] { frame(true); });
+        city = Run(frames, [&] { frame(0); });
+        inventoryOnly = Run(frames, [&] { frame(1); });
+        shopFrame = Run(frames, [&] { frame(2); });
         std::printf("owner window: %zu entries, log view %s with %zu lines (rows %d to %d shown), shop total %d\n",
                     entries, shop.view == 1 ? "shown" : "hidden", logLines, shop.firstRow,
                     shop.firstRow + shop.visibleRows - 1, shop.shopTotal);
@@ -162,8 +167,10 @@ int RunOwnerShop(int frames, IDirect3DDevice9* device, HWND window, const Measur
     g_pItemStore = nullptr;
     PrintFloor(frames, floor);
     PrintMeasure("city base without a building window", city);
+    PrintMeasure("city base with the inventory in its building layout alone", inventoryOnly);
     PrintMeasure("owner window (16 entries, log view of 200 lines) beside the inventory", shopFrame);
     PrintRatio("owner window/city base", shopFrame, city, " (bound 1.5)");
+    PrintRatio("inventory alone/city base", inventoryOnly, city, "");
     return 0;
 }
 
