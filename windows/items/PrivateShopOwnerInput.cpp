@@ -11,7 +11,7 @@
 #include <cstring>
 
 namespace {
-constexpr int kOwnerTextSlot = 7700;   // eight slots: name, count, price, total, shop total, sign, log
+constexpr int kOwnerTextSlot = 7700;   // the shop name, the shop total (+4) and the sign (+5)
 constexpr int kShopDragInventoryItem = 1;
 constexpr int kShopDragEntry = 6;
 
@@ -110,6 +110,8 @@ void CPrivateShopOwnerWindow::RenderSellRows()
     for (int r = 0; r < kRows && firstRow + r < int(entries.size()); ++r) {
         const int index = firstRow + r, dy = kRowHeight * r;
         const PrivateShopEntry& entry = entries[size_t(index)];
+        const int nameSlot = kRowTextSlots + 4 * r, countSlot = nameSlot + 1, priceSlot = nameSlot + 2,
+                  totalSlot = nameSlot + 3;
         char name[32];
         std::snprintf(name, sizeof name, index == selectedRow ? "SelItem_%d" : "BackItem_%d", 0);
         c->DrawImage(name, float(x0 + 441), float(h + dy - 426));
@@ -120,24 +122,24 @@ void CPrivateShopOwnerWindow::RenderSellRows()
             host.drawIcon(icon, x0 + 445, h + dy - 422);
         // The name is cut to what fits 67 pixels.
         std::string itemName = info != nullptr ? info->name : "";
-        while (!itemName.empty() && c->TextWidthInSlot(kOwnerTextSlot + 1, itemName.c_str()) > 67)
+        while (!itemName.empty() && c->TextWidthInSlot(nameSlot, itemName.c_str()) > 67)
             itemName.pop_back();
-        c->DrawTextLine(kOwnerTextSlot + 1, float(x0 + 503), float(h + dy - 424), itemName.c_str(), shopmsg::White);
+        c->DrawTextLine(nameSlot, float(x0 + 503), float(h + dy - 424), itemName.c_str(), shopmsg::White);
         char text[48];
         std::snprintf(text, sizeof text, "%d", entry.count);
         if (editFocus == 2 && index == selectedRow)
-            DrawEditText(kOwnerTextSlot + 1, x0 + 503, h + dy - 410, shopmsg::White, text);
+            DrawEditText(countSlot, x0 + 503, h + dy - 410, shopmsg::White, text);
         else
-            c->DrawTextLine(kOwnerTextSlot + 1, float(x0 + 503 + (67 - CappedWidth(c->TextWidthInSlot(kOwnerTextSlot + 1, text), 67)) / 2),
+            c->DrawTextLine(countSlot, float(x0 + 503 + (67 - CappedWidth(c->TextWidthInSlot(countSlot, text), 67)) / 2),
                             float(h + dy - 410), text, shopmsg::White);
         shopmsg::Grouped(entry.price, text);
         if (editFocus == 3 && index == selectedRow)
-            DrawEditText(kOwnerTextSlot + 2, x0 + 601, h + dy - 424, shopmsg::White, text);
+            DrawEditText(priceSlot, x0 + 601, h + dy - 424, shopmsg::White, text);
         else
-            c->DrawTextLine(kOwnerTextSlot + 2, float(x0 + 686 - CappedWidth(c->TextWidthInSlot(kOwnerTextSlot + 2, text), 85)),
+            c->DrawTextLine(priceSlot, float(x0 + 686 - CappedWidth(c->TextWidthInSlot(priceSlot, text), 85)),
                             float(h + dy - 424), text, shopmsg::White);
         shopmsg::Grouped(entry.total, text);
-        c->DrawTextLine(kOwnerTextSlot + 3, float(x0 + 686 - CappedWidth(c->TextWidthInSlot(kOwnerTextSlot + 3, text), 85)),
+        c->DrawTextLine(totalSlot, float(x0 + 686 - CappedWidth(c->TextWidthInSlot(totalSlot, text), 85)),
                         float(h + dy - 410), text, shopmsg::White);
         std::snprintf(name, sizeof name, entry.registered ? "canBtn_%u" : "putBtn_%u", unsigned(rowButton[r]));
         c->DrawImage(name, float(x0 + 691), float(h + dy - 417));
@@ -154,7 +156,7 @@ void CPrivateShopOwnerWindow::RenderLog()
         if (firstRow + k < 0)
             continue;
         const LogLine& line = tradeLog[size_t(firstRow + k)];
-        c->DrawTextLine(kOwnerTextSlot + 6 + (k & 1), float(x0 + 445), float(h - 426 + 15 * k), line.text.c_str(),
+        c->DrawTextLine(kLogTextSlots + k, float(x0 + 445), float(h - 426 + 15 * k), line.text.c_str(),
                         line.colour);
     }
 }

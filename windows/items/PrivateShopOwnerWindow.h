@@ -32,6 +32,11 @@ public:
     // The lines each list box shows and the first text slot of the two lists.
     static constexpr int kListLines = 8;
     static constexpr int kListTextSlots = 7740;
+    // One text slot per visible log row: a slot re-renders its text whenever it changes, so
+    // rows sharing slots would render every line again at every frame.
+    static constexpr int kLogTextSlots = kListTextSlots + 2 * kListLines + 4;
+    // Likewise four slots per shown entry row: name, count, price, total.
+    static constexpr int kRowTextSlots = kLogTextSlots + kLogRows;
 
     CPrivateShopOwnerWindow(const Host& host, int kind);
     ~CPrivateShopOwnerWindow() override;
