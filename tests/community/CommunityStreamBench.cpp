@@ -17,6 +17,7 @@
 #include "handlers/ImBrigadeBodies.h"
 #include "handlers/ImChatBodies.h"
 #include "net/MessageTypes.h"
+#include "tests/gamedata/QuietFormationHost.h"
 #include "tests/handlers/ReplayHost.h"
 #include "windows/community/BrigadeWindow.h"
 #include "windows/community/CommunityWindow.h"
@@ -34,32 +35,13 @@ constexpr uint32_t kOwn = 2001;              // the replay host's own character
 constexpr uint64_t kFormation = 0x0000770000000001ULL;
 
 // The formation manager's world: quiet, with no units in the scene.
-class CQuietFormationHost : public CFormationHost
+class CQuietFormationHost : public CQuietFormationHostBase
 {
 public:
-    uint32_t OwnNumber() override { return kOwn; }
-    const char* OwnName() override { return "Lyra"; }
-    uint16_t OwnMapIndex() override { return 3001; }
-    uint16_t OwnChannel() override { return 1; }
-    FormationOwnPose* OwnPose() override { return &pose; }
-    FormationUnit* FindUnit(uint32_t) override { return nullptr; }
-    FormationUnit* FindUnitByClientIndex(uint16_t) override { return nullptr; }
     void WriteFieldMessage(uint16_t, const void*, size_t length) override { sent += length; }
     void WriteImMessage(uint16_t, const void*, size_t length) override { sent += length; }
     void AddSystemMessage(const char* text, uint32_t, int) override { sent += std::strlen(text); }
-    bool IsOnRejectList(const char*) override { return false; }
-    void AskJoinFormation(const char*, uint32_t, uint32_t) override {}
-    void SetFormationWindowShown(int) override {}
-    void TickFormationWindow(float) override {}
-    void OpenFormationPage() override {}
-    void CloseFormationVoiceChat() override {}
-    void SetOwnEnemyFlag(int32_t) override {}
-    int32_t OwnEnemyFlag() override { return 0; }
-    void ClearFightFlags() override {}
-    void ChangeEquipment(FormationUnit*, uint8_t, uint32_t, uint32_t) override {}
-    const char* ItemName(uint32_t, uint8_t&) override { return nullptr; }
 
-    FormationOwnPose pose;
     size_t sent = 0;
 };
 

@@ -4,6 +4,7 @@
 // the HUD shell; against the HUD shell alone on the same device in the same run.
 #include "tests/core/FrameBenchInterface.h"
 #include "tests/core/FrameBenchUi.h"
+#include "tests/gamedata/QuietFormationHost.h"
 
 #include "gamedata/FormationManager.h"
 #include "interface/MainInterface.h"
@@ -26,7 +27,7 @@ constexpr int kBrigadeMembers = 60;
 constexpr int kFormationMembers = 6;
 
 // Six members in the own scene, each with its unit's gauges.
-class BenchFormationHost : public CFormationHost {
+class BenchFormationHost : public CQuietFormationHostBase {
 public:
     BenchFormationHost() {
         for (int i = 0; i < kFormationMembers; ++i) {
@@ -39,32 +40,11 @@ public:
             unit.currentDp = float(100 + 60 * i);
         }
     }
-    uint32_t OwnNumber() override { return kOwn; }
-    const char* OwnName() override { return "Lyra"; }
-    uint16_t OwnMapIndex() override { return 3001; }
-    uint16_t OwnChannel() override { return 1; }
-    FormationOwnPose* OwnPose() override { return &pose; }
     FormationUnit* FindUnit(uint32_t number) override {
         const auto found = units.find(number);
         return found != units.end() ? &found->second : nullptr;
     }
-    FormationUnit* FindUnitByClientIndex(uint16_t) override { return nullptr; }
-    void WriteFieldMessage(uint16_t, const void*, size_t) override {}
-    void WriteImMessage(uint16_t, const void*, size_t) override {}
-    void AddSystemMessage(const char*, uint32_t, int) override {}
-    bool IsOnRejectList(const char*) override { return false; }
-    void AskJoinFormation(const char*, uint32_t, uint32_t) override {}
-    void SetFormationWindowShown(int) override {}
-    void TickFormationWindow(float) override {}
-    void OpenFormationPage() override {}
-    void CloseFormationVoiceChat() override {}
-    void SetOwnEnemyFlag(int32_t) override {}
-    int32_t OwnEnemyFlag() override { return 0; }
-    void ClearFightFlags() override {}
-    void ChangeEquipment(FormationUnit*, uint8_t, uint32_t, uint32_t) override {}
-    const char* ItemName(uint32_t, uint8_t&) override { return nullptr; }
 
-    FormationOwnPose pose;
     std::map<uint32_t, FormationUnit> units;
 };
 
