@@ -737,6 +737,72 @@ TEST_F(BrigadeHandlersTest, CountsAreBoundedByTheBody)
     EXPECT_EQ(std::strlen(host.page.Record()->name), 29u);
 }
 
+// A brigade larger than one message arrives as its record with the members the message
+// holds and member lists with the rest: the lists add to the record's members, and every
+// new record starts the list again. Member records are reused from one list to the next,
+// so each check also reads the names and states back.
+TEST_F(BrigadeHandlersTest, RecordAndMemberListsMakeTheBrigadeOnce)
+{
+    auto members = [](int first, int count) {
+        std::vector<BrigadeMemberRecord> out;
+        for (int i = first; i < first + count; ++i)
+            out.push_back(Member(("Pilot" + std::to_string(i)).c_str(), i == 0 ? kOwn : 5000u + uint32_t(i),
+                                 uint8_t(i == 0 ? 1 : 0), uint8_t(i % 2)));
+        return out;
+    };
+    auto list = [](const std::vector<BrigadeMemberRecord>& records) {
+        std::vector<uint8_t> body = {0, 0, 0, 0, uint8_t(records.size()), 0, 0, 0};
+        for (const BrigadeMemberRecord& m : records)
+            Append(body, m);
+        return body;
+    };
+    struct Case {
+        const char* what;
+        int recordMembers;
+        std::vector<int> lists;   // members in each list after the record, numbered on
+        int repeats;              // how often record and lists come one after another
+    };
+    const Case cases[] = {
+        {"record alone", 3, {}, 1},
+        {"record and one list", 3, {2}, 1},
+        {"the bench's brigade of 60, sent three times", 50, {5, 5}, 3},
+        {"the largest record, sent twice", 51, {9}, 2},
+        {"no members in the record", 0, {4, 4}, 2},
+    };
+    for (const Case& c : cases) {
+        int total = c.recordMembers;
+        for (int n : c.lists)
+            total += n;
+        for (int repeat = 0; repeat < c.repeats; ++repeat) {
+            Run(Handlers::OnGuildGetGuildInfoOk,
+                InfoBody(Record(7, "Iron Wake", uint8_t(c.recordMembers)), members(0, c.recordMembers)));
+            int next = c.recordMembers;
+            for (int n : c.lists) {
+                Run(Handlers::OnGuildGetGuildMemberListOk, list(members(next, n)));
+                next += n;
+            }
+            ASSERT_EQ(host.page.Members().size(), size_t(total)) << c.what << ", round " << repeat;
+            for (int i = 0; i < total; ++i) {
+                const BrigadeMemberRecord& m = *host.page.Members()[size_t(i)];
+                EXPECT_EQ(std::string(m.name), "Pilot" + std::to_string(i)) << c.what;
+                EXPECT_EQ(m.onlineState, uint8_t(i % 2)) << c.what;
+                EXPECT_EQ(host.page.FindMember(m.characterNumber), &m) << c.what;
+            }
+        }
+        // A member who leaves and a new one who joins reuse records without mixing them.
+        if (total > 2) {
+            Run(Handlers::OnGuildLeaveOk, Body(uint32_t(5001)));
+            EXPECT_EQ(host.page.FindMember(5001), nullptr) << c.what;
+            std::vector<uint8_t> joined;
+            Append(joined, Member("Lark", 9230, 0, 1));
+            Run(Handlers::OnGuildAcceptInviteOk, joined);
+            ASSERT_NE(host.page.FindMember(9230), nullptr) << c.what;
+            EXPECT_STREQ(host.page.FindMember(9230)->name, "Lark") << c.what;
+            EXPECT_EQ(host.page.Members().size(), size_t(total)) << c.what;
+        }
+    }
+}
+
 TEST_F(BrigadeHandlersTest, LinesOfTheNotices)
 {
     Load();

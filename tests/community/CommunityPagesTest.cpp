@@ -101,7 +101,7 @@ struct CommunityPagesTest : ::testing::Test {
     std::vector<std::string> FriendNames()
     {
         std::vector<std::string> out;
-        for (const auto& f : Friends().friends)
+        for (const auto& f : Friends().Entries())
             out.emplace_back(f.name, strnlen(f.name, 20));
         return out;
     }
@@ -134,8 +134,8 @@ TEST_F(CommunityPagesTest, LoadingInsertRefreshAndDeleteFollowTheFriendCaseRules
 {
     Feed(Handlers::OnChatFriendListLoadingOk, ListBody(2, {{"Wingman", 1}, {"Rook", 0}}));
     EXPECT_EQ(FriendNames(), (std::vector<std::string>{"Wingman", "Rook"}));
-    EXPECT_EQ(Friends().friends[0].online, 1);
-    EXPECT_EQ(Friends().friends[1].online, 0);
+    EXPECT_EQ(Friends().Entries()[0].online, 1);
+    EXPECT_EQ(Friends().Entries()[1].online, 0);
 
     // Insert twice: the name appears twice.
     std::vector<uint8_t> lark = NameBody("lark", 1);
@@ -146,9 +146,9 @@ TEST_F(CommunityPagesTest, LoadingInsertRefreshAndDeleteFollowTheFriendCaseRules
 
     // Refresh: every entry of a listed name takes the state; unknown names change nothing.
     Feed(Handlers::OnChatFriendListRefreshOk, ListBody(3, {{"Rook", 1}, {"lark", 0}, {"Nobody", 1}}));
-    EXPECT_EQ(Friends().friends[1].online, 1);
-    EXPECT_EQ(Friends().friends[2].online, 0);
-    EXPECT_EQ(Friends().friends[3].online, 0);
+    EXPECT_EQ(Friends().Entries()[1].online, 1);
+    EXPECT_EQ(Friends().Entries()[2].online, 0);
+    EXPECT_EQ(Friends().Entries()[3].online, 0);
 
     // Delete compares with case and removes only the first entry of the name.
     Feed(Handlers::OnChatFriendListDeleteOk, NameBody("LARK"));
@@ -159,6 +159,119 @@ TEST_F(CommunityPagesTest, LoadingInsertRefreshAndDeleteFollowTheFriendCaseRules
     // A load of none empties the list.
     Feed(Handlers::OnChatFriendListLoadingOk, ListBody(0, {}));
     EXPECT_TRUE(FriendNames().empty());
+}
+
+// The refresh looks names up instead of walking the list; whatever order the records come
+// in, and whatever came before (deletes move entries up, names listed twice, bytes after a
+// terminator), it must set exactly what a walk over the whole list sets.
+TEST_F(CommunityPagesTest, RefreshSetsWhatAWalkOverTheListSets)
+{
+    struct Step {
+        char op;              // L load, I insert, D delete, R refresh
+        std::vector<std::pair<std::string, uint8_t>> rows;
+    };
+    struct Case {
+        const char* what;
+        std::vector<Step> steps;
+        std::vector<int> states;   // the entries' states afterwards, in list order
+    };
+    const Case cases[] = {
+        {"in list order", {{'L', {{"A", 0}, {"B", 0}, {"C", 0}}}, {'R', {{"A", 1}, {"B", 1}, {"C", 1}}}}, {1, 1, 1}},
+        {"reversed", {{'L', {{"A", 0}, {"B", 0}, {"C", 0}}}, {'R', {{"C", 1}, {"B", 0}, {"A", 1}}}}, {1, 0, 1}},
+        {"a name listed twice takes the state in both places",
+         {{'L', {{"A", 0}, {"B", 0}}}, {'I', {{"A", 0}}}, {'R', {{"A", 1}, {"B", 1}}}}, {1, 1, 1}},
+        {"the later record of a name wins",
+         {{'L', {{"A", 0}, {"B", 0}}}, {'R', {{"A", 1}, {"B", 1}, {"A", 0}}}}, {0, 1}},
+        {"after a delete moved the entries up",
+         {{'L', {{"A", 0}, {"B", 0}, {"C", 0}}}, {'D', {{"A", 0}}}, {'R', {{"B", 1}, {"C", 1}}}}, {1, 1}},
+        {"a deleted name is not refreshed",
+         {{'L', {{"A", 0}, {"B", 0}}}, {'D', {{"B", 0}}}, {'R', {{"A", 1}, {"B", 1}}}}, {1}},
+        {"case counts", {{'L', {{"Rook", 0}}}, {'R', {{"ROOK", 1}, {"rook", 1}}}}, {0}},
+        {"bytes after the terminator do not count",
+         {{'L', {{"Rook", 0}}}, {'R', {{std::string("Rook\0xyz", 8), 1}}}}, {1}},
+        {"twenty characters without a terminator",
+         {{'L', {{"ABCDEFGHIJKLMNOPQRST", 0}, {"ABCDEFGHIJKLMNOPQRS", 0}}},
+          {'R', {{"ABCDEFGHIJKLMNOPQRST", 1}}}},
+         {1, 0}},
+        {"inserts after a load", {{'L', {}}, {'I', {{"A", 0}}}, {'I', {{"B", 0}}}, {'R', {{"B", 1}}}}, {0, 1}},
+    };
+    for (const Case& c : cases) {
+        for (const Step& step : c.steps) {
+            std::vector<uint8_t> body;
+            switch (step.op) {
+            case 'L': Feed(Handlers::OnChatFriendListLoadingOk, ListBody(int32_t(step.rows.size()), step.rows)); break;
+            case 'R': Feed(Handlers::OnChatFriendListRefreshOk, ListBody(int32_t(step.rows.size()), step.rows)); break;
+            case 'I':
+                body = ListBody(1, step.rows);
+                body.erase(body.begin(), body.begin() + 4);
+                Feed(Handlers::OnChatFriendListInsertOk, body);
+                break;
+            default: Feed(Handlers::OnChatFriendListDeleteOk, NameBody(step.rows[0].first)); break;
+            }
+        }
+        std::vector<int> states;
+        for (const auto& f : Friends().Entries())
+            states.push_back(f.online);
+        EXPECT_EQ(states, c.states) << c.what;
+    }
+}
+
+// Many lists and answers drawn from a few names, checked after every answer against a
+// plain list that applies the friend rules by walking.
+TEST_F(CommunityPagesTest, ListAnswersAgreeWithAWalkingModel)
+{
+    struct Model {
+        std::string name;
+        int online;
+    };
+    std::vector<Model> model;
+    uint32_t seed = 12345;
+    auto next = [&seed](uint32_t range) {
+        seed = seed * 1103515245u + 12345u;
+        return (seed >> 16) % range;
+    };
+    const char* const names[] = {"Wingman", "Rook", "Lark", "wingman", "Kestrel", "Osprey"};
+    auto row = [&] { return std::make_pair(std::string(names[next(6)]), uint8_t(next(2))); };
+    for (int round = 0; round < 400; ++round) {
+        std::vector<std::pair<std::string, uint8_t>> rows;
+        const uint32_t op = next(10);
+        if (op == 0) {
+            for (uint32_t i = next(8); i > 0; --i)
+                rows.push_back(row());
+            Feed(Handlers::OnChatFriendListLoadingOk, ListBody(int32_t(rows.size()), rows));
+            model.clear();
+            for (const auto& r : rows)
+                model.push_back({r.first, r.second});
+        } else if (op < 3) {
+            rows.push_back(row());
+            std::vector<uint8_t> body = ListBody(1, rows);
+            body.erase(body.begin(), body.begin() + 4);
+            Feed(Handlers::OnChatFriendListInsertOk, body);
+            model.push_back({rows[0].first, rows[0].second});
+        } else if (op < 5) {
+            const std::string name = names[next(6)];
+            Feed(Handlers::OnChatFriendListDeleteOk, NameBody(name));
+            for (auto it = model.begin(); it != model.end(); ++it)
+                if (it->name == name) {
+                    model.erase(it);
+                    break;
+                }
+        } else {
+            for (uint32_t i = next(10); i > 0; --i)
+                rows.push_back(row());
+            Feed(Handlers::OnChatFriendListRefreshOk, ListBody(int32_t(rows.size()), rows));
+            for (const auto& r : rows)
+                for (Model& m : model)
+                    if (m.name == r.first)
+                        m.online = r.second;
+        }
+        ASSERT_EQ(Friends().Entries().size(), model.size()) << "round " << round;
+        for (size_t i = 0; i < model.size(); ++i) {
+            ASSERT_EQ(std::string(Friends().Entries()[i].name, strnlen(Friends().Entries()[i].name, 20)),
+                      model[i].name) << "round " << round;
+            ASSERT_EQ(Friends().Entries()[i].online, model[i].online) << "round " << round << " entry " << i;
+        }
+    }
 }
 
 TEST_F(CommunityPagesTest, RejectDeleteIgnoresCaseAndCountsAreBoundedByTheBody)
@@ -185,13 +298,13 @@ TEST_F(CommunityPagesTest, RejectDeleteIgnoresCaseAndCountsAreBoundedByTheBody)
         Feed(Handlers::OnChatRejectListLoadingOk, ListBody(c.count, rows));
         EXPECT_EQ(Rejects().rejects.size(), c.expected) << c.count;
         Feed(Handlers::OnChatFriendListLoadingOk, ListBody(c.count, rows));
-        EXPECT_EQ(Friends().friends.size(), c.expected) << c.count;
+        EXPECT_EQ(Friends().Entries().size(), c.expected) << c.count;
     }
     // Short bodies change nothing; a full 20-byte name is kept whole and terminated.
     Feed(Handlers::OnChatRejectListInsertOk, std::vector<uint8_t>(10, 'x'));
     Feed(Handlers::OnChatFriendListInsertOk, NameBody("Short"));
     EXPECT_EQ(Rejects().rejects.size(), 1u);
-    EXPECT_EQ(Friends().friends.size(), 1u);
+    EXPECT_EQ(Friends().Entries().size(), 1u);
     Feed(Handlers::OnChatRejectListInsertOk, NameBody("ABCDEFGHIJKLMNOPQRST"));
     EXPECT_EQ(RejectNames().back(), "ABCDEFGHIJKLMNOPQRST");
 }

@@ -1,5 +1,6 @@
-// Benchmark (not a test): an IM stream of 10,000 community messages (brigade records with
-// 60 members, member lists, friend and reject lists of 100, their refreshes, member states
+// Benchmark (not a test): an IM stream of 10,000 community messages (the records of a
+// brigade of 60 members, each with the member lists that bring the members past the 50 a
+// record's message holds, friend and reject lists of 100, their refreshes, member states
 // and formation updates) split, queued and dispatched into the real handlers feeding a real
 // community window (friend, reject and brigade pages) and a real formation manager, against
 // the same stream through the same split, queue, dispatch and handlers on a host whose
@@ -30,6 +31,7 @@ volatile size_t g_sink;
 
 constexpr int kMessages = 10000;
 constexpr int kBrigadeMembers = 60;
+constexpr int kInfoMembers = 50;            // of them in the brigade record's message
 constexpr int kListEntries = 100;
 constexpr uint32_t kOwn = 2001;              // the replay host's own character
 constexpr uint64_t kFormation = 0x0000770000000001ULL;
@@ -120,6 +122,18 @@ uint32_t MemberNumber(int i)
     return 5000 + uint32_t(i);
 }
 
+BrigadeMemberRecord BrigadeMember(int i)
+{
+    BrigadeMemberRecord member{};
+    Name(member.name, sizeof member.name, "Pilot", i);
+    member.characterNumber = i == 0 ? kOwn : MemberNumber(i);
+    member.rank = uint8_t(i == 0 ? 1 : i % 12 == 1 ? 0 : i % 12);
+    member.onlineState = uint8_t(i % 3 != 0);
+    return member;
+}
+
+// The brigade record with the first kInfoMembers members: a message holds at most 1,490
+// body bytes, so the record carries 50 member records and the member lists bring the rest.
 std::vector<uint8_t> BrigadeInfo()
 {
     std::vector<uint8_t> m = Start(T_IC_GUILD_GET_GUILD_INFO_OK);
@@ -128,33 +142,26 @@ std::vector<uint8_t> BrigadeInfo()
     record.brigadeNumber = 7;
     record.commanderNumber = kOwn;
     record.memberCapacity = 60;
-    record.count = kBrigadeMembers;
+    record.count = kInfoMembers;
     record.markVersion = 1;
     Append(m, record);
-    for (int i = 0; i < kBrigadeMembers; ++i) {
-        BrigadeMemberRecord member{};
-        Name(member.name, sizeof member.name, "Pilot", i);
-        member.characterNumber = i == 0 ? kOwn : MemberNumber(i);
-        member.rank = uint8_t(i == 0 ? 1 : i % 12 == 1 ? 0 : i % 12);
-        member.onlineState = uint8_t(i % 3 != 0);
-        Append(m, member);
-    }
+    for (int i = 0; i < kInfoMembers; ++i)
+        Append(m, BrigadeMember(i));
     return m;
 }
 
-std::vector<uint8_t> MemberList(int serial)
+// The members after those of the record, in two lists (part 0 and 1); each member comes
+// once, as the server sends them: the lists add to the record's members.
+std::vector<uint8_t> MemberList(int part)
 {
+    constexpr int kPerList = (kBrigadeMembers - kInfoMembers) / 2;
+    static_assert(kInfoMembers + 2 * kPerList == kBrigadeMembers, "the lists bring the rest");
     std::vector<uint8_t> m = Start(T_IC_GUILD_GET_GUILD_MEMBER_LIST_OK);
     MsgIcGuildGetGuildMemberListOk head{};
-    head.count = 20;
+    head.count = kPerList;
     Append(m, head);
-    for (int i = 0; i < 20; ++i) {
-        BrigadeMemberRecord member{};
-        Name(member.name, sizeof member.name, "Pilot", 1 + (serial + i) % (kBrigadeMembers - 1));
-        member.characterNumber = MemberNumber(1 + (serial + i) % (kBrigadeMembers - 1));
-        member.onlineState = uint8_t((serial + i) % 2);
-        Append(m, member);
-    }
+    for (int i = 0; i < kPerList; ++i)
+        Append(m, BrigadeMember(kInfoMembers + part * kPerList + i));
     return m;
 }
 
@@ -220,7 +227,8 @@ std::vector<uint8_t> Formation(int serial)
 }
 
 // Of every 100 messages: one brigade record, two member lists, one friend and one reject
-// list, 40 friend refreshes, 25 member states and 30 formation updates.
+// list, 40 friend refreshes, 25 member states and 30 formation updates. Each record
+// replaces the brigade's members, so after each hundred the page holds the 60.
 std::vector<std::vector<uint8_t>> MakeStream()
 {
     std::vector<std::vector<uint8_t>> stream;
@@ -231,7 +239,7 @@ std::vector<std::vector<uint8_t>> MakeStream()
         if (k == 0)
             stream.push_back(BrigadeInfo());
         else if (k == 1 || k == 51)
-            stream.push_back(MemberList(i));
+            stream.push_back(MemberList(k == 1 ? 0 : 1));
         else if (k == 2)
             stream.push_back(SocialList(T_IC_CHAT_FRIENDLIST_LOADING_OK, "Friend", i));
         else if (k == 3)
@@ -284,5 +292,12 @@ int main(int argc, char** argv)
     std::printf("real pages and formation manager: %.3f ms per round, %.1f ns per message\n", real * 1e3,
                 real * 1e9 / kMessages);
     std::printf("ratio real / do-nothing: %.2f (bound 3)\n", real / quiet);
+    // The stream must leave the pages as it describes them, or the figure measures another
+    // stream.
+    if (members != size_t(kBrigadeMembers) || friends != size_t(kListEntries)) {
+        std::fprintf(stderr, "the pages hold %zu members and %zu friends, not %d and %d\n", members, friends,
+                     kBrigadeMembers, kListEntries);
+        return 1;
+    }
     return 0;
 }

@@ -164,18 +164,23 @@ void CBrigadeWindow::RequestInfo(uint32_t brigadeNumber)
 
 void CBrigadeWindow::SetGuildInfo(const BrigadeRecord* record, bool clearMembers)
 {
-    record_.reset();
     if (clearMembers) {
-        members_.clear();
+        ReleaseMembers();
         scroll.Reset();
         CloseRankBoxes();
     }
     if (record != nullptr) {
-        record_ = std::make_unique<BrigadeRecord>(*record);
+        // The copy's storage is kept from one record to the next: the server sends the
+        // record again with every change of the brigade.
+        const BrigadeRecord copy = *record;
+        if (record_ == nullptr)
+            record_ = std::make_unique<BrigadeRecord>();
+        *record_ = copy;
         record_->name[sizeof record_->name - 1] = '\0';
         hasBrigade = 1;
         return;
     }
+    record_.reset();
     hasBrigade = 0;
     if (host.clearOwnBrigade)
         host.clearOwnBrigade();
@@ -186,9 +191,25 @@ void CBrigadeWindow::SetGuildInfo(const BrigadeRecord* record, bool clearMembers
     }
 }
 
+// Member records leave the list into a store of spare records that the next members
+// reuse, so a brigade record sent again with all its members allocates nothing.
+void CBrigadeWindow::ReleaseMembers()
+{
+    for (auto& member : members_)
+        spareMembers_.push_back(std::move(member));
+    members_.clear();
+}
+
 void CBrigadeWindow::AddMember(const BrigadeMemberRecord& member)
 {
-    auto copy = std::make_unique<BrigadeMemberRecord>(member);
+    std::unique_ptr<BrigadeMemberRecord> copy;
+    if (spareMembers_.empty()) {
+        copy = std::make_unique<BrigadeMemberRecord>(member);
+    } else {
+        copy = std::move(spareMembers_.back());
+        spareMembers_.pop_back();
+        *copy = member;
+    }
     copy->name[sizeof copy->name - 1] = '\0';
     const uint32_t own = host.ownNumber ? host.ownNumber() : 0;
     if (member.characterNumber == own)
@@ -203,8 +224,10 @@ void CBrigadeWindow::RemoveMember(uint32_t characterNumber)
     auto it = std::find_if(members_.begin(), members_.end(), [&](const auto& member) {
         return member->characterNumber == characterNumber;
     });
-    if (it != members_.end())
+    if (it != members_.end()) {
+        spareMembers_.push_back(std::move(*it));
         members_.erase(it);
+    }
 }
 
 BrigadeMemberRecord* CBrigadeWindow::FindMember(uint32_t characterNumber)

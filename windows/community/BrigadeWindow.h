@@ -152,9 +152,11 @@ private:
     int ButtonInput(uint32_t message, int x, int y);
     int ButtonAction(int button) const;
     void VoiceAction();
+    void ReleaseMembers();
 
     std::unique_ptr<BrigadeRecord> record_;
     std::vector<std::unique_ptr<BrigadeMemberRecord>> members_;
+    std::vector<std::unique_ptr<BrigadeMemberRecord>> spareMembers_;
 };
 
 // The brigade page while one exists: the handlers, the box answers and the name tags

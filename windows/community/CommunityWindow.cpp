@@ -149,14 +149,16 @@ void CCommunityWindow::ChangeSocialList(SocialListChange change, const ChatListR
     if (friends && friendPage) {
         if (change == SocialListChange::FriendLoad)
             friendPage->Clear();
+        if (change == SocialListChange::FriendRefresh) {
+            friendPage->Refresh(records, count);
+            return;
+        }
         for (int i = 0; i < count; ++i) {
             const ChatListRecord& record = records[i];
             if (change == SocialListChange::FriendDelete)
                 friendPage->Remove(record.name);
-            else if (change == SocialListChange::FriendRefresh)
-                friendPage->SetOnline(record.name, record.onlineState);
             else
-                friendPage->Append(record.name, record.onlineState);
+                friendPage->Append(CNameIndex::KeyOfField(record.name), record.onlineState);
         }
     } else if (!friends && rejectPage) {
         if (change == SocialListChange::RejectLoad)

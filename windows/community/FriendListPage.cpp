@@ -13,32 +13,82 @@ bool CFriendListPage::SameName(const char* a, const char* b) const
     return std::strncmp(a, b, sizeof(Entry::name)) == 0;
 }
 
+void CFriendListPage::Clear()
+{
+    friends_.clear();
+    index_.Clear();
+    indexValid_ = true;
+}
+
 void CFriendListPage::Append(const char* name, uint8_t online)
 {
-    Entry entry = {};
-    std::strncpy(entry.name, name, sizeof entry.name);
+    Append(CNameIndex::MakeKey(name), online);
+}
+
+void CFriendListPage::Append(const CNameIndex::Key& key, uint8_t online)
+{
+    Entry entry;
+    std::memcpy(entry.name, key.data(), sizeof entry.name);
     entry.online = online;
-    friends.push_back(entry);
+    friends_.push_back(entry);
+    if (indexValid_)
+        index_.Add(key, int(friends_.size() - 1));
+}
+
+const CNameIndex& CFriendListPage::Index()
+{
+    if (!indexValid_) {
+        index_.Clear();
+        for (size_t i = 0; i < friends_.size(); ++i)
+            index_.Add(CNameIndex::MakeKey(friends_[i].name), int(i));
+        indexValid_ = true;
+    }
+    return index_;
 }
 
 void CFriendListPage::SetOnline(const char* name, uint8_t online)
 {
-    char key[sizeof(Entry::name)] = {};
-    std::strncpy(key, name, sizeof key);
-    for (Entry& entry : friends)
-        if (std::memcmp(entry.name, key, sizeof key) == 0)
-            entry.online = online;
+    SetOnline(CNameIndex::MakeKey(name), online);
+}
+
+void CFriendListPage::SetOnline(const CNameIndex::Key& name, uint8_t online)
+{
+    const CNameIndex& index = Index();
+    for (int i = index.First(name); i >= 0; i = index.Next(i))
+        friends_[size_t(i)].online = online;
+}
+
+// The server names the friends in the order of its list, which is the order of this one:
+// each record is first compared with the entry after the last one it changed, and only a
+// record that is not that entry's name (or a name listed twice) is looked up.
+void CFriendListPage::Refresh(const ChatListRecord* records, int count)
+{
+    const CNameIndex& index = Index();
+    const bool shared = index.AnyShared();
+    size_t next = 0;
+    for (int r = 0; r < count; ++r) {
+        const ChatListRecord& record = records[r];
+        // Equal bytes are equal names, since the entries are zero-filled after the name.
+        if (next < friends_.size() && std::memcmp(record.name, friends_[next].name, sizeof record.name) == 0 &&
+            (!shared || index.Unique(int(next)))) {
+            friends_[next++].online = record.onlineState;
+            continue;
+        }
+        for (int i = index.First(CNameIndex::KeyOfField(record.name)); i >= 0; i = index.Next(i)) {
+            friends_[size_t(i)].online = record.onlineState;
+            next = size_t(i) + 1;
+        }
+    }
 }
 
 void CFriendListPage::Remove(const char* name)
 {
-    char key[sizeof(Entry::name)] = {};
-    std::strncpy(key, name, sizeof key);
-    for (auto it = friends.begin(); it != friends.end(); ++it)
-        if (std::memcmp(it->name, key, sizeof key) == 0) {
-            friends.erase(it);
-            return;
-        }
+    const int first = Index().First(CNameIndex::MakeKey(name));
+    if (first < 0)
+        return;
+    friends_.erase(friends_.begin() + first);
+    // The entries behind it moved up one place.
+    indexValid_ = false;
 }
 
 int CFriendListPage::TakeOpenWhisperFlag()
@@ -50,7 +100,7 @@ int CFriendListPage::TakeOpenWhisperFlag()
 
 void CFriendListPage::RenderRowExtra(CHudCanvas& canvas, int index, int slot, float y, bool selected)
 {
-    const bool online = friends[size_t(index)].online == 1;
+    const bool online = friends_[size_t(index)].online == 1;
     const uint32_t colour = selected ? kSelectedColour : online ? kOnColour : kOffColour;
     canvas.DrawTextLine(slot, 152.0f, y, online ? "ON" : "OFF", colour);
 }
@@ -72,10 +122,10 @@ int CFriendListPage::OnDoubleClick(int x, int y)
     if (row == 0 || scroll.position + row - 1 >= EntryCount())
         return 1;
     const int index = SelectedIndex();
-    if (index < 0 || friends[size_t(index)].online != 1)
+    if (index < 0 || friends_[size_t(index)].online != 1)
         return 1;
     char name[sizeof(Entry::name) + 1] = {};
-    std::strncpy(name, friends[size_t(index)].name, sizeof(Entry::name));
+    std::strncpy(name, friends_[size_t(index)].name, sizeof(Entry::name));
     openWhisper = 1;
     if (host.routeWhisper.Bound())
         host.routeWhisper(" ", kWhisperColour, name, name);

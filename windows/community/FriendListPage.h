@@ -3,6 +3,8 @@
 // add and delete boxes, a double click that opens a whisper window to an on-line friend,
 // and, while the page is shown, the on-line states asked for every 5 seconds. The IM
 // server's list answers change the list through the list operations. Portable.
+#include "handlers/ImChatBodies.h"
+#include "windows/community/NameIndex.h"
 #include "windows/community/SocialListPage.h"
 
 #include <vector>
@@ -26,23 +28,28 @@ public:
     explicit CFriendListPage(CNodeBase* parent = nullptr);
     ~CFriendListPage() override;
 
-    int EntryCount() const override { return int(friends.size()); }
-    const char* EntryName(int index) const override { return friends[size_t(index)].name; }
+    int EntryCount() const override { return int(friends_.size()); }
+    const char* EntryName(int index) const override { return friends_[size_t(index)].name; }
+    const std::vector<Entry>& Entries() const { return friends_; }
     // Friend names are the same over their 20 bytes with case.
     bool SameName(const char* a, const char* b) const override;
 
     // ---- The IM server's answers ----
-    void Clear() { friends.clear(); }
+    // Empties the list (its storage is kept for the next loading answer).
+    void Clear();
     void Append(const char* name, uint8_t online);
+    void Append(const CNameIndex::Key& name, uint8_t online);
     // Every friend of that name takes the state.
     void SetOnline(const char* name, uint8_t online);
+    void SetOnline(const CNameIndex::Key& name, uint8_t online);
+    // A refresh answer's records in order, each as SetOnline.
+    void Refresh(const ChatListRecord* records, int count);
     // The first friend of that name leaves the list.
     void Remove(const char* name);
 
     // Read and cleared by the chat window when it makes a whisper window.
     int TakeOpenWhisperFlag();
 
-    std::vector<Entry> friends;
     float refreshTimer = 5.0f;
     int openWhisper = 0;
 
@@ -57,4 +64,12 @@ protected:
     void RenderRowExtra(CHudCanvas& canvas, int index, int slot, float y, bool selected) override;
     void TickExtra() override;
     int OnDoubleClick(int x, int y) override;
+
+private:
+    // The index of the names, rebuilt after a delete moved entries up.
+    const CNameIndex& Index();
+
+    std::vector<Entry> friends_;
+    CNameIndex index_;
+    bool indexValid_ = true;
 };
