@@ -6,7 +6,11 @@
 // confirmation, Cancel goes back, and Halvoren sends the value 4 at once. Then the timed
 // scenario mission is started from its row: T_FC_QUEST_REQUEST_START goes out with its 44
 // bytes, and once the stand-in has started it the objective lines stand at the top right,
-// line i at (410, 20 + 17 i), the remaining time among them.
+// line i at (410, 20 + 17 i), the remaining time among them. Last the stand-in puts the
+// pilot down on foot beside the plateau's launch object: the HUD's take-off and mission-map
+// buttons appear, and the mission-map button takes off from the launch pad the object links
+// to (the character-mode change with the pad's position) and, at the exit marker, asks for
+// the mission's map (T_FC_QUEST_MOVE_QUEST_MAP with the mission in progress).
 #include "tests/interface/UiTestSupport.h"
 #include "tests/support/ClientTestHarness.h"
 #include "tests/support/NativeTools.h"
@@ -26,6 +30,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -46,6 +51,19 @@ constexpr uint32_t kConfirmTop = 0x503A28;                         // inftex
 // Row texts: the colour words are blue-green-red, so the solved row's 0x2DD7D7 is captured
 // as 0xD7D72D.
 constexpr uint32_t kSolvedRow = 0xD7D72D, kSelectedRow = 0xC29B00, kWhite = 0xFFFFFF;
+// The HUD's take-off ("goshn", hovered "gosho") and mission-map ("migon", "migoo")
+// buttons, 124 x 30 at (W - 127, H - 72) and (W - 252, H - 72).
+constexpr uint32_t kTakeOff = 0x8C5A2E, kTakeOffHover = 0xB4743C;
+constexpr uint32_t kMissionMap = 0x5A2E8C, kMissionMapHover = 0x743CB4;
+
+// The launch walk of data/sample/maps/3001-objects.csv: the launch object a pilot on foot
+// leaves from stands at (3150, 2950) and links to the launch pad at (3150, 3200).
+constexpr int16_t kLaunchPadX = 3150, kLaunchPadZ = 3200;
+// Once the test says so, the stand-in warps the pilot on foot to (3150, 262, 2930), beside
+// the launch object (T_FC_EVENT_WARP_SAME_MAP: x, y, z, character mode 1).
+const char kScript[] =
+    "field wait-file walk.go\n"
+    "field send T_FC_EVENT_WARP_SAME_MAP 4e0c 0601 720b 01 00\n";
 
 int CountNear(const std::vector<uint32_t>& frame, int x0, int y0, int x1, int y1, uint32_t colour, int tolerance)
 {
@@ -95,6 +113,7 @@ public:
         const std::string data = TestEnv("YVEX_SOURCE_DIR") + "/data/sample/";
         ClientRunSetup setup;
         setup.standin.environment = {{"YVEX_STANDIN_QUESTS", data + "standin/quests.csv"}};
+        setup.standin.script = kScript;
         if (!ClientTestHarness::Start("mission-window", setup, why))
             return false;
         UseInterfacePictures();
@@ -159,6 +178,9 @@ public:
     }
 
     size_t Count(const char* name) { return LoggedBodies(Log(), name).size(); }
+
+    // Lets the stand-in's script go on past "wait-file <flag>".
+    void Release(const std::string& flag) { std::ofstream(standin.work + "/" + flag) << "go\n"; }
 };
 
 // The share (percent) of the background's left margin, where nothing else is drawn, that
@@ -317,6 +339,42 @@ TEST(MissionClient, NationChoiceThenATimedMissionWithItsObjectives)
     EXPECT_TRUE(app.ownCraftHost->PendingQuestMapMove(&moved));
     EXPECT_EQ(moved, kTimedMission);
     EXPECT_FALSE(app.ownCraftHost->PendingQuestMapMove(&moved)) << "the move is sent once";
+
+    // ---- On foot beside the launch object, the mission-map button takes off ----
+    auto buttonPixels = [&](const std::vector<uint32_t>& frame, int left, uint32_t normal, uint32_t hover) {
+        return CountNear(frame, left + 2, H - 70, left + 122, H - 44, normal, 24) +
+               CountNear(frame, left + 2, H - 70, left + 122, H - 44, hover, 24);
+    };
+    EXPECT_LT(buttonPixels(objectives, W - 127, kTakeOff, kTakeOffHover), 100) << "no take-off button in flight";
+    EXPECT_LT(buttonPixels(objectives, W - 252, kMissionMap, kMissionMapHover), 100);
+    const size_t modeChanges = client.Count("T_FC_CHARACTER_CHANGE_CHARACTER_MODE");
+    client.Release("walk.go");
+    ASSERT_TRUE(client.StepUntil([&] { return app.characterMode != FALSE; }, 10000)) << client.Log();
+    for (int i = 0; i < 3; ++i)
+        client.Step();
+    const std::vector<uint32_t> onFoot = client.Capture("mission-on-foot");
+    EXPECT_GT(buttonPixels(onFoot, W - 127, kTakeOff, kTakeOffHover), 1500) << "goshn at (W - 127, H - 72)";
+    EXPECT_GT(buttonPixels(onFoot, W - 252, kMissionMap, kMissionMapHover), 1500)
+        << "migon at (W - 252, H - 72): the mission in progress has a map";
+    ASSERT_TRUE(client.StepUntil(
+        [&] { return client.Count("T_FC_CHARACTER_CHANGE_CHARACTER_MODE") == modeChanges + 1; }, 10000))
+        << client.Log();
+    EXPECT_EQ(LoggedBodies(client.Log(), "T_FC_CHARACTER_CHANGE_CHARACTER_MODE").back()[2], 1) << "on foot";
+    EXPECT_EQ(client.Count("T_FC_QUEST_MOVE_QUEST_MAP"), 0u);
+
+    client.Click(W - 190, H - 57);
+    ASSERT_TRUE(client.StepUntil([&] { return client.Count("T_FC_QUEST_MOVE_QUEST_MAP") == 1; }, 15000))
+        << client.Log();
+    EXPECT_EQ(app.characterMode, FALSE) << "the pilot flies again";
+    const auto modes = LoggedBodies(client.Log(), "T_FC_CHARACTER_CHANGE_CHARACTER_MODE");
+    ASSERT_EQ(modes.size(), modeChanges + 2) << "one change on foot, one at the launch pad";
+    const std::vector<uint8_t>& launch = modes.back();
+    ASSERT_EQ(launch.size(), 16u);
+    EXPECT_EQ(Hex(launch).substr(0, 8), "50320000") << "character mode off";
+    EXPECT_EQ(I16(launch, 4), kLaunchPadX) << "the launch pad's x";
+    EXPECT_EQ(I16(launch, 8), kLaunchPadZ) << "the launch pad's z";
+    const auto questMap = LoggedBodies(client.Log(), "T_FC_QUEST_MOVE_QUEST_MAP")[0];
+    EXPECT_EQ(Hex(questMap), "093d" + HexU32(kTimedMission)) << "the mission in progress, at the exit marker";
 }
 
 }  // namespace MissionClientTest
