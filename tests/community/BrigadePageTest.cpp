@@ -423,13 +423,16 @@ TEST_F(BrigadePageTest, RenderPlacesRecordRowsAndButtons)
     at("[3/40]", true, 165, kTop + 50);
     at("Iron Wake", true, 53, kTop + 50);
     at("Wingman", true, 22, kTop + 72 + 17);
-    // Wingman's rank badge is his row's chooser's, drawn by the chooser at (140, T + 91).
-    EXPECT_EQ(canvas.Find("gr02"), nullptr);
+    // Wingman's rank badge is his row's closed chooser's: the page draws it at the
+    // chooser's place (140, T + 91); closed choosers draw nothing themselves.
+    at("gr02", false, 140, kTop + 74 + 17);
+    at("gr01", false, 140, kTop + 74);
+    at("gr00", false, 140, kTop + 74 + 34);
     ASSERT_EQ(choosers.size(), size_t(CBrigadeWindow::kRows));
     EXPECT_EQ(choosers[1]->shown, 2);
     EXPECT_EQ(choosers[1]->x, 140);
     EXPECT_EQ(choosers[1]->y, kTop + 74 + 17);
-    EXPECT_EQ(chooserRenders.size(), size_t(CBrigadeWindow::kRows));
+    EXPECT_TRUE(chooserRenders.empty());
     EXPECT_EQ(canvas.Find("OFF", true)->colour, CBrigadeWindow::kOffColour);
     EXPECT_EQ(canvas.Find("OFF", true)->y, float(kTop + 72 + 34));
     ASSERT_EQ(marks.size(), 1u);
@@ -485,12 +488,15 @@ TEST_F(BrigadePageTest, ClicksRunButtonsAndRankChooser)
     ASSERT_EQ(boxes.size(), 1u);
     EXPECT_EQ(boxes[0].kind, 39);
     EXPECT_EQ(sent.size(), 1u);
-    // An open list is drawn after the closed choosers.
+    // An open chooser draws itself (its badge and list), after the closed ones' badges.
     choosers[1]->open = true;
     chooserRenders.clear();
+    canvas.drawn.clear();
     page.Render();
-    ASSERT_EQ(chooserRenders.size(), size_t(CBrigadeWindow::kRows));
+    ASSERT_EQ(chooserRenders.size(), 1u);
     EXPECT_EQ(chooserRenders.back(), kTop + 74 + 17);
+    EXPECT_EQ(canvas.Find("gr02"), nullptr);
+    EXPECT_NE(canvas.Find("gr01"), nullptr);
     // Without a brigade the open list closes and nothing is drawn.
     page.SetGuildInfo(nullptr, true);
     EXPECT_FALSE(choosers[1]->open);

@@ -519,16 +519,21 @@ void CBrigadeWindow::RenderMembers(CHudCanvas& canvas, int T)
     }
 }
 
-// The choosers draw themselves on the device after what the canvas holds; an open list
-// comes last so that it lies over the rows below it.
+// A closed chooser shows no more than the badge of its member's rank at its place: the
+// page draws those badges in its own picture pass, beside the scroll bar, instead of a
+// pass of the device's sprite for each chooser. An open chooser draws itself after what
+// the canvas holds, so that its list lies over the rows below it.
 void CBrigadeWindow::RenderRankBoxes(CHudCanvas& canvas)
 {
     if (!HasBrigade() || rankBoxes.empty())
         return;
+    const int T = Top();
+    for (size_t r = 0; r < rankBoxes.size(); ++r) {
+        const int index = scroll.position + int(r);
+        if (!rankBoxes[r]->IsOpen() && index >= 0 && index < int(members_.size()))
+            DrawRankBadge(members_[size_t(index)]->rank, kRankBoxX, T + 74 + 17 * int(r));
+    }
     canvas.Flush();
-    for (auto& box : rankBoxes)
-        if (!box->IsOpen())
-            box->Render();
     for (auto& box : rankBoxes)
         if (box->IsOpen())
             box->Render();

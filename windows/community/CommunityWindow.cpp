@@ -164,12 +164,14 @@ void CCommunityWindow::ChangeSocialList(SocialListChange change, const ChatListR
         if (change == SocialListChange::RejectLoad)
             rejectPage->Clear();
         for (int i = 0; i < count; ++i) {
-            char name[sizeof records[i].name + 1] = {};
-            std::memcpy(name, records[i].name, sizeof records[i].name);
-            if (change == SocialListChange::RejectDelete)
+            if (change == SocialListChange::RejectDelete) {
+                char name[sizeof records[i].name + 1] = {};
+                std::memcpy(name, records[i].name, sizeof records[i].name);
                 rejectPage->Remove(name);
+                continue;
+            }
             else
-                rejectPage->Append(name);
+                rejectPage->Append(CNameIndex::KeyOfField(records[i].name));
         }
     }
 }

@@ -65,17 +65,20 @@ void CFriendListPage::Refresh(const ChatListRecord* records, int count)
 {
     const CNameIndex& index = Index();
     const bool shared = index.AnyShared();
+    // The list does not change size here: its start and length are read once.
+    Entry* const entries = friends_.data();
+    const size_t size = friends_.size();
     size_t next = 0;
     for (int r = 0; r < count; ++r) {
         const ChatListRecord& record = records[r];
         // Equal bytes are equal names, since the entries are zero-filled after the name.
-        if (next < friends_.size() && std::memcmp(record.name, friends_[next].name, sizeof record.name) == 0 &&
+        if (next < size && std::memcmp(record.name, entries[next].name, sizeof record.name) == 0 &&
             (!shared || index.Unique(int(next)))) {
-            friends_[next++].online = record.onlineState;
+            entries[next++].online = record.onlineState;
             continue;
         }
         for (int i = index.First(CNameIndex::KeyOfField(record.name)); i >= 0; i = index.Next(i)) {
-            friends_[size_t(i)].online = record.onlineState;
+            entries[size_t(i)].online = record.onlineState;
             next = size_t(i) + 1;
         }
     }

@@ -97,9 +97,9 @@ void CNameIndex::Add(const Key& key, int position)
 {
     if ((names_ + 1) * 2 > slots_.size())
         Grow();
-    if (size_t(position) >= next_.size()) {
-        next_.resize(size_t(position) + 1, -1);
-        shared_.resize(size_t(position) + 1, 0);
+    while (next_.size() <= size_t(position)) {
+        next_.push_back(-1);
+        shared_.push_back(0);
     }
     Slot& slot = slots_[SlotOf(key)];
     if (slot.first < 0) {

@@ -26,6 +26,8 @@ public:
 
     void Clear() { rejects.clear(); }
     void Append(const char* name);
+    // A name already bounded and zero-filled to 20 bytes.
+    void Append(const Entry& name) { rejects.push_back(name); }
     // The first entry of that name, compared without case, leaves the list.
     void Remove(const char* name);
     // Whether the name is on the list (without case).
