@@ -65,15 +65,6 @@ const char kScript[] =
     "field wait-file walk.go\n"
     "field send T_FC_EVENT_WARP_SAME_MAP 4e0c 0601 720b 01 00\n";
 
-int CountNear(const std::vector<uint32_t>& frame, int x0, int y0, int x1, int y1, uint32_t colour, int tolerance)
-{
-    int n = 0;
-    for (int y = y0; y < y1; ++y)
-        for (int x = x0; x < x1; ++x)
-            n += ChannelDistance(PixelAt(frame, x, y), colour) <= tolerance;
-    return n;
-}
-
 // The vertical gradient of a picture `height` rows high at row `row`.
 uint32_t GradientAt(uint32_t top, uint32_t bottom, int row, int height)
 {
@@ -190,7 +181,7 @@ int BackgroundShare(const std::vector<uint32_t>& frame)
     int matching = 0, tried = 0;
     for (int row = 100; row < 300; row += 20) {
         const uint32_t expected = GradientAt(kBackTop, kBackBottom, row, CMissionWindow::kHeight);
-        matching += CountNear(frame, 105 + 2, 102 + row, 105 + 30, 102 + row + 1, expected, 24);
+        matching += CountPixelsNear(frame, 105 + 2, 102 + row, 105 + 30, 102 + row + 1, expected, 24);
         tried += 28;
     }
     return matching * 100 / tried;
@@ -220,16 +211,17 @@ TEST(MissionClient, NationChoiceThenATimedMissionWithItsObjectives)
     const std::vector<uint32_t> shown = client.Capture("mission-window");
     EXPECT_GT(BackgroundShare(shown), 90) << "misbak at (105, 102)";
     EXPECT_LT(BackgroundShare(field), 50) << "the field before";
-    EXPECT_GT(CountNear(shown, 105, 102, 115, 104, kBackTop, 24), 15) << "the background's top left corner";
-    EXPECT_GT(CountNear(shown, 120, 126, 120 + 286, 126 + 15, kScenarioTab, 24), 400) << "tab strip of tab 2 at (120, 126)";
+    EXPECT_GT(CountPixelsNear(shown, 105, 102, 115, 104, kBackTop, 24), 15) << "the background's top left corner";
+    EXPECT_GT(CountPixelsNear(shown, 120, 126, 120 + 286, 126 + 15, kScenarioTab, 24), 400)
+        << "tab strip of tab 2 at (120, 126)";
     ASSERT_EQ(client.RowOf(5101), 0) << "the completed scenario mission first";
     // The game entry asks the window to refresh its details, which selects row 0 when the
     // first render comes before any click: row 0 is solved or selected.
-    EXPECT_GT(CountNear(shown, 158, 182, 290, 199, window.selectedRow == 0 ? kSelectedRow : kSolvedRow, 40), 10)
+    EXPECT_GT(CountPixelsNear(shown, 158, 182, 290, 199, window.selectedRow == 0 ? kSelectedRow : kSolvedRow, 40), 10)
         << "row 0 at (158, 182), selected row " << window.selectedRow;
     const int timedRow = client.RowOf(kTimedMission);
     ASSERT_GT(timedRow, 0) << "the chain's next mission";
-    EXPECT_GT(CountNear(shown, 158, 182 + 17 * timedRow, 290, 199 + 17 * timedRow, kWhite, 40), 10)
+    EXPECT_GT(CountPixelsNear(shown, 158, 182 + 17 * timedRow, 290, 199 + 17 * timedRow, kWhite, 40), 10)
         << "the startable mission's row in white";
 
     // ---- The nation choice from tab 3 ----
@@ -238,7 +230,7 @@ TEST(MissionClient, NationChoiceThenATimedMissionWithItsObjectives)
     const int nationRow = client.RowOf(kNationQuest);
     ASSERT_GE(nationRow, 0);
     client.Step();
-    EXPECT_GT(CountNear(client.Capture("mission-tab3"), 120, 126, 120 + 286, 126 + 15, kOtherTab, 24), 400);
+    EXPECT_GT(CountPixelsNear(client.Capture("mission-tab3"), 120, 126, 120 + 286, 126 + 15, kOtherTab, 24), 400);
     client.StartFromRow(nationRow);
     // The frame animation plays first; its end sends the start request, whose answer opens
     // the dialog.
@@ -255,22 +247,23 @@ TEST(MissionClient, NationChoiceThenATimedMissionWithItsObjectives)
     EXPECT_EQ(X, W / 2 - 380);
     EXPECT_EQ(Y, H / 2 - 270);
     const std::vector<uint32_t> dialog = client.Capture("mission-nation-dialog");
-    EXPECT_GT(CountNear(dialog, X + 2, Y + 2, X + 40, Y + 6, kChoiceTop, 24), 100) << "frc_bk at the dialog origin";
+    EXPECT_GT(CountPixelsNear(dialog, X + 2, Y + 2, X + 40, Y + 6, kChoiceTop, 24), 100)
+        << "frc_bk at the dialog origin";
 
     // Kestrima holds 60 %: its button asks first.
     client.Click(X + 190, Y + 505);
     EXPECT_EQ(window.nationChoice, 2);
     client.Step();
     const std::vector<uint32_t> confirm = client.Capture("mission-nation-confirm");
-    EXPECT_GT(CountNear(confirm, W / 2 - 223, H / 2 - 101, W / 2 - 150, H / 2 - 96, kConfirmTop, 24), 200)
+    EXPECT_GT(CountPixelsNear(confirm, W / 2 - 223, H / 2 - 101, W / 2 - 150, H / 2 - 96, kConfirmTop, 24), 200)
         << "inftex at (W/2 - 225, H/2 - 103)";
-    EXPECT_GT(CountNear(confirm, W / 2 - 178, H / 2 - 30, W / 2 + 170, H / 2 + 12, kWhite, 40), 60)
+    EXPECT_GT(CountPixelsNear(confirm, W / 2 - 178, H / 2 - 30, W / 2 + 170, H / 2 + 12, kWhite, 40), 60)
         << "the three confirmation lines";
     EXPECT_EQ(client.Count("T_FC_QUEST_REQUEST_SUCCESS"), 0u) << "nothing sent before the confirmation";
     client.Click(W / 2 + 45, H / 2 + 41);   // Cancel
     EXPECT_EQ(window.nationChoice, 1);
     client.Step();
-    EXPECT_LT(CountNear(client.Capture("mission-nation-cancelled"), W / 2 - 223, H / 2 - 101, W / 2 - 150,
+    EXPECT_LT(CountPixelsNear(client.Capture("mission-nation-cancelled"), W / 2 - 223, H / 2 - 101, W / 2 - 150,
                         H / 2 - 96, kConfirmTop, 24),
               20)
         << "the confirmation has gone";
@@ -322,12 +315,13 @@ TEST(MissionClient, NationChoiceThenATimedMissionWithItsObjectives)
     EXPECT_TRUE(timeShown);
     for (size_t i = 0; i < lines.size() && i < CMissionWindow::kObjectiveLines; ++i) {
         const int top = 20 + 17 * int(i);
-        EXPECT_GT(CountNear(objectives, W - 390, top, W - 160, top + 17, kWhite, 40), 12) << "line " << i;
-        EXPECT_LT(CountNear(before, W - 390, top, W - 160, top + 17, kWhite, 40), 6) << "nothing there before, line " << i;
+        EXPECT_GT(CountPixelsNear(objectives, W - 390, top, W - 160, top + 17, kWhite, 40), 12) << "line " << i;
+        EXPECT_LT(CountPixelsNear(before, W - 390, top, W - 160, top + 17, kWhite, 40), 6)
+            << "nothing there before, line " << i;
     }
     const int below = 20 + 17 * int(lines.size()) + 2;
-    EXPECT_LT(CountNear(objectives, W - 390, below, W - 160, below + 15, kWhite, 40), 6) << "no line more";
-    EXPECT_LT(CountNear(objectives, W - 420, 20, W - 392, 20 + 17 * int(lines.size()), kWhite, 40), 4)
+    EXPECT_LT(CountPixelsNear(objectives, W - 390, below, W - 160, below + 15, kWhite, 40), 6) << "no line more";
+    EXPECT_LT(CountPixelsNear(objectives, W - 420, 20, W - 392, 20 + 17 * int(lines.size()), kWhite, 40), 4)
         << "the lines start at x = W - 390";
 
     // A quest map left by the go button: the craft's quest-map move names the mission in
