@@ -191,6 +191,12 @@ TEST_F(OverlaysScreen, TheRoundMapLooksAsTheSpriteWouldTurnIt)
         read(reinterpret_cast<const uint8_t*>(&overview[size_t(rect.top) * 512 + size_t(rect.left)]), 512 * 4);
         return true;
     };
+    // The round mask of mini.tex: opaque within 59 texels of the centre.
+    for (int j = 0; j < 118; ++j)
+        for (int i = 0; i < 118; ++i)
+            map->alphaMask[size_t(j) * 118 + i] = (i - 59) * (i - 59) + (j - 59) * (j - 59) <= 59 * 59 ? 255 : 0;
+    // The map takes the radar's range as it draws, and paints from it at the next tick.
+    device.Frame(0x000000, [&] { map->Render(); });
     map->Tick();
     ASSERT_NEAR(std::acos(-0.8f), map->ringAngle, 1e-5f);
     const std::vector<uint32_t> drawn = device.Frame(0x000000, [&] { map->Render(); });
@@ -211,7 +217,7 @@ TEST_F(OverlaysScreen, TheRoundMapLooksAsTheSpriteWouldTurnIt)
                     return true;
         return false;
     };
-    int samples = 0, matched = 0, sameAsUnturned = 0;
+    int samples = 0, matched = 0, sameAsUnturned = 0, black = 0;
     for (int y = 103 - 54; y <= 103 + 54; ++y)
         for (int x = 730 - 54; x <= 730 + 54; ++x) {
             if ((x - 730) * (x - 730) + (y - 103) * (y - 103) > 54 * 54)
@@ -220,10 +226,12 @@ TEST_F(OverlaysScreen, TheRoundMapLooksAsTheSpriteWouldTurnIt)
                 continue;
             const uint32_t seen = PixelAt(drawn, x, y) & 0xFFFFFF;
             ++samples;
+            black += seen == 0 ? 1 : 0;
             matched += nearIn(turned, x, y, seen) ? 1 : 0;
             sameAsUnturned += ChannelDistance(PixelAt(unturned, x, y) & 0xFFFFFF, seen) <= 8 ? 1 : 0;
         }
     ASSERT_GT(samples, 8000);
+    EXPECT_EQ(0, black) << "the disc shows the overview (no block of it is black)";
     EXPECT_GE(matched * 100, samples * 97) << matched << " of " << samples << " pixels as the sprite turns the map";
     EXPECT_LT(sameAsUnturned * 100, samples * 30) << "the map is turned at all";
     // Outside the disc the map leaves the frame clear.
