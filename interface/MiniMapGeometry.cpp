@@ -258,7 +258,7 @@ void TurnRun(const uint32_t* texels, TurnRow start, float c, float s, const uint
     for (int a = first; a < kTextureSize; ++a) {
         const int i = Clamp(int(start.x + float(a) * c), 0, kTextureSize - 1);
         const int j = Clamp(int(start.y - float(a) * s), 0, kTextureSize - 1);
-        line[a] = (texels[j * kTextureSize + i] & 0x00FFFFFFu) | uint32_t(maskLine[a]) << 24;
+        line[a] = maskLine[a] != 0 ? (texels[j * kTextureSize + i] & 0x00FFFFFFu) | uint32_t(maskLine[a]) << 24 : 0u;
     }
 }
 
@@ -274,16 +274,25 @@ __attribute__((target("avx2"))) void TurnRunAvx2(const uint32_t* texels, TurnRow
     const __m256i zero = _mm256_setzero_si256();
     int a = 0;
     for (; a + 8 <= kTextureSize; a += 8) {
+        uint64_t maskBytes;
+        std::memcpy(&maskBytes, maskLine + a, sizeof maskBytes);
+        // Pixels outside the disc (the square's corners) are clear whatever they would show.
+        if (maskBytes == 0) {
+            _mm256_storeu_si256(reinterpret_cast<__m256i*>(line + a), zero);
+            continue;
+        }
         const __m256 va = _mm256_add_ps(_mm256_set1_ps(float(a)), lanes);
         const __m256 x = _mm256_add_ps(_mm256_set1_ps(start.x), _mm256_mul_ps(va, _mm256_set1_ps(c)));
         const __m256 y = _mm256_sub_ps(_mm256_set1_ps(start.y), _mm256_mul_ps(va, _mm256_set1_ps(s)));
         const __m256i i = _mm256_min_epi32(_mm256_max_epi32(_mm256_cvttps_epi32(x), zero), last);
         const __m256i j = _mm256_min_epi32(_mm256_max_epi32(_mm256_cvttps_epi32(y), zero), last);
         const __m256i at = _mm256_add_epi32(_mm256_mullo_epi32(j, _mm256_set1_epi32(kTextureSize)), i);
-        const __m256i colour = _mm256_and_si256(_mm256_i32gather_epi32(reinterpret_cast<const int*>(texels), at, 4),
-                                                _mm256_set1_epi32(0x00FFFFFF));
-        const __m256i alpha = _mm256_slli_epi32(
-            _mm256_cvtepu8_epi32(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(maskLine + a))), 24);
+        const __m256i mask = _mm256_cvtepu8_epi32(_mm_cvtsi64_si128(int64_t(maskBytes)));
+        const __m256i inside = _mm256_cmpgt_epi32(mask, zero);
+        const __m256i colour = _mm256_and_si256(
+            _mm256_mask_i32gather_epi32(zero, reinterpret_cast<const int*>(texels), at, inside, 4),
+            _mm256_set1_epi32(0x00FFFFFF));
+        const __m256i alpha = _mm256_slli_epi32(mask, 24);
         _mm256_storeu_si256(reinterpret_cast<__m256i*>(line + a), _mm256_or_si256(colour, alpha));
     }
     TurnRun(texels, start, c, s, maskLine, line, a);
@@ -299,15 +308,22 @@ __attribute__((target("avx512f"))) void TurnRunAvx512(const uint32_t* texels, Tu
     const __m512i zero = _mm512_setzero_si512();
     int a = 0;
     for (; a + 16 <= kTextureSize; a += 16) {
+        const __m128i maskBytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(maskLine + a));
+        // Pixels outside the disc (the square's corners) are clear whatever they would show.
+        if (_mm_movemask_epi8(_mm_cmpeq_epi8(maskBytes, _mm_setzero_si128())) == 0xFFFF) {
+            _mm512_storeu_si512(line + a, zero);
+            continue;
+        }
         const __m512 va = _mm512_add_ps(_mm512_set1_ps(float(a)), lanes);
         const __m512 x = _mm512_add_ps(_mm512_set1_ps(start.x), _mm512_mul_ps(va, _mm512_set1_ps(c)));
         const __m512 y = _mm512_sub_ps(_mm512_set1_ps(start.y), _mm512_mul_ps(va, _mm512_set1_ps(s)));
-        const __m512i i = _mm512_min_epi32(_mm512_max_epi32(_mm512_cvttps_epi32(x), zero), last);
-        const __m512i j = _mm512_min_epi32(_mm512_max_epi32(_mm512_cvttps_epi32(y), zero), last);
-        const __m512i at = _mm512_add_epi32(_mm512_mullo_epi32(j, _mm512_set1_epi32(kTextureSize)), i);
-        const __m512i colour = _mm512_i32gather_epi32(at, texels, 4);
-        const __m128i maskBytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(maskLine + a));
-        const __m512i alpha = _mm512_maskz_slli_epi32(0xFFFF, _mm512_maskz_cvtepu8_epi32(0xFFFF, maskBytes), 24);
+        const __m512i i = _mm512_maskz_min_epi32(0xFFFF, _mm512_maskz_max_epi32(0xFFFF, _mm512_maskz_cvttps_epi32(0xFFFF, x), zero), last);
+        const __m512i j = _mm512_maskz_min_epi32(0xFFFF, _mm512_maskz_max_epi32(0xFFFF, _mm512_maskz_cvttps_epi32(0xFFFF, y), zero), last);
+        const __m512i at = _mm512_maskz_add_epi32(0xFFFF, _mm512_maskz_mullo_epi32(0xFFFF, j, _mm512_set1_epi32(kTextureSize)), i);
+        const __m512i mask = _mm512_maskz_cvtepu8_epi32(0xFFFF, maskBytes);
+        const __mmask16 inside = _mm512_test_epi32_mask(mask, mask);
+        const __m512i colour = _mm512_mask_i32gather_epi32(zero, inside, at, texels, 4);
+        const __m512i alpha = _mm512_maskz_slli_epi32(0xFFFF, mask, 24);
         // (colour & rgb) | alpha
         _mm512_storeu_si512(line + a, _mm512_ternarylogic_epi32(colour, _mm512_set1_epi32(0x00FFFFFF), alpha, 0xEA));
     }

@@ -212,8 +212,9 @@ TEST(MiniMapGeometry, QuarterTurnsOfTheRoundMap)
         minimap::TurnTexels(picture.data(), c.angle, mask.data(), out.data());
         for (int b = 0; b < 118; ++b)
             for (int a = 0; a < 118; ++a) {
-                const uint32_t expected = uint32_t(c.j(a, b)) << 8 | uint32_t(c.i(a, b)) |
-                                          uint32_t(mask[b * 118 + a]) << 24;
+                const uint8_t alpha = mask[b * 118 + a];
+                const uint32_t expected =
+                    alpha != 0 ? uint32_t(c.j(a, b)) << 8 | uint32_t(c.i(a, b)) | uint32_t(alpha) << 24 : 0u;
                 ASSERT_EQ(out[b * 118 + a], expected) << "angle " << c.angle << " pixel " << a << "," << b;
             }
     }
@@ -222,6 +223,32 @@ TEST(MiniMapGeometry, QuarterTurnsOfTheRoundMap)
     std::vector<uint32_t> out(minimap::kMaskSize);
     minimap::TurnTexels(picture.data(), kMapPi / 2, mask.data(), out.data());
     EXPECT_EQ(out[(59 + 20) * 118 + 58] & 0xFFFF, uint32_t(59 << 8 | (59 + 20)));
+}
+
+// Under a round mask the square's corners stay clear at every angle, whole runs of them too.
+TEST(MiniMapGeometry, TurnedCornersOutsideTheDiscAreClear)
+{
+    const std::vector<uint32_t> picture = PlacePicture();
+    std::vector<uint8_t> mask(minimap::kMaskSize);
+    for (int j = 0; j < 118; ++j)
+        for (int i = 0; i < 118; ++i)
+            mask[j * 118 + i] = (i - 59) * (i - 59) + (j - 59) * (j - 59) <= 59 * 59 ? 255 : 0;
+    for (float angle : {0.0f, 0.4f, -2.2f}) {
+        std::vector<uint32_t> out(minimap::kMaskSize, 0xDEADBEEF);
+        minimap::TurnTexels(picture.data(), angle, mask.data(), out.data());
+        int clear = 0, shown = 0;
+        for (int n = 0; n < minimap::kMaskSize; ++n) {
+            if (mask[n] == 0) {
+                ASSERT_EQ(out[n], 0u) << "angle " << angle << " pixel " << n % 118 << "," << n / 118;
+                ++clear;
+            } else {
+                ASSERT_EQ(out[n] >> 24, 255u) << "angle " << angle << " pixel " << n % 118 << "," << n / 118;
+                ++shown;
+            }
+        }
+        EXPECT_GT(clear, 2500);
+        EXPECT_GT(shown, 10000);
+    }
 }
 
 // Any other angle: each pixel takes the texel its centre falls on (worked out here in double
@@ -245,7 +272,8 @@ TEST(MiniMapGeometry, TurnedPixelsTakeTheTexelUnderTheirCentre)
                     continue;
                 const int i = std::min(117, std::max(0, int(std::floor(x))));
                 const int j = std::min(117, std::max(0, int(std::floor(y))));
-                const uint32_t expected = uint32_t(j) << 8 | uint32_t(i) | uint32_t(mask[b * 118 + a]) << 24;
+                const uint8_t alpha = mask[b * 118 + a];
+                const uint32_t expected = alpha != 0 ? uint32_t(j) << 8 | uint32_t(i) | uint32_t(alpha) << 24 : 0u;
                 ASSERT_EQ(out[b * 118 + a], expected) << "angle " << angle << " pixel " << a << "," << b;
                 ++checked;
             }
