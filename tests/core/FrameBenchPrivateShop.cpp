@@ -1,11 +1,13 @@
 // The frame benchmark's private-shop scenario (see FrameStepBench.cpp for how to run it): the
 // owner window of a selling shop with 16 entries, showing its trade log of 200 lines, beside
-// the inventory in its building layout, over the city base (top and bottom bands, building
-// bar, city status bar, main interface); against the same city base without a building
-// window on the same device in the same run.
+// the inventory in its building layout (its item icons drawn as the client draws them), over
+// the city base (top and bottom bands, building bar, city status bar, main interface);
+// against the same city base without a building window on the same device in the same run.
 #include "tests/core/FrameBenchInterface.h"
 #include "tests/core/FrameBenchUi.h"
 
+#include "core/GameData.h"
+#include "core/GameDataEntry.h"
 #include "gamedata/InfoCache.h"
 #include "gamedata/InfoCacheHost.h"
 #include "gamedata/InfoLock.h"
@@ -17,10 +19,14 @@
 #include "tests/items/BenchItemRecord.h"
 #include "windows/items/CityFrame.h"
 #include "windows/items/InventoryWindow.h"
+#include "windows/items/ItemIconCache.h"
 #include "windows/items/PrivateShopOwnerWindow.h"
 
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <string>
+#include <vector>
 
 namespace framebench {
 namespace {
@@ -28,13 +34,27 @@ namespace {
 constexpr int kHeldItems = 40;
 constexpr uint32_t kFirstItem = 7600000;
 
+// The picture numbers of the sample icons, so that the held items show icons of their own
+// rather than all the same fallback icon.
+std::vector<uint32_t> IconPictures() {
+    std::vector<uint32_t> pictures;
+    CGameData icons;
+    if (!icons.SetFile(UiTexturePath(CItemIconCache::kArchiveName).c_str(), 0, nullptr, 0, 1)) return pictures;
+    for (CGameDataEntry* entry = icons.GetFirstEntry(); entry != nullptr; entry = icons.GetNextEntry())
+        if (std::strcmp(entry->name, CItemIconCache::kFallbackIcon) != 0)
+            pictures.push_back(uint32_t(std::strtoul(entry->name, nullptr, 10)));
+    return pictures;
+}
+
 // Items of every kind in the store, the ones a shop may list among them.
 void FillStore(CInfoCache& cache, CItemStore& store) {
+    const std::vector<uint32_t> pictures = IconPictures();
     for (int i = 0; i < kHeldItems; ++i) {
         const uint8_t kind = uint8_t(i % 20);
         char name[32];
         std::snprintf(name, sizeof name, "Sample Item %d", i);
         ItemInfo record = BenchItemRecord(kFirstItem + uint32_t(i), kind, name);
+        if (!pictures.empty()) record.modelNumber = pictures[size_t(i) % pictures.size()];
         record.shortAnswerValue200 |= 0x2000;   // may be sold in a private shop
         cache.StoreItemInfo(&record, ItemInfo::kWireSize);
         ItemRecord held{};
@@ -97,6 +117,12 @@ int RunOwnerShop(int frames, IDirect3DDevice9* device, HWND window, const Measur
         CMainInterface main;
         main.host.elapsed = [&] { return frameTime; };
         main.host.itemInfo = [&](uint32_t number) { return cache.GetItemInfo(number); };
+        // The item icons as the client draws them: the icon cache over Res-Tex\item.tex,
+        // through the HUD's canvas.
+        main.tooltipHost.makeItemIcons = []() -> CNodeBase* { return new CItemIconCache; };
+        main.tooltipHost.drawItemIcon = [&main](CNodeBase* icons, const char* name, int x, int y, float scale) {
+            static_cast<CItemIconCache*>(icons)->Draw(main.canvas.get(), name, x, y, scale);
+        };
         main.InitDeviceObjects();
         if (!main.canvas || !main.inventoryWindow) {
             std::fprintf(stderr, "no Res-Tex\\interface.tex in %s\n", folder);
@@ -160,6 +186,9 @@ int RunOwnerShop(int frames, IDirect3DDevice9* device, HWND window, const Measur
         std::printf("owner window: %zu entries, log view %s with %zu lines (rows %d to %d shown), shop total %d\n",
                     entries, shop.view == 1 ? "shown" : "hidden", logLines, shop.firstRow,
                     shop.firstRow + shop.visibleRows - 1, shop.shopTotal);
+        const auto* icons = static_cast<const CItemIconCache*>(main.itemIcons.get());
+        std::printf("item icons: %zu in the cache, %d atlas page(s)\n", icons != nullptr ? icons->Count() : size_t(0),
+                    icons != nullptr ? icons->AtlasPages() : 0);
         shop.InvalidateDeviceObjects();
         shop.DeleteDeviceObjects();
         main.DeleteDeviceObjects();
