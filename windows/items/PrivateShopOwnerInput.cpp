@@ -64,8 +64,8 @@ void CPrivateShopOwnerWindow::Render()
     CHudCanvas* c = Canvas();
     if (c == nullptr)
         return;
-    // Everything draws through the canvas: the pictures and icons between two text lines
-    // share one sprite pass.
+    // Everything draws through the canvas in one batch: pictures and icons share sprite
+    // passes, and the lines go out together.
     c->BeginBatch();
     c->DrawImage("sellback", float(X0() + 424), float(H() - 477));
     if (view == 1) {

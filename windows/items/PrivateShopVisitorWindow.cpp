@@ -507,7 +507,7 @@ void CPrivateShopVisitorWindow::Render()
     const int x0 = X0(), h = H();
     const int k = kind == kBuyingShop ? 1 : 0;
     char name[32];
-    // The pictures and icons between two text lines share one sprite pass.
+    // One batch: pictures and icons share sprite passes, and the lines go out together.
     c->BeginBatch();
     c->DrawImage("sellback", float(x0 + 424), float(h - 477));
     std::snprintf(name, sizeof name, "BackTabV_%d", k);
