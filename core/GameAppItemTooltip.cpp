@@ -35,10 +35,10 @@ void CGameApp::BindItemTooltip()
             return ship != nullptr ? &ship->paramFactor : nullptr;
         };
         hud->tooltipHost.makeItemIcons = []() -> CNodeBase* { return new CItemIconCache; };
-        hud->tooltipHost.drawItemIcon = [](CNodeBase* icons, const char* name, int x, int y, float scale) {
-            auto* cache = static_cast<CItemIconCache*>(icons);
-            cache->SetIcon(name, x, y, scale);
-            cache->Render();
+        // Through the HUD's canvas: a window drawing its icons inside a canvas batch draws
+        // them all from the icon atlas in its sprite pass.
+        hud->tooltipHost.drawItemIcon = [hud](CNodeBase* icons, const char* name, int x, int y, float scale) {
+            static_cast<CItemIconCache*>(icons)->Draw(hud->canvas.get(), name, x, y, scale);
         };
         hud->tooltipHost.cursorPoint = [](int* x, int* y) {
             const POINT point = UiCursorPoint();

@@ -8,13 +8,14 @@
 
 namespace framebench {
 
-void BenchItems::Fill(int count, uint32_t flags) {
+void BenchItems::Fill(int count, uint32_t flags, const std::vector<uint32_t>& pictures) {
     constexpr uint32_t kFirstItem = 7600000;
     for (int i = 0; i < count; ++i) {
         const uint8_t kind = uint8_t(i % 20);
         char name[32];
         std::snprintf(name, sizeof name, "Sample Item %d", i);
         ItemInfo record = BenchItemRecord(kFirstItem + uint32_t(i), kind, name);
+        if (!pictures.empty()) record.modelNumber = pictures[size_t(i) % pictures.size()];
         record.shortAnswerValue200 |= flags;
         cache.StoreItemInfo(&record, ItemInfo::kWireSize);
         ItemRecord held{};

@@ -17,6 +17,7 @@
 #include <d3dx9.h>
 #include <cstdint>
 #include <cstdio>
+#include <vector>
 #include <string>
 
 class CInventoryWindow;
@@ -162,8 +163,9 @@ struct BenchItems {
 
     // `count` held items, their kinds 0 to 19 in turn, numbered from 7600000 and named
     // "Sample Item <n>", at the grid's first positions; `flags` are set in each record's
-    // short-answer word (0x2000: may be sold in a private shop).
-    void Fill(int count, uint32_t flags);
+    // short-answer word (0x2000: may be sold in a private shop). Given `pictures`, the
+    // records take their icon numbers from it in turn.
+    void Fill(int count, uint32_t flags, const std::vector<uint32_t>& pictures = {});
     // The record lookup the main interface and the inventory window are given.
     auto Lookup() {
         return [this](uint32_t number) { return cache.GetItemInfo(number); };

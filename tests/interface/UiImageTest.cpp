@@ -5,6 +5,7 @@
 #include "core/GameData.h"
 #include "gamedata/GuildMarkImage.h"
 #include "interface/GuildMarkPicture.h"
+#include "interface/HudImageCanvas.h"
 #include "interface/NumberedImageCache.h"
 #include "interface/UiContext.h"
 #include "interface/UiImage.h"
@@ -430,6 +431,78 @@ TEST_F(UiImageTest, ItemIconsDrawByNameWithTheFallbackAtEveryScale)
         empty.Render();
     });
     EXPECT_EQ(kBackground, PixelAt(blank, 20, 20));
+}
+
+TEST_F(UiImageTest, ItemIconsThroughTheCanvasComeFromOneAtlasInDrawingOrderAlsoAfterAReset)
+{
+    CItemIconCache icons;
+    ASSERT_EQ(0, icons.InitDeviceObjects());
+    icons.RestoreDeviceObjects();
+    const std::unique_ptr<CHudCanvas> canvas = CHudImageCanvas::Make(&ui);
+    ASSERT_NE(nullptr, canvas);
+    canvas->RestoreDeviceObjects();
+    CGameData items;
+    ASSERT_EQ(1, items.SetFile((SampleFolder() + "\\Res-Tex\\item.tex").c_str(), 0, nullptr, 0, 1));
+    std::vector<std::string> known;
+    for (CGameDataEntry* e = items.GetFirstEntry(); e != nullptr && known.size() < 2; e = items.GetNextEntry())
+        if (std::string(e->name) != CItemIconCache::kFallbackIcon)
+            known.push_back(e->name);
+    ASSERT_EQ(2u, known.size());
+    int w, h;
+    std::vector<uint32_t> first, second, fallback, slot;
+    ASSERT_TRUE(EntryPixels(items, known[0].c_str(), &w, &h, &first));
+    ASSERT_TRUE(EntryPixels(items, known[1].c_str(), &w, &h, &second));
+    ASSERT_TRUE(EntryPixels(items, CItemIconCache::kFallbackIcon, &w, &h, &fallback));
+    ASSERT_EQ(28, w);
+    int sw, sh;
+    ASSERT_TRUE(EntryPixels(ui, "itemsl", &sw, &sh, &slot));   // an opaque 30 x 30 cell
+    ASSERT_EQ(30, sw);
+
+    for (int pass = 0; pass < 2; ++pass) {
+        const std::vector<uint32_t> frame = device.Frame(kBackground, [&] {
+            icons.Draw(canvas.get(), "99999999", 10, 10, 1.0f);   // outside a batch: drawn at once
+            canvas->BeginBatch();
+            icons.Draw(canvas.get(), known[0].c_str(), 100, 10, 1.0f);
+            icons.Draw(canvas.get(), known[1].c_str(), 150, 10, 2.0f);
+            // Order inside the batch: the cell drawn after an icon covers it, and an icon
+            // drawn after a cell lies on it.
+            icons.Draw(canvas.get(), known[0].c_str(), 250, 10, 1.0f);
+            canvas->DrawImage("itemsl", 249.0f, 9.0f);
+            canvas->DrawImage("itemsl", 299.0f, 9.0f);
+            icons.Draw(canvas.get(), known[1].c_str(), 300, 10, 1.0f);
+            canvas->EndBatch();
+        });
+        ASSERT_FALSE(frame.empty());
+        ExpectTexels(frame, 10, 10, fallback, 28, 0, 0, 28, 28, 1, 1, 0xFFFFFFFF, 0, "fallback through the atlas");
+        ExpectTexels(frame, 100, 10, first, 28, 0, 0, 28, 28, 1, 1, 0xFFFFFFFF, 0, "icon at 1 in a batch");
+        ExpectTexels(frame, 150, 10, second, 28, 0, 0, 28, 28, 2, 2, 0xFFFFFFFF, 0, "icon at 2 in a batch");
+        EXPECT_EQ(kBackground, PixelAt(frame, 128, 20));   // nothing of the atlas beside an icon
+        EXPECT_EQ(kBackground, PixelAt(frame, 110, 38));
+        ExpectTexels(frame, 249, 9, slot, 30, 0, 0, 30, 30, 1, 1, 0xFFFFFFFF, 0, "cell over the icon");
+        ExpectTexels(frame, 300, 10, second, 28, 0, 0, 28, 28, 1, 1, 0xFFFFFFFF, 0, "icon over the cell");
+        // Three icons, one page.
+        EXPECT_EQ(1, icons.AtlasPages());
+
+        // A lost device: the canvas drops its painted pictures, and the atlas is painted again.
+        canvas->InvalidateDeviceObjects();
+        icons.InvalidateDeviceObjects();
+        if (pass == 0) {
+            ASSERT_TRUE(device.Reset());
+        }
+        canvas->RestoreDeviceObjects();
+        icons.RestoreDeviceObjects();
+    }
+
+    // Without a canvas the icon draws from its own image, as Render does.
+    const std::vector<uint32_t> own = device.Frame(kBackground, [&] {
+        icons.Draw(nullptr, known[1].c_str(), 60, 60, 1.0f);
+    });
+    ExpectTexels(own, 60, 60, second, 28, 0, 0, 28, 28, 1, 1, 0xFFFFFFFF, 0, "without a canvas");
+    canvas->InvalidateDeviceObjects();
+    canvas->DeleteDeviceObjects();
+    icons.InvalidateDeviceObjects();
+    icons.DeleteDeviceObjects();
+    EXPECT_EQ(0, icons.AtlasPages());
 }
 
 TEST_F(UiImageTest, BrigadeMarksOfTwentyFourByTwelveBecomePictures)

@@ -284,6 +284,9 @@ void CInventoryWindow::RenderInCity()
     top_ = height - 477;
     if (host.setPanelTop)
         host.setPanelTop(top_);
+    // The frame's nine pieces join the panel's first sprite pass.
+    if (CHudCanvas* c = Canvas())
+        c->BeginBatch();
     if (host.drawBuildingFrame)
         host.drawBuildingFrame(origin_, top_);
     if (host.setInBuildingPreview)
@@ -324,7 +327,7 @@ void CInventoryWindow::RenderPanel(bool building)
         for (int r = 0; r < kGridRows; ++r)
             for (int col = 0; col < kGridColumns; ++col)
                 c->DrawImage("itemsl", float(x0 + 309 + 32 * col), float(top + 30 + 32 * r));
-    c->Flush();
+    // The icons come through the canvas too (from the icon atlas), in the same pass.
     for (int i = 0; i < kGridCells; ++i)
         if (gridCells[i] != nullptr && host.drawIcon)
             host.drawIcon(gridCells[i]->iconName, x0 + 310 + 32 * (i % 3), top + 31 + 32 * (i / 3));

@@ -13,7 +13,6 @@
 #include <cstring>
 
 namespace {
-constexpr int kBuyListTextSlot = 7720;
 // The lists' track and line layout.
 constexpr int kTrackX = 214, kTrackY = 5, kTrackLength = 119, kThumbWidth = 9, kThumbHeight = 30;
 constexpr int kLineWidth = 204, kLineHeight = 15;
@@ -95,15 +94,13 @@ void CPrivateShopOwnerWindow::RenderBuyRows()
     if (c == nullptr)
         return;
     const int x0 = X0(), h = H();
-    auto fitted = [c](const char* text, int width) {
-        std::string s = text != nullptr ? text : "";
-        while (!s.empty() && c->TextWidthInSlot(kBuyListTextSlot, s.c_str()) > width)
-            s.pop_back();
-        return s;
-    };
+    // Each row's lines in slots of their own (kind, name, count, price), so an unchanged
+    // line keeps its rendered text; kind and name are cut to 75 pixels.
+    auto slotOf = [](int row, int line) { return kRowTextSlots + 4 * row + line; };
     if (int(entries.size()) >= firstRow) {
         for (int r = 0; r < kRows && firstRow + r < int(entries.size()); ++r) {
             const int index = firstRow + r, dy = kRowHeight * r;
+            const int kindSlot = slotOf(r, 0), nameSlot = slotOf(r, 1), countSlot = slotOf(r, 2), priceSlot = slotOf(r, 3);
             const PrivateShopEntry& entry = entries[size_t(index)];
             c->DrawImage(index == selectedRow ? "SelItem_1" : "BackItem_1", float(x0 + 441), float(h + dy - 426));
             for (int line = 0; line < 2; ++line)
@@ -116,24 +113,26 @@ void CPrivateShopOwnerWindow::RenderBuyRows()
                 IconName(info, icon);
                 if (host.drawIcon)
                     host.drawIcon(icon, x0 + 445, h + dy - 422);
-                c->DrawTextLine(kBuyListTextSlot, float(x0 + 481), float(h + dy - 424),
-                                fitted(ItemKindName(entry.item->kind), 75).c_str(), shopmsg::White);
-                c->DrawTextLine(kBuyListTextSlot, float(x0 + 481), float(h + dy - 410),
-                                fitted(info != nullptr ? info->name : "", 75).c_str(), shopmsg::White);
+                char itemName[sizeof ItemInfo::name + 1];
+                std::snprintf(itemName, sizeof itemName, "%.*s", int(sizeof ItemInfo::name),
+                              info != nullptr ? info->name : "");
+                c->DrawTextLine(kindSlot, float(x0 + 481), float(h + dy - 424),
+                                textFit_.Fit(*c, kindSlot, ItemKindName(entry.item->kind), 75), shopmsg::White);
+                c->DrawTextLine(nameSlot, float(x0 + 481), float(h + dy - 410), textFit_.Fit(*c, nameSlot, itemName, 75),
+                                shopmsg::White);
             }
             char text[48];
             std::snprintf(text, sizeof text, "%d", entry.count);
             if (editFocus == 2 && index == selectedRow)
-                DrawEditText(kBuyListTextSlot + 1, x0 + 602, h + dy - 424, shopmsg::White, text);
+                DrawEditText(countSlot, x0 + 602, h + dy - 424, shopmsg::White, text);
             else
-                c->DrawTextLine(kBuyListTextSlot + 1,
-                                float(x0 + 602 + (85 - std::min(85, c->TextWidthInSlot(kBuyListTextSlot + 1, text))) / 2),
+                c->DrawTextLine(countSlot, float(x0 + 602 + (85 - std::min(85, textFit_.Width(*c, countSlot, text))) / 2),
                                 float(h + dy - 424), text, shopmsg::White);
             shopmsg::Grouped(entry.price, text);
             if (editFocus == 3 && index == selectedRow)
-                DrawEditText(kBuyListTextSlot + 2, x0 + 601, h + dy - 410, shopmsg::White, text);
+                DrawEditText(priceSlot, x0 + 601, h + dy - 410, shopmsg::White, text);
             else
-                c->DrawTextLine(kBuyListTextSlot + 2, float(x0 + 686 - std::min(85, c->TextWidthInSlot(kBuyListTextSlot + 2, text))),
+                c->DrawTextLine(priceSlot, float(x0 + 686 - std::min(85, textFit_.Width(*c, priceSlot, text))),
                                 float(h + dy - 410), text, shopmsg::White);
             char name[32];
             std::snprintf(name, sizeof name, entry.registered ? "canBtn_%u" : "putBtn_%u", unsigned(rowButton[r]));
@@ -146,8 +145,9 @@ void CPrivateShopOwnerWindow::RenderBuyRows()
         const int dy = kRowHeight * r;
         const ListBoxEntry* kindEntry = kindList->ClickedEntry();
         const char* kindText = kindEntry != nullptr ? kindEntry->text : "Item kind";
-        c->DrawTextLine(kBuyListTextSlot, float(x0 + 481), float(h + dy - 424), fitted(kindText, 75).c_str(), shopmsg::White);
-        c->DrawTextLine(kBuyListTextSlot, float(x0 + 481), float(h + dy - 410), "Item name", shopmsg::White);
+        c->DrawTextLine(slotOf(r, 0), float(x0 + 481), float(h + dy - 424), textFit_.Fit(*c, slotOf(r, 0), kindText, 75),
+                        shopmsg::White);
+        c->DrawTextLine(slotOf(r, 1), float(x0 + 481), float(h + dy - 410), "Item name", shopmsg::White);
     }
     if (CListBox* list = OpenList())
         list->RenderList();

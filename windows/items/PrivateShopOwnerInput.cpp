@@ -43,12 +43,14 @@ void CPrivateShopOwnerWindow::RenderMinimized()
     if (c == nullptr)
         return;
     const int w = W(), h = H();
+    c->BeginBatch();
     c->DrawImage("selbar", float(w - 210), float(h - 57));
     c->DrawTextLine(kOwnerTextSlot + 5, float(w - 205), float(h - 55), kind == kSellingShop ? "Selling shop" : "Purchasing shop",
                     shopmsg::White);
     char name[16];
     std::snprintf(name, sizeof name, "c_up0%d", minimizeState);
     c->DrawImage(name, float(w - 15), float(h - 53));
+    c->EndBatch();
 }
 
 void CPrivateShopOwnerWindow::Render()
@@ -62,16 +64,20 @@ void CPrivateShopOwnerWindow::Render()
     CHudCanvas* c = Canvas();
     if (c == nullptr)
         return;
+    // Everything draws through the canvas in one batch: pictures and icons share sprite
+    // passes, and the lines go out together.
+    c->BeginBatch();
     c->DrawImage("sellback", float(X0() + 424), float(H() - 477));
     if (view == 1) {
         RenderLog();
-        return;
+    } else {
+        RenderFrame();
+        if (kind == kSellingShop)
+            RenderSellRows();
+        else
+            RenderBuyRows();
     }
-    RenderFrame();
-    if (kind == kSellingShop)
-        RenderSellRows();
-    else
-        RenderBuyRows();
+    c->EndBatch();
 }
 
 void CPrivateShopOwnerWindow::RenderFrame()
@@ -87,7 +93,7 @@ void CPrivateShopOwnerWindow::RenderFrame()
     c->DrawImage("BackTotal", float(x0 + 605), float(h - 455));
     char total[48];
     shopmsg::Grouped(shopTotal, total);
-    c->DrawTextLine(kOwnerTextSlot + 4, float(x0 + 737 - c->TextWidthInSlot(kOwnerTextSlot + 4, total)), float(h - 455), total,
+    c->DrawTextLine(kOwnerTextSlot + 4, float(x0 + 737 - textFit_.Width(*c, kOwnerTextSlot + 4, total)), float(h - 455), total,
                     shopmsg::White);
     c->DrawImage("BackName", float(x0 + 435), float(h - 234));
     if (editFocus == 1)
@@ -121,25 +127,25 @@ void CPrivateShopOwnerWindow::RenderSellRows()
         if (host.drawIcon)
             host.drawIcon(icon, x0 + 445, h + dy - 422);
         // The name is cut to what fits 67 pixels.
-        std::string itemName = info != nullptr ? info->name : "";
-        while (!itemName.empty() && c->TextWidthInSlot(nameSlot, itemName.c_str()) > 67)
-            itemName.pop_back();
-        c->DrawTextLine(nameSlot, float(x0 + 503), float(h + dy - 424), itemName.c_str(), shopmsg::White);
+        char itemName[sizeof ItemInfo::name + 1];
+        std::snprintf(itemName, sizeof itemName, "%.*s", int(sizeof ItemInfo::name), info != nullptr ? info->name : "");
+        c->DrawTextLine(nameSlot, float(x0 + 503), float(h + dy - 424), textFit_.Fit(*c, nameSlot, itemName, 67),
+                        shopmsg::White);
         char text[48];
         std::snprintf(text, sizeof text, "%d", entry.count);
         if (editFocus == 2 && index == selectedRow)
             DrawEditText(countSlot, x0 + 503, h + dy - 410, shopmsg::White, text);
         else
-            c->DrawTextLine(countSlot, float(x0 + 503 + (67 - CappedWidth(c->TextWidthInSlot(countSlot, text), 67)) / 2),
+            c->DrawTextLine(countSlot, float(x0 + 503 + (67 - CappedWidth(textFit_.Width(*c, countSlot, text), 67)) / 2),
                             float(h + dy - 410), text, shopmsg::White);
         shopmsg::Grouped(entry.price, text);
         if (editFocus == 3 && index == selectedRow)
             DrawEditText(priceSlot, x0 + 601, h + dy - 424, shopmsg::White, text);
         else
-            c->DrawTextLine(priceSlot, float(x0 + 686 - CappedWidth(c->TextWidthInSlot(priceSlot, text), 85)),
+            c->DrawTextLine(priceSlot, float(x0 + 686 - CappedWidth(textFit_.Width(*c, priceSlot, text), 85)),
                             float(h + dy - 424), text, shopmsg::White);
         shopmsg::Grouped(entry.total, text);
-        c->DrawTextLine(totalSlot, float(x0 + 686 - CappedWidth(c->TextWidthInSlot(totalSlot, text), 85)),
+        c->DrawTextLine(totalSlot, float(x0 + 686 - CappedWidth(textFit_.Width(*c, totalSlot, text), 85)),
                         float(h + dy - 410), text, shopmsg::White);
         std::snprintf(name, sizeof name, entry.registered ? "canBtn_%u" : "putBtn_%u", unsigned(rowButton[r]));
         c->DrawImage(name, float(x0 + 691), float(h + dy - 417));

@@ -67,6 +67,7 @@ CPrivateShopOwnerWindow::~CPrivateShopOwnerWindow()
 
 int32_t CPrivateShopOwnerWindow::InitDeviceObjects()
 {
+    textFit_.Clear();
     UpdateButtonStates();
     for (CListBox* list : {kindList, itemList}) {
         list->SetImageNames("Name", "SelName", "Sm-Scroll");
@@ -79,6 +80,7 @@ int32_t CPrivateShopOwnerWindow::InitDeviceObjects()
 
 int32_t CPrivateShopOwnerWindow::RestoreDeviceObjects()
 {
+    textFit_.Clear();   // the fonts are made anew with the device
     if (kind == kBuyingShop)
         for (CListBox* list : {kindList, itemList})
             list->RestoreDeviceObjects();

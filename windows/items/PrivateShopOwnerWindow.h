@@ -7,6 +7,7 @@
 // listed items back to the inventory when it closes. Portable.
 #include "windows/items/ListBox.h"
 #include "windows/items/PrivateShopWindow.h"
+#include "windows/items/TextFitCache.h"
 
 #include <string>
 #include <vector>
@@ -35,7 +36,8 @@ public:
     // One text slot per visible log row: a slot re-renders its text whenever it changes, so
     // rows sharing slots would render every line again at every frame.
     static constexpr int kLogTextSlots = kListTextSlots + 2 * kListLines + 4;
-    // Likewise four slots per shown entry row: name, count, price, total.
+    // Likewise four slots per shown entry row: name, count, price, total (a buying shop:
+    // kind, name, count, price).
     static constexpr int kRowTextSlots = kLogTextSlots + kLogRows;
 
     CPrivateShopOwnerWindow(const Host& host, int kind);
@@ -126,4 +128,7 @@ private:
     int OnSellInput(uint32_t message, int x, int y);
     int OnMinimizedInput(uint32_t message, int x, int y);
     void SetUpList(CListBox& list, const std::vector<Choice>& choices);
+
+    // Widths and cut names of the rows, measured when they change.
+    CTextFitCache textFit_;
 };

@@ -14,7 +14,6 @@
 namespace {
 constexpr uintptr_t kShopEscapeKey = 0x1B;
 constexpr uint32_t kShopClosedColour = 0xFFF6;
-constexpr int kVisitorTextSlot = 7600;     // name, count, price, quantity, total
 
 #pragma pack(push, 1)
 struct BuyFromShopRequest      // T_FC_BAZAAR_SELL_BUY_ITEM
@@ -54,14 +53,23 @@ CPrivateShopVisitorWindow::~CPrivateShopVisitorWindow()
 int32_t CPrivateShopVisitorWindow::InitDeviceObjects()
 {
     if (CHudCanvas* c = Canvas()) {
-        c->SetTextFont(kVisitorTextSlot, 9, 4, 1, 256, 32);
-        c->SetTextFont(kVisitorTextSlot + 1, 8, 4, 1, 64, 32);
-        c->SetTextFont(kVisitorTextSlot + 2, 9, 4, 1, 128, 32);
+        c->SetTextFont(kTotalTextSlot, 9, 4, 1, 128, 32);
+        for (int r = 0; r < kRows; ++r) {
+            c->SetTextFont(kRowTextSlots + 4 * r, 9, 4, 1, 256, 32);
+            c->SetTextFont(kRowTextSlots + 4 * r + 1, 8, 4, 1, 64, 32);
+            c->SetTextFont(kRowTextSlots + 4 * r + 2, 9, 4, 1, 256, 32);
+            c->SetTextFont(kRowTextSlots + 4 * r + 3, 9, 4, 1, 256, 32);
+        }
     }
+    textFit_.Clear();
     return 0;
 }
 
-int32_t CPrivateShopVisitorWindow::RestoreDeviceObjects() { return 0; }
+int32_t CPrivateShopVisitorWindow::RestoreDeviceObjects()
+{
+    textFit_.Clear();   // the fonts are made anew with the device
+    return 0;
+}
 int32_t CPrivateShopVisitorWindow::InvalidateDeviceObjects() { return 0; }
 
 int32_t CPrivateShopVisitorWindow::DeleteDeviceObjects()
@@ -499,6 +507,8 @@ void CPrivateShopVisitorWindow::Render()
     const int x0 = X0(), h = H();
     const int k = kind == kBuyingShop ? 1 : 0;
     char name[32];
+    // One batch: pictures and icons share sprite passes, and the lines go out together.
+    c->BeginBatch();
     c->DrawImage("sellback", float(x0 + 424), float(h - 477));
     std::snprintf(name, sizeof name, "BackTabV_%d", k);
     c->DrawImage(name, float(x0 + 435), float(h - 447));
@@ -506,15 +516,15 @@ void CPrivateShopVisitorWindow::Render()
     c->DrawImage("BackSum", float(x0 + 435), float(h - 234));
     char total[48];
     shopmsg::Grouped(tradeTotal, total);
-    c->DrawTextLine(kVisitorTextSlot + 2, float(x0 + 665 - c->TextWidthInSlot(kVisitorTextSlot + 2, total)), float(h - 234), total,
-                    shopmsg::White);
+    c->DrawTextLine(kTotalTextSlot, float(x0 + 665 - textFit_.Width(*c, kTotalTextSlot, total)), float(h - 234),
+                    total, shopmsg::White);
     std::snprintf(name, sizeof name, "exitBtn_%d", exitState);
     c->DrawImage(name, float(x0 + 703), float(h - 234));
     c->DrawImage("c_scrlb", float(x0 + 735), float(h + thumbOffset - 425));
-    if (int(offers.size()) < firstRow)
-        return;
-    for (int r = 0; r < kRows && firstRow + r < int(offers.size()); ++r)
-        RenderRow(firstRow + r, r);
+    if (int(offers.size()) >= firstRow)
+        for (int r = 0; r < kRows && firstRow + r < int(offers.size()); ++r)
+            RenderRow(firstRow + r, r);
+    c->EndBatch();
 }
 
 void CPrivateShopVisitorWindow::RenderRow(int index, int r)
@@ -530,24 +540,26 @@ void CPrivateShopVisitorWindow::RenderRow(int index, int r)
     IconName(offer.item->GetItemInfo(), icon);
     if (host.drawIcon)
         host.drawIcon(icon, x0 + 445, h + dy - 422);
+    const int nameSlot = kRowTextSlots + 4 * r, countSlot = nameSlot + 1, priceSlot = nameSlot + 2,
+              quantitySlot = nameSlot + 3;
     char text[48];
     if (offer.count > 1) {
         std::snprintf(text, sizeof text, "%d", offer.count);
-        c->DrawTextLine(kVisitorTextSlot + 1, float(x0 + 470 - c->TextWidthInSlot(kVisitorTextSlot + 1, text)), float(h + dy - 422),
-                        text, shopmsg::White);
+        c->DrawTextLine(countSlot, float(x0 + 470 - textFit_.Width(*c, countSlot, text)), float(h + dy - 422), text,
+                        shopmsg::White);
     }
-    c->DrawTextLine(kVisitorTextSlot, float(x0 + 479), float(h + dy - 424), offer.name, shopmsg::White);
+    c->DrawTextLine(nameSlot, float(x0 + 479), float(h + dy - 424), offer.name, shopmsg::White);
     shopmsg::Grouped(offer.price, text);
     const int priceRight = kind == kSellingShop ? 592 : 582;
-    c->DrawTextLine(kVisitorTextSlot, float(x0 + priceRight - c->TextWidthInSlot(kVisitorTextSlot, text)), float(h + dy - 409), text,
+    c->DrawTextLine(priceSlot, float(x0 + priceRight - textFit_.Width(*c, priceSlot, text)), float(h + dy - 409), text,
                     shopmsg::White);
     std::snprintf(text, sizeof text, "%d", offer.quantity);
     const int fieldLeft = kind == kSellingShop ? 642 : 623;
     const int fieldWidth = kind == kSellingShop ? 45 : 64;
     if (editFocus == 2 && index == selectedRow)
-        DrawEditText(kVisitorTextSlot, x0 + fieldLeft, h + dy - 409, shopmsg::White, text);
+        DrawEditText(quantitySlot, x0 + fieldLeft, h + dy - 409, shopmsg::White, text);
     else
-        c->DrawTextLine(kVisitorTextSlot, float(x0 + fieldLeft + (fieldWidth - c->TextWidthInSlot(kVisitorTextSlot, text)) / 2),
+        c->DrawTextLine(quantitySlot, float(x0 + fieldLeft + (fieldWidth - textFit_.Width(*c, quantitySlot, text)) / 2),
                         float(h + dy - 409), text, shopmsg::White);
     // A buying shop's sell button stays disabled while the visitor holds no such item.
     const uint32_t state = kind == kBuyingShop && !offer.owned ? uint32_t(kDisabled) : rowButton[r];

@@ -4,6 +4,7 @@
 // first item list and empties it for a new one; the visitor picks an offer, types a
 // quantity, asks (box 94 or 95) and the confirmed answer sends the trade. Portable.
 #include "windows/items/PrivateShopWindow.h"
+#include "windows/items/TextFitCache.h"
 
 #include <vector>
 
@@ -12,6 +13,10 @@ class CPrivateShopVisitorWindow : public CPrivateShopWindow
 public:
     static constexpr size_t kSellRecordSize = 40;
     static constexpr size_t kBuyRecordSize = 16;
+    // One text slot per line of a shown row (name, count, price, quantity): rows sharing a
+    // slot would render their lines again at every frame. The trade total's slot follows.
+    static constexpr int kRowTextSlots = 7900;
+    static constexpr int kTotalTextSlot = kRowTextSlots + 4 * kRows;
 
     CPrivateShopVisitorWindow(const Host& host, int kind, uint16_t ownerClientIndex);
     ~CPrivateShopVisitorWindow() override;
@@ -65,4 +70,7 @@ private:
     int OnKindPress(int x, int y);
     int OnKindRelease(int x, int y);
     void RenderRow(int index, int r);
+
+    // Widths of the rows' texts, measured when they change.
+    CTextFitCache textFit_;
 };
