@@ -2,12 +2,17 @@
 
 #include "core/GameData.h"
 #include "core/TextTexture.h"
+#include "interface/TextLineAtlas.h"
 #include "interface/UiContext.h"
 #include "interface/UiImage.h"
 
+#include <algorithm>
 #include <cstring>
 
-CHudImageCanvas::CHudImageCanvas(CGameData* archive) : archive_(archive) {}
+CHudImageCanvas::CHudImageCanvas(CGameData* archive)
+    : archive_(archive), lines_(std::make_unique<CTextLineAtlas>(CTextTexture::kPointSampling))
+{
+}
 
 CHudImageCanvas::~CHudImageCanvas()
 {
@@ -106,10 +111,19 @@ void CHudImageCanvas::DrawImage(const char* name, float x, float y, uint32_t col
         image->SetSourceRect(source->left, source->top, source->right, source->bottom);
     else
         image->SetSourceRect(0, 0, image->width, image->height);
-    if (batching_)
-        DrawInPass(*image);
-    else
+    if (!batching_) {
         image->Render();
+        return;
+    }
+    // A picture over a queued line must wait until the line is drawn; one beside the
+    // queued lines joins the open pass, which goes out before them.
+    if (lines_->Pending()) {
+        const float w = float(source != nullptr ? source->right - source->left : image->width) * scaleX;
+        const float h = float(source != nullptr ? source->bottom - source->top : image->height) * scaleY;
+        if (lines_->Overlaps(std::min(x, x + w), std::min(y, y + h), std::max(x, x + w), std::max(y, y + h)))
+            Flush();
+    }
+    DrawInPass(*image);
 }
 
 // A turned picture draws in a pass of its own (the batch's passes place pictures unturned)
@@ -162,7 +176,7 @@ void CHudImageCanvas::DrawInPass(CUiImage& image)
     if (image.sprite == nullptr)
         return;
     if (openSprite_ != image.sprite) {
-        Flush();
+        EndPass();   // the queued lines stay queued: they come after this pass too
         if (FAILED(image.sprite->Begin(D3DXSPRITE_ALPHABLEND)))
             return;
         openSprite_ = image.sprite;
@@ -189,12 +203,27 @@ void CHudImageCanvas::BeginBatch()
     batching_ = true;
 }
 
-void CHudImageCanvas::Flush()
+void CHudImageCanvas::EndPass()
 {
     if (openSprite_ != nullptr) {
         openSprite_->End();
         openSprite_ = nullptr;
     }
+}
+
+// The pictures of the open pass lie under the lines queued with them (a picture over a
+// queued line ended the pass before it joined): the pass goes out first.
+void CHudImageCanvas::Flush()
+{
+    EndPass();
+    lines_->Draw();
+}
+
+void CHudImageCanvas::FlushBefore(const HudRect& area)
+{
+    EndPass();
+    if (lines_->Overlaps(float(area.left), float(area.top), float(area.right), float(area.bottom)))
+        lines_->Draw();
 }
 
 void CHudImageCanvas::EndBatch()
@@ -207,10 +236,22 @@ void CHudImageCanvas::DrawTextLine(int slot, float x, float y, const char* text,
 {
     if (text == nullptr || text[0] == '\0')
         return;
-    Flush();   // the pictures before the line lie under it
     // Text colours are GDI words already (0x00BBGGRR, red in the low byte), as the text
     // objects take them: passed on unchanged, so 0x00A8FF stays orange, not light blue.
-    Text(slot)->DrawText(x, y, colour & 0x00FFFFFF, text, CTextTexture::kPointSampling);
+    const DWORD gdiColour = colour & 0x00FFFFFF;
+    CTextTexture* line = Text(slot);
+    // Inside a batch the line joins the queue; a line the atlas does not take (or cannot
+    // take while lines are queued, as when it must drop old lines first) draws alone,
+    // after everything before it.
+    if (batching_ && restored_) {
+        if (lines_->Add(*line, x, y, text, gdiColour))
+            return;
+        Flush();
+        if (lines_->Add(*line, x, y, text, gdiColour))
+            return;
+    }
+    Flush();   // the pictures and lines before the line lie under it
+    line->DrawText(x, y, gdiColour, text, CTextTexture::kPointSampling);
 }
 
 int CHudImageCanvas::TextWidth(const char* text)
@@ -248,6 +289,9 @@ int32_t CHudImageCanvas::RestoreDeviceObjects()
 
 int32_t CHudImageCanvas::InvalidateDeviceObjects()
 {
+    // Nothing draws on a lost device: the queued lines are dropped, the texture (managed)
+    // and the kept lines survive the reset.
+    lines_->Discard();
     EndBatch();
     restored_ = false;
     for (auto& [name, image] : images_)
@@ -260,6 +304,7 @@ int32_t CHudImageCanvas::InvalidateDeviceObjects()
 
 int32_t CHudImageCanvas::DeleteDeviceObjects()
 {
+    lines_->DeleteDeviceObjects();
     EndBatch();
     restored_ = false;
     for (auto& [name, image] : images_) {

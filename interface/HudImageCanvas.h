@@ -1,6 +1,8 @@
 #pragma once
 // The HUD's canvas on Direct3D: the pictures of an archive made into image controls on
 // first use (and restored with the device), text lines in text objects kept per slot.
+// Inside a batch the pictures share sprite passes and the text lines are queued in one
+// line atlas; the queued lines go out after the open pass, or before a picture over them.
 #include "interface/HudCanvas.h"
 
 #include <map>
@@ -10,6 +12,7 @@
 class CGameData;
 class CUiImage;
 class CTextTexture;
+class CTextLineAtlas;
 
 class CHudImageCanvas : public CHudCanvas {
 public:
@@ -30,6 +33,7 @@ public:
     void SetTextFont(int slot, int pointSize, int fontFlags, int outline, int width, int height) override;
     void BeginBatch() override;
     void Flush() override;
+    void FlushBefore(const HudRect& area) override;
     void EndBatch() override;
 
     int32_t RestoreDeviceObjects() override;
@@ -42,6 +46,7 @@ public:
 private:
     CUiImage* Image(const char* name);
     void DrawInPass(CUiImage& image);
+    void EndPass();
     CTextTexture* Text(int slot);
 
     CGameData* archive_;
@@ -62,4 +67,6 @@ private:
     bool restored_ = false;
     bool batching_ = false;
     struct ID3DXSprite* openSprite_ = nullptr;   // the sprite of the pass now open
+    // The lines of a batch, drawn together after the pictures of the open pass.
+    std::unique_ptr<CTextLineAtlas> lines_;
 };

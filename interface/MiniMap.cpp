@@ -71,6 +71,7 @@ int32_t CMiniMap::RestoreDeviceObjects()
     CGameDataEntry* alpha = miniArchive_ ? miniArchive_->Find("alpha") : nullptr;
     minimap::ReadAlphaMask(alpha != nullptr ? reinterpret_cast<const uint8_t*>(alpha->data) : nullptr,
                            alpha != nullptr ? alpha->size : 0, alphaMask.data());
+    paintedValid_ = false;   // the picture is painted anew under this mask
     restored = 1;
     return 0;
 }
@@ -82,6 +83,8 @@ int32_t CMiniMap::InvalidateDeviceObjects()
         return 0;
     if (miniCanvas_)
         miniCanvas_->InvalidateDeviceObjects();
+    // The painted texture goes with the device.
+    paintedValid_ = false;
     restored = 0;
     return 0;
 }
@@ -91,6 +94,7 @@ int32_t CMiniMap::DeleteDeviceObjects()
     CTracedWindow::DeleteDeviceObjects();
     if (miniCanvas_)
         miniCanvas_->DeleteDeviceObjects();
+    paintedValid_ = false;
     restored = 0;
     return 0;
 }
@@ -128,37 +132,73 @@ void CMiniMap::Tick()
     BuildTexture();
 }
 
+bool CMiniMap::PaintedMap::Same(const PaintedMap& o) const
+{
+    if (plain != o.plain)
+        return false;
+    // The plain disc under the round mask looks the same at every heading.
+    if (plain)
+        return true;
+    return mapNumber == o.mapNumber && town == o.town && window.x0 == o.window.x0 && window.y0 == o.window.y0 &&
+           window.half == o.window.half && rect.left == o.rect.left && rect.top == o.rect.top &&
+           rect.right == o.rect.right && rect.bottom == o.rect.bottom && angle == o.angle;
+}
+
 void CMiniMap::BuildTexture()
 {
-    const bool town = TownImage();
-    if (!(radarRange > 0.0f) || Get(host.mapLoaded) == 0 || mapImageFlag == 0 || !host.readOverview) {
-        minimap::FillPlain(alphaMask.data(), texels.data());
-    } else {
+    PaintedMap state;
+    state.angle = ringAngle;
+    state.town = TownImage() ? 1 : 0;
+    state.plain =
+        !(radarRange > 0.0f) || Get(host.mapLoaded) == 0 || mapImageFlag == 0 || !host.readOverview ? 1 : 0;
+    if (!state.plain) {
         minimap::Point3 own{0.0f, 0.0f, 0.0f};
         float forwardX = 0.0f, forwardZ = 1.0f;
         if (host.ownPose)
             host.ownPose(&own, &forwardX, &forwardZ);
+        state.mapNumber = Get(host.mapNumber);
         float u = 0.0f, v = 0.0f;
-        minimap::WorldToImage(Get(host.mapNumber), town, own.x, own.z, &u, &v);
-        const minimap::RadarWindow window =
-            minimap::WindowAround(u, v, town ? minimap::kTownRange : radarRange);
-        const minimap::ImageRect rect = minimap::ClampToImage(window);
+        minimap::WorldToImage(state.mapNumber, state.town != 0, own.x, own.z, &u, &v);
+        state.window = minimap::WindowAround(u, v, state.town ? minimap::kTownRange : radarRange);
+        state.rect = minimap::ClampToImage(state.window);
+    }
+    if (paintedValid_ && painted_.Same(state))
+        return;
+    PaintRoundMap(state);
+}
+
+void CMiniMap::PaintRoundMap(const PaintedMap& state)
+{
+    if (state.plain) {
+        minimap::FillPlain(alphaMask.data(), texels.data());
+    } else {
+        const minimap::ImageRect& rect = state.rect;
         bool filled = false;
         if (rect.right > rect.left && rect.bottom > rect.top) {
-            filled = host.readOverview(town ? 1 : 0, rect, [&](const uint8_t* bits, int pitch) {
-                minimap::FillTexels(bits, pitch, rect, window, alphaMask.data(), texels.data());
+            filled = host.readOverview(state.town, rect, [&](const uint8_t* bits, int pitch) {
+                minimap::FillTexels(bits, pitch, rect, state.window, alphaMask.data(), texels.data());
             });
         } else {
             // Nothing of the image lies in the window: every texel is black.
-            minimap::FillTexels(nullptr, 0, rect, window, alphaMask.data(), texels.data());
+            minimap::FillTexels(nullptr, 0, rect, state.window, alphaMask.data(), texels.data());
             filled = true;
         }
         // An image that cannot be locked leaves the previous picture for this tick.
         if (!filled)
             return;
     }
-    if (miniCanvas_)
-        miniCanvas_->PaintImage(kMapTexture, minimap::kTextureSize, minimap::kTextureSize, texels.data());
+    // The picture is turned here rather than by the sprite: a turned draw is a sprite pass
+    // of its own with its own filtering, which costs a software rasteriser far more than
+    // turning 118 x 118 texels, and the unturned picture joins the radar's batch.
+    minimap::TurnTexels(texels.data(), state.angle, alphaMask.data(), turned.data());
+    CHudCanvas* canvas = Canvas();
+    if (canvas == nullptr)
+        return;
+    canvas->PaintImage(kMapTexture, minimap::kTextureSize, minimap::kTextureSize, turned.data());
+    // Before the device is restored a paint keeps nothing: painted again at the next tick.
+    int width = 0, height = 0;
+    paintedValid_ = canvas->ImageSize(kMapTexture, &width, &height);
+    painted_ = state;
 }
 
 void CMiniMap::Render()
@@ -179,7 +219,6 @@ void CMiniMap::Render()
         canvas->DrawImage(Picture("mmhide%02d", showButtonState).c_str(), float(w - 52), 38.0f);
         canvas->DrawImage(Picture(largeMap ? "mmzout%02d" : "mmzin%02d", mapButtonState).c_str(), float(w - 33),
                           50.0f);
-        canvas->Flush();
         RenderRoundMap(*canvas, w);
         if (largeMap)
             RenderLargeMap(w, h);
@@ -193,8 +232,8 @@ void CMiniMap::Render()
 
 void CMiniMap::RenderRoundMap(CHudCanvas& canvas, int w)
 {
-    if (miniCanvas_)
-        miniCanvas_->DrawImageTurned(kMapTexture, float(w - 129), 44.0f, 59.0f, 59.0f, ringAngle);
+    // The map picture is painted turned already (see PaintRoundMap).
+    canvas.DrawImage(kMapTexture, float(w - 129), 44.0f);
     canvas.DrawImageTurned("mmback", float(w - 140), 34.0f, 69.0f, 69.0f, ringAngle);
     canvas.DrawImage("mmsite", float(w - 98), 48.0f);
     canvas.DrawImage("mmaxis", float(w - 75), 98.0f);

@@ -94,16 +94,30 @@ public:
     int warningSounding = 0;
     std::vector<uint8_t> alphaMask = std::vector<uint8_t>(minimap::kMaskSize, 0);
     std::vector<uint32_t> texels = std::vector<uint32_t>(minimap::kMaskSize, 0);
+    // The round map as drawn: `texels` turned with the heading (painted, then drawn unturned).
+    std::vector<uint32_t> turned = std::vector<uint32_t>(minimap::kMaskSize, 0);
     std::string textureFolder = ".\\Res-Tex\\";
 
-    // The name of the painted round map on the mini.tex canvas.
+    // The name of the painted round map on the main interface's canvas.
     static constexpr const char* kMapTexture = "#radar";
 
 private:
     CHudCanvas* Canvas() const;
     int Get(const CHook<int()>& hook) const { return hook ? hook() : 0; }
     bool TownImage() const;
+    // What the painted round map shows: without a map the plain disc, else the window of
+    // the map's overview image and the heading it is turned with.
+    struct PaintedMap {
+        int plain = 1;
+        int mapNumber = 0;
+        int town = 0;
+        minimap::RadarWindow window;
+        minimap::ImageRect rect;
+        float angle = 0.0f;
+        bool Same(const PaintedMap& o) const;
+    };
     void BuildTexture();
+    void PaintRoundMap(const PaintedMap& state);
     void RenderRoundMap(CHudCanvas& canvas, int w);
     void RenderMarkers(CHudCanvas& canvas, int w);
     struct MarkerPicture {
@@ -119,6 +133,10 @@ private:
 
     std::unique_ptr<CGameData> miniArchive_;
     std::unique_ptr<CHudCanvas> miniCanvas_;
+    // The round map on the canvas; it is filled and painted again only when what it shows
+    // changes (a texture upload costs more than the rest of the radar).
+    PaintedMap painted_;
+    bool paintedValid_ = false;
 };
 
 // Called by the constructor so that the application (or a test) fills the host hooks.

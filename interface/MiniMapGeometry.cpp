@@ -235,6 +235,102 @@ int ShuffleWidth()
 }
 #endif
 
+// Where the centre of drawn pixel (0, b) falls on the unturned picture: the sprite turns
+// a texel offset d from the centre into (dx cos - dy sin, dx sin + dy cos), so a pixel's
+// offset e comes from (ex cos + ey sin, -ex sin + ey cos). Along the row the point moves
+// by (cos, -sin) a pixel; each point is worked out from the row's start, not added up, so
+// that every path of the turn lands on the same texels.
+struct TurnRow {
+    float x, y;
+};
+TurnRow RowStart(int b, float c, float s)
+{
+    const float centre = float(kTextureSize / 2);
+    const float ex = 0.5f - centre, ey = float(b) + 0.5f - centre;
+    return {centre + ex * c + ey * s, centre - ex * s + ey * c};
+}
+
+// Pixels [first, 118) of a drawn row, one at a time. Points beyond the picture (only
+// corners outside the disc reach them) take its edge texel.
+void TurnRun(const uint32_t* texels, TurnRow start, float c, float s, const uint8_t* maskLine, uint32_t* line,
+             int first)
+{
+    for (int a = first; a < kTextureSize; ++a) {
+        const int i = Clamp(int(start.x + float(a) * c), 0, kTextureSize - 1);
+        const int j = Clamp(int(start.y - float(a) * s), 0, kTextureSize - 1);
+        line[a] = maskLine[a] != 0 ? (texels[j * kTextureSize + i] & 0x00FFFFFFu) | uint32_t(maskLine[a]) << 24 : 0u;
+    }
+}
+
+#if defined(YVEX_MINIMAP_SHUFFLE)
+// Eight pixels a step through one gather from the picture (it lies in the first-level
+// cache). Few live registers, so nothing spills: stacks are not 32-byte aligned on every
+// target.
+__attribute__((target("avx2"))) void TurnRunAvx2(const uint32_t* texels, TurnRow start, float c, float s,
+                                                 const uint8_t* maskLine, uint32_t* line)
+{
+    const __m256 lanes = _mm256_setr_ps(0.0f, 1.0f, 2.0f, 3.0f, 4.0f, 5.0f, 6.0f, 7.0f);
+    const __m256i last = _mm256_set1_epi32(kTextureSize - 1);
+    const __m256i zero = _mm256_setzero_si256();
+    int a = 0;
+    for (; a + 8 <= kTextureSize; a += 8) {
+        uint64_t maskBytes;
+        std::memcpy(&maskBytes, maskLine + a, sizeof maskBytes);
+        // Pixels outside the disc (the square's corners) are clear whatever they would show.
+        if (maskBytes == 0) {
+            _mm256_storeu_si256(reinterpret_cast<__m256i*>(line + a), zero);
+            continue;
+        }
+        const __m256 va = _mm256_add_ps(_mm256_set1_ps(float(a)), lanes);
+        const __m256 x = _mm256_add_ps(_mm256_set1_ps(start.x), _mm256_mul_ps(va, _mm256_set1_ps(c)));
+        const __m256 y = _mm256_sub_ps(_mm256_set1_ps(start.y), _mm256_mul_ps(va, _mm256_set1_ps(s)));
+        const __m256i i = _mm256_min_epi32(_mm256_max_epi32(_mm256_cvttps_epi32(x), zero), last);
+        const __m256i j = _mm256_min_epi32(_mm256_max_epi32(_mm256_cvttps_epi32(y), zero), last);
+        const __m256i at = _mm256_add_epi32(_mm256_mullo_epi32(j, _mm256_set1_epi32(kTextureSize)), i);
+        const __m256i mask = _mm256_cvtepu8_epi32(_mm_cvtsi64_si128(int64_t(maskBytes)));
+        const __m256i inside = _mm256_cmpgt_epi32(mask, zero);
+        const __m256i colour = _mm256_and_si256(
+            _mm256_mask_i32gather_epi32(zero, reinterpret_cast<const int*>(texels), at, inside, 4),
+            _mm256_set1_epi32(0x00FFFFFF));
+        const __m256i alpha = _mm256_slli_epi32(mask, 24);
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(line + a), _mm256_or_si256(colour, alpha));
+    }
+    TurnRun(texels, start, c, s, maskLine, line, a);
+}
+
+// Sixteen pixels a step.
+__attribute__((target("avx512f"))) void TurnRunAvx512(const uint32_t* texels, TurnRow start, float c, float s,
+                                                      const uint8_t* maskLine, uint32_t* line)
+{
+    const __m512 lanes = _mm512_setr_ps(0.0f, 1.0f, 2.0f, 3.0f, 4.0f, 5.0f, 6.0f, 7.0f, 8.0f, 9.0f, 10.0f, 11.0f,
+                                        12.0f, 13.0f, 14.0f, 15.0f);
+    const __m512i last = _mm512_set1_epi32(kTextureSize - 1);
+    const __m512i zero = _mm512_setzero_si512();
+    int a = 0;
+    for (; a + 16 <= kTextureSize; a += 16) {
+        const __m128i maskBytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(maskLine + a));
+        // Pixels outside the disc (the square's corners) are clear whatever they would show.
+        if (_mm_movemask_epi8(_mm_cmpeq_epi8(maskBytes, _mm_setzero_si128())) == 0xFFFF) {
+            _mm512_storeu_si512(line + a, zero);
+            continue;
+        }
+        const __m512 va = _mm512_add_ps(_mm512_set1_ps(float(a)), lanes);
+        const __m512 x = _mm512_add_ps(_mm512_set1_ps(start.x), _mm512_mul_ps(va, _mm512_set1_ps(c)));
+        const __m512 y = _mm512_sub_ps(_mm512_set1_ps(start.y), _mm512_mul_ps(va, _mm512_set1_ps(s)));
+        const __m512i i = _mm512_maskz_min_epi32(0xFFFF, _mm512_maskz_max_epi32(0xFFFF, _mm512_maskz_cvttps_epi32(0xFFFF, x), zero), last);
+        const __m512i j = _mm512_maskz_min_epi32(0xFFFF, _mm512_maskz_max_epi32(0xFFFF, _mm512_maskz_cvttps_epi32(0xFFFF, y), zero), last);
+        const __m512i at = _mm512_maskz_add_epi32(0xFFFF, _mm512_maskz_mullo_epi32(0xFFFF, j, _mm512_set1_epi32(kTextureSize)), i);
+        const __m512i mask = _mm512_maskz_cvtepu8_epi32(0xFFFF, maskBytes);
+        const __mmask16 inside = _mm512_test_epi32_mask(mask, mask);
+        const __m512i colour = _mm512_mask_i32gather_epi32(zero, inside, at, texels, 4);
+        const __m512i alpha = _mm512_maskz_slli_epi32(0xFFFF, mask, 24);
+        // (colour & rgb) | alpha
+        _mm512_storeu_si512(line + a, _mm512_ternarylogic_epi32(colour, _mm512_set1_epi32(0x00FFFFFF), alpha, 0xEA));
+    }
+    TurnRun(texels, start, c, s, maskLine, line, a);
+}
+#endif
+
 }  // namespace
 
 void WorldToImage(int mapNumber, bool town, float x, float z, float* u, float* v)
@@ -345,6 +441,33 @@ void FillTexels(const uint8_t* bits, int pitch, const ImageRect& rect, const Rad
 #endif
         for (int i = last; i < kTextureSize; ++i)
             line[i] = uint32_t(maskLine[i]) << 24;
+    }
+}
+
+void TurnTexels(const uint32_t* texels, float angle, const uint8_t* mask, uint32_t* out)
+{
+    // A heading that is not a number would leave every pixel's texel undefined: unturned.
+    if (!std::isfinite(angle))
+        angle = 0.0f;
+    const float c = std::cos(angle), s = std::sin(angle);
+#if defined(YVEX_MINIMAP_SHUFFLE)
+    const int width = ShuffleWidth();
+#endif
+    for (int b = 0; b < kTextureSize; ++b) {
+        const TurnRow start = RowStart(b, c, s);
+        const uint8_t* maskLine = mask + b * kTextureSize;
+        uint32_t* line = out + b * kTextureSize;
+#if defined(YVEX_MINIMAP_SHUFFLE)
+        if (width == 3) {
+            TurnRunAvx512(texels, start, c, s, maskLine, line);
+            continue;
+        }
+        if (width >= 2) {
+            TurnRunAvx2(texels, start, c, s, maskLine, line);
+            continue;
+        }
+#endif
+        TurnRun(texels, start, c, s, maskLine, line, 0);
     }
 }
 

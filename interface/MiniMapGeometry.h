@@ -48,6 +48,13 @@ ImageRect ClampToImage(const RadarWindow& window);
 // lies in `rect`, else black; its alpha is the mask byte of (i, j).
 void FillTexels(const uint8_t* bits, int pitch, const ImageRect& rect, const RadarWindow& window,
                 const uint8_t* mask, uint32_t* out);
+// The round map as the screen shows it: `texels` (118 x 118, as FillTexels or FillPlain
+// make them) turned by `angle` radians about the picture's centre the way a sprite turns
+// a picture (a texel at (dx, dy) from the centre lands at (dx cos - dy sin, dx sin + dy cos)),
+// each drawn pixel taking the texel its centre falls on. The alpha is the mask byte of the
+// drawn pixel itself, so the disc keeps its round edge at every angle; a pixel the mask
+// leaves clear is 0. Drawn unturned, it stands for the map picture drawn turned.
+void TurnTexels(const uint32_t* texels, float angle, const uint8_t* mask, uint32_t* out);
 // The plain disc shown without a radar, map or image: blue 0x75, green 0x75, red 0x64
 // under the mask.
 void FillPlain(const uint8_t* mask, uint32_t* out);

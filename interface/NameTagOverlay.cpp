@@ -3,7 +3,7 @@
 #include "core/TextTexture.h"
 #include "interface/HudCanvas.h"
 #include "interface/MainInterface.h"
-#include "interface/TagTextAtlas.h"
+#include "interface/TextLineAtlas.h"
 #include "interface/TextBalloon.h"
 #include "interface/UiContext.h"
 #include "interface/UiImage.h"
@@ -34,7 +34,7 @@ int32_t CNameTagOverlay::InitDeviceObjects()
     }
     text = new CTextTexture(UiFontFace(), 9, 4, 0, 512, 32, 0, 0);
     text->InitDeviceObjects(UiDevice());
-    lines_ = std::make_unique<CTagTextAtlas>();
+    lines_ = std::make_unique<CTextLineAtlas>();
     return 0;
 }
 
@@ -145,6 +145,9 @@ void CNameTagOverlay::DrawLine(CTextTexture* line, int x, int y, const char* lin
     if (queueing_ && lines_ && lines_->Add(*line, float(x), float(y), lineText, colour))
         return;
     FlushLines();
+    // With nothing queued a full atlas may drop its older lines and take this one.
+    if (queueing_ && lines_ && lines_->Add(*line, float(x), float(y), lineText, colour))
+        return;
     line->DrawText(float(x), float(y), colour, lineText, 0);
 }
 

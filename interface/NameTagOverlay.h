@@ -17,7 +17,7 @@
 class CTextTexture;
 class CUiImage;
 class CTextBalloon;
-class CTagTextAtlas;
+class CTextLineAtlas;
 
 // One unit as the overlay sees it this frame.
 struct NameTagUnit {
@@ -103,7 +103,7 @@ private:
     // Draws the queued lines before something drawn over them.
     void FlushLines();
     std::vector<NameTagUnit> near_;
-    std::unique_ptr<CTagTextAtlas> lines_;
+    std::unique_ptr<CTextLineAtlas> lines_;
     bool queueing_ = false;
 };
 

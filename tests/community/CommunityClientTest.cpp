@@ -37,15 +37,6 @@ constexpr uint32_t kRejectBack = 0x3A1E2C;    // rjback
 constexpr uint32_t kNameText = 0xDEDEDE;
 constexpr uint32_t kOffText = 0xDE0000;
 
-int CountNear(const std::vector<uint32_t>& frame, int x0, int y0, int x1, int y1, uint32_t colour, int tolerance)
-{
-    int n = 0;
-    for (int y = y0; y < y1; ++y)
-        for (int x = x0; x < x1; ++x)
-            n += ChannelDistance(PixelAt(frame, x, y), colour) <= tolerance;
-    return n;
-}
-
 std::string Hex(const std::vector<uint8_t>& bytes)
 {
     static const char digits[] = "0123456789abcdef";
@@ -124,11 +115,11 @@ TEST(CommunityClient, TheCommunityWindowShowsTheFriendAndRejectPages)
     const std::vector<uint32_t> friends = client.Capture("community-friends");
     EXPECT_LE(ChannelDistance(PixelAt(friends, 12, T + 8), kLogo), 8) << "tab strip";
     EXPECT_LE(ChannelDistance(PixelAt(friends, 100, T + 220), kFriendBack), 8) << "friend page background";
-    EXPECT_GT(CountNear(friends, 22, T + 55, 110, T + 71, kNameText, 30), 10) << "Wingman";
-    EXPECT_GT(CountNear(friends, 152, T + 55, 190, T + 71, kNameText, 30), 5) << "ON";
-    EXPECT_GT(CountNear(friends, 22, T + 72, 110, T + 88, kNameText, 30), 10) << "Rook";
-    EXPECT_GT(CountNear(friends, 152, T + 72, 190, T + 88, kOffText, 30), 5) << "OFF";
-    EXPECT_EQ(CountNear(friends, 152, T + 55, 190, T + 71, kOffText, 30), 0) << "Wingman is on line";
+    EXPECT_GT(CountPixelsNear(friends, 22, T + 55, 110, T + 71, kNameText, 30), 10) << "Wingman";
+    EXPECT_GT(CountPixelsNear(friends, 152, T + 55, 190, T + 71, kNameText, 30), 5) << "ON";
+    EXPECT_GT(CountPixelsNear(friends, 22, T + 72, 110, T + 88, kNameText, 30), 10) << "Rook";
+    EXPECT_GT(CountPixelsNear(friends, 152, T + 72, 190, T + 88, kOffText, 30), 5) << "OFF";
+    EXPECT_EQ(CountPixelsNear(friends, 152, T + 55, 190, T + 71, kOffText, 30), 0) << "Wingman is on line";
 
     // While the page is shown the states are asked for every 5 seconds.
     ASSERT_TRUE(client.FrameUntil([&] { return client.Logged("<- T_IC_CHAT_FRIENDLIST_REFRESH (0x8118)", 2); },
@@ -142,8 +133,8 @@ TEST(CommunityClient, TheCommunityWindowShowsTheFriendAndRejectPages)
     client.Step();
     const std::vector<uint32_t> rejects = client.Capture("community-rejects");
     EXPECT_LE(ChannelDistance(PixelAt(rejects, 200, T + 260), kRejectBack), 8) << "reject page background";
-    EXPECT_GT(CountNear(rejects, 22, T + 55, 110, T + 71, kNameText, 30), 10) << "Spammer";
-    EXPECT_EQ(CountNear(rejects, 152, T + 55, 190, T + 88, kOffText, 30), 0) << "no on-line states";
+    EXPECT_GT(CountPixelsNear(rejects, 22, T + 55, 110, T + 71, kNameText, 30), 10) << "Spammer";
+    EXPECT_EQ(CountPixelsNear(rejects, 152, T + 55, 190, T + 88, kOffText, 30), 0) << "no on-line states";
 
     // Spammer's whisper opens nothing; Wingman's opens his whisper window.
     CChatWindow& chat = *hud.chatWindow;

@@ -57,15 +57,6 @@ constexpr uint32_t kFormationLine = 0x82FF85;
 // Where the leader's " @" stands after "Wingman" in the HUD member list.
 constexpr int kLeaderMarkX = 62;
 
-int CountNear(const std::vector<uint32_t>& frame, int x0, int y0, int x1, int y1, uint32_t colour, int tolerance)
-{
-    int n = 0;
-    for (int y = y0; y < y1; ++y)
-        for (int x = x0; x < x1; ++x)
-            n += ChannelDistance(PixelAt(frame, x, y), colour) <= tolerance;
-    return n;
-}
-
 std::string Hex(const void* data, size_t size)
 {
     static const char digits[] = "0123456789abcdef";
@@ -333,7 +324,7 @@ TEST(FormationClient, TargetMenuDuelAndAFormationWithWingman)
     const std::vector<uint8_t> mark = MarkBitmap(markColour);
     ASSERT_EQ(mark.size(), 918u);
     client.WriteFile("newmark.bmp", mark);
-    EXPECT_LT(CountNear(client.Capture("brigade-page"), 21, T + 53, 45, T + 65, markColour, 24), 20);
+    EXPECT_LT(CountPixelsNear(client.Capture("brigade-page"), 21, T + 53, 45, T + 65, markColour, 24), 20);
     ASSERT_TRUE(client.MoveCursorStepping(73, T + 239, " click 1"));
     ASSERT_TRUE(client.StepUntil([&] { return client.Box(10) != nullptr; }, 5000)) << "no mark box";
     ASSERT_TRUE(Xdotool(kFocus + "type --delay 60 newmark.bmp"));
@@ -349,7 +340,7 @@ TEST(FormationClient, TargetMenuDuelAndAFormationWithWingman)
     EXPECT_TRUE(client.StepUntil(
         [&] {
             marked = client.Capture("brigade-mark");
-            return CountNear(marked, 21, T + 53, 45, T + 65, markColour, 24) > 200;
+            return CountPixelsNear(marked, 21, T + 53, 45, T + 65, markColour, 24) > 200;
         },
         10000))
         << "the new mark at (21, T + 53)";
@@ -382,12 +373,12 @@ TEST(FormationClient, TargetMenuDuelAndAFormationWithWingman)
     for (int i = 0; i < 5; ++i)
         client.Step();
     const std::vector<uint32_t> list = client.Capture("formation-hud-list");
-    EXPECT_GT(CountNear(list, 6, 191, 56, 195, kHpBar, 40), 150) << "the left half of the HP bar at (6, 191)";
-    EXPECT_LT(CountNear(list, 60, 191, 106, 195, kHpBar, 40), 10) << "the right half is empty";
-    EXPECT_GT(CountNear(list, 5, 174, 90, 188, 0xDEDEDE, 40), 15) << "Wingman's name at (5, 174)";
+    EXPECT_GT(CountPixelsNear(list, 6, 191, 56, 195, kHpBar, 40), 150) << "the left half of the HP bar at (6, 191)";
+    EXPECT_LT(CountPixelsNear(list, 60, 191, 106, 195, kHpBar, 40), 10) << "the right half is empty";
+    EXPECT_GT(CountPixelsNear(list, 5, 174, 90, 188, 0xDEDEDE, 40), 15) << "Wingman's name at (5, 174)";
 
     // Party chat in the formation: "#hi" goes out as 0x8104 and comes back as "#[Lyra] hi".
-    const int before = CountNear(list, 5, 440, 420, 562, kFormationLine, 20);
+    const int before = CountPixelsNear(list, 5, 440, 420, 562, kFormationLine, 20);
     ASSERT_TRUE(Xdotool(kFocus + "key Return"));
     for (int i = 0; i < 5; ++i)
         client.Step();
@@ -402,7 +393,7 @@ TEST(FormationClient, TargetMenuDuelAndAFormationWithWingman)
     ASSERT_TRUE(client.StepUntil(
         [&] {
             echoed = client.Capture("formation-chat");
-            return CountNear(echoed, 5, 440, 420, 562, kFormationLine, 20) > before + 25;
+            return CountPixelsNear(echoed, 5, 440, 420, 562, kFormationLine, 20) > before + 25;
         },
         10000))
         << "no \"#[Lyra] hi\" line in 0x82FF85";
@@ -460,10 +451,11 @@ TEST(FormationClient, TargetMenuDuelAndAFormationWithWingman)
     for (int i = 0; i < 5; ++i)
         client.Step();
     const std::vector<uint32_t> led = client.Capture("formation-hud-leader");
-    EXPECT_GT(CountNear(led, 5, 174, 90, 188, 0xDEDEDE, 40), 15) << "Wingman's name at (5, 174)";
+    EXPECT_GT(CountPixelsNear(led, 5, 174, 90, 188, 0xDEDEDE, 40), 15) << "Wingman's name at (5, 174)";
     // Logged in again, the leader keeps his leader state and its " @" after his name.
     EXPECT_EQ(formation.Members()[0]->state, 1);
-    EXPECT_GT(CountNear(led, kLeaderMarkX, 174, kLeaderMarkX + 16, 188, 0xDEDEDE, 40), 10) << "\" @\" after Wingman";
+    EXPECT_GT(CountPixelsNear(led, kLeaderMarkX, 174, kLeaderMarkX + 16, 188, 0xDEDEDE, 40), 10)
+        << "\" @\" after Wingman";
 
     // Expelled from her brigade, Lyra founds another: box 9's " Nova Wing " goes out with
     // its blanks cut, zero-padded to 30 bytes.

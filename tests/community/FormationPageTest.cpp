@@ -3,6 +3,7 @@
 // and delegation, the shape list, the invitation and its pick, the join-flight button, the
 // enabled flag, and the HUD frames, bars and talking mark.
 #include "tests/community/ChatTestSupport.h"
+#include "tests/gamedata/QuietFormationHost.h"
 
 #include "gamedata/FormationManager.h"
 #include "windows/community/FormationWindow.h"
@@ -27,38 +28,20 @@ struct Message {
     std::vector<uint8_t> body;
 };
 
-class CPageFormationHost : public CFormationHost
+class CPageFormationHost : public CQuietFormationHostBase
 {
 public:
-    FormationOwnPose pose;
     FormationUnit units[8];
     std::vector<Message> im, field;
 
     uint32_t OwnNumber() override { return 500; }
-    const char* OwnName() override { return "Lyra"; }
-    uint16_t OwnMapIndex() override { return 3001; }
-    uint16_t OwnChannel() override { return 1; }
-    FormationOwnPose* OwnPose() override { return &pose; }
     // Characters 60..67 are in the scene; others are elsewhere.
     FormationUnit* FindUnit(uint32_t number) override
     {
         return number >= 60 && number < 68 ? &units[number - 60] : nullptr;
     }
-    FormationUnit* FindUnitByClientIndex(uint16_t) override { return nullptr; }
     void WriteFieldMessage(uint16_t type, const void* body, size_t length) override { field.push_back(Of(type, body, length)); }
     void WriteImMessage(uint16_t type, const void* body, size_t length) override { im.push_back(Of(type, body, length)); }
-    void AddSystemMessage(const char*, uint32_t, int) override {}
-    bool IsOnRejectList(const char*) override { return false; }
-    void AskJoinFormation(const char*, uint32_t, uint32_t) override {}
-    void SetFormationWindowShown(int) override {}
-    void TickFormationWindow(float) override {}
-    void OpenFormationPage() override {}
-    void CloseFormationVoiceChat() override {}
-    void SetOwnEnemyFlag(int32_t) override {}
-    int32_t OwnEnemyFlag() override { return 0; }
-    void ClearFightFlags() override {}
-    void ChangeEquipment(FormationUnit*, uint8_t, uint32_t, uint32_t) override {}
-    const char* ItemName(uint32_t, uint8_t&) override { return nullptr; }
 
     static Message Of(uint16_t type, const void* body, size_t length)
     {

@@ -6,7 +6,11 @@
 // confirmation, Cancel goes back, and Halvoren sends the value 4 at once. Then the timed
 // scenario mission is started from its row: T_FC_QUEST_REQUEST_START goes out with its 44
 // bytes, and once the stand-in has started it the objective lines stand at the top right,
-// line i at (410, 20 + 17 i), the remaining time among them.
+// line i at (410, 20 + 17 i), the remaining time among them. Last the stand-in puts the
+// pilot down on foot beside the plateau's launch object: the HUD's take-off and mission-map
+// buttons appear, and the mission-map button takes off from the launch pad the object links
+// to (the character-mode change with the pad's position) and, at the exit marker, asks for
+// the mission's map (T_FC_QUEST_MOVE_QUEST_MAP with the mission in progress).
 #include "tests/interface/UiTestSupport.h"
 #include "tests/support/ClientTestHarness.h"
 #include "tests/support/NativeTools.h"
@@ -26,6 +30,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -46,15 +51,19 @@ constexpr uint32_t kConfirmTop = 0x503A28;                         // inftex
 // Row texts: the colour words are blue-green-red, so the solved row's 0x2DD7D7 is captured
 // as 0xD7D72D.
 constexpr uint32_t kSolvedRow = 0xD7D72D, kSelectedRow = 0xC29B00, kWhite = 0xFFFFFF;
+// The HUD's take-off ("goshn", hovered "gosho") and mission-map ("migon", "migoo")
+// buttons, 124 x 30 at (W - 127, H - 72) and (W - 252, H - 72).
+constexpr uint32_t kTakeOff = 0x8C5A2E, kTakeOffHover = 0xB4743C;
+constexpr uint32_t kMissionMap = 0x5A2E8C, kMissionMapHover = 0x743CB4;
 
-int CountNear(const std::vector<uint32_t>& frame, int x0, int y0, int x1, int y1, uint32_t colour, int tolerance)
-{
-    int n = 0;
-    for (int y = y0; y < y1; ++y)
-        for (int x = x0; x < x1; ++x)
-            n += ChannelDistance(PixelAt(frame, x, y), colour) <= tolerance;
-    return n;
-}
+// The launch walk of data/sample/maps/3001-objects.csv: the launch object a pilot on foot
+// leaves from stands at (3150, 2950) and links to the launch pad at (3150, 3200).
+constexpr int16_t kLaunchPadX = 3150, kLaunchPadZ = 3200;
+// Once the test says so, the stand-in warps the pilot on foot to (3150, 262, 2930), beside
+// the launch object (T_FC_EVENT_WARP_SAME_MAP: x, y, z, character mode 1).
+const char kScript[] =
+    "field wait-file walk.go\n"
+    "field send T_FC_EVENT_WARP_SAME_MAP 4e0c 0601 720b 01 00\n";
 
 // The vertical gradient of a picture `height` rows high at row `row`.
 uint32_t GradientAt(uint32_t top, uint32_t bottom, int row, int height)
@@ -95,6 +104,7 @@ public:
         const std::string data = TestEnv("YVEX_SOURCE_DIR") + "/data/sample/";
         ClientRunSetup setup;
         setup.standin.environment = {{"YVEX_STANDIN_QUESTS", data + "standin/quests.csv"}};
+        setup.standin.script = kScript;
         if (!ClientTestHarness::Start("mission-window", setup, why))
             return false;
         UseInterfacePictures();
@@ -159,6 +169,9 @@ public:
     }
 
     size_t Count(const char* name) { return LoggedBodies(Log(), name).size(); }
+
+    // Lets the stand-in's script go on past "wait-file <flag>".
+    void Release(const std::string& flag) { std::ofstream(standin.work + "/" + flag) << "go\n"; }
 };
 
 // The share (percent) of the background's left margin, where nothing else is drawn, that
@@ -168,7 +181,7 @@ int BackgroundShare(const std::vector<uint32_t>& frame)
     int matching = 0, tried = 0;
     for (int row = 100; row < 300; row += 20) {
         const uint32_t expected = GradientAt(kBackTop, kBackBottom, row, CMissionWindow::kHeight);
-        matching += CountNear(frame, 105 + 2, 102 + row, 105 + 30, 102 + row + 1, expected, 24);
+        matching += CountPixelsNear(frame, 105 + 2, 102 + row, 105 + 30, 102 + row + 1, expected, 24);
         tried += 28;
     }
     return matching * 100 / tried;
@@ -198,16 +211,17 @@ TEST(MissionClient, NationChoiceThenATimedMissionWithItsObjectives)
     const std::vector<uint32_t> shown = client.Capture("mission-window");
     EXPECT_GT(BackgroundShare(shown), 90) << "misbak at (105, 102)";
     EXPECT_LT(BackgroundShare(field), 50) << "the field before";
-    EXPECT_GT(CountNear(shown, 105, 102, 115, 104, kBackTop, 24), 15) << "the background's top left corner";
-    EXPECT_GT(CountNear(shown, 120, 126, 120 + 286, 126 + 15, kScenarioTab, 24), 400) << "tab strip of tab 2 at (120, 126)";
+    EXPECT_GT(CountPixelsNear(shown, 105, 102, 115, 104, kBackTop, 24), 15) << "the background's top left corner";
+    EXPECT_GT(CountPixelsNear(shown, 120, 126, 120 + 286, 126 + 15, kScenarioTab, 24), 400)
+        << "tab strip of tab 2 at (120, 126)";
     ASSERT_EQ(client.RowOf(5101), 0) << "the completed scenario mission first";
     // The game entry asks the window to refresh its details, which selects row 0 when the
     // first render comes before any click: row 0 is solved or selected.
-    EXPECT_GT(CountNear(shown, 158, 182, 290, 199, window.selectedRow == 0 ? kSelectedRow : kSolvedRow, 40), 10)
+    EXPECT_GT(CountPixelsNear(shown, 158, 182, 290, 199, window.selectedRow == 0 ? kSelectedRow : kSolvedRow, 40), 10)
         << "row 0 at (158, 182), selected row " << window.selectedRow;
     const int timedRow = client.RowOf(kTimedMission);
     ASSERT_GT(timedRow, 0) << "the chain's next mission";
-    EXPECT_GT(CountNear(shown, 158, 182 + 17 * timedRow, 290, 199 + 17 * timedRow, kWhite, 40), 10)
+    EXPECT_GT(CountPixelsNear(shown, 158, 182 + 17 * timedRow, 290, 199 + 17 * timedRow, kWhite, 40), 10)
         << "the startable mission's row in white";
 
     // ---- The nation choice from tab 3 ----
@@ -216,7 +230,7 @@ TEST(MissionClient, NationChoiceThenATimedMissionWithItsObjectives)
     const int nationRow = client.RowOf(kNationQuest);
     ASSERT_GE(nationRow, 0);
     client.Step();
-    EXPECT_GT(CountNear(client.Capture("mission-tab3"), 120, 126, 120 + 286, 126 + 15, kOtherTab, 24), 400);
+    EXPECT_GT(CountPixelsNear(client.Capture("mission-tab3"), 120, 126, 120 + 286, 126 + 15, kOtherTab, 24), 400);
     client.StartFromRow(nationRow);
     // The frame animation plays first; its end sends the start request, whose answer opens
     // the dialog.
@@ -233,22 +247,23 @@ TEST(MissionClient, NationChoiceThenATimedMissionWithItsObjectives)
     EXPECT_EQ(X, W / 2 - 380);
     EXPECT_EQ(Y, H / 2 - 270);
     const std::vector<uint32_t> dialog = client.Capture("mission-nation-dialog");
-    EXPECT_GT(CountNear(dialog, X + 2, Y + 2, X + 40, Y + 6, kChoiceTop, 24), 100) << "frc_bk at the dialog origin";
+    EXPECT_GT(CountPixelsNear(dialog, X + 2, Y + 2, X + 40, Y + 6, kChoiceTop, 24), 100)
+        << "frc_bk at the dialog origin";
 
     // Kestrima holds 60 %: its button asks first.
     client.Click(X + 190, Y + 505);
     EXPECT_EQ(window.nationChoice, 2);
     client.Step();
     const std::vector<uint32_t> confirm = client.Capture("mission-nation-confirm");
-    EXPECT_GT(CountNear(confirm, W / 2 - 223, H / 2 - 101, W / 2 - 150, H / 2 - 96, kConfirmTop, 24), 200)
+    EXPECT_GT(CountPixelsNear(confirm, W / 2 - 223, H / 2 - 101, W / 2 - 150, H / 2 - 96, kConfirmTop, 24), 200)
         << "inftex at (W/2 - 225, H/2 - 103)";
-    EXPECT_GT(CountNear(confirm, W / 2 - 178, H / 2 - 30, W / 2 + 170, H / 2 + 12, kWhite, 40), 60)
+    EXPECT_GT(CountPixelsNear(confirm, W / 2 - 178, H / 2 - 30, W / 2 + 170, H / 2 + 12, kWhite, 40), 60)
         << "the three confirmation lines";
     EXPECT_EQ(client.Count("T_FC_QUEST_REQUEST_SUCCESS"), 0u) << "nothing sent before the confirmation";
     client.Click(W / 2 + 45, H / 2 + 41);   // Cancel
     EXPECT_EQ(window.nationChoice, 1);
     client.Step();
-    EXPECT_LT(CountNear(client.Capture("mission-nation-cancelled"), W / 2 - 223, H / 2 - 101, W / 2 - 150,
+    EXPECT_LT(CountPixelsNear(client.Capture("mission-nation-cancelled"), W / 2 - 223, H / 2 - 101, W / 2 - 150,
                         H / 2 - 96, kConfirmTop, 24),
               20)
         << "the confirmation has gone";
@@ -300,12 +315,13 @@ TEST(MissionClient, NationChoiceThenATimedMissionWithItsObjectives)
     EXPECT_TRUE(timeShown);
     for (size_t i = 0; i < lines.size() && i < CMissionWindow::kObjectiveLines; ++i) {
         const int top = 20 + 17 * int(i);
-        EXPECT_GT(CountNear(objectives, W - 390, top, W - 160, top + 17, kWhite, 40), 12) << "line " << i;
-        EXPECT_LT(CountNear(before, W - 390, top, W - 160, top + 17, kWhite, 40), 6) << "nothing there before, line " << i;
+        EXPECT_GT(CountPixelsNear(objectives, W - 390, top, W - 160, top + 17, kWhite, 40), 12) << "line " << i;
+        EXPECT_LT(CountPixelsNear(before, W - 390, top, W - 160, top + 17, kWhite, 40), 6)
+            << "nothing there before, line " << i;
     }
     const int below = 20 + 17 * int(lines.size()) + 2;
-    EXPECT_LT(CountNear(objectives, W - 390, below, W - 160, below + 15, kWhite, 40), 6) << "no line more";
-    EXPECT_LT(CountNear(objectives, W - 420, 20, W - 392, 20 + 17 * int(lines.size()), kWhite, 40), 4)
+    EXPECT_LT(CountPixelsNear(objectives, W - 390, below, W - 160, below + 15, kWhite, 40), 6) << "no line more";
+    EXPECT_LT(CountPixelsNear(objectives, W - 420, 20, W - 392, 20 + 17 * int(lines.size()), kWhite, 40), 4)
         << "the lines start at x = W - 390";
 
     // A quest map left by the go button: the craft's quest-map move names the mission in
@@ -317,6 +333,42 @@ TEST(MissionClient, NationChoiceThenATimedMissionWithItsObjectives)
     EXPECT_TRUE(app.ownCraftHost->PendingQuestMapMove(&moved));
     EXPECT_EQ(moved, kTimedMission);
     EXPECT_FALSE(app.ownCraftHost->PendingQuestMapMove(&moved)) << "the move is sent once";
+
+    // ---- On foot beside the launch object, the mission-map button takes off ----
+    auto buttonPixels = [&](const std::vector<uint32_t>& frame, int left, uint32_t normal, uint32_t hover) {
+        return CountNear(frame, left + 2, H - 70, left + 122, H - 44, normal, 24) +
+               CountNear(frame, left + 2, H - 70, left + 122, H - 44, hover, 24);
+    };
+    EXPECT_LT(buttonPixels(objectives, W - 127, kTakeOff, kTakeOffHover), 100) << "no take-off button in flight";
+    EXPECT_LT(buttonPixels(objectives, W - 252, kMissionMap, kMissionMapHover), 100);
+    const size_t modeChanges = client.Count("T_FC_CHARACTER_CHANGE_CHARACTER_MODE");
+    client.Release("walk.go");
+    ASSERT_TRUE(client.StepUntil([&] { return app.characterMode != FALSE; }, 10000)) << client.Log();
+    for (int i = 0; i < 3; ++i)
+        client.Step();
+    const std::vector<uint32_t> onFoot = client.Capture("mission-on-foot");
+    EXPECT_GT(buttonPixels(onFoot, W - 127, kTakeOff, kTakeOffHover), 1500) << "goshn at (W - 127, H - 72)";
+    EXPECT_GT(buttonPixels(onFoot, W - 252, kMissionMap, kMissionMapHover), 1500)
+        << "migon at (W - 252, H - 72): the mission in progress has a map";
+    ASSERT_TRUE(client.StepUntil(
+        [&] { return client.Count("T_FC_CHARACTER_CHANGE_CHARACTER_MODE") == modeChanges + 1; }, 10000))
+        << client.Log();
+    EXPECT_EQ(LoggedBodies(client.Log(), "T_FC_CHARACTER_CHANGE_CHARACTER_MODE").back()[2], 1) << "on foot";
+    EXPECT_EQ(client.Count("T_FC_QUEST_MOVE_QUEST_MAP"), 0u);
+
+    client.Click(W - 190, H - 57);
+    ASSERT_TRUE(client.StepUntil([&] { return client.Count("T_FC_QUEST_MOVE_QUEST_MAP") == 1; }, 15000))
+        << client.Log();
+    EXPECT_EQ(app.characterMode, FALSE) << "the pilot flies again";
+    const auto modes = LoggedBodies(client.Log(), "T_FC_CHARACTER_CHANGE_CHARACTER_MODE");
+    ASSERT_EQ(modes.size(), modeChanges + 2) << "one change on foot, one at the launch pad";
+    const std::vector<uint8_t>& launch = modes.back();
+    ASSERT_EQ(launch.size(), 16u);
+    EXPECT_EQ(Hex(launch).substr(0, 8), "50320000") << "character mode off";
+    EXPECT_EQ(I16(launch, 4), kLaunchPadX) << "the launch pad's x";
+    EXPECT_EQ(I16(launch, 8), kLaunchPadZ) << "the launch pad's z";
+    const auto questMap = LoggedBodies(client.Log(), "T_FC_QUEST_MOVE_QUEST_MAP")[0];
+    EXPECT_EQ(Hex(questMap), "093d" + HexU32(kTimedMission)) << "the mission in progress, at the exit marker";
 }
 
 }  // namespace MissionClientTest

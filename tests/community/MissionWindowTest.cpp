@@ -619,5 +619,46 @@ TEST(SampleMissions, TheChainsAndEndTypesReadBack)
     EXPECT_EQ(quests.FindQuest(5102)->TIME_LIMIT_IN_MINUTES, 5);
     ASSERT_EQ(quests.FindQuest(5102)->C_REQ_MONSTER.size(), 1u);
     EXPECT_EQ(quests.FindQuest(5102)->C_REQ_MONSTER[0].number, 2000100);
+    EXPECT_EQ(quests.FindQuest(5102)->EVENT_MAP, 3001) << "the drones' map, where its mission-map button flies";
+}
+
+// A pilot of a given level who collects what a building's NPC offers on its board.
+class BoardCollectingHost : public CMissionQuestHost
+{
+public:
+    explicit BoardCollectingHost(int32_t level) : level_(level) {}
+    int32_t OwnLevel() override { return level_; }
+    void ClearMissionBoard() override { board.clear(); }
+    void AddMissionBoardEntry(const CQuestRecord& quest) override { board.push_back(quest.QUEST_INDEX); }
+    std::vector<int32_t> board;
+
+private:
+    int32_t level_;
+};
+
+// City 1001's mission hall (NPC 123), briefing hall (124) and goods agency (125) each
+// offer missions of their own to a new pilot; the hall's second mission waits for level 5.
+TEST(SampleMissions, TheCityNpcsOfferTheirMissions)
+{
+    struct Case {
+        int32_t level;
+        int32_t npc;
+        std::vector<int32_t> offered;
+    };
+    const Case cases[] = {
+        {8, 123, {5140, 5141}}, {1, 123, {5140}}, {8, 124, {5142}},
+        {1, 124, {5142}},       {8, 125, {5143}}, {8, 126, {}},
+    };
+    for (const Case& c : cases) {
+        BoardCollectingHost host(c.level);
+        CQuestManager quests(&host, "no-such-archive.tex", "");
+        ASSERT_EQ(quests.LoadEntries({{"00head", ReadSource("data/sample/quests/00head.txt")},
+                                      {"30missions", ReadSource("data/sample/quests/30missions.txt")}}),
+                  0);
+        host.board = {-1};
+        quests.BuildNpcQuestList(c.npc);
+        std::sort(host.board.begin(), host.board.end());
+        EXPECT_EQ(host.board, c.offered) << "NPC " << c.npc << " at level " << c.level;
+    }
 }
 }  // namespace

@@ -65,15 +65,6 @@ std::string TimerRecordHex()
     return Hex(record, sizeof record);
 }
 
-int CountNear(const std::vector<uint32_t>& frame, int x0, int y0, int x1, int y1, uint32_t colour, int tolerance)
-{
-    int n = 0;
-    for (int y = y0; y < y1; ++y)
-        for (int x = x0; x < x1; ++x)
-            n += ChannelDistance(PixelAt(frame, x, y), colour) <= tolerance;
-    return n;
-}
-
 class Client : public ClientTestHarness {
 public:
     Client() : ClientTestHarness("voice-window") {}
@@ -168,7 +159,7 @@ TEST(VoiceWindowClient, HappyHourTimersAndTheVoiceWindowCall)
     }
     client.Step();
     const std::vector<uint32_t> entry = client.Capture("voice-window-entry");
-    EXPECT_GT(CountNear(entry, 0, H - 160, 353, H - 27, kEventText, 24), 60) << "the event lines in the chat";
+    EXPECT_GT(CountPixelsNear(entry, 0, H - 160, 353, H - 27, kEventText, 24), 60) << "the event lines in the chat";
     CStatusBar* bar = app.interfaceRoot->mainInterface->statusBar.get();
     ASSERT_NE(bar, nullptr);
     EXPECT_EQ(bar->happyHourShown & 0x01, 1);
@@ -220,7 +211,7 @@ TEST(VoiceWindowClient, HappyHourTimersAndTheVoiceWindowCall)
         << "\"";
     client.Step();
     const std::vector<uint32_t> typed = client.Capture("voice-window-typed");
-    EXPECT_GT(CountNear(typed, X + 42, Y + 90, X + 200, Y + 110, kNameYellow, 40), 20) << "the typed name";
+    EXPECT_GT(CountPixelsNear(typed, X + 42, Y + 90, X + 200, Y + 110, kNameYellow, 40), 20) << "the typed name";
 
     // OK: the call request {"Wingman"} goes to the IM server and the window closes.
     ASSERT_TRUE(client.MoveCursorStepping(X + 229, Y + 156, " click 1"));

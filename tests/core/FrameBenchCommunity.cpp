@@ -85,14 +85,13 @@ void FillBrigade(CBrigadeWindow& page) {
 int RunCommunity(int frames, IDirect3DDevice9* device, HWND window, const Measure& floor, const char* folder) {
     UiBenchContext ui;
     if (!ui.Open(device, window, folder)) return 1;
-    float& frameTime = ui.frameTime;
     BenchFormationHost formationHost;
     CFormationManager formation(formationHost);
 
     Measure shell, community;
     {
-        CMainInterface main;
-        main.host.elapsed = [&] { return frameTime; };
+        HudShell hud(ui);
+        CMainInterface& main = hud.main;
         // The brigade page's rank choosers are the framework's combo boxes, as in the client.
         g_bindBrigadeWindow = [&main](CBrigadeWindow* page) {
             CBrigadeWindow::Host& h = page->host;
@@ -105,16 +104,13 @@ int RunCommunity(int frames, IDirect3DDevice9* device, HWND window, const Measur
                 return std::unique_ptr<IRankChooser>(new CRankComboChooser(main.archive.get()));
             };
         };
-        main.InitDeviceObjects();
-        if (!main.canvas || !main.communityWindow || !main.communityWindow->brigadePage) {
-            std::fprintf(stderr, "no Res-Tex\\interface.tex in %s\n", folder);
+        const auto hasBrigadePage = [](const CMainInterface& m) {
+            return m.communityWindow && m.communityWindow->brigadePage;
+        };
+        if (!hud.Start(folder, hasBrigadePage)) {
             g_bindBrigadeWindow = nullptr;
             return 1;
         }
-        main.RestoreDeviceObjects();
-        CStatusBar& bar = *main.statusBar;
-        float speed = 0.0f;
-        BindBenchStatusBar(bar, speed);
         CCommunityWindow& communityWindow = *main.communityWindow;
         CBrigadeWindow& brigade = *communityWindow.brigadePage;
         CFormationWindow& formationWindow = *communityWindow.formationPage;
@@ -125,19 +121,12 @@ int RunCommunity(int frames, IDirect3DDevice9* device, HWND window, const Measur
         brigade.RestoreDeviceObjects();
 
         auto frame = [&](bool withCommunity) {
-            speed = speed < 400.0f ? speed + 1.0f : 0.0f;
-            bar.Tick();
-            main.Tick();
-            device->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, 0, 1.0f, 0);
-            device->BeginScene();
-            bar.Render();
-            main.Render();
-            if (withCommunity) {
-                main.RenderPanels();
-                formationWindow.RenderMemberList();
-            }
-            device->EndScene();
-            device->Present(nullptr, nullptr, nullptr, nullptr);
+            hud.Frame([&] {
+                if (withCommunity) {
+                    main.RenderPanels();
+                    formationWindow.RenderMemberList();
+                }
+            });
         };
         shell = Run(frames, [&] { frame(false); });
         main.OpenLeftPanel(1, 3);
@@ -148,9 +137,8 @@ int RunCommunity(int frames, IDirect3DDevice9* device, HWND window, const Measur
         std::printf("brigade members %zu, rank choosers %zu, formation members %zu, left panel %d at %d\n",
                     brigade.Members().size(), brigade.rankBoxes.size(), formation.Members().size(), main.left.type,
                     main.left.y);
-        main.DeleteDeviceObjects();
-        g_bindBrigadeWindow = nullptr;
     }
+    g_bindBrigadeWindow = nullptr;
     PrintFloor(frames, floor);
     PrintMeasure("HUD shell (field layout)", shell);
     PrintMeasure("HUD with the brigade page (60 members) and six formation members", community);

@@ -86,21 +86,13 @@ int RunHud(int frames, IDirect3DDevice9* device, HWND window, const Measure& flo
            bool panels) {
     UiBenchContext ui;
     if (!ui.Open(device, window, folder)) return 1;
-    float& frameTime = ui.frameTime;
 
     Measure hud;
     {
-        CMainInterface main;
-        main.host.elapsed = [&] { return frameTime; };
-        main.InitDeviceObjects();
-        if (!main.canvas) {
-            std::fprintf(stderr, "no Res-Tex\\interface.tex in %s\n", folder);
-            return 1;
-        }
-        main.RestoreDeviceObjects();
-        CStatusBar& bar = *main.statusBar;
-        float speed = 0.0f;
-        BindBenchStatusBar(bar, speed);
+        HudShell shell(ui);
+        if (!shell.Start(folder)) return 1;
+        CMainInterface& main = shell.main;
+        CStatusBar& bar = *shell.bar;
         main.missionHighlight = 1;
         main.characterHighlight = 1;
         CMessageBoxManager& boxes = *main.messageBoxes;
@@ -130,25 +122,19 @@ int RunHud(int frames, IDirect3DDevice9* device, HWND window, const Measure& flo
                 bar.SetBoosterGauge(float(frame % 10), 10.0f);
                 bar.SetExperience(float(frame % 100));
             }
-            speed = float(frame % 400);
-            bar.Tick();
-            main.Tick();
+            shell.speed = float(frame % 400);
+            shell.Tick();
             main.SetTextTooltip(400, 300, "Inventory (F5)");
-            device->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, 0, 1.0f, 0);
-            device->BeginScene();
-            bar.Render();
-            main.Render();
-            if (panels) {
-                boxes.Render();
-                main.RenderPanels();
-                boxes.RenderBoxes();
-            }
-            main.RenderMenuHighlights();
-            main.RenderTextTooltip();
-            device->EndScene();
-            device->Present(nullptr, nullptr, nullptr, nullptr);
+            shell.Draw([&] {
+                if (panels) {
+                    boxes.Render();
+                    main.RenderPanels();
+                    boxes.RenderBoxes();
+                }
+                main.RenderMenuHighlights();
+                main.RenderTextTooltip();
+            });
         });
-        main.DeleteDeviceObjects();
     }
     PrintFloor(frames, floor);
     PrintMeasure(panels ? "HUD (field layout, menu, highlights, tooltip, both panels, four boxes)"
@@ -164,48 +150,20 @@ int RunHud(int frames, IDirect3DDevice9* device, HWND window, const Measure& flo
 int RunInventory(int frames, IDirect3DDevice9* device, HWND window, const Measure& floor, const char* folder) {
     UiBenchContext ui;
     if (!ui.Open(device, window, folder)) return 1;
-    float& frameTime = ui.frameTime;
 
-    BenchInfoLock infoLock;
-    BenchInfoHost infoHost;
-    CInfoCache cache(infoLock, InfoRequestQueues(), infoHost);
-    CBenchItemStore benchStore;
-    CItemStore& store = benchStore.Store();
-    g_pItemStore = &store;
-    const uint8_t kinds[] = {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18, 19};
-    constexpr int kItems = 60;
-    for (int i = 0; i < kItems; ++i) {
-        const uint8_t kind = kinds[i % sizeof kinds];
-        char name[32];
-        std::snprintf(name, sizeof name, "Sample Item %u", (7600000u + unsigned(i)) % 1000);
-        const ItemInfo record = BenchItemRecord(7600000 + uint32_t(i), kind, name);
-        cache.StoreItemInfo(&record, ItemInfo::kWireSize);
-        ItemRecord held{};
-        held.kind = kind;
-        held.uniqueNumber = 5000 + uint64_t(i);
-        held.itemNumber = record.itemNumber;
-        held.count = kind == 18 || kind == 19 ? 25 : 1;
-        held.windowPosition = kFirstGridPosition + i;
-        store.Add(reinterpret_cast<const uint8_t*>(&held), 0);
-    }
+    BenchItems items;
+    items.Fill(60, 0);
 
     Measure hud, inventory;
     {
-        CMainInterface main;
-        main.host.elapsed = [&] { return frameTime; };
-        main.host.itemInfo = [&](uint32_t number) { return cache.GetItemInfo(number); };
-        main.InitDeviceObjects();
-        if (!main.canvas || !main.inventoryWindow || !main.itemInfoWindow) {
-            std::fprintf(stderr, "no Res-Tex\\interface.tex in %s\n", folder);
-            return 1;
-        }
-        main.RestoreDeviceObjects();
+        HudShell shell(ui);
+        CMainInterface& main = shell.main;
+        main.host.itemInfo = items.Lookup();
+        const auto hasInventory = [](const CMainInterface& m) { return m.inventoryWindow && m.itemInfoWindow; };
+        if (!shell.Start(folder, hasInventory)) return 1;
         CInventoryWindow& inventoryWindow = *main.inventoryWindow;
-        inventoryWindow.host.itemStore = [&] { return &store; };
-        inventoryWindow.host.itemInfo = [&](uint32_t number) { return cache.GetItemInfo(number); };
-        CStatusBar& bar = *main.statusBar;
-        float speed = 0.0f;
-        BindBenchStatusBar(bar, speed);
+        items.BindInventory(inventoryWindow);
+        CStatusBar& bar = *shell.bar;
         int frame = 0;
         bool panel = false;
         auto step = [&] {
@@ -214,20 +172,15 @@ int RunInventory(int frames, IDirect3DDevice9* device, HWND window, const Measur
                 bar.SetHp(float(800 + frame % 200), 1000.0f);
                 bar.SetEp(float(60 + frame % 40), 100.0f);
             }
-            speed = float(frame % 400);
-            bar.Tick();
-            main.Tick();
-            device->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, 0, 1.0f, 0);
-            device->BeginScene();
-            bar.Render();
-            main.Render();
-            if (panel) {
-                main.RenderPanels();
-                main.itemInfoWindow->Render();
-            }
-            main.RenderMenuHighlights();
-            device->EndScene();
-            device->Present(nullptr, nullptr, nullptr, nullptr);
+            shell.speed = float(frame % 400);
+            shell.Tick();
+            shell.Draw([&] {
+                if (panel) {
+                    main.RenderPanels();
+                    main.itemInfoWindow->Render();
+                }
+                main.RenderMenuHighlights();
+            });
         };
         hud = Run(frames, step);
         // The panel out (its slide ended), the grid filled, a tooltip over a weapon.
@@ -244,9 +197,7 @@ int RunInventory(int frames, IDirect3DDevice9* device, HWND window, const Measur
                     main.left.sliding ? " (still sliding)" : "", filled,
                     main.itemInfoWindow->shown ? "shown" : "hidden", main.itemInfoWindow->lineCount);
         inventory = Run(frames, step);
-        main.DeleteDeviceObjects();
     }
-    g_pItemStore = nullptr;
     PrintFloor(frames, floor);
     PrintMeasure("HUD (field layout, menu)", hud);
     PrintMeasure("HUD with the inventory panel (60 items) and an item tooltip", inventory);
@@ -278,14 +229,12 @@ int RunChat(int frames, IDirect3DDevice9* device, HWND window, const Measure& fl
         chat.host.takeOpenWhisperFlag = [] { return false; };
         auto frame = [&](bool whisperWindows) {
             main.Tick();
-            device->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, 0, 1.0f, 0);
-            device->BeginScene();
-            main.statusBar->Render();
-            main.Render();
-            if (whisperWindows)
-                chat.RenderWhisperWindows();
-            device->EndScene();
-            device->Present(nullptr, nullptr, nullptr, nullptr);
+            DrawFrame(device, [&] {
+                main.statusBar->Render();
+                main.Render();
+                if (whisperWindows)
+                    chat.RenderWhisperWindows();
+            });
         };
         empty = Run(frames, [&] { frame(false); });
 
@@ -386,14 +335,12 @@ int RunSelect(int frames, IDirect3DDevice9* device, HWND window, const Measure& 
             g_effectContext.elapsed = frameTime;
             effects.UpdateCaches(frameTime);
             effectRoot.Tick();
-            device->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, 0, 1.0f, 0);
-            device->BeginScene();
-            scene.Render();
-            scene.RenderSelectUnits();
-            effects.Render();
-            panel.Render();
-            device->EndScene();
-            device->Present(nullptr, nullptr, nullptr, nullptr);
+            DrawFrame(device, [&] {
+                scene.Render();
+                scene.RenderSelectUnits();
+                effects.Render();
+                panel.Render();
+            });
         };
         standing = Run(frames, frame);
         turning = Run(frames, [&] {
@@ -476,17 +423,9 @@ int RunMissions(int frames, IDirect3DDevice9* device, HWND window, const Measure
 
     Measure hudOnly, missions;
     {
-        CMainInterface main;
-        main.host.elapsed = [&] { return frameTime; };
-        main.InitDeviceObjects();
-        if (!main.canvas || !main.missionWindow) {
-            std::fprintf(stderr, "no Res-Tex\\interface.tex in %s\n", folder);
-            return 1;
-        }
-        main.RestoreDeviceObjects();
-        CStatusBar& bar = *main.statusBar;
-        float speed = 0.0f;
-        BindBenchStatusBar(bar, speed);
+        HudShell shell(ui);
+        if (!shell.Start(folder, [](const CMainInterface& m) { return m.missionWindow != nullptr; })) return 1;
+        CMainInterface& main = shell.main;
         CMissionWindow& missionWindow = *main.missionWindow;
         int timerRunning = 1, timerSeconds = 125;
         auto& h = missionWindow.host;
@@ -510,19 +449,12 @@ int RunMissions(int frames, IDirect3DDevice9* device, HWND window, const Measure
         missionWindow.canvas = main.canvas.get();
         missionWindow.tab = 3;
         auto frame = [&](bool withMissions) {
-            speed = speed < 400.0f ? speed + 1.0f : 0.0f;
-            bar.Tick();
-            main.Tick();
-            device->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, 0, 1.0f, 0);
-            device->BeginScene();
-            bar.Render();
-            main.Render();
-            if (withMissions) {
-                missionWindow.Render();
-                missionWindow.RenderObjectives();
-            }
-            device->EndScene();
-            device->Present(nullptr, nullptr, nullptr, nullptr);
+            shell.Frame([&] {
+                if (withMissions) {
+                    missionWindow.Render();
+                    missionWindow.RenderObjectives();
+                }
+            });
         };
         hudOnly = Run(frames, [&] { frame(false); });
         missionWindow.Show(1);
@@ -532,7 +464,6 @@ int RunMissions(int frames, IDirect3DDevice9* device, HWND window, const Measure
         std::printf("mission window rows %zu, detail lines %zu, objective lines %zu\n",
                     missionWindow.listNames.size(), missionWindow.detailLines.size(),
                     missionWindow.ObjectiveLines().size());
-        main.DeleteDeviceObjects();
     }
     PrintFloor(frames, floor);
     PrintMeasure("HUD (field layout)", hudOnly);

@@ -250,22 +250,18 @@ int RunHudOverlays(int frames, IDirect3DDevice9* device, HWND window, const Meas
 
     Measure shell, overlays;
     {
-        CMainInterface main;
-        main.host.elapsed = [&] { return frameTime; };
+        HudShell hud(ui);
+        CMainInterface& main = hud.main;
         main.host.makeNameTags = [](CMainInterface* parent, CGameData* archive) -> CUiWindow* {
             CNameTagOverlay* overlay = new CNameTagOverlay(parent);
             overlay->SetArchive(archive);
             return overlay;
         };
-        main.InitDeviceObjects();
-        if (!main.canvas || !main.miniMap || !main.damageNumbers || !main.timedItemBar || !main.nameTags) {
-            std::fprintf(stderr, "no Res-Tex\\interface.tex or overlay windows in %s\n", folder);
+        const auto hasOverlays = [](const CMainInterface& m) {
+            return m.miniMap && m.damageNumbers && m.timedItemBar && m.nameTags;
+        };
+        if (!hud.Start(folder, hasOverlays))
             return 1;
-        }
-        main.RestoreDeviceObjects();
-        CStatusBar& bar = *main.statusBar;
-        float speed = 0.0f;
-        BindBenchStatusBar(bar, speed);
         CTargetIndicator indicator(nullptr);
         indicator.InitDeviceObjects();
         indicator.RestoreDeviceObjects();
@@ -281,10 +277,9 @@ int RunHudOverlays(int frames, IDirect3DDevice9* device, HWND window, const Meas
         bool withOverlays = false;
         auto step = [&] {
             ++frame;
-            speed = float(frame % 400);
+            hud.speed = float(frame % 400);
             world.Step(frame);
-            bar.Tick();
-            main.Tick();
+            hud.Tick();
             if (withOverlays) {
                 world.FeedDamageNumbers(*main.damageNumbers, frame);
                 main.miniMap->Tick();
@@ -292,21 +287,17 @@ int RunHudOverlays(int frames, IDirect3DDevice9* device, HWND window, const Meas
                 main.timedItemBar->Tick();
                 indicator.Tick();
             }
-            device->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, 0, 1.0f, 0);
-            device->BeginScene();
-            bar.Render();
-            main.Render();
-            if (withOverlays) {
-                main.damageNumbers->Render();
-                tags.Render();
-                main.miniMap->Render();
-                main.timedItemBar->Render();
-                indicator.DrawTargetMarkers();
-                indicator.Render();
-            }
-            main.RenderMenuHighlights();
-            device->EndScene();
-            device->Present(nullptr, nullptr, nullptr, nullptr);
+            hud.Draw([&] {
+                if (withOverlays) {
+                    main.damageNumbers->Render();
+                    tags.Render();
+                    main.miniMap->Render();
+                    main.timedItemBar->Render();
+                    indicator.DrawTargetMarkers();
+                    indicator.Render();
+                }
+                main.RenderMenuHighlights();
+            });
         };
         shell = Run(frames, step);
         withOverlays = true;
@@ -316,7 +307,6 @@ int RunHudOverlays(int frames, IDirect3DDevice9* device, HWND window, const Meas
         world.DropLabels();
         indicator.InvalidateDeviceObjects();
         indicator.DeleteDeviceObjects();
-        main.DeleteDeviceObjects();
     }
     PrintFloor(frames, floor);
     PrintMeasure("HUD shell (field layout, menu)", shell);

@@ -6,15 +6,10 @@
 #include "tests/core/FrameBenchInterface.h"
 #include "tests/core/FrameBenchUi.h"
 
-#include "gamedata/InfoCache.h"
-#include "gamedata/InfoCacheHost.h"
-#include "gamedata/InfoLock.h"
 #include "gamedata/ItemInstance.h"
 #include "gamedata/ItemStore.h"
 #include "interface/MainInterface.h"
 #include "interface/StatusBar.h"
-#include "tests/core/BenchItemStore.h"
-#include "tests/items/BenchItemRecord.h"
 #include "windows/items/CityFrame.h"
 #include "windows/items/InventoryWindow.h"
 #include "windows/items/PrivateShopOwnerWindow.h"
@@ -26,26 +21,6 @@ namespace framebench {
 namespace {
 
 constexpr int kHeldItems = 40;
-constexpr uint32_t kFirstItem = 7600000;
-
-// Items of every kind in the store, the ones a shop may list among them.
-void FillStore(CInfoCache& cache, CItemStore& store) {
-    for (int i = 0; i < kHeldItems; ++i) {
-        const uint8_t kind = uint8_t(i % 20);
-        char name[32];
-        std::snprintf(name, sizeof name, "Sample Item %d", i);
-        ItemInfo record = BenchItemRecord(kFirstItem + uint32_t(i), kind, name);
-        record.shortAnswerValue200 |= 0x2000;   // may be sold in a private shop
-        cache.StoreItemInfo(&record, ItemInfo::kWireSize);
-        ItemRecord held{};
-        held.kind = kind;
-        held.uniqueNumber = 5000 + uint64_t(i);
-        held.itemNumber = record.itemNumber;
-        held.count = kind == 18 || kind == 19 ? 25 : 1;
-        held.windowPosition = kFirstGridPosition + i;
-        store.Add(reinterpret_cast<const uint8_t*>(&held), 0);
-    }
-}
 
 // The shop's 16 rows, registered with the server, each a copy of a held item as the window
 // keeps them; and its trade log filled to its 200 lines.
@@ -81,36 +56,22 @@ void FillShop(CPrivateShopOwnerWindow& shop, CItemStore& store) {
 int RunOwnerShop(int frames, IDirect3DDevice9* device, HWND window, const Measure& floor, const char* folder) {
     UiBenchContext ui;
     if (!ui.Open(device, window, folder)) return 1;
-    float& frameTime = ui.frameTime;
 
-    BenchInfoLock infoLock;
-    BenchInfoHost infoHost;
-    CInfoCache cache(infoLock, InfoRequestQueues(), infoHost);
-    CBenchItemStore benchStore;
-    CItemStore& store = benchStore.Store();
-    g_pItemStore = &store;
-    FillStore(cache, store);
+    // Items of every kind in the store, the ones a shop may list among them.
+    BenchItems items;
+    items.Fill(kHeldItems, 0x2000);
+    CItemStore& store = items.store;
 
     Measure city, inventoryOnly, shopFrame;
     size_t entries = 0, logLines = 0;
     {
-        CMainInterface main;
-        main.host.elapsed = [&] { return frameTime; };
-        main.host.itemInfo = [&](uint32_t number) { return cache.GetItemInfo(number); };
-        main.InitDeviceObjects();
-        if (!main.canvas || !main.inventoryWindow) {
-            std::fprintf(stderr, "no Res-Tex\\interface.tex in %s\n", folder);
-            g_pItemStore = nullptr;
-            return 1;
-        }
-        main.RestoreDeviceObjects();
+        HudShell hud(ui);
+        CMainInterface& main = hud.main;
+        main.host.itemInfo = items.Lookup();
+        if (!hud.Start(folder, [](const CMainInterface& m) { return m.inventoryWindow != nullptr; })) return 1;
         CInventoryWindow& inventoryWindow = *main.inventoryWindow;
-        inventoryWindow.host.itemStore = [&] { return &store; };
-        inventoryWindow.host.itemInfo = [&](uint32_t number) { return cache.GetItemInfo(number); };
+        items.BindInventory(inventoryWindow);
         inventoryWindow.RefreshGrid();
-        CStatusBar& bar = *main.statusBar;
-        float speed = 0.0f;
-        BindBenchStatusBar(bar, speed);
 
         // The city base: its building bar of six buildings, no building entered.
         CCityFrame cityFrame;
@@ -122,7 +83,7 @@ int RunOwnerShop(int frames, IDirect3DDevice9* device, HWND window, const Measur
 
         CPrivateShopWindow::Host shopHost;
         shopHost.canvas = [&main] { return main.canvas.get(); };
-        shopHost.itemInfo = [&](uint32_t number) { return cache.GetItemInfo(number); };
+        shopHost.itemInfo = items.Lookup();
         shopHost.itemStore = [&] { return &store; };
         shopHost.endDrag = [] {};
         shopHost.renderInventory = [&inventoryWindow] { inventoryWindow.RenderInCity(); };
@@ -137,22 +98,18 @@ int RunOwnerShop(int frames, IDirect3DDevice9* device, HWND window, const Measur
         // 0 the city base alone, 1 with the inventory in its building layout only (what the
         // shop window draws beside itself), 2 with the whole owner window.
         auto frame = [&](int layer) {
-            speed = speed < 400.0f ? speed + 1.0f : 0.0f;
-            bar.Tick();
-            main.Tick();
-            device->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, 0, 1.0f, 0);
-            device->BeginScene();
-            cityFrame.RenderBackground();
-            cityFrame.RenderBottomBand();
-            bar.RenderCity();
-            cityFrame.Render();
-            main.Render();
-            if (layer == 1)
-                inventoryWindow.RenderInCity();
-            else if (layer == 2)
-                shop.Render();
-            device->EndScene();
-            device->Present(nullptr, nullptr, nullptr, nullptr);
+            hud.Step();
+            DrawFrame(device, [&] {
+                cityFrame.RenderBackground();
+                cityFrame.RenderBottomBand();
+                hud.bar->RenderCity();
+                cityFrame.Render();
+                main.Render();
+                if (layer == 1)
+                    inventoryWindow.RenderInCity();
+                else if (layer == 2)
+                    shop.Render();
+            });
         };
         city = Run(frames, [&] { frame(0); });
         inventoryOnly = Run(frames, [&] { frame(1); });
@@ -162,9 +119,7 @@ int RunOwnerShop(int frames, IDirect3DDevice9* device, HWND window, const Measur
                     shop.firstRow + shop.visibleRows - 1, shop.shopTotal);
         shop.InvalidateDeviceObjects();
         shop.DeleteDeviceObjects();
-        main.DeleteDeviceObjects();
     }
-    g_pItemStore = nullptr;
     PrintFloor(frames, floor);
     PrintMeasure("city base without a building window", city);
     PrintMeasure("city base with the inventory in its building layout alone", inventoryOnly);

@@ -1,17 +1,25 @@
 #pragma once
 // What the frame benchmark's interface scenarios draw with: the UI context over the
-// sample folder on the bench's device, and the status bar's fixed values.
+// sample folder on the bench's device, the status bar's fixed values, the HUD shell every
+// scenario measures its layer against, and the item store of the inventory scenarios.
 #include "core/WindowsHeaders.h"
 #include "core/TextTexture.h"
+#include "gamedata/InfoCache.h"
+#include "gamedata/ItemStore.h"
 #include "interface/HudImageCanvas.h"
+#include "interface/MainInterface.h"
 #include "interface/StatusBar.h"
 #include "interface/UiContext.h"
+#include "tests/core/BenchItemStore.h"
 #include "tests/core/FrameBenchMeasure.h"
 
 #include <d3d9.h>
 #include <d3dx9.h>
+#include <cstdint>
 #include <cstdio>
 #include <string>
+
+class CInventoryWindow;
 
 namespace framebench {
 
@@ -64,5 +72,109 @@ inline void BindBenchStatusBar(CStatusBar& bar, const float& speed) {
     bar.host.level = [] { return 12; };
     bar.host.position = [](float* x, float* z, float* h) { *x = 3000.0f; *z = 3200.0f; *h = 450.0f; };
 }
+
+// One frame on the bench's device: cleared, drawn, presented.
+template <class Draw>
+void DrawFrame(IDirect3DDevice9* device, Draw&& draw) {
+    device->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, 0, 1.0f, 0);
+    device->BeginScene();
+    draw();
+    device->EndScene();
+    device->Present(nullptr, nullptr, nullptr, nullptr);
+}
+
+// The HUD shell of the field layout: the main interface over the interface archive of the
+// sample folder, its status bar on the fixed values above. A scenario binds what its
+// layer needs of the main interface's host, starts the shell, then measures its frames
+// with the layer against frames of the shell alone. Its device objects go with it.
+class HudShell {
+public:
+    explicit HudShell(UiBenchContext& ui) : device_(ui.device) {
+        main.host.elapsed = [&ui] { return ui.frameTime; };
+    }
+    HudShell(const HudShell&) = delete;
+    HudShell& operator=(const HudShell&) = delete;
+    ~HudShell() {
+        if (started_) main.DeleteDeviceObjects();
+    }
+
+    // Builds the interface; false (said on stderr) when the archive, or a window `needs`
+    // looks for, is missing.
+    template <class Needs>
+    bool Start(const char* folder, Needs&& needs) {
+        main.InitDeviceObjects();
+        if (!main.canvas || !needs(main)) {
+            std::fprintf(stderr, "no Res-Tex\\interface.tex (or a window of the scenario) in %s\n", folder);
+            return false;
+        }
+        main.RestoreDeviceObjects();
+        started_ = true;
+        bar = main.statusBar.get();
+        BindBenchStatusBar(*bar, speed);
+        return true;
+    }
+    bool Start(const char* folder) {
+        return Start(folder, [](const CMainInterface&) { return true; });
+    }
+
+    // The bar and the interface ticked (the speed as the scenario left it).
+    void Tick() {
+        bar->Tick();
+        main.Tick();
+    }
+    // A tick with the speed ramping from 0 to 400 and over again, one step a frame.
+    void Step() {
+        speed = speed < 400.0f ? speed + 1.0f : 0.0f;
+        Tick();
+    }
+    // The bar and the interface drawn, then `over`, in one frame.
+    template <class Over>
+    void Draw(Over&& over) {
+        DrawFrame(device_, [&] {
+            bar->Render();
+            main.Render();
+            over();
+        });
+    }
+    // A stepped frame of the shell with `over` drawn on it.
+    template <class Over>
+    void Frame(Over&& over) {
+        Step();
+        Draw(over);
+    }
+
+    CMainInterface main;
+    CStatusBar* bar = nullptr;
+    float speed = 0.0f;
+
+private:
+    IDirect3DDevice9* device_;
+    bool started_ = false;
+};
+
+// The items of the inventory scenarios: a game-info cache of the bench's own and an item
+// store the client's store pointer names while they live (members in building order).
+struct BenchItems {
+    BenchItems() { g_pItemStore = &store; }
+    ~BenchItems() { g_pItemStore = nullptr; }
+    BenchItems(const BenchItems&) = delete;
+    BenchItems& operator=(const BenchItems&) = delete;
+
+    // `count` held items, their kinds 0 to 19 in turn, numbered from 7600000 and named
+    // "Sample Item <n>", at the grid's first positions; `flags` are set in each record's
+    // short-answer word (0x2000: may be sold in a private shop).
+    void Fill(int count, uint32_t flags);
+    // The record lookup the main interface and the inventory window are given.
+    auto Lookup() {
+        return [this](uint32_t number) { return cache.GetItemInfo(number); };
+    }
+    void BindInventory(CInventoryWindow& window);
+
+    BenchInfoLock lock;
+    BenchInfoHost host;
+    CInfoCache cache{lock, InfoRequestQueues(), host};
+    CBenchItemStore bench;
+    CItemStore& store = bench.Store();
+};
 
 }  // namespace framebench

@@ -65,11 +65,7 @@ std::string SampleWordList()
 // Points of the frame within a rectangle near a colour.
 int CountNear(const std::vector<uint32_t>& frame, int x0, int y0, int x1, int y1, uint32_t colour)
 {
-    int n = 0;
-    for (int y = y0; y < y1; ++y)
-        for (int x = x0; x < x1; ++x)
-            n += ChannelDistance(PixelAt(frame, x, y), colour) <= 8;
-    return n;
+    return CountPixelsNear(frame, x0, y0, x1, y1, colour, 8);
 }
 
 class CreateWindowScreen : public ::testing::Test

@@ -14,6 +14,7 @@
 #include "gamedata/ServerTimerList.h"
 #include "gamedata/StoreListReceiver.h"
 #include "tests/gamedata/ItemStoreTestSupport.h"
+#include "tests/gamedata/QuietFormationHost.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -37,30 +38,16 @@ public:
     void FatalClose(const char*) override {}
 };
 
-class CFuzzFormationHost : public CFormationHost {
+class CFuzzFormationHost : public CQuietFormationHostBase {
 public:
-    FormationOwnPose pose;
     FormationUnit units[4];
     uint32_t OwnNumber() override { return 500; }
     const char* OwnName() override { return "Me"; }
     uint16_t OwnMapIndex() override { return 1; }
-    uint16_t OwnChannel() override { return 1; }
-    FormationOwnPose* OwnPose() override { return &pose; }
     FormationUnit* FindUnit(uint32_t number) override { return number < 4 ? &units[number] : nullptr; }
     FormationUnit* FindUnitByClientIndex(uint16_t index) override { return index < 4 ? &units[index] : nullptr; }
-    void WriteFieldMessage(uint16_t, const void*, size_t) override {}
-    void WriteImMessage(uint16_t, const void*, size_t) override {}
-    void AddSystemMessage(const char*, uint32_t, int) override {}
     bool IsOnRejectList(const char* name) override { return name[0] == 'R'; }
-    void AskJoinFormation(const char*, uint32_t, uint32_t) override {}
-    void SetFormationWindowShown(int) override {}
-    void TickFormationWindow(float) override {}
-    void OpenFormationPage() override {}
-    void CloseFormationVoiceChat() override {}
-    void SetOwnEnemyFlag(int32_t) override {}
     int32_t OwnEnemyFlag() override { return 2; }
-    void ClearFightFlags() override {}
-    void ChangeEquipment(FormationUnit*, uint8_t, uint32_t, uint32_t) override {}
     const char* ItemName(uint32_t number, uint8_t& kind) override
     {
         kind = uint8_t(number);

@@ -1,6 +1,6 @@
-// A formation manager's world for benchmarks: the own pilot Lyra (2001) on map 3001,
-// channel 1, no units in the scene, and every other operation doing nothing. A bench
-// derives from it and overrides only what it measures or fills.
+// A formation manager's world for benchmarks, tests and fuzzers: the own pilot Lyra (2001)
+// on map 3001, channel 1, no units in the scene, and every other operation doing nothing.
+// A user derives from it and overrides only what it measures, records or fills.
 #pragma once
 
 #include "gamedata/FormationManager.h"

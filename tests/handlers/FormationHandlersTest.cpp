@@ -2,6 +2,7 @@
 // reaches its formation manager operation with its whole body, field messages whenever the
 // own craft exists, IM messages only in the game states 6 to 9 and 17; the two ignored IM
 // types reach nothing. A second part runs real bodies into the real manager.
+#include "tests/gamedata/QuietFormationHost.h"
 #include "tests/handlers/FakeHandlerHost.h"
 
 #include "gamedata/FormationManager.h"
@@ -15,21 +16,15 @@
 
 namespace {
 
-class CQuietFormationHost : public CFormationHost
+class CQuietFormationHost : public CQuietFormationHostBase
 {
 public:
-    FormationOwnPose pose;
     FormationUnit wingman;
     std::vector<std::string> lines;
     std::vector<std::pair<uint16_t, std::vector<uint8_t>>> im, field;
 
     uint32_t OwnNumber() override { return 500; }
-    const char* OwnName() override { return "Lyra"; }
-    uint16_t OwnMapIndex() override { return 3001; }
-    uint16_t OwnChannel() override { return 1; }
-    FormationOwnPose* OwnPose() override { return &pose; }
     FormationUnit* FindUnit(uint32_t number) override { return number == 63 ? &wingman : nullptr; }
-    FormationUnit* FindUnitByClientIndex(uint16_t) override { return nullptr; }
     void WriteFieldMessage(uint16_t type, const void* body, size_t length) override
     {
         field.emplace_back(type, std::vector<uint8_t>(static_cast<const uint8_t*>(body),
@@ -41,17 +36,7 @@ public:
                                                    static_cast<const uint8_t*>(body) + length));
     }
     void AddSystemMessage(const char* text, uint32_t, int) override { lines.push_back(text); }
-    bool IsOnRejectList(const char*) override { return false; }
     void AskJoinFormation(const char* name, uint32_t, uint32_t) override { lines.push_back(std::string("ask ") + name); }
-    void SetFormationWindowShown(int) override {}
-    void TickFormationWindow(float) override {}
-    void OpenFormationPage() override {}
-    void CloseFormationVoiceChat() override {}
-    void SetOwnEnemyFlag(int32_t) override {}
-    int32_t OwnEnemyFlag() override { return 0; }
-    void ClearFightFlags() override {}
-    void ChangeEquipment(FormationUnit*, uint8_t, uint32_t, uint32_t) override {}
-    const char* ItemName(uint32_t, uint8_t&) override { return nullptr; }
 };
 
 // Writes down which operation a message reached, with its body's length and first byte.

@@ -73,19 +73,9 @@ constexpr int kBonusPoints = 5;
 
 // ---- Colours and counts of a captured frame ----
 
-// Pixels of a frame's rectangle within a tolerance of a colour.
-int CountNear(const std::vector<uint32_t>& frame, int x0, int y0, int x1, int y1, uint32_t colour, int tolerance)
-{
-    int n = 0;
-    for (int y = std::max(0, y0); y < std::min(H, y1); ++y)
-        for (int x = std::max(0, x0); x < std::min(W, x1); ++x)
-            n += ChannelDistance(PixelAt(frame, x, y) & 0xFFFFFF, colour) <= tolerance;
-    return n;
-}
-
 int CountColour(const std::vector<uint32_t>& frame, int x0, int y0, int x1, int y1, uint32_t colour)
 {
-    return CountNear(frame, x0, y0, x1, y1, colour, 8);
+    return CountPixelsNear(frame, x0, y0, x1, y1, colour, 8);
 }
 
 size_t Count(const std::string& text, const std::string& what)
@@ -305,10 +295,10 @@ void TimedItemsInTheTopRow(HudClient& client)
     const uint32_t first = Texel(".\\Res-Tex\\item.tex", "07080050", 4, 4);
     const uint32_t second = Texel(".\\Res-Tex\\item.tex", "07080040", 4, 4);
     ASSERT_NE(first, 0xFEFEFEFEu);
-    EXPECT_GE(CountNear(timed, 180, 1, 196, 7, first, 40), 20) << "the first icon from x 180";
-    EXPECT_GE(CountNear(timed, 204, 1, 220, 7, second, 40), 20) << "the second 24 pixels on";
-    EXPECT_LT(CountNear(timed, 228, 1, 244, 7, second, 40), 5) << "no third icon";
-    EXPECT_LT(CountNear(timed, 160, 1, 176, 7, first, 40), 5) << "nothing left of x 180";
+    EXPECT_GE(CountPixelsNear(timed, 180, 1, 196, 7, first, 40), 20) << "the first icon from x 180";
+    EXPECT_GE(CountPixelsNear(timed, 204, 1, 220, 7, second, 40), 20) << "the second 24 pixels on";
+    EXPECT_LT(CountPixelsNear(timed, 228, 1, 244, 7, second, 40), 5) << "no third icon";
+    EXPECT_LT(CountPixelsNear(timed, 160, 1, 176, 7, first, 40), 5) << "nothing left of x 180";
 }
 
 // The new-mission notice's box with the NPC portrait at half size, and its close button
@@ -486,9 +476,9 @@ void RadarDiscCursorAimMarkAndLargeMap(HudClient& client)
     };
     const int look = kind == 0 ? 0 : kind == 1 ? 1 : (kind == 2 || kind == 4) ? 2 : (kind == 3 || kind == 5) ? 3 : -1;
     ASSERT_GE(look, 0) << "cursor kind " << kind;
-    EXPECT_GE(CountNear(field, looks[look].x0, looks[look].y0, looks[look].x1, looks[look].y1, looks[look].colour, 40),
-              looks[look].least)
-        << looks[look].picture << " at the pointer (kind " << kind << ")";
+    const auto& seen = looks[look];
+    EXPECT_GE(CountPixelsNear(field, seen.x0, seen.y0, seen.x1, seen.y1, seen.colour, 40), seen.least)
+        << seen.picture << " at the pointer (kind " << kind << ")";
     // The centre aim mark ("t_angle", 90 x 90 at 1024, its corner 45s up and left of the middle).
     const int markLeft = W / 2 - int(45.0f * W / 1024.0f);
     EXPECT_GT(CountColour(field, markLeft - 1, H / 2 - 36, markLeft + 2, H / 2 + 36, 0x3FE0A1), 40) << "t_angle";

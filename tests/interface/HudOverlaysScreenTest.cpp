@@ -1,10 +1,12 @@
 // The weapon gauges and the hit-direction arrows on a real device at 800 x 600 over the
 // sample interface.tex and weapon.tex: captured back buffers after setter calls show each
 // picture, digit and icon where the gauge places it, and a lit arrow turned about its
-// pivot above the screen centre.
+// pivot above the screen centre; the round map turned with the heading as the sprite would
+// turn it.
 #include "core/GameData.h"
 #include "interface/HitDirectionArrows.h"
 #include "interface/MainInterface.h"
+#include "interface/MiniMap.h"
 #include "interface/WeaponGauge.h"
 #include "tests/interface/HudScreenFixture.h"
 #include "tests/interface/UiTestSupport.h"
@@ -12,6 +14,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -150,6 +154,88 @@ TEST_F(OverlaysScreen, ALitArrowTurnsAboutThePivotAboveTheCentre)
     const std::vector<uint32_t> faded = device.Frame(0x000000, [&] { arrows->Render(); });
     const uint32_t half = Blend(Texel("UA", 1, 1), 0x000000, 0x7FFFFFFF);
     EXPECT_LE(ChannelDistance(half, PixelAt(faded, 400, 110)), 3);
+}
+
+// The round map is painted turned and drawn unturned: on the screen it must look as the
+// unturned picture turned by the sprite does, at a heading that is no quarter turn. The
+// overview image is a grid of 8-texel blocks, each its own colour, so a turn the wrong way
+// or about the wrong point shows the wrong blocks.
+TEST_F(OverlaysScreen, TheRoundMapLooksAsTheSpriteWouldTurnIt)
+{
+    CMiniMap* map = hud->miniMap.get();
+    ASSERT_NE(nullptr, map);
+    ASSERT_TRUE(hud->canvas);
+    std::vector<uint32_t> overview(512 * 512);
+    for (int y = 0; y < 512; ++y)
+        for (int x = 0; x < 512; ++x) {
+            const uint32_t bx = uint32_t(x / 8), by = uint32_t(y / 8);
+            overview[size_t(y) * 512 + x] =
+                0xFF000000u | ((bx * 37) & 0xFF) << 16 | ((by * 59) & 0xFF) << 8 | (((bx + by) * 13 + 40) & 0xFF);
+        }
+    CMiniMap::Host& h = map->host;
+    h.gameState = [] { return 7; };
+    h.characterMode = [] { return 0; };
+    h.radarRange = [] { return 2000.0f; };
+    h.mapLoaded = [] { return 1; };
+    h.mapNumber = [] { return 3001; };
+    h.overviewImages = [](int* town, int* field) {
+        *town = 0;
+        *field = 1;
+    };
+    h.ownPose = [](minimap::Point3* position, float* forwardX, float* forwardZ) {
+        *position = {5200.0f, 300.0f, 4700.0f};
+        *forwardX = -0.6f;
+        *forwardZ = 0.8f;
+    };
+    h.readOverview = [&](int, const minimap::ImageRect& rect, const std::function<void(const uint8_t*, int)>& read) {
+        read(reinterpret_cast<const uint8_t*>(&overview[size_t(rect.top) * 512 + size_t(rect.left)]), 512 * 4);
+        return true;
+    };
+    // The round mask of mini.tex: opaque within 59 texels of the centre.
+    for (int j = 0; j < 118; ++j)
+        for (int i = 0; i < 118; ++i)
+            map->alphaMask[size_t(j) * 118 + i] = (i - 59) * (i - 59) + (j - 59) * (j - 59) <= 59 * 59 ? 255 : 0;
+    // The map takes the radar's range as it draws, and paints from it at the next tick.
+    device.Frame(0x000000, [&] { map->Render(); });
+    map->Tick();
+    ASSERT_NEAR(std::acos(-0.8f), map->ringAngle, 1e-5f);
+    const std::vector<uint32_t> drawn = device.Frame(0x000000, [&] { map->Render(); });
+    // The same unturned picture turned by the sprite, as the map drew it before.
+    hud->canvas->PaintImage("#radar-sprite", 118, 118, map->texels.data());
+    const std::vector<uint32_t> turned = device.Frame(0x000000, [&] {
+        hud->canvas->DrawImageTurned("#radar-sprite", 671.0f, 44.0f, 59.0f, 59.0f, map->ringAngle);
+    });
+    hud->canvas->PaintImage("#radar-unturned", 118, 118, map->texels.data());
+    const std::vector<uint32_t> unturned =
+        device.Frame(0x000000, [&] { hud->canvas->DrawImage("#radar-unturned", 671.0f, 44.0f); });
+    // Within 54 pixels of the disc's centre (730, 103), away from the site and axis marks
+    // drawn over it, every pixel shows a colour the sprite's turn shows at or next to it.
+    auto nearIn = [](const std::vector<uint32_t>& frame, int x, int y, uint32_t colour) {
+        for (int dy = -1; dy <= 1; ++dy)
+            for (int dx = -1; dx <= 1; ++dx)
+                if (ChannelDistance(PixelAt(frame, x + dx, y + dy) & 0xFFFFFF, colour) <= 8)
+                    return true;
+        return false;
+    };
+    int samples = 0, matched = 0, sameAsUnturned = 0, black = 0;
+    for (int y = 103 - 54; y <= 103 + 54; ++y)
+        for (int x = 730 - 54; x <= 730 + 54; ++x) {
+            if ((x - 730) * (x - 730) + (y - 103) * (y - 103) > 54 * 54)
+                continue;
+            if ((x >= 700 && x < 720 && y >= 46 && y < 56) || (x >= 723 && x < 737 && y >= 96 && y < 110))
+                continue;
+            const uint32_t seen = PixelAt(drawn, x, y) & 0xFFFFFF;
+            ++samples;
+            black += seen == 0 ? 1 : 0;
+            matched += nearIn(turned, x, y, seen) ? 1 : 0;
+            sameAsUnturned += ChannelDistance(PixelAt(unturned, x, y) & 0xFFFFFF, seen) <= 8 ? 1 : 0;
+        }
+    ASSERT_GT(samples, 8000);
+    EXPECT_EQ(0, black) << "the disc shows the overview (no block of it is black)";
+    EXPECT_GE(matched * 100, samples * 97) << matched << " of " << samples << " pixels as the sprite turns the map";
+    EXPECT_LT(sameAsUnturned * 100, samples * 30) << "the map is turned at all";
+    // Outside the disc the map leaves the frame clear.
+    EXPECT_EQ(0u, PixelAt(drawn, 672, 45) & 0xFFFFFF);
 }
 
 } // namespace

@@ -1,7 +1,9 @@
 // Benchmark (not a test): the round map's 118 x 118 texel fill from a 512 x 512 overview
 // image at the radar range 2000 (minimap::FillTexels under the round mask), against a
 // memcpy of 118 x 118 x 4 bytes of the same image, measured in the same run and reported
-// as a ratio of processor time (the fill's bound is 10). Native:
+// as a ratio of processor time (the fill's bound is 10). The turn of the filled picture with
+// the heading (minimap::TurnTexels, done on the processor so that the picture draws
+// unturned) is reported beside it, alone and with the fill. Native:
 //   build/native/interface/yvex-minimap-fill-bench [rounds]
 #include "interface/MiniMapGeometry.h"
 
@@ -46,7 +48,7 @@ int main(int argc, char** argv)
             const int dx = i - 59, dy = j - 59;
             mask[size_t(j) * kSide + i] = dx * dx + dy * dy <= 59 * 59 ? 255 : 0;
         }
-    std::vector<uint32_t> out(minimap::kMaskSize);
+    std::vector<uint32_t> out(minimap::kMaskSize), turned(minimap::kMaskSize);
     std::vector<uint8_t> copy(size_t(minimap::kMaskSize) * 4);
     volatile uint32_t sink = 0;
 
@@ -59,6 +61,11 @@ int main(int argc, char** argv)
         minimap::FillTexels(bits, kImage * 4, rect, window, mask.data(), out.data());
         sink = sink + out[size_t(round) % out.size()];
     });
+    // The heading turns a little each round, as a turning craft's would.
+    const double turn = SecondsPerRound(rounds, [&](int round) {
+        minimap::TurnTexels(out.data(), 0.01f * float(round % 628), mask.data(), turned.data());
+        sink = sink + turned[size_t(round) % turned.size()];
+    });
     const double memcopy = SecondsPerRound(rounds, [&](int round) {
         const size_t from = size_t(round % 64) * 4;
         std::memcpy(copy.data(), image.data() + from, copy.size());
@@ -67,6 +74,9 @@ int main(int argc, char** argv)
     std::printf("rounds: %d\n", rounds);
     std::printf("fill 118 x 118 texels from 512 x 512 at range 2000: %.3f us\n", fill * 1e6);
     std::printf("memcpy of 118 x 118 x 4 bytes of the same image: %.3f us\n", memcopy * 1e6);
+    std::printf("turn of the filled texels with the heading: %.3f us\n", turn * 1e6);
     std::printf("ratio fill/memcpy: %.2f (bound 10)\n", memcopy > 0.0 ? fill / memcopy : 0.0);
+    std::printf("ratio turn/memcpy: %.2f, fill and turn/memcpy: %.2f\n", memcopy > 0.0 ? turn / memcopy : 0.0,
+                memcopy > 0.0 ? (fill + turn) / memcopy : 0.0);
     return 0;
 }

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
@@ -165,6 +166,119 @@ TEST(MiniMapGeometry, PlainDisc)
     minimap::FillPlain(mask.data(), out.data());
     EXPECT_EQ(out[5], 0xFF647575u);
     EXPECT_EQ(out[6], 0x00647575u);
+}
+
+// A picture whose texel (i, j) tells its place (i in the low byte, j in the next), with an
+// alpha the turn must not keep, and a mask of its own.
+std::vector<uint32_t> PlacePicture()
+{
+    std::vector<uint32_t> picture(minimap::kMaskSize);
+    for (int j = 0; j < 118; ++j)
+        for (int i = 0; i < 118; ++i)
+            picture[j * 118 + i] = 0x5A000000u | uint32_t(j) << 8 | uint32_t(i);
+    return picture;
+}
+std::vector<uint8_t> CountingMask()
+{
+    std::vector<uint8_t> mask(minimap::kMaskSize);
+    for (int n = 0; n < minimap::kMaskSize; ++n)
+        mask[n] = uint8_t(n * 11 + 3);
+    return mask;
+}
+
+// Quarter turns land every pixel on a texel exactly, the way the sprite turns a picture: a
+// quarter turn brings the texel right of the centre below it. The alpha is the drawn
+// pixel's own mask byte.
+TEST(MiniMapGeometry, QuarterTurnsOfTheRoundMap)
+{
+    const std::vector<uint32_t> picture = PlacePicture();
+    const std::vector<uint8_t> mask = CountingMask();
+    struct Case {
+        float angle;
+        int (*i)(int a, int b);
+        int (*j)(int a, int b);
+    };
+    const Case cases[] = {
+        {0.0f, [](int a, int) { return a; }, [](int, int b) { return b; }},
+        {kMapPi, [](int a, int) { return 117 - a; }, [](int, int b) { return 117 - b; }},
+        {-kMapPi, [](int a, int) { return 117 - a; }, [](int, int b) { return 117 - b; }},
+        {kMapPi / 2, [](int, int b) { return b; }, [](int a, int) { return 117 - a; }},
+        {-kMapPi / 2, [](int, int b) { return 117 - b; }, [](int a, int) { return a; }},
+        // A heading that is not a number leaves the picture unturned.
+        {std::nanf(""), [](int a, int) { return a; }, [](int, int b) { return b; }},
+    };
+    for (const Case& c : cases) {
+        std::vector<uint32_t> out(minimap::kMaskSize, 0xDEADBEEF);
+        minimap::TurnTexels(picture.data(), c.angle, mask.data(), out.data());
+        for (int b = 0; b < 118; ++b)
+            for (int a = 0; a < 118; ++a) {
+                const uint8_t alpha = mask[b * 118 + a];
+                const uint32_t expected =
+                    alpha != 0 ? uint32_t(c.j(a, b)) << 8 | uint32_t(c.i(a, b)) | uint32_t(alpha) << 24 : 0u;
+                ASSERT_EQ(out[b * 118 + a], expected) << "angle " << c.angle << " pixel " << a << "," << b;
+            }
+    }
+    // The quarter turn's direction, said plainly: the texel 20 right of the centre ends up
+    // 20 below it.
+    std::vector<uint32_t> out(minimap::kMaskSize);
+    minimap::TurnTexels(picture.data(), kMapPi / 2, mask.data(), out.data());
+    EXPECT_EQ(out[(59 + 20) * 118 + 58] & 0xFFFF, uint32_t(59 << 8 | (59 + 20)));
+}
+
+// Under a round mask the square's corners stay clear at every angle, whole runs of them too.
+TEST(MiniMapGeometry, TurnedCornersOutsideTheDiscAreClear)
+{
+    const std::vector<uint32_t> picture = PlacePicture();
+    std::vector<uint8_t> mask(minimap::kMaskSize);
+    for (int j = 0; j < 118; ++j)
+        for (int i = 0; i < 118; ++i)
+            mask[j * 118 + i] = (i - 59) * (i - 59) + (j - 59) * (j - 59) <= 59 * 59 ? 255 : 0;
+    for (float angle : {0.0f, 0.4f, -2.2f}) {
+        std::vector<uint32_t> out(minimap::kMaskSize, 0xDEADBEEF);
+        minimap::TurnTexels(picture.data(), angle, mask.data(), out.data());
+        int clear = 0, shown = 0;
+        for (int n = 0; n < minimap::kMaskSize; ++n) {
+            if (mask[n] == 0) {
+                ASSERT_EQ(out[n], 0u) << "angle " << angle << " pixel " << n % 118 << "," << n / 118;
+                ++clear;
+            } else {
+                ASSERT_EQ(out[n] >> 24, 255u) << "angle " << angle << " pixel " << n % 118 << "," << n / 118;
+                ++shown;
+            }
+        }
+        EXPECT_GT(clear, 2500);
+        EXPECT_GT(shown, 10000);
+    }
+}
+
+// Any other angle: each pixel takes the texel its centre falls on (worked out here in double
+// precision; centres within a hair of a texel edge may go either way), points beyond the
+// picture its edge texel.
+TEST(MiniMapGeometry, TurnedPixelsTakeTheTexelUnderTheirCentre)
+{
+    const std::vector<uint32_t> picture = PlacePicture();
+    const std::vector<uint8_t> mask = CountingMask();
+    for (float angle : {0.3f, 0.7853982f, 1.9f, -2.6f, 3.0f, -0.05f}) {
+        std::vector<uint32_t> out(minimap::kMaskSize);
+        minimap::TurnTexels(picture.data(), angle, mask.data(), out.data());
+        const double c = std::cos(double(angle)), s = std::sin(double(angle));
+        int checked = 0;
+        for (int b = 0; b < 118; ++b)
+            for (int a = 0; a < 118; ++a) {
+                const double ex = a + 0.5 - 59.0, ey = b + 0.5 - 59.0;
+                const double x = 59.0 + ex * c + ey * s, y = 59.0 - ex * s + ey * c;
+                const auto hair = [](double v) { return std::fabs(v - std::round(v)) < 1e-3; };
+                if (hair(x) || hair(y))
+                    continue;
+                const int i = std::min(117, std::max(0, int(std::floor(x))));
+                const int j = std::min(117, std::max(0, int(std::floor(y))));
+                const uint8_t alpha = mask[b * 118 + a];
+                const uint32_t expected = alpha != 0 ? uint32_t(j) << 8 | uint32_t(i) | uint32_t(alpha) << 24 : 0u;
+                ASSERT_EQ(out[b * 118 + a], expected) << "angle " << angle << " pixel " << a << "," << b;
+                ++checked;
+            }
+        EXPECT_GT(checked, 13000) << angle;
+    }
 }
 
 std::vector<uint8_t> MaskEntry(size_t size)

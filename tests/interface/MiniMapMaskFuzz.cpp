@@ -1,5 +1,6 @@
 // libFuzzer: the round map's mask entry read from random bytes, then the round map filled
-// from a random window of a small random image under that mask.
+// from a random window of a small random image under that mask and turned by a random
+// heading (any float: infinities and NaNs too).
 #include "interface/MiniMapGeometry.h"
 
 #include <cstdint>
@@ -28,6 +29,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             } else {
                 minimap::FillTexels(nullptr, 0, r, w, mask.data(), out.data());
             }
+            float angle = 0.0f;
+            if (size >= 16)
+                std::memcpy(&angle, data + 12, 4);
+            std::vector<uint32_t> turned(minimap::kMaskSize);
+            minimap::TurnTexels(out.data(), angle, mask.data(), turned.data());
         }
     }
     return 0;

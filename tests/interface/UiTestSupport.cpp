@@ -9,6 +9,7 @@
 #include "tests/support/UnixShell.h"
 #include "tools/databuilder/Painter.h"
 
+#include <algorithm>
 #include <cstdio>
 
 namespace {
@@ -196,9 +197,12 @@ int ChannelDistance(uint32_t a, uint32_t b)
 int CountPixelsNear(const std::vector<uint32_t>& frame, int x0, int y0, int x1, int y1, uint32_t colour,
                     int tolerance)
 {
+    // Boxes placed from the screen's edges may reach past it: only what the frame holds counts.
+    const int width = static_cast<int>(UiTestDevice::kWidth);
+    const int height = static_cast<int>(frame.size() / UiTestDevice::kWidth);
     int n = 0;
-    for (int y = y0; y < y1; ++y)
-        for (int x = x0; x < x1; ++x)
+    for (int y = std::max(0, y0); y < std::min(height, y1); ++y)
+        for (int x = std::max(0, x0); x < std::min(width, x1); ++x)
             n += ChannelDistance(PixelAt(frame, x, y), colour) <= tolerance;
     return n;
 }

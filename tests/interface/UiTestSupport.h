@@ -59,7 +59,7 @@ uint32_t Blend(uint32_t texel, uint32_t background, uint32_t modulate = 0xFFFFFF
 int ChannelDistance(uint32_t a, uint32_t b);
 
 // The pixels of the box [x0, x1) x [y0, y1) of a frame within `tolerance` of `colour` in
-// every channel.
+// every channel; the part of the box outside the frame counts none.
 int CountPixelsNear(const std::vector<uint32_t>& frame, int x0, int y0, int x1, int y1, uint32_t colour,
                     int tolerance);
 

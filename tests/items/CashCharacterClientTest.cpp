@@ -3,8 +3,9 @@
 // city's cash shop (building 9999) opens as a panel at (104, 101) with the balance the
 // stand-in keeps, follows a drag of its title bar, and buys the first offer after box 71's
 // OK; F6 opens the character window, whose bonus button sends the bonus-stat request; the
-// chat's "/whoareYou" shows the own player card. Checks read the captured pictures and the
-// bytes the stand-in logged.
+// chat's "/whoareYou" shows the own player card. Last the city's mission hall, briefing
+// hall and goods agency are chosen on the building bar: each keeper's own missions stand on
+// the board. Checks read the captured pictures and the bytes the stand-in logged.
 #include "tests/support/ClientTestHarness.h"
 #include "tests/support/NativeTools.h"
 #include "tests/units/LoggedBodies.h"
@@ -17,6 +18,7 @@
 #include "units/PlayerShip.h"
 #include "windows/community/ChatSubmission.h"
 #include "windows/community/UserInfoWindow.h"
+#include "windows/community/MissionBoardWindow.h"
 #include "windows/items/CashShopWindow.h"
 #include "windows/items/CharacterInfoWindow.h"
 #include "windows/items/CityFrame.h"
@@ -319,6 +321,34 @@ TEST(CashCharacterClient, CashShopCharacterWindowAndPlayerCard)
     // The stand-in's new balance arrives: 1500 less, from the bonus Tolbek first.
     ASSERT_TRUE(client.StepUntil([&] { return cash->Balance() == 24000u; }, 10000)) << client.Log();
     EXPECT_EQ(app.waitMarkHidden, 1);
+
+    // The mission hall (building 22, Commander Vey), the briefing hall (23, Major Tarn) and
+    // the goods agency (24, Broker Nell) of data/sample/gamedata/buildings.csv: choosing one
+    // fills the board with its keeper's missions (data/sample/quests/30missions.txt) that
+    // Mira, level 4, may start; the hall's second mission waits for level 5.
+    struct Hall {
+        uint32_t building;
+        std::vector<int32_t> offered;
+    } halls[] = {{22, {5140}}, {23, {5142}}, {24, {5143}}};
+    ASSERT_NE(frame->missionBoard, nullptr);
+    for (const Hall& hall : halls) {
+        int at = -1;
+        for (size_t i = 0; i < frame->buildings.size(); ++i)
+            if (frame->buildings[i]->info.buildingIndex == hall.building)
+                at = int(i);
+        ASSERT_GE(at, 0) << "building " << hall.building;
+        frame->SelectBuilding(at);
+        std::vector<int32_t> offered;
+        client.StepUntil(
+            [&] {
+                offered.clear();
+                for (const auto& row : frame->missionBoard->missions)
+                    offered.push_back(row.second);
+                return offered == hall.offered;
+            },
+            5000);
+        EXPECT_EQ(offered, hall.offered) << "building " << hall.building;
+    }
 
 }
 

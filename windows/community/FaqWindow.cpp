@@ -134,8 +134,10 @@ void CFaqWindow::Render()
         char line[sizeof searchText + 2];
         std::snprintf(line, sizeof line, "%s_", searchText);
         canvas->DrawTextLine(kSearchSlot, float(x + 28), float(y + 60), line, kTextColour);
-        if (host.imeOwner && host.imeOwner() == kImeOwner && host.drawImeCandidates)
+        if (host.imeOwner && host.imeOwner() == kImeOwner && host.drawImeCandidates) {
+            canvas->Flush();   // the candidate list lies over the lines queued so far
             host.drawImeCandidates(x + 28, y + 45);
+        }
     }
     const int first = listBar.position;
     for (int r = 0; r < kRows && first + r < int(rows.size()); ++r) {

@@ -244,8 +244,10 @@ void CMissionWindow::RenderRewards()
         if (!rewardHover[s] || hoverTexts[size_t(s)].empty())
             continue;
         const float sx = float(x + 310 + 52 * s);
-        if (host.drawTooltipFrame.Bound())
+        if (host.drawTooltipFrame.Bound()) {
+            canvas->Flush();   // the frame draws itself, over the lines queued so far
             host.drawTooltipFrame(int(sx), y + 362, int(6.5 * double(hoverTexts[size_t(s)].size())));
+        }
         canvas->DrawTextLine(textSlotBase + 45, sx, float(y + 360), hoverTexts[size_t(s)].c_str(), kTitleColour);
     }
 }
@@ -256,7 +258,10 @@ void CMissionWindow::Render()
     if (canvas == nullptr)
         return;
     if (nationChoiceMode) {
+        // Its pictures share a pass and its forty lines go out together.
+        canvas->BeginBatch();
         RenderNationChoice();
+        canvas->EndBatch();
         return;
     }
     if (visible) {

@@ -149,8 +149,11 @@ void CMissionWindow::RenderObjectives()
     if (canvas == nullptr)
         return;
     const float left = float(ScreenWidth() - 390);
+    // The lines go out together, in one draw.
+    canvas->BeginBatch();
     for (size_t i = 0; i < lines.size(); ++i)
         canvas->DrawTextLine(textSlotBase + 50 + int(i), left, float(20 + 17 * int(i)), lines[i].c_str(), kHudWhite);
+    canvas->EndBatch();
 }
 
 void CMissionWindow::TickTimer()
