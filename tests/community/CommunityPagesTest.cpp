@@ -6,6 +6,7 @@
 #include "tests/community/ChatTestSupport.h"
 #include "windows/community/CommunityWindow.h"
 #include "windows/community/FriendListPage.h"
+#include "windows/community/NameIndex.h"
 #include "windows/community/RejectListPage.h"
 
 #include <gtest/gtest.h>
@@ -213,6 +214,44 @@ TEST_F(CommunityPagesTest, RefreshSetsWhatAWalkOverTheListSets)
         for (const auto& f : Friends().Entries())
             states.push_back(f.online);
         EXPECT_EQ(states, c.states) << c.what;
+    }
+}
+
+// A message's 20-byte name field is cut at its first zero byte a word at a time; any bytes
+// around the terminator (high bits set, ones that borrow) must not move the cut.
+TEST_F(CommunityPagesTest, NameKeysStopAtTheFirstZeroByte)
+{
+    auto naive = [](const char (&field)[20]) {
+        CNameIndex::Key key{};
+        for (size_t i = 0; i < 20 && field[i] != 0; ++i)
+            key[i] = field[i];
+        return key;
+    };
+    const unsigned char fillers[] = {0x01, 0x7F, 0x80, 0x81, 0xFE, 0xFF, 'a'};
+    for (int terminator = 0; terminator <= 20; ++terminator)
+        for (unsigned char before : fillers)
+            for (unsigned char after : fillers) {
+                char field[20];
+                for (int i = 0; i < 20; ++i)
+                    field[i] = char(i < terminator ? before : after);
+                if (terminator < 20)
+                    field[terminator] = 0;
+                const CNameIndex::Key key = CNameIndex::KeyOfField(field);
+                EXPECT_EQ(key, naive(field)) << "terminator " << terminator << " bytes " << int(before) << "/"
+                                             << int(after);
+                EXPECT_EQ(key, CNameIndex::MakeKey(field)) << "terminator " << terminator;
+                EXPECT_TRUE(CNameIndex::Names(key, key.data()));
+            }
+    // Random fields against the byte loop.
+    uint32_t seed = 99;
+    for (int round = 0; round < 20000; ++round) {
+        char field[20];
+        for (char& c : field) {
+            seed = seed * 1664525u + 1013904223u;
+            const uint32_t r = seed >> 24;
+            c = char(r < 24 ? 0 : r);   // about one byte in ten is a zero
+        }
+        ASSERT_EQ(CNameIndex::KeyOfField(field), naive(field)) << "round " << round;
     }
 }
 
