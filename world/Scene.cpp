@@ -118,12 +118,14 @@ int32_t CScene::RestoreDeviceObjects()
 {
     Trace("RestoreDeviceObjects");
     const int state = g_pGameApp != nullptr ? g_pGameApp->gameState : 0;
-    if (state >= 6 && state <= 9) {
+    if ((state >= 6 && state <= 9) || worldObjectsLost) {
         if (terrain != nullptr)
             terrain->RestoreDeviceObjects();
         if (skyDome != nullptr)
             skyDome->RestoreDeviceObjects();
         RestoreWorldObjects();
+        worldObjectsHeld = 1;
+        worldObjectsLost = 0;
     }
     if (state == 7 || state == 8) {
         for (auto& m : monsters)
@@ -139,8 +141,12 @@ int32_t CScene::InvalidateDeviceObjects()
 {
     Trace("InvalidateDeviceObjects");
     const int state = g_pGameApp != nullptr ? g_pGameApp->gameState : 0;
-    if (state >= 6 && state <= 9)
+    const bool worldState = state >= 6 && state <= 9;
+    if (worldState || worldObjectsHeld) {
         InvalidateWorldObjects();
+        worldObjectsLost = worldState ? 0 : 1;
+        worldObjectsHeld = 0;
+    }
     for (auto& entry : effectSetList)
         entry = std::make_pair(nullptr, 255);
     effectSetList.clear();
@@ -267,6 +273,7 @@ int CScene::LoadMap()
         EnterCriticalSection(&app->lock);
         CreateWorldObjects();
         RestoreWorldObjects();
+        worldObjectsHeld = 1;
         LeaveCriticalSection(&app->lock);
         worldObjectsDeleted = 0;
     }
@@ -310,6 +317,7 @@ int CScene::LoadMap()
         skyDome->InitDeviceObjects();
         skyDome->RestoreDeviceObjects();
     }
+    worldObjectsHeld = 1;
     LeaveCriticalSection(&app->lock);
     return 1;
 }

@@ -205,6 +205,14 @@ public:
     std::vector<CMapObject*> nearObjects, visibleObjects, collisionObjects;
     int32_t heightMargin = 1600;
     int32_t weatherActive = 1;
+    // The world's device objects (terrain, sky, map-object and monster meshes) are restored
+    // in the world states 6 to 9 only, yet the state may have moved on (waiting for an
+    // object event, an animation) when the device goes: they are released whenever they are
+    // held, or the device outlives its release and the program's end.
+    int32_t worldObjectsHeld = 0;
+    // Released by a device reset outside the world states: the reset's restore brings them
+    // back, so the world is whole again when its state returns.
+    int32_t worldObjectsLost = 0;
     float weatherTimer = 0.0f;
     float dayBlend = 1.0f;
     float spawnCountdown = 0.0f;

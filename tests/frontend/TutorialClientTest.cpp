@@ -6,7 +6,8 @@
 // the targeting lesson deletes every monster of the scene on the server before it summons
 // one 900 ahead of the craft, as the stand-in logs; and flying into the exit gate in the
 // last lesson plays "Prolog.tex" over the screen, after which the client asks the server
-// for the gate's far side's event.
+// for the gate's far side's event. A cut-scene's end then asks for an event that never comes,
+// and the client closed while it waits leaves through its normal exit.
 #include "tests/support/ClientTestHarness.h"
 #include "tests/support/Xdotool.h"
 #include "tests/units/LoggedBodies.h"
@@ -14,6 +15,7 @@
 #include "core/GameApp.h"
 #include "frontend/TutorialManager.h"
 #include "interface/InterfaceRoot.h"
+#include "interface/SettingsFiles.h"
 #include "interface/UiContext.h"
 #include "units/MonsterUnit.h"
 #include "units/PlayerShip.h"
@@ -303,8 +305,38 @@ TEST(TutorialClient, TheCadetFliesTheLessonsPagesButtonsAndMonsters)
     EXPECT_EQ(I16(request, 6), int16_t(exitPoint.x));
     EXPECT_EQ(I16(request, 8), int16_t(exitPoint.y));
     EXPECT_EQ(I16(request, 10), int16_t(exitPoint.z));
+    const int32_t farSideNumber = int32_t(farSide->objectNumber);   // the map and its objects go
     // The answer takes the craft off the tutorial map, into the city.
-    EXPECT_TRUE(client.StepUntil(
+    ASSERT_TRUE(client.StepUntil(
         [&] { return client.app.ship->mapIndex == 1001 && client.app.gameState == GAMESTATE_CITY; }, 30000))
         << "map " << client.app.ship->mapIndex << " state " << client.app.gameState;
+
+    // A cut-scene ending on an object event once more: the stand-in warps a connection only
+    // once, so this request stays unanswered and the client waits for it in state 14. (An
+    // archive that is missing ends the cut-scene at once, as a played one ends.)
+    const size_t inCity = client.Log().size();
+    const int32_t target[2] = {farSideNumber, -1};
+    client.app.interfaceRoot->PlayFrameAnimation(0, "NoSuchScene.tex", target, 2, 1);
+    ASSERT_TRUE(client.StepUntil(
+        [&] { return client.Log().find("<- T_FC_EVENT_REQUEST_OBJECT_EVENT", inCity) != std::string::npos; }, 5000))
+        << client.Log().substr(inCity);
+    for (int i = 0; i < 20; ++i)
+        client.Step();
+    ASSERT_EQ(client.app.gameState, GAMESTATE_OBJECT_EVENT) << "no answer has come";
+
+    // Closed while it waits, the client leaves the way it always does: the main loop ends
+    // with exit code 0 as soon as it has taken the close, no fatal text is left for a box
+    // after the window, and the pilot's settings file is written again.
+    const uint32_t pilot = client.app.ship->character.characterUniqueNumber;
+    const std::string settings = client.app.interfaceRoot->characterFolder + CharacterEnvFileName(pilot);
+    DeleteFileA(settings.c_str());
+    PostMessageA(client.app.mainWindow, WM_CLOSE, 0, 0);
+    const DWORD closing = GetTickCount();
+    const int exitCode = client.app.Run();
+    const DWORD closeMs = GetTickCount() - closing;
+    EXPECT_EQ(exitCode, 0);
+    EXPECT_LT(closeMs, 15000u) << "the close took " << closeMs << " ms";
+    EXPECT_EQ(client.app.mainWindow, nullptr) << "the window is gone";
+    EXPECT_FALSE(client.app.fatalPending) << client.app.fatalText;
+    EXPECT_NE(GetFileAttributesA(settings.c_str()), INVALID_FILE_ATTRIBUTES) << "the settings file " << settings;
 }
