@@ -79,12 +79,12 @@ int32_t CMiniMap::RestoreDeviceObjects()
 int32_t CMiniMap::InvalidateDeviceObjects()
 {
     CTracedWindow::InvalidateDeviceObjects();
+    // The painted texture on the main interface's canvas goes with the device.
+    paintedValid_ = false;
     if (restored == 0)
         return 0;
     if (miniCanvas_)
         miniCanvas_->InvalidateDeviceObjects();
-    // The painted texture goes with the device.
-    paintedValid_ = false;
     restored = 0;
     return 0;
 }

@@ -12,6 +12,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <functional>
 #include <memory>
 #include <string>
 #include <utility>
@@ -49,6 +50,11 @@ public:
     {
         drawn.push_back({text, x, y, 0.0f, 1.0f, true});
     }
+    void PaintImage(const char* name, int, int, const uint32_t* argb) override
+    {
+        painted.push_back(name);
+        lastPaint.assign(argb, argb + minimap::kMaskSize);
+    }
     int TextWidth(const char* text) override { return 6 * int(std::strlen(text)); }
 
     const OverlayDraw* Find(const std::string& name) const
@@ -66,6 +72,8 @@ public:
         return n;
     }
     std::vector<OverlayDraw> drawn;
+    std::vector<std::string> painted;
+    std::vector<uint32_t> lastPaint;
 };
 
 constexpr float kScale = 800.0f / 1024.0f;
@@ -395,6 +403,69 @@ TEST_F(MiniMapFixture, MarkersByHeightClassWithinTheRange)
     map->Render();
     EXPECT_EQ(0, canvas->Count("mmon"));
     EXPECT_EQ(0, canvas->Count("mparty"));
+}
+
+// The round map is filled, turned and uploaded only when what it shows changes: the plain
+// disc at any heading, the map's window, or the heading over a map. It draws unturned.
+TEST_F(MiniMapFixture, TheRoundMapIsPaintedAgainOnlyWhenItChanges)
+{
+    float forwardX = 0.0f, forwardZ = 1.0f, ownX = 1000.0f;
+    map->host.ownPose = [&](minimap::Point3* p, float* fx, float* fz) {
+        *p = {ownX, 100.0f, 1000.0f};
+        *fx = forwardX;
+        *fz = forwardZ;
+    };
+    int mapLoaded = 0;
+    map->host.mapLoaded = [&] { return mapLoaded; };
+    map->host.mapNumber = [] { return 3001; };
+    map->host.overviewImages = [](int* town, int* field) {
+        *town = 0;
+        *field = 1;
+    };
+    std::vector<uint8_t> image(512 * 512 * 4, 0x40);
+    map->host.readOverview = [&](int, const minimap::ImageRect& rect,
+                                 const std::function<void(const uint8_t*, int)>& read) {
+        read(&image[(size_t(rect.top) * 512 + size_t(rect.left)) * 4], 512 * 4);
+        return true;
+    };
+    map->Render();   // takes the radar's range
+    auto paints = [&] { return int(canvas->painted.size()); };
+    // No map: the plain disc, the same at every heading.
+    map->Tick();
+    ASSERT_EQ(1, paints());
+    EXPECT_EQ(std::string(CMiniMap::kMapTexture), canvas->painted[0]);
+    forwardX = 0.6f;
+    forwardZ = 0.8f;
+    map->Tick();
+    EXPECT_EQ(1, paints()) << "the plain disc does not turn";
+    // A map: painted once, again when the heading turns or the window moves, not otherwise.
+    mapLoaded = 1;
+    map->Tick();
+    EXPECT_EQ(2, paints());
+    map->Tick();
+    EXPECT_EQ(2, paints());
+    forwardX = -0.6f;
+    map->Tick();
+    EXPECT_EQ(3, paints()) << "turned";
+    ownX = 1210.0f;
+    map->Tick();
+    EXPECT_EQ(4, paints()) << "moved";
+    ownX = 1210.5f;
+    map->Tick();
+    EXPECT_EQ(4, paints()) << "the same window";
+    EXPECT_EQ(canvas->lastPaint, map->turned);
+    // After the device is lost the picture is painted anew.
+    map->InvalidateDeviceObjects();
+    map->Tick();
+    EXPECT_EQ(5, paints());
+    // The painted picture is drawn unturned at the disc's corner.
+    canvas->drawn.clear();
+    map->Render();
+    const OverlayDraw* disc = canvas->Find(CMiniMap::kMapTexture);
+    ASSERT_NE(nullptr, disc);
+    EXPECT_EQ(671.0f, disc->x);
+    EXPECT_EQ(44.0f, disc->y);
+    EXPECT_EQ(0.0f, disc->angle);
 }
 
 TEST_F(MiniMapFixture, MarkersGoOutByPictureWhereNoneOverlap)

@@ -64,15 +64,6 @@ protected:
     }
 };
 
-int CountNearColour(const std::vector<uint32_t>& frame, int x0, int y0, int x1, int y1, uint32_t colour, int tolerance)
-{
-    int n = 0;
-    for (int y = y0; y < y1; ++y)
-        for (int x = x0; x < x1; ++x)
-            n += ChannelDistance(PixelAt(frame, x, y), colour) <= tolerance;
-    return n;
-}
-
 } // namespace
 
 TEST(ItemTooltipClient, AGridCellShowsItsFramedTooltipWithThePicture)
@@ -121,16 +112,16 @@ TEST(ItemTooltipClient, AGridCellShowsItsFramedTooltipWithThePicture)
     EXPECT_LE(top + h, 600);
     // The frame's top edge stretched along the box (the drawn cursor, 12 pixels wide, may
     // stand on it), its right edge down the side.
-    EXPECT_GE(CountNearColour(shown, x + 4, top, x + w - 4, top + 1, kTopEdgeColour, 4), w - 24) << "top edge";
-    EXPECT_GE(CountNearColour(shown, x + w - 4, top + 5, x + w - 3, top + h - 4, kRightEdgeColour, 4), h - 14)
+    EXPECT_GE(CountPixelsNear(shown, x + 4, top, x + w - 4, top + 1, kTopEdgeColour, 4), w - 24) << "top edge";
+    EXPECT_GE(CountPixelsNear(shown, x + w - 4, top + 5, x + w - 3, top + h - 4, kRightEdgeColour, 4), h - 14)
         << "right edge";
     // The 84 x 48 picture centred in the band, 15 pixels below the box's top.
     const int picX = x + w / 2 - 42, picY = top + 15;
-    EXPECT_GT(CountNearColour(shown, picX + 2, picY + 14, picX + 82, picY + 46, kPictureColour, 4), 80 * 28)
+    EXPECT_GT(CountPixelsNear(shown, picX + 2, picY + 14, picX + 82, picY + 46, kPictureColour, 4), 80 * 28)
         << "the large picture";
     // The title and lines in the interface's text colour under the picture.
-    EXPECT_GT(CountNearColour(shown, x + 5, y + 8, x + w - 5, y + 24, 0xDEDEDE, 40), 20) << "the title";
-    EXPECT_GT(CountNearColour(shown, x + 5, y + 32, x + w - 5, y + 34 + 14 * (tooltip.lineCount - 1), 0xDEDEDE, 40), 60)
+    EXPECT_GT(CountPixelsNear(shown, x + 5, y + 8, x + w - 5, y + 24, 0xDEDEDE, 40), 20) << "the title";
+    EXPECT_GT(CountPixelsNear(shown, x + 5, y + 32, x + w - 5, y + 34 + 14 * (tooltip.lineCount - 1), 0xDEDEDE, 40), 60)
         << "the lines";
     EXPECT_EQ(std::string(tooltip.lines[1]).rfind("Gear type : ", 0), 0u);
     EXPECT_EQ(std::string(tooltip.lines[2]), "Quantity : 500");
@@ -140,5 +131,5 @@ TEST(ItemTooltipClient, AGridCellShowsItsFramedTooltipWithThePicture)
     ASSERT_TRUE(client.StepUntil([&] { return tooltip.shown == 0; }, 5000));
     client.Step();
     const std::vector<uint32_t> hidden = client.Capture("tooltip-client-hidden");
-    EXPECT_LT(CountNearColour(hidden, picX + 2, picY + 14, picX + 82, picY + 46, kPictureColour, 4), 100);
+    EXPECT_LT(CountPixelsNear(hidden, picX + 2, picY + 14, picX + 82, picY + 46, kPictureColour, 4), 100);
 }
