@@ -336,8 +336,8 @@ TEST(MissionClient, NationChoiceThenATimedMissionWithItsObjectives)
 
     // ---- On foot beside the launch object, the mission-map button takes off ----
     auto buttonPixels = [&](const std::vector<uint32_t>& frame, int left, uint32_t normal, uint32_t hover) {
-        return CountNear(frame, left + 2, H - 70, left + 122, H - 44, normal, 24) +
-               CountNear(frame, left + 2, H - 70, left + 122, H - 44, hover, 24);
+        return CountPixelsNear(frame, left + 2, H - 70, left + 122, H - 44, normal, 24) +
+               CountPixelsNear(frame, left + 2, H - 70, left + 122, H - 44, hover, 24);
     };
     EXPECT_LT(buttonPixels(objectives, W - 127, kTakeOff, kTakeOffHover), 100) << "no take-off button in flight";
     EXPECT_LT(buttonPixels(objectives, W - 252, kMissionMap, kMissionMapHover), 100);
