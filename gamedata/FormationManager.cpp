@@ -52,6 +52,11 @@ void CFormationManager::Say(const std::string& text, uint32_t colour, int lineKi
     host->AddSystemMessage(text.c_str(), colour, lineKind);
 }
 
+void CFormationManager::Say(const char* text, uint32_t colour, int lineKind)
+{
+    host->AddSystemMessage(text, colour, lineKind);
+}
+
 FormationMember* CFormationManager::FindMember(uint32_t number, uint32_t high)
 {
     for (auto& m : members) {
@@ -157,15 +162,14 @@ void CFormationManager::TransferMaster(uint32_t number)
     host->WriteImMessage(T_IC_PARTY_TRANSFER_MASTER, body.data(), body.size());
 }
 
+// Sent again at every member change while the player leads: laid out in place, without
+// a buffer on the heap. The formation, the shape and seven zero bytes.
 void CFormationManager::SendShape()
 {
-    std::vector<uint8_t> body;
-    Put(body, formationId);
-    Put(body, shape);
-    Put(body, uint8_t(0));
-    Put(body, uint16_t(0));
-    Put(body, uint32_t(0));
-    host->WriteImMessage(T_IC_PARTY_CHANGE_FLIGHT_FORMATION, body.data(), body.size());
+    uint8_t body[sizeof formationId + 8] = {};
+    std::memcpy(body, &formationId, sizeof formationId);
+    body[sizeof formationId] = shape;
+    host->WriteImMessage(T_IC_PARTY_CHANGE_FLIGHT_FORMATION, body, sizeof body);
 }
 
 void CFormationManager::ChangeFlightFormation(uint8_t newShape)
@@ -532,7 +536,11 @@ void CFormationManager::OnLeaveOk(const uint8_t* body, size_t length)
     if (number != host->OwnNumber()) {
         char name[20] = {};
         RemoveMember(number, 0, name);
-        Say("[ " + Name20(name) + " ] has withdrawn from the formation.");
+        // Members come and go all the time: the line is built in place (the name is
+        // bounded to its 20 bytes).
+        char line[64];
+        std::snprintf(line, sizeof line, "[ %.20s ] has withdrawn from the formation.", name);
+        Say(line);
         return;
     }
     Clear();
@@ -581,7 +589,9 @@ void CFormationManager::OnMemberRejoined(const uint8_t* body, size_t length)
         const bool leader = m->number == leaderNumber;
         m->state = here ? (leader ? 1 : 2) : (leader ? 3 : 4);
     }
-    Say((m != nullptr ? Name20(m->info.name) : std::string()) + " has logged in.", kNoticeColour);
+    char line[48];
+    std::snprintf(line, sizeof line, "%.20s has logged in.", m != nullptr ? m->info.name : "");
+    Say(line, kNoticeColour);
     if (role == 1) {
         SendShape();
         if (formationVoiceOpen)

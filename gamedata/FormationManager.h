@@ -214,6 +214,7 @@ private:
     std::vector<uint32_t> FlyingNumbers(size_t most) const;
     void SendWithFlyingMembers(uint16_t type, std::vector<uint8_t>& body);
     void Say(const std::string& text, uint32_t colour = 0x82FF85, int lineKind = 0);
+    void Say(const char* text, uint32_t colour = 0x82FF85, int lineKind = 0);
     bool Present(const FormationMember& member) const;
     void LinkUnit(FormationMember& member, FormationUnit* unit);
 
