@@ -291,7 +291,7 @@ int32_t CHudImageCanvas::InvalidateDeviceObjects()
 {
     // Nothing draws on a lost device: the queued lines are dropped, the texture (managed)
     // and the kept lines survive the reset.
-    lines_->InvalidateDeviceObjects();
+    lines_->Discard();
     EndBatch();
     restored_ = false;
     for (auto& [name, image] : images_)
