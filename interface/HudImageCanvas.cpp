@@ -219,13 +219,6 @@ void CHudImageCanvas::Flush()
     lines_->Draw();
 }
 
-void CHudImageCanvas::FlushBefore(const HudRect& area)
-{
-    EndPass();
-    if (lines_->Overlaps(float(area.left), float(area.top), float(area.right), float(area.bottom)))
-        lines_->Draw();
-}
-
 void CHudImageCanvas::EndBatch()
 {
     Flush();

@@ -32,7 +32,7 @@ DWORD FakeClock()
 // One window's drawing: pictures under lines, pictures over queued lines, lines over
 // pictures, one slot drawing several texts, a line off the pixel grid, a line too wide
 // for the atlas, an outlined line, a turned picture, and a box the device clears itself
-// over one line (and beside another).
+// over one line after a flush.
 void DrawScene(CHudCanvas& canvas)
 {
     canvas.DrawImage("Faq_b", 10.0f, 10.0f);
@@ -57,7 +57,7 @@ void DrawScene(CHudCanvas& canvas)
     canvas.DrawTextLine(6, 100.0f, 300.0f, "Cleared in part", kWhite);
     canvas.DrawTextLine(7, 100.0f, 500.0f, "Beside the cleared box", kYellow);
     const HudRect box{110, 302, 140, 310};
-    canvas.FlushBefore(box);
+    canvas.Flush();
     const D3DRECT cleared{box.left, box.top, box.right, box.bottom};
     UiDevice()->Clear(1, &cleared, D3DCLEAR_TARGET, 0xFF00FF00, 1.0f, 0);
     canvas.DrawTextLine(6, 100.0f, 520.0f, "After the cleared box", kWhite);
