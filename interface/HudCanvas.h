@@ -66,17 +66,10 @@ public:
     // and go out together after the pass's pictures; a picture over a queued line ends
     // the pass and the queue first, so what shows is as if each had been drawn in the
     // order given. Flush draws what is held, before something else draws (with the sprite
-    // or the device) where it could matter. FlushBefore is for something drawn without the
-    // canvas over `area`: the pass ends, and the queued lines go out first only when one
-    // of them lies in `area`, so that lines beside it stay in one draw. Outside a batch
-    // every picture and line is drawn at once.
+    // or the device) where it could matter. Outside a batch every picture and line is
+    // drawn at once.
     virtual void BeginBatch() {}
     virtual void Flush() {}
-    virtual void FlushBefore(const HudRect& area)
-    {
-        (void)area;
-        Flush();
-    }
     virtual void EndBatch() {}
 
     virtual int32_t RestoreDeviceObjects() { return 0; }

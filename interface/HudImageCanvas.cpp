@@ -219,13 +219,6 @@ void CHudImageCanvas::Flush()
     lines_->Draw();
 }
 
-void CHudImageCanvas::FlushBefore(const HudRect& area)
-{
-    EndPass();
-    if (lines_->Overlaps(float(area.left), float(area.top), float(area.right), float(area.bottom)))
-        lines_->Draw();
-}
-
 void CHudImageCanvas::EndBatch()
 {
     Flush();
@@ -291,7 +284,7 @@ int32_t CHudImageCanvas::InvalidateDeviceObjects()
 {
     // Nothing draws on a lost device: the queued lines are dropped, the texture (managed)
     // and the kept lines survive the reset.
-    lines_->InvalidateDeviceObjects();
+    lines_->Discard();
     EndBatch();
     restored_ = false;
     for (auto& [name, image] : images_)

@@ -33,7 +33,6 @@ public:
     void SetTextFont(int slot, int pointSize, int fontFlags, int outline, int width, int height) override;
     void BeginBatch() override;
     void Flush() override;
-    void FlushBefore(const HudRect& area) override;
     void EndBatch() override;
 
     int32_t RestoreDeviceObjects() override;

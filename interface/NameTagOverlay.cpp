@@ -55,8 +55,6 @@ int32_t CNameTagOverlay::InvalidateDeviceObjects()
             piece->InvalidateDeviceObjects();
     if (text != nullptr)
         text->InvalidateDeviceObjects();
-    if (lines_)
-        lines_->InvalidateDeviceObjects();
     return 0;
 }
 

@@ -241,7 +241,8 @@ void CTextLineAtlas::Draw()
         d->SetTexture(0, texture_);
         d->SetFVF(kQuadFvf);
         d->SetVertexShader(nullptr);
-        DrawQuads(d);
+        d->DrawPrimitiveUP(D3DPT_TRIANGLELIST, static_cast<UINT>(quads_.size() / 3), quads_.data(),
+                           sizeof(TextTextureRules::QuadVertex));
         if (point) {   // as the text object's own point-sampled draw leaves them
             d->SetSamplerState(0, D3DSAMP_MINFILTER, D3DTEXF_LINEAR);
             d->SetSamplerState(0, D3DSAMP_MAGFILTER, D3DTEXF_LINEAR);
@@ -252,65 +253,6 @@ void CTextLineAtlas::Draw()
     boxes_.clear();
 }
 
-bool CTextLineAtlas::MakeBuffer(UINT vertices)
-{
-    if (buffer_ != nullptr && vertices <= bufferVertices_)
-        return true;
-    if (buffer_ != nullptr) {
-        buffer_->Release();
-        buffer_ = nullptr;
-    }
-    UINT capacity = 1536;   // 256 lines
-    while (capacity < vertices)
-        capacity *= 2;
-    if (FAILED(device_->CreateVertexBuffer(capacity * sizeof(TextTextureRules::QuadVertex),
-                                           D3DUSAGE_DYNAMIC | D3DUSAGE_WRITEONLY, kQuadFvf, D3DPOOL_DEFAULT, &buffer_,
-                                           nullptr))) {
-        buffer_ = nullptr;
-        return false;
-    }
-    bufferVertices_ = capacity;
-    bufferUsed_ = 0;
-    return true;
-}
-
-// Each draw appends its quads after the last one's; only a full buffer is started over
-// (discarded: the device hands out fresh storage while the earlier draws still read it).
-void CTextLineAtlas::DrawQuads(IDirect3DDevice9* d)
-{
-    const UINT stride = sizeof(TextTextureRules::QuadVertex);
-    const UINT count = static_cast<UINT>(quads_.size());
-    const UINT triangles = count / 3;
-    void* to = nullptr;
-    if (MakeBuffer(count)) {
-        DWORD flags = D3DLOCK_NOOVERWRITE;
-        if (bufferUsed_ + count > bufferVertices_) {
-            bufferUsed_ = 0;
-            flags = D3DLOCK_DISCARD;
-        }
-        if (SUCCEEDED(buffer_->Lock(bufferUsed_ * stride, count * stride, &to, flags))) {
-            std::memcpy(to, quads_.data(), count * stride);
-            buffer_->Unlock();
-            d->SetStreamSource(0, buffer_, 0, stride);
-            d->DrawPrimitive(D3DPT_TRIANGLELIST, bufferUsed_, triangles);
-            bufferUsed_ += count;
-            return;
-        }
-    }
-    d->DrawPrimitiveUP(D3DPT_TRIANGLELIST, triangles, quads_.data(), stride);
-}
-
-void CTextLineAtlas::InvalidateDeviceObjects()
-{
-    Discard();
-    if (buffer_ != nullptr) {
-        buffer_->Release();
-        buffer_ = nullptr;
-    }
-    bufferVertices_ = 0;
-    bufferUsed_ = 0;
-}
-
 void CTextLineAtlas::Discard()
 {
     quads_.clear();
@@ -319,7 +261,7 @@ void CTextLineAtlas::Discard()
 
 void CTextLineAtlas::DeleteDeviceObjects()
 {
-    InvalidateDeviceObjects();
+    Discard();
     if (texture_ != nullptr) {
         texture_->Release();
         texture_ = nullptr;

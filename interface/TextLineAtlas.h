@@ -46,10 +46,8 @@ public:
     // about to be drawn there must come after the queued lines.
     bool Overlaps(float left, float top, float right, float bottom) const;
 
-    // The texture is in the managed pool and survives a reset; the quads' vertex buffer
-    // (made at the first draw) does not: InvalidateDeviceObjects releases it and drops
-    // the queue, DeleteDeviceObjects releases both and forgets the lines.
-    void InvalidateDeviceObjects();
+    // The texture is in the managed pool and survives a reset; these release it and
+    // forget the lines.
     void DeleteDeviceObjects();
 
     // How many lines are kept now (tests and diagnostics).
@@ -72,8 +70,6 @@ private:
     Line* Keep(CTextTexture& source, const std::string& key, const char* text, DWORD colour);
     bool Place(int width, int height, Line* line);
     bool MakeRoom(int width, int height, Line* line);
-    bool MakeBuffer(UINT vertices);
-    void DrawQuads(IDirect3DDevice9* device);
     void Compact(DWORD now);
     void Forget();
     static DWORD SystemClock();
@@ -88,11 +84,6 @@ private:
     DWORD lastCompaction_ = 0;
     bool compacted_ = false;
     std::vector<TextTextureRules::QuadVertex> quads_;
-    // The quads of the frame's draws, one after another: a buffer written without waiting
-    // for the draws before (the device's own copy of drawn-from-memory vertices costs a
-    // fresh allocation per draw under the software rasteriser).
-    IDirect3DVertexBuffer9* buffer_ = nullptr;
-    UINT bufferVertices_ = 0, bufferUsed_ = 0;
     struct Box {
         float left, top, right, bottom;
     };

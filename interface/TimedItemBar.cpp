@@ -191,13 +191,6 @@ void CTimedItemBar::StepItems(float dt, std::vector<std::string>* texts, std::ve
 
 // ---- drawing ----------------------------------------------------------------------------
 
-// Where an icon of the row draws: item icons are at most 32 texels a side.
-HudRect CTimedItemBar::IconArea(int x)
-{
-    const int side = int(32.0f * kIconScale) + 1;
-    return HudRect{x, kIconY, x + side, kIconY + side};
-}
-
 void CTimedItemBar::Render()
 {
     CTracedWindow::Render();
@@ -209,9 +202,6 @@ void CTimedItemBar::Render()
     CHudCanvas* canvas = MainHudCanvas();
     if (canvas == nullptr)
         return;
-    // The times are queued and go out together; an icon draws itself, after the queued
-    // times that reach into it.
-    canvas->BeginBatch();
     const char* tooltip = nullptr;
     int slot = 0;
     for (size_t i = 0; i < items.size(); ++i) {
@@ -221,7 +211,7 @@ void CTimedItemBar::Render()
         const int x = kFirstX + kSlotWidth * slot++;
         char icon[20];
         TimedIconName(record->modelNumber, icon);
-        canvas->FlushBefore(IconArea(x));
+        canvas->Flush();
         g_pMainInterface->DrawItemIcon(icon, x, kIconY, kIconScale);
         if (!texts[i].empty()) {
             const int textSlot = kItemSlotBase + int(i % kSlotsPerKind);
@@ -233,7 +223,6 @@ void CTimedItemBar::Render()
             tooltip = record->name;
     }
     RenderSkills(&slot, &tooltip);
-    canvas->EndBatch();
     if (tooltip == nullptr)
         return;
     char name[64];
@@ -257,7 +246,7 @@ void CTimedItemBar::RenderSkills(int* slot, const char** tooltip)
             continue;
         char icon[20];
         TimedIconName(view.iconNumber / 10 * 10, icon);
-        canvas->FlushBefore(IconArea(x));
+        canvas->Flush();
         g_pMainInterface->DrawItemIcon(icon, x, kIconY, kIconScale);
         if (skills[i].skillKind == 2) {
             char text[16];

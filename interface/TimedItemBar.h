@@ -6,7 +6,6 @@
 // places the ground-target marker of an area weapon: a 100 x 100 square drawn in the world
 // at a point the own craft chooses. Icons and texts go through the main interface's
 // canvas; the marker's quad is drawn by the application's device hook. Portable.
-#include "interface/HudCanvas.h"
 #include "interface/TracedWindow.h"
 #include "units/VectorMath.h"
 #include "world/Hook.h"
@@ -84,7 +83,6 @@ public:
     static void SkillTimeText(int n, char* out, size_t size, uint32_t* colour);
     // The offset of a time text: three pixels left for two or more digits.
     static int TextOffset(const char* text);
-    static HudRect IconArea(int x);
 
     // One frame of the item entries: their time texts (into `texts`, empty for none) as
     // read before the frame's decrease, the decrease by dt, and the expiry reports.

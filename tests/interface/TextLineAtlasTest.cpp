@@ -31,7 +31,8 @@ DWORD FakeClock()
 
 // One window's drawing: pictures under lines, pictures over queued lines, lines over
 // pictures, one slot drawing several texts, a line off the pixel grid, a line too wide
-// for the atlas, an outlined line and a turned picture.
+// for the atlas, an outlined line, a turned picture, and a box the device clears itself
+// over one line after a flush.
 void DrawScene(CHudCanvas& canvas)
 {
     canvas.DrawImage("Faq_b", 10.0f, 10.0f);
@@ -53,6 +54,13 @@ void DrawScene(CHudCanvas& canvas)
         canvas.DrawTextLine(10 + row, 450.0f, float(200 + 17 * row), text, row % 2 ? kWhite : kYellow);
     }
     canvas.DrawImage("Faq_HL", 440.0f, 234.0f);   // over rows 2 and 3
+    canvas.DrawTextLine(6, 100.0f, 300.0f, "Cleared in part", kWhite);
+    canvas.DrawTextLine(7, 100.0f, 500.0f, "Beside the cleared box", kYellow);
+    const HudRect box{110, 302, 140, 310};
+    canvas.Flush();
+    const D3DRECT cleared{box.left, box.top, box.right, box.bottom};
+    UiDevice()->Clear(1, &cleared, D3DCLEAR_TARGET, 0xFF00FF00, 1.0f, 0);
+    canvas.DrawTextLine(6, 100.0f, 520.0f, "After the cleared box", kWhite);
 }
 
 void SetFonts(CHudCanvas& canvas)
@@ -107,6 +115,8 @@ TEST_F(TextLineAtlasTest, ABatchDrawsTheSamePixelsAsEachPictureAndLineOnItsOwn)
     // The scene shows its texts (white text pixels in the list and over the picture).
     EXPECT_GT(CountPixelsNear(alone, 450, 200, 600, 404, 0xFFFFFF, 0x20), 60);
     EXPECT_GT(CountPixelsNear(alone, 20, 20, 150, 34, 0xFFFFFF, 0x20), 10);
+    EXPECT_EQ(30 * 8, CountPixelsNear(alone, 110, 302, 140, 310, 0x00FF00, 0));   // the box lies over the line
+    EXPECT_GT(CountPixelsNear(alone, 100, 500, 250, 514, 0xFFFF00, 0x20), 10);
     std::string first;
     EXPECT_EQ(0, Differences(alone, batched, &first)) << first;
 

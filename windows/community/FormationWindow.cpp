@@ -272,8 +272,6 @@ void CFormationWindow::RenderMemberList()
     const CFormationManager* formation = Formation();
     if (canvas == nullptr || formation == nullptr || formation->Members().empty())
         return;
-    // The members' frames and bars share a pass, their names go out together after it.
-    canvas->BeginBatch();
     int index = 0;
     for (const auto& member : formation->Members()) {
         if (index >= kPageRows)
@@ -281,7 +279,6 @@ void CFormationWindow::RenderMemberList()
         RenderHudMember(*canvas, *member, index, float(174 + 34 * index));
         ++index;
     }
-    canvas->EndBatch();
 }
 
 void CFormationWindow::RenderHudMember(CHudCanvas& canvas, const FormationMember& member, int index, float y)
