@@ -7,6 +7,7 @@
 #include "interface/HudImageCanvas.h"
 #include "interface/TextLineAtlas.h"
 #include "interface/UiContext.h"
+#include "tests/interface/UiArchiveTest.h"
 #include "tests/interface/UiTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -72,17 +73,9 @@ void SetFonts(CHudCanvas& canvas)
 
 } // namespace
 
-class TextLineAtlasTest : public ::testing::Test
+class TextLineAtlasTest : public UiArchiveTest
 {
 protected:
-    void SetUp() override
-    {
-        ASSERT_FALSE(SampleFolder().empty()) << "the data builder could not write the sample set";
-        ASSERT_TRUE(device.Create()) << "no Direct3D device";
-        ASSERT_EQ(1, ui.SetFile((SampleFolder() + "\\Res-Tex\\interface.tex").c_str(), 0, nullptr, 0, 1));
-    }
-    void TearDown() override { device.Destroy(); }
-
     // The differing pixels of two frames, with the first one's place for the message.
     static int Differences(const std::vector<uint32_t>& a, const std::vector<uint32_t>& b, std::string* first)
     {
@@ -97,8 +90,6 @@ protected:
         return count;
     }
 
-    UiTestDevice device;
-    CGameData ui;
 };
 
 TEST_F(TextLineAtlasTest, ABatchDrawsTheSamePixelsAsEachPictureAndLineOnItsOwn)

@@ -11,6 +11,7 @@
 #include "interface/TextBalloon.h"
 #include "interface/UiContext.h"
 #include "interface/UiImage.h"
+#include "tests/interface/UiArchiveTest.h"
 #include "tests/interface/UiTestSupport.h"
 #include "tools/databuilder/Painter.h"
 #include "windows/community/ChatWindow.h"
@@ -25,29 +26,17 @@ namespace {
 
 constexpr uint32_t kBackground = 0x204060;
 
-class UiBalloonFadeTest : public ::testing::Test
+class UiBalloonFadeTest : public UiArchiveTest
 {
 protected:
     void SetUp() override
     {
-        ASSERT_FALSE(SampleFolder().empty()) << "the data builder could not write the sample set";
-        ASSERT_TRUE(device.Create()) << "no Direct3D device";
-        ASSERT_EQ(1, ui.SetFile((SampleFolder() + "\\Res-Tex\\interface.tex").c_str(), 0, nullptr, 0, 1));
+        UiArchiveTest::SetUp();
+        if (HasFatalFailure()) return;
         sinkSlot = &sink;
         g_uiContext.messageSink = &sinkSlot;
     }
-    void TearDown() override { device.Destroy(); }
 
-    uint32_t Texel(const char* name, int u, int v)
-    {
-        int w, h;
-        std::vector<uint32_t> pixels;
-        EXPECT_TRUE(EntryPixels(ui, name, &w, &h, &pixels)) << name;
-        return pixels.empty() ? 0 : pixels[v * w + u];
-    }
-
-    UiTestDevice device;
-    CGameData ui;
     CSystemMessageSink sink;
     CSystemMessageSink* sinkSlot = nullptr;
 };

@@ -8,6 +8,7 @@
 #include "interface/UiFileImage.h"
 #include "interface/UiImage.h"
 #include "interface/UiScrollBar.h"
+#include "tests/interface/UiArchiveTest.h"
 #include "tests/interface/UiTestSupport.h"
 #include "tests/support/NativeTools.h"
 #include "tools/databuilder/Painter.h"
@@ -34,27 +35,8 @@ int Wheel(CUiWindow& window, int x, int y, short delta)
     return window.WndProc(WM_MOUSEWHEEL, MAKEWPARAM(0, static_cast<WORD>(delta)), 0);
 }
 
-class UiControlsTest : public ::testing::Test
+class UiControlsTest : public UiArchiveTest
 {
-protected:
-    void SetUp() override
-    {
-        ASSERT_FALSE(SampleFolder().empty()) << "the data builder could not write the sample set";
-        ASSERT_TRUE(device.Create()) << "no Direct3D device";
-        ASSERT_EQ(1, ui.SetFile((SampleFolder() + "\\Res-Tex\\interface.tex").c_str(), 0, nullptr, 0, 1));
-    }
-    void TearDown() override { device.Destroy(); }
-
-    uint32_t Texel(const char* name, int u, int v)
-    {
-        int w, h;
-        std::vector<uint32_t> pixels;
-        EXPECT_TRUE(EntryPixels(ui, name, &w, &h, &pixels)) << name;
-        return pixels.empty() ? 0 : pixels[v * w + u];
-    }
-
-    UiTestDevice device;
-    CGameData ui;
 };
 
 } // namespace

@@ -11,6 +11,7 @@
 #include "interface/UiImage.h"
 #include "interface/UiWindow.h"
 #include "interface/WindowImageCache.h"
+#include "tests/interface/UiArchiveTest.h"
 #include "tests/interface/UiTestSupport.h"
 #include "tools/databuilder/Painter.h"
 #include "windows/items/ItemIconCache.h"
@@ -57,19 +58,8 @@ void ExpectTexels(const std::vector<uint32_t>& frame, int x0, int y0, const std:
     EXPECT_EQ(0, misses) << what;
 }
 
-class UiImageTest : public ::testing::Test
+class UiImageTest : public UiArchiveTest
 {
-protected:
-    void SetUp() override
-    {
-        ASSERT_FALSE(SampleFolder().empty()) << "the data builder could not write the sample set";
-        ASSERT_TRUE(device.Create()) << "no Direct3D device";
-        ASSERT_EQ(1, ui.SetFile((SampleFolder() + "\\Res-Tex\\interface.tex").c_str(), 0, nullptr, 0, 1));
-    }
-    void TearDown() override { device.Destroy(); }
-
-    UiTestDevice device;
-    CGameData ui;
 };
 
 CPainter Gradient12x6()
