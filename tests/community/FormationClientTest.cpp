@@ -230,14 +230,7 @@ TEST(FormationClient, TargetMenuDuelAndAFormationWithWingman)
     setup.standin.script = Script();
     // The project's voice program stands in the client's voice folder.
     setup.standin.prepare = [](const std::string&, const std::string& folder, std::string* reason) {
-        CreateDirectoryA((folder + "\\Res-VoIP").c_str(), nullptr);
-        const std::string program =
-            WindowsPathOf(TestEnv("YVEX_BINARY_DIR") + "/tools/voicestandin/yvex-voicestandin.exe");
-        if (!CopyFileA(program.c_str(), (folder + "\\Res-VoIP\\QvnVoIP.exe").c_str(), FALSE)) {
-            *reason = "the voice stand-in " + program + " could not be copied";
-            return false;
-        }
-        return true;
+        return InstallVoiceStandin(folder, reason);
     };
     std::string why;
     ASSERT_TRUE(client.Start("formation-client", setup, &why)) << why;

@@ -81,14 +81,7 @@ public:
                                "field send 0x3933 0000000000000000\n"
                                "field send 0x4400 " + TimerRecordHex() + "\n";
         setup.standin.prepare = [](const std::string&, const std::string& folder, std::string* reason) {
-            CreateDirectoryA((folder + "\\Res-VoIP").c_str(), nullptr);
-            const std::string program =
-                WindowsPathOf(TestEnv("YVEX_BINARY_DIR") + "/tools/voicestandin/yvex-voicestandin.exe");
-            if (!CopyFileA(program.c_str(), (folder + "\\Res-VoIP\\QvnVoIP.exe").c_str(), FALSE)) {
-                *reason = "the voice stand-in " + program + " could not be copied";
-                return false;
-            }
-            return true;
+            return InstallVoiceStandin(folder, reason);
         };
         return ClientTestHarness::Start("voice-window", setup, why);
     }

@@ -95,12 +95,8 @@ public:
         if (withProgram) {
             setup.standin.prepare = [voiceScript](const std::string& work, const std::string& folder,
                                                   std::string* reason) {
-                CreateDirectoryA((folder + "\\Res-VoIP").c_str(), nullptr);
-                const std::string program = WindowsPathOf(ProgramPath());
-                if (!CopyFileA(program.c_str(), (folder + "\\Res-VoIP\\QvnVoIP.exe").c_str(), FALSE)) {
-                    *reason = "the voice stand-in " + program + " could not be copied";
+                if (!InstallVoiceStandin(folder, reason))
                     return false;
-                }
                 if (!voiceScript.empty())
                     std::ofstream(work + "/voicestandin.txt") << voiceScript;
                 return true;

@@ -180,3 +180,15 @@ std::vector<uint32_t> ClientTestHarness::Capture(const char* name)
 {
     return CaptureBackBuffer(app.device, WindowsPathOf(Unix(std::string(name) + ".bmp")), kWidth, kHeight);
 }
+
+bool InstallVoiceStandin(const std::string& folder, std::string* why)
+{
+    CreateDirectoryA((folder + "\\Res-VoIP").c_str(), nullptr);
+    const std::string program =
+        WindowsPathOf(TestEnv("YVEX_BINARY_DIR") + "/tools/voicestandin/yvex-voicestandin.exe");
+    if (!CopyFileA(program.c_str(), (folder + "\\Res-VoIP\\QvnVoIP.exe").c_str(), FALSE)) {
+        *why = "the voice stand-in " + program + " could not be copied";
+        return false;
+    }
+    return true;
+}

@@ -44,6 +44,11 @@ inline bool CreateAppInFolder(CGameApp& app, const std::string& folder, int fiel
     return SUCCEEDED(app.Create(GetModuleHandleA(nullptr)));
 }
 
+// Copies the project's voice stand-in into a client folder as the client's voice-chat
+// program (Res-VoIP\QvnVoIP.exe), for a stand-in's `prepare`; false, with the reason, when
+// it cannot.
+bool InstallVoiceStandin(const std::string& folder, std::string* why);
+
 struct ClientRunSetup {
     StandinSetup standin;
     // The login; the sample accounts' password is "sample".
