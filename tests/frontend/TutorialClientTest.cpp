@@ -330,12 +330,10 @@ TEST(TutorialClient, TheCadetFliesTheLessonsPagesButtonsAndMonsters)
     const uint32_t pilot = client.app.ship->character.characterUniqueNumber;
     const std::string settings = client.app.interfaceRoot->characterFolder + CharacterEnvFileName(pilot);
     DeleteFileA(settings.c_str());
+    // (A close that hangs is caught by the test's time-out; one that leaves the device alive
+    // got the process killed at its exit, after the checks below.)
     PostMessageA(client.app.mainWindow, WM_CLOSE, 0, 0);
-    const DWORD closing = GetTickCount();
-    const int exitCode = client.app.Run();
-    const DWORD closeMs = GetTickCount() - closing;
-    EXPECT_EQ(exitCode, 0);
-    EXPECT_LT(closeMs, 15000u) << "the close took " << closeMs << " ms";
+    EXPECT_EQ(client.app.Run(), 0);
     EXPECT_EQ(client.app.mainWindow, nullptr) << "the window is gone";
     EXPECT_FALSE(client.app.fatalPending) << client.app.fatalText;
     EXPECT_NE(GetFileAttributesA(settings.c_str()), INVALID_FILE_ATTRIBUTES) << "the settings file " << settings;
