@@ -277,6 +277,13 @@ void SetTextDrawStates(IDirect3DDevice9* d) {
   d->SetTextureStageState(1, D3DTSS_ALPHAOP, D3DTOP_DISABLE);
 }
 
+void SetTextPointSampling(IDirect3DDevice9* d, bool point) {
+  const DWORD filter = point ? D3DTEXF_POINT : D3DTEXF_LINEAR;
+  d->SetSamplerState(0, D3DSAMP_MINFILTER, filter);
+  d->SetSamplerState(0, D3DSAMP_MAGFILTER, filter);
+  d->SetSamplerState(0, D3DSAMP_MIPFILTER, point ? D3DTEXF_NONE : D3DTEXF_LINEAR);
+}
+
 HRESULT CTextTexture::DrawText(float x, float y, DWORD drawColor, const char* drawText,
                                DWORD flags) {
   if (device == nullptr) return E_FAIL;
@@ -287,11 +294,7 @@ HRESULT CTextTexture::DrawText(float x, float y, DWORD drawColor, const char* dr
   IDirect3DDevice9* d = device;
   SetTextDrawStates(d);
   const bool point = (flags & kPointSampling) != 0;
-  if (point) {
-    d->SetSamplerState(0, D3DSAMP_MINFILTER, D3DTEXF_POINT);
-    d->SetSamplerState(0, D3DSAMP_MAGFILTER, D3DTEXF_POINT);
-    d->SetSamplerState(0, D3DSAMP_MIPFILTER, D3DTEXF_NONE);
-  }
+  if (point) SetTextPointSampling(d, true);
 
   d->SetTexture(0, texture);
   d->SetFVF(kTextFvf);
@@ -299,11 +302,7 @@ HRESULT CTextTexture::DrawText(float x, float y, DWORD drawColor, const char* dr
   d->SetStreamSource(0, vertexBuffer, 0, sizeof(QuadVertex));
   d->DrawPrimitive(D3DPT_TRIANGLELIST, 0, 2);
 
-  if (point) {
-    d->SetSamplerState(0, D3DSAMP_MINFILTER, D3DTEXF_LINEAR);
-    d->SetSamplerState(0, D3DSAMP_MAGFILTER, D3DTEXF_LINEAR);
-    d->SetSamplerState(0, D3DSAMP_MIPFILTER, D3DTEXF_LINEAR);
-  }
+  if (point) SetTextPointSampling(d, false);
   return S_OK;
 }
 

@@ -11,6 +11,9 @@
 
 // The render and texture-stage states a text quad draws with (alpha blend and test, no depth).
 void SetTextDrawStates(IDirect3DDevice9* device);
+// Point sampling on (a text line drawn texel for texel) or back to the linear filters the
+// other draws expect.
+void SetTextPointSampling(IDirect3DDevice9* device, bool point);
 
 class CTextTexture {
  public:

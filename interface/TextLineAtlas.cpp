@@ -233,21 +233,15 @@ void CTextLineAtlas::Draw()
     if (d != nullptr && texture_ != nullptr) {
         SetTextDrawStates(d);
         const bool point = (drawFlags_ & CTextTexture::kPointSampling) != 0;
-        if (point) {
-            d->SetSamplerState(0, D3DSAMP_MINFILTER, D3DTEXF_POINT);
-            d->SetSamplerState(0, D3DSAMP_MAGFILTER, D3DTEXF_POINT);
-            d->SetSamplerState(0, D3DSAMP_MIPFILTER, D3DTEXF_NONE);
-        }
+        if (point)
+            SetTextPointSampling(d, true);
         d->SetTexture(0, texture_);
         d->SetFVF(kQuadFvf);
         d->SetVertexShader(nullptr);
         d->DrawPrimitiveUP(D3DPT_TRIANGLELIST, static_cast<UINT>(quads_.size() / 3), quads_.data(),
                            sizeof(TextTextureRules::QuadVertex));
-        if (point) {   // as the text object's own point-sampled draw leaves them
-            d->SetSamplerState(0, D3DSAMP_MINFILTER, D3DTEXF_LINEAR);
-            d->SetSamplerState(0, D3DSAMP_MAGFILTER, D3DTEXF_LINEAR);
-            d->SetSamplerState(0, D3DSAMP_MIPFILTER, D3DTEXF_LINEAR);
-        }
+        if (point)   // as the text object's own point-sampled draw leaves them
+            SetTextPointSampling(d, false);
     }
     quads_.clear();
     boxes_.clear();
