@@ -30,9 +30,9 @@ public:
     int First(const Key& key) const;
     // The next position after `position` holding the same name, or -1.
     int Next(int position) const;
-    // Whether no other position holds the name at `position`.
     // Whether any name stands at more than one position.
     bool AnyShared() const { return anyShared_; }
+    // Whether no other position holds the name at `position`.
     bool Unique(int position) const
     {
         return position >= 0 && size_t(position) < shared_.size() && shared_[size_t(position)] == 0;
