@@ -86,6 +86,28 @@ void ConvertRow(const uint32_t* pixels, uint16_t* texels, size_t count) {
   for (size_t i = 0; i < count; ++i) texels[i] = ConvertPixel(pixels[i]);
 }
 
+InkBox FindInk(const uint8_t* bits, ptrdiff_t pitch, int width, int height) {
+  int left = width, right = -1, top = height, bottom = -1;
+  for (int row = 0; row < height; ++row) {
+    const uint8_t* line = bits + row * pitch;
+    int first = -1, last = -1;
+    for (int column = 0; column < width; ++column) {
+      uint16_t texel;
+      std::memcpy(&texel, line + column * 2, sizeof texel);
+      if ((texel & 0xF000) == 0) continue;
+      if (first < 0) first = column;
+      last = column;
+    }
+    if (first < 0) continue;
+    left = first < left ? first : left;
+    right = last > right ? last : right;
+    top = row < top ? row : top;
+    bottom = row;
+  }
+  if (right < 0) return InkBox{0, 0, 0, 0};
+  return InkBox{left, top, right - left + 1, bottom - top + 1};
+}
+
 TextureFit FitTexture(uint32_t width, uint32_t height, uint32_t maxWidth) {
   TextureFit fit{width, height, 1.0f};
   if (maxWidth != 0 && width > maxWidth) {

@@ -64,6 +64,15 @@ inline uint16_t ConvertPixel(uint32_t pixel) {
 // Converts one row of count DIB pixels into texels.
 void ConvertRow(const uint32_t* pixels, uint16_t* texels, size_t count);
 
+// The smallest rectangle of a laid-out line (A4R4G4B4 texels, `pitch` bytes a row) that
+// holds every texel with some alpha: the texts' draws discard texels of alpha 0, so a
+// quad over this rectangle alone draws the same pixels as one over the whole line. Width
+// and height are 0 when no texel shows (a line of spaces).
+struct InkBox {
+  int x, y, width, height;
+};
+InkBox FindInk(const uint8_t* bits, ptrdiff_t pitch, int width, int height);
+
 // Texture size after fitting a requested width to the device's maximum texture
 // width; a too-wide request is shrunk to a maxWidth square and the scale tells
 // how much the text must shrink with it.

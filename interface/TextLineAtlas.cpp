@@ -2,6 +2,7 @@
 
 #include "core/TextTexture.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -64,23 +65,25 @@ void CTextLineAtlas::Forget()
     compacted_ = false;
 }
 
-// Lines of one font share a height: each shelf holds one height, so that a row of short
-// labels does not take a tall row's room.
+// Inked lines of one font differ in height by their ascenders and descenders: a shelf
+// holds the heights that round up to its own (a multiple of four), so that a row of short
+// labels does not take a tall row's room and a few rows of waste at most go unused.
 bool CTextLineAtlas::Place(int width, int height, Line* line)
 {
     if (width <= 0 || height <= 0 || width > kSize || height > kSize)
         return false;
+    const int shelfHeight = std::min((height + 3) / 4 * 4, kSize);
     Shelf* shelf = nullptr;
     for (Shelf& s : shelves_)
-        if (s.height == height && s.used + width <= kSize) {
+        if (s.height == shelfHeight && s.used + width <= kSize) {
             shelf = &s;
             break;
         }
     if (shelf == nullptr) {
-        if (nextShelfY_ + height > kSize)
+        if (nextShelfY_ + shelfHeight > kSize)
             return false;
-        shelves_.push_back(Shelf{nextShelfY_, height, 0});
-        nextShelfY_ += height;
+        shelves_.push_back(Shelf{nextShelfY_, shelfHeight, 0});
+        nextShelfY_ += shelfHeight;
         shelf = &shelves_.back();
     }
     line->x = shelf->used;
@@ -127,9 +130,15 @@ void CTextLineAtlas::Compact(DWORD now)
     for (int row = 0; row < kSize; ++row)
         std::memcpy(before.data() + row * rowBytes, bits + row * locked.Pitch, rowBytes);
     for (auto& [key, line] : kept) {
+        if (line.width == 0) {   // shows nothing and takes no room
+            lines_.emplace(key, line);
+            continue;
+        }
         Line moved;
         if (!Place(line.width, line.height, &moved))
             continue;
+        moved.inkX = line.inkX;
+        moved.inkY = line.inkY;
         moved.lastUse = line.lastUse;
         for (int row = 0; row < line.height; ++row)
             std::memcpy(bits + (moved.y + row) * locked.Pitch + moved.x * kTexelBytes,
@@ -162,21 +171,34 @@ CTextLineAtlas::Line* CTextLineAtlas::Keep(CTextTexture& source, const std::stri
         return nullptr;
     if (width > kSize || height > kSize)
         return nullptr;
-    Line line;
-    if (!Place(width, height, &line) && !MakeRoom(width, height, &line))
-        return nullptr;
     D3DLOCKED_RECT from{};
     if (FAILED(source.texture->LockRect(0, &from, nullptr, D3DLOCK_READONLY)))
         return nullptr;
-    const RECT area{line.x, line.y, line.x + width, line.y + height};
+    // Most of a laid-out line is its margin and the space above and below the letters; a
+    // software rasteriser pays for every pixel of a quad, shown or not: only the ink is kept.
+    const auto* fromBits = static_cast<const BYTE*>(from.pBits);
+    const TextTextureRules::InkBox ink = TextTextureRules::FindInk(fromBits, from.Pitch, width, height);
+    Line line;
+    if (ink.width == 0) {
+        source.texture->UnlockRect(0);
+        return &lines_.emplace(key, line).first->second;
+    }
+    if (!Place(ink.width, ink.height, &line) && !MakeRoom(ink.width, ink.height, &line)) {
+        source.texture->UnlockRect(0);
+        return nullptr;
+    }
+    line.inkX = ink.x;
+    line.inkY = ink.y;
+    const RECT area{line.x, line.y, line.x + ink.width, line.y + ink.height};
     D3DLOCKED_RECT to{};
     if (FAILED(texture_->LockRect(0, &to, &area, 0))) {
         source.texture->UnlockRect(0);
         return nullptr;
     }
-    for (int row = 0; row < height; ++row)
-        std::memcpy(static_cast<BYTE*>(to.pBits) + row * to.Pitch, static_cast<const BYTE*>(from.pBits) + row * from.Pitch,
-                    static_cast<size_t>(width) * kTexelBytes);
+    for (int row = 0; row < ink.height; ++row)
+        std::memcpy(static_cast<BYTE*>(to.pBits) + row * to.Pitch,
+                    fromBits + (ink.y + row) * from.Pitch + ink.x * kTexelBytes,
+                    static_cast<size_t>(ink.width) * kTexelBytes);
     texture_->UnlockRect(0);
     source.texture->UnlockRect(0);
     return &lines_.emplace(key, line).first->second;
@@ -200,8 +222,12 @@ bool CTextLineAtlas::Add(CTextTexture& source, float x, float y, const char* tex
     if (line == nullptr)
         return false;
     line->lastUse = clock_();
-    // The quad of the text object's own draw (half-pixel shift onto pixel centres), with
-    // the line's place in the atlas for texture coordinates.
+    if (line->width == 0)
+        return true;   // nothing of it shows
+    // The ink's part of the text object's own quad (half-pixel shift onto pixel centres),
+    // with the ink's place in the atlas for texture coordinates.
+    x += static_cast<float>(line->inkX);
+    y += static_cast<float>(line->inkY);
     const float s = 1.0f / static_cast<float>(kSize);
     const float u0 = static_cast<float>(line->x) * s, v0 = static_cast<float>(line->y) * s;
     const float u1 = static_cast<float>(line->x + line->width) * s, v1 = static_cast<float>(line->y + line->height) * s;

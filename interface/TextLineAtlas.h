@@ -58,11 +58,14 @@ public:
     void SetClock(Clock clock) { clock_ = clock != nullptr ? clock : &SystemClock; }
 
 private:
+    // Only a line's ink is kept: (x, y) is its place in the texture, (inkX, inkY) where
+    // it lies in the laid-out line. A line of width 0 shows nothing and takes no room.
     struct Line {
         int x = 0, y = 0, width = 0, height = 0;
+        int inkX = 0, inkY = 0;
         DWORD lastUse = 0;
     };
-    // A row of the texture holding lines of one height, filled from the left.
+    // A row of the texture holding lines of about one height, filled from the left.
     struct Shelf {
         int y = 0, height = 0, used = 0;
     };

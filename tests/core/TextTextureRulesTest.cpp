@@ -122,6 +122,38 @@ TEST(TextPixels, ConversionRule) {
   EXPECT_EQ(out[2], 0xF888);
 }
 
+// A line's ink box: every texel with alpha inside, rows with padding in their pitch, and
+// texels whose colour bits are set but whose alpha is 0 left out (the draws discard them).
+TEST(TextPixels, InkBoxHoldsEveryShowingTexel) {
+  struct Dot {
+    int x, y;
+    uint16_t texel;
+  };
+  struct Case {
+    const char* name;
+    std::vector<Dot> dots;
+    InkBox box;
+  } cases[] = {
+      {"nothing shows", {}, {0, 0, 0, 0}},
+      {"colour without alpha", {{3, 2, 0x0FFF}}, {0, 0, 0, 0}},
+      {"one texel", {{4, 3, 0xF000}}, {4, 3, 1, 1}},
+      {"corners", {{0, 0, 0x1000}, {9, 5, 0xFFFF}}, {0, 0, 10, 6}},
+      {"spread rows", {{7, 1, 0xF888}, {2, 4, 0xF000}, {5, 2, 0x0888}}, {2, 1, 6, 4}},
+  };
+  const int width = 10, height = 6, pitch = 32;   // 12 bytes of padding a row
+  for (const Case& c : cases) {
+    std::vector<uint8_t> bits(size_t(pitch) * height, 0);
+    for (int row = 0; row < height; ++row)   // the padding is not part of the line
+      std::memset(bits.data() + row * pitch + width * 2, 0xFF, size_t(pitch - width * 2));
+    for (const Dot& d : c.dots) std::memcpy(bits.data() + d.y * pitch + d.x * 2, &d.texel, 2);
+    const InkBox box = FindInk(bits.data(), pitch, width, height);
+    EXPECT_EQ(box.x, c.box.x) << c.name;
+    EXPECT_EQ(box.y, c.box.y) << c.name;
+    EXPECT_EQ(box.width, c.box.width) << c.name;
+    EXPECT_EQ(box.height, c.box.height) << c.name;
+  }
+}
+
 TEST(TextGeometry, WideTextureIsFittedAndScaled) {
   const TextureFit fit = FitTexture(1024, 32, 512);
   EXPECT_EQ(fit.width, 512u);
