@@ -63,37 +63,16 @@ bool CTextLineAtlas::Make(IDirect3DDevice9* device)
 void CTextLineAtlas::Forget()
 {
     lines_.clear();
-    shelves_.clear();
-    nextShelfY_ = 0;
+    layout_.Clear();
     compacted_ = false;
 }
 
-// Inked lines of one font differ in height by their ascenders and descenders: a shelf
-// holds the heights that round up to its own (a multiple of four), so that a row of short
-// labels does not take a tall row's room and a few rows of waste at most go unused.
 bool CTextLineAtlas::Place(int width, int height, Line* line)
 {
-    if (width <= 0 || height <= 0 || width > kSize || height > kSize)
+    if (!layout_.Place(width, height, &line->x, &line->y))
         return false;
-    const int shelfHeight = std::min((height + 3) / 4 * 4, kSize);
-    Shelf* shelf = nullptr;
-    for (Shelf& s : shelves_)
-        if (s.height == shelfHeight && s.used + width <= kSize) {
-            shelf = &s;
-            break;
-        }
-    if (shelf == nullptr) {
-        if (nextShelfY_ + shelfHeight > kSize)
-            return false;
-        shelves_.push_back(Shelf{nextShelfY_, shelfHeight, 0});
-        nextShelfY_ += shelfHeight;
-        shelf = &shelves_.back();
-    }
-    line->x = shelf->used;
-    line->y = shelf->y;
     line->width = width;
     line->height = height;
-    shelf->used += width;
     return true;
 }
 
