@@ -1,10 +1,10 @@
 #pragma once
 // The HUD's canvas on Direct3D: the pictures of an archive made into image controls on
 // first use (and restored with the device), text lines in text objects kept per slot.
-// Inside a batch the pictures share sprite passes and the text lines are queued in one
-// line atlas; the queued lines go out after the open pass, or before a picture over them.
-// A pass draws its pictures when it ends: those hidden under a later opaque picture are
-// left out, and the others grouped by texture where that changes no pixel.
+// Inside a batch the pictures share sprite passes, and the text lines join them as pieces
+// of one line atlas. A pass draws its pictures when it ends: those hidden under a later
+// opaque picture are left out, and the others grouped by texture where that changes no
+// pixel, so that the lines of a window go out in one draw.
 #include "core/WindowsHeaders.h"
 #include "interface/HudCanvas.h"
 #include "interface/PicturePassOrder.h"
@@ -53,6 +53,7 @@ private:
     void DrawInPass(CUiImage& image);
     void EndPass();
     void DiscardPass();
+    bool LineInPass(CTextTexture& line, float x, float y, const char* text, DWORD colour);
     CTextTexture* Text(int slot);
 
     CGameData* archive_;
@@ -90,6 +91,7 @@ private:
     struct ID3DXSprite* passSprite_ = nullptr;   // the sprite of the pass now open
     std::vector<PassPicture> pass_;
     std::vector<PicturePass::Picture> passAreas_;   // where each of them lies
+    bool passHoldsLines_ = false;                   // some of them are pieces of the line atlas
     // The lines of a batch, drawn together after the pictures of the open pass.
     std::unique_ptr<CTextLineAtlas> lines_;
 };

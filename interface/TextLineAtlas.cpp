@@ -77,11 +77,12 @@ bool CTextLineAtlas::Place(int width, int height, Line* line)
 }
 
 // The texture is full. The lines drawn lately stay (moved together); the others are
-// dropped. Queued quads point at the present places, so nothing may be queued, and a
-// texture that stays full is not compacted again before the older lines can have aged.
-bool CTextLineAtlas::MakeRoom(int width, int height, Line* line)
+// dropped. Queued quads (and pieces a caller holds) point at the present places, so none
+// may be held, and a texture that stays full is not compacted again before the older
+// lines can have aged.
+bool CTextLineAtlas::MakeRoom(int width, int height, Line* line, bool mayMove)
 {
-    if (!quads_.empty())
+    if (!mayMove || !quads_.empty())
         return false;
     const DWORD now = clock_();
     if (compacted_ && now - lastCompaction_ < kKeepMilliseconds)
@@ -132,7 +133,7 @@ void CTextLineAtlas::Compact(DWORD now)
 }
 
 CTextLineAtlas::Line* CTextLineAtlas::Keep(CTextTexture& source, const std::string& key, const char* text,
-                                                 DWORD colour)
+                                                 DWORD colour, bool mayMove)
 {
     // Lays the line out in the source object as its own draw would (at the point its quad
     // already has, so that its vertices are not rewritten).
@@ -165,7 +166,7 @@ CTextLineAtlas::Line* CTextLineAtlas::Keep(CTextTexture& source, const std::stri
         source.texture->UnlockRect(0);
         return &lines_.emplace(key, line).first->second;
     }
-    if (!Place(ink.width, ink.height, &line) && !MakeRoom(ink.width, ink.height, &line)) {
+    if (!Place(ink.width, ink.height, &line) && !MakeRoom(ink.width, ink.height, &line, mayMove)) {
         source.texture->UnlockRect(0);
         return nullptr;
     }
@@ -185,24 +186,43 @@ CTextLineAtlas::Line* CTextLineAtlas::Keep(CTextTexture& source, const std::stri
     return &lines_.emplace(key, line).first->second;
 }
 
-bool CTextLineAtlas::Add(CTextTexture& source, float x, float y, const char* text, DWORD colour)
+CTextLineAtlas::Line* CTextLineAtlas::Lookup(CTextTexture& source, float x, float y, const char* text, DWORD colour,
+                                             bool mayMove)
 {
     if (text == nullptr || text[0] == '\0' || source.device == nullptr)
-        return false;
+        return nullptr;
     // Off the pixel grid a pixel centre may fall on a texel edge, where the sampled texel
     // could differ from the line's own quad: such a line draws the old way.
     if (!OnPixelGrid(x) || !OnPixelGrid(y))
-        return false;
-    if (device_ != source.device && !quads_.empty())
-        return false;
+        return nullptr;
+    if (device_ != source.device && (!quads_.empty() || !mayMove))
+        return nullptr;
     if (!Make(source.device))
-        return false;
+        return nullptr;
     const std::string key = LineKey(source, text, colour);
     auto known = lines_.find(key);
-    Line* line = known != lines_.end() ? &known->second : Keep(source, key, text, colour);
+    Line* line = known != lines_.end() ? &known->second : Keep(source, key, text, colour, mayMove);
+    if (line != nullptr)
+        line->lastUse = clock_();
+    return line;
+}
+
+bool CTextLineAtlas::Find(CTextTexture& source, float x, float y, const char* text, DWORD colour, bool mayMove,
+                          Piece* out)
+{
+    const Line* line = Lookup(source, x, y, text, colour, mayMove);
     if (line == nullptr)
         return false;
-    line->lastUse = clock_();
+    *out = Piece{texture_, RECT{line->x, line->y, line->x + line->width, line->y + line->height}, line->inkX,
+                 line->inkY};
+    return true;
+}
+
+bool CTextLineAtlas::Add(CTextTexture& source, float x, float y, const char* text, DWORD colour)
+{
+    const Line* line = Lookup(source, x, y, text, colour, true);
+    if (line == nullptr)
+        return false;
     if (line->width == 0)
         return true;   // nothing of it shows
     // The ink's part of the text object's own quad (half-pixel shift onto pixel centres),

@@ -38,6 +38,17 @@ public:
     // kept here: nothing is queued and the caller draws it itself (after Draw, when
     // something is queued that must lie under it).
     bool Add(CTextTexture& source, float x, float y, const char* text, DWORD colour);
+    // Where the same line's ink lies, for a caller that draws it from the texture itself:
+    // `source` is the part of `texture` to draw at (x + offsetX, y + offsetY). An empty
+    // part: nothing of the line shows. False when the line is not kept here. `mayMove`
+    // false while the caller holds pieces not drawn yet: the kept lines then stay put,
+    // and a line with no room left is refused.
+    struct Piece {
+        IDirect3DTexture9* texture;
+        RECT source;
+        int offsetX, offsetY;
+    };
+    bool Find(CTextTexture& source, float x, float y, const char* text, DWORD colour, bool mayMove, Piece* out);
     // Draws the queued quads in the order they were added, with one call.
     void Draw();
     bool Pending() const { return !quads_.empty(); }
@@ -67,9 +78,10 @@ private:
         DWORD lastUse = 0;
     };
     bool Make(IDirect3DDevice9* device);
-    Line* Keep(CTextTexture& source, const std::string& key, const char* text, DWORD colour);
+    Line* Lookup(CTextTexture& source, float x, float y, const char* text, DWORD colour, bool mayMove);
+    Line* Keep(CTextTexture& source, const std::string& key, const char* text, DWORD colour, bool mayMove);
     bool Place(int width, int height, Line* line);
-    bool MakeRoom(int width, int height, Line* line);
+    bool MakeRoom(int width, int height, Line* line, bool mayMove);
     void Compact(DWORD now);
     void Forget();
     static DWORD SystemClock();
