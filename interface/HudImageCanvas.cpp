@@ -73,8 +73,6 @@ void CHudImageCanvas::SetTextFont(int slot, int pointSize, int fontFlags, int ou
     if (known != fonts_.end() && known->second == font)
         return;
     fonts_[slot] = font;
-    if (slot == -1)
-        widths_.clear();
     // The text object is made now in its font (a slot made in another font is made anew),
     // so that a window setting its fonts in InitDeviceObjects has its texts from then on.
     auto made = texts_.find(slot);
@@ -279,24 +277,27 @@ void CHudImageCanvas::DrawTextLine(int slot, float x, float y, const char* text,
 
 int CHudImageCanvas::TextWidth(const char* text)
 {
-    if (text == nullptr)
-        return 0;
-    auto known = widths_.find(text);
-    if (known != widths_.end())
-        return known->second;
-    if (widths_.size() >= 256)
-        widths_.clear();
-    const int width = int(Text(-1)->GetTextExtent(text).cx);
-    if (width > 0)   // 0 also while no text device context exists: measured again later
-        widths_.emplace(text, width);
-    return width;
+    return TextWidthInSlot(-1, text);
 }
 
+// A measure makes a GDI font and asks it: the windows measure the same few lines every
+// frame, so the widths are kept per font (slots of one font share them) and text.
 int CHudImageCanvas::TextWidthInSlot(int slot, const char* text)
 {
     if (text == nullptr || text[0] == '\0')
         return 0;
-    return int(Text(slot)->GetTextExtent(text).cx);
+    auto font = fonts_.find(slot);
+    const TextFont f = font != fonts_.end() ? font->second : TextFont{};
+    std::map<std::string, int>& widths = widths_[f];
+    auto known = widths.find(text);
+    if (known != widths.end())
+        return known->second;
+    if (widths.size() >= 256)
+        widths.clear();
+    const int width = int(Text(slot)->GetTextExtent(text).cx);
+    if (width > 0)   // 0 also while no text device context exists: measured again later
+        widths.emplace(text, width);
+    return width;
 }
 
 int32_t CHudImageCanvas::RestoreDeviceObjects()

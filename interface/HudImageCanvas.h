@@ -64,12 +64,19 @@ private:
             return pointSize == o.pointSize && fontFlags == o.fontFlags && outline == o.outline && width == o.width &&
                    height == o.height;
         }
+        bool operator<(const TextFont& o) const
+        {
+            if (pointSize != o.pointSize) return pointSize < o.pointSize;
+            if (fontFlags != o.fontFlags) return fontFlags < o.fontFlags;
+            if (outline != o.outline) return outline < o.outline;
+            if (width != o.width) return width < o.width;
+            return height < o.height;
+        }
     };
     std::map<int, CTextTexture*> texts_;
     std::map<int, TextFont> fonts_;   // slots given their own font
-    // Measured line widths: a measure makes a GDI font, and the read-outs measure the same
-    // few lines every frame. Emptied when the measuring font changes or it grows large.
-    std::map<std::string, int> widths_;
+    // Measured line widths per font, at most 256 texts each (then measured afresh).
+    std::map<TextFont, std::map<std::string, int>> widths_;
     bool restored_ = false;
     bool batching_ = false;
     // The pictures of the pass now open, drawn when it ends (as the sprite itself would

@@ -11,6 +11,7 @@
 // when it is full, the lines not drawn for a while give their room to the newer ones.
 #include "core/WindowsHeaders.h"
 #include "core/TextTextureRules.h"
+#include "interface/ShelfLayout.h"
 
 #include <d3d9.h>
 #include <map>
@@ -65,10 +66,6 @@ private:
         int inkX = 0, inkY = 0;
         DWORD lastUse = 0;
     };
-    // A row of the texture holding lines of about one height, filled from the left.
-    struct Shelf {
-        int y = 0, height = 0, used = 0;
-    };
     bool Make(IDirect3DDevice9* device);
     Line* Keep(CTextTexture& source, const std::string& key, const char* text, DWORD colour);
     bool Place(int width, int height, Line* line);
@@ -82,8 +79,9 @@ private:
     IDirect3DDevice9* device_ = nullptr;
     IDirect3DTexture9* texture_ = nullptr;
     std::map<std::string, Line> lines_;
-    std::vector<Shelf> shelves_;
-    int nextShelfY_ = 0;
+    // Inked lines of one font differ in height by their ascenders and descenders: shelves
+    // are multiples of four rows high and take lines up to three rows lower.
+    CShelfLayout layout_{kSize, kSize, 4, 3};
     DWORD lastCompaction_ = 0;
     bool compacted_ = false;
     std::vector<TextTextureRules::QuadVertex> quads_;
