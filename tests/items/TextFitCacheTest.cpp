@@ -1,5 +1,5 @@
-// The shop windows' width and cut-name cache: the cuts the drawing used to compute at
-// every frame, now measured once per change of text, width or slot.
+// The shop windows' cut-name cache: the cuts the drawing used to compute at every frame,
+// now measured once per change of text, width or slot.
 #include "windows/items/TextFitCache.h"
 
 #include "interface/HudCanvas.h"
@@ -60,30 +60,24 @@ TEST(TextFitCacheTest, MeasuresAgainOnlyWhenTheLineChanges)
 {
     CMeasuringCanvas canvas;
     CTextFitCache cache;
-    // A frame: five rows of name, count and price in slots of their own.
-    auto frame = [&](const char* count) {
-        for (int row = 0; row < 5; ++row) {
-            cache.Fit(canvas, 100 + 4 * row, "Sample Item 12", 67);
-            cache.Width(canvas, 101 + 4 * row, count);
-            cache.Width(canvas, 102 + 4 * row, "1,000");
-        }
+    // A frame: five rows of names in slots of their own, cut to the row's width.
+    auto frame = [&](const char* name) {
+        for (int row = 0; row < 5; ++row)
+            cache.Fit(canvas, 100 + 4 * row, name, 67);
     };
-    frame("25");
+    frame("Sample Item 12");
     const int first = canvas.measures;
-    EXPECT_GT(first, 15);
-    frame("25");
+    EXPECT_GT(first, 15);   // each cut measures once per character dropped
+    frame("Sample Item 12");
     EXPECT_EQ(canvas.measures, first);   // nothing changed: nothing measured
-    frame("24");
-    EXPECT_EQ(canvas.measures, first + 5);   // one count per row
-    EXPECT_EQ(cache.Width(canvas, 101, "24"), 12);
-    EXPECT_EQ(cache.Width(canvas, 101, nullptr), 0);
-    EXPECT_EQ(cache.Width(canvas, 101, ""), 0);
+    frame("Short");
+    EXPECT_EQ(canvas.measures, first + 5);   // one measure per row for a name that fits
 
     const int before = canvas.measures;
     EXPECT_STREQ(cache.Fit(canvas, 100, "Sample Item 12", 90), "Sample Item 12");   // a new width
     EXPECT_EQ(canvas.measures, before + 1);
     cache.Clear();
-    EXPECT_EQ(cache.Width(canvas, 102, "1,000"), 30);
+    EXPECT_STREQ(cache.Fit(canvas, 100, "Sample Item 12", 90), "Sample Item 12");
     EXPECT_EQ(canvas.measures, before + 2);
 }
 
@@ -92,9 +86,7 @@ TEST(TextFitCacheTest, AZeroMeasureIsAskedAgain)
     CMeasuringCanvas canvas;
     canvas.noFont = true;
     CTextFitCache cache;
-    EXPECT_EQ(cache.Width(canvas, 3, "1,000"), 0);
     EXPECT_STREQ(cache.Fit(canvas, 4, "Sample Item 12", 67), "Sample Item 12");
     canvas.noFont = false;
-    EXPECT_EQ(cache.Width(canvas, 3, "1,000"), 30);
     EXPECT_STREQ(cache.Fit(canvas, 4, "Sample Item 12", 67), "Sample Item");
 }

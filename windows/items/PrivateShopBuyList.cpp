@@ -126,13 +126,13 @@ void CPrivateShopOwnerWindow::RenderBuyRows()
             if (editFocus == 2 && index == selectedRow)
                 DrawEditText(countSlot, x0 + 602, h + dy - 424, shopmsg::White, text);
             else
-                c->DrawTextLine(countSlot, float(x0 + 602 + (85 - std::min(85, textFit_.Width(*c, countSlot, text))) / 2),
+                c->DrawTextLine(countSlot, float(x0 + 602 + (85 - std::min(85, c->TextWidthInSlot(countSlot, text))) / 2),
                                 float(h + dy - 424), text, shopmsg::White);
             shopmsg::Grouped(entry.price, text);
             if (editFocus == 3 && index == selectedRow)
                 DrawEditText(priceSlot, x0 + 601, h + dy - 410, shopmsg::White, text);
             else
-                c->DrawTextLine(priceSlot, float(x0 + 686 - std::min(85, textFit_.Width(*c, priceSlot, text))),
+                c->DrawTextLine(priceSlot, float(x0 + 686 - std::min(85, c->TextWidthInSlot(priceSlot, text))),
                                 float(h + dy - 410), text, shopmsg::White);
             char name[32];
             std::snprintf(name, sizeof name, entry.registered ? "canBtn_%u" : "putBtn_%u", unsigned(rowButton[r]));

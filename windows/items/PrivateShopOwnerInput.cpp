@@ -93,7 +93,7 @@ void CPrivateShopOwnerWindow::RenderFrame()
     c->DrawImage("BackTotal", float(x0 + 605), float(h - 455));
     char total[48];
     shopmsg::Grouped(shopTotal, total);
-    c->DrawTextLine(kOwnerTextSlot + 4, float(x0 + 737 - textFit_.Width(*c, kOwnerTextSlot + 4, total)), float(h - 455), total,
+    c->DrawTextLine(kOwnerTextSlot + 4, float(x0 + 737 - c->TextWidthInSlot(kOwnerTextSlot + 4, total)), float(h - 455), total,
                     shopmsg::White);
     c->DrawImage("BackName", float(x0 + 435), float(h - 234));
     if (editFocus == 1)
@@ -136,16 +136,16 @@ void CPrivateShopOwnerWindow::RenderSellRows()
         if (editFocus == 2 && index == selectedRow)
             DrawEditText(countSlot, x0 + 503, h + dy - 410, shopmsg::White, text);
         else
-            c->DrawTextLine(countSlot, float(x0 + 503 + (67 - CappedWidth(textFit_.Width(*c, countSlot, text), 67)) / 2),
+            c->DrawTextLine(countSlot, float(x0 + 503 + (67 - CappedWidth(c->TextWidthInSlot(countSlot, text), 67)) / 2),
                             float(h + dy - 410), text, shopmsg::White);
         shopmsg::Grouped(entry.price, text);
         if (editFocus == 3 && index == selectedRow)
             DrawEditText(priceSlot, x0 + 601, h + dy - 424, shopmsg::White, text);
         else
-            c->DrawTextLine(priceSlot, float(x0 + 686 - CappedWidth(textFit_.Width(*c, priceSlot, text), 85)),
+            c->DrawTextLine(priceSlot, float(x0 + 686 - CappedWidth(c->TextWidthInSlot(priceSlot, text), 85)),
                             float(h + dy - 424), text, shopmsg::White);
         shopmsg::Grouped(entry.total, text);
-        c->DrawTextLine(totalSlot, float(x0 + 686 - CappedWidth(textFit_.Width(*c, totalSlot, text), 85)),
+        c->DrawTextLine(totalSlot, float(x0 + 686 - CappedWidth(c->TextWidthInSlot(totalSlot, text), 85)),
                         float(h + dy - 410), text, shopmsg::White);
         std::snprintf(name, sizeof name, entry.registered ? "canBtn_%u" : "putBtn_%u", unsigned(rowButton[r]));
         c->DrawImage(name, float(x0 + 691), float(h + dy - 417));

@@ -516,7 +516,7 @@ void CPrivateShopVisitorWindow::Render()
     c->DrawImage("BackSum", float(x0 + 435), float(h - 234));
     char total[48];
     shopmsg::Grouped(tradeTotal, total);
-    c->DrawTextLine(kTotalTextSlot, float(x0 + 665 - textFit_.Width(*c, kTotalTextSlot, total)), float(h - 234),
+    c->DrawTextLine(kTotalTextSlot, float(x0 + 665 - c->TextWidthInSlot(kTotalTextSlot, total)), float(h - 234),
                     total, shopmsg::White);
     std::snprintf(name, sizeof name, "exitBtn_%d", exitState);
     c->DrawImage(name, float(x0 + 703), float(h - 234));
@@ -545,13 +545,13 @@ void CPrivateShopVisitorWindow::RenderRow(int index, int r)
     char text[48];
     if (offer.count > 1) {
         std::snprintf(text, sizeof text, "%d", offer.count);
-        c->DrawTextLine(countSlot, float(x0 + 470 - textFit_.Width(*c, countSlot, text)), float(h + dy - 422), text,
+        c->DrawTextLine(countSlot, float(x0 + 470 - c->TextWidthInSlot(countSlot, text)), float(h + dy - 422), text,
                         shopmsg::White);
     }
     c->DrawTextLine(nameSlot, float(x0 + 479), float(h + dy - 424), offer.name, shopmsg::White);
     shopmsg::Grouped(offer.price, text);
     const int priceRight = kind == kSellingShop ? 592 : 582;
-    c->DrawTextLine(priceSlot, float(x0 + priceRight - textFit_.Width(*c, priceSlot, text)), float(h + dy - 409), text,
+    c->DrawTextLine(priceSlot, float(x0 + priceRight - c->TextWidthInSlot(priceSlot, text)), float(h + dy - 409), text,
                     shopmsg::White);
     std::snprintf(text, sizeof text, "%d", offer.quantity);
     const int fieldLeft = kind == kSellingShop ? 642 : 623;
@@ -559,7 +559,7 @@ void CPrivateShopVisitorWindow::RenderRow(int index, int r)
     if (editFocus == 2 && index == selectedRow)
         DrawEditText(quantitySlot, x0 + fieldLeft, h + dy - 409, shopmsg::White, text);
     else
-        c->DrawTextLine(quantitySlot, float(x0 + fieldLeft + (fieldWidth - textFit_.Width(*c, quantitySlot, text)) / 2),
+        c->DrawTextLine(quantitySlot, float(x0 + fieldLeft + (fieldWidth - c->TextWidthInSlot(quantitySlot, text)) / 2),
                         float(h + dy - 409), text, shopmsg::White);
     // A buying shop's sell button stays disabled while the visitor holds no such item.
     const uint32_t state = kind == kBuyingShop && !offer.owned ? uint32_t(kDisabled) : rowButton[r];

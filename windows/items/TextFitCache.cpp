@@ -19,21 +19,7 @@ void PopCharacter(std::string& text)
 
 void CTextFitCache::Clear()
 {
-    widths_.clear();
     fits_.clear();
-}
-
-int CTextFitCache::Width(CHudCanvas& canvas, int slot, const char* text)
-{
-    if (text == nullptr || text[0] == '\0')
-        return 0;
-    Measured& known = widths_[slot];
-    if (known.width > 0 && known.text == text)
-        return known.width;
-    // A width of 0 is not kept: the canvas measures 0 while it has no font yet.
-    known.width = canvas.TextWidthInSlot(slot, text);
-    known.text = text;
-    return known.width;
 }
 
 const char* CTextFitCache::Fit(CHudCanvas& canvas, int slot, const char* text, int maxWidth)
