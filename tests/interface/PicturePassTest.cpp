@@ -39,19 +39,6 @@ void DrawPassScene(CHudCanvas& canvas)
     canvas.DrawImage("misradn", 650.0f, 500.0f, 0xFFFFFFFF, &part, 5.0f, 5.0f);
 }
 
-int PassDifferences(const std::vector<uint32_t>& a, const std::vector<uint32_t>& b, std::string* first)
-{
-    int count = 0;
-    for (size_t i = 0; i < a.size() && i < b.size(); ++i)
-        if (a[i] != b[i] && count++ == 0) {
-            char where[96];
-            std::snprintf(where, sizeof where, "(%d, %d): %06x against %06x", int(i % UiTestDevice::kWidth),
-                          int(i / UiTestDevice::kWidth), unsigned(a[i]), unsigned(b[i]));
-            *first = where;
-        }
-    return count;
-}
-
 }  // namespace
 
 class PicturePassTest : public UiArchiveTest
@@ -73,7 +60,7 @@ TEST_F(PicturePassTest, APassDrawsTheSamePixelsAsEachPictureOnItsOwn)
     EXPECT_GT(CountPixelsNear(alone, 350, 340, 440, 370, background, 2), 2000);
     EXPECT_GT(CountPixelsNear(alone, 520, 320, 550, 340, background, 2), 500);
     std::string first;
-    EXPECT_EQ(0, PassDifferences(alone, batched, &first)) << first;
+    EXPECT_EQ(0, Differences(alone, batched, &first)) << first;
 
     // The same after a device reset, when the pictures are made anew.
     canvas.InvalidateDeviceObjects();
@@ -84,7 +71,7 @@ TEST_F(PicturePassTest, APassDrawsTheSamePixelsAsEachPictureOnItsOwn)
         DrawPassScene(canvas);
         canvas.EndBatch();
     });
-    EXPECT_EQ(0, PassDifferences(alone, after, &first)) << first;
+    EXPECT_EQ(0, Differences(alone, after, &first)) << first;
 }
 
 // Opacity is read off the texels: a picture of full alpha everywhere is opaque, one with

@@ -75,21 +75,6 @@ void SetFonts(CHudCanvas& canvas)
 
 class TextLineAtlasTest : public UiArchiveTest
 {
-protected:
-    // The differing pixels of two frames, with the first one's place for the message.
-    static int Differences(const std::vector<uint32_t>& a, const std::vector<uint32_t>& b, std::string* first)
-    {
-        int count = 0;
-        for (size_t i = 0; i < a.size() && i < b.size(); ++i)
-            if (a[i] != b[i] && count++ == 0) {
-                char where[96];
-                std::snprintf(where, sizeof where, "(%d, %d): %06x against %06x", int(i % UiTestDevice::kWidth),
-                              int(i / UiTestDevice::kWidth), unsigned(a[i]), unsigned(b[i]));
-                *first = where;
-            }
-        return count;
-    }
-
 };
 
 TEST_F(TextLineAtlasTest, ABatchDrawsTheSamePixelsAsEachPictureAndLineOnItsOwn)

@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <string>
 #include <vector>
 
 class UiArchiveTest : public ::testing::Test
@@ -27,6 +29,21 @@ protected:
         std::vector<uint32_t> pixels;
         EXPECT_TRUE(EntryPixels(ui, name, &w, &h, &pixels)) << name;
         return pixels.empty() ? 0 : pixels[v * w + u];
+    }
+
+    // The number of differing pixels of two frames, and the first one's place and colours
+    // for the failure message.
+    static int Differences(const std::vector<uint32_t>& a, const std::vector<uint32_t>& b, std::string* first)
+    {
+        int count = 0;
+        for (size_t i = 0; i < a.size() && i < b.size(); ++i)
+            if (a[i] != b[i] && count++ == 0) {
+                char where[96];
+                std::snprintf(where, sizeof where, "(%d, %d): %06x against %06x", int(i % UiTestDevice::kWidth),
+                              int(i / UiTestDevice::kWidth), unsigned(a[i]), unsigned(b[i]));
+                *first = where;
+            }
+        return count;
     }
 
     UiTestDevice device;
