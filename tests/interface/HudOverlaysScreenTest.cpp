@@ -2,19 +2,26 @@
 // sample interface.tex and weapon.tex: captured back buffers after setter calls show each
 // picture, digit and icon where the gauge places it, and a lit arrow turned about its
 // pivot above the screen centre; the round map turned with the heading as the sprite would
-// turn it.
+// turn it; the timed-item row with its icons drawn first and its time lines over them.
 #include "core/GameData.h"
+#include "core/GameDataEntry.h"
+#include "gamedata/InfoRecords.h"
 #include "interface/HitDirectionArrows.h"
 #include "interface/MainInterface.h"
 #include "interface/MiniMap.h"
+#include "interface/TimedItemBar.h"
+#include "interface/UiContext.h"
 #include "interface/WeaponGauge.h"
 #include "tests/interface/HudScreenFixture.h"
 #include "tests/interface/UiTestSupport.h"
+#include "tests/items/BenchItemRecord.h"
 #include "windows/items/ItemIconCache.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdlib>
+#include <cstring>
 #include <functional>
 #include <string>
 #include <vector>
@@ -239,3 +246,91 @@ TEST_F(OverlaysScreen, TheRoundMapLooksAsTheSpriteWouldTurnIt)
 }
 
 } // namespace
+
+// The row's icons share one pass and its time lines go out after them from the line
+// atlas: every pixel is the one the row shows with each icon drawn at once and then each
+// line at once. A long line ("25hr.") reaches into the next slot and lies over the next
+// icon's first columns, where drawing item by item would hide its last letters; nowhere
+// else does the row differ from that.
+TEST_F(OverlaysScreen, TheTimedRowDrawsItsIconsThenItsLines)
+{
+    CTimedItemBar* bar = hud->timedItemBar.get();
+    ASSERT_NE(nullptr, bar);
+    ASSERT_TRUE(hud->canvas);
+    std::vector<uint32_t> pictures;
+    CGameData icons;
+    ASSERT_EQ(1, icons.SetFile(UiTexturePath(CItemIconCache::kArchiveName).c_str(), 0, nullptr, 0, 1));
+    for (CGameDataEntry* entry = icons.GetFirstEntry(); entry != nullptr; entry = icons.GetNextEntry())
+        if (std::strcmp(entry->name, CItemIconCache::kFallbackIcon) != 0)
+            pictures.push_back(uint32_t(std::strtoul(entry->name, nullptr, 10)));
+    ASSERT_GE(pictures.size(), 2u);
+    // The client's icon cache, drawing through the canvas.
+    auto* cache = new CItemIconCache;
+    hud->itemIcons.reset(cache);
+    cache->InitDeviceObjects();
+    cache->RestoreDeviceObjects();
+    hud->tooltipHost.drawItemIcon = [this](CNodeBase* icons, const char* name, int x, int y, float scale) {
+        static_cast<CItemIconCache*>(icons)->Draw(hud->canvas.get(), name, x, y, scale);
+    };
+    bar->host.craftParameter = [](uint8_t, float, bool) {};
+    bar->host.addUsedTime = [](uint64_t, float) {};
+    bar->host.sendExpire = [](uint64_t) {};
+    const uint32_t seconds[] = {3600 * 24 + 500, 3600 * 30, 61, 30, 3600 * 99, 5940};
+    constexpr int kItems = 6;
+    std::vector<ItemInfo> records;
+    for (int i = 0; i < kItems; ++i) {
+        records.push_back(BenchItemRecord(7700000 + uint32_t(i), 16, "Timed"));
+        records.back().modelNumber = pictures[size_t(i) % pictures.size()];
+    }
+    for (int i = 0; i < kItems; ++i)
+        bar->AddUsingItem(records[size_t(i)].itemNumber, &records[size_t(i)], 9000 + uint64_t(i), seconds[i]);
+    const std::vector<uint32_t> row = device.Frame(0x000000, [&] { bar->Render(); });
+
+    auto slotX = [](int i) { return CTimedItemBar::kFirstX + CTimedItemBar::kSlotWidth * i; };
+    auto drawIcon = [&](int i) {
+        char icon[20];
+        std::snprintf(icon, sizeof icon, "%08u", unsigned(records[size_t(i)].modelNumber));
+        hud->DrawItemIcon(icon, slotX(i), CTimedItemBar::kIconY, CTimedItemBar::kIconScale);
+    };
+    auto drawLine = [&](int i) {
+        char text[16];
+        uint32_t colour = 0;
+        ASSERT_TRUE(CTimedItemBar::ItemTimeText(int(seconds[i]), text, sizeof text, &colour));
+        const int slot = CTimedItemBar::kItemSlotBase + i;
+        hud->canvas->SetTextFont(slot, 8, 4, 1, 256, 32);
+        hud->canvas->DrawTextLine(slot, float(slotX(i) + CTimedItemBar::TextOffset(text)),
+                                  float(CTimedItemBar::kTextY), text, colour);
+    };
+    const std::vector<uint32_t> iconsThenLines = device.Frame(0x000000, [&] {
+        for (int i = 0; i < kItems; ++i)
+            drawIcon(i);
+        for (int i = 0; i < kItems; ++i)
+            drawLine(i);
+    });
+    const std::vector<uint32_t> itemByItem = device.Frame(0x000000, [&] {
+        for (int i = 0; i < kItems; ++i) {
+            drawIcon(i);
+            drawLine(i);
+        }
+    });
+    auto inLaterIcon = [&](int x, int y) {
+        for (int i = 1; i < kItems; ++i)
+            if (x >= slotX(i) && x < slotX(i) + 20 && y >= CTimedItemBar::kIconY && y < CTimedItemBar::kIconY + 20)
+                return true;
+        return false;
+    };
+    int lit = 0, differing = 0, overNextIcon = 0, elsewhere = 0;
+    for (int y = 0; y < 40; ++y)
+        for (int x = 160; x < 340; ++x) {
+            const uint32_t seen = PixelAt(row, x, y) & 0xFFFFFF;
+            lit += seen != 0 ? 1 : 0;
+            differing += ChannelDistance(seen, PixelAt(iconsThenLines, x, y) & 0xFFFFFF) > 8 ? 1 : 0;
+            if (ChannelDistance(seen, PixelAt(itemByItem, x, y) & 0xFFFFFF) > 8)
+                ++(inLaterIcon(x, y) ? overNextIcon : elsewhere);
+        }
+    EXPECT_GT(lit, kItems * 200) << "six icons and their lines";
+    EXPECT_EQ(0, differing) << "the batched row against each icon, then each line, drawn at once";
+    EXPECT_GT(overNextIcon, 0) << "the long lines reach over the next icon";
+    EXPECT_EQ(0, elsewhere);
+    hud->tooltipHost.drawItemIcon = nullptr;
+}
