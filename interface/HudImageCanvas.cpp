@@ -169,33 +169,70 @@ void CHudImageCanvas::PaintImage(const char* name, int width, int height, const 
 }
 
 // The sprite's Begin and End save and restore the whole device state, which costs far
-// more than a picture's draw: a batch keeps one pass open over consecutive pictures.
-// Unrotated pictures are sampled by point, as a picture's own pass does.
+// more than a picture's draw: a batch keeps one pass open over consecutive pictures. The
+// sprite itself draws nothing before End, so the pass keeps the pictures until it ends.
 void CHudImageCanvas::DrawInPass(CUiImage& image)
 {
     if (image.sprite == nullptr)
         return;
-    if (openSprite_ != image.sprite) {
+    if (passSprite_ != image.sprite) {
         EndPass();   // the queued lines stay queued: they come after this pass too
-        if (FAILED(image.sprite->Begin(D3DXSPRITE_ALPHABLEND)))
-            return;
-        openSprite_ = image.sprite;
+        passSprite_ = image.sprite;
+    }
+    PassPicture picture{image.texture, RECT{0, 0, image.width, image.height}, image.x, image.y, image.scaleX,
+                        image.scaleY, image.colour};
+    if (const int32_t* part = image.GetSourceRect())
+        picture.source = RECT{part[0], part[1], part[2], part[3]};
+    const RECT& s = picture.source;
+    const float x0 = picture.x, x1 = picture.x + float(s.right - s.left) * picture.scaleX;
+    const float y0 = picture.y, y1 = picture.y + float(s.bottom - s.top) * picture.scaleY;
+    // A part reaching outside the picture samples texels that are not the picture's own.
+    const bool inside = s.left >= 0 && s.top >= 0 && s.right <= image.width && s.bottom <= image.height;
+    PicturePass::Picture area;
+    area.texture = reinterpret_cast<uintptr_t>(image.texture);
+    area.left = std::min(x0, x1);
+    area.right = std::max(x0, x1);
+    area.top = std::min(y0, y1);
+    area.bottom = std::max(y0, y1);
+    area.opaque = image.opaque && inside && (image.colour >> 24) == 0xFF;
+    pass_.push_back(picture);
+    passAreas_.push_back(area);
+}
+
+void CHudImageCanvas::DiscardPass()
+{
+    passSprite_ = nullptr;
+    pass_.clear();
+    passAreas_.clear();
+}
+
+// Unrotated pictures are sampled by point, as a picture's own pass does.
+void CHudImageCanvas::EndPass()
+{
+    ID3DXSprite* sprite = passSprite_;
+    if (sprite == nullptr || pass_.empty()) {
+        DiscardPass();
+        return;
+    }
+    const std::vector<size_t> order = PicturePass::DrawOrder(passAreas_);
+    if (!order.empty() && SUCCEEDED(sprite->Begin(D3DXSPRITE_ALPHABLEND))) {
         if (IDirect3DDevice9* device = UiDevice()) {
             device->SetSamplerState(0, D3DSAMP_MINFILTER, D3DTEXF_POINT);
             device->SetSamplerState(0, D3DSAMP_MAGFILTER, D3DTEXF_POINT);
             device->SetSamplerState(0, D3DSAMP_MIPFILTER, D3DTEXF_NONE);
         }
+        for (size_t index : order) {
+            const PassPicture& p = pass_[index];
+            const D3DXVECTOR2 scale(p.scaleX, p.scaleY);
+            const D3DXVECTOR2 position(p.x, p.y);
+            D3DXMATRIX transform;
+            D3DXMatrixTransformation2D(&transform, nullptr, 0.0f, &scale, nullptr, 0.0f, &position);
+            sprite->SetTransform(&transform);
+            sprite->Draw(p.texture, &p.source, nullptr, nullptr, p.colour);
+        }
+        sprite->End();
     }
-    const D3DXVECTOR2 scale(image.scaleX, image.scaleY);
-    const D3DXVECTOR2 position(image.x, image.y);
-    D3DXMATRIX transform;
-    D3DXMatrixTransformation2D(&transform, nullptr, 0.0f, &scale, nullptr, 0.0f, &position);
-    openSprite_->SetTransform(&transform);
-    const int32_t* part = image.GetSourceRect();
-    RECT source{};
-    if (part != nullptr)
-        source = {part[0], part[1], part[2], part[3]};
-    openSprite_->Draw(image.texture, part != nullptr ? &source : nullptr, nullptr, nullptr, image.colour);
+    DiscardPass();
 }
 
 void CHudImageCanvas::BeginBatch()
@@ -203,13 +240,6 @@ void CHudImageCanvas::BeginBatch()
     batching_ = true;
 }
 
-void CHudImageCanvas::EndPass()
-{
-    if (openSprite_ != nullptr) {
-        openSprite_->End();
-        openSprite_ = nullptr;
-    }
-}
 
 // The pictures of the open pass lie under the lines queued with them (a picture over a
 // queued line ended the pass before it joined): the pass goes out first.
@@ -282,8 +312,9 @@ int32_t CHudImageCanvas::RestoreDeviceObjects()
 
 int32_t CHudImageCanvas::InvalidateDeviceObjects()
 {
-    // Nothing draws on a lost device: the queued lines are dropped, the texture (managed)
-    // and the kept lines survive the reset.
+    // Nothing draws on a lost device: the open pass and the queued lines are dropped, the
+    // line texture (managed) and the kept lines survive the reset.
+    DiscardPass();
     lines_->Discard();
     EndBatch();
     restored_ = false;
@@ -297,6 +328,7 @@ int32_t CHudImageCanvas::InvalidateDeviceObjects()
 
 int32_t CHudImageCanvas::DeleteDeviceObjects()
 {
+    DiscardPass();
     lines_->DeleteDeviceObjects();
     EndBatch();
     restored_ = false;

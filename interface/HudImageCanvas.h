@@ -3,11 +3,17 @@
 // first use (and restored with the device), text lines in text objects kept per slot.
 // Inside a batch the pictures share sprite passes and the text lines are queued in one
 // line atlas; the queued lines go out after the open pass, or before a picture over them.
+// A pass draws its pictures when it ends: those hidden under a later opaque picture are
+// left out, and the others grouped by texture where that changes no pixel.
+#include "core/WindowsHeaders.h"
 #include "interface/HudCanvas.h"
+#include "interface/PicturePassOrder.h"
 
+#include <d3d9.h>
 #include <map>
 #include <memory>
 #include <string>
+#include <vector>
 
 class CGameData;
 class CUiImage;
@@ -46,6 +52,7 @@ private:
     CUiImage* Image(const char* name);
     void DrawInPass(CUiImage& image);
     void EndPass();
+    void DiscardPass();
     CTextTexture* Text(int slot);
 
     CGameData* archive_;
@@ -65,7 +72,17 @@ private:
     std::map<std::string, int> widths_;
     bool restored_ = false;
     bool batching_ = false;
-    struct ID3DXSprite* openSprite_ = nullptr;   // the sprite of the pass now open
+    // The pictures of the pass now open, drawn when it ends (as the sprite itself would
+    // draw them), in the order PicturePass::DrawOrder gives.
+    struct PassPicture {
+        IDirect3DTexture9* texture;
+        RECT source;
+        float x, y, scaleX, scaleY;
+        D3DCOLOR colour;
+    };
+    struct ID3DXSprite* passSprite_ = nullptr;   // the sprite of the pass now open
+    std::vector<PassPicture> pass_;
+    std::vector<PicturePass::Picture> passAreas_;   // where each of them lies
     // The lines of a batch, drawn together after the pictures of the open pass.
     std::unique_ptr<CTextLineAtlas> lines_;
 };

@@ -1,6 +1,7 @@
 #include "interface/UiImage.h"
 
 #include "core/GameData.h"
+#include "interface/PicturePassOrder.h"
 #include "interface/UiWindow.h"
 
 #include <cmath>
@@ -66,6 +67,7 @@ int32_t CUiImage::RestoreDeviceObjects()
     {
         width = static_cast<int32_t>(info.Width);
         height = static_cast<int32_t>(info.Height);
+        FindOpacity();
         return 0;
     }
     texture = nullptr;
@@ -73,11 +75,39 @@ int32_t CUiImage::RestoreDeviceObjects()
     return E_FAIL;
 }
 
+void CUiImage::FindOpacity()
+{
+    opaque = false;
+    D3DSURFACE_DESC desc{};
+    if (texture == nullptr || width <= 0 || height <= 0 || FAILED(texture->GetLevelDesc(0, &desc)) ||
+        UINT(width) > desc.Width || UINT(height) > desc.Height)
+        return;
+    switch (desc.Format) {
+    case D3DFMT_X8R8G8B8:
+    case D3DFMT_R8G8B8:
+    case D3DFMT_R5G6B5:
+    case D3DFMT_X1R5G5B5:
+        opaque = true;
+        return;
+    case D3DFMT_A8R8G8B8:
+        break;
+    default:   // other formats are taken as translucent: they are drawn, never left out
+        return;
+    }
+    D3DLOCKED_RECT locked{};
+    const RECT area{0, 0, width, height};
+    if (FAILED(texture->LockRect(0, &locked, &area, D3DLOCK_READONLY)))
+        return;
+    opaque = PicturePass::AllOpaque32(static_cast<const uint8_t*>(locked.pBits), locked.Pitch, width, height);
+    texture->UnlockRect(0);
+}
+
 int32_t CUiImage::InvalidateDeviceObjects()
 {
     if (texture != nullptr)
         texture->Release();
     texture = nullptr;
+    opaque = false;
     DropOwnSprite();
     return 0;
 }

@@ -41,6 +41,11 @@ public:
     uint32_t dataSize = 0;
     D3DCOLOR colour = 0xFFFFFFFF;
     int32_t width = 0, height = 0;
+    // Every texel of the picture (width x height) has full alpha: drawn at full colour
+    // alpha it replaces what lies under it. Found when the texture is made or painted.
+    bool opaque = false;
+    // Reads `opaque` off the texture's texels.
+    void FindOpacity();
 
 protected:
     // The shared sprite when the application has one, else a sprite of the image's own.

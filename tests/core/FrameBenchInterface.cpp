@@ -456,11 +456,12 @@ int RunMissions(int frames, IDirect3DDevice9* device, HWND window, const Measure
                 }
             });
         };
-        hudOnly = Run(frames, [&] { frame(false); });
         missionWindow.Show(1);
         missionWindow.selectedRow = 1;
         missionWindow.BuildRequirementTexts();
-        missions = Run(frames, [&] { frame(true); });
+        // The built window is shown or hidden between the blocks of frames (its lists stay).
+        RunAlternating(
+            frames, frame, [&](bool shown) { missionWindow.visible = shown ? 1 : 0; }, &hudOnly, &missions);
         std::printf("mission window rows %zu, detail lines %zu, objective lines %zu\n",
                     missionWindow.listNames.size(), missionWindow.detailLines.size(),
                     missionWindow.ObjectiveLines().size());

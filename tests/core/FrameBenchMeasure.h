@@ -6,6 +6,7 @@
 #include "gamedata/InfoCacheHost.h"
 #include "gamedata/InfoLock.h"
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -92,6 +93,46 @@ Measure RunWithoutPump(int frames, Frame frame) {
     const double cpu1 = ProcessCpuSeconds();
     PumpMessages();
     return Measure{(cpu1 - cpu0) / frames, (thread1 - thread0) / frames, (wall1 - wall0) / frames};
+}
+
+// Two phases measured in alternating blocks of frames, so that a change in the machine's
+// load during the run weighs on both alike and their ratio stays steady: `frames` frames
+// of each in all. `enter` is called with true before a block of the second phase and with
+// false before one of the first, for a scenario that switches something on and off.
+template <typename Frame, typename Enter>
+void RunAlternating(int frames, Frame frame, Enter enter, Measure* first, Measure* second) {
+    constexpr int kBlock = 100;
+    enter(false);
+    for (int i = 0; i < 20; ++i) frame(false);
+    enter(true);
+    for (int i = 0; i < 20; ++i) frame(true);
+    Measure sum[2];
+    int counted[2] = {0, 0};
+    while (counted[0] < frames || counted[1] < frames) {
+        for (int phase = 0; phase < 2; ++phase) {
+            const int block = std::min(kBlock, frames - counted[phase]);
+            if (block <= 0)
+                continue;
+            enter(phase == 1);
+            PumpMessages();
+            const double cpu0 = ProcessCpuSeconds();
+            const double thread0 = ThreadCpuSeconds();
+            const double wall0 = WallSeconds();
+            for (int i = 0; i < block; ++i) {
+                PumpMessages();
+                frame(phase == 1);
+            }
+            sum[phase].wall += WallSeconds() - wall0;
+            sum[phase].thread += ThreadCpuSeconds() - thread0;
+            sum[phase].cpu += ProcessCpuSeconds() - cpu0;
+            counted[phase] += block;
+        }
+    }
+    for (int phase = 0; phase < 2; ++phase) {
+        Measure& out = phase == 0 ? *first : *second;
+        const double n = counted[phase] > 0 ? counted[phase] : 1;
+        out = Measure{sum[phase].cpu / n, sum[phase].thread / n, sum[phase].wall / n};
+    }
 }
 
 inline double Ratio(double value, double base) { return base > 0 ? value / base : 0.0; }

@@ -80,8 +80,11 @@ TEST(CityFrameClient, TheMerchantSeesTheCityBarTalksToAnNpcAndSeesTheQuickSlots)
     // The bands and the building bar.
     const uint32_t top = FillColour("sh_up1");
     const uint32_t button = FillColour("shbtn013");
+    // The city fades in: a dark button can match while the fade still darkens the frame,
+    // so the shot is taken once the bright top band shows too.
     const Shot city = road.ScreenshotUntil([&](const Shot& s) {
-        return s.CountNear(kGearShopX + 5, kBarY + 4, kGearShopX + 60, kBarY + 15, button) > 100;
+        return s.CountNear(kGearShopX + 5, kBarY + 4, kGearShopX + 60, kBarY + 15, button) > 100 &&
+               s.CountNear(200, 23, 650, 27, top) > 1200;
     }, 60000);
     // The status bar's own band lies over the top 22 rows of the city's top band.
     EXPECT_GT(city.CountNear(200, 23, 650, 27, top), 1200) << "the top band below the status bar";
