@@ -305,9 +305,10 @@ int RunHudOverlays(int frames, IDirect3DDevice9* device, HWND window, const Meas
                 main.RenderMenuHighlights();
             });
         };
-        shell = Run(frames, step);
-        withOverlays = true;
-        overlays = Run(frames, step);
+        // The overlays are on or off between the blocks of frames, so that a change in the
+        // machine's load weighs on both phases alike.
+        RunAlternating(
+            frames, [&](bool) { step(); }, [&](bool on) { withOverlays = on; }, &shell, &overlays);
         std::printf("overlays: %zu damage numbers, %zu lock corners\n", main.damageNumbers->entries.size(),
                     indicator.lockEntries.size());
         world.DropLabels();
