@@ -306,9 +306,17 @@ int RunHudOverlays(int frames, IDirect3DDevice9* device, HWND window, const Meas
             });
         };
         // The overlays are on or off between the blocks of frames, so that a change in the
-        // machine's load weighs on both phases alike.
+        // machine's load weighs on both phases alike. The interface ticks the radar in both:
+        // without the range its drawing reads, the shell's ticks keep the plain disc and do
+        // none of the radar's rebuilding, as before the overlays were ever drawn.
         RunAlternating(
-            frames, [&](bool) { step(); }, [&](bool on) { withOverlays = on; }, &shell, &overlays);
+            frames, [&](bool) { step(); },
+            [&](bool on) {
+                withOverlays = on;
+                if (!on)
+                    main.miniMap->radarRange = 0.0f;
+            },
+            &shell, &overlays);
         std::printf("overlays: %zu damage numbers, %zu lock corners\n", main.damageNumbers->entries.size(),
                     indicator.lockEntries.size());
         world.DropLabels();
