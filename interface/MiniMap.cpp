@@ -33,7 +33,6 @@ constexpr const char* kMarkerPictures[] = {"muser1", "muser2", "muser3",  "mpart
                                            "mparty3", "mmon1", "mmon2",  "mmon3",   "iuser1",
                                            "iuser2", "iuser3", "mlockon"};
 constexpr int kLockOnCell = 12;
-constexpr const char* kMarkerSheet = "#radar-marks";
 
 }  // namespace
 

@@ -100,6 +100,8 @@ public:
 
     // The name of the painted round map on the main interface's canvas.
     static constexpr const char* kMapTexture = "#radar";
+    // The painted sheet of the marker pictures the markers are drawn from.
+    static constexpr const char* kMarkerSheet = "#radar-marks";
 
 private:
     CHudCanvas* Canvas() const;

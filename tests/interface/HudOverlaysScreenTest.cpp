@@ -2,7 +2,8 @@
 // sample interface.tex and weapon.tex: captured back buffers after setter calls show each
 // picture, digit and icon where the gauge places it, and a lit arrow turned about its
 // pivot above the screen centre; the round map turned with the heading as the sprite would
-// turn it; the timed-item row with its icons drawn first and its time lines over them.
+// turn it, and its markers as their own pictures show them; the timed-item row with its
+// icons drawn first and its time lines over them.
 #include "core/GameData.h"
 #include "core/GameDataEntry.h"
 #include "gamedata/InfoRecords.h"
@@ -246,6 +247,78 @@ TEST_F(OverlaysScreen, TheRoundMapLooksAsTheSpriteWouldTurnIt)
 }
 
 } // namespace
+
+// The markers come from one sheet of the marker pictures, yet the radar shows every pixel
+// as each marker's own picture drawn in turn shows it: all four families in the three
+// height bands, lock-on marks, and markers overlapping each other.
+TEST_F(OverlaysScreen, RadarMarkersLookAsTheirOwnPicturesDrawnInTurn)
+{
+    CMiniMap* map = hud->miniMap.get();
+    ASSERT_NE(nullptr, map);
+    ASSERT_TRUE(hud->canvas);
+    const minimap::Point3 own{5000.0f, 300.0f, 5000.0f};
+    std::vector<CMiniMap::RadarUnit> units;
+    for (int i = 0; i < 48; ++i) {
+        CMiniMap::RadarUnit unit;
+        const float angle = float(i) * 0.61f, reach = 150.0f + float(i % 8) * 220.0f;
+        unit.position = {own.x + reach * std::cos(angle), own.y + float(i % 3 - 1) * 90.0f,
+                         own.z + reach * std::sin(angle)};
+        unit.family = i % 4;
+        unit.marked = i % 7 == 0 ? 1 : 0;
+        units.push_back(unit);
+    }
+    bool withUnits = true;
+    CMiniMap::Host& h = map->host;
+    h.gameState = [] { return 7; };
+    h.characterMode = [] { return 0; };
+    h.radarRange = [] { return 2000.0f; };
+    h.mapLoaded = [] { return 0; };
+    h.ownPose = [&](minimap::Point3* position, float* forwardX, float* forwardZ) {
+        *position = own;
+        *forwardX = 0.6f;
+        *forwardZ = 0.8f;
+    };
+    h.radarUnits = [&](std::vector<CMiniMap::RadarUnit>* out) {
+        if (withUnits)
+            *out = units;
+    };
+    map->Tick();
+    const std::vector<uint32_t> sheet = device.Frame(0x000000, [&] { map->Render(); });
+    int sheetWidth = 0, sheetHeight = 0;
+    ASSERT_TRUE(hud->canvas->ImageSize(CMiniMap::kMarkerSheet, &sheetWidth, &sheetHeight)) << "drawn from the sheet";
+
+    withUnits = false;
+    static const char* const kFamilies[] = {"muser%d", "mparty%d", "mmon%d", "iuser%d"};
+    int drawn = 0;
+    const std::vector<uint32_t> inTurn = device.Frame(0x000000, [&] {
+        map->Render();
+        for (const CMiniMap::RadarUnit& unit : units) {
+            int x = 0, y = 0;
+            if (!minimap::MarkerPoint(kScreenWidth, own, unit.position, 2000.0f, map->headingAngle, &x, &y))
+                continue;
+            const int cls = minimap::HeightClass(own.y, unit.position.y);
+            char name[16];
+            std::snprintf(name, sizeof name, kFamilies[unit.family], cls + 1);
+            hud->canvas->DrawImage(name, float(x), float(y));
+            if (unit.marked)
+                hud->canvas->DrawImage("mlockon", float(x), float(y + (cls == 1 ? -3 : cls == 2 ? 3 : 0)));
+            ++drawn;
+        }
+    });
+    ASSERT_GT(drawn, 30) << "most units within the radar's range";
+    int differing = 0;
+    for (int y = 30; y < 180; ++y)
+        for (int x = kScreenWidth - 145; x < kScreenWidth; ++x)
+            differing += ChannelDistance(PixelAt(sheet, x, y) & 0xFFFFFF, PixelAt(inTurn, x, y) & 0xFFFFFF) > 8 ? 1 : 0;
+    EXPECT_EQ(0, differing);
+    // The markers are there at all: without units the radar looks otherwise.
+    const std::vector<uint32_t> none = device.Frame(0x000000, [&] { map->Render(); });
+    int markerPixels = 0;
+    for (int y = 30; y < 180; ++y)
+        for (int x = kScreenWidth - 145; x < kScreenWidth; ++x)
+            markerPixels += ChannelDistance(PixelAt(sheet, x, y) & 0xFFFFFF, PixelAt(none, x, y) & 0xFFFFFF) > 8;
+    EXPECT_GT(markerPixels, 200);
+}
 
 // The row's icons share one pass and its time lines go out after them from the line
 // atlas: every pixel is the one the row shows with each icon drawn at once and then each
