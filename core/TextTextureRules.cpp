@@ -108,6 +108,17 @@ InkBox FindInk(const uint8_t* bits, ptrdiff_t pitch, int width, int height) {
   return InkBox{left, top, right - left + 1, bottom - top + 1};
 }
 
+void WidenRow(const uint8_t* from, uint8_t* to, int count) {
+  for (int i = 0; i < count; ++i) {
+    uint16_t texel;
+    std::memcpy(&texel, from + i * 2, sizeof texel);
+    uint32_t wide = 0;
+    for (int shift = 0; shift < 16; shift += 4)
+      wide |= ((static_cast<uint32_t>(texel) >> shift) & 0xF) * 17u << (shift * 2);
+    std::memcpy(to + i * 4, &wide, sizeof wide);
+  }
+}
+
 TextureFit FitTexture(uint32_t width, uint32_t height, uint32_t maxWidth) {
   TextureFit fit{width, height, 1.0f};
   if (maxWidth != 0 && width > maxWidth) {

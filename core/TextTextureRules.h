@@ -73,6 +73,11 @@ struct InkBox {
 };
 InkBox FindInk(const uint8_t* bits, ptrdiff_t pitch, int width, int height);
 
+// Widens `count` A4R4G4B4 texels (two bytes each, as a texture row holds them) into
+// A8R8G8B8 texels (four bytes each): every four-bit channel n becomes n x 17, the same share
+// of full scale.
+void WidenRow(const uint8_t* from, uint8_t* to, int count);
+
 // Texture size after fitting a requested width to the device's maximum texture
 // width; a too-wide request is shrunk to a maxWidth square and the scale tells
 // how much the text must shrink with it.

@@ -73,8 +73,6 @@ void CHudImageCanvas::SetTextFont(int slot, int pointSize, int fontFlags, int ou
     if (known != fonts_.end() && known->second == font)
         return;
     fonts_[slot] = font;
-    if (slot == -1)
-        widths_.clear();
     // The text object is made now in its font (a slot made in another font is made anew),
     // so that a window setting its fonts in InitDeviceObjects has its texts from then on.
     auto made = texts_.find(slot);
@@ -114,14 +112,6 @@ void CHudImageCanvas::DrawImage(const char* name, float x, float y, uint32_t col
     if (!batching_) {
         image->Render();
         return;
-    }
-    // A picture over a queued line must wait until the line is drawn; one beside the
-    // queued lines joins the open pass, which goes out before them.
-    if (lines_->Pending()) {
-        const float w = float(source != nullptr ? source->right - source->left : image->width) * scaleX;
-        const float h = float(source != nullptr ? source->bottom - source->top : image->height) * scaleY;
-        if (lines_->Overlaps(std::min(x, x + w), std::min(y, y + h), std::max(x, x + w), std::max(y, y + h)))
-            Flush();
     }
     DrawInPass(*image);
 }
@@ -202,6 +192,7 @@ void CHudImageCanvas::DrawInPass(CUiImage& image)
 void CHudImageCanvas::DiscardPass()
 {
     passSprite_ = nullptr;
+    passHoldsLines_ = false;
     pass_.clear();
     passAreas_.clear();
 }
@@ -246,7 +237,6 @@ void CHudImageCanvas::BeginBatch()
 void CHudImageCanvas::Flush()
 {
     EndPass();
-    lines_->Draw();
 }
 
 void CHudImageCanvas::EndBatch()
@@ -263,40 +253,70 @@ void CHudImageCanvas::DrawTextLine(int slot, float x, float y, const char* text,
     // objects take them: passed on unchanged, so 0x00A8FF stays orange, not light blue.
     const DWORD gdiColour = colour & 0x00FFFFFF;
     CTextTexture* line = Text(slot);
-    // Inside a batch the line joins the queue; a line the atlas does not take (or cannot
-    // take while lines are queued, as when it must drop old lines first) draws alone,
-    // after everything before it.
-    if (batching_ && restored_) {
-        if (lines_->Add(*line, x, y, text, gdiColour))
-            return;
-        Flush();
-        if (lines_->Add(*line, x, y, text, gdiColour))
-            return;
-    }
+    // Inside a batch the line joins the open pass as a piece of the line atlas; a line the
+    // atlas does not take draws alone, after everything before it.
+    if (batching_ && restored_ && LineInPass(*line, x, y, text, gdiColour))
+        return;
     Flush();   // the pictures and lines before the line lie under it
     line->DrawText(x, y, gdiColour, text, CTextTexture::kPointSampling);
 }
 
-int CHudImageCanvas::TextWidth(const char* text)
+// The atlas keeps the line's texels exactly (point-sampled, on the pixel grid, alpha all
+// or nothing), so the sprite draws them as the line's own quad would, in the pass's order.
+// While the pass holds pieces of the atlas, its lines must stay put: a line that needs
+// them moved ends the pass first.
+bool CHudImageCanvas::LineInPass(CTextTexture& line, float x, float y, const char* text, DWORD colour)
 {
-    if (text == nullptr)
-        return 0;
-    auto known = widths_.find(text);
-    if (known != widths_.end())
-        return known->second;
-    if (widths_.size() >= 256)
-        widths_.clear();
-    const int width = int(Text(-1)->GetTextExtent(text).cx);
-    if (width > 0)   // 0 also while no text device context exists: measured again later
-        widths_.emplace(text, width);
-    return width;
+    CTextLineAtlas::Piece piece{};
+    if (!lines_->Find(line, x, y, text, colour, !passHoldsLines_, &piece)) {
+        if (!passHoldsLines_)
+            return false;
+        EndPass();
+        if (!lines_->Find(line, x, y, text, colour, true, &piece))
+            return false;
+    }
+    if (piece.source.right <= piece.source.left)
+        return true;   // nothing of it shows
+    ID3DXSprite* sprite = passSprite_ != nullptr ? passSprite_ : UiSharedSprite();
+    if (sprite == nullptr || piece.texture == nullptr)
+        return false;
+    passSprite_ = sprite;
+    passHoldsLines_ = true;
+    const float left = x + float(piece.offsetX), top = y + float(piece.offsetY);
+    pass_.push_back(PassPicture{piece.texture, piece.source, left, top, 1.0f, 1.0f, 0xFFFFFFFF});
+    PicturePass::Picture area;
+    area.texture = reinterpret_cast<uintptr_t>(piece.texture);
+    area.left = left;
+    area.top = top;
+    area.right = left + float(piece.source.right - piece.source.left);
+    area.bottom = top + float(piece.source.bottom - piece.source.top);
+    passAreas_.push_back(area);
+    return true;
 }
 
+int CHudImageCanvas::TextWidth(const char* text)
+{
+    return TextWidthInSlot(-1, text);
+}
+
+// A measure makes a GDI font and asks it: the windows measure the same few lines every
+// frame, so the widths are kept per font (slots of one font share them) and text.
 int CHudImageCanvas::TextWidthInSlot(int slot, const char* text)
 {
     if (text == nullptr || text[0] == '\0')
         return 0;
-    return int(Text(slot)->GetTextExtent(text).cx);
+    auto font = fonts_.find(slot);
+    const TextFont f = font != fonts_.end() ? font->second : TextFont{};
+    std::map<std::string, int>& widths = widths_[f];
+    auto known = widths.find(text);
+    if (known != widths.end())
+        return known->second;
+    if (widths.size() >= 256)
+        widths.clear();
+    const int width = int(Text(slot)->GetTextExtent(text).cx);
+    if (width > 0)   // 0 also while no text device context exists: measured again later
+        widths.emplace(text, width);
+    return width;
 }
 
 int32_t CHudImageCanvas::RestoreDeviceObjects()

@@ -1,10 +1,10 @@
 #pragma once
 // The HUD's canvas on Direct3D: the pictures of an archive made into image controls on
 // first use (and restored with the device), text lines in text objects kept per slot.
-// Inside a batch the pictures share sprite passes and the text lines are queued in one
-// line atlas; the queued lines go out after the open pass, or before a picture over them.
-// A pass draws its pictures when it ends: those hidden under a later opaque picture are
-// left out, and the others grouped by texture where that changes no pixel.
+// Inside a batch the pictures share sprite passes, and the text lines join them as pieces
+// of one line atlas. A pass draws its pictures when it ends: those hidden under a later
+// opaque picture are left out, and the others grouped by texture where that changes no
+// pixel, so that the lines of a window go out in one draw.
 #include "core/WindowsHeaders.h"
 #include "interface/HudCanvas.h"
 #include "interface/PicturePassOrder.h"
@@ -53,6 +53,7 @@ private:
     void DrawInPass(CUiImage& image);
     void EndPass();
     void DiscardPass();
+    bool LineInPass(CTextTexture& line, float x, float y, const char* text, DWORD colour);
     CTextTexture* Text(int slot);
 
     CGameData* archive_;
@@ -64,12 +65,19 @@ private:
             return pointSize == o.pointSize && fontFlags == o.fontFlags && outline == o.outline && width == o.width &&
                    height == o.height;
         }
+        bool operator<(const TextFont& o) const
+        {
+            if (pointSize != o.pointSize) return pointSize < o.pointSize;
+            if (fontFlags != o.fontFlags) return fontFlags < o.fontFlags;
+            if (outline != o.outline) return outline < o.outline;
+            if (width != o.width) return width < o.width;
+            return height < o.height;
+        }
     };
     std::map<int, CTextTexture*> texts_;
     std::map<int, TextFont> fonts_;   // slots given their own font
-    // Measured line widths: a measure makes a GDI font, and the read-outs measure the same
-    // few lines every frame. Emptied when the measuring font changes or it grows large.
-    std::map<std::string, int> widths_;
+    // Measured line widths per font, at most 256 texts each (then measured afresh).
+    std::map<TextFont, std::map<std::string, int>> widths_;
     bool restored_ = false;
     bool batching_ = false;
     // The pictures of the pass now open, drawn when it ends (as the sprite itself would
@@ -83,6 +91,7 @@ private:
     struct ID3DXSprite* passSprite_ = nullptr;   // the sprite of the pass now open
     std::vector<PassPicture> pass_;
     std::vector<PicturePass::Picture> passAreas_;   // where each of them lies
+    bool passHoldsLines_ = false;                   // some of them are pieces of the line atlas
     // The lines of a batch, drawn together after the pictures of the open pass.
     std::unique_ptr<CTextLineAtlas> lines_;
 };

@@ -84,7 +84,7 @@ void CMainInterface::BindInventoryWindow()
     };
     h.drawBuildingFrame = [this](int x, int y) {
         if (messageBoxes)
-            messageBoxes->DrawBoxFrame(x, y, 426, 275, 0);
+            messageBoxes->DrawFrameBorder(x, y, 426, 275);
     };
     h.tradeInProgress = [this] { return host.tradeInProgress ? host.tradeInProgress() : 0; };
     h.openCommunityPage2 = [this] { OpenLeftPanel(1, 3); };

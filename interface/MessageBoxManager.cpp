@@ -390,6 +390,11 @@ void CMessageBoxManager::DrawBoxFrame(int x, int y, int width, int height, int w
         Image("xclose", x + width - 14, y + 6);
 }
 
+void CMessageBoxManager::DrawFrameBorder(int x, int y, int width, int height)
+{
+    DrawFramePieces(x, y, width, height, false);
+}
+
 void CMessageBoxManager::DrawFramePieces(int x, int y, int width, int height, bool centre)
 {
     constexpr int kCorner = 19;

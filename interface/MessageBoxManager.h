@@ -77,6 +77,10 @@ public:
     // The nine pieces "box%d%d" (19-pixel corners, edges and centre stretched) and, with
     // withClose, "xclose" at (x + width - 14, y + 6).
     void DrawBoxFrame(int x, int y, int width, int height, int withClose);
+    // Only the four corners and four edges of that frame: the inventory's building layout
+    // frames its own opaque background with them, so a centre under it would be drawn
+    // pixel by pixel every frame and never seen.
+    void DrawFrameBorder(int x, int y, int width, int height);
     // The side-panel frames of the main interface's left and right panels, with caps.
     void DrawLeftPanelFrame();
     void DrawRightPanelFrame();

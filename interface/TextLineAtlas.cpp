@@ -10,7 +10,11 @@
 namespace {
 
 constexpr DWORD kQuadFvf = D3DFVF_XYZRHW | D3DFVF_DIFFUSE | D3DFVF_TEX1;
-constexpr int kTexelBytes = 2;   // A4R4G4B4, the text objects' own format
+// The lines are kept in eight bits a channel: the text objects' four-bit texels widened
+// exactly (n x 17 is n / 15 of full scale), which the software rasteriser samples and the
+// driver handles far more cheaply than the packed four-bit format.
+constexpr int kTexelBytes = 4;         // A8R8G8B8
+constexpr int kSourceTexelBytes = 2;   // A4R4G4B4, the text objects' own format
 
 // Everything that decides the texels of a laid-out line.
 std::string LineKey(const CTextTexture& source, const char* text, DWORD colour)
@@ -47,8 +51,7 @@ bool CTextLineAtlas::Make(IDirect3DDevice9* device)
     // queued before it queues anything else, so only the texture goes.
     if (texture_ != nullptr)
         DeleteDeviceObjects();
-    // The text objects' own format, so that a line's texels are copied unchanged.
-    if (FAILED(device->CreateTexture(kSize, kSize, 1, 0, D3DFMT_A4R4G4B4, D3DPOOL_MANAGED, &texture_, nullptr))) {
+    if (FAILED(device->CreateTexture(kSize, kSize, 1, 0, D3DFMT_A8R8G8B8, D3DPOOL_MANAGED, &texture_, nullptr))) {
         texture_ = nullptr;
         return false;
     }
@@ -60,46 +63,26 @@ bool CTextLineAtlas::Make(IDirect3DDevice9* device)
 void CTextLineAtlas::Forget()
 {
     lines_.clear();
-    shelves_.clear();
-    nextShelfY_ = 0;
+    layout_.Clear();
     compacted_ = false;
 }
 
-// Inked lines of one font differ in height by their ascenders and descenders: a shelf
-// holds the heights that round up to its own (a multiple of four), so that a row of short
-// labels does not take a tall row's room and a few rows of waste at most go unused.
 bool CTextLineAtlas::Place(int width, int height, Line* line)
 {
-    if (width <= 0 || height <= 0 || width > kSize || height > kSize)
+    if (!layout_.Place(width, height, &line->x, &line->y))
         return false;
-    const int shelfHeight = std::min((height + 3) / 4 * 4, kSize);
-    Shelf* shelf = nullptr;
-    for (Shelf& s : shelves_)
-        if (s.height == shelfHeight && s.used + width <= kSize) {
-            shelf = &s;
-            break;
-        }
-    if (shelf == nullptr) {
-        if (nextShelfY_ + shelfHeight > kSize)
-            return false;
-        shelves_.push_back(Shelf{nextShelfY_, shelfHeight, 0});
-        nextShelfY_ += shelfHeight;
-        shelf = &shelves_.back();
-    }
-    line->x = shelf->used;
-    line->y = shelf->y;
     line->width = width;
     line->height = height;
-    shelf->used += width;
     return true;
 }
 
 // The texture is full. The lines drawn lately stay (moved together); the others are
-// dropped. Queued quads point at the present places, so nothing may be queued, and a
-// texture that stays full is not compacted again before the older lines can have aged.
-bool CTextLineAtlas::MakeRoom(int width, int height, Line* line)
+// dropped. Queued quads (and pieces a caller holds) point at the present places, so none
+// may be held, and a texture that stays full is not compacted again before the older
+// lines can have aged.
+bool CTextLineAtlas::MakeRoom(int width, int height, Line* line, bool mayMove)
 {
-    if (!quads_.empty())
+    if (!mayMove || !quads_.empty())
         return false;
     const DWORD now = clock_();
     if (compacted_ && now - lastCompaction_ < kKeepMilliseconds)
@@ -150,7 +133,7 @@ void CTextLineAtlas::Compact(DWORD now)
 }
 
 CTextLineAtlas::Line* CTextLineAtlas::Keep(CTextTexture& source, const std::string& key, const char* text,
-                                                 DWORD colour)
+                                                 DWORD colour, bool mayMove)
 {
     // Lays the line out in the source object as its own draw would (at the point its quad
     // already has, so that its vertices are not rewritten).
@@ -183,7 +166,7 @@ CTextLineAtlas::Line* CTextLineAtlas::Keep(CTextTexture& source, const std::stri
         source.texture->UnlockRect(0);
         return &lines_.emplace(key, line).first->second;
     }
-    if (!Place(ink.width, ink.height, &line) && !MakeRoom(ink.width, ink.height, &line)) {
+    if (!Place(ink.width, ink.height, &line) && !MakeRoom(ink.width, ink.height, &line, mayMove)) {
         source.texture->UnlockRect(0);
         return nullptr;
     }
@@ -196,32 +179,50 @@ CTextLineAtlas::Line* CTextLineAtlas::Keep(CTextTexture& source, const std::stri
         return nullptr;
     }
     for (int row = 0; row < ink.height; ++row)
-        std::memcpy(static_cast<BYTE*>(to.pBits) + row * to.Pitch,
-                    fromBits + (ink.y + row) * from.Pitch + ink.x * kTexelBytes,
-                    static_cast<size_t>(ink.width) * kTexelBytes);
+        TextTextureRules::WidenRow(fromBits + (ink.y + row) * from.Pitch + ink.x * kSourceTexelBytes,
+                                   static_cast<BYTE*>(to.pBits) + row * to.Pitch, ink.width);
     texture_->UnlockRect(0);
     source.texture->UnlockRect(0);
     return &lines_.emplace(key, line).first->second;
 }
 
-bool CTextLineAtlas::Add(CTextTexture& source, float x, float y, const char* text, DWORD colour)
+CTextLineAtlas::Line* CTextLineAtlas::Lookup(CTextTexture& source, float x, float y, const char* text, DWORD colour,
+                                             bool mayMove)
 {
     if (text == nullptr || text[0] == '\0' || source.device == nullptr)
-        return false;
+        return nullptr;
     // Off the pixel grid a pixel centre may fall on a texel edge, where the sampled texel
     // could differ from the line's own quad: such a line draws the old way.
     if (!OnPixelGrid(x) || !OnPixelGrid(y))
-        return false;
-    if (device_ != source.device && !quads_.empty())
-        return false;
+        return nullptr;
+    if (device_ != source.device && (!quads_.empty() || !mayMove))
+        return nullptr;
     if (!Make(source.device))
-        return false;
+        return nullptr;
     const std::string key = LineKey(source, text, colour);
     auto known = lines_.find(key);
-    Line* line = known != lines_.end() ? &known->second : Keep(source, key, text, colour);
+    Line* line = known != lines_.end() ? &known->second : Keep(source, key, text, colour, mayMove);
+    if (line != nullptr)
+        line->lastUse = clock_();
+    return line;
+}
+
+bool CTextLineAtlas::Find(CTextTexture& source, float x, float y, const char* text, DWORD colour, bool mayMove,
+                          Piece* out)
+{
+    const Line* line = Lookup(source, x, y, text, colour, mayMove);
     if (line == nullptr)
         return false;
-    line->lastUse = clock_();
+    *out = Piece{texture_, RECT{line->x, line->y, line->x + line->width, line->y + line->height}, line->inkX,
+                 line->inkY};
+    return true;
+}
+
+bool CTextLineAtlas::Add(CTextTexture& source, float x, float y, const char* text, DWORD colour)
+{
+    const Line* line = Lookup(source, x, y, text, colour, true);
+    if (line == nullptr)
+        return false;
     if (line->width == 0)
         return true;   // nothing of it shows
     // The ink's part of the text object's own quad (half-pixel shift onto pixel centres),

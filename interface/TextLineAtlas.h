@@ -11,6 +11,7 @@
 // when it is full, the lines not drawn for a while give their room to the newer ones.
 #include "core/WindowsHeaders.h"
 #include "core/TextTextureRules.h"
+#include "interface/ShelfLayout.h"
 
 #include <d3d9.h>
 #include <map>
@@ -37,6 +38,17 @@ public:
     // kept here: nothing is queued and the caller draws it itself (after Draw, when
     // something is queued that must lie under it).
     bool Add(CTextTexture& source, float x, float y, const char* text, DWORD colour);
+    // Where the same line's ink lies, for a caller that draws it from the texture itself:
+    // `source` is the part of `texture` to draw at (x + offsetX, y + offsetY). An empty
+    // part: nothing of the line shows. False when the line is not kept here. `mayMove`
+    // false while the caller holds pieces not drawn yet: the kept lines then stay put,
+    // and a line with no room left is refused.
+    struct Piece {
+        IDirect3DTexture9* texture;
+        RECT source;
+        int offsetX, offsetY;
+    };
+    bool Find(CTextTexture& source, float x, float y, const char* text, DWORD colour, bool mayMove, Piece* out);
     // Draws the queued quads in the order they were added, with one call.
     void Draw();
     bool Pending() const { return !quads_.empty(); }
@@ -65,14 +77,11 @@ private:
         int inkX = 0, inkY = 0;
         DWORD lastUse = 0;
     };
-    // A row of the texture holding lines of about one height, filled from the left.
-    struct Shelf {
-        int y = 0, height = 0, used = 0;
-    };
     bool Make(IDirect3DDevice9* device);
-    Line* Keep(CTextTexture& source, const std::string& key, const char* text, DWORD colour);
+    Line* Lookup(CTextTexture& source, float x, float y, const char* text, DWORD colour, bool mayMove);
+    Line* Keep(CTextTexture& source, const std::string& key, const char* text, DWORD colour, bool mayMove);
     bool Place(int width, int height, Line* line);
-    bool MakeRoom(int width, int height, Line* line);
+    bool MakeRoom(int width, int height, Line* line, bool mayMove);
     void Compact(DWORD now);
     void Forget();
     static DWORD SystemClock();
@@ -82,8 +91,9 @@ private:
     IDirect3DDevice9* device_ = nullptr;
     IDirect3DTexture9* texture_ = nullptr;
     std::map<std::string, Line> lines_;
-    std::vector<Shelf> shelves_;
-    int nextShelfY_ = 0;
+    // Inked lines of one font differ in height by their ascenders and descenders: shelves
+    // are multiples of four rows high and take lines up to three rows lower.
+    CShelfLayout layout_{kSize, kSize, 4, 3};
     DWORD lastCompaction_ = 0;
     bool compacted_ = false;
     std::vector<TextTextureRules::QuadVertex> quads_;

@@ -68,7 +68,8 @@ int RunOwnerShop(int frames, IDirect3DDevice9* device, HWND window, const Measur
     items.Fill(kHeldItems, 0x2000, BenchIconPictures());
     CItemStore& store = items.store;
 
-    Measure city, inventoryOnly, shopFrame;
+    // The city base twice: once against the owner window, once against the inventory alone.
+    Measure city, cityBesideInventory, inventoryOnly, shopFrame;
     size_t entries = 0, logLines = 0;
     {
         HudShell hud(ui);
@@ -118,9 +119,14 @@ int RunOwnerShop(int frames, IDirect3DDevice9* device, HWND window, const Measur
                     shop.Render();
             });
         };
-        city = Run(frames, [&] { frame(0); });
-        inventoryOnly = Run(frames, [&] { frame(1); });
-        shopFrame = Run(frames, [&] { frame(2); });
+        // Each layer is measured against the city base in alternating blocks of frames, so
+        // that a change in the machine's load weighs on both sides of a ratio alike.
+        const auto nothingToSwitch = [](bool) {};
+        RunAlternating(
+            frames, [&](bool withShop) { frame(withShop ? 2 : 0); }, nothingToSwitch, &city, &shopFrame);
+        RunAlternating(
+            frames, [&](bool inventory) { frame(inventory ? 1 : 0); }, nothingToSwitch, &cityBesideInventory,
+            &inventoryOnly);
         std::printf("owner window: %zu entries, log view %s with %zu lines (rows %d to %d shown), shop total %d\n",
                     entries, shop.view == 1 ? "shown" : "hidden", logLines, shop.firstRow,
                     shop.firstRow + shop.visibleRows - 1, shop.shopTotal);
@@ -135,7 +141,7 @@ int RunOwnerShop(int frames, IDirect3DDevice9* device, HWND window, const Measur
     PrintMeasure("city base with the inventory in its building layout alone", inventoryOnly);
     PrintMeasure("owner window (16 entries, log view of 200 lines) beside the inventory", shopFrame);
     PrintRatio("owner window/city base", shopFrame, city, " (bound 1.5)");
-    PrintRatio("inventory alone/city base", inventoryOnly, city, "");
+    PrintRatio("inventory alone/city base", inventoryOnly, cityBesideInventory, "");
     return 0;
 }
 

@@ -154,6 +154,19 @@ TEST(TextPixels, InkBoxHoldsEveryShowingTexel) {
   }
 }
 
+TEST(TextPixels, WidenedTexelsKeepEveryChannelsShare) {
+  const uint16_t texels[4] = {0x0000, 0xF000, 0xFFB3, 0x1E72};
+  uint8_t from[8], to[16];
+  std::memcpy(from, texels, sizeof from);
+  WidenRow(from, to, 4);
+  const uint32_t expected[4] = {0x00000000, 0xFF000000, 0xFFFFBB33, 0x11EE7722};
+  for (int i = 0; i < 4; ++i) {
+    uint32_t wide;
+    std::memcpy(&wide, to + i * 4, 4);
+    EXPECT_EQ(wide, expected[i]) << i;
+  }
+}
+
 TEST(TextGeometry, WideTextureIsFittedAndScaled) {
   const TextureFit fit = FitTexture(1024, 32, 512);
   EXPECT_EQ(fit.width, 512u);

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -380,6 +381,41 @@ TEST_F(Boxes, DrawingPositions)
     EXPECT_EQ(find("all_over").x, ncx + 28);
     EXPECT_EQ(texts.back().name, "6789012345_");    // its last 11 characters
     EXPECT_EQ(texts.back().x, ncx - 56);
+}
+
+// The inventory's building-layout frame: 19-pixel corners at the four corners of the
+// 426 x 275 area, the edges stretched between them, and no centre piece, which the panel's
+// own background would cover.
+TEST_F(Boxes, FrameBorderLeavesTheCentreOut)
+{
+    struct Drawn { std::string name; int x, y, w, h; };
+    std::vector<Drawn> images;
+    manager.drawImage = [&](const char* name, int x, int y, int w, int h) {
+        images.push_back({name, x, y, w, h});
+    };
+    const int x = 40, y = 123;
+    manager.DrawFrameBorder(x, y, 426, 275);
+    const Drawn expected[] = {
+        {"box00", x, y, 19, 19},        {"box01", x + 19, y, 388, 19},        {"box02", x + 407, y, 19, 19},
+        {"box10", x, y + 19, 19, 237},  {"box12", x + 407, y + 19, 19, 237},
+        {"box20", x, y + 256, 19, 19},  {"box21", x + 19, y + 256, 388, 19},  {"box22", x + 407, y + 256, 19, 19},
+    };
+    ASSERT_EQ(images.size(), std::size(expected));
+    for (size_t i = 0; i < images.size(); ++i) {
+        SCOPED_TRACE(expected[i].name);
+        EXPECT_EQ(images[i].name, expected[i].name);
+        EXPECT_EQ(images[i].x, expected[i].x);
+        EXPECT_EQ(images[i].y, expected[i].y);
+        EXPECT_EQ(images[i].w, expected[i].w);
+        EXPECT_EQ(images[i].h, expected[i].h);
+    }
+    // The message boxes keep their centre.
+    images.clear();
+    manager.DrawBoxFrame(x, y, 426, 275, 0);
+    ASSERT_EQ(images.size(), 9u);
+    EXPECT_EQ(images[4].name, "box11");
+    EXPECT_EQ(images[4].w, 388);
+    EXPECT_EQ(images[4].h, 237);
 }
 
 TEST_F(Boxes, SidePanelFramesAndTheirButtons)

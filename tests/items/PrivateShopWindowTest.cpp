@@ -512,9 +512,11 @@ TEST_F(PrivateShopTest, StartTitleAndTradeLog)
     w.OnCustomerInfoOk(visitor, 2);
     const uint8_t stranger[2] = {6, 0};
     w.OnCustomerInfoOk(stranger, 2);
-    ASSERT_EQ(w.tradeLog.size(), 2u);
-    EXPECT_EQ(w.tradeLog[0].text, "Owner has started a private shop.(12-16-2026 18:00)");
-    EXPECT_EQ(w.tradeLog[1].text, "Buyer is browsing the shop.(12-16-2026 18:00)");
+    // The test canvas measures 6 pixels a character: 46 fit the log's 282 pixels.
+    ASSERT_EQ(w.tradeLog.size(), 3u);
+    EXPECT_EQ(w.tradeLog[0].text, "Owner has started a private shop.(12-16-2026 1");
+    EXPECT_EQ(w.tradeLog[1].text, "8:00)");
+    EXPECT_EQ(w.tradeLog[2].text, "Buyer is browsing the shop.(12-16-2026 18:00)");
 }
 
 TEST_F(PrivateShopTest, SaleByAnUnknownCustomerStillCounts)
@@ -531,9 +533,10 @@ TEST_F(PrivateShopTest, SaleByAnUnknownCustomerStillCounts)
     EXPECT_EQ(w.entries[0].item->count, 15);
     EXPECT_EQ(w.entries[0].total, 45);
     EXPECT_EQ(w.shopTotal, 45);
-    ASSERT_EQ(w.tradeLog.size(), 2u);
+    ASSERT_EQ(w.tradeLog.size(), 3u);
     EXPECT_EQ(w.tradeLog[0].text, "client 77 has bought Cells 5. ");
-    EXPECT_EQ(w.tradeLog[1].text, "Selling cost of 15 SPI has been received.(12-16-2026 18:00)");
+    EXPECT_EQ(w.tradeLog[1].text, "Selling cost of 15 SPI has been received.(12-1");
+    EXPECT_EQ(w.tradeLog[2].text, "6-2026 18:00)");
     EXPECT_EQ(traces.size(), 1u);
     // A known buyer takes the rest: the entry goes.
     sale[0] = 5;
@@ -541,10 +544,57 @@ TEST_F(PrivateShopTest, SaleByAnUnknownCustomerStillCounts)
     w.OnSellBuyItemOk(sale.data(), sale.size());
     EXPECT_TRUE(w.entries.empty());
     EXPECT_EQ(w.shopTotal, 0);
-    EXPECT_EQ(w.tradeLog[2].text, "Buyer has bought Cells 15. ");
+    EXPECT_EQ(w.tradeLog[3].text, "Buyer has bought Cells 15. ");
     // A short body or an unknown entry changes nothing.
     w.OnSellBuyItemOk(sale.data(), 19);
-    EXPECT_EQ(w.tradeLog.size(), 4u);
+    EXPECT_EQ(w.tradeLog.size(), 6u);
+}
+
+// Log lines are cut at their breaks and wherever they would reach the view's 282 pixels
+// (6 pixels a character on the test canvas: 46 characters), never inside a two-byte
+// character; the log keeps its last 200 lines.
+TEST_F(PrivateShopTest, TradeLogLinesFitTheView)
+{
+    const std::string fits(46, 'a'), reaches(47, 'b');
+    const std::string wide = std::string(45, 'c') + "\xB0\xA1" + "dd";   // the pair at 270..281
+    struct Case {
+        std::string text;
+        std::vector<std::string> lines;
+    } cases[] = {
+        {"short", {"short"}},
+        {fits, {fits}},
+        {reaches, {std::string(46, 'b'), "b"}},
+        {"first\nsecond", {"first", "second"}},
+        {fits + "x\n" + "tail", {fits, "x", "tail"}},
+        {wide, {std::string(45, 'c'), "\xB0\xA1" "dd"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        CPrivateShopOwnerWindow w(host, 1);
+        w.AddLogLine(c.text.c_str(), 0x00FF00);
+        ASSERT_EQ(w.tradeLog.size(), c.lines.size());
+        for (size_t i = 0; i < c.lines.size(); ++i) {
+            EXPECT_EQ(w.tradeLog[i].text, c.lines[i]);
+            EXPECT_EQ(w.tradeLog[i].colour, 0x00FF00u);
+        }
+    }
+    // Every piece counts against the 200 lines; the view follows the end.
+    CPrivateShopOwnerWindow w(host, 1);
+    w.view = 1;
+    w.visibleRows = CPrivateShopOwnerWindow::kLogRows;
+    for (int i = 0; i < 150; ++i)
+        w.AddLogLine((std::to_string(i) + ":" + reaches).c_str(), 0xFFFFFF);
+    ASSERT_EQ(w.tradeLog.size(), size_t(CPrivateShopOwnerWindow::kLogLines));
+    EXPECT_EQ(w.tradeLog.back().text, std::string(5, 'b'));
+    EXPECT_EQ(w.tradeLog[w.tradeLog.size() - 2].text, "149:" + std::string(42, 'b'));
+    EXPECT_EQ(w.totalRows, CPrivateShopOwnerWindow::kLogLines);
+    EXPECT_EQ(w.firstRow, CPrivateShopOwnerWindow::kLogLines - CPrivateShopOwnerWindow::kLogRows);
+    // Without a canvas nothing can be measured: the line stays whole.
+    host.canvas = [] { return static_cast<CHudCanvas*>(nullptr); };
+    CPrivateShopOwnerWindow blind(host, 1);
+    blind.AddLogLine(reaches.c_str(), 0xFFFFFF);
+    ASSERT_EQ(blind.tradeLog.size(), 1u);
+    EXPECT_EQ(blind.tradeLog[0].text, reaches);
 }
 
 TEST_F(PrivateShopTest, ClosingGivesRegisteredItemsBack)

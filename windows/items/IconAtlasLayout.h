@@ -5,7 +5,7 @@
 // neighbours, so a scaled draw sampling the picture's edge never reaches another picture.
 // Only the newest page takes pictures: a page once full stays as it is, so the texels of
 // a placed picture never move. Portable.
-#include <vector>
+#include "interface/ShelfLayout.h"
 
 struct IconAtlasPlace
 {
@@ -29,13 +29,7 @@ public:
     int Pages() const { return pages_; }
 
 private:
-    struct Shelf
-    {
-        int y, height, nextX;
-    };
-    bool PlaceOnShelves(int width, int height, IconAtlasPlace* out);
-
     int pageWidth_, pageHeight_, gap_;
     int pages_ = 0;
-    std::vector<Shelf> shelves_;   // the newest page's
+    CShelfLayout shelves_;   // the newest page's
 };

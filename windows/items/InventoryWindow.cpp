@@ -284,7 +284,7 @@ void CInventoryWindow::RenderInCity()
     top_ = height - 477;
     if (host.setPanelTop)
         host.setPanelTop(top_);
-    // The frame's nine pieces join the panel's first sprite pass.
+    // The frame's corners and edges join the panel's first sprite pass.
     if (CHudCanvas* c = Canvas())
         c->BeginBatch();
     if (host.drawBuildingFrame)

@@ -119,7 +119,8 @@ public:
         CHook<void()> bringPanelsToFront{"InventoryWindow.bringPanelsToFront"};
         CHook<int()> panelTop{"InventoryWindow.panelTop"};
         CHook<void(int top)> setPanelTop{"InventoryWindow.setPanelTop"};
-        // The message-box manager's frame around the 426 x 275 building-layout area.
+        // The message-box manager's frame around the 426 x 275 building-layout area: its
+        // corners and edges; the panel background fills the inside.
         CHook<void(int x, int y)> drawBuildingFrame{"InventoryWindow.drawBuildingFrame"};
         // The game around the window.
         CHook<int()> screenWidth{"InventoryWindow.screenWidth"};

@@ -4,6 +4,7 @@
 #include "gamedata/ItemInstance.h"
 #include "gamedata/ItemKind.h"
 #include "gamedata/ItemStore.h"
+#include "interface/HudCanvas.h"
 #include "net/MessageTypes.h"
 
 #include <cstdio>
@@ -610,13 +611,16 @@ CItemInstance* CPrivateShopOwnerWindow::GetListedItem(uint64_t uniqueNumber) con
 
 void CPrivateShopOwnerWindow::AddLogLine(const char* text, uint32_t colour)
 {
-    // Lines end at the breaks the texts carry; the view cuts what is wider than it.
+    // Lines end at the breaks the texts carry and wherever they would grow wider than the
+    // view, so that no line runs past the scroll bar.
     const char* start = text;
     for (const char* p = text;; ++p) {
         if (*p == '\n' || *p == '\0') {
-            tradeLog.push_back(LogLine{std::string(start, size_t(p - start)), colour});
-            if (tradeLog.size() > size_t(kLogLines))
-                tradeLog.erase(tradeLog.begin());
+            for (std::string& piece : FitLogWidth(std::string(start, size_t(p - start)))) {
+                tradeLog.push_back(LogLine{std::move(piece), colour});
+                if (tradeLog.size() > size_t(kLogLines))
+                    tradeLog.erase(tradeLog.begin());
+            }
             if (*p == '\0')
                 break;
             start = p + 1;
@@ -626,4 +630,19 @@ void CPrivateShopOwnerWindow::AddLogLine(const char* text, uint32_t colour)
         totalRows = int32_t(tradeLog.size());
         ScrollToEnd();
     }
+}
+
+TextList CPrivateShopOwnerWindow::FitLogWidth(const std::string& line) const
+{
+    TextList pieces;
+    if (CHudCanvas* c = Canvas()) {
+        // Measured in the font the log rows are drawn with.
+        const auto measure = [c](const char* piece) { return c->TextWidthInSlot(kLogTextSlots, piece); };
+        if (!line.empty() && !SplitTextByWidth(line.c_str(), kLogWidth, pieces, measure))
+            pieces.clear();
+    }
+    // Without a canvas (or past the splitter's line limit) the line is kept whole.
+    if (pieces.empty())
+        pieces.push_back(line);
+    return pieces;
 }

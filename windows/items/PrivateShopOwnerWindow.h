@@ -5,6 +5,7 @@
 // the owner names the shop and starts it, after which purchases and sales arrive as events
 // and go to the trade log. The window shrinks to a sign at the lower right and gives the
 // listed items back to the inventory when it closes. Portable.
+#include "core/TextLayout.h"
 #include "windows/items/ListBox.h"
 #include "windows/items/PrivateShopWindow.h"
 #include "windows/items/TextFitCache.h"
@@ -29,6 +30,8 @@ public:
     static constexpr int kMaxEntries = 16;
     static constexpr int kLogLines = 200;
     static constexpr int kLogRows = 12;
+    // The widest a log line may be: the log view's width up to its scroll bar.
+    static constexpr int kLogWidth = 282;
     static constexpr int kTypingSound = 41;   // the shop name's key click
     // The lines each list box shows and the first text slot of the two lists.
     static constexpr int kListLines = 8;
@@ -124,6 +127,8 @@ private:
     void RenderSellRows();
     void RenderLog();
     void ScrollAfterAdd();
+    // One line of the log cut into pieces no wider than the view.
+    TextList FitLogWidth(const std::string& line) const;
     int OnCommonInput(uint32_t message, int x, int y);
     int OnSellInput(uint32_t message, int x, int y);
     int OnMinimizedInput(uint32_t message, int x, int y);
