@@ -202,12 +202,10 @@ void CTimedItemBar::Render()
     CHudCanvas* canvas = MainHudCanvas();
     if (canvas == nullptr)
         return;
-    // The row is one batch: the icons (cells of the icon atlas) share one sprite pass and
-    // the time lines then go out together from the line atlas. Drawn item by item, each
-    // line's rim touching the next icon would end the pass there, and a pass of the icon
-    // atlas after a line costs the device far more than the few pixels drawn.
+    // The row is one batch: its icons (cells of the icon atlas) and time lines (pieces of
+    // the line atlas) share the canvas's pass in the order drawn, instead of a pass and a
+    // text draw per item; a long line's end still lies under the next icon.
     canvas->BeginBatch();
-    rowLines_.clear();
     const char* tooltip = nullptr;
     int slot = 0;
     for (size_t i = 0; i < items.size(); ++i) {
@@ -219,28 +217,20 @@ void CTimedItemBar::Render()
         TimedIconName(record->modelNumber, icon);
         g_pMainInterface->DrawItemIcon(icon, x, kIconY, kIconScale);
         if (!texts[i].empty())
-            AddRowLine(kItemSlotBase + int(i % kSlotsPerKind), x, texts[i].c_str(), colours[i]);
+            DrawTimeLine(*canvas, kItemSlotBase + int(i % kSlotsPerKind), x, texts[i].c_str(), colours[i]);
         if (x <= mouseX && mouseX <= x + kSlotWidth && mouseY <= kSlotWidth)
             tooltip = record->name;
     }
     RenderSkills(&slot, &tooltip);
-    for (const RowLine& line : rowLines_) {
-        canvas->SetTextFont(line.slot, 8, 4, 1, 256, 32);
-        canvas->DrawTextLine(line.slot, float(line.x + TextOffset(line.text)), float(kTextY), line.text, line.colour);
-    }
     if (tooltip != nullptr)
         RenderTooltip(*canvas, tooltip);
     canvas->EndBatch();
 }
 
-void CTimedItemBar::AddRowLine(int slot, int x, const char* text, uint32_t colour)
+void CTimedItemBar::DrawTimeLine(CHudCanvas& canvas, int slot, int x, const char* text, uint32_t colour)
 {
-    RowLine line;
-    line.slot = slot;
-    line.x = x;
-    std::snprintf(line.text, sizeof line.text, "%s", text);
-    line.colour = colour;
-    rowLines_.push_back(line);
+    canvas.SetTextFont(slot, 8, 4, 1, 256, 32);
+    canvas.DrawTextLine(slot, float(x + TextOffset(text)), float(kTextY), text, colour);
 }
 
 void CTimedItemBar::RenderTooltip(CHudCanvas& canvas, const char* tooltip)
@@ -271,7 +261,7 @@ void CTimedItemBar::RenderSkills(int* slot, const char** tooltip)
             char text[16];
             uint32_t colour = 0;
             SkillTimeText(int(int64_t(view.remainingMs) / 1000 + 1), text, sizeof text, &colour);
-            AddRowLine(kSkillSlotBase + int(i % kSlotsPerKind), x, text, colour);
+            DrawTimeLine(*canvas, kSkillSlotBase + int(i % kSlotsPerKind), x, text, colour);
         }
         if (view.name != nullptr && x <= mouseX && mouseX <= x + kSlotWidth && mouseY <= kSlotWidth)
             *tooltip = view.name;

@@ -118,15 +118,7 @@ private:
     void ApplyParameters(const ItemInfo& record, bool on);
     void RenderSkills(int* slot, const char** tooltip);
     void RenderTooltip(CHudCanvas& canvas, const char* tooltip);
-    void AddRowLine(int slot, int x, const char* text, uint32_t colour);
-
-    // The time lines of the row, drawn after its icons (kept to reuse their room).
-    struct RowLine {
-        int slot = 0, x = 0;
-        char text[16] = {};
-        uint32_t colour = 0;
-    };
-    std::vector<RowLine> rowLines_;
+    void DrawTimeLine(CHudCanvas& canvas, int slot, int x, const char* text, uint32_t colour);
 
     std::vector<SkillEntry> skills;
     std::vector<UsingItemEntry> items;

@@ -2,8 +2,8 @@
 // sample interface.tex and weapon.tex: captured back buffers after setter calls show each
 // picture, digit and icon where the gauge places it, and a lit arrow turned about its
 // pivot above the screen centre; the round map turned with the heading as the sprite would
-// turn it, and its markers as their own pictures show them; the timed-item row with its
-// icons drawn first and its time lines over them.
+// turn it, and its markers as their own pictures show them; the timed-item row in one
+// batch as it shows drawn item by item.
 #include "core/GameData.h"
 #include "core/GameDataEntry.h"
 #include "gamedata/InfoRecords.h"
@@ -320,12 +320,10 @@ TEST_F(OverlaysScreen, RadarMarkersLookAsTheirOwnPicturesDrawnInTurn)
     EXPECT_GT(markerPixels, 200);
 }
 
-// The row's icons share one pass and its time lines go out after them from the line
-// atlas: every pixel is the one the row shows with each icon drawn at once and then each
-// line at once. A long line ("25hr.") reaches into the next slot and lies over the next
-// icon's first columns, where drawing item by item would hide its last letters; nowhere
-// else does the row differ from that.
-TEST_F(OverlaysScreen, TheTimedRowDrawsItsIconsThenItsLines)
+// The row draws in one batch (icons from the icon atlas, lines from the line atlas), yet
+// every pixel is the one the row shows drawn item by item, each icon and line at once: a
+// long line ("25hr.") reaching into the next slot still lies under the next icon.
+TEST_F(OverlaysScreen, TheTimedRowLooksAsDrawnItemByItem)
 {
     CTimedItemBar* bar = hud->timedItemBar.get();
     ASSERT_NE(nullptr, bar);
@@ -374,36 +372,28 @@ TEST_F(OverlaysScreen, TheTimedRowDrawsItsIconsThenItsLines)
         hud->canvas->DrawTextLine(slot, float(slotX(i) + CTimedItemBar::TextOffset(text)),
                                   float(CTimedItemBar::kTextY), text, colour);
     };
-    const std::vector<uint32_t> iconsThenLines = device.Frame(0x000000, [&] {
-        for (int i = 0; i < kItems; ++i)
-            drawIcon(i);
-        for (int i = 0; i < kItems; ++i)
-            drawLine(i);
-    });
     const std::vector<uint32_t> itemByItem = device.Frame(0x000000, [&] {
         for (int i = 0; i < kItems; ++i) {
             drawIcon(i);
             drawLine(i);
         }
     });
-    auto inLaterIcon = [&](int x, int y) {
-        for (int i = 1; i < kItems; ++i)
-            if (x >= slotX(i) && x < slotX(i) + 20 && y >= CTimedItemBar::kIconY && y < CTimedItemBar::kIconY + 20)
-                return true;
-        return false;
-    };
-    int lit = 0, differing = 0, overNextIcon = 0, elsewhere = 0;
+    const std::vector<uint32_t> iconsFirst = device.Frame(0x000000, [&] {
+        for (int i = 0; i < kItems; ++i)
+            drawIcon(i);
+        for (int i = 0; i < kItems; ++i)
+            drawLine(i);
+    });
+    int lit = 0, differing = 0, reordered = 0;
     for (int y = 0; y < 40; ++y)
         for (int x = 160; x < 340; ++x) {
             const uint32_t seen = PixelAt(row, x, y) & 0xFFFFFF;
             lit += seen != 0 ? 1 : 0;
-            differing += ChannelDistance(seen, PixelAt(iconsThenLines, x, y) & 0xFFFFFF) > 8 ? 1 : 0;
-            if (ChannelDistance(seen, PixelAt(itemByItem, x, y) & 0xFFFFFF) > 8)
-                ++(inLaterIcon(x, y) ? overNextIcon : elsewhere);
+            differing += ChannelDistance(seen, PixelAt(itemByItem, x, y) & 0xFFFFFF) > 8 ? 1 : 0;
+            reordered += ChannelDistance(seen, PixelAt(iconsFirst, x, y) & 0xFFFFFF) > 8 ? 1 : 0;
         }
     EXPECT_GT(lit, kItems * 200) << "six icons and their lines";
-    EXPECT_EQ(0, differing) << "the batched row against each icon, then each line, drawn at once";
-    EXPECT_GT(overNextIcon, 0) << "the long lines reach over the next icon";
-    EXPECT_EQ(0, elsewhere);
+    EXPECT_EQ(0, differing) << "the batched row against each icon and line drawn at once";
+    EXPECT_GT(reordered, 0) << "some line meets the next icon, so the order shows";
     hud->tooltipHost.drawItemIcon = nullptr;
 }
