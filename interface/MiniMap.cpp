@@ -1,10 +1,12 @@
 #include "interface/MiniMap.h"
 
 #include "core/GameData.h"
+#include "core/GameDataEntry.h"
 #include "interface/HudCanvas.h"
 #include "interface/MainInterface.h"
 #include "interface/UiGeometry.h"
 
+#include <algorithm>
 #include <cstdio>
 
 std::function<void(CMiniMap*)> g_bindMiniMap;
@@ -24,6 +26,13 @@ std::string Picture(const char* format, int number)
     std::snprintf(name, sizeof name, format, number);
     return name;
 }
+
+// The radar's marker pictures: the four families' three height classes in turn, then the
+// lock-on mark. A marker's cell is family * 3 + class.
+constexpr const char* kMarkerPictures[] = {"muser1", "muser2", "muser3",  "mparty1", "mparty2",
+                                           "mparty3", "mmon1", "mmon2",  "mmon3",   "iuser1",
+                                           "iuser2", "iuser3", "mlockon"};
+constexpr int kLockOnCell = 12;
 
 }  // namespace
 
@@ -250,7 +259,6 @@ void CMiniMap::RenderMarkers(CHudCanvas& canvas, int w)
     if (host.ownPose)
         host.ownPose(&own, &forwardX, &forwardZ);
     const float range = TownImage() ? minimap::kTownMarkerRange : radarRange;
-    static const char* const kFamilies[] = {"muser%d", "mparty%d", "mmon%d", "iuser%d"};
     std::vector<MarkerPicture> marks;
     marks.reserve(units.size());
     for (const RadarUnit& unit : units) {
@@ -259,19 +267,83 @@ void CMiniMap::RenderMarkers(CHudCanvas& canvas, int w)
             !minimap::MarkerPoint(w, own, unit.position, range, headingAngle, &x, &y))
             continue;
         const int cls = minimap::HeightClass(own.y, unit.position.y);
-        marks.push_back(MarkerPicture{Picture(kFamilies[unit.family], cls + 1), x, y});
+        const int cell = unit.family * 3 + cls;
+        marks.push_back(MarkerPicture{kMarkerPictures[cell], cell, x, y});
         if (unit.marked)
-            marks.push_back(MarkerPicture{"mlockon", x, y + (cls == 1 ? -3 : cls == 2 ? 3 : 0)});
+            marks.push_back(MarkerPicture{"mlockon", kLockOnCell, x, y + (cls == 1 ? -3 : cls == 2 ? 3 : 0)});
     }
     DrawMarkers(canvas, marks);
 }
 
-// Each change of picture between two markers is a draw of its own, which under a software
-// rasteriser costs far more than the few pixels of a marker: the markers go out grouped by
+// Each change of texture between two markers is a draw of its own, which under a software
+// rasteriser costs far more than the few pixels of a marker. From the marker sheet every
+// marker is a cell of one texture, drawn in the order given.
+void CMiniMap::DrawMarkers(CHudCanvas& canvas, std::vector<MarkerPicture>& marks)
+{
+    if (!MarkerSheetShown(canvas)) {
+        DrawMarkersByPicture(canvas, marks);
+        return;
+    }
+    for (const MarkerPicture& mark : marks) {
+        const MarkerCell& cell = markerCells_[mark.cell];
+        const HudRect source{cell.left, 0, cell.left + cell.width, cell.height};
+        canvas.DrawImage(kMarkerSheet, float(mark.x), float(mark.y), 0xFFFFFFFF, &source);
+    }
+}
+
+// The sheet's texels, read once from the interface archive: the pictures left to right,
+// a clear texel column between two.
+void CMiniMap::ReadMarkerSheet()
+{
+    sheetState_ = -1;
+    CGameData* archive = g_pMainInterface != nullptr ? g_pMainInterface->archive.get() : nullptr;
+    if (archive == nullptr)
+        return;
+    std::vector<uint32_t> pictures[kMarkerPictureCount];
+    int left = 0, height = 0;
+    for (int i = 0; i < kMarkerPictureCount; ++i) {
+        CGameDataEntry* entry = archive->Find(kMarkerPictures[i]);
+        MarkerCell& cell = markerCells_[i];
+        if (entry == nullptr || entry->data == nullptr ||
+            !minimap::ReadFlatPicture(reinterpret_cast<const uint8_t*>(entry->data), entry->size, &pictures[i],
+                                      &cell.width, &cell.height))
+            return;
+        cell.left = left;
+        left += cell.width + 1;
+        height = std::max(height, cell.height);
+    }
+    sheetWidth_ = left - 1;
+    sheetHeight_ = height;
+    sheetTexels_.assign(size_t(sheetWidth_) * size_t(sheetHeight_), 0u);
+    for (int i = 0; i < kMarkerPictureCount; ++i) {
+        const MarkerCell& cell = markerCells_[i];
+        for (int row = 0; row < cell.height; ++row)
+            std::copy_n(pictures[i].data() + size_t(row) * size_t(cell.width), size_t(cell.width),
+                        sheetTexels_.data() + size_t(row) * size_t(sheetWidth_) + size_t(cell.left));
+    }
+    sheetState_ = 1;
+}
+
+// The sheet on the canvas, painted again when the canvas lost it (a device reset drops
+// painted pictures).
+bool CMiniMap::MarkerSheetShown(CHudCanvas& canvas)
+{
+    if (sheetState_ == 0)
+        ReadMarkerSheet();
+    if (sheetState_ != 1)
+        return false;
+    int width = 0, height = 0;
+    if (canvas.ImageSize(kMarkerSheet, &width, &height) && width == sheetWidth_ && height == sheetHeight_)
+        return true;
+    canvas.PaintImage(kMarkerSheet, sheetWidth_, sheetHeight_, sheetTexels_.data());
+    return canvas.ImageSize(kMarkerSheet, &width, &height) && width == sheetWidth_ && height == sheetHeight_;
+}
+
+// Without the sheet each change of picture is a draw: the markers go out grouped by
 // picture. A marker joins the last group of its picture only when it overlaps no marker of
 // a later group, so every pair of overlapping markers keeps its order and the picture is
 // the one drawn marker by marker.
-void CMiniMap::DrawMarkers(CHudCanvas& canvas, std::vector<MarkerPicture>& marks)
+void CMiniMap::DrawMarkersByPicture(CHudCanvas& canvas, std::vector<MarkerPicture>& marks)
 {
     struct Group {
         const std::string* picture;

@@ -100,6 +100,8 @@ public:
 
     // The name of the painted round map on the main interface's canvas.
     static constexpr const char* kMapTexture = "#radar";
+    // The painted sheet of the marker pictures the markers are drawn from.
+    static constexpr const char* kMarkerSheet = "#radar-marks";
 
 private:
     CHudCanvas* Canvas() const;
@@ -122,10 +124,14 @@ private:
     void RenderMarkers(CHudCanvas& canvas, int w);
     struct MarkerPicture {
         std::string picture;
+        int cell = 0;   // the picture's place in kMarkerPictures
         int x = 0, y = 0;
         int width = 0, height = 0;
     };
     void DrawMarkers(CHudCanvas& canvas, std::vector<MarkerPicture>& marks);
+    void DrawMarkersByPicture(CHudCanvas& canvas, std::vector<MarkerPicture>& marks);
+    bool MarkerSheetShown(CHudCanvas& canvas);
+    void ReadMarkerSheet();
     void RenderWarning(CHudCanvas& canvas, int w);
     void RenderLargeMap(int w, int h);
     int KeyDown(uintptr_t key, intptr_t lParam);
@@ -137,6 +143,18 @@ private:
     // changes (a texture upload costs more than the rest of the radar).
     PaintedMap painted_;
     bool paintedValid_ = false;
+    // The marker pictures side by side in one painted picture, so that a frame's markers
+    // all draw from one texture in one draw, whatever their order. Read once from the
+    // interface archive; a picture that is not a flat 32-bit one leaves the sheet unused
+    // and the markers draw from their own pictures.
+    struct MarkerCell {
+        int left = 0, width = 0, height = 0;
+    };
+    static constexpr int kMarkerPictureCount = 13;
+    MarkerCell markerCells_[kMarkerPictureCount];
+    std::vector<uint32_t> sheetTexels_;
+    int sheetWidth_ = 0, sheetHeight_ = 0;
+    int sheetState_ = 0;   // 0 not read yet, 1 read, -1 not usable
 };
 
 // Called by the constructor so that the application (or a test) fills the host hooks.

@@ -489,6 +489,60 @@ bool ReadAlphaMask(const uint8_t* data, size_t size, uint8_t* mask)
     return true;
 }
 
+namespace {
+
+// The DDS file: its magic word and header, with the pixel format the flat pictures use.
+#pragma pack(push, 1)
+struct DdsFile {
+    char magic[4];
+    uint32_t headerSize;   // 124
+    uint32_t flags;
+    uint32_t height;
+    uint32_t width;
+    uint32_t pitchOrLinearSize;
+    uint32_t depth;
+    uint32_t mipMapCount;
+    uint32_t reserved[11];
+    uint32_t formatSize;   // 32
+    uint32_t formatFlags;  // 0x40: RGB masks; 0x4: a compressed four-character code
+    uint32_t fourCC;
+    uint32_t bitCount;
+    uint32_t redMask, greenMask, blueMask, alphaMask;
+    uint32_t caps[4];
+    uint32_t reserved2;
+};
+#pragma pack(pop)
+static_assert(sizeof(DdsFile) == 128, "magic word and 124-byte header");
+
+constexpr uint32_t kDdsRgb = 0x40, kDdsFourCC = 0x4;
+
+}  // namespace
+
+bool ReadFlatPicture(const uint8_t* data, size_t size, std::vector<uint32_t>* argb, int* width, int* height)
+{
+    DdsFile file;
+    if (data == nullptr || size < sizeof file)
+        return false;
+    std::memcpy(&file, data, sizeof file);
+    if (std::memcmp(file.magic, "DDS ", 4) != 0 || file.headerSize != 124 || file.formatSize != 32 ||
+        (file.formatFlags & kDdsFourCC) != 0 || (file.formatFlags & kDdsRgb) == 0 || file.bitCount != 32 ||
+        file.redMask != 0x00FF0000u || file.greenMask != 0x0000FF00u || file.blueMask != 0x000000FFu ||
+        file.alphaMask != 0xFF000000u)
+        return false;
+    if (file.width == 0 || file.height == 0 || file.width > uint32_t(kFlatPictureLimit) ||
+        file.height > uint32_t(kFlatPictureLimit))
+        return false;
+    const size_t count = size_t(file.width) * size_t(file.height);
+    if (size - sizeof file < count * 4)
+        return false;
+    argb->resize(count);
+    // Little-endian B, G, R, A bytes: the ARGB word as it stands.
+    std::memcpy(argb->data(), data + sizeof file, count * 4);
+    *width = int(file.width);
+    *height = int(file.height);
+    return true;
+}
+
 bool HeadingAngles(float forwardX, float forwardZ, float* heading, float* ring)
 {
     const float length = std::sqrt(forwardX * forwardX + forwardZ * forwardZ);

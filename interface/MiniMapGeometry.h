@@ -6,6 +6,7 @@
 // Portable: no Windows header, built and fuzzed natively.
 #include <cstddef>
 #include <cstdint>
+#include <vector>
 
 namespace minimap {
 
@@ -62,6 +63,12 @@ void FillPlain(const uint8_t* mask, uint32_t* out);
 // The round mask from the bytes of the mask entry: the fourth byte of each 4-byte texel
 // after the 18-byte header. False, with every byte 0, for a missing or short entry.
 bool ReadAlphaMask(const uint8_t* data, size_t size, uint8_t* mask);
+
+// The texels (ARGB words, top row first) of a picture entry stored as an uncompressed
+// 32-bit DDS with the A8R8G8B8 masks, as the radar's marker pictures are: false for any
+// other layout, a short entry, or a picture over kFlatPictureLimit texels a side.
+constexpr int kFlatPictureLimit = 64;
+bool ReadFlatPicture(const uint8_t* data, size_t size, std::vector<uint32_t>* argb, int* width, int* height);
 
 // The heading (acos(min(1, z)) of the normalised horizontal forward vector) and the
 // ring's angle (acos(min(1, -z))), both negated when x > 0. False, leaving both as they

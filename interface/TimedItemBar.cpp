@@ -202,6 +202,10 @@ void CTimedItemBar::Render()
     CHudCanvas* canvas = MainHudCanvas();
     if (canvas == nullptr)
         return;
+    // The row is one batch: its icons (cells of the icon atlas) and time lines (pieces of
+    // the line atlas) share the canvas's pass in the order drawn, instead of a pass and a
+    // text draw per item; a long line's end still lies under the next icon.
+    canvas->BeginBatch();
     const char* tooltip = nullptr;
     int slot = 0;
     for (size_t i = 0; i < items.size(); ++i) {
@@ -211,26 +215,32 @@ void CTimedItemBar::Render()
         const int x = kFirstX + kSlotWidth * slot++;
         char icon[20];
         TimedIconName(record->modelNumber, icon);
-        canvas->Flush();
         g_pMainInterface->DrawItemIcon(icon, x, kIconY, kIconScale);
-        if (!texts[i].empty()) {
-            const int textSlot = kItemSlotBase + int(i % kSlotsPerKind);
-            canvas->SetTextFont(textSlot, 8, 4, 1, 256, 32);
-            canvas->DrawTextLine(textSlot, float(x + TextOffset(texts[i].c_str())), float(kTextY), texts[i].c_str(),
-                                 colours[i]);
-        }
+        if (!texts[i].empty())
+            DrawTimeLine(*canvas, kItemSlotBase + int(i % kSlotsPerKind), x, texts[i].c_str(), colours[i]);
         if (x <= mouseX && mouseX <= x + kSlotWidth && mouseY <= kSlotWidth)
             tooltip = record->name;
     }
     RenderSkills(&slot, &tooltip);
-    if (tooltip == nullptr)
-        return;
+    if (tooltip != nullptr)
+        RenderTooltip(*canvas, tooltip);
+    canvas->EndBatch();
+}
+
+void CTimedItemBar::DrawTimeLine(CHudCanvas& canvas, int slot, int x, const char* text, uint32_t colour)
+{
+    canvas.SetTextFont(slot, 8, 4, 1, 256, 32);
+    canvas.DrawTextLine(slot, float(x + TextOffset(text)), float(kTextY), text, colour);
+}
+
+void CTimedItemBar::RenderTooltip(CHudCanvas& canvas, const char* tooltip)
+{
     char name[64];
     std::snprintf(name, sizeof name, "%.*s", int(strnlen(tooltip, sizeof ItemInfo::name)), tooltip);
-    canvas->SetTextFont(kTooltipSlot, 9, 4, 0, 256, 32);
-    const int w = canvas->TextWidthInSlot(kTooltipSlot, name);
+    canvas.SetTextFont(kTooltipSlot, 9, 4, 0, 256, 32);
+    const int w = canvas.TextWidthInSlot(kTooltipSlot, name);
     g_pMainInterface->DrawTooltipFrame(mouseX - w - 10, mouseY, w);
-    canvas->DrawTextLine(kTooltipSlot, float(mouseX - w - 10), float(mouseY - 2), name, kTimedBarTooltipColour);
+    canvas.DrawTextLine(kTooltipSlot, float(mouseX - w - 10), float(mouseY - 2), name, kTimedBarTooltipColour);
 }
 
 void CTimedItemBar::RenderSkills(int* slot, const char** tooltip)
@@ -246,15 +256,12 @@ void CTimedItemBar::RenderSkills(int* slot, const char** tooltip)
             continue;
         char icon[20];
         TimedIconName(view.iconNumber / 10 * 10, icon);
-        canvas->Flush();
         g_pMainInterface->DrawItemIcon(icon, x, kIconY, kIconScale);
         if (skills[i].skillKind == 2) {
             char text[16];
             uint32_t colour = 0;
             SkillTimeText(int(int64_t(view.remainingMs) / 1000 + 1), text, sizeof text, &colour);
-            const int textSlot = kSkillSlotBase + int(i % kSlotsPerKind);
-            canvas->SetTextFont(textSlot, 8, 4, 1, 256, 32);
-            canvas->DrawTextLine(textSlot, float(x + TextOffset(text)), float(kTextY), text, colour);
+            DrawTimeLine(*canvas, kSkillSlotBase + int(i % kSlotsPerKind), x, text, colour);
         }
         if (view.name != nullptr && x <= mouseX && mouseX <= x + kSlotWidth && mouseY <= kSlotWidth)
             *tooltip = view.name;

@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+class CHudCanvas;
 struct ItemInfo;
 
 class CTimedItemBar : public CTracedWindow
@@ -116,6 +117,8 @@ private:
     void ResolveRecords();
     void ApplyParameters(const ItemInfo& record, bool on);
     void RenderSkills(int* slot, const char** tooltip);
+    void RenderTooltip(CHudCanvas& canvas, const char* tooltip);
+    void DrawTimeLine(CHudCanvas& canvas, int slot, int x, const char* text, uint32_t colour);
 
     std::vector<SkillEntry> skills;
     std::vector<UsingItemEntry> items;

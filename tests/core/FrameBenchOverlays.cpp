@@ -3,7 +3,8 @@
 // same run. The radar is rebuilt each tick at range 2000 from a 512 x 512 overview image,
 // 60 pilots and monsters stand around the craft with their radar markers and name tags,
 // 8 damage numbers rise (a spent one is replaced at once), the secondary weapon holds 4
-// locked units whose corners close in, and 6 timed items count down in the top row.
+// locked units whose corners close in, and 6 timed items count down in the top row with
+// their icons.
 #include "tests/core/FrameBenchInterface.h"
 
 #include "gamedata/InfoRecords.h"
@@ -212,10 +213,13 @@ public:
 
     void FillTimedItems(CTimedItemBar& bar)
     {
+        const std::vector<uint32_t> pictures = BenchIconPictures();
         for (int i = 0; i < kTimedItems; ++i) {
             char name[32];
             std::snprintf(name, sizeof name, "Timed Item %d", i);
             records_.push_back(BenchItemRecord(7700000 + uint32_t(i), 16, name));
+            if (!pictures.empty())
+                records_.back().modelNumber = pictures[size_t(i) % pictures.size()];
         }
         bar.host.itemRecord = [this](uint32_t number) -> const ItemInfo* {
             for (const ItemInfo& record : records_)
@@ -257,6 +261,8 @@ int RunHudOverlays(int frames, IDirect3DDevice9* device, HWND window, const Meas
             overlay->SetArchive(archive);
             return overlay;
         };
+        // The timed items' icons as the client draws them.
+        BindBenchItemIcons(main);
         const auto hasOverlays = [](const CMainInterface& m) {
             return m.miniMap && m.damageNumbers && m.timedItemBar && m.nameTags;
         };
@@ -299,9 +305,18 @@ int RunHudOverlays(int frames, IDirect3DDevice9* device, HWND window, const Meas
                 main.RenderMenuHighlights();
             });
         };
-        shell = Run(frames, step);
-        withOverlays = true;
-        overlays = Run(frames, step);
+        // The overlays are on or off between the blocks of frames, so that a change in the
+        // machine's load weighs on both phases alike. The interface ticks the radar in both:
+        // without the range its drawing reads, the shell's ticks keep the plain disc and do
+        // none of the radar's rebuilding, as before the overlays were ever drawn.
+        RunAlternating(
+            frames, [&](bool) { step(); },
+            [&](bool on) {
+                withOverlays = on;
+                if (!on)
+                    main.miniMap->radarRange = 0.0f;
+            },
+            &shell, &overlays);
         std::printf("overlays: %zu damage numbers, %zu lock corners\n", main.damageNumbers->entries.size(),
                     indicator.lockEntries.size());
         world.DropLabels();

@@ -28,18 +28,6 @@ namespace {
 
 constexpr int kHeldItems = 40;
 
-// The picture numbers of the sample icons, so that the held items show icons of their own
-// rather than all the same fallback icon.
-std::vector<uint32_t> IconPictures() {
-    std::vector<uint32_t> pictures;
-    CGameData icons;
-    if (!icons.SetFile(UiTexturePath(CItemIconCache::kArchiveName).c_str(), 0, nullptr, 0, 1)) return pictures;
-    for (CGameDataEntry* entry = icons.GetFirstEntry(); entry != nullptr; entry = icons.GetNextEntry())
-        if (std::strcmp(entry->name, CItemIconCache::kFallbackIcon) != 0)
-            pictures.push_back(uint32_t(std::strtoul(entry->name, nullptr, 10)));
-    return pictures;
-}
-
 // The shop's 16 rows, registered with the server, each a copy of a held item as the window
 // keeps them; and its trade log filled to its 200 lines.
 void FillShop(CPrivateShopOwnerWindow& shop, CItemStore& store) {
@@ -77,7 +65,7 @@ int RunOwnerShop(int frames, IDirect3DDevice9* device, HWND window, const Measur
 
     // Items of every kind in the store, the ones a shop may list among them.
     BenchItems items;
-    items.Fill(kHeldItems, 0x2000, IconPictures());
+    items.Fill(kHeldItems, 0x2000, BenchIconPictures());
     CItemStore& store = items.store;
 
     // The city base twice: once against the owner window, once against the inventory alone.
@@ -87,12 +75,7 @@ int RunOwnerShop(int frames, IDirect3DDevice9* device, HWND window, const Measur
         HudShell hud(ui);
         CMainInterface& main = hud.main;
         main.host.itemInfo = items.Lookup();
-        // The item icons as the client draws them: the icon cache over Res-Tex\item.tex,
-        // through the HUD's canvas.
-        main.tooltipHost.makeItemIcons = []() -> CNodeBase* { return new CItemIconCache; };
-        main.tooltipHost.drawItemIcon = [&main](CNodeBase* icons, const char* name, int x, int y, float scale) {
-            static_cast<CItemIconCache*>(icons)->Draw(main.canvas.get(), name, x, y, scale);
-        };
+        BindBenchItemIcons(main);
         if (!hud.Start(folder, [](const CMainInterface& m) { return m.inventoryWindow != nullptr; })) return 1;
         CInventoryWindow& inventoryWindow = *main.inventoryWindow;
         items.BindInventory(inventoryWindow);

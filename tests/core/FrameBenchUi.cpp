@@ -1,10 +1,16 @@
-// The item store of the frame benchmark's inventory scenarios.
+// The item store of the frame benchmark's inventory scenarios and the item icons.
 #include "tests/core/FrameBenchUi.h"
 
+#include "core/GameData.h"
+#include "core/GameDataEntry.h"
 #include "gamedata/InfoRecords.h"
 #include "gamedata/ItemInstance.h"
 #include "tests/items/BenchItemRecord.h"
 #include "windows/items/InventoryWindow.h"
+#include "windows/items/ItemIconCache.h"
+
+#include <cstdlib>
+#include <cstring>
 
 namespace framebench {
 
@@ -31,6 +37,23 @@ void BenchItems::Fill(int count, uint32_t flags, const std::vector<uint32_t>& pi
 void BenchItems::BindInventory(CInventoryWindow& window) {
     window.host.itemStore = [this] { return &store; };
     window.host.itemInfo = Lookup();
+}
+
+std::vector<uint32_t> BenchIconPictures() {
+    std::vector<uint32_t> pictures;
+    CGameData icons;
+    if (!icons.SetFile(UiTexturePath(CItemIconCache::kArchiveName).c_str(), 0, nullptr, 0, 1)) return pictures;
+    for (CGameDataEntry* entry = icons.GetFirstEntry(); entry != nullptr; entry = icons.GetNextEntry())
+        if (std::strcmp(entry->name, CItemIconCache::kFallbackIcon) != 0)
+            pictures.push_back(uint32_t(std::strtoul(entry->name, nullptr, 10)));
+    return pictures;
+}
+
+void BindBenchItemIcons(CMainInterface& main) {
+    main.tooltipHost.makeItemIcons = []() -> CNodeBase* { return new CItemIconCache; };
+    main.tooltipHost.drawItemIcon = [&main](CNodeBase* icons, const char* name, int x, int y, float scale) {
+        static_cast<CItemIconCache*>(icons)->Draw(main.canvas.get(), name, x, y, scale);
+    };
 }
 
 }  // namespace framebench

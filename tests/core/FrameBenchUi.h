@@ -84,6 +84,13 @@ void DrawFrame(IDirect3DDevice9* device, Draw&& draw) {
     device->Present(nullptr, nullptr, nullptr, nullptr);
 }
 
+// The item icons as the client draws them: the icon cache over Res-Tex\item.tex, through
+// the HUD's canvas (bound before the shell starts: the interface makes the cache then).
+void BindBenchItemIcons(CMainInterface& main);
+// The picture numbers of the sample icons, so that items show icons of their own rather
+// than all the same fallback icon.
+std::vector<uint32_t> BenchIconPictures();
+
 // The HUD shell of the field layout: the main interface over the interface archive of the
 // sample folder, its status bar on the fixed values above. A scenario binds what its
 // layer needs of the main interface's host, starts the shell, then measures its frames

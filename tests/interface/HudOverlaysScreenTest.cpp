@@ -2,19 +2,27 @@
 // sample interface.tex and weapon.tex: captured back buffers after setter calls show each
 // picture, digit and icon where the gauge places it, and a lit arrow turned about its
 // pivot above the screen centre; the round map turned with the heading as the sprite would
-// turn it.
+// turn it, and its markers as their own pictures show them; the timed-item row in one
+// batch as it shows drawn item by item.
 #include "core/GameData.h"
+#include "core/GameDataEntry.h"
+#include "gamedata/InfoRecords.h"
 #include "interface/HitDirectionArrows.h"
 #include "interface/MainInterface.h"
 #include "interface/MiniMap.h"
+#include "interface/TimedItemBar.h"
+#include "interface/UiContext.h"
 #include "interface/WeaponGauge.h"
 #include "tests/interface/HudScreenFixture.h"
 #include "tests/interface/UiTestSupport.h"
+#include "tests/items/BenchItemRecord.h"
 #include "windows/items/ItemIconCache.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdlib>
+#include <cstring>
 #include <functional>
 #include <string>
 #include <vector>
@@ -239,3 +247,153 @@ TEST_F(OverlaysScreen, TheRoundMapLooksAsTheSpriteWouldTurnIt)
 }
 
 } // namespace
+
+// The markers come from one sheet of the marker pictures, yet the radar shows every pixel
+// as each marker's own picture drawn in turn shows it: all four families in the three
+// height bands, lock-on marks, and markers overlapping each other.
+TEST_F(OverlaysScreen, RadarMarkersLookAsTheirOwnPicturesDrawnInTurn)
+{
+    CMiniMap* map = hud->miniMap.get();
+    ASSERT_NE(nullptr, map);
+    ASSERT_TRUE(hud->canvas);
+    const minimap::Point3 own{5000.0f, 300.0f, 5000.0f};
+    std::vector<CMiniMap::RadarUnit> units;
+    for (int i = 0; i < 48; ++i) {
+        CMiniMap::RadarUnit unit;
+        const float angle = float(i) * 0.61f, reach = 150.0f + float(i % 8) * 220.0f;
+        unit.position = {own.x + reach * std::cos(angle), own.y + float(i % 3 - 1) * 90.0f,
+                         own.z + reach * std::sin(angle)};
+        unit.family = i % 4;
+        unit.marked = i % 7 == 0 ? 1 : 0;
+        units.push_back(unit);
+    }
+    bool withUnits = true;
+    CMiniMap::Host& h = map->host;
+    h.gameState = [] { return 7; };
+    h.characterMode = [] { return 0; };
+    h.radarRange = [] { return 2000.0f; };
+    h.mapLoaded = [] { return 0; };
+    h.ownPose = [&](minimap::Point3* position, float* forwardX, float* forwardZ) {
+        *position = own;
+        *forwardX = 0.6f;
+        *forwardZ = 0.8f;
+    };
+    h.radarUnits = [&](std::vector<CMiniMap::RadarUnit>* out) {
+        if (withUnits)
+            *out = units;
+    };
+    map->Tick();
+    const std::vector<uint32_t> sheet = device.Frame(0x000000, [&] { map->Render(); });
+    int sheetWidth = 0, sheetHeight = 0;
+    ASSERT_TRUE(hud->canvas->ImageSize(CMiniMap::kMarkerSheet, &sheetWidth, &sheetHeight)) << "drawn from the sheet";
+
+    withUnits = false;
+    static const char* const kFamilies[] = {"muser%d", "mparty%d", "mmon%d", "iuser%d"};
+    int drawn = 0;
+    const std::vector<uint32_t> inTurn = device.Frame(0x000000, [&] {
+        map->Render();
+        for (const CMiniMap::RadarUnit& unit : units) {
+            int x = 0, y = 0;
+            if (!minimap::MarkerPoint(kScreenWidth, own, unit.position, 2000.0f, map->headingAngle, &x, &y))
+                continue;
+            const int cls = minimap::HeightClass(own.y, unit.position.y);
+            char name[16];
+            std::snprintf(name, sizeof name, kFamilies[unit.family], cls + 1);
+            hud->canvas->DrawImage(name, float(x), float(y));
+            if (unit.marked)
+                hud->canvas->DrawImage("mlockon", float(x), float(y + (cls == 1 ? -3 : cls == 2 ? 3 : 0)));
+            ++drawn;
+        }
+    });
+    ASSERT_GT(drawn, 30) << "most units within the radar's range";
+    int differing = 0;
+    for (int y = 30; y < 180; ++y)
+        for (int x = kScreenWidth - 145; x < kScreenWidth; ++x)
+            differing += ChannelDistance(PixelAt(sheet, x, y) & 0xFFFFFF, PixelAt(inTurn, x, y) & 0xFFFFFF) > 8 ? 1 : 0;
+    EXPECT_EQ(0, differing);
+    // The markers are there at all: without units the radar looks otherwise.
+    const std::vector<uint32_t> none = device.Frame(0x000000, [&] { map->Render(); });
+    int markerPixels = 0;
+    for (int y = 30; y < 180; ++y)
+        for (int x = kScreenWidth - 145; x < kScreenWidth; ++x)
+            markerPixels += ChannelDistance(PixelAt(sheet, x, y) & 0xFFFFFF, PixelAt(none, x, y) & 0xFFFFFF) > 8;
+    EXPECT_GT(markerPixels, 200);
+}
+
+// The row draws in one batch (icons from the icon atlas, lines from the line atlas), yet
+// every pixel is the one the row shows drawn item by item, each icon and line at once: a
+// long line ("25hr.") reaching into the next slot still lies under the next icon.
+TEST_F(OverlaysScreen, TheTimedRowLooksAsDrawnItemByItem)
+{
+    CTimedItemBar* bar = hud->timedItemBar.get();
+    ASSERT_NE(nullptr, bar);
+    ASSERT_TRUE(hud->canvas);
+    std::vector<uint32_t> pictures;
+    CGameData icons;
+    ASSERT_EQ(1, icons.SetFile(UiTexturePath(CItemIconCache::kArchiveName).c_str(), 0, nullptr, 0, 1));
+    for (CGameDataEntry* entry = icons.GetFirstEntry(); entry != nullptr; entry = icons.GetNextEntry())
+        if (std::strcmp(entry->name, CItemIconCache::kFallbackIcon) != 0)
+            pictures.push_back(uint32_t(std::strtoul(entry->name, nullptr, 10)));
+    ASSERT_GE(pictures.size(), 2u);
+    // The client's icon cache, drawing through the canvas.
+    auto* cache = new CItemIconCache;
+    hud->itemIcons.reset(cache);
+    cache->InitDeviceObjects();
+    cache->RestoreDeviceObjects();
+    hud->tooltipHost.drawItemIcon = [this](CNodeBase* icons, const char* name, int x, int y, float scale) {
+        static_cast<CItemIconCache*>(icons)->Draw(hud->canvas.get(), name, x, y, scale);
+    };
+    bar->host.craftParameter = [](uint8_t, float, bool) {};
+    bar->host.addUsedTime = [](uint64_t, float) {};
+    bar->host.sendExpire = [](uint64_t) {};
+    const uint32_t seconds[] = {3600 * 24 + 500, 3600 * 30, 61, 30, 3600 * 99, 5940};
+    constexpr int kItems = 6;
+    std::vector<ItemInfo> records;
+    for (int i = 0; i < kItems; ++i) {
+        records.push_back(BenchItemRecord(7700000 + uint32_t(i), 16, "Timed"));
+        records.back().modelNumber = pictures[size_t(i) % pictures.size()];
+    }
+    for (int i = 0; i < kItems; ++i)
+        bar->AddUsingItem(records[size_t(i)].itemNumber, &records[size_t(i)], 9000 + uint64_t(i), seconds[i]);
+    const std::vector<uint32_t> row = device.Frame(0x000000, [&] { bar->Render(); });
+
+    auto slotX = [](int i) { return CTimedItemBar::kFirstX + CTimedItemBar::kSlotWidth * i; };
+    auto drawIcon = [&](int i) {
+        char icon[20];
+        std::snprintf(icon, sizeof icon, "%08u", unsigned(records[size_t(i)].modelNumber));
+        hud->DrawItemIcon(icon, slotX(i), CTimedItemBar::kIconY, CTimedItemBar::kIconScale);
+    };
+    auto drawLine = [&](int i) {
+        char text[16];
+        uint32_t colour = 0;
+        ASSERT_TRUE(CTimedItemBar::ItemTimeText(int(seconds[i]), text, sizeof text, &colour));
+        const int slot = CTimedItemBar::kItemSlotBase + i;
+        hud->canvas->SetTextFont(slot, 8, 4, 1, 256, 32);
+        hud->canvas->DrawTextLine(slot, float(slotX(i) + CTimedItemBar::TextOffset(text)),
+                                  float(CTimedItemBar::kTextY), text, colour);
+    };
+    const std::vector<uint32_t> itemByItem = device.Frame(0x000000, [&] {
+        for (int i = 0; i < kItems; ++i) {
+            drawIcon(i);
+            drawLine(i);
+        }
+    });
+    const std::vector<uint32_t> iconsFirst = device.Frame(0x000000, [&] {
+        for (int i = 0; i < kItems; ++i)
+            drawIcon(i);
+        for (int i = 0; i < kItems; ++i)
+            drawLine(i);
+    });
+    int lit = 0, differing = 0, reordered = 0;
+    for (int y = 0; y < 40; ++y)
+        for (int x = 160; x < 340; ++x) {
+            const uint32_t seen = PixelAt(row, x, y) & 0xFFFFFF;
+            lit += seen != 0 ? 1 : 0;
+            differing += ChannelDistance(seen, PixelAt(itemByItem, x, y) & 0xFFFFFF) > 8 ? 1 : 0;
+            reordered += ChannelDistance(seen, PixelAt(iconsFirst, x, y) & 0xFFFFFF) > 8 ? 1 : 0;
+        }
+    EXPECT_GT(lit, kItems * 200) << "six icons and their lines";
+    EXPECT_EQ(0, differing) << "the batched row against each icon and line drawn at once";
+    EXPECT_GT(reordered, 0) << "some line meets the next icon, so the order shows";
+    hud->tooltipHost.drawItemIcon = nullptr;
+}

@@ -1,11 +1,13 @@
-// The radar map's coordinate rows, window, texel fill, mask entry, heading, height classes
-// and marker points.
+// The radar map's coordinate rows, window, texel fill, mask entry, heading, height classes,
+// marker points and the marker pictures' texels.
 #include "interface/MiniMapGeometry.h"
+#include "tools/databuilder/Painter.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <vector>
 
 namespace {
@@ -377,6 +379,42 @@ TEST(MiniMapGeometry, MarkerPoints)
     }
     int x = 0, y = 0;
     EXPECT_FALSE(minimap::MarkerPoint(800, own, own, 0.0f, 0.0f, &x, &y));   // no radar
+}
+
+// A marker picture's texels come from a flat 32-bit DDS entry as written; any other layout,
+// a short entry or a picture larger than a marker reads as nothing.
+TEST(MiniMapGeometry, FlatPicturesReadTheirTexelsAndNothingElse)
+{
+    CPainter picture(5, 3, 0x00000000);
+    picture.FillRect(0, 0, 5, 1, 0xFF102030);
+    picture.Put(4, 2, 0x80FFEE00);
+    const std::vector<uint8_t> dds = WriteDds(picture);
+    std::vector<uint32_t> texels;
+    int width = 0, height = 0;
+    ASSERT_TRUE(minimap::ReadFlatPicture(dds.data(), dds.size(), &texels, &width, &height));
+    EXPECT_EQ(5, width);
+    EXPECT_EQ(3, height);
+    EXPECT_EQ(picture.Pixels(), texels);
+
+    EXPECT_FALSE(minimap::ReadFlatPicture(dds.data(), dds.size() - 1, &texels, &width, &height)) << "short";
+    EXPECT_FALSE(minimap::ReadFlatPicture(dds.data(), 127, &texels, &width, &height)) << "header only in part";
+    EXPECT_FALSE(minimap::ReadFlatPicture(nullptr, 0, &texels, &width, &height));
+    struct Change {
+        size_t offset;
+        uint32_t value;
+        const char* what;
+    };
+    const Change changes[] = {
+        {0, 0x20534444u ^ 1u, "magic"},        {80, 0x4u, "a compressed format"},
+        {88, 24u, "24 bits a texel"},           {92, 0x000000FFu, "red and blue swapped"},
+        {104, 0u, "no alpha"},                  {12, 65u, "taller than a marker"},
+        {16, 0u, "no width"},
+    };
+    for (const Change& c : changes) {
+        std::vector<uint8_t> changed = dds;
+        std::memcpy(changed.data() + c.offset, &c.value, 4);
+        EXPECT_FALSE(minimap::ReadFlatPicture(changed.data(), changed.size(), &texels, &width, &height)) << c.what;
+    }
 }
 
 }  // namespace

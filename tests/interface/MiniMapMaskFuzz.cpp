@@ -1,6 +1,6 @@
-// libFuzzer: the round map's mask entry read from random bytes, then the round map filled
-// from a random window of a small random image under that mask and turned by a random
-// heading (any float: infinities and NaNs too).
+// libFuzzer: the round map's mask entry and a marker picture entry read from random bytes,
+// then the round map filled from a random window of a small random image under that mask
+// and turned by a random heading (any float: infinities and NaNs too).
 #include "interface/MiniMapGeometry.h"
 
 #include <cstdint>
@@ -12,6 +12,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     std::vector<uint8_t> mask(minimap::kMaskSize);
     std::vector<uint8_t> entry(data, data + size);
     minimap::ReadAlphaMask(entry.data(), entry.size(), mask.data());
+    // The same bytes as a marker picture entry.
+    std::vector<uint32_t> picture;
+    int pictureWidth = 0, pictureHeight = 0;
+    if (minimap::ReadFlatPicture(entry.data(), entry.size(), &picture, &pictureWidth, &pictureHeight) &&
+        picture.size() != size_t(pictureWidth) * size_t(pictureHeight))
+        __builtin_trap();
     if (size >= 12) {
         float u, v, range;
         std::memcpy(&u, data, 4);
