@@ -10,7 +10,7 @@
 #include <cstring>
 
 CHudImageCanvas::CHudImageCanvas(CGameData* archive)
-    : archive_(archive), lines_(std::make_unique<CTextLineAtlas>(CTextTexture::kPointSampling))
+    : archive_(archive), lines_(std::make_unique<CTextLineAtlas>())
 {
 }
 
@@ -332,10 +332,9 @@ int32_t CHudImageCanvas::RestoreDeviceObjects()
 
 int32_t CHudImageCanvas::InvalidateDeviceObjects()
 {
-    // Nothing draws on a lost device: the open pass and the queued lines are dropped, the
+    // Nothing draws on a lost device: the open pass (pictures and lines) is dropped, the
     // line texture (managed) and the kept lines survive the reset.
     DiscardPass();
-    lines_->Discard();
     EndBatch();
     restored_ = false;
     for (auto& [name, image] : images_)

@@ -51,7 +51,6 @@ public:
     bool Find(CTextTexture& source, float x, float y, const char* text, DWORD colour, bool mayMove, Piece* out);
     // Draws the queued quads in the order they were added, with one call.
     void Draw();
-    bool Pending() const { return !quads_.empty(); }
     // Drops the queued quads undrawn (the device is lost).
     void Discard();
     // Whether a queued quad overlaps the pixels [left, right) x [top, bottom): something
