@@ -166,7 +166,7 @@ void CHudImageCanvas::DrawInPass(CUiImage& image)
     if (image.sprite == nullptr)
         return;
     if (passSprite_ != image.sprite) {
-        EndPass();   // the queued lines stay queued: they come after this pass too
+        EndPass();
         passSprite_ = image.sprite;
     }
     PassPicture picture{image.texture, RECT{0, 0, image.width, image.height}, image.x, image.y, image.scaleX,
@@ -174,17 +174,24 @@ void CHudImageCanvas::DrawInPass(CUiImage& image)
     if (const int32_t* part = image.GetSourceRect())
         picture.source = RECT{part[0], part[1], part[2], part[3]};
     const RECT& s = picture.source;
-    const float x0 = picture.x, x1 = picture.x + float(s.right - s.left) * picture.scaleX;
-    const float y0 = picture.y, y1 = picture.y + float(s.bottom - s.top) * picture.scaleY;
     // A part reaching outside the picture samples texels that are not the picture's own.
     const bool inside = s.left >= 0 && s.top >= 0 && s.right <= image.width && s.bottom <= image.height;
+    AddToPass(picture, image.opaque && inside && (image.colour >> 24) == 0xFF);
+}
+
+// The picture joins the open pass with the screen area it covers.
+void CHudImageCanvas::AddToPass(const PassPicture& picture, bool opaque)
+{
+    const RECT& s = picture.source;
+    const float x0 = picture.x, x1 = picture.x + float(s.right - s.left) * picture.scaleX;
+    const float y0 = picture.y, y1 = picture.y + float(s.bottom - s.top) * picture.scaleY;
     PicturePass::Picture area;
-    area.texture = reinterpret_cast<uintptr_t>(image.texture);
+    area.texture = reinterpret_cast<uintptr_t>(picture.texture);
     area.left = std::min(x0, x1);
     area.right = std::max(x0, x1);
     area.top = std::min(y0, y1);
     area.bottom = std::max(y0, y1);
-    area.opaque = image.opaque && inside && (image.colour >> 24) == 0xFF;
+    area.opaque = opaque;
     pass_.push_back(picture);
     passAreas_.push_back(area);
 }
@@ -231,9 +238,6 @@ void CHudImageCanvas::BeginBatch()
     batching_ = true;
 }
 
-
-// The pictures of the open pass lie under the lines queued with them (a picture over a
-// queued line ended the pass before it joined): the pass goes out first.
 void CHudImageCanvas::Flush()
 {
     EndPass();
@@ -282,15 +286,9 @@ bool CHudImageCanvas::LineInPass(CTextTexture& line, float x, float y, const cha
         return false;
     passSprite_ = sprite;
     passHoldsLines_ = true;
-    const float left = x + float(piece.offsetX), top = y + float(piece.offsetY);
-    pass_.push_back(PassPicture{piece.texture, piece.source, left, top, 1.0f, 1.0f, 0xFFFFFFFF});
-    PicturePass::Picture area;
-    area.texture = reinterpret_cast<uintptr_t>(piece.texture);
-    area.left = left;
-    area.top = top;
-    area.right = left + float(piece.source.right - piece.source.left);
-    area.bottom = top + float(piece.source.bottom - piece.source.top);
-    passAreas_.push_back(area);
+    AddToPass(PassPicture{piece.texture, piece.source, x + float(piece.offsetX), y + float(piece.offsetY), 1.0f, 1.0f,
+                          0xFFFFFFFF},
+              false);
     return true;
 }
 

@@ -13,6 +13,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <tuple>
 #include <vector>
 
 class CGameData;
@@ -51,6 +52,8 @@ public:
 private:
     CUiImage* Image(const char* name);
     void DrawInPass(CUiImage& image);
+    struct PassPicture;
+    void AddToPass(const PassPicture& picture, bool opaque);
     void EndPass();
     void DiscardPass();
     bool LineInPass(CTextTexture& line, float x, float y, const char* text, DWORD colour);
@@ -67,11 +70,8 @@ private:
         }
         bool operator<(const TextFont& o) const
         {
-            if (pointSize != o.pointSize) return pointSize < o.pointSize;
-            if (fontFlags != o.fontFlags) return fontFlags < o.fontFlags;
-            if (outline != o.outline) return outline < o.outline;
-            if (width != o.width) return width < o.width;
-            return height < o.height;
+            return std::tie(pointSize, fontFlags, outline, width, height) <
+                   std::tie(o.pointSize, o.fontFlags, o.outline, o.width, o.height);
         }
     };
     std::map<int, CTextTexture*> texts_;
@@ -92,6 +92,6 @@ private:
     std::vector<PassPicture> pass_;
     std::vector<PicturePass::Picture> passAreas_;   // where each of them lies
     bool passHoldsLines_ = false;                   // some of them are pieces of the line atlas
-    // The lines of a batch, drawn together after the pictures of the open pass.
+    // Where the batches' text lines are kept: they join the passes as pieces of it.
     std::unique_ptr<CTextLineAtlas> lines_;
 };
