@@ -19,6 +19,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+
 #include <algorithm>
 #include <cmath>
 #include <cstring>
@@ -248,6 +250,17 @@ TEST(FieldItemsClient, DropsDummiesAndADroneShowAndGoAsTheServerSays)
         << client.Log();
     for (int i = 0; i < 4; ++i)
         client.Step();
+    // The drone circles the pilot and passes behind the pilot's name tag, which stands above
+    // the pilot and hides it there: the shot waits until it is beside or below the pilot.
+    ASSERT_TRUE(client.StepUntil(
+        [&] {
+            int droneX = 0, droneY = 0, pilotX = 0, pilotY = 0;
+            return client.Project(drone->position, &droneX, &droneY) &&
+                   client.Project(pilot->position, &pilotX, &pilotY) &&
+                   (std::abs(droneX - pilotX) > 70 || droneY > pilotY - 10);
+        },
+        30000))
+        << "the drone never left the name tag's place";
     const std::vector<uint32_t> row = client.Capture("field-dummies-row");
 
     // The row across the pilot's nose: 0, -7 and +7 units along its side axis.
