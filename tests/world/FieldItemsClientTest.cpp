@@ -250,17 +250,17 @@ TEST(FieldItemsClient, DropsDummiesAndADroneShowAndGoAsTheServerSays)
         << client.Log();
     for (int i = 0; i < 4; ++i)
         client.Step();
-    // The drone circles the pilot and passes behind the pilot's name tag, which stands above
-    // the pilot and hides it there: the shot waits until it is beside or below the pilot.
+    // The drone circles the pilot and passes behind the pilot's craft (about 80 x 52 pixels
+    // here), which hides it there: the shot waits until it is clear of the craft's picture.
     ASSERT_TRUE(client.StepUntil(
         [&] {
             int droneX = 0, droneY = 0, pilotX = 0, pilotY = 0;
             return client.Project(drone->position, &droneX, &droneY) &&
                    client.Project(pilot->position, &pilotX, &pilotY) &&
-                   (std::abs(droneX - pilotX) > 70 || droneY > pilotY - 10);
+                   (std::abs(droneX - pilotX) > 50 || std::abs(droneY - pilotY) > 36);
         },
         30000))
-        << "the drone never left the name tag's place";
+        << "the drone never came out from behind the pilot's craft";
     const std::vector<uint32_t> row = client.Capture("field-dummies-row");
 
     // The row across the pilot's nose: 0, -7 and +7 units along its side axis.
