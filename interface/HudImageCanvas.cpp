@@ -2,6 +2,7 @@
 
 #include "core/GameData.h"
 #include "core/TextTexture.h"
+#include "interface/PassPixelShaders.h"
 #include "interface/TextLineAtlas.h"
 #include "interface/UiContext.h"
 #include "interface/UiImage.h"
@@ -10,7 +11,7 @@
 #include <cstring>
 
 CHudImageCanvas::CHudImageCanvas(CGameData* archive)
-    : archive_(archive), lines_(std::make_unique<CTextLineAtlas>())
+    : archive_(archive), lines_(std::make_unique<CTextLineAtlas>()), shaders_(std::make_unique<CPassPixelShaders>())
 {
 }
 
@@ -218,6 +219,8 @@ void CHudImageCanvas::EndPass()
             device->SetSamplerState(0, D3DSAMP_MINFILTER, D3DTEXF_POINT);
             device->SetSamplerState(0, D3DSAMP_MAGFILTER, D3DTEXF_POINT);
             device->SetSamplerState(0, D3DSAMP_MIPFILTER, D3DTEXF_NONE);
+            shaders_->Apply(device, std::all_of(order.begin(), order.end(),
+                                                [&](size_t i) { return pass_[i].colour == 0xFFFFFFFF; }));
         }
         for (size_t index : order) {
             const PassPicture& p = pass_[index];
@@ -335,6 +338,7 @@ int32_t CHudImageCanvas::InvalidateDeviceObjects()
     DiscardPass();
     EndBatch();
     restored_ = false;
+    shaders_->Release();
     for (auto& [name, image] : images_)
         if (image != nullptr)
             image->InvalidateDeviceObjects();
@@ -347,6 +351,7 @@ int32_t CHudImageCanvas::DeleteDeviceObjects()
 {
     DiscardPass();
     lines_->DeleteDeviceObjects();
+    shaders_->Release();
     EndBatch();
     restored_ = false;
     for (auto& [name, image] : images_) {

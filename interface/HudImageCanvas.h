@@ -4,7 +4,8 @@
 // Inside a batch the pictures share sprite passes, and the text lines join them as pieces
 // of one line atlas. A pass draws its pictures when it ends: those hidden under a later
 // opaque picture are left out, and the others grouped by texture where that changes no
-// pixel, so that the lines of a window go out in one draw.
+// pixel, so that the lines of a window go out in one draw, through a pixel shader that does
+// only what the sprite's stage would.
 #include "core/WindowsHeaders.h"
 #include "interface/HudCanvas.h"
 #include "interface/PicturePassOrder.h"
@@ -20,6 +21,7 @@ class CGameData;
 class CUiImage;
 class CTextTexture;
 class CTextLineAtlas;
+class CPassPixelShaders;
 
 class CHudImageCanvas : public CHudCanvas {
 public:
@@ -94,4 +96,5 @@ private:
     bool passHoldsLines_ = false;                   // some of them are pieces of the line atlas
     // Where the batches' text lines are kept: they join the passes as pieces of it.
     std::unique_ptr<CTextLineAtlas> lines_;
+    std::unique_ptr<CPassPixelShaders> shaders_;   // the passes' pixel stage
 };
