@@ -965,6 +965,10 @@ HRESULT CGameApp::DeleteDeviceObjects()
     if (tutorial != nullptr && tutorial->IsActive())
         tutorial->DeleteDeviceObjects();
     DeleteOutlineFonts();
+    // The own craft's shadow buffer is made on first use; it goes with the device, not with
+    // the host (which outlives the device), and the next device gets a new one.
+    if (ownCraftHost != nullptr)
+        ownCraftHost->ReleaseShadowQuad();
     return S_OK;
 }
 

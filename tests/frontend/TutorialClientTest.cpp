@@ -331,9 +331,15 @@ TEST(TutorialClient, TheCadetFliesTheLessonsPagesButtonsAndMonsters)
     const std::string settings = client.app.interfaceRoot->characterFolder + CharacterEnvFileName(pilot);
     DeleteFileA(settings.c_str());
     // (A close that hangs is caught by the test's time-out; one that leaves the device alive
-    // got the process killed at its exit, after the checks below.)
+    // got the process killed at its exit, after the checks below.) The test holds one more
+    // reference to the device: once the close has released every object made on it, that
+    // reference is the last.
+    IDirect3DDevice9* device = client.app.device;
+    ASSERT_NE(device, nullptr);
+    device->AddRef();
     PostMessageA(client.app.mainWindow, WM_CLOSE, 0, 0);
     EXPECT_EQ(client.app.Run(), 0);
+    EXPECT_EQ(device->Release(), 0u) << "objects made on the device outlived the close";
     EXPECT_EQ(client.app.mainWindow, nullptr) << "the window is gone";
     EXPECT_FALSE(client.app.fatalPending) << client.app.fatalText;
     EXPECT_NE(GetFileAttributesA(settings.c_str()), INVALID_FILE_ATTRIBUTES) << "the settings file " << settings;
