@@ -28,7 +28,7 @@ if(NOT stat_count EQUAL 302)
 endif()
 
 set(body "// Generated from data/rules by cmake/RuleTables.cmake; edit the CSV files instead.\n")
-string(APPEND body "#include \"core/ParamFactorTables.h\"\n\n")
+string(APPEND body "#include \"core/services/ParamFactorTables.h\"\n\n")
 string(APPEND body "const StatTableRowData kStatTable[kStatTableRows] = {\n")
 set(expected 0)
 foreach(row IN LISTS stat_rows)

@@ -42,12 +42,12 @@ include_directories(${YVEX_ROOT})
 #   windows_test  - Windows-only tests and their fixtures: the same and GoogleTest;
 #   test          - tests of the portable modules: GoogleTest and the standard headers.
 # Portable libraries are left alone: no Windows header may reach them. The Windows
-# headers come in through core/WindowsHeaders.h, as in every Windows source, so a file
+# headers come in through core/services/WindowsHeaders.h, as in every Windows source, so a file
 # sees the same names with the precompiled header and without it (YVEX_PCH=OFF).
 option(YVEX_PCH "Reuse precompiled headers across targets" ON)
 set(YVEX_PCH_STD <cstddef> <cstdint> <cstdio> <cstdlib> <cstring> <cmath> <algorithm>
     <functional> <map> <memory> <string> <vector> <fstream> <sstream>)
-set(YVEX_PCH_WINDOWS ${YVEX_ROOT}/core/WindowsHeaders.h <d3d9.h> <d3dx9.h>)
+set(YVEX_PCH_WINDOWS ${YVEX_ROOT}/core/services/WindowsHeaders.h <d3d9.h> <d3dx9.h>)
 set(YVEX_PCH_GTEST <gtest/gtest.h> <gmock/gmock.h>)
 
 # Test code of the Windows tree is compiled with light optimisation and no debug

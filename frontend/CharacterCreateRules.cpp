@@ -1,6 +1,6 @@
 #include "frontend/CharacterCreateRules.h"
 
-#include "core/ParamFactorRules.h"
+#include "core/services/ParamFactorRules.h"
 
 #include <cstring>
 

@@ -1,6 +1,6 @@
 #include "frontend/CharacterSelectScene.h"
 
-#include "core/GameRules.h"
+#include "core/services/GameRules.h"
 #include "gamedata/InfoRecords.h"
 #include "handlers/CharacterRecords.h"
 #include "interface/UiGeometry.h"

@@ -1,7 +1,7 @@
 #include "frontend/CharacterSelectScreen.h"
 
-#include "core/GameData.h"
-#include "core/GameRules.h"
+#include "core/services/GameData.h"
+#include "core/services/GameRules.h"
 #include "gamedata/InfoRecords.h"
 #include "interface/HudCanvas.h"
 #include "interface/MessageBox.h"

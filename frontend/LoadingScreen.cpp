@@ -1,6 +1,6 @@
 #include "frontend/LoadingScreen.h"
 
-#include "core/GameData.h"
+#include "core/services/GameData.h"
 #include "frontend/LoadCount.h"
 #include "net/MessageTypes.h"
 

@@ -1,7 +1,7 @@
 #include "frontend/SelectStageMesh.h"
 
-#include "core/GameApp.h"
-#include "core/GameData.h"
+#include "core/app/GameApp.h"
+#include "core/services/GameData.h"
 #include "world/GameCamera.h"
 #include "world/MeshObject.h"
 

@@ -1,6 +1,6 @@
 #include "frontend/TutorialManager.h"
 
-#include "core/GameData.h"
+#include "core/services/GameData.h"
 #include "interface/BlinkColor.h"
 #include "interface/HudCanvas.h"
 #include "units/PlayerShip.h"

@@ -3,7 +3,7 @@
 
 #include "gamedata/InfoLock.h"
 
-#include "core/WindowsHeaders.h"
+#include "core/services/WindowsHeaders.h"
 
 class CCriticalSectionInfoLock : public CInfoLock {
 public:

@@ -5,8 +5,8 @@
 // null. Portable: no Windows header.
 #pragma once
 
-#include "core/DateTime.h"
-#include "core/ParamFactor.h"
+#include "core/services/DateTime.h"
+#include "core/services/ParamFactor.h"
 #include "gamedata/ItemRecord.h"
 
 #include <cstdint>

@@ -3,7 +3,7 @@
 // 48-byte record with the same first three fields. Portable: no Windows header.
 #pragma once
 
-#include "core/DateTime.h"
+#include "core/services/DateTime.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -1,6 +1,6 @@
 #include "gamedata/ItemStore.h"
 
-#include "core/ParamFactorRules.h"
+#include "core/services/ParamFactorRules.h"
 #include "gamedata/InfoCache.h"
 #include "gamedata/InfoRecords.h"
 #include "gamedata/ItemKind.h"

@@ -1,6 +1,6 @@
 #include "gamedata/QuestArchive.h"
 
-#include "core/GameDataFormat.h"
+#include "core/services/GameDataFormat.h"
 
 #include <cstdio>
 #include <cstring>

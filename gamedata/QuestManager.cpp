@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-#include "core/GameRules.h"
-#include "core/KeySettings.h"
+#include "core/services/GameRules.h"
+#include "core/services/KeySettings.h"
 #include "world/LifecycleTrace.h"
 #include "gamedata/InfoRecords.h"
 #include "gamedata/QuestArchive.h"

@@ -4,7 +4,7 @@
 // list-target byte. Portable: no Windows header.
 #pragma once
 
-#include "core/ParamFactorRules.h"
+#include "core/services/ParamFactorRules.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -4,7 +4,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "core/DateTime.h"
+#include "core/services/DateTime.h"
 #include "handlers/BodyReader.h"
 #include "handlers/ImChatBodies.h"
 #include "handlers/ServerHandlers.h"

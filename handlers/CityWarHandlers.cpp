@@ -9,7 +9,7 @@
 #include "handlers/OpaqueBodies.h"
 #include "handlers/ServerHandlers.h"
 
-#include "core/DateTime.h"
+#include "core/services/DateTime.h"
 
 #include <algorithm>
 #include <cstdarg>

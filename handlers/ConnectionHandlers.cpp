@@ -6,7 +6,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "core/DateTime.h"
+#include "core/services/DateTime.h"
 #include "handlers/BodyReader.h"
 #include "handlers/OwnStatusHandlers.h"
 #include "handlers/ServerHandlers.h"

@@ -3,8 +3,8 @@
 // ranks, the mark, disbanding and brigade battles, and feed the info cache with other
 // brigades' records and marks. Every step reaches the client through the handler host.
 // Portable: no Windows header.
-#include "core/DateTime.h"
-#include "core/GameRules.h"
+#include "core/services/DateTime.h"
+#include "core/services/GameRules.h"
 #include "handlers/BodyReader.h"
 #include "handlers/HandlerHost.h"
 #include "handlers/ImBrigadeBodies.h"

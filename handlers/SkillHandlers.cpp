@@ -9,7 +9,7 @@
 #include "handlers/SkillBodies.h"
 #include "handlers/TradeStoreBodies.h"
 
-#include "core/DateTime.h"
+#include "core/services/DateTime.h"
 #include "gamedata/InfoRecords.h"
 
 #include <cstdio>

@@ -1,7 +1,7 @@
 #include "interface/FrameAnimation.h"
 
-#include "core/GameData.h"
-#include "core/SoundSystem.h"
+#include "core/services/GameData.h"
+#include "core/services/SoundSystem.h"
 #include "interface/UiContext.h"
 #include "interface/UiImage.h"
 

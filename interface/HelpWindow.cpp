@@ -1,7 +1,7 @@
 #include "interface/HelpWindow.h"
 
-#include "core/GameRules.h"
-#include "core/TextLayout.h"
+#include "core/services/GameRules.h"
+#include "core/services/TextLayout.h"
 #include "interface/HelpText.h"
 #include "interface/HudCanvas.h"
 #include "interface/InterfaceRoot.h"

@@ -1,7 +1,7 @@
 #include "interface/HudImageCanvas.h"
 
-#include "core/GameData.h"
-#include "core/TextTexture.h"
+#include "core/services/GameData.h"
+#include "core/services/TextTexture.h"
 #include "interface/PassPixelShaders.h"
 #include "interface/TextLineAtlas.h"
 #include "interface/UiContext.h"

@@ -6,7 +6,7 @@
 // opaque picture are left out, and the others grouped by texture where that changes no
 // pixel, so that the lines of a window go out in one draw, through a pixel shader that does
 // only what the sprite's stage would.
-#include "core/WindowsHeaders.h"
+#include "core/services/WindowsHeaders.h"
 #include "interface/HudCanvas.h"
 #include "interface/PicturePassOrder.h"
 

@@ -1,6 +1,6 @@
 #include "interface/MainInterface.h"
 
-#include "core/GameData.h"
+#include "core/services/GameData.h"
 #include "frontend/SystemMenu.h"
 #include "interface/BattleCountdown.h"
 #include "interface/CharacterEnv.h"

@@ -3,7 +3,7 @@
 // altitude gauge and the blinking menu highlights.
 #include "interface/MainInterface.h"
 
-#include "core/GameData.h"
+#include "core/services/GameData.h"
 #include "gamedata/InfoCache.h"
 #include "gamedata/InfoRecords.h"
 #include "gamedata/ItemRecord.h"

@@ -1,6 +1,6 @@
 #include "interface/MessageBox.h"
 
-#include "core/TextLayout.h"
+#include "core/services/TextLayout.h"
 #include "interface/MessageBoxManager.h"
 
 #include <cstdio>

@@ -1,8 +1,8 @@
 #include "interface/MessageBoxPainter.h"
 
-#include "core/GameData.h"
-#include "core/GameDataEntry.h"
-#include "core/TextTexture.h"
+#include "core/services/GameData.h"
+#include "core/services/GameDataEntry.h"
+#include "core/services/TextTexture.h"
 #include "interface/MessageBoxManager.h"
 #include "interface/UiImage.h"
 

@@ -1,7 +1,7 @@
 #include "interface/MiniMap.h"
 
-#include "core/GameData.h"
-#include "core/GameDataEntry.h"
+#include "core/services/GameData.h"
+#include "core/services/GameDataEntry.h"
 #include "interface/HudCanvas.h"
 #include "interface/MainInterface.h"
 #include "interface/UiGeometry.h"

@@ -1,6 +1,6 @@
 #include "interface/NameTagOverlay.h"
 
-#include "core/TextTexture.h"
+#include "core/services/TextTexture.h"
 #include "interface/HudCanvas.h"
 #include "interface/MainInterface.h"
 #include "interface/TextLineAtlas.h"

@@ -1,6 +1,6 @@
 #include "interface/NewMissionNotice.h"
 
-#include "core/GameData.h"
+#include "core/services/GameData.h"
 #include "interface/HudCanvas.h"
 #include "interface/MainInterface.h"
 

@@ -1,6 +1,6 @@
 #include "interface/NumberedImageTable.h"
 
-#include "core/GameData.h"
+#include "core/services/GameData.h"
 #include "interface/UiContext.h"
 #include "interface/UiImage.h"
 

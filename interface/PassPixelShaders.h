@@ -7,7 +7,7 @@
 // only the texel) and leave the alpha test off. The pixels are the same; a device that
 // draws in software does less per pixel. Without pixel shaders 2.0 the pass keeps the
 // fixed-function stage.
-#include "core/WindowsHeaders.h"
+#include "core/services/WindowsHeaders.h"
 #include <d3d9.h>
 
 class CPassPixelShaders {

@@ -1,6 +1,6 @@
 #include "interface/RankComboChooser.h"
 
-#include "core/GameRules.h"
+#include "core/services/GameRules.h"
 #include "interface/UiImage.h"
 
 #include <cstdio>

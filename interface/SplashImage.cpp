@@ -1,10 +1,10 @@
 #include "interface/SplashImage.h"
 
-#include "core/GameData.h"
+#include "core/services/GameData.h"
 #include "interface/UiContext.h"
 #include "interface/UiImage.h"
 
-#include "core/WindowsHeaders.h"
+#include "core/services/WindowsHeaders.h"
 #include <d3d9.h>
 
 #include <cstdio>

@@ -1,7 +1,7 @@
 #include "interface/TextBalloon.h"
 
-#include "core/TextLayout.h"
-#include "core/TextTexture.h"
+#include "core/services/TextLayout.h"
+#include "core/services/TextTexture.h"
 #include "interface/NameTagOverlay.h"
 #include "interface/SystemMessageSink.h"
 #include "interface/UiContext.h"

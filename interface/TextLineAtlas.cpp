@@ -1,6 +1,6 @@
 #include "interface/TextLineAtlas.h"
 
-#include "core/TextTexture.h"
+#include "core/services/TextTexture.h"
 
 #include <algorithm>
 #include <cmath>

@@ -9,8 +9,8 @@
 //
 // Texts that change (countdowns, counters) would fill the texture with lines shown once:
 // when it is full, the lines not drawn for a while give their room to the newer ones.
-#include "core/WindowsHeaders.h"
-#include "core/TextTextureRules.h"
+#include "core/services/WindowsHeaders.h"
+#include "core/services/TextTextureRules.h"
 #include "interface/ShelfLayout.h"
 
 #include <d3d9.h>

@@ -1,6 +1,6 @@
 #include "interface/UiComboBox.h"
 
-#include "core/TextTexture.h"
+#include "core/services/TextTexture.h"
 #include "interface/UiContext.h"
 #include "interface/UiImage.h"
 

@@ -2,7 +2,7 @@
 // A drop-down choice list: a closed box showing the chosen entry and, while open, a
 // column of entries below it. The owner draws it (RenderSelection), feeds it input and
 // reads and clears `changed` after each message.
-#include "core/WindowsHeaders.h"
+#include "core/services/WindowsHeaders.h"
 
 #include "interface/UiWindow.h"
 

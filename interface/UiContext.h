@@ -3,11 +3,11 @@
 // size, the main window, the interface font face, the frame time, the mouse-mirror
 // settings, the texture folder and the sound and message services. The application binds
 // it to its own members once (CGameApp's constructor); test programs fill it themselves.
-#include "core/WindowsHeaders.h"
+#include "core/services/WindowsHeaders.h"
 #include <d3d9.h>
 #include <d3dx9.h>
 
-#include "core/GameRules.h"
+#include "core/services/GameRules.h"
 
 #include <cstdint>
 #include <string>

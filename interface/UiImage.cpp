@@ -1,6 +1,6 @@
 #include "interface/UiImage.h"
 
-#include "core/GameData.h"
+#include "core/services/GameData.h"
 #include "interface/PicturePassOrder.h"
 #include "interface/UiWindow.h"
 

@@ -2,7 +2,7 @@
 // The common scroll bar: a vertical track of three line pictures with a draggable thumb,
 // wheel scrolling over an area the owner names, and a click in that area turned into a
 // list line. Laid horizontally without a track it is a slider.
-#include "core/WindowsHeaders.h"
+#include "core/services/WindowsHeaders.h"
 
 #include "interface/UiWindow.h"
 

@@ -1,6 +1,6 @@
 #include "interface/UiWindow.h"
 
-#include "core/GameData.h"
+#include "core/services/GameData.h"
 
 CUiWindow::CUiWindow() = default;
 

@@ -3,7 +3,7 @@
 #include <cstring>
 #include <vector>
 
-#include "core/KeySettings.h"
+#include "core/services/KeySettings.h"
 
 const char* const kPacketKeySettingName = "PacketKeyTable";
 

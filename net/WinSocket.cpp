@@ -4,7 +4,7 @@
 #include <cstring>
 #include <new>
 
-#include "core/WindowsHeaders.h"
+#include "core/services/WindowsHeaders.h"
 #include <mmsystem.h>
 
 #include "world/LifecycleTrace.h"

@@ -11,7 +11,7 @@
 //
 // The lParam of WS_CONNECTED, WS_ACCEPTED and WS_CLOSED is the CWinSocket object itself
 // (its handle may already be gone when a connect failed).
-#include "core/WindowsHeaders.h"
+#include "core/services/WindowsHeaders.h"
 
 #include <cstdint>
 #include <deque>

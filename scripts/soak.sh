@@ -8,7 +8,7 @@
 # stand-in's script repeats damage, repair and death notices
 # (data/sample/standin/soak-script.txt).
 #
-# The client measures itself (YVEX_SOAK_FILE, see core/SoakMeter.h) from its first frame
+# The client measures itself (YVEX_SOAK_FILE, see core/app/SoakMeter.h) from its first frame
 # in the field: its private bytes and handle count after the first minute and at the end,
 # and the frame times' median and 99th percentile over the run. The script prints them
 # and exits non-zero when a bound fails: private bytes and handles at the end at most 1.1

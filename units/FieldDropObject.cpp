@@ -1,6 +1,6 @@
 #include "units/FieldDropObject.h"
 
-#include "core/ParamFactorRules.h"
+#include "core/services/ParamFactorRules.h"
 #include "gamedata/InfoRecords.h"
 #include "net/MessageTypes.h"
 #include "units/FieldItemObject.h"

@@ -1,6 +1,6 @@
 #include "units/MonsterUnit.h"
 
-#include "core/FrameRequests.h"
+#include "core/app/FrameRequests.h"
 #include "gamedata/InfoRecords.h"
 #include "net/MessageTypes.h"
 #include "units/OtherCharacter.h"

@@ -2,8 +2,8 @@
 
 #include "units/ProjectileEffect.h"
 
-#include "core/GameRules.h"
-#include "core/ParamFactor.h"
+#include "core/services/GameRules.h"
+#include "core/services/ParamFactor.h"
 #include "gamedata/AttackCountdown.h"
 #include "gamedata/InfoRecords.h"
 #include "net/MessageTypes.h"

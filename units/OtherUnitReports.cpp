@@ -1,6 +1,6 @@
 #include "units/OtherUnitReports.h"
 
-#include "core/GameRules.h"
+#include "core/services/GameRules.h"
 #include "gamedata/InfoRecords.h"
 
 #include <cstring>

@@ -1,6 +1,6 @@
 #include "units/PathShot.h"
 
-#include "core/ParamFactorRules.h"
+#include "core/services/ParamFactorRules.h"
 #include "gamedata/InfoRecords.h"
 #include "units/MonsterUnit.h"
 #include "units/OtherCharacter.h"

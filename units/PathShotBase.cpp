@@ -1,6 +1,6 @@
 #include "units/PathShotBase.h"
 
-#include "core/FrameRequests.h"
+#include "core/app/FrameRequests.h"
 #include "gamedata/InfoRecords.h"
 #include "net/MessageTypes.h"
 #include "units/MonsterUnit.h"

@@ -3,7 +3,7 @@
 // attack's indices and serial, the evasion flag the server's answer sets, the reports the
 // client sends for its own missiles and the plain hit test they share. Portable: the
 // application comes in through CUnitObject::world.
-#include "core/ParamFactor.h"
+#include "core/services/ParamFactor.h"
 #include "world/AttackRecord.h"
 #include "world/EffectBearingObject.h"
 

@@ -1,6 +1,6 @@
 #include "units/PlayerAvatar.h"
 
-#include "core/GameRules.h"
+#include "core/services/GameRules.h"
 #include "gamedata/AttackCountdown.h"
 #include "gamedata/FormationManager.h"
 #include "gamedata/ServerTimerList.h"

@@ -2,7 +2,7 @@
 // program's talk key, and the picks of building entrances and private shops.
 #include "units/PlayerAvatar.h"
 
-#include "core/GameRules.h"
+#include "core/services/GameRules.h"
 #include "net/MessageTypes.h"
 #include "units/PlayerShip.h"
 #include "world/BodyConditionEffectSet.h"

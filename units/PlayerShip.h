@@ -3,8 +3,8 @@
 // the server sent, the equipment options and engine values, and runs its flight from the
 // application's frame step. What it needs of the rest of the client comes through
 // IOwnCraftHost, so everything here builds natively.
-#include "core/GameRules.h"
-#include "core/ParamFactor.h"
+#include "core/services/GameRules.h"
+#include "core/services/ParamFactor.h"
 #include "handlers/CharacterRecords.h"
 #include "handlers/HandlerHost.h"
 #include "units/OwnCraftHost.h"

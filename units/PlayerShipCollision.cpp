@@ -1,7 +1,7 @@
 // The craft against the terrain, the solid map objects and the monsters around it: pushed
 // back along the surface normal, turned away from it, slowed to a fixed collision speed,
 // the camera shaken and damage claimed at most once per cool-down.
-#include "core/FrameRequests.h"
+#include "core/app/FrameRequests.h"
 #include "net/MessageTypes.h"
 #include "units/PlayerShip.h"
 

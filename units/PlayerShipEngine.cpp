@@ -1,5 +1,5 @@
 // The engine values and the models the equipment shows.
-#include "core/ParamFactorRules.h"
+#include "core/services/ParamFactorRules.h"
 #include "gamedata/InfoRecords.h"
 #include "gamedata/ItemInstance.h"
 #include "gamedata/ItemKind.h"

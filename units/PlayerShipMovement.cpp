@@ -1,7 +1,7 @@
 // The speed model and the next position of the craft: speed towards cruise, booster or
 // minimum, the speed lost climbing and gained diving, the sideways slide of the turn keys,
 // the overload cap and the slowing-down of a landing or landed craft.
-#include "core/ParamFactorRules.h"
+#include "core/services/ParamFactorRules.h"
 #include "gamedata/ItemStore.h"
 #include "units/PlayerShip.h"
 

@@ -1,7 +1,7 @@
 // The craft's side of the option bookkeeping: the options of each worn item, the engine
 // speeds they lead to, the range notice, saved weapon timers, the missing-equipment
 // warning, the damage level and the select-screen summary.
-#include "core/ParamFactorRules.h"
+#include "core/services/ParamFactorRules.h"
 #include "gamedata/FormationManager.h"
 #include "gamedata/InfoRecords.h"
 #include "gamedata/ItemStore.h"

@@ -1,5 +1,5 @@
 // The small fixed-layout messages the craft sends about itself.
-#include "core/FrameRequests.h"
+#include "core/app/FrameRequests.h"
 #include "gamedata/AttackCountdown.h"
 #include "net/MessageTypes.h"
 #include "units/PlayerShip.h"

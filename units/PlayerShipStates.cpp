@@ -1,7 +1,7 @@
 // The craft's movement states: flight, landing, landed, take-off climb, falling and dead;
 // the keys that move between them, the throttle and its body-condition bits, and the
 // answers of the field server that drive the landing and the take-off.
-#include "core/ParamFactorRules.h"
+#include "core/services/ParamFactorRules.h"
 #include "gamedata/InfoRecords.h"
 #include "gamedata/ItemInstance.h"
 #include "gamedata/ItemStore.h"

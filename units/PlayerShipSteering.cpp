@@ -2,7 +2,7 @@
 // craft levels out by itself, banks into turns and slides, and its frame and world matrix
 // are rebuilt every step. Also the formation flight's reduced mouse steering and the
 // small state queries other parts ask.
-#include "core/ParamFactorRules.h"
+#include "core/services/ParamFactorRules.h"
 #include "units/PlayerShip.h"
 
 #include <cmath>

@@ -1,7 +1,7 @@
 // The craft's targeting: the cursor kind and the lock-on of every frame, the ground marker
 // of the ground-aimed secondary modes, the forced enemies of player-combat maps, and the
 // rules that keep the target pointers from outliving their units.
-#include "core/ParamFactorRules.h"
+#include "core/services/ParamFactorRules.h"
 #include "gamedata/AttackCountdown.h"
 #include "gamedata/InfoRecords.h"
 #include "gamedata/ItemInstance.h"

@@ -3,8 +3,8 @@
 // choice in PlayerWeaponTargets.cpp.
 #include "units/PlayerWeapon.h"
 
-#include "core/ParamFactor.h"
-#include "core/ParamFactorRules.h"
+#include "core/services/ParamFactor.h"
+#include "core/services/ParamFactorRules.h"
 #include "gamedata/InfoRecords.h"
 #include "gamedata/ItemInstance.h"
 #include "gamedata/ItemStore.h"

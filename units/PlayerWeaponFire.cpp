@@ -3,9 +3,9 @@
 // the room it makes first, and the dummy and fixer requests.
 #include "units/PlayerWeapon.h"
 
-#include "core/GameRules.h"
-#include "core/ParamFactor.h"
-#include "core/ParamFactorRules.h"
+#include "core/services/GameRules.h"
+#include "core/services/ParamFactor.h"
+#include "core/services/ParamFactorRules.h"
 #include "gamedata/InfoRecords.h"
 #include "gamedata/ItemInstance.h"
 #include "net/MessageTypes.h"

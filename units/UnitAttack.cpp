@@ -2,7 +2,7 @@
 // burst timing and the shot factory.
 #include "units/UnitObject.h"
 
-#include "core/ParamFactorRules.h"
+#include "core/services/ParamFactorRules.h"
 #include "gamedata/InfoRecords.h"
 
 #include <cstring>

@@ -1,6 +1,6 @@
 #include "units/UnitObject.h"
 
-#include "core/GameRules.h"
+#include "core/services/GameRules.h"
 #include "gamedata/InfoRecords.h"
 #include "units/FieldItemObject.h"
 #include "world/EffectObject.h"

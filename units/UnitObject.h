@@ -4,7 +4,7 @@
 // visible behaviour: the 64-bit body condition becomes effects and poses on the model's
 // effect set and on the equipment mount objects. Portable: the device side (the shadow
 // quad) is drawn by the scene's unit renderer.
-#include "core/ParamFactor.h"
+#include "core/services/ParamFactor.h"
 #include "world/BodyConditionEffectSet.h"
 #include "world/Object3D.h"
 #include "world/UnboundHook.h"

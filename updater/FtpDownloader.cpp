@@ -1,9 +1,9 @@
 #include "updater/FtpDownloader.h"
 
-#include "core/DebugTrace.h"
+#include "core/services/DebugTrace.h"
 #include "updater/SystemErrorText.h"
 
-#include "core/WindowsHeaders.h"
+#include "core/services/WindowsHeaders.h"
 #include <commctrl.h>
 
 CFtpDownloader::~CFtpDownloader()

@@ -2,7 +2,7 @@
 // The WinInet FTP calls of one launcher update: connect with the account the pre server
 // named, read the file's listed size, copy the file in 4096-byte blocks while moving a
 // progress bar. Runs on the caller's thread.
-#include "core/WindowsHeaders.h"
+#include "core/services/WindowsHeaders.h"
 #include <wininet.h>
 
 #include <cstdint>

@@ -1,6 +1,6 @@
 #include "updater/HttpDownloader.h"
 
-#include "core/DebugTrace.h"
+#include "core/services/DebugTrace.h"
 #include "net/ErrorCodes.h"
 #include "updater/SystemErrorText.h"
 

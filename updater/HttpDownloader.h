@@ -3,7 +3,7 @@
 // and reports to a window by posted messages only.
 #include "updater/ThreadHandle.h"
 
-#include "core/WindowsHeaders.h"
+#include "core/services/WindowsHeaders.h"
 #include <wininet.h>
 
 #include <atomic>

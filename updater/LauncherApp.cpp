@@ -1,13 +1,13 @@
 #include "updater/LauncherDlg.h"  // first: it brings WinSock 2 before windows.h
 #include "updater/LauncherApp.h"
 
-#include "core/DebugTrace.h"
+#include "core/services/DebugTrace.h"
 #include "net/ErrorCodes.h"
 #include "updater/FirewallEntry.h"
 #include "updater/LauncherInstaller.h"
 #include "updater/LauncherVersion.h"
 
-#include "core/WindowsHeaders.h"
+#include "core/services/WindowsHeaders.h"
 #include <commctrl.h>
 #include <shellapi.h>
 

@@ -3,7 +3,7 @@
 // the settings kept in the registry profile. The program is one modal dialog.
 #include "updater/RegistryProfile.h"
 
-#include "core/WindowsHeaders.h"
+#include "core/services/WindowsHeaders.h"
 
 class CLauncherDlg;
 

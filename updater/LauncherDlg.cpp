@@ -1,6 +1,6 @@
 #include "updater/LauncherDlg.h"
 
-#include "core/DebugTrace.h"
+#include "core/services/DebugTrace.h"
 #include "net/ErrorCodes.h"
 #include "net/MessageTypes.h"
 #include "net/QueuedMessage.h"
@@ -11,7 +11,7 @@
 #include "updater/LauncherSocket.h"
 #include "updater/resource.h"
 
-#include "core/WindowsHeaders.h"
+#include "core/services/WindowsHeaders.h"
 #include <commctrl.h>
 
 #include <cstdio>

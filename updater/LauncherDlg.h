@@ -5,7 +5,7 @@
 #include "updater/LauncherVersion.h"
 #include "updater/PreServerProtocol.h"
 
-#include "core/WindowsHeaders.h"
+#include "core/services/WindowsHeaders.h"
 
 #include <cstdint>
 #include <vector>

@@ -1,9 +1,9 @@
 #include "updater/LauncherInstaller.h"
 
-#include "core/DebugTrace.h"
+#include "core/services/DebugTrace.h"
 #include "updater/LauncherImageCheck.h"
 
-#include "core/WindowsHeaders.h"
+#include "core/services/WindowsHeaders.h"
 #include <softpub.h>
 #include <wintrust.h>
 

@@ -3,7 +3,7 @@
 // the values of a section live under the key
 //     HKEY_CURRENT_USER\Software\<company>\<application>\<section>
 // as the application frameworks of Windows keep them.
-#include "core/WindowsHeaders.h"
+#include "core/services/WindowsHeaders.h"
 
 #include <string>
 

@@ -1,6 +1,6 @@
 #pragma once
 // The system's own description of an error code, for the download traces.
-#include "core/WindowsHeaders.h"
+#include "core/services/WindowsHeaders.h"
 
 #include <string>
 

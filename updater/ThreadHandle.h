@@ -1,7 +1,7 @@
 #pragma once
 // A worker thread's handle and its cancel flag. The flag is written by the UI thread
 // and polled by the worker, so it is atomic.
-#include "core/WindowsHeaders.h"
+#include "core/services/WindowsHeaders.h"
 
 #include <atomic>
 

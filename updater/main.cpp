@@ -2,11 +2,11 @@
 #include "updater/LauncherDlg.h"  // first: it brings WinSock 2 before windows.h
 #include "updater/LauncherApp.h"
 
-#include "core/DebugTrace.h"
-#include "core/KeySettings.h"
+#include "core/services/DebugTrace.h"
+#include "core/services/KeySettings.h"
 #include "updater/LauncherInstaller.h"
 
-#include "core/WindowsHeaders.h"
+#include "core/services/WindowsHeaders.h"
 
 #include <string>
 

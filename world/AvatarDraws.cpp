@@ -3,7 +3,7 @@
 // texture as its default and the states the caller has set.
 #include "world/AvatarMeshCache.h"
 
-#include "core/GameApp.h"
+#include "core/app/GameApp.h"
 #include "world/MeshObject.h"
 
 void CAvatarMeshCache::RenderModelAt(int32_t modelNumber, float animationTime, const D3DXMATRIX& world)

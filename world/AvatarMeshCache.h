@@ -5,7 +5,7 @@
 #include "world/UnitMeshCache.h"
 #include "world/UnitShadowQuads.h"
 
-#include "core/WindowsHeaders.h"
+#include "core/services/WindowsHeaders.h"
 #include <d3dx9.h>
 
 #include <cstddef>

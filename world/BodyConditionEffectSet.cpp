@@ -1,6 +1,6 @@
 #include "world/BodyConditionEffectSet.h"
 
-#include "core/GameDataEntry.h"
+#include "core/services/GameDataEntry.h"
 #include "world/EffectDefinition.h"
 #include "world/EffectManager.h"
 #include "world/MeshEffect.h"

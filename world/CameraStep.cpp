@@ -3,7 +3,7 @@
 // craft, keeps the eye off the ground and adds the shake.
 #include "world/GameCamera.h"
 
-#include "core/GameApp.h"
+#include "core/app/GameApp.h"
 #include "frontend/TutorialManager.h"
 #include "units/PlayerShip.h"
 #include "world/TerrainMap.h"

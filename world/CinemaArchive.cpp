@@ -1,6 +1,6 @@
 #include "world/CinemaArchive.h"
 
-#include "core/GameData.h"
+#include "core/services/GameData.h"
 #include "world/CinemaTrack.h"
 
 CCinemaTrack* CreateCinemaTrackFromArchive(CGameData* archive, const char* name, int fromArchive)

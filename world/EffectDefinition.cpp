@@ -1,6 +1,6 @@
 #include "world/EffectDefinition.h"
 
-#include "core/GameData.h"
+#include "core/services/GameData.h"
 
 #include <cstring>
 

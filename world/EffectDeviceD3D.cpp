@@ -1,9 +1,9 @@
 #include "world/EffectDeviceD3D.h"
 
-#include "core/D3DUtil.h"
-#include "core/GameData.h"
-#include "core/ViewCamera.h"
-#include "core/ViewFrustum.h"
+#include "core/services/D3DUtil.h"
+#include "core/services/GameData.h"
+#include "core/services/ViewCamera.h"
+#include "core/services/ViewFrustum.h"
 #include "world/BodyConditionEffectSet.h"
 #include "world/EffectContext.h"
 #include "world/EffectManager.h"
@@ -19,7 +19,7 @@
 #include "world/TerrainQueries.h"
 #include "world/TrailSegment.h"
 
-#include "core/WindowsHeaders.h"
+#include "core/services/WindowsHeaders.h"
 #include <d3dx9.h>
 
 #include <cstring>

@@ -4,7 +4,7 @@
 // the draw routines of the effect passes. Main thread only.
 #include "world/EffectDevice.h"
 
-#include "core/WindowsHeaders.h"
+#include "core/services/WindowsHeaders.h"
 #include <d3d9.h>
 #include <d3dx9.h>
 

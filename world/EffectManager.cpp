@@ -1,7 +1,7 @@
 #include "world/EffectManager.h"
 
-#include "core/GameData.h"
-#include "core/GameDataEntry.h"
+#include "core/services/GameData.h"
+#include "core/services/GameDataEntry.h"
 #include "world/EffectDefinition.h"
 #include "world/SheetQuadLayout.h"
 

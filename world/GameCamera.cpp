@@ -1,7 +1,7 @@
 #include "world/GameCamera.h"
 
-#include "core/GameApp.h"
-#include "core/GameRules.h"
+#include "core/app/GameApp.h"
+#include "core/services/GameRules.h"
 #include "world/LifecycleTrace.h"
 #include "interface/GameOptions.h"
 #include "units/PlayerAvatar.h"

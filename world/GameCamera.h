@@ -3,9 +3,9 @@
 // the player looks at it (following the own craft, free look, first person, the city base
 // and the avatar orbit); shakes on demand and keeps a plane through the eye. The per-frame
 // follow step is in CameraStep.cpp.
-#include "core/ViewCamera.h"
+#include "core/services/ViewCamera.h"
 
-#include "core/WindowsHeaders.h"
+#include "core/services/WindowsHeaders.h"
 #include <d3dx9math.h>
 
 #include <cstddef>

@@ -1,13 +1,13 @@
 #include "world/LensFlare.h"
 
-#include "core/D3DUtil.h"
-#include "core/GameApp.h"
-#include "core/GameData.h"
-#include "core/GameDataEntry.h"
+#include "core/services/D3DUtil.h"
+#include "core/app/GameApp.h"
+#include "core/services/GameData.h"
+#include "core/services/GameDataEntry.h"
 #include "world/GameCamera.h"
 #include "world/Sun.h"
 
-#include "core/WindowsHeaders.h"
+#include "core/services/WindowsHeaders.h"
 #include <d3dx9.h>
 
 #include <memory>

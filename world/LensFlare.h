@@ -4,7 +4,7 @@
 // view.
 #include "world/NodeBase.h"
 
-#include "core/WindowsHeaders.h"
+#include "core/services/WindowsHeaders.h"
 #include <d3d9.h>
 
 class CSun;

@@ -1,6 +1,6 @@
 #include "world/MapLoadThread.h"
 
-#include "core/GameApp.h"
+#include "core/app/GameApp.h"
 #include "world/Scene.h"
 
 CMapLoadThread::CMapLoadThread() = default;

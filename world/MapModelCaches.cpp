@@ -3,9 +3,9 @@
 #include "world/MapObjectMeshCache.h"
 #include "world/MonsterMeshCache.h"
 
-#include "core/GameApp.h"
-#include "core/GameData.h"
-#include "core/GameDataEntry.h"
+#include "core/app/GameApp.h"
+#include "core/services/GameData.h"
+#include "core/services/GameDataEntry.h"
 #include "gamedata/InfoCache.h"
 #include "world/MapModelList.h"
 #include "world/MeshObject.h"

@@ -1,6 +1,6 @@
 #include "world/MapObject.h"
 
-#include "core/GameApp.h"
+#include "core/app/GameApp.h"
 #include "gamedata/InfoRecords.h"
 #include "gamedata/InfoCache.h"
 #include "interface/TextBalloon.h"

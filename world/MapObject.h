@@ -6,7 +6,7 @@
 #include "world/MapFormat.h"
 #include "world/NodeBase.h"
 
-#include "core/WindowsHeaders.h"
+#include "core/services/WindowsHeaders.h"
 #include <d3dx9math.h>
 
 #include <cstdint>

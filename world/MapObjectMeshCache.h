@@ -8,7 +8,7 @@
 #include "world/MeshObject.h"
 #include "world/NumberedMeshCache.h"
 
-#include "core/WindowsHeaders.h"
+#include "core/services/WindowsHeaders.h"
 #include <d3dx9math.h>
 
 #include <cstdint>

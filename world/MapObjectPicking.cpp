@@ -3,8 +3,8 @@
 // fail its filter or a cheap sphere test, and asks the rest's meshes for the exact hit.
 #include "world/MapObjectMeshCache.h"
 
-#include "core/GameApp.h"
-#include "core/GameRules.h"
+#include "core/app/GameApp.h"
+#include "core/services/GameRules.h"
 #include "gamedata/InfoRecords.h"
 #include "units/PlayerShip.h"
 #include "world/MapObject.h"

@@ -1,6 +1,6 @@
 #include "world/MarkerLines.h"
 
-#include "core/GameApp.h"
+#include "core/app/GameApp.h"
 #include "world/Scene.h"
 
 const D3DXMATRIX* (*CMarkerLines::worldMatrixOf)(CNodeBase* child) = nullptr;

@@ -4,7 +4,7 @@
 // markers) with that child's world matrix.
 #include "world/NodeBase.h"
 
-#include "core/WindowsHeaders.h"
+#include "core/services/WindowsHeaders.h"
 #include <d3d9.h>
 #include <d3dx9math.h>
 

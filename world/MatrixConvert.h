@@ -3,7 +3,7 @@
 // matrix: both keep sixteen floats row by row, so a conversion is a copy.
 #include "units/VectorMath.h"
 
-#include "core/WindowsHeaders.h"
+#include "core/services/WindowsHeaders.h"
 #include <d3dx9.h>
 
 #include <cstring>

@@ -7,7 +7,7 @@
 #include "world/MeshRecords.h"
 #include "world/NodeBase.h"
 
-#include "core/WindowsHeaders.h"
+#include "core/services/WindowsHeaders.h"
 #include <d3d9.h>
 #include <d3dx9.h>
 

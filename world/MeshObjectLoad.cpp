@@ -1,13 +1,13 @@
 // CMeshObject: construction, device lifecycle and model loading.
 #include "world/MeshObject.h"
 
-#include "core/GameApp.h"
-#include "core/GameData.h"
-#include "core/GameDataEntry.h"
+#include "core/app/GameApp.h"
+#include "core/services/GameData.h"
+#include "core/services/GameDataEntry.h"
 #include "interface/SystemMessageSink.h"
 #include "world/XTemplates.h"
 
-#include "core/WindowsHeaders.h"
+#include "core/services/WindowsHeaders.h"
 #include <d3dx9xof.h>
 
 #include <algorithm>

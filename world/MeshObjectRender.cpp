@@ -1,8 +1,8 @@
 // CMeshObject: animation, frame matrices, drawing with software skinning, and picks.
 #include "world/MeshObject.h"
 
-#include "core/GameApp.h"
-#include "core/ViewFrustum.h"
+#include "core/app/GameApp.h"
+#include "core/services/ViewFrustum.h"
 #include "world/GameCamera.h"
 #include "world/Scene.h"
 

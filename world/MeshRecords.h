@@ -4,7 +4,7 @@
 #include "world/MeshGeometry.h"
 #include "world/XDataPayload.h"
 
-#include "core/WindowsHeaders.h"
+#include "core/services/WindowsHeaders.h"
 #include <d3dx9.h>
 
 #include <cstdint>

@@ -5,7 +5,7 @@
 #include "world/NumberedMeshCache.h"
 #include "world/UnitShadowQuads.h"
 
-#include "core/WindowsHeaders.h"
+#include "core/services/WindowsHeaders.h"
 #include <d3dx9.h>
 
 // What a monster draw takes of the monster: the cache does not know the unit classes.

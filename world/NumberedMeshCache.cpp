@@ -1,7 +1,7 @@
 #include "world/NumberedMeshCache.h"
 
-#include "core/GameApp.h"
-#include "core/GameData.h"
+#include "core/app/GameApp.h"
+#include "core/services/GameData.h"
 #include "world/MeshObject.h"
 
 #include <cstdio>

@@ -1,6 +1,6 @@
 #include "world/ParticleSystem.h"
 
-#include "core/GameRules.h"
+#include "core/services/GameRules.h"
 #include "world/BodyConditionEffectSet.h"
 #include "world/EffectContext.h"
 #include "world/Particle.h"

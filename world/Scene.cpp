@@ -1,9 +1,9 @@
 #include "world/Scene.h"
 
-#include "core/GameApp.h"
+#include "core/app/GameApp.h"
 #include "gamedata/InfoRecords.h"
-#include "core/GameData.h"
-#include "core/ViewFrustum.h"
+#include "core/services/GameData.h"
+#include "core/services/ViewFrustum.h"
 #include "frontend/TutorialManager.h"
 #include "interface/GameOptions.h"
 #include "interface/MainInterface.h"

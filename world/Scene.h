@@ -5,11 +5,11 @@
 // ticks and draws the world in a fixed order and empties and refills its map data around
 // every map change. Lighting, the day clock, fog and weather live in SceneLighting.cpp,
 // the unit grid and the sets in SceneSets.cpp, the queries in SceneQueries.cpp.
-#include "core/GameRules.h"
+#include "core/services/GameRules.h"
 #include "world/Hook.h"
 #include "world/LifecycleNode.h"
 
-#include "core/WindowsHeaders.h"
+#include "core/services/WindowsHeaders.h"
 #include <d3d9.h>
 
 #include <cstddef>

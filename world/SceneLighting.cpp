@@ -2,7 +2,7 @@
 // and dawn blends, the fog colours and range, and the weather that narrows the range.
 #include "world/Scene.h"
 
-#include "core/GameApp.h"
+#include "core/app/GameApp.h"
 #include "gamedata/InfoRecords.h"
 #include "frontend/TutorialManager.h"
 #include "interface/GameOptions.h"

@@ -2,8 +2,8 @@
 // and event objects by their selection rules, and the cinema archive.
 #include "world/Scene.h"
 
-#include "core/GameApp.h"
-#include "core/GameData.h"
+#include "core/app/GameApp.h"
+#include "core/services/GameData.h"
 #include "gamedata/InfoRecords.h"
 #include "units/MonsterUnit.h"
 #include "units/OtherCharacter.h"

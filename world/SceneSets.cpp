@@ -2,9 +2,9 @@
 // units in 120-unit cells.
 #include "world/Scene.h"
 
-#include "core/GameApp.h"
+#include "core/app/GameApp.h"
 #include "gamedata/InfoRecords.h"
-#include "core/ViewFrustum.h"
+#include "core/services/ViewFrustum.h"
 #include "frontend/TutorialManager.h"
 #include "interface/GameOptions.h"
 #include "units/MonsterUnit.h"

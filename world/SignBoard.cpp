@@ -1,9 +1,9 @@
 #include "world/SignBoard.h"
 
-#include "core/GameApp.h"
-#include "core/TextTexture.h"
+#include "core/app/GameApp.h"
+#include "core/services/TextTexture.h"
 
-#include "core/WindowsHeaders.h"
+#include "core/services/WindowsHeaders.h"
 #include <d3dx9.h>
 
 #include <algorithm>

@@ -3,7 +3,7 @@
 // scroll through them one after another and a row of character cells showing a number
 // right-aligned. Its owner adds the panels, feeds texts and numbers, ticks it and draws it
 // with a shared depth-bias value that every drawn layer lowers.
-#include "core/WindowsHeaders.h"
+#include "core/services/WindowsHeaders.h"
 #include <d3d9.h>
 #include <d3dx9math.h>
 

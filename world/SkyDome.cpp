@@ -1,8 +1,8 @@
 #include "world/SkyDome.h"
 
-#include "core/GameApp.h"
-#include "core/GameData.h"
-#include "core/GameRules.h"
+#include "core/app/GameApp.h"
+#include "core/services/GameData.h"
+#include "core/services/GameRules.h"
 #include "units/PlayerShip.h"
 #include "world/GameCamera.h"
 #include "world/Scene.h"

@@ -1,6 +1,6 @@
 #include "world/SpriteEffect.h"
 
-#include "core/GameRules.h"
+#include "core/services/GameRules.h"
 #include "world/BodyConditionEffectSet.h"
 #include "world/EffectColour.h"
 #include "world/SheetQuadLayout.h"

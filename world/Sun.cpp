@@ -1,6 +1,6 @@
 #include "world/Sun.h"
 
-#include "core/GameApp.h"
+#include "core/app/GameApp.h"
 #include "units/PlayerShip.h"
 #include "world/BodyConditionEffectSet.h"
 #include "world/GameCamera.h"

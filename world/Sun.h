@@ -5,7 +5,7 @@
 // when neither a map object nor the terrain hides it.
 #include "world/NodeBase.h"
 
-#include "core/WindowsHeaders.h"
+#include "core/services/WindowsHeaders.h"
 #include <d3dx9math.h>
 
 #include <cstdint>

@@ -1,9 +1,9 @@
 #include "world/TerrainMap.h"
 
-#include "core/GameApp.h"
+#include "core/app/GameApp.h"
 #include "gamedata/InfoRecords.h"
-#include "core/GameData.h"
-#include "core/ViewFrustum.h"
+#include "core/services/GameData.h"
+#include "core/services/ViewFrustum.h"
 #include "frontend/TutorialManager.h"
 #include "gamedata/InfoCache.h"
 #include "interface/MainInterface.h"
@@ -19,7 +19,7 @@
 #include "world/TerrainQueries.h"
 #include "world/WorldMaps.h"
 
-#include "core/WindowsHeaders.h"
+#include "core/services/WindowsHeaders.h"
 #include <d3dx9.h>
 
 #include <cmath>

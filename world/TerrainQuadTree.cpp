@@ -1,14 +1,14 @@
 #include "world/TerrainQuadTree.h"
 
-#include "core/GameApp.h"
-#include "core/GameData.h"
-#include "core/ViewFrustum.h"
+#include "core/app/GameApp.h"
+#include "core/services/GameData.h"
+#include "core/services/ViewFrustum.h"
 #include "units/PlayerShip.h"
 #include "world/GameCamera.h"
 #include "world/Scene.h"
 #include "world/TerrainMap.h"
 
-#include "core/WindowsHeaders.h"
+#include "core/services/WindowsHeaders.h"
 #include <d3dx9.h>
 
 #include <algorithm>

@@ -3,7 +3,7 @@
 // depth 2 own a texture ("map00".."map15"), a vertex buffer of 65 x 65 corners and an index
 // buffer; every frame the tree is culled against the frustum and the view distance, and the
 // 8-tile squares at depth 5 that remain write their triangles into their depth-2 owner.
-#include "core/WindowsHeaders.h"
+#include "core/services/WindowsHeaders.h"
 #include <d3d9.h>
 
 #include <cstdint>

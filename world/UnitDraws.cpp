@@ -4,7 +4,7 @@
 #include "world/MonsterMeshCache.h"
 #include "world/UnitMeshCache.h"
 
-#include "core/GameApp.h"
+#include "core/app/GameApp.h"
 #include "units/PlayerShip.h"
 #include "world/MeshObject.h"
 #include "world/Scene.h"

@@ -4,7 +4,7 @@
 #include "world/NumberedMeshCache.h"
 #include "world/UnitShadowQuads.h"
 
-#include "core/WindowsHeaders.h"
+#include "core/services/WindowsHeaders.h"
 #include <d3dx9.h>
 
 // What a unit draw takes of the unit: the cache does not know the unit classes.

@@ -4,13 +4,13 @@
 // not queued: the unit's own draw asks for it.
 #include "world/UnitShadowQuads.h"
 
-#include "core/GameApp.h"
+#include "core/app/GameApp.h"
 #include "world/AvatarMeshCache.h"
 #include "world/MeshObject.h"
 #include "world/MonsterMeshCache.h"
 #include "world/UnitMeshCache.h"
 
-#include "core/WindowsHeaders.h"
+#include "core/services/WindowsHeaders.h"
 #include <d3dx9.h>
 
 #include <cstring>

@@ -5,7 +5,7 @@
 // the vertex layout, the record a draw takes and the buffer helpers.
 #include "world/NodeBase.h"
 
-#include "core/WindowsHeaders.h"
+#include "core/services/WindowsHeaders.h"
 #include <d3d9.h>
 
 #include <cstddef>

@@ -1,7 +1,7 @@
 #pragma once
 // Small shared helpers of the world code: the game-info cache's map records as a map-record
 // source, whole-file reads, float render-state words and the unit fields the scene sorts by.
-#include "core/GameRules.h"
+#include "core/services/GameRules.h"
 
 #include <cstdint>
 #include <vector>

@@ -4,9 +4,9 @@
 // the compact lines and their fade, the framed window after T with its grip, wheel and
 // thumb, the chat bar and side menu, and the whisper bars and window with the whisper its
 // Return sends.
-#include "core/GameData.h"
-#include "core/ImeEdit.h"
-#include "core/ImeState.h"
+#include "core/services/GameData.h"
+#include "core/services/ImeEdit.h"
+#include "core/services/ImeState.h"
 #include "interface/HudImageCanvas.h"
 #include "interface/MainInterface.h"
 #include "interface/StatusBar.h"

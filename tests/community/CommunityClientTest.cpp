@@ -9,7 +9,7 @@
 #include "tests/support/NativeTools.h"
 #include "tests/support/Xdotool.h"
 
-#include "core/GameApp.h"
+#include "core/app/GameApp.h"
 #include "interface/InterfaceRoot.h"
 #include "interface/MainInterface.h"
 #include "units/PlayerShip.h"

@@ -18,7 +18,7 @@
 #include "tests/support/StandinLauncher.h"
 #include "tests/support/Xdotool.h"
 
-#include "core/GameApp.h"
+#include "core/app/GameApp.h"
 #include "gamedata/FormationManager.h"
 #include "interface/InterfaceRoot.h"
 #include "interface/MainInterface.h"

@@ -16,8 +16,8 @@
 #include "tests/support/NativeTools.h"
 #include "tests/units/LoggedBodies.h"
 
-#include "core/GameApp.h"
-#include "core/GameAppOwnCraftHost.h"
+#include "core/app/GameApp.h"
+#include "core/hosts/GameAppOwnCraftHost.h"
 #include "gamedata/QuestManager.h"
 #include "net/FieldWinSocket.h"
 #include "net/MessageTypes.h"

@@ -13,7 +13,7 @@
 
 #include <gtest/gtest.h>
 
-#include "core/WindowsHeaders.h"
+#include "core/services/WindowsHeaders.h"
 
 #include <cmath>
 #include <ios>

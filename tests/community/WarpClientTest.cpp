@@ -12,7 +12,7 @@
 
 #include <gtest/gtest.h>
 
-#include "core/WindowsHeaders.h"
+#include "core/services/WindowsHeaders.h"
 
 #include <algorithm>
 #include <cstdint>

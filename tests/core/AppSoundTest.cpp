@@ -1,10 +1,10 @@
 // Positional sounds of the running application: its own sound host places them around
 // the object the player controls, checked on what Wine's mixer wrote to the test's
 // ALSA output files (SoundTestSupport.h).
-#include "core/GameApp.h"
+#include "core/app/GameApp.h"
 
-#include "core/SoundBufferSet.h"
-#include "core/SoundSystem.h"
+#include "core/services/SoundBufferSet.h"
+#include "core/services/SoundSystem.h"
 #include "units/PlayerAvatar.h"
 #include "units/PlayerShip.h"
 

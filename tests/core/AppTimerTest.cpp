@@ -1,4 +1,4 @@
-#include "core/AppTimer.h"
+#include "core/app/AppTimer.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
 // The process-wide frame timer on the real clock: stopped time stands still.
-#include "core/D3DUtil.h"
+#include "core/services/D3DUtil.h"
 
 #include <gtest/gtest.h>
 

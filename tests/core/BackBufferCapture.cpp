@@ -1,6 +1,6 @@
 #include "tests/core/BackBufferCapture.h"
 
-#include "core/WindowsHeaders.h"
+#include "core/services/WindowsHeaders.h"
 #include <d3dx9.h>
 
 std::vector<uint32_t> CaptureBackBuffer(IDirect3DDevice9* device, const std::string& bmpPath, int width, int height)

@@ -1,7 +1,7 @@
 #pragma once
 // The client tests' look at a frame: the device's back buffer saved as a BMP beside the
 // test log and read back as pixels.
-#include "core/WindowsHeaders.h"
+#include "core/services/WindowsHeaders.h"
 #include <d3d9.h>
 
 #include <cstdint>

@@ -1,6 +1,6 @@
-#include "core/ArchiveWriter.h"
-#include "core/BannedWordFilter.h"
-#include "core/KeySettings.h"
+#include "core/services/ArchiveWriter.h"
+#include "core/services/BannedWordFilter.h"
+#include "core/services/KeySettings.h"
 
 #include <gtest/gtest.h>
 

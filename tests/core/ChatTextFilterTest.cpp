@@ -1,6 +1,6 @@
-#include "core/ChatTextFilter.h"
+#include "core/services/ChatTextFilter.h"
 
-#include "core/BannedWordFilter.h"
+#include "core/services/BannedWordFilter.h"
 
 #include <gtest/gtest.h>
 

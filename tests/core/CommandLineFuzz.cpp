@@ -1,7 +1,7 @@
 // Fuzz entry point of the client's command-line reading: any bytes as the text after the
 // program name. Builds as a libFuzzer target with clang (-fsanitize=fuzzer) and is driven
 // by CommandLineFuzzTest.cpp otherwise. Under the sanitizers a write past a field fails.
-#include "core/ClientCommandLine.h"
+#include "core/app/ClientCommandLine.h"
 
 #include <cstdint>
 #include <cstdlib>

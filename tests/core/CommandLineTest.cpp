@@ -1,4 +1,4 @@
-#include "core/ClientCommandLine.h"
+#include "core/app/ClientCommandLine.h"
 
 #include <gtest/gtest.h>
 

@@ -5,12 +5,12 @@
 #include "FrameStepTestSupport.h"
 #include "tests/support/Xdotool.h"
 
-#include "core/ImeState.h"
+#include "core/services/ImeState.h"
 #include "frontend/CharacterCreateWindow.h"
 
 #include <gtest/gtest.h>
 
-#include "core/WindowsHeaders.h"
+#include "core/services/WindowsHeaders.h"
 #include <imm.h>
 
 #include <cstring>

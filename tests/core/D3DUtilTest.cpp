@@ -1,5 +1,5 @@
 // Material, media-file lookup, textures from media files and the device cursor.
-#include "core/D3DUtil.h"
+#include "core/services/D3DUtil.h"
 
 #include "FrameworkTestSupport.h"
 

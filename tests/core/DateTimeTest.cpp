@@ -1,5 +1,5 @@
-#include "core/DateTime.h"
-#include "core/TextBuffer.h"
+#include "core/services/DateTime.h"
+#include "core/services/TextBuffer.h"
 
 #include <gtest/gtest.h>
 

@@ -1,9 +1,9 @@
 // Debug trace: lines reach a debug-output window by WM_COPYDATA; nothing is sent without
 // one; a window that never answers cannot hold the caller.
 
-#include "core/DebugTrace.h"
+#include "core/services/DebugTrace.h"
 
-#include "core/WindowsHeaders.h"
+#include "core/services/WindowsHeaders.h"
 
 #include <gtest/gtest.h>
 

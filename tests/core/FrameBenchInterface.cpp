@@ -2,7 +2,7 @@
 #include "tests/core/FrameBenchInterface.h"
 #include "tests/core/FrameBenchUi.h"
 
-#include "core/WindowsHeaders.h"
+#include "core/services/WindowsHeaders.h"
 #include <d3d9.h>
 #include <cmath>
 #include <cstdio>
@@ -12,17 +12,17 @@
 #include <memory>
 #include <string>
 #include <vector>
-#include "core/GameApp.h"
-#include "core/KeySettings.h"
-#include "core/GameRules.h"
+#include "core/app/GameApp.h"
+#include "core/services/KeySettings.h"
+#include "core/services/GameRules.h"
 #include "gamedata/InfoRecords.h"
-#include "core/GameAppHandlerHost.h"
+#include "core/hosts/GameAppHandlerHost.h"
 #include "net/MessageTypes.h"
 #include "units/MonsterUnit.h"
 #include "units/PlayerAvatar.h"
 #include "units/OtherCharacter.h"
-#include "core/TextTexture.h"
-#include "core/GameData.h"
+#include "core/services/TextTexture.h"
+#include "core/services/GameData.h"
 #include "frontend/CharacterSelectScene.h"
 #include "frontend/SelectCharacterPanel.h"
 #include "frontend/SelectStageMesh.h"

@@ -2,7 +2,7 @@
 // The frame benchmark's interface scenarios, each on the bench's device against the floor
 // (empty presents) measured before: the in-game HUD (with both panels and four boxes for
 // `panels`), the inventory panel, the chat, the select screen, the mission window and the community window.
-#include "core/WindowsHeaders.h"
+#include "core/services/WindowsHeaders.h"
 #include "tests/core/FrameBenchMeasure.h"
 
 #include <d3d9.h>

@@ -2,7 +2,7 @@
 // What the frame benchmark's scenarios share: the screen size, the CPU and wall clocks,
 // the timed loop over frames, the printed figures and ratios, and the game-info cache of
 // the bench's own.
-#include "core/WindowsHeaders.h"
+#include "core/services/WindowsHeaders.h"
 #include "gamedata/InfoCacheHost.h"
 #include "gamedata/InfoLock.h"
 

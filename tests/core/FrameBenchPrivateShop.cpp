@@ -6,8 +6,8 @@
 #include "tests/core/FrameBenchInterface.h"
 #include "tests/core/FrameBenchUi.h"
 
-#include "core/GameData.h"
-#include "core/GameDataEntry.h"
+#include "core/services/GameData.h"
+#include "core/services/GameDataEntry.h"
 #include "gamedata/ItemInstance.h"
 #include "gamedata/ItemStore.h"
 #include "interface/MainInterface.h"

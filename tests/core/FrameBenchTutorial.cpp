@@ -11,7 +11,7 @@
 #include "tests/core/FrameBenchMeasure.h"
 #include "tests/core/FrameBenchWorld.h"
 
-#include "core/GameAppHandlerHost.h"
+#include "core/hosts/GameAppHandlerHost.h"
 #include "frontend/TutorialLessons.h"
 #include "frontend/TutorialManager.h"
 #include "interface/UiContext.h"

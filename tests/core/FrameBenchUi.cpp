@@ -1,8 +1,8 @@
 // The item store of the frame benchmark's inventory scenarios and the item icons.
 #include "tests/core/FrameBenchUi.h"
 
-#include "core/GameData.h"
-#include "core/GameDataEntry.h"
+#include "core/services/GameData.h"
+#include "core/services/GameDataEntry.h"
 #include "gamedata/InfoRecords.h"
 #include "gamedata/ItemInstance.h"
 #include "tests/items/BenchItemRecord.h"

@@ -2,8 +2,8 @@
 // What the frame benchmark's interface scenarios draw with: the UI context over the
 // sample folder on the bench's device, the status bar's fixed values, the HUD shell every
 // scenario measures its layer against, and the item store of the inventory scenarios.
-#include "core/WindowsHeaders.h"
-#include "core/TextTexture.h"
+#include "core/services/WindowsHeaders.h"
+#include "core/services/TextTexture.h"
 #include "gamedata/InfoCache.h"
 #include "gamedata/ItemStore.h"
 #include "interface/HudImageCanvas.h"

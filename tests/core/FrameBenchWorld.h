@@ -1,7 +1,7 @@
 #pragma once
 // The world benchmark's application: the client's own application object without servers
 // on its full-screen device over the sample folder, and the maps it enters.
-#include "core/WindowsHeaders.h"
+#include "core/services/WindowsHeaders.h"
 #include <d3d9.h>
 #include <d3dx9.h>
 
@@ -10,9 +10,9 @@
 #include <functional>
 #include <string>
 
-#include "core/GameApp.h"
-#include "core/GameRules.h"
-#include "core/KeySettings.h"
+#include "core/app/GameApp.h"
+#include "core/services/GameRules.h"
+#include "core/services/KeySettings.h"
 #include "tests/core/FrameBenchMeasure.h"
 #include "tests/world/SunwardPose.h"
 #include "units/PlayerShip.h"

@@ -35,7 +35,7 @@
 // and for the tutorial's training fight on map 8001 (lesson 9, step 10, five monsters)
 // against the same map and monsters without the tutorial:
 //   scripts/with-test-env.sh wine BUILD/core/yvex-frame-bench.exe 600 tutorial SAMPLE-FOLDER CLIENT-EXE
-#include "core/WindowsHeaders.h"
+#include "core/services/WindowsHeaders.h"
 #include <d3d9.h>
 
 #include <cmath>
@@ -47,17 +47,17 @@
 #include <string>
 #include <vector>
 
-#include "core/GameApp.h"
-#include "core/KeySettings.h"
-#include "core/GameRules.h"
+#include "core/app/GameApp.h"
+#include "core/services/KeySettings.h"
+#include "core/services/GameRules.h"
 #include "gamedata/InfoRecords.h"
-#include "core/GameAppHandlerHost.h"
+#include "core/hosts/GameAppHandlerHost.h"
 #include "net/MessageTypes.h"
 #include "units/MonsterUnit.h"
 #include "units/PlayerAvatar.h"
 #include "units/OtherCharacter.h"
-#include "core/TextTexture.h"
-#include "core/GameData.h"
+#include "core/services/TextTexture.h"
+#include "core/services/GameData.h"
 #include "frontend/CharacterSelectScene.h"
 #include "frontend/SelectCharacterPanel.h"
 #include "frontend/SelectStageMesh.h"

@@ -1,6 +1,6 @@
 // The frame step's wire output and arithmetic: the T_FC_MOVE body, the packing of
 // batched requests into raw writes, and the smoothing of the frame time.
-#include "core/FrameRequests.h"
+#include "core/app/FrameRequests.h"
 #include "gamedata/InfoRequestQueues.h"
 #include "net/MessageTypes.h"
 

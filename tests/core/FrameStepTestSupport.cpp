@@ -1,6 +1,6 @@
 #include "FrameStepTestSupport.h"
 
-#include "core/KeySettings.h"
+#include "core/services/KeySettings.h"
 #include "net/FieldWinSocket.h"
 #include "net/IMWinSocket.h"
 #include "net/PacketKey.h"

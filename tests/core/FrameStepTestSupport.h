@@ -3,7 +3,7 @@
 // them through a window of the test's own.
 #pragma once
 
-#include "core/GameApp.h"
+#include "core/app/GameApp.h"
 #include "tests/support/StandinLauncher.h"
 #include "tests/support/UnixShell.h"
 

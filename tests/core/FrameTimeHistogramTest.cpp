@@ -1,6 +1,6 @@
 // The frame-time histogram of the soak run: ranks, its bins of a tenth of a millisecond,
 // frames past its range and times that are no times.
-#include "core/FrameTimeHistogram.h"
+#include "core/app/FrameTimeHistogram.h"
 
 #include <gtest/gtest.h>
 

@@ -1,9 +1,9 @@
 // The Direct3D framework with the application object on the test display: window and
 // full-screen device, frames and the captured back buffer, the lost-device and reset
 // paths, the main loop, pause, messages and the framework's message boxes.
-#include "core/D3DAppFramework.h"
-#include "core/D3DUtil.h"
-#include "core/GameApp.h"
+#include "core/services/D3DAppFramework.h"
+#include "core/services/D3DUtil.h"
+#include "core/app/GameApp.h"
 #include "world/Scene.h"
 
 #include "FrameworkTestSupport.h"

@@ -1,7 +1,7 @@
 #pragma once
 // Helpers of the framework and client-process tests: a watcher that reads and dismisses
 // the message boxes a test provokes, folders and processes under Wine.
-#include "core/WindowsHeaders.h"
+#include "core/services/WindowsHeaders.h"
 
 #include "tests/support/NativeTools.h"
 

@@ -2,11 +2,11 @@
 // lifecycle and shutdown drive the components (recorded through the lifecycle trace),
 // the connections at start-up, the fatal texts, the map-loading thread and the socket
 // notifications.
-#include "core/GameApp.h"
+#include "core/app/GameApp.h"
 #include "handlers/ConnectionHandlers.h"
 
-#include "core/SoundHost.h"
-#include "core/SoundSystem.h"
+#include "core/services/SoundHost.h"
+#include "core/services/SoundSystem.h"
 #include "interface/CharacterEnv.h"
 #include "interface/GameOptions.h"
 #include "interface/InterfaceRoot.h"

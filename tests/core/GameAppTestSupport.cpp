@@ -1,6 +1,6 @@
 #include "GameAppTestSupport.h"
 
-#include "core/KeySettings.h"
+#include "core/services/KeySettings.h"
 #include "gamedata/InfoCache.h"
 #include "gamedata/InfoCacheHost.h"
 #include "gamedata/InfoLock.h"

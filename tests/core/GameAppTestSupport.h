@@ -2,7 +2,7 @@
 // Helpers of the tests that start the application object or the client: the working
 // folder a client run needs and loopback listeners that stand in for servers which
 // accept connections.
-#include "core/WindowsHeaders.h"
+#include "core/services/WindowsHeaders.h"
 
 #include <string>
 

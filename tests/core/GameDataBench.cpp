@@ -1,7 +1,7 @@
 // Loading a 50 MB archive of 5,000 entries and looking up every entry, next to a plain
 // read of the same file in the same 65,536-byte blocks. Compare the two times as a ratio.
-#include "core/ArchiveWriter.h"
-#include "core/GameData.h"
+#include "core/services/ArchiveWriter.h"
+#include "core/services/GameData.h"
 
 #include <benchmark/benchmark.h>
 

@@ -4,8 +4,8 @@
 // (-fsanitize=fuzzer); see core/CMakeLists.txt, option YVEX_FUZZ. The same bytes (and
 // every entry of the fuzzed archive) are also decoded as effect definitions of each kind
 // and read as the loading screen's background count.
-#include "core/BannedWordFilter.h"
-#include "core/GameData.h"
+#include "core/services/BannedWordFilter.h"
+#include "core/services/GameData.h"
 #include "frontend/LoadCount.h"
 #include "interface/FrameAnimationInfo.h"
 #include "interface/MessageBoxAnswer.h"

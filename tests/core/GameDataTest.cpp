@@ -1,5 +1,5 @@
-#include "core/ArchiveWriter.h"
-#include "core/GameData.h"
+#include "core/services/ArchiveWriter.h"
+#include "core/services/GameData.h"
 
 #include <gtest/gtest.h>
 

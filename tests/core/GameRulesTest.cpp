@@ -1,4 +1,4 @@
-#include "core/GameRules.h"
+#include "core/services/GameRules.h"
 
 #include "gamedata/InfoRecords.h"
 

@@ -1,11 +1,11 @@
 // The candidate page drawn through text objects on a real device.
-#include "core/ImeCandidateList.h"
+#include "core/services/ImeCandidateList.h"
 
 #include <gtest/gtest.h>
 
 #include <memory>
 
-#include "core/TextTexture.h"
+#include "core/services/TextTexture.h"
 #include "tests/core/TextTextureTestDevice.h"
 
 namespace {

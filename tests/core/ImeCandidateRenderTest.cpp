@@ -4,16 +4,16 @@
 // numbered rows next to the field that owns the input method.
 #include "TextTextureTestDevice.h"
 
-#include "core/GameApp.h"
-#include "core/ImeState.h"
-#include "core/TextTexture.h"
+#include "core/app/GameApp.h"
+#include "core/services/ImeState.h"
+#include "core/services/TextTexture.h"
 #include "frontend/CharacterCreateWindow.h"
 #include "interface/InterfaceRoot.h"
 #include "world/Scene.h"
 
 #include <gtest/gtest.h>
 
-#include "core/WindowsHeaders.h"
+#include "core/services/WindowsHeaders.h"
 #include <imm.h>
 
 #include <cstring>

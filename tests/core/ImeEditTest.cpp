@@ -1,14 +1,14 @@
 // The input-method edit field and state under Wine: code pages, typed text, the
 // field's length rules and the system-folder loading of imm32.
-#include "core/ImeEdit.h"
+#include "core/services/ImeEdit.h"
 
 #include <gtest/gtest.h>
 
 #include <cctype>
 #include <string>
 
-#include "core/ImeState.h"
-#include "core/ImmLoader.h"
+#include "core/services/ImeState.h"
+#include "core/services/ImmLoader.h"
 
 namespace {
 

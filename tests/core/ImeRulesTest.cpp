@@ -1,4 +1,4 @@
-#include "core/ImeRules.h"
+#include "core/services/ImeRules.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "core/KeySettings.h"
+#include "core/services/KeySettings.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 // The keyboard reader with real key events: xdotool presses keys on the X display
 // that Wine's window lives on, and DirectInput reports them.
-#include "core/KeyboardInput.h"
+#include "core/services/KeyboardInput.h"
 #include "tests/support/Xdotool.h"
 
 #include <gtest/gtest.h>

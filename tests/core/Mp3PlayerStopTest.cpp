@@ -5,7 +5,7 @@
 // must end (a hang fails the test instead of holding it) and leave the output silent.
 // The same holds for stops and releases around the end of a piece, when the graph's
 // streaming comes to rest.
-#include "core/Mp3Player.h"
+#include "core/services/Mp3Player.h"
 
 #include "tests/core/SoundTestSupport.h"
 

@@ -4,7 +4,7 @@
 // Wine 8's DirectShow sometimes hangs or crashes when a graph is stopped, paused or
 // seeked while a piece is still playing (the same happens without this player). The
 // tests therefore let every piece reach its end before they stop, seek or release it.
-#include "core/Mp3Player.h"
+#include "core/services/Mp3Player.h"
 
 #include "tests/core/SoundTestSupport.h"
 

@@ -1,5 +1,5 @@
 // The background-music selection: music codes, the warning timer and music levels.
-#include "core/MusicCode.h"
+#include "core/services/MusicCode.h"
 
 #include <gtest/gtest.h>
 

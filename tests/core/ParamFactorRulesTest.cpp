@@ -1,4 +1,4 @@
-#include "core/ParamFactorRules.h"
+#include "core/services/ParamFactorRules.h"
 
 #include "gamedata/InfoRecords.h"
 #include "gamedata/ItemKind.h"

@@ -1,4 +1,4 @@
-#include "core/ParamFactor.h"
+#include "core/services/ParamFactor.h"
 
 #include "gamedata/InfoRecords.h"
 

@@ -1,4 +1,4 @@
-#include "core/QuestCompletion.h"
+#include "core/services/QuestCompletion.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 // ReflectVector: reflection about a plane normal, with and without negation.
 
-#include "core/ReflectVector.h"
+#include "core/services/ReflectVector.h"
 
 #include <gtest/gtest.h>
 

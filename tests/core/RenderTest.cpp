@@ -3,8 +3,8 @@
 // are restored.
 #include "TextTextureTestDevice.h"
 
-#include "core/GameApp.h"
-#include "core/TextTexture.h"
+#include "core/app/GameApp.h"
+#include "core/services/TextTexture.h"
 #include "interface/InterfaceRoot.h"
 #include "units/PlayerShip.h"
 #include "world/Scene.h"

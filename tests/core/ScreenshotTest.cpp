@@ -2,11 +2,11 @@
 // decode with the pad of the keys settings.
 #include "TextTextureTestDevice.h"
 
-#include "core/GameApp.h"
-#include "core/KeySettings.h"
-#include "core/KeyboardInput.h"
-#include "core/Screenshot.h"
-#include "core/ScreenshotSaver.h"
+#include "core/app/GameApp.h"
+#include "core/services/KeySettings.h"
+#include "core/services/KeyboardInput.h"
+#include "core/services/Screenshot.h"
+#include "core/services/ScreenshotSaver.h"
 #include "interface/InterfaceRoot.h"
 #include "interface/MainInterface.h"
 #include "interface/SystemMessageSink.h"

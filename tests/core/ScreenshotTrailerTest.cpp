@@ -1,6 +1,6 @@
 // Screenshot names and trailer records.
-#include "core/KeySettings.h"
-#include "core/Screenshot.h"
+#include "core/services/KeySettings.h"
+#include "core/services/Screenshot.h"
 
 #include <gtest/gtest.h>
 

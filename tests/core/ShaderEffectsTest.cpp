@@ -2,14 +2,14 @@
 // bright parts back onto it, a missing blur effect switching the blur off quietly, and the
 // data builder's blur effect loaded, blurring and making a bloom around a white square.
 #include "../core/TextTextureTestDevice.h"
-#include "core/GameApp.h"
-#include "core/ShaderEffects.h"
+#include "core/app/GameApp.h"
+#include "core/services/ShaderEffects.h"
 #include "interface/GameOptions.h"
 #include "tools/databuilder/BlurEffectWriter.h"
 
 #include <gtest/gtest.h>
 
-#include "core/WindowsHeaders.h"
+#include "core/services/WindowsHeaders.h"
 #include <d3d9.h>
 
 #include <cstdlib>

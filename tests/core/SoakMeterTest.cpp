@@ -1,10 +1,10 @@
 // The soak meter inside a process: its private-byte and handle counts follow what the
 // process commits and opens, and its figures file carries the run's lines.
-#include "core/SoakMeter.h"
+#include "core/app/SoakMeter.h"
 
 #include <gtest/gtest.h>
 
-#include "core/WindowsHeaders.h"
+#include "core/services/WindowsHeaders.h"
 
 #include <cstdio>
 #include <cstdlib>

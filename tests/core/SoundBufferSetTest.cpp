@@ -1,6 +1,6 @@
 // The buffer set's round robin, refill and bounded restore, against stand-in buffers
 // whose status and restore results the test controls.
-#include "core/SoundBufferSet.h"
+#include "core/services/SoundBufferSet.h"
 
 #include <gtest/gtest.h>
 

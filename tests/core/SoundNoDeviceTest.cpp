@@ -1,5 +1,5 @@
 // A machine without any sound device: the client is told once and runs on silently.
-#include "core/SoundSystem.h"
+#include "core/services/SoundSystem.h"
 
 #include "tests/core/SoundTestSupport.h"
 

@@ -1,5 +1,5 @@
 // Placing positional sounds around the listener.
-#include "core/SoundPlacement.h"
+#include "core/services/SoundPlacement.h"
 
 #include <gtest/gtest.h>
 

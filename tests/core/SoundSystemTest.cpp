@@ -1,10 +1,10 @@
 // The sound system under Wine, checked on what the mixer really wrote: the test's ALSA
 // device saves every stream as 32-bit float stereo at 48 kHz (SoundTestSupport.h).
-#include "core/SoundSystem.h"
+#include "core/services/SoundSystem.h"
 
-#include "core/Mp3Player.h"
-#include "core/SoundBufferSet.h"
-#include "core/WaveWriter.h"
+#include "core/services/Mp3Player.h"
+#include "core/services/SoundBufferSet.h"
+#include "core/services/WaveWriter.h"
 #include "tests/core/SoundTestSupport.h"
 
 #include <gtest/gtest.h>

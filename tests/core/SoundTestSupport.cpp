@@ -1,10 +1,10 @@
 #include "tests/core/SoundTestSupport.h"
 
-#include "core/ArchiveWriter.h"
-#include "core/WaveWriter.h"
+#include "core/services/ArchiveWriter.h"
+#include "core/services/WaveWriter.h"
 
 #include <gtest/gtest.h>
-#include "core/WindowsHeaders.h"
+#include "core/services/WindowsHeaders.h"
 #include <objbase.h>
 
 #include <algorithm>

@@ -2,9 +2,9 @@
 // Shared pieces of the Windows sound tests: a stand-in host, a working folder with a
 // sound archive and music files, and a reader of what Wine's mixer wrote to the test's
 // ALSA output files (32-bit float, stereo, 48,000 frames a second).
-#include "core/SoundHost.h"
+#include "core/services/SoundHost.h"
 
-#include "core/WindowsHeaders.h"
+#include "core/services/WindowsHeaders.h"
 
 #include <cstdint>
 #include <functional>

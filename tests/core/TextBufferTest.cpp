@@ -1,6 +1,6 @@
 // TextBuffer: ownership of a heap text.
 
-#include "core/TextBuffer.h"
+#include "core/services/TextBuffer.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "core/TextLayout.h"
+#include "core/services/TextLayout.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "core/TextTextureRules.h"
+#include "core/services/TextTextureRules.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
 // Text textures on a real Direct3D 9 device: what the captured back buffer shows.
-#include "core/TextTexture.h"
+#include "core/services/TextTexture.h"
 
 #include <gtest/gtest.h>
 

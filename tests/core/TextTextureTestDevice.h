@@ -2,7 +2,7 @@
 // the back buffer as 0x00RRGGBB pixels.
 #pragma once
 
-#include "core/WindowsHeaders.h"
+#include "core/services/WindowsHeaders.h"
 #include <d3d9.h>
 
 #include <cstdint>

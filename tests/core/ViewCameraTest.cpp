@@ -1,6 +1,6 @@
 // CViewCamera: view, billboard and projection matrices against hand-computed values.
 
-#include "core/ViewCamera.h"
+#include "core/services/ViewCamera.h"
 
 #include <gtest/gtest.h>
 

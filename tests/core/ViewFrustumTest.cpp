@@ -1,9 +1,9 @@
 // CViewFrustum: planes from view x projection, sphere culling, the global pointer and
 // building from a real device's transforms.
 
-#include "core/ViewFrustum.h"
+#include "core/services/ViewFrustum.h"
 
-#include "core/WindowsHeaders.h"
+#include "core/services/WindowsHeaders.h"
 
 #include <gtest/gtest.h>
 

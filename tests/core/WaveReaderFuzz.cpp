@@ -1,10 +1,10 @@
 // Fuzz entry point of the WAVE reader. Built alone with clang it is a libFuzzer target
 // (from the repository root, one line):
 //   clang++ -std=c++17 -g -O1 -fsanitize=fuzzer,address,undefined -I.
-//     tests/core/WaveReaderFuzz.cpp core/WaveReader.cpp core/WaveMemorySource.cpp -o wave_fuzz
+//     tests/core/WaveReaderFuzz.cpp core/services/WaveReader.cpp core/services/WaveMemorySource.cpp -o wave_fuzz
 // In the native test build a seeded mutation run drives it (WaveReaderFuzzTest.cpp).
-#include "core/WaveMemorySource.h"
-#include "core/WaveReader.h"
+#include "core/services/WaveMemorySource.h"
+#include "core/services/WaveReader.h"
 
 #include <cstdint>
 #include <cstdlib>

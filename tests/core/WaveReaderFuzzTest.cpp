@@ -1,7 +1,7 @@
 // A bounded, seeded mutation run over the WAVE reader's fuzz entry point: valid images
 // of several shapes, with bytes flipped, size words replaced by edge values, cut short
 // and spliced. Under the sanitizers any read past an entry fails the run.
-#include "core/WaveWriter.h"
+#include "core/services/WaveWriter.h"
 
 #include <gtest/gtest.h>
 

@@ -1,8 +1,8 @@
 // WAVE images as the sound archive stores them: format chunk first, chunks stepped by
 // 8 + size, every size checked against the image.
-#include "core/WaveMemorySource.h"
-#include "core/WaveReader.h"
-#include "core/WaveWriter.h"
+#include "core/services/WaveMemorySource.h"
+#include "core/services/WaveReader.h"
+#include "core/services/WaveWriter.h"
 
 #include <gtest/gtest.h>
 

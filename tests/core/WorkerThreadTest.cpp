@@ -1,9 +1,9 @@
 // CWorkerThread: the started flag follows the thread, and destruction never ends a
 // thread from outside (so never while it holds a lock).
 
-#include "core/WorkerThread.h"
+#include "core/services/WorkerThread.h"
 
-#include "core/WindowsHeaders.h"
+#include "core/services/WindowsHeaders.h"
 
 #include <gtest/gtest.h>
 

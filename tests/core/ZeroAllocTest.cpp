@@ -1,9 +1,9 @@
 // Zero-filling global allocation: every form of new hands out zeroed local-heap memory,
 // a failed plain new never yields null, and releasing null does nothing.
 
-#include "core/ZeroAlloc.h"
+#include "core/services/ZeroAlloc.h"
 
-#include "core/WindowsHeaders.h"
+#include "core/services/WindowsHeaders.h"
 
 #include <gtest/gtest.h>
 

@@ -2,11 +2,11 @@
 // select.tex and face.tex (captured back-buffer pixels), and the create request typed
 // through the application's text input and sent to the native stand-in (its logged bytes,
 // the error answer for a taken name and the answer that returns to the select screen).
-#include "core/WindowsHeaders.h"
+#include "core/services/WindowsHeaders.h"
 
-#include "core/BannedWordFilter.h"
-#include "core/GameAppHandlerHost.h"
-#include "core/GameData.h"
+#include "core/services/BannedWordFilter.h"
+#include "core/hosts/GameAppHandlerHost.h"
+#include "core/services/GameData.h"
 #include "interface/HudImageCanvas.h"
 #include "frontend/CharacterCreateWindow.h"
 #include "frontend/CharacterSelectScreen.h"

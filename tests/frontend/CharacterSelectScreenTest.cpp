@@ -5,7 +5,7 @@
 // indicator's alpha.
 #include "frontend/CharacterSelectScreen.h"
 
-#include "core/GameRules.h"
+#include "core/services/GameRules.h"
 #include "gamedata/InfoRecords.h"
 #include "interface/MessageBox.h"
 #include "interface/MessageBoxManager.h"

@@ -6,7 +6,7 @@
 #include "tests/support/StandinLauncher.h"
 #include "tests/support/UnboundHookCheck.h"
 
-#include "core/WindowsHeaders.h"
+#include "core/services/WindowsHeaders.h"
 
 #include <cstdint>
 #include <string>

@@ -10,8 +10,8 @@
 #include "tests/support/ClientTestHarness.h"
 #include "tests/support/NativeTools.h"
 
-#include "core/GameApp.h"
-#include "core/KeySettings.h"
+#include "core/app/GameApp.h"
+#include "core/services/KeySettings.h"
 #include "frontend/LoadingScreen.h"
 #include "interface/InterfaceRoot.h"
 #include "interface/UiContext.h"
@@ -20,7 +20,7 @@
 
 #include <gtest/gtest.h>
 
-#include "core/WindowsHeaders.h"
+#include "core/services/WindowsHeaders.h"
 #include <d3dx9.h>
 
 #include <algorithm>

@@ -1,7 +1,7 @@
 // The loading screen on fake pictures and fake sockets: the background count, the choice
 // and placement of the pictures, the bar, and the game-entry stages with the exact bytes
 // of every request, their order and the waiting flag.
-#include "core/ArchiveWriter.h"
+#include "core/services/ArchiveWriter.h"
 #include "frontend/LoadCount.h"
 #include "frontend/LoadingScreen.h"
 

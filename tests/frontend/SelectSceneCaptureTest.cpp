@@ -2,8 +2,8 @@
 // the sample resource set: captured back buffers checked where the stage pieces, the
 // turning pedestals, the pictures and the gauges must be.
 #include "SelectSceneTestSupport.h"
-#include "core/GameApp.h"
-#include "core/GameData.h"
+#include "core/app/GameApp.h"
+#include "core/services/GameData.h"
 #include "frontend/CharacterSelectScene.h"
 #include "frontend/SelectCharacterPanel.h"
 #include "frontend/SelectFadePanel.h"

@@ -2,7 +2,7 @@
 // For tests that enter the game without the select screen's own start: the record the
 // login answer's character request brought becomes the own character's, as the select
 // screen's game start makes it.
-#include "core/GameApp.h"
+#include "core/app/GameApp.h"
 #include "frontend/CharacterSelectScreen.h"
 #include "units/PlayerShip.h"
 

@@ -11,9 +11,9 @@
 #include "tests/support/NativeTools.h"
 #include "tests/support/Xdotool.h"
 
-#include "core/GameApp.h"
-#include "core/GameRules.h"
-#include "core/KeySettings.h"
+#include "core/app/GameApp.h"
+#include "core/services/GameRules.h"
+#include "core/services/KeySettings.h"
 #include "frontend/SystemMenu.h"
 #include "interface/InterfaceRoot.h"
 #include "interface/MainInterface.h"
@@ -31,7 +31,7 @@
 
 #include <gtest/gtest.h>
 
-#include "core/WindowsHeaders.h"
+#include "core/services/WindowsHeaders.h"
 #include <d3dx9.h>
 
 #include <cstdio>

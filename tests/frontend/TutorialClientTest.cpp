@@ -12,7 +12,7 @@
 #include "tests/support/Xdotool.h"
 #include "tests/units/LoggedBodies.h"
 
-#include "core/GameApp.h"
+#include "core/app/GameApp.h"
 #include "frontend/TutorialManager.h"
 #include "interface/InterfaceRoot.h"
 #include "interface/SettingsFiles.h"

@@ -6,7 +6,7 @@
 #include <filesystem>
 
 #ifdef _WIN32
-#include "core/WindowsHeaders.h"
+#include "core/services/WindowsHeaders.h"
 #else
 #include <sys/resource.h>
 #endif

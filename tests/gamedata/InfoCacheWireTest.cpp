@@ -5,7 +5,7 @@
 //
 // The native tools come from the native build next to this one (…/native), or from
 // YVEX_NATIVE_BINARY_DIR.
-#include "core/KeySettings.h"
+#include "core/services/KeySettings.h"
 #include "net/FieldWinSocket.h"
 #include "net/PacketKey.h"
 

@@ -7,7 +7,7 @@
 // Prints the times and their ratios; build without sanitizers for meaningful numbers. The
 // quest table load is held to its bound: the exit status is 1 when its ratio is above it.
 //   yvex-quest-item-bench [FOLDER]
-#include "core/ArchiveWriter.h"
+#include "core/services/ArchiveWriter.h"
 #include "gamedata/InfoCache.h"
 #include "gamedata/InfoCacheHost.h"
 #include "gamedata/InfoLock.h"

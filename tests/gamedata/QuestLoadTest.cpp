@@ -1,7 +1,7 @@
 // Under Wine: the quest manager as the client creates it reads .\Res-Tex\quest.tex with
 // the key of keys.ini. Once on the data builder's sample archive, once on an archive the
 // data builder packs with one broken entry between good ones.
-#include "core/KeySettings.h"
+#include "core/services/KeySettings.h"
 #include "gamedata/QuestManager.h"
 #include "tests/gamedata/QuestTableSupport.h"
 #include "tests/support/StandinLauncher.h"

@@ -1,7 +1,7 @@
 // The data builder's sample game data: the installed cache file and the stand-in's
 // record file, checked through the cache's own reader against the source tables.
-#include "core/GameData.h"
-#include "core/GameDataEntry.h"
+#include "core/services/GameData.h"
+#include "core/services/GameDataEntry.h"
 #include "tests/gamedata/InfoCacheTestSupport.h"
 
 #include <gtest/gtest.h>

@@ -2,7 +2,7 @@
 // server sends the sample character's store list when the game starts, and a client made
 // of the real field socket, the game-info cache on the installed omi.tex and the item
 // store takes it in through the store-list handlers.
-#include "core/KeySettings.h"
+#include "core/services/KeySettings.h"
 #include "net/FieldWinSocket.h"
 #include "net/PacketKey.h"
 

@@ -11,8 +11,8 @@
 #include <string>
 #include <vector>
 
-#include "core/BannedWordFilter.h"
-#include "core/ChatTextFilter.h"
+#include "core/services/BannedWordFilter.h"
+#include "core/services/ChatTextFilter.h"
 #include "net/MessageTypes.h"
 #include "tests/handlers/ReplayHost.h"
 #include "windows/community/ChatWindow.h"

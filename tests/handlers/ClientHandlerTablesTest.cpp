@@ -6,7 +6,7 @@
 #include <cstring>
 #include <string>
 
-#include "core/GameAppHandlerHost.h"
+#include "core/hosts/GameAppHandlerHost.h"
 #include "handlers/DispatchTables.h"
 #include "handlers/MessageBodies.h"
 #include "handlers/UnitBodies.h"

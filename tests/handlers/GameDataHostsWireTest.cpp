@@ -11,11 +11,11 @@
 #include <string>
 #include <vector>
 
-#include "core/AppQuestCompletionHost.h"
-#include "core/AppQuestManagerHost.h"
-#include "core/GameAppHandlerHost.h"
-#include "core/GameAppSelectScreen.h"
-#include "core/KeySettings.h"
+#include "core/hosts/AppQuestCompletionHost.h"
+#include "core/hosts/AppQuestManagerHost.h"
+#include "core/hosts/GameAppHandlerHost.h"
+#include "core/hosts/GameAppSelectScreen.h"
+#include "core/services/KeySettings.h"
 #include "frontend/SystemMenu.h"
 #include "gamedata/CriticalSectionInfoLock.h"
 #include "gamedata/FormationManager.h"

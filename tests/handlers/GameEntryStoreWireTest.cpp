@@ -8,9 +8,9 @@
 #include <cstring>
 #include <vector>
 
-#include "core/GameRules.h"
-#include "core/GameAppHandlerHost.h"
-#include "core/GameAppSelectScreen.h"
+#include "core/services/GameRules.h"
+#include "core/hosts/GameAppHandlerHost.h"
+#include "core/hosts/GameAppSelectScreen.h"
 #include "gamedata/CriticalSectionInfoLock.h"
 #include "gamedata/InfoCache.h"
 #include "gamedata/InfoRecords.h"

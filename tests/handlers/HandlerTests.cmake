@@ -146,7 +146,7 @@ yvex_fuzz_target(handlers_fuzz_streams NO_TEST
     ${YVEX_ROOT}/gamedata/FormationManager.cpp ${YVEX_ROOT}/gamedata/FormationFlight.cpp
     ${YVEX_ROOT}/handlers/EventNoticeHandlers.cpp ${YVEX_ROOT}/handlers/TimerHandlers.cpp
     ${YVEX_ROOT}/gamedata/ServerTimerList.cpp
-    ${YVEX_ROOT}/handlers/ImBrigadeHandlers.cpp ${YVEX_ROOT}/core/GameRules.cpp
+    ${YVEX_ROOT}/handlers/ImBrigadeHandlers.cpp ${YVEX_ROOT}/core/services/GameRules.cpp
     ${YVEX_ROOT}/gamedata/ItemKind.cpp
     ${YVEX_ROOT}/net/QueuedMessage.cpp
     ${YVEX_ROOT}/net/MessageLengthTable.cpp
@@ -154,8 +154,8 @@ yvex_fuzz_target(handlers_fuzz_streams NO_TEST
     ${YVEX_ROOT}/net/MessageSplitter.cpp
     ${YVEX_ROOT}/net/MessageTypeNames.cpp
     ${YVEX_ROOT}/net/ErrorNames.cpp
-    ${YVEX_ROOT}/core/DateTime.cpp
-    ${YVEX_ROOT}/core/TextBuffer.cpp
+    ${YVEX_ROOT}/core/services/DateTime.cpp
+    ${YVEX_ROOT}/core/services/TextBuffer.cpp
     ${YVEX_ROOT}/world/UnboundHook.cpp
     ${_handler_tests}/ReplayHost.cpp
     ${_handler_tests}/HandlerFuzzInput.cpp

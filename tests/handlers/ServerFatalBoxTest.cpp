@@ -2,7 +2,7 @@
 // game closes the window first, then shows the box with its text.
 #include <gtest/gtest.h>
 
-#include "core/WindowsHeaders.h"
+#include "core/services/WindowsHeaders.h"
 
 #include <string>
 

@@ -6,8 +6,8 @@
 #include <algorithm>
 #include <cstring>
 
-#include "core/GameAppHandlerHost.h"
-#include "core/GameAppSelectScreen.h"
+#include "core/hosts/GameAppHandlerHost.h"
+#include "core/hosts/GameAppSelectScreen.h"
 #include "handlers/MessageBodies.h"
 #include "interface/InterfaceRoot.h"
 #include "interface/SplashImage.h"

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "core/DateTime.h"
+#include "core/services/DateTime.h"
 #include "handlers/SkillBodies.h"
 #include "handlers/TradeStoreBodies.h"
 #include "tests/handlers/SkillFakeHost.h"

@@ -4,7 +4,7 @@
 #include <fstream>
 #include <sstream>
 
-#include "core/KeySettings.h"
+#include "core/services/KeySettings.h"
 #include "net/PacketKey.h"
 #include "tests/support/NativeTools.h"
 #include "tests/support/UnixShell.h"

@@ -2,7 +2,7 @@
 // A native stand-in started for one scenario under Wine: its own folder with the sample
 // accounts and a script, its log read back line by line, and message bodies taken from
 // the logged hex.
-#include "core/WindowsHeaders.h"
+#include "core/services/WindowsHeaders.h"
 
 #include "tests/support/StandinLauncher.h"
 

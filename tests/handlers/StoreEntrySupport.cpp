@@ -1,7 +1,7 @@
 #include "tests/handlers/StoreEntrySupport.h"
 
-#include "core/GameApp.h"
-#include "core/GameAppSelectScreen.h"
+#include "core/app/GameApp.h"
+#include "core/hosts/GameAppSelectScreen.h"
 #include "interface/InterfaceRoot.h"
 #include "net/FieldWinSocket.h"
 #include "net/IMWinSocket.h"

@@ -4,7 +4,7 @@
 // and the bytes that reach the field and IM stand-ins.
 #include "tests/core/FrameStepTestSupport.h"
 
-#include "core/ImeState.h"
+#include "core/services/ImeState.h"
 #include "interface/InterfaceRoot.h"
 #include "interface/MessageBox.h"
 #include "interface/MessageBoxManager.h"

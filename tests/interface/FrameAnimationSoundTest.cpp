@@ -1,7 +1,7 @@
 // The sample prologue's tones under Wine: starting the frame animation plays its sound
 // entries through the sound system (what Wine's mixer writes is read back), and releasing
 // it stops and drops them.
-#include "core/SoundSystem.h"
+#include "core/services/SoundSystem.h"
 #include "interface/FrameAnimation.h"
 #include "interface/UiContext.h"
 #include "tests/core/SoundTestSupport.h"

@@ -10,9 +10,9 @@
 #include "tests/support/ClientTestHarness.h"
 #include "tests/support/Xdotool.h"
 
-#include "core/GameApp.h"
-#include "core/GameRules.h"
-#include "core/GameData.h"
+#include "core/app/GameApp.h"
+#include "core/services/GameRules.h"
+#include "core/services/GameData.h"
 #include "frontend/LoadingScreen.h"
 #include "frontend/TutorialManager.h"
 #include "gamedata/ItemInstance.h"

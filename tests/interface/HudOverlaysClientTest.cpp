@@ -27,7 +27,7 @@
 
 #include "units/PlayerAvatar.h"
 
-#include "core/GameData.h"
+#include "core/services/GameData.h"
 #include "handlers/MessageBodies.h"
 #include "interface/GameOptions.h"
 #include "interface/HelpWindow.h"

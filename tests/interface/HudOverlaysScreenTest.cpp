@@ -4,8 +4,8 @@
 // pivot above the screen centre; the round map turned with the heading as the sprite would
 // turn it, and its markers as their own pictures show them; the timed-item row in one
 // batch as it shows drawn item by item.
-#include "core/GameData.h"
-#include "core/GameDataEntry.h"
+#include "core/services/GameData.h"
+#include "core/services/GameDataEntry.h"
 #include "gamedata/InfoRecords.h"
 #include "interface/HitDirectionArrows.h"
 #include "interface/MainInterface.h"

@@ -3,8 +3,8 @@
 // messages optionally routed through a procedure of the test's own first.
 #pragma once
 
-#include "core/GameData.h"
-#include "core/WindowsHeaders.h"
+#include "core/services/GameData.h"
+#include "core/services/WindowsHeaders.h"
 #include "interface/MainInterface.h"
 #include "tests/interface/UiTestSupport.h"
 

@@ -2,7 +2,7 @@
 // field, compact and city layouts after the setters, the main-menu buttons hovered by
 // real mouse moves (xdotool on the X display), real F5 presses sliding the inventory
 // panel, a notice picture, and the sample map-name plates.
-#include "core/GameData.h"
+#include "core/services/GameData.h"
 #include "frontend/LoadingScreen.h"
 #include "interface/HudImageCanvas.h"
 #include "interface/InterfaceRoot.h"

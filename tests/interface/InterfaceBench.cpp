@@ -6,11 +6,11 @@
 // 2. CPU time per frame of 1,000 item icons drawn through CItemIconCache::SetIcon and
 //    Render, next to the same icons drawn by direct sprite calls in one Begin/End.
 // Each line reports the ratio of the framework to its baseline.
-#include "core/WindowsHeaders.h"
+#include "core/services/WindowsHeaders.h"
 #include <d3d9.h>
 #include <d3dx9.h>
 
-#include "core/GameData.h"
+#include "core/services/GameData.h"
 #include "interface/UiImage.h"
 #include "interface/UiWindow.h"
 #include "tests/interface/UiTestSupport.h"

@@ -4,8 +4,8 @@
 // full-screen frame animation, which plays on through a lost device.
 #include "UiTestSupport.h"
 
-#include "core/ArchiveWriter.h"
-#include "core/GameData.h"
+#include "core/services/ArchiveWriter.h"
+#include "core/services/GameData.h"
 #include "interface/FrameAnimationBinding.h"
 #include "interface/HudImageCanvas.h"
 #include "interface/InterfaceRoot.h"

@@ -1,6 +1,6 @@
 // The start-up splash on the sample steff.tex: captured frames while it fades in, holds
 // and fades out, and the skip of a skippable one.
-#include "core/GameData.h"
+#include "core/services/GameData.h"
 #include "interface/SplashImage.h"
 #include "interface/UiContext.h"
 #include "tests/interface/UiTestSupport.h"

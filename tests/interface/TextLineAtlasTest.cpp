@@ -2,8 +2,8 @@
 // line atlas must leave the same pixels as drawing every picture and line on its own, in
 // the order given, also after a device reset; and texts that keep changing must not fill
 // the atlas for good.
-#include "core/GameData.h"
-#include "core/TextTexture.h"
+#include "core/services/GameData.h"
+#include "core/services/TextTexture.h"
 #include "interface/HudImageCanvas.h"
 #include "interface/TextLineAtlas.h"
 #include "interface/UiContext.h"

@@ -2,7 +2,7 @@
 // to the interface's context and the archive opened, both made for each test.
 #pragma once
 
-#include "core/GameData.h"
+#include "core/services/GameData.h"
 #include "tests/interface/UiTestSupport.h"
 
 #include <gtest/gtest.h>

@@ -1,7 +1,7 @@
 // Text balloons on the name-tag overlay's frame, the screen fade and the frame animation
 // under Wine, read back from captured frames.
-#include "core/GameData.h"
-#include "core/TextTexture.h"
+#include "core/services/GameData.h"
+#include "core/services/TextTexture.h"
 #include "interface/FrameAnimation.h"
 #include "interface/InterfaceRoot.h"
 #include "interface/MainInterface.h"

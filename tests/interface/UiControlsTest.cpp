@@ -1,7 +1,7 @@
 // Scroll bars, combo box, file image and list box under Wine: their edge cases as tables
 // of window messages as the roots pass them (points in lParam, the wheel at the cursor),
 // and captured frames of the open combo box and list box.
-#include "core/GameData.h"
+#include "core/services/GameData.h"
 #include "interface/UiButtonScrollBar.h"
 #include "interface/HudImageCanvas.h"
 #include "interface/UiComboBox.h"

@@ -1,8 +1,8 @@
 // The image control, the numbered image caches, the item icon cache and the brigade-mark
 // picture under Wine: what they draw is read back from the captured back buffer and
 // compared with the source pixels.
-#include "core/ArchiveWriter.h"
-#include "core/GameData.h"
+#include "core/services/ArchiveWriter.h"
+#include "core/services/GameData.h"
 #include "gamedata/GuildMarkImage.h"
 #include "interface/GuildMarkPicture.h"
 #include "interface/HudImageCanvas.h"

@@ -1,7 +1,7 @@
 #include "tests/interface/UiTestSupport.h"
 
-#include "core/GameData.h"
-#include "core/TextTexture.h"
+#include "core/services/GameData.h"
+#include "core/services/TextTexture.h"
 #include "interface/UiContext.h"
 #include "tests/support/StandinLauncher.h"
 #include "tests/support/NativeTools.h"

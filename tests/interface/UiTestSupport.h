@@ -3,11 +3,11 @@
 // resource set written by the data builder, and pixel comparisons.
 #pragma once
 
-#include "core/WindowsHeaders.h"
+#include "core/services/WindowsHeaders.h"
 #include <d3d9.h>
 #include <d3dx9.h>
 
-#include "core/GameRules.h"
+#include "core/services/GameRules.h"
 
 #include <cstdint>
 #include <functional>

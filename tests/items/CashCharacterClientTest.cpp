@@ -10,7 +10,7 @@
 #include "tests/support/NativeTools.h"
 #include "tests/units/LoggedBodies.h"
 
-#include "core/GameApp.h"
+#include "core/app/GameApp.h"
 #include "interface/InterfaceRoot.h"
 #include "interface/MainInterface.h"
 #include "interface/MessageBox.h"

@@ -1,7 +1,7 @@
 // The NPC portrait of the city frame: read from the portrait archive for the NPC of each
 // selected building, kept with its own bytes, drawn over the talk panel's left end while
 // only the talk shows, and gone when the archive has no picture of the NPC.
-#include "core/ArchiveWriter.h"
+#include "core/services/ArchiveWriter.h"
 #include "interface/HudCanvas.h"
 #include "windows/items/CityFrame.h"
 

@@ -10,7 +10,7 @@
 #include "tests/support/ClientTestHarness.h"
 #include "tests/support/Xdotool.h"
 
-#include "core/GameApp.h"
+#include "core/app/GameApp.h"
 #include "gamedata/ItemInstance.h"
 #include "gamedata/ItemStore.h"
 #include "interface/InterfaceRoot.h"

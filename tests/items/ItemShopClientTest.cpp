@@ -9,7 +9,7 @@
 #include "tests/support/ClientTestHarness.h"
 #include "tests/units/LoggedBodies.h"
 
-#include "core/GameApp.h"
+#include "core/app/GameApp.h"
 #include "interface/UiContext.h"
 #include "interface/HudCanvas.h"
 #include "interface/InterfaceRoot.h"
@@ -20,7 +20,7 @@
 #include "net/MessageTypes.h"
 #include "gamedata/ItemStore.h"
 #include "units/PlayerShip.h"
-#include "core/GameAppHandlerHost.h"
+#include "core/hosts/GameAppHandlerHost.h"
 #include "windows/items/CityFrame.h"
 #include "windows/items/ItemShopWindow.h"
 #include "windows/items/WarehouseWindow.h"

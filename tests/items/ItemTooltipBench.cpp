@@ -5,8 +5,8 @@
 // as the client does. Prints both times and their ratio; the exit status is 1 when the
 // ratio is above its bound. Build without sanitizers for meaningful numbers.
 //   yvex-item-tooltip-bench [FOLDER]
-#include "core/ArchiveWriter.h"
-#include "core/ParamFactor.h"
+#include "core/services/ArchiveWriter.h"
+#include "core/services/ParamFactor.h"
 #include "gamedata/InfoCache.h"
 #include "gamedata/InfoCacheHost.h"
 #include "gamedata/InfoLock.h"

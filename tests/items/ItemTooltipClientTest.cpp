@@ -7,7 +7,7 @@
 #include "tests/support/ClientTestHarness.h"
 #include "tests/support/Xdotool.h"
 
-#include "core/GameApp.h"
+#include "core/app/GameApp.h"
 #include "gamedata/ItemInstance.h"
 #include "interface/InterfaceRoot.h"
 #include "interface/MainInterface.h"

@@ -1,7 +1,7 @@
 // libFuzzer target of the item tooltip's line builders: random item records, rare prefix and
 // suffix records and enchant blocks, shown bare and owned, with the window's lines checked
 // to stay terminated inside their buffers.
-#include "core/ParamFactor.h"
+#include "core/services/ParamFactor.h"
 #include "gamedata/InfoRecords.h"
 #include "gamedata/ItemInstance.h"
 #include "gamedata/ItemRecord.h"

@@ -1,7 +1,7 @@
 // The description lines of the item tooltip: each kind's builder, the texts and their
 // annotations, on bare records and owned items.
-#include "core/DateTime.h"
-#include "core/ParamFactor.h"
+#include "core/services/DateTime.h"
+#include "core/services/ParamFactor.h"
 #include "gamedata/ItemKind.h"
 #include "gamedata/ItemRecord.h"
 #include "tests/gamedata/ItemStoreTestSupport.h"

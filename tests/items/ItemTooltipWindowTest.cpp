@@ -1,7 +1,7 @@
 // The item tooltip window: title colours, the privileged number, the picture band, the
 // clamp to the screen, the frame, the large pictures and the main interface's choice.
-#include "core/ArchiveWriter.h"
-#include "core/GameDataEntry.h"
+#include "core/services/ArchiveWriter.h"
+#include "core/services/GameDataEntry.h"
 #include "gamedata/ItemKind.h"
 #include "gamedata/ItemRecord.h"
 #include "gamedata/ItemStore.h"

@@ -11,7 +11,7 @@
 #include "tests/support/ClientTestHarness.h"
 #include "tests/units/LoggedBodies.h"
 
-#include "core/GameApp.h"
+#include "core/app/GameApp.h"
 #include "interface/InterfaceRoot.h"
 #include "interface/MessageBox.h"
 #include "interface/MessageBoxManager.h"

@@ -8,7 +8,7 @@
 #include "tests/support/NativeTools.h"
 #include "tests/units/LoggedBodies.h"
 
-#include "core/GameApp.h"
+#include "core/app/GameApp.h"
 #include "gamedata/ItemStore.h"
 #include "interface/InterfaceRoot.h"
 #include "interface/MainInterface.h"

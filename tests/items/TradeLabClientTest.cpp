@@ -15,7 +15,7 @@
 #include "tests/support/NativeTools.h"
 #include "tests/units/LoggedBodies.h"
 
-#include "core/GameApp.h"
+#include "core/app/GameApp.h"
 #include "gamedata/ItemInstance.h"
 #include "gamedata/ItemStore.h"
 #include "interface/InterfaceRoot.h"

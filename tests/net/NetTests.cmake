@@ -16,7 +16,7 @@ yvex_test(net_portable_tests
 # libFuzzer over reassembly, decoding and both splitters, for a bounded time.
 yvex_fuzz_target(net_fuzz_frames
   SOURCES
-    ${YVEX_ROOT}/core/KeySettings.cpp
+    ${YVEX_ROOT}/core/services/KeySettings.cpp
     ${YVEX_ROOT}/net/PacketKey.cpp
     ${YVEX_ROOT}/net/PacketSequence.cpp
     ${YVEX_ROOT}/net/PacketScramble.cpp

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "core/KeySettings.h"
+#include "core/services/KeySettings.h"
 #include "net/PacketKey.h"
 #include "net/PacketSequence.h"
 #include "net/ReceiveState.h"

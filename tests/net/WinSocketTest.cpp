@@ -3,7 +3,7 @@
 // through the same portable codec and checks the exact bytes.
 #include <gtest/gtest.h>
 
-#include "core/WindowsHeaders.h"
+#include "core/services/WindowsHeaders.h"
 
 #include <atomic>
 #include <cstdio>
@@ -17,7 +17,7 @@
 #include <vector>
 
 #include "net/FieldWinSocket.h"
-#include "core/KeySettings.h"
+#include "core/services/KeySettings.h"
 #include "net/IMWinSocket.h"
 #include "net/PacketKey.h"
 #include "net/MessageTypes.h"

@@ -1,7 +1,7 @@
 #pragma once
 // A Windows program that a test starts and waits for; ended when the test lets go of it
 // while it still runs, so no test leaves a process behind.
-#include "core/WindowsHeaders.h"
+#include "core/services/WindowsHeaders.h"
 
 #include <string>
 

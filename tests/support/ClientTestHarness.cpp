@@ -6,7 +6,7 @@
 #include "tests/support/NativeTools.h"
 #include "tests/support/Xdotool.h"
 
-#include "core/KeySettings.h"
+#include "core/services/KeySettings.h"
 #include "interface/InterfaceRoot.h"
 #include "interface/UiContext.h"
 #include "units/PlayerShip.h"

@@ -17,12 +17,12 @@
 //     ASSERT_TRUE(client.EnterGame(&why)) << why;
 //     const std::vector<uint32_t> frame = client.Capture("my-run-field");   // my-run-field.bmp
 //     EXPECT_NE(client.Log().find("<- T_FC_MOVE"), std::string::npos);
-#include "core/GameApp.h"
-#include "core/KeySettings.h"
+#include "core/app/GameApp.h"
+#include "core/services/KeySettings.h"
 #include "tests/support/StandinLauncher.h"
 #include "tests/support/UnboundHookCheck.h"
 
-#include "core/WindowsHeaders.h"
+#include "core/services/WindowsHeaders.h"
 
 #include <cstdint>
 #include <cstring>

@@ -1,6 +1,6 @@
 #include "tests/support/ClientTraceWindow.h"
 
-#include "core/WindowsHeaders.h"
+#include "core/services/WindowsHeaders.h"
 
 #include <cstdlib>
 #include <mutex>

@@ -4,7 +4,7 @@
 #include "tests/support/NativeTools.h"
 #include "tests/support/UnixShell.h"
 
-#include "core/WindowsHeaders.h"
+#include "core/services/WindowsHeaders.h"
 #include <tlhelp32.h>
 
 #include <gtest/gtest.h>

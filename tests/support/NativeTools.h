@@ -1,7 +1,7 @@
 #pragma once
 // The native tools of the sibling native build (the stand-in servers, the data builder)
 // as a Windows test under Wine finds and starts them.
-#include "core/WindowsHeaders.h"
+#include "core/services/WindowsHeaders.h"
 
 #include <string>
 

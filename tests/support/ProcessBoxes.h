@@ -1,6 +1,6 @@
 #pragma once
 // The message boxes a process shows, as tests that read and answer them find them.
-#include "core/WindowsHeaders.h"
+#include "core/services/WindowsHeaders.h"
 
 #include <vector>
 

@@ -3,7 +3,7 @@
 // default afresh with the data builder's sample set and the repository's keys file), an
 // optional script, the stand-in started there on free loopback ports, its ports read from
 // its ready line. The stand-in is stopped by Stop or when the object goes.
-#include "core/WindowsHeaders.h"
+#include "core/services/WindowsHeaders.h"
 
 #include <cstdint>
 #include <functional>

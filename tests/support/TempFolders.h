@@ -1,6 +1,6 @@
 #pragma once
 // Fresh folders of a test below the system's temporary folder.
-#include "core/WindowsHeaders.h"
+#include "core/services/WindowsHeaders.h"
 
 #include <string>
 

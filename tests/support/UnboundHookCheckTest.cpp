@@ -1,7 +1,7 @@
 // The check of the tests that run the client: a hook deliberately left unbound sends one
 // trace line to the test program's debug-trace window, however often it runs, and the
 // check names it as not on the list.
-#include "core/DebugTrace.h"
+#include "core/services/DebugTrace.h"
 #include "tests/support/ClientTraceWindow.h"
 #include "tests/support/UnboundHookCheck.h"
 #include "world/Hook.h"
@@ -9,7 +9,7 @@
 
 #include <gtest/gtest.h>
 
-#include "core/WindowsHeaders.h"
+#include "core/services/WindowsHeaders.h"
 
 #include <algorithm>
 #include <string>

@@ -1,7 +1,7 @@
 #pragma once
 // Unix programs started from a test that runs under Wine. Wine hands back no process
 // handle to wait on for such a program, so its completion is seen through files.
-#include "core/WindowsHeaders.h"
+#include "core/services/WindowsHeaders.h"
 
 #include <string>
 

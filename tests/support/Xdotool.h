@@ -2,7 +2,7 @@
 // Real input for the tests that own the display: xdotool moves the X pointer, clicks and
 // presses keys on the test's X display, so the windows under test get the messages a
 // player's hands would make.
-#include "core/WindowsHeaders.h"
+#include "core/services/WindowsHeaders.h"
 
 #include <string>
 

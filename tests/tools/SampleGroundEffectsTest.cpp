@@ -1,8 +1,8 @@
 // The sample spray and dust under a craft held low: the data builder's definitions, ticked
 // as the client ticks them, keep bright particles in the air for as long as the effect
 // object lives, and stop once the record stops emitting.
-#include "core/GameData.h"
-#include "core/GameDataEntry.h"
+#include "core/services/GameData.h"
+#include "core/services/GameDataEntry.h"
 #include "world/EffectDefinition.h"
 #include "world/Particle.h"
 #include "world/ParticleSystem.h"

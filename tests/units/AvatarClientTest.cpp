@@ -9,8 +9,8 @@
 #include "tests/support/ClientTestHarness.h"
 #include "tests/support/Xdotool.h"
 
-#include "core/GameApp.h"
-#include "core/GameRules.h"
+#include "core/app/GameApp.h"
+#include "core/services/GameRules.h"
 #include "units/PlayerAvatar.h"
 #include "units/PlayerShip.h"
 #include "world/MapObject.h"

@@ -4,8 +4,8 @@
 // scene's ticks and the units' removals (by the unit handlers, directly, and by the
 // shots' release) between them. Every shot's pose must stay finite, the reports the shots
 // send must be 24 bytes, and a deleted unit is never reached (the sanitizers watch).
-#include "core/ArchiveWriter.h"
-#include "core/GameRules.h"
+#include "core/services/ArchiveWriter.h"
+#include "core/services/GameRules.h"
 #include "gamedata/InfoRecords.h"
 #include "handlers/BattleResultBodies.h"
 #include "handlers/HandlerHost.h"

@@ -8,7 +8,7 @@
 #include "tests/units/LoggedBodies.h"
 #include "tests/support/Xdotool.h"
 
-#include "core/GameAppOwnCraftHost.h"
+#include "core/hosts/GameAppOwnCraftHost.h"
 #include "units/PlayerShip.h"
 #include "world/EffectObject.h"
 

@@ -6,7 +6,7 @@
 // effects is the reference the effects are measured against.
 #include "tests/units/HeldUnitsClient.h"
 
-#include "core/GameAppOwnCraftHost.h"
+#include "core/hosts/GameAppOwnCraftHost.h"
 #include "units/PlayerShip.h"
 #include "world/EffectObject.h"
 #include "world/TerrainQueries.h"

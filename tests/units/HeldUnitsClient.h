@@ -8,7 +8,7 @@
 #include "tests/core/FrameworkTestSupport.h"
 #include "tests/core/GameAppTestSupport.h"
 
-#include "core/GameApp.h"
+#include "core/app/GameApp.h"
 #include "tools/databuilder/ModelWriter.h"
 #include "tools/databuilder/Painter.h"
 #include "units/MonsterUnit.h"
@@ -17,7 +17,7 @@
 #include "world/Scene.h"
 
 #include <cstdio>
-#include "core/GameRules.h"
+#include "core/services/GameRules.h"
 
 #include <cstring>
 #include <functional>

@@ -8,7 +8,7 @@
 #include "tests/support/HeldCraftClient.h"
 #include "tests/support/Xdotool.h"
 
-#include "core/GameApp.h"
+#include "core/app/GameApp.h"
 #include "windows/community/ChatWindow.h"
 #include "units/MonsterUnit.h"
 #include "units/OtherCharacter.h"

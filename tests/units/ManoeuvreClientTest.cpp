@@ -12,7 +12,7 @@
 #include "tests/core/GameAppTestSupport.h"
 #include "tests/frontend/SelectScreenTestSupport.h"
 
-#include "core/GameApp.h"
+#include "core/app/GameApp.h"
 #include "frontend/CharacterSelectScreen.h"
 #include "gamedata/QuestManager.h"
 #include "interface/MainInterface.h"

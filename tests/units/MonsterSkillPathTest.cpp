@@ -3,7 +3,7 @@
 // it above the ground, its end is reported once with T_FC_MONSTER_SKILL_END_SKILL and the
 // monster holds its last pose until the server ends the skill; a killed monster falls
 // along its death path.
-#include "core/FrameRequests.h"
+#include "core/app/FrameRequests.h"
 #include "handlers/UnitHandlers.h"
 #include "net/MessageTypes.h"
 #include "tests/units/UnitObjectInfoFixture.h"

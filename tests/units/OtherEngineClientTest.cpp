@@ -5,7 +5,7 @@
 #include "tests/units/HeldUnitsClient.h"
 #include "tests/core/BackBufferCapture.h"
 
-#include "core/GameApp.h"
+#include "core/app/GameApp.h"
 #include "units/OtherCharacter.h"
 #include "world/BodyConditionEffectSet.h"
 #include "world/EffectObject.h"

@@ -3,9 +3,9 @@
 // craft's handling of unknown units and the unit message handlers. A fake world records
 // requests and sent bodies; models come from an object-info archive written here.
 
-#include "core/ArchiveWriter.h"
+#include "core/services/ArchiveWriter.h"
 #include "tests/units/UnitObjectInfoFixture.h"
-#include "core/GameRules.h"
+#include "core/services/GameRules.h"
 #include "gamedata/InfoRecords.h"
 #include "handlers/UnitHandlers.h"
 #include "units/FieldDropObject.h"

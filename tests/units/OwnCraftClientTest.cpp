@@ -11,11 +11,11 @@
 #include "tests/support/NativeTools.h"
 #include "tests/support/Xdotool.h"
 
-#include "core/GameApp.h"
-#include "core/GameAppHandlerHost.h"
-#include "core/FrameRequests.h"
-#include "core/GameRules.h"
-#include "core/KeySettings.h"
+#include "core/app/GameApp.h"
+#include "core/hosts/GameAppHandlerHost.h"
+#include "core/app/FrameRequests.h"
+#include "core/services/GameRules.h"
+#include "core/services/KeySettings.h"
 #include "interface/InterfaceRoot.h"
 #include "net/FieldWinSocket.h"
 #include "net/MessageTypes.h"
@@ -31,7 +31,7 @@
 #include <algorithm>
 #include <gtest/gtest.h>
 
-#include "core/WindowsHeaders.h"
+#include "core/services/WindowsHeaders.h"
 #include <d3dx9.h>
 
 #include <cmath>

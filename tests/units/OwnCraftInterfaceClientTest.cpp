@@ -10,9 +10,9 @@
 #include "tests/support/ClientTestHarness.h"
 #include "tests/support/Xdotool.h"
 
-#include "core/ArchiveWriter.h"
-#include "core/GameApp.h"
-#include "core/GameRules.h"
+#include "core/services/ArchiveWriter.h"
+#include "core/app/GameApp.h"
+#include "core/services/GameRules.h"
 #include "frontend/CharacterSelectScreen.h"
 #include "gamedata/InfoCache.h"
 #include "gamedata/ItemInstance.h"

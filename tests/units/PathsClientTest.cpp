@@ -9,7 +9,7 @@
 #include "tests/support/ClientTestHarness.h"
 #include "tests/frontend/SelectScreenTestSupport.h"
 
-#include "core/GameApp.h"
+#include "core/app/GameApp.h"
 #include "interface/UiContext.h"
 #include "units/PlayerShip.h"
 #include "world/CinemaTrack.h"

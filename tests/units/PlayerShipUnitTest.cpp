@@ -3,8 +3,8 @@
 // (made and ended through the item store's host calls), and its flight's body condition
 // runs through the unit base: engine mount, booster effect and the cruise and booster
 // sounds. The model sets come from an object-info archive written here.
-#include "core/ArchiveWriter.h"
-#include "core/GameRules.h"
+#include "core/services/ArchiveWriter.h"
+#include "core/services/GameRules.h"
 #include "gamedata/InfoRecords.h"
 #include "tests/units/OwnCraftTestHost.h"
 #include "units/PlayerShip.h"

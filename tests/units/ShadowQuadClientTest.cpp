@@ -8,16 +8,16 @@
 #include "tests/support/ClientTestHarness.h"
 #include "tests/support/StandinLauncher.h"
 
-#include "core/GameApp.h"
-#include "core/GameAppOwnCraftHost.h"
-#include "core/KeySettings.h"
+#include "core/app/GameApp.h"
+#include "core/hosts/GameAppOwnCraftHost.h"
+#include "core/services/KeySettings.h"
 #include "units/PlayerShip.h"
 #include "world/UnitMeshCache.h"
 #include "world/UnitShadowQuads.h"
 
 #include <gtest/gtest.h>
 
-#include "core/WindowsHeaders.h"
+#include "core/services/WindowsHeaders.h"
 #include <d3dx9.h>
 
 #include <cstring>

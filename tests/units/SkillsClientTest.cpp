@@ -10,7 +10,7 @@
 #include "tests/units/LoggedBodies.h"
 #include "tests/support/Xdotool.h"
 
-#include "core/GameAppOwnCraftHost.h"
+#include "core/hosts/GameAppOwnCraftHost.h"
 #include "interface/MessageBox.h"
 #include "interface/MessageBoxManager.h"
 #include "units/OtherCharacter.h"

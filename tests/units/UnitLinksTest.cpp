@@ -4,9 +4,9 @@
 // the screen, and the own craft's answer to an attack aimed at it. A fake world records
 // every request; models come from an object-info archive written here.
 
-#include "core/ArchiveWriter.h"
+#include "core/services/ArchiveWriter.h"
 #include "tests/units/UnitObjectInfoFixture.h"
-#include "core/GameRules.h"
+#include "core/services/GameRules.h"
 #include "gamedata/AttackCountdown.h"
 #include "gamedata/InfoRecords.h"
 #include "units/FieldDropObject.h"

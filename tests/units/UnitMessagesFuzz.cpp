@@ -6,8 +6,8 @@
 // object-info archive written at start-up, so body conditions reach real effect sets.
 // Every unit's position and vectors must stay finite, and every body a unit sends must
 // have its type's layout.
-#include "core/ArchiveWriter.h"
-#include "core/GameRules.h"
+#include "core/services/ArchiveWriter.h"
+#include "core/services/GameRules.h"
 #include "gamedata/InfoRecords.h"
 #include "handlers/UnitHandlers.h"
 #include "units/FieldDropObject.h"

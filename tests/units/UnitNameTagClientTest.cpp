@@ -13,8 +13,8 @@
 #include "tests/support/NativeTools.h"
 #include "tests/support/UnixShell.h"
 
-#include "core/GameApp.h"
-#include "core/KeySettings.h"
+#include "core/app/GameApp.h"
+#include "core/services/KeySettings.h"
 #include "gamedata/InfoCache.h"
 #include "net/MessageTypes.h"
 #include "tools/databuilder/ModelWriter.h"
@@ -31,7 +31,7 @@
 
 #include <gtest/gtest.h>
 
-#include "core/WindowsHeaders.h"
+#include "core/services/WindowsHeaders.h"
 #include <d3dx9.h>
 
 #include <algorithm>

@@ -1,8 +1,8 @@
 #pragma once
 // The other units' tests' object information: every unit model's entry shows an effect
 // for each of the 64 body-condition bits, and the scout drone's monster record.
-#include "core/ArchiveWriter.h"
-#include "core/GameRules.h"
+#include "core/services/ArchiveWriter.h"
+#include "core/services/GameRules.h"
 #include "gamedata/InfoRecords.h"
 #include "handlers/UnitBodies.h"
 #include "world/ObjectInfoFormat.h"

@@ -3,8 +3,8 @@
 // choice and the equipment mounts with the part shift. The model and mount sets come
 // from an object-info archive written here; a fake world holds the mounts.
 
-#include "core/ArchiveWriter.h"
-#include "core/GameRules.h"
+#include "core/services/ArchiveWriter.h"
+#include "core/services/GameRules.h"
 #include "units/UnitObject.h"
 #include "world/EffectManager.h"
 #include "world/EffectObject.h"

@@ -5,7 +5,7 @@
 #include "tests/units/HeldUnitsClient.h"
 #include "tests/core/BackBufferCapture.h"
 
-#include "core/GameApp.h"
+#include "core/app/GameApp.h"
 #include "interface/GameOptions.h"
 #include "tools/databuilder/Painter.h"
 #include "units/MonsterUnit.h"

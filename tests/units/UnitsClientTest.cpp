@@ -20,10 +20,10 @@
 #include "tests/support/NativeTools.h"
 #include "tests/support/Xdotool.h"
 
-#include "core/GameApp.h"
-#include "core/GameAppOwnCraftHost.h"
-#include "core/FrameRequests.h"
-#include "core/KeySettings.h"
+#include "core/app/GameApp.h"
+#include "core/hosts/GameAppOwnCraftHost.h"
+#include "core/app/FrameRequests.h"
+#include "core/services/KeySettings.h"
 #include "gamedata/FormationManager.h"
 #include "gamedata/ItemInstance.h"
 #include "gamedata/ItemMessageBodies.h"
@@ -48,7 +48,7 @@
 
 #include <gtest/gtest.h>
 
-#include "core/WindowsHeaders.h"
+#include "core/services/WindowsHeaders.h"
 #include <d3dx9.h>
 
 #include <algorithm>

@@ -2,7 +2,7 @@
 // through both, results equal within float rounding.
 #include "units/VectorMath.h"
 
-#include "core/WindowsHeaders.h"
+#include "core/services/WindowsHeaders.h"
 #include <d3dx9.h>
 #include <gtest/gtest.h>
 

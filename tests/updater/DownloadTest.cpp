@@ -7,7 +7,7 @@
 #include "updater/RegistryProfile.h"
 #include "net/ErrorCodes.h"
 
-#include "core/WindowsHeaders.h"
+#include "core/services/WindowsHeaders.h"
 #include <commctrl.h>
 #include <gtest/gtest.h>
 

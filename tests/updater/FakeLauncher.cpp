@@ -4,7 +4,7 @@
 // command line. It also serves as the tests' web browser, which gets the page address
 // as its argument. Plain Win32 and no C++ library: the tests download it often, so it
 // is kept small.
-#include "core/WindowsHeaders.h"
+#include "core/services/WindowsHeaders.h"
 
 namespace {
 

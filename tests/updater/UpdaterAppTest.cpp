@@ -6,7 +6,7 @@
 #include "net/ErrorCodes.h"
 #include "net/MessageTypes.h"
 
-#include "core/WindowsHeaders.h"
+#include "core/services/WindowsHeaders.h"
 #include <commctrl.h>
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 #pragma once
 // Helpers of the updater's Windows tests: Unix-side servers started from under Wine,
 // files, registry values, and a watcher that reads and answers message boxes.
-#include "core/WindowsHeaders.h"
+#include "core/services/WindowsHeaders.h"
 
 #include <atomic>
 #include <functional>

@@ -2,14 +2,14 @@
 // characters' avatars (object types 2 and 0 only) and an avatar at a matrix, found by colour
 // at the screen centre; a model not loaded yet is queued and drawn after the next load.
 #include "../core/TextTextureTestDevice.h"
-#include "core/GameApp.h"
+#include "core/app/GameApp.h"
 #include "tools/databuilder/ModelWriter.h"
 #include "world/AvatarMeshCache.h"
 #include "world/MeshObject.h"
 
 #include <gtest/gtest.h>
 
-#include "core/WindowsHeaders.h"
+#include "core/services/WindowsHeaders.h"
 #include <d3dx9.h>
 
 #include <filesystem>

@@ -3,8 +3,8 @@
 // Tick), attachment matrices, and the 3-D object base that loads sets through the
 // effect manager from an archive built here.
 
-#include "core/ArchiveWriter.h"
-#include "core/GameDataEntry.h"
+#include "core/services/ArchiveWriter.h"
+#include "core/services/GameDataEntry.h"
 #include "world/BodyConditionEffectSet.h"
 #include "world/Particle.h"
 #include "world/ParticleSystem.h"

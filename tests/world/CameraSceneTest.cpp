@@ -2,7 +2,7 @@
 // device: pitch and zoom refusals, the shake's length, the eye's 60-unit bound, the yaw
 // return, the city view's clamps, the screen projection's guards, the one-dead-unit-per-
 // frame rule, the unit grid's filing and the unit look-up by client index.
-#include "core/GameApp.h"
+#include "core/app/GameApp.h"
 #include "gamedata/AttackCountdown.h"
 #include "units/MonsterUnit.h"
 #include "units/OtherCharacter.h"

@@ -1,8 +1,8 @@
 // Cinema tracks from the cinema archive: the factory the scene uses (missing entries,
 // short entries, the homing track) and the sample tracks written by the data builder's
 // cinema writer, flown from a pose far from the origin.
-#include "core/ArchiveWriter.h"
-#include "core/GameData.h"
+#include "core/services/ArchiveWriter.h"
+#include "core/services/GameData.h"
 #include "tools/databuilder/CinemaWriter.h"
 #include "world/CinemaArchive.h"
 #include "world/CinemaTrack.h"

@@ -8,7 +8,7 @@
 #include "tests/support/ClientTestHarness.h"
 #include "tests/support/Xdotool.h"
 
-#include "core/GameApp.h"
+#include "core/app/GameApp.h"
 #include "interface/InterfaceRoot.h"
 #include "units/PlayerShip.h"
 #include "windows/items/CityFrame.h"
@@ -17,7 +17,7 @@
 
 #include <gtest/gtest.h>
 
-#include "core/WindowsHeaders.h"
+#include "core/services/WindowsHeaders.h"
 #include <d3dx9.h>
 
 #include <cmath>

@@ -3,8 +3,8 @@
 // the origin looking along +z and a black clear.
 #include "../core/TextTextureTestDevice.h"
 #include "ForwardView.h"
-#include "core/ArchiveWriter.h"
-#include "core/GameApp.h"
+#include "core/services/ArchiveWriter.h"
+#include "core/app/GameApp.h"
 #include "tools/databuilder/ModelWriter.h"
 #include "tools/databuilder/Painter.h"
 #include "world/BodyConditionEffectSet.h"
@@ -16,7 +16,7 @@
 #include "world/ObjectInfoFormat.h"
 #include "world/ParticleSystem.h"
 
-#include "core/WindowsHeaders.h"
+#include "core/services/WindowsHeaders.h"
 #include <d3dx9.h>
 #include <gtest/gtest.h>
 

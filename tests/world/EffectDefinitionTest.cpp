@@ -2,8 +2,8 @@
 // lookup, and the data builder's effectInfo writer over the sample source.
 #include "world/EffectDefinition.h"
 
-#include "core/ArchiveWriter.h"
-#include "core/GameData.h"
+#include "core/services/ArchiveWriter.h"
+#include "core/services/GameData.h"
 #include "tools/databuilder/EffectInfoWriter.h"
 
 #include <gtest/gtest.h>

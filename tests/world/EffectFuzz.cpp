@@ -4,7 +4,7 @@
 // over a fake device; then each definition kind's block taken straight from the bytes
 // and ticked on its own. Traps on a non-finite pose of a living particle whose inputs
 // were finite.
-#include "core/ArchiveWriter.h"
+#include "core/services/ArchiveWriter.h"
 #include "world/BodyConditionEffectSet.h"
 #include "world/EffectContext.h"
 #include "world/EffectManager.h"

@@ -1,9 +1,9 @@
 // What the client answers the effect objects: unit kinds, alphas and shown flags of the
 // other units and the own craft, the own item store, the lock-on target, and the order in
 // which the scene's carriers are walked around the units' walk.
-#include "core/GameApp.h"
-#include "core/GameAppEffectCarriers.h"
-#include "core/GameAppOwnCraftHost.h"
+#include "core/app/GameApp.h"
+#include "core/hosts/GameAppEffectCarriers.h"
+#include "core/hosts/GameAppOwnCraftHost.h"
 #include "units/MonsterUnit.h"
 #include "units/OtherCharacter.h"
 #include "units/PlayerShip.h"

@@ -3,7 +3,7 @@
 // three passes, over archives written here and a fake device.
 #include "EffectTestSupport.h"
 
-#include "core/ArchiveWriter.h"
+#include "core/services/ArchiveWriter.h"
 #include "world/BodyConditionEffectSet.h"
 #include "world/EffectContext.h"
 #include "world/EffectObject.h"

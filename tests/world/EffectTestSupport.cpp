@@ -1,7 +1,7 @@
 #include "EffectTestSupport.h"
 
-#include "core/ArchiveWriter.h"
-#include "core/GameData.h"
+#include "core/services/ArchiveWriter.h"
+#include "core/services/GameData.h"
 #include "world/MeshEffect.h"
 
 #include <gtest/gtest.h>

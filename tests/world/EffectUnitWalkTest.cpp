@@ -2,10 +2,10 @@
 // craft: the characters and monsters in view with their body and skill sets (characters on
 // foot left to the effect root), the craft's skill list and its aim point's screen x, and
 // the cockpit hooks of the effect device.
-#include "core/GameApp.h"
-#include "core/GameAppEffectCarriers.h"
-#include "core/GameAppOwnCraftHost.h"
-#include "core/GameAppUnitWorld.h"
+#include "core/app/GameApp.h"
+#include "core/hosts/GameAppEffectCarriers.h"
+#include "core/hosts/GameAppOwnCraftHost.h"
+#include "core/hosts/GameAppUnitWorld.h"
 #include "gamedata/InfoCache.h"
 #include "gamedata/InfoCacheHost.h"
 #include "gamedata/InfoLock.h"

@@ -3,7 +3,7 @@
 // billboard matrix.
 #include "units/VectorMath.h"
 
-#include "core/WindowsHeaders.h"
+#include "core/services/WindowsHeaders.h"
 #include <d3dx9.h>
 #include <gtest/gtest.h>
 

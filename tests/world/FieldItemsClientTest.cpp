@@ -9,8 +9,8 @@
 #include "tests/core/PixelArea.h"
 #include "tests/support/HeldCraftClient.h"
 
-#include "core/GameApp.h"
-#include "core/ParamFactor.h"
+#include "core/app/GameApp.h"
+#include "core/services/ParamFactor.h"
 #include "units/FieldItemObject.h"
 #include "units/OtherCharacter.h"
 #include "units/PlayerShip.h"

@@ -3,7 +3,7 @@
 
 #include "../core/TextTextureTestDevice.h"
 
-#include "core/WindowsHeaders.h"
+#include "core/services/WindowsHeaders.h"
 #include <d3dx9.h>
 
 // Sets the view from the origin along +z and a perspective of vertical field `fovY`

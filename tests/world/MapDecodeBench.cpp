@@ -1,7 +1,7 @@
 // Decoding a sample-size map data archive (the 256 x 256 terrain entry, the water
 // correction, the water quads, the blocks, the "light" and "effect" entries with their
 // keys) next to a plain read of the same file. Compare the two times as a ratio.
-#include "core/GameData.h"
+#include "core/services/GameData.h"
 #include "tools/databuilder/MapWriter.h"
 #include "world/MapFormat.h"
 #include "world/TerrainQueries.h"

@@ -2,7 +2,7 @@
 // sphere tests and tie rule, the ship's six rays, screen picks, and drawing (alpha-cut
 // objects show what is behind them, objects of info kind 4 are not drawn).
 #include "../core/TextTextureTestDevice.h"
-#include "core/GameApp.h"
+#include "core/app/GameApp.h"
 #include "gamedata/InfoRecords.h"
 #include "interface/TextBalloon.h"
 #include "tools/databuilder/ModelWriter.h"
@@ -19,7 +19,7 @@
 
 #include <gtest/gtest.h>
 
-#include "core/WindowsHeaders.h"
+#include "core/services/WindowsHeaders.h"
 #include <d3dx9.h>
 
 #include <cmath>

@@ -2,7 +2,7 @@
 // model that the next slot-10 pass loads once, a missing file is asked for again, releases
 // of unknown numbers do nothing, and the device steps reach the cached mesh objects.
 #include "../core/TextTextureTestDevice.h"
-#include "core/GameApp.h"
+#include "core/app/GameApp.h"
 #include "tools/databuilder/ModelWriter.h"
 #include "world/MeshObject.h"
 #include "world/UnitMeshCache.h"

@@ -3,8 +3,8 @@
 // key choice, rotation-only frames, software skinning read back from the drawn mesh,
 // reloads that replace or keep the model, ray and screen picks, and drawn pixels.
 #include "../core/TextTextureTestDevice.h"
-#include "core/GameApp.h"
-#include "core/GameData.h"
+#include "core/app/GameApp.h"
+#include "core/services/GameData.h"
 #include "tools/databuilder/ModelWriter.h"
 #include "tools/databuilder/Painter.h"
 #include "world/MeshObject.h"

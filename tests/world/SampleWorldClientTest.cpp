@@ -9,9 +9,9 @@
 #include "tests/support/Xdotool.h"
 #include "tests/world/SunwardPose.h"
 
-#include "core/GameApp.h"
-#include "core/GameData.h"
-#include "core/ShaderEffects.h"
+#include "core/app/GameApp.h"
+#include "core/services/GameData.h"
+#include "core/services/ShaderEffects.h"
 #include "interface/GameOptions.h"
 #include "interface/MainInterface.h"
 #include "interface/UiContext.h"
@@ -33,7 +33,7 @@
 
 #include <gtest/gtest.h>
 
-#include "core/WindowsHeaders.h"
+#include "core/services/WindowsHeaders.h"
 #include <d3dx9.h>
 
 #include <algorithm>

@@ -2,8 +2,8 @@
 // line, the next line), removal and purging that keep the line on show in range, the
 // right-aligned number cells, and a board's text seen scrolling in captured frames.
 #include "../core/TextTextureTestDevice.h"
-#include "core/GameApp.h"
-#include "core/TextTexture.h"
+#include "core/app/GameApp.h"
+#include "core/services/TextTexture.h"
 #include "world/SignBoard.h"
 
 #include <gtest/gtest.h>

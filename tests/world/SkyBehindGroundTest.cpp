@@ -4,7 +4,7 @@
 // ground already covers keep the ground's colour; the caller's viewport and depth writes
 // come back.
 #include "../core/TextTextureTestDevice.h"
-#include "core/GameApp.h"
+#include "core/app/GameApp.h"
 #include "tests/world/DomeLayerFixture.h"
 #include "world/Scene.h"
 #include "world/SkyDome.h"

@@ -3,7 +3,7 @@
 // the night sky by night and their mean at dusk, with the clouds' alpha faded by the
 // day value; a missing layer is left out.
 #include "../core/TextTextureTestDevice.h"
-#include "core/GameApp.h"
+#include "core/app/GameApp.h"
 #include "tests/world/DomeLayerFixture.h"
 #include "world/Scene.h"
 #include "world/SkyDome.h"

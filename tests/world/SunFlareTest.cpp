@@ -2,8 +2,8 @@
 // root's children, and the sun's hiding by map objects, on a test device of its own.
 #include "../core/TextTextureTestDevice.h"
 #include "ForwardView.h"
-#include "core/ArchiveWriter.h"
-#include "core/GameApp.h"
+#include "core/services/ArchiveWriter.h"
+#include "core/app/GameApp.h"
 #include "gamedata/InfoRecords.h"
 #include "tools/databuilder/ModelWriter.h"
 #include "tools/databuilder/Painter.h"
@@ -21,7 +21,7 @@
 
 #include <gtest/gtest.h>
 
-#include "core/WindowsHeaders.h"
+#include "core/services/WindowsHeaders.h"
 #include <d3dx9.h>
 
 #include <algorithm>

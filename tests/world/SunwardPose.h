@@ -3,7 +3,7 @@
 // and the frame benchmark.
 #include "units/PlayerShip.h"
 
-#include "core/WindowsHeaders.h"
+#include "core/services/WindowsHeaders.h"
 #include <d3dx9.h>
 
 #include <cmath>

@@ -9,7 +9,7 @@
 #include "tests/support/ClientTestHarness.h"
 #include "tests/support/StandinLauncher.h"
 
-#include "core/GameApp.h"
+#include "core/app/GameApp.h"
 #include "tools/databuilder/MapWriter.h"
 #include "units/PlayerShip.h"
 #include "world/MapLoadThread.h"
@@ -20,7 +20,7 @@
 
 #include <gtest/gtest.h>
 
-#include "core/WindowsHeaders.h"
+#include "core/services/WindowsHeaders.h"
 #include <d3dx9.h>
 
 #include <cmath>

@@ -8,9 +8,9 @@
 #include "tests/support/ClientTestHarness.h"
 #include "tests/support/StandinLauncher.h"
 
-#include "core/GameApp.h"
-#include "core/GameRules.h"
-#include "core/KeySettings.h"
+#include "core/app/GameApp.h"
+#include "core/services/GameRules.h"
+#include "core/services/KeySettings.h"
 #include "gamedata/InfoRecords.h"
 #include "interface/GameOptions.h"
 #include "interface/MainInterface.h"
@@ -29,7 +29,7 @@
 
 #include <gtest/gtest.h>
 
-#include "core/WindowsHeaders.h"
+#include "core/services/WindowsHeaders.h"
 #include <d3dx9.h>
 
 #include <cmath>

@@ -7,7 +7,7 @@
 //   px,py,pz,hx,hy,hz,ux,uy,uz,ex,ey,ez,speed,turn
 //                                   one key per row, the 14 words in record order
 //                                   (position, heading, up, extra, speed, turn factor)
-#include "core/ArchiveWriter.h"
+#include "core/services/ArchiveWriter.h"
 #include "world/CinemaTrack.h"
 
 #include <cstdint>

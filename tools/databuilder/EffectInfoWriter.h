@@ -3,7 +3,7 @@
 // entries, "kind = mesh|sprite|particles|trail" picks the block, and "field = value"
 // lines set the block's fields by name (numbers, device names of blend factors and
 // colour operations, names, or lists of these). Unset bytes stay 0.
-#include "core/ArchiveWriter.h"
+#include "core/services/ArchiveWriter.h"
 
 #include <string>
 

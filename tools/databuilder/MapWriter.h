@@ -3,7 +3,7 @@
 // "%04d.dat" (terrain entry, "light" and "effect"), the ground images "%04d.map", the
 // picture archive "%d.tex" and the water frames. The data builder makes the sample maps
 // with it from data/sample/maps/; tests make small fixtures with it. Portable.
-#include "core/ArchiveWriter.h"
+#include "core/services/ArchiveWriter.h"
 #include "world/MapFormat.h"
 
 #include <cstdint>

@@ -3,7 +3,7 @@
 // packs them with their BMP textures into model archives (the stream first in name order,
 // then the textures). Portable library code: the data builder makes the sample models with
 // it and the tests make their fixture models.
-#include "core/ArchiveWriter.h"
+#include "core/services/ArchiveWriter.h"
 
 #include <array>
 #include <cstdint>

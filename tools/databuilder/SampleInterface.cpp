@@ -5,7 +5,7 @@
 // and Res-Tex/tutorial.tex from data/sample/tutorial/pictures.txt.
 #include "tools/databuilder/SampleRegistry.h"
 
-#include "core/WaveWriter.h"
+#include "core/services/WaveWriter.h"
 #include "interface/FrameAnimationInfo.h"
 #include "tools/databuilder/Painter.h"
 

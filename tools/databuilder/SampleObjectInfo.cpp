@@ -10,7 +10,7 @@
 // nothing for it, so the builder refuses it.
 #include "tools/databuilder/SampleRegistry.h"
 
-#include "core/GameRules.h"
+#include "core/services/GameRules.h"
 #include "world/ObjectInfoFormat.h"
 
 #include <cstdio>

@@ -20,8 +20,8 @@
 //      tools/CMakeLists.txt.
 // The number orders the writers (then the name); writers do not depend on each other.
 // Sources of the sample data live in data/sample/; nothing is copied from elsewhere.
-#include "core/ArchiveWriter.h"
-#include "core/KeySettings.h"
+#include "core/services/ArchiveWriter.h"
+#include "core/services/KeySettings.h"
 
 #include <string>
 #include <vector>

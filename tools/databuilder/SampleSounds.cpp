@@ -4,7 +4,7 @@
 // Sources: data/sample/sound/sounds.txt, music.txt and playlist.txt.
 #include "tools/databuilder/SampleRegistry.h"
 
-#include "core/WaveWriter.h"
+#include "core/services/WaveWriter.h"
 
 #include <cmath>
 #include <cstdio>

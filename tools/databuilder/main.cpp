@@ -12,9 +12,9 @@
 //
 // keys.ini is taken from --keys, else from the current folder, else from the
 // repository's data/keys.ini. Exit status: 0 done, 1 failed, 2 bad command line.
-#include "core/ArchiveWriter.h"
-#include "core/GameData.h"
-#include "core/KeySettings.h"
+#include "core/services/ArchiveWriter.h"
+#include "core/services/GameData.h"
+#include "core/services/KeySettings.h"
 #include "tools/databuilder/QuestsCommand.h"
 #include "tools/databuilder/SampleRegistry.h"
 

@@ -20,7 +20,7 @@
 #include "tools/standin/StandinRowFile.h"
 #include "tools/standin/StandinSession.h"
 
-#include "core/DateTime.h"
+#include "core/services/DateTime.h"
 #include "handlers/CityWarBodies.h"
 #include "handlers/WarBodies.h"
 

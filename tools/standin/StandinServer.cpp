@@ -15,7 +15,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
-#include "core/KeySettings.h"
+#include "core/services/KeySettings.h"
 #include "net/PacketKey.h"
 #include "tools/standin/StandinCapture.h"
 

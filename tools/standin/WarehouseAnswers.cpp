@@ -25,7 +25,7 @@
 #include "tools/standin/StandinRowFile.h"
 #include "tools/standin/StandinSession.h"
 
-#include "core/DateTime.h"
+#include "core/services/DateTime.h"
 #include "gamedata/InfoRecords.h"
 #include "gamedata/ItemKind.h"
 #include "gamedata/ItemRecord.h"

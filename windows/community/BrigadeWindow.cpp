@@ -1,6 +1,6 @@
 #include "windows/community/BrigadeWindow.h"
 
-#include "core/GameRules.h"
+#include "core/services/GameRules.h"
 #include "interface/HudCanvas.h"
 #include "net/MessageTypes.h"
 #include "windows/community/BrigadeMarkFile.h"

@@ -1,6 +1,6 @@
 #include "windows/community/ChatWindow.h"
 
-#include "core/TextLayout.h"
+#include "core/services/TextLayout.h"
 #include "interface/HudCanvas.h"
 #include "windows/community/WhisperWindow.h"
 #include "windows/community/ChatMessages.h"

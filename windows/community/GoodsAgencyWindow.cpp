@@ -1,6 +1,6 @@
 #include "windows/community/GoodsAgencyWindow.h"
 
-#include "core/TextLayout.h"
+#include "core/services/TextLayout.h"
 #include "gamedata/InfoRecords.h"
 #include "gamedata/ItemInstance.h"
 #include "interface/HudCanvas.h"

@@ -1,7 +1,7 @@
 // The mission window's showing, starting, take-off check, tick, drawing and input.
 #include "windows/community/MissionWindow.h"
 
-#include "core/GameRules.h"
+#include "core/services/GameRules.h"
 #include "gamedata/QuestManager.h"
 #include "interface/HudCanvas.h"
 

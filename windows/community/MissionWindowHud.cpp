@@ -2,7 +2,7 @@
 // two-nation choice that ends the nation mission.
 #include "windows/community/MissionWindow.h"
 
-#include "core/TextLayout.h"
+#include "core/services/TextLayout.h"
 #include "gamedata/QuestManager.h"
 #include "interface/HudCanvas.h"
 

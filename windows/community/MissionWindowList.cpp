@@ -2,7 +2,7 @@
 // next missions, the start requirements and the detail texts of the selected row.
 #include "windows/community/MissionWindow.h"
 
-#include "core/TextLayout.h"
+#include "core/services/TextLayout.h"
 #include "gamedata/QuestManager.h"
 #include "interface/HudCanvas.h"
 

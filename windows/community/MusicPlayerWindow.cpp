@@ -1,6 +1,6 @@
 #include "windows/community/MusicPlayerWindow.h"
 
-#include "core/MusicCode.h"
+#include "core/services/MusicCode.h"
 #include "interface/HudCanvas.h"
 
 #include <cstdio>

@@ -1,7 +1,7 @@
 #include "windows/community/ResupplyWindow.h"
 
-#include "core/ParamFactorRules.h"
-#include "core/TextLayout.h"
+#include "core/services/ParamFactorRules.h"
+#include "core/services/TextLayout.h"
 #include "gamedata/ItemInstance.h"
 #include "interface/HudCanvas.h"
 

@@ -1,7 +1,7 @@
 #include "windows/community/UserInfoWindow.h"
 
-#include "core/GameRules.h"
-#include "core/ParamFactorRules.h"
+#include "core/services/GameRules.h"
+#include "core/services/ParamFactorRules.h"
 #include "interface/HudCanvas.h"
 
 #include <cstdio>

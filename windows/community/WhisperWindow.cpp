@@ -1,6 +1,6 @@
 #include "windows/community/WhisperWindow.h"
 
-#include "core/TextLayout.h"
+#include "core/services/TextLayout.h"
 #include "interface/HudCanvas.h"
 #include "windows/community/ChatMessages.h"
 #include "windows/community/ChatWindow.h"

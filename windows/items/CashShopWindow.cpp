@@ -1,6 +1,6 @@
 #include "windows/items/CashShopWindow.h"
 
-#include "core/TextLayout.h"
+#include "core/services/TextLayout.h"
 #include "interface/HudCanvas.h"
 #include "windows/items/ItemDescription.h"
 #include "windows/items/ItemPicture.h"

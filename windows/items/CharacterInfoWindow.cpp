@@ -1,6 +1,6 @@
 #include "windows/items/CharacterInfoWindow.h"
 
-#include "core/ParamFactorRules.h"
+#include "core/services/ParamFactorRules.h"
 #include "handlers/CharacterRecords.h"
 #include "interface/HudCanvas.h"
 

@@ -8,8 +8,8 @@
 //
 // It draws through the main interface's canvas and reads the own character through its
 // host hooks. Portable.
-#include "core/ParamFactor.h"
-#include "core/ParamFactorRules.h"
+#include "core/services/ParamFactor.h"
+#include "core/services/ParamFactorRules.h"
 #include "interface/TracedWindow.h"
 #include "windows/community/ListScroll.h"
 #include "windows/items/QuickSlotBar.h"

@@ -1,7 +1,7 @@
 #include "windows/items/CityFrame.h"
 
-#include "core/GameData.h"
-#include "core/TextLayout.h"
+#include "core/services/GameData.h"
+#include "core/services/TextLayout.h"
 #include "interface/HudCanvas.h"
 #include "windows/community/CityOccupationWindow.h"
 #include "windows/community/GoodsAgencyWindow.h"

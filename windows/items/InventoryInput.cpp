@@ -7,7 +7,7 @@
 #include "gamedata/ItemInstance.h"
 #include "gamedata/ItemKind.h"
 #include "gamedata/ItemStore.h"
-#include "core/ParamFactorRules.h"
+#include "core/services/ParamFactorRules.h"
 #include "net/MessageTypes.h"
 #include "windows/items/InventoryRequests.h"
 

@@ -1,6 +1,6 @@
 #include "windows/items/ItemDescription.h"
 
-#include "core/ParamFactor.h"
+#include "core/services/ParamFactor.h"
 #include "gamedata/InfoRecords.h"
 
 #include <algorithm>

@@ -1,6 +1,6 @@
 #include "windows/items/ItemIconCache.h"
 
-#include "core/GameData.h"
+#include "core/services/GameData.h"
 #include "interface/HudCanvas.h"
 #include "interface/UiContext.h"
 #include "interface/UiImage.h"

@@ -4,10 +4,10 @@
 // enchant value in the "\e" colour, the rare value in the "\g" colour.
 #include "windows/items/ItemInfoWindow.h"
 
-#include "core/DateTime.h"
-#include "core/ParamFactor.h"
-#include "core/ParamFactorRules.h"
-#include "core/TextLayout.h"
+#include "core/services/DateTime.h"
+#include "core/services/ParamFactor.h"
+#include "core/services/ParamFactorRules.h"
+#include "core/services/TextLayout.h"
 #include "gamedata/InfoCache.h"
 #include "gamedata/InfoRecords.h"
 #include "gamedata/ItemInstance.h"

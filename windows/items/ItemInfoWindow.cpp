@@ -1,8 +1,8 @@
 #include "windows/items/ItemInfoWindow.h"
 
-#include "core/GameData.h"
-#include "core/GameDataEntry.h"
-#include "core/GameRules.h"
+#include "core/services/GameData.h"
+#include "core/services/GameDataEntry.h"
+#include "core/services/GameRules.h"
 #include "gamedata/InfoCache.h"
 #include "gamedata/InfoRecords.h"
 #include "gamedata/ItemInstance.h"

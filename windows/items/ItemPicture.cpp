@@ -1,6 +1,6 @@
 #include "windows/items/ItemPicture.h"
 
-#include "core/GameDataEntry.h"
+#include "core/services/GameDataEntry.h"
 
 ItemPictureFactory g_itemPictureFactory;
 

@@ -4,7 +4,7 @@
 // the item information window loads) and re-create its texture after every device reset.
 // The Direct3D picture comes from the factory the application installs; without one the
 // picture keeps its bytes and place and draws nothing. Portable.
-#include "core/GameDataEntry.h"
+#include "core/services/GameDataEntry.h"
 
 #include <cstdint>
 #include <functional>

@@ -1,6 +1,6 @@
 #include "windows/items/ItemPictureImage.h"
 
-#include "core/GameDataEntry.h"
+#include "core/services/GameDataEntry.h"
 #include "interface/UiImage.h"
 
 CItemPictureImage::CItemPictureImage(std::unique_ptr<CGameDataEntry> bytes)

@@ -1,6 +1,6 @@
 #include "windows/items/ItemShopRules.h"
 
-#include "core/TextLayout.h"
+#include "core/services/TextLayout.h"
 #include "gamedata/InfoRecords.h"
 
 #include <algorithm>

@@ -2,7 +2,7 @@
 // item, the item-kind and item choices, the wanted item, the buying rows and their input.
 #include "windows/items/PrivateShopOwnerWindow.h"
 
-#include "core/TextLayout.h"
+#include "core/services/TextLayout.h"
 #include "gamedata/InfoRecords.h"
 #include "gamedata/ItemInstance.h"
 #include "gamedata/ItemKind.h"

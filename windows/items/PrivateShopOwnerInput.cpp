@@ -1,7 +1,7 @@
 // The owner window's drawing and input (the buying rows are in PrivateShopBuyList.cpp).
 #include "windows/items/PrivateShopOwnerWindow.h"
 
-#include "core/TextLayout.h"
+#include "core/services/TextLayout.h"
 #include "gamedata/InfoRecords.h"
 #include "gamedata/ItemInstance.h"
 #include "gamedata/ItemKind.h"

@@ -5,7 +5,7 @@
 // the owner names the shop and starts it, after which purchases and sales arrive as events
 // and go to the trade log. The window shrinks to a sign at the lower right and gives the
 // listed items back to the inventory when it closes. Portable.
-#include "core/TextLayout.h"
+#include "core/services/TextLayout.h"
 #include "windows/items/ListBox.h"
 #include "windows/items/PrivateShopWindow.h"
 #include "windows/items/TextFitCache.h"

@@ -1,7 +1,7 @@
 #include "windows/items/PrivateShopWindow.h"
 
 #include "gamedata/InfoRecords.h"
-#include "core/TextLayout.h"
+#include "core/services/TextLayout.h"
 #include "interface/HudCanvas.h"
 
 #include <cstdio>

@@ -2,7 +2,7 @@
 // The warehouse's rules kept apart from its window so each can be checked alone: the
 // list's order, the grid's scroll range, the tab choice, the brigade log's record and the
 // text of its lines. Portable.
-#include "core/DateTime.h"
+#include "core/services/DateTime.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -1,6 +1,6 @@
 #include "windows/items/WarehouseWindow.h"
 
-#include "core/TextLayout.h"
+#include "core/services/TextLayout.h"
 #include "gamedata/ItemKind.h"
 #include "gamedata/ItemRecord.h"
 #include "gamedata/ItemStore.h"
