@@ -107,10 +107,10 @@ public:
     // The item's name and kind; null when the record is unknown.
     virtual const char* ItemName(uint32_t itemNumber, uint8_t& kind) = 0;
     // The manager changed the unit's formation id, status values or fight flag.
-    virtual void UnitChanged(FormationUnit&) {}
+    virtual void UnitChanged(FormationUnit&) = 0;
     // The manager put a flying member's unit at its formation slot (position, heading and
     // the easing time): the application moves its own unit there.
-    virtual void UnitMovedInFlight(FormationUnit&) {}
+    virtual void UnitMovedInFlight(FormationUnit&) = 0;
 };
 
 class CFormationManager {

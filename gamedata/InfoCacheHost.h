@@ -18,10 +18,10 @@ public:
     virtual void WriteImMessage(uint16_t type, const void* body, size_t length) = 0;
 
     // Every monster unit of the scene with this number reloads its model.
-    virtual void ReloadMonsterModels(uint32_t monsterNumber) {}
+    virtual void ReloadMonsterModels(uint32_t monsterNumber) = 0;
 
     // A new picture made from a mark's image-file bytes, or null when none can be made.
-    virtual CGuildMarkImage* CreateGuildMarkImage(const uint8_t* bytes, size_t size) { return nullptr; }
+    virtual CGuildMarkImage* CreateGuildMarkImage(const uint8_t* bytes, size_t size) = 0;
 
     // True once the run ended through a fatal close.
     virtual bool IsFatalClosing() const = 0;

@@ -2,11 +2,10 @@
 // weapons, engine, model and mounts), the inventory and main-interface windows, the
 // skill manager, the system-message sink and the field socket. The client implements
 // it over its live objects (the own craft's operations keep their names there); tests
-// record the calls. The two defaults name themselves once in the trace when they run
-// ("unbound hook: ItemStoreHost.NAME"). Portable: no Windows header.
+// record the calls. No operation has a default, so a host that leaves one out does not
+// compile. Portable: no Windows header.
 #pragma once
 
-#include "world/UnboundHook.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -62,13 +61,9 @@ public:
     virtual void HandSkillRecord(const uint8_t* record, const ItemInfo* skillInfo) = 0;
 
     // The application's quest-completion check: the quest it confirms, or 0.
-    virtual int32_t CheckQuestCompletion()
-    {
-        ReportUnboundHook("ItemStoreHost.CheckQuestCompletion");
-        return 0;
-    }
+    virtual int32_t CheckQuestCompletion() = 0;
     // Notice image 0 (a solo quest is complete), shown with fade timings 8.0 and 2.0.
-    virtual void ShowQuestCompleteNotice() { ReportUnboundHook("ItemStoreHost.ShowQuestCompleteNotice"); }
+    virtual void ShowQuestCompleteNotice() = 0;
 
     // ---- The main interface and its inventory window -------------------------------
     virtual bool HasMainInterface() = 0;

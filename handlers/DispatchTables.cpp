@@ -1,6 +1,8 @@
 // The dispatch tables of both links: every received type with its handler, sorted by
 // type. Types the client receives but ignores go to IgnoreMessage; the empty cases are
-// known types that reach no handler (and do not end the game).
+// known types that reach no handler (and do not end the game). The units' messages go to
+// the host's unit world, and a few that drive the application's own parts (the landing
+// and take-off answers, the store list) to the application's own table.
 #include "handlers/DispatchTables.h"
 
 #include "handlers/ServerHandlers.h"
@@ -11,11 +13,14 @@ namespace
 #define N(type, name) {type, kDispatchHandler, 1, #name, &Handlers::name}
 #define I(type) {type, kDispatchIgnored, 0, "IgnoreMessage", &Handlers::IgnoreMessage}
 #define E(type) {type, kDispatchEmpty, 0, "", nullptr}
+#define U(type, name) {type, kDispatchUnits, 0, #name, nullptr}
+#define UN(type, name) {type, kDispatchUnits, 1, #name, nullptr}
+#define C(type, name) {type, kDispatchClient, 0, #name, nullptr}
 
 const DispatchEntry kFieldTable[] = {
     H(0x1202, OnConnectClose),
     H(0x1205, OnConnectLoginOk),
-    H(0x1206, OnConnectSyncTime),
+    U(0x1206, OnConnectSyncTime),
     N(0x1207, OnConnectNotifyServerShutdown),
     H(0x3001, OnAdminGetServerStatOk),
     H(0x3101, OnBattleAttackOk),
@@ -54,8 +59,8 @@ const DispatchEntry kFieldTable[] = {
     E(0x320D),  // T_FC_CHARACTER_REPAIR_OK
     E(0x320E),  // T_FC_CHARACTER_REPAIR_ERR
     E(0x3211),  // T_FC_CHARACTER_DOCKING_ERR
-    H(0x3213, OnCharacterGetOtherInfoOk),
-    H(0x3214, OnCharacterGetMonsterInfoOk),
+    U(0x3213, OnCharacterGetOtherInfoOk),
+    U(0x3214, OnCharacterGetMonsterInfoOk),
     H(0x3215, OnCharacterChangeUnitKind),
     H(0x3216, OnCharacterChangeStat),
     H(0x3217, OnCharacterChangeTotalGearStat),
@@ -72,12 +77,12 @@ const DispatchEntry kFieldTable[] = {
     H(0x3227, OnCharacterChangeLevel),
     H(0x3229, OnCharacterDeadNotify),
     H(0x322B, OnCharacterGetAccountUniqueNumberOk),
-    H(0x322E, OnCharacterDeleteOtherInfo),
-    H(0x3232, OnCharacterGetOtherRenderInfoOk),
+    U(0x322E, OnCharacterDeleteOtherInfo),
+    U(0x3232, OnCharacterGetOtherRenderInfoOk),
     H(0x3234, OnCharacterChangePropensity),
     H(0x3235, OnCharacterChangeHpDpSpEp),
-    H(0x3237, OnCharacterShowEffectOk),
-    H(0x3239, OnCharacterGetOtherParamFactorOk),
+    U(0x3237, OnCharacterShowEffectOk),
+    U(0x3239, OnCharacterGetOtherParamFactorOk),
     H(0x323E, OnCharacterChangeCharacterMent),
     H(0x3240, OnCharacterGetCashMoneyCountOk),
     H(0x3241, OnCharacterCashPremiumCardInfo),
@@ -97,18 +102,18 @@ const DispatchEntry kFieldTable[] = {
     H(0x3607, OnEventWarpConnectOk),
     H(0x3608, OnEventEnterBuilding),
     H(0x360B, OnEventLeaveBuildingOk),
-    H(0x360F, OnEventChangeWeather),
+    U(0x360F, OnEventChangeWeather),
     H(0x3610, OnEventSuggestChannels),
     H(0x3615, OnEventGetShopWarpTargetMapListOk),
     H(0x3620, OnEventCallWarpEventRequest),
     H(0x3707, OnGuildGetWarInfoOk),
     H(0x3709, OnGuildSummonMember),
-    H(0x3801, OnInfoGetMonsterInfoOk),
-    H(0x3803, OnInfoGetMapObjectInfoOk),
-    H(0x3805, OnInfoGetItemInfoOk),
-    H(0x3807, OnInfoGetRareItemInfoOk),
-    H(0x3809, OnInfoGetBuildingNpcInfoOk),
-    H(0x380B, OnInfoGetSimpleItemInfoOk),
+    U(0x3801, OnInfoGetMonsterInfoOk),
+    U(0x3803, OnInfoGetMapObjectInfoOk),
+    U(0x3805, OnInfoGetItemInfoOk),
+    U(0x3807, OnInfoGetRareItemInfoOk),
+    U(0x3809, OnInfoGetBuildingNpcInfoOk),
+    U(0x380B, OnInfoGetSimpleItemInfoOk),
     H(0x380D, OnInfoGetEnchantCostOk),
     H(0x3811, OnInfoGetCurrentMapInfoOk),
     H(0x3812, OnInfoGetHappyHourEventInfoOk),
@@ -122,11 +127,11 @@ const DispatchEntry kFieldTable[] = {
     H(0x390C, OnItemThrowAwayItemOk),
     H(0x390E, OnItemUseEnergyOk),
     I(0x3910),  // T_FC_ITEM_USE_ITEM_OK
-    N(0x3912, OnItemReloadItemInfo),
+    UN(0x3912, OnItemReloadItemInfo),
     H(0x3914, OnItemUseEnchantOk),
     H(0x3915, OnItemPutEnchant),
     H(0x3916, OnItemEnchantsCleared),
-    H(0x3918, OnItemUpdateItemPos),
+    U(0x3918, OnItemUpdateItemPos),
     H(0x3921, OnItemMixItemsResult),
     I(0x3923),  // T_FC_ITEM_USE_CARDITEM_GUILDSUMMON_NOTIFY
     H(0x3925, OnItemUseCardItemRestoreNotify),
@@ -139,23 +144,23 @@ const DispatchEntry kFieldTable[] = {
     H(0x3933, OnItemUseInfluenceGameEventOk),
     H(0x3935, OnItemUseRandomBoxOk),
     H(0x3937, OnItemUseSkillSupportItemOk),
-    H(0x3A01, OnMonsterCreated),
-    H(0x3A02, OnMonsterMoveOk),
-    H(0x3A03, OnMonsterHide),
-    H(0x3A04, OnMonsterShow),
-    H(0x3A05, OnMonsterChangeHp),
-    H(0x3A06, OnMonsterChangeBodyCondition),
-    H(0x3A07, OnMonsterSkillUseSkill),
-    H(0x3A08, OnMonsterSkillEndSkill),
+    U(0x3A01, OnMonsterCreated),
+    U(0x3A02, OnMonsterMoveOk),
+    U(0x3A03, OnMonsterHide),
+    U(0x3A04, OnMonsterShow),
+    U(0x3A05, OnMonsterChangeHp),
+    U(0x3A06, OnMonsterChangeBodyCondition),
+    U(0x3A07, OnMonsterSkillUseSkill),
+    U(0x3A08, OnMonsterSkillEndSkill),
     H(0x3A0A, OnMonsterTutorialMonsterDeadNotify),
-    H(0x3B01, OnMoveOk),
-    H(0x3B03, OnMoveLockOnOk),
-    H(0x3B05, OnMoveUnlockOnOk),
-    H(0x3B07, OnMoveLandingOk),
-    H(0x3B0A, OnMoveTakeOffOk),
+    U(0x3B01, OnMoveOk),
+    U(0x3B03, OnMoveLockOnOk),
+    U(0x3B05, OnMoveUnlockOnOk),
+    C(0x3B07, OnMoveLandingOk),
+    C(0x3B0A, OnMoveTakeOffOk),
     I(0x3B0B),  // T_FC_MISSILE_MOVE_OK
     H(0x3B0E, OnMoveWeaponVelOk),
-    H(0x3B11, OnMoveRollingOk),
+    U(0x3B11, OnMoveRollingOk),
     H(0x3C00, OnPartyCreateOk),
     H(0x3C02, OnPartyRequestInviteQuestion),
     H(0x3C05, OnPartyRejectInviteOk),
@@ -203,9 +208,9 @@ const DispatchEntry kFieldTable[] = {
     H(0x410C, OnSkillConfirmUse),
     H(0x410D, OnSkillConfirmUseAck),
     H(0x410F, OnSkillCancelSkillOk),
-    H(0x4201, OnStorePutItemHeader),
-    H(0x4202, OnStorePutItem),
-    H(0x4203, OnStorePutItemDone),
+    C(0x4201, OnStorePutItemHeader),
+    C(0x4202, OnStorePutItem),
+    C(0x4203, OnStorePutItemDone),
     I(0x4205),  // T_FC_STORE_MOVE_ITEM_OK
     H(0x4206, OnStoreInsertItem),
     H(0x4207, OnStoreDeleteItem),
@@ -243,7 +248,7 @@ const DispatchEntry kFieldTable[] = {
     H(0x4513, OnStoreDeleteItem),
     H(0x4514, OnStoreUpdateItemCount),
     H(0x4600, OnCountdownStart),
-    H(0x4701, OnObjectChangeBodyConditionOk),
+    U(0x4701, OnObjectChangeBodyConditionOk),
     H(0x4801, OnAuctionRegisterItemOk),
     H(0x4803, OnAuctionCancelRegisterOk),
     H(0x4805, OnAuctionCancelRegisterOk),
@@ -367,6 +372,9 @@ const DispatchEntry kImTable[] = {
 #undef N
 #undef I
 #undef E
+#undef U
+#undef UN
+#undef C
 
 template <size_t N>
 const DispatchEntry* Find(const DispatchEntry (&table)[N], uint16_t type)

@@ -10,6 +10,8 @@ enum DispatchKind : uint8_t
     kDispatchHandler = 0,   // a handler of its own
     kDispatchIgnored = 1,   // received and ignored (IgnoreMessage)
     kDispatchEmpty = 2,     // known, reaches nothing; unlike an unknown type the game goes on
+    kDispatchUnits = 3,     // the host's unit world takes it (IHandlerHost::HandleUnitMessage)
+    kDispatchClient = 4,    // the application takes it in its own table (IHandlerHost::HandleBound)
 };
 
 using BodyHandler = void (*)(IHandlerHost& host, const uint8_t* body, int length);
@@ -20,7 +22,7 @@ struct DispatchEntry
     uint8_t kind;
     uint8_t noBody;         // the handler takes no body (called with null, 0)
     const char* handlerName;
-    BodyHandler handler;    // null for the empty cases
+    BodyHandler handler;    // null for the empty, unit-world and application cases
 };
 
 // The entry of a type, or null for a type the link does not know.

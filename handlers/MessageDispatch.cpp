@@ -31,8 +31,12 @@ void Dispatch(IHandlerHost& host, const QueuedMessage& message, bool field)
             Handlers::OnUnknownImMessage(host, message);
         return;
     }
+    if (entry->kind == kDispatchUnits) {
+        host.HandleUnitMessage(type, entry->noBody ? nullptr : body, entry->noBody ? 0 : length);
+        return;
+    }
     if (entry->handler == nullptr)
-        return;   // a known type that reaches nothing
+        return;   // a known type that reaches nothing, or one the application's table took
     if (entry->noBody)
         entry->handler(host, nullptr, 0);
     else

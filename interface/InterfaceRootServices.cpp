@@ -251,8 +251,8 @@ void CInterfaceRoot::TickShutdownCountdown()
     }
 }
 
-// An empty earlier binding is the start of the chain, not a component left unbound: the
-// hook itself is bound from the first link on, so reaching the start reports nothing.
+// An empty earlier binding is the start of the chain: a call that reaches it was taken by
+// no component, and it names itself ("unanswered call: NAME") as a hook left unbound does.
 void CInterfaceRoot::ChainAnswerCall(std::function<bool(const AnswerCallRecord& call)> perform)
 {
     auto earlier = std::move(performAnswerCall);
@@ -261,6 +261,8 @@ void CInterfaceRoot::ChainAnswerCall(std::function<bool(const AnswerCallRecord& 
             return;
         if (earlier.Bound())
             earlier(call);
+        else
+            ReportUnansweredCall(AnswerCallName(call.call));
     };
 }
 

@@ -91,6 +91,9 @@ enum class AnswerCall : uint8_t {
     ResetChatInput,             // chat inputs reset, text input off, edit maximum 100
 };
 
+// The call's name as written above, for reports.
+const char* AnswerCallName(AnswerCall call);
+
 struct AnswerCallRecord {
     AnswerCall call;
     int64_t a = 0;

@@ -44,8 +44,12 @@ public:
         pose_.speed = ship_.speed;
         return &pose_;
     }
+    // The craft alone knows no other units; in the client the application's formation host
+    // wraps this one and finds, changes and moves the members' units.
     FormationUnit* FindUnit(uint32_t) override { return nullptr; }
     FormationUnit* FindUnitByClientIndex(uint16_t) override { return nullptr; }
+    void UnitChanged(FormationUnit&) override {}
+    void UnitMovedInFlight(FormationUnit&) override {}
     void WriteFieldMessage(uint16_t type, const void* body, size_t length) override
     {
         if (ship_.host != nullptr)

@@ -2,10 +2,8 @@
 // What the own skills need of the application beyond the own craft: the game-info records
 // of skills, the timed-item bar, the effect list's nodes, the other characters as the last
 // frame drew them (for a target pick), the chat mode and the private-shop windows. The
-// client binds it to its components; tests bind it to recorders. Every operation has a
-// default that names itself once in the trace ("unbound hook: SkillHost.NAME"). Portable:
-// no Windows header.
-#include "world/UnboundHook.h"
+// client binds it to its components; tests bind it to recorders. No operation has a
+// default, so a host that leaves one out does not compile. Portable: no Windows header.
 
 #include <cstdint>
 #include <vector>
@@ -30,36 +28,19 @@ public:
     virtual ~ISkillHost() = default;
 
     // The game-info record of a skill number; null while it is not known.
-    virtual const ItemInfo* FindSkillInfo(uint32_t number)
-    {
-        ReportUnboundHook("SkillHost.FindSkillInfo");
-        return nullptr;
-    }
+    virtual const ItemInfo* FindSkillInfo(uint32_t number) = 0;
     // The timed-item bar: a skill is listed, or taken off (key -1: whatever its key).
-    virtual void AddTimedSkill(CSkillInstance* skill) { ReportUnboundHook("SkillHost.AddTimedSkill"); }
-    virtual void RemoveTimedSkill(CSkillInstance* skill, int64_t key)
-    {
-        ReportUnboundHook("SkillHost.RemoveTimedSkill");
-    }
+    virtual void AddTimedSkill(CSkillInstance* skill) = 0;
+    virtual void RemoveTimedSkill(CSkillInstance* skill, int64_t key) = 0;
     // The application's effect list: the first node of that owner and effect number stops
     // (its alive flag 0). A null owner means the own craft.
-    virtual void EndEffectNode(CNodeBase* owner, int32_t effectNumber)
-    {
-        ReportUnboundHook("SkillHost.EndEffectNode");
-    }
+    virtual void EndEffectNode(CNodeBase* owner, int32_t effectNumber) = 0;
     // The other characters of the scene with their last drawn screen positions.
-    virtual void CollectPickCandidates(std::vector<SkillPickCandidate>& out)
-    {
-        ReportUnboundHook("SkillHost.CollectPickCandidates");
-    }
+    virtual void CollectPickCandidates(std::vector<SkillPickCandidate>& out) = 0;
     // The application's chat mode (1: the craft flies on without steering input).
-    virtual void SetChatMode(int mode) { ReportUnboundHook("SkillHost.SetChatMode"); }
+    virtual void SetChatMode(int mode) = 0;
     // The walking avatar stands on a private-shop spot.
-    virtual bool OnShopSpot()
-    {
-        ReportUnboundHook("SkillHost.OnShopSpot");
-        return false;
-    }
+    virtual bool OnShopSpot() = 0;
     // The own private-shop window closes.
-    virtual void CloseBazaarWindow() { ReportUnboundHook("SkillHost.CloseBazaarWindow"); }
+    virtual void CloseBazaarWindow() = 0;
 };

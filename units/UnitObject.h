@@ -7,7 +7,6 @@
 #include "core/services/ParamFactor.h"
 #include "world/BodyConditionEffectSet.h"
 #include "world/Object3D.h"
-#include "world/UnboundHook.h"
 
 #include <cstdint>
 #include <map>
@@ -33,8 +32,7 @@ enum UnitRequestList {
 };
 
 // What the units need of the running application; the client sets one, tests their own.
-// A default below that runs names itself once in the trace ("unbound hook:
-// UnitWorld.NAME"): it stands for a part of the application not bound.
+// No operation has a default, so a world that leaves one out does not compile.
 class IUnitWorld {
 public:
     virtual ~IUnitWorld() = default;
@@ -47,293 +45,215 @@ public:
     // Gives the scene's effect object of that number the mask, if there is one.
     virtual void SetSceneEffectCondition(uint32_t effectNumber, BodyConditionMask mask) = 0;
 
-    // ---- What the unit ticks and handlers read; the defaults stand for "not there" ----
+    // ---- What the unit ticks and handlers read ----
     // The frame time of the running frame, in seconds.
-    virtual float FrameTime() { ReportUnboundHook("UnitWorld.FrameTime"); return 0.0f; }
+    virtual float FrameTime() = 0;
     // The own craft: client index, move state, position, influence, enemy flags, level.
-    virtual uint16_t OwnClientIndex() { ReportUnboundHook("UnitWorld.OwnClientIndex"); return 0; }
-    virtual int OwnState() { ReportUnboundHook("UnitWorld.OwnState"); return 0; }
-    virtual Vec3 OwnPosition() { ReportUnboundHook("UnitWorld.OwnPosition"); return Vec3(); }
-    virtual uint8_t OwnInfluence() { ReportUnboundHook("UnitWorld.OwnInfluence"); return 0; }
-    virtual int OwnLevel() { ReportUnboundHook("UnitWorld.OwnLevel"); return 0; }
-    virtual uint32_t OwnEnemyFlags() { ReportUnboundHook("UnitWorld.OwnEnemyFlags"); return 0; }
+    virtual uint16_t OwnClientIndex() = 0;
+    virtual int OwnState() = 0;
+    virtual Vec3 OwnPosition() = 0;
+    virtual uint8_t OwnInfluence() = 0;
+    virtual int OwnLevel() = 0;
+    virtual uint32_t OwnEnemyFlags() = 0;
     // The own craft's visibility mode (non-zero while cloaked) and rights bits.
-    virtual int OwnVisibilityMode() { ReportUnboundHook("UnitWorld.OwnVisibilityMode"); return 0; }
-    virtual uint32_t OwnRights() { ReportUnboundHook("UnitWorld.OwnRights"); return 0; }
+    virtual int OwnVisibilityMode() = 0;
+    virtual uint32_t OwnRights() = 0;
     // The own skills of an option code are cancelled (the own cloak ends); `skillNumber`
     // is the skill that ends them (another character's cloak-breaking skill), 0 for none.
-    virtual void CancelOwnSkillsByCode(uint32_t, uint32_t /*skillNumber*/)
-    {
-        ReportUnboundHook("UnitWorld.CancelOwnSkillsByCode");
-    }
+    virtual void CancelOwnSkillsByCode(uint32_t, uint32_t /*skillNumber*/) = 0;
     // Whether a character may be attacked by the own craft here.
-    virtual bool IsCharacterAttackable(CNodeBase*)
-    {
-        ReportUnboundHook("UnitWorld.IsCharacterAttackable");
-        return false;
-    }
+    virtual bool IsCharacterAttackable(CNodeBase*) = 0;
     // The own craft forgets the unit as its lock-on targets.
-    virtual void ForgetLockOn(CNodeBase*) { ReportUnboundHook("UnitWorld.ForgetLockOn"); }
+    virtual void ForgetLockOn(CNodeBase*) = 0;
     // A unit found itself near the own craft this frame: a monster raises the craft's
     // near-monster count (its object-collision step tests monsters only then), another
     // character its near-unit count.
-    virtual void CountNearOwnCraft(bool monster) { (void)monster; ReportUnboundHook("UnitWorld.CountNearOwnCraft"); }
+    virtual void CountNearOwnCraft(bool monster) = 0;
     // The own craft's lock-on target (null: none) and taking a new one.
-    virtual CNodeBase* OwnLockOnTarget() { ReportUnboundHook("UnitWorld.OwnLockOnTarget"); return nullptr; }
-    virtual void SetOwnLockOnTarget(CNodeBase*) { ReportUnboundHook("UnitWorld.SetOwnLockOnTarget"); }
+    virtual CNodeBase* OwnLockOnTarget() = 0;
+    virtual void SetOwnLockOnTarget(CNodeBase*) = 0;
     // The own craft starts a roll (the direction byte of the roll answer).
-    virtual void StartOwnRoll(uint8_t) { ReportUnboundHook("UnitWorld.StartOwnRoll"); }
+    virtual void StartOwnRoll(uint8_t) = 0;
     // The game-info records; null while the cache lacks them.
-    virtual const ItemInfo* FindItem(uint32_t) { ReportUnboundHook("UnitWorld.FindItem"); return nullptr; }
-    virtual const MonsterInfo* FindMonster(uint32_t) { ReportUnboundHook("UnitWorld.FindMonster"); return nullptr; }
+    virtual const ItemInfo* FindItem(uint32_t) = 0;
+    virtual const MonsterInfo* FindMonster(uint32_t) = 0;
     // Appends the index to one of the request lists unless it is there already.
-    virtual void QueueRequest(UnitRequestList, uint16_t) { ReportUnboundHook("UnitWorld.QueueRequest"); }
-    virtual void SendField(uint16_t, const void*, int) { ReportUnboundHook("UnitWorld.SendField"); }
+    virtual void QueueRequest(UnitRequestList, uint16_t) = 0;
+    virtual void SendField(uint16_t, const void*, int) = 0;
     // The unit grid of the scene: a new unit, a changed cell, a unit that goes.
-    virtual void AddUnitToCell(CNodeBase*) { ReportUnboundHook("UnitWorld.AddUnitToCell"); }
-    virtual void MoveUnitToCell(CNodeBase*) { ReportUnboundHook("UnitWorld.MoveUnitToCell"); }
-    virtual void ForgetObject(CNodeBase*) { ReportUnboundHook("UnitWorld.ForgetObject"); }
+    virtual void AddUnitToCell(CNodeBase*) = 0;
+    virtual void MoveUnitToCell(CNodeBase*) = 0;
+    virtual void ForgetObject(CNodeBase*) = 0;
     // The largest grid cell (width / 3 and height / 3 of the map's tiles); cells are
     // clamped to 0 .. these.
-    virtual int GridCellsX() { ReportUnboundHook("UnitWorld.GridCellsX"); return 0; }
-    virtual int GridCellsZ() { ReportUnboundHook("UnitWorld.GridCellsZ"); return 0; }
+    virtual int GridCellsX() = 0;
+    virtual int GridCellsZ() = 0;
     // The ground (terrain or water) height under a point; very low without a map.
-    virtual float GroundHeightAt(const Vec3&) { ReportUnboundHook("UnitWorld.GroundHeightAt"); return -1.0e9f; }
+    virtual float GroundHeightAt(const Vec3&) = 0;
     // The unit normal of the terrain triangle under a point; false off the grid or on a miss.
-    virtual bool TerrainNormalAt(const Vec3&, Vec3*) { ReportUnboundHook("UnitWorld.TerrainNormalAt"); return false; }
+    virtual bool TerrainNormalAt(const Vec3&, Vec3*) = 0;
     // Asks for a brigade's name when the game-info cache does not know it.
-    virtual void RequestBrigadeName(uint32_t) { ReportUnboundHook("UnitWorld.RequestBrigadeName"); }
-    virtual bool IsTrainingMap() { ReportUnboundHook("UnitWorld.IsTrainingMap"); return false; }
+    virtual void RequestBrigadeName(uint32_t) = 0;
+    virtual bool IsTrainingMap() = 0;
     // The camera position and the near-model distance of the options.
-    virtual Vec3 CameraPosition() { ReportUnboundHook("UnitWorld.CameraPosition"); return Vec3(); }
-    virtual float NearModelDistance() { ReportUnboundHook("UnitWorld.NearModelDistance"); return 0.0f; }
+    virtual Vec3 CameraPosition() = 0;
+    virtual float NearModelDistance() = 0;
     // The view frustum test of a sphere, and the scene's lists of units drawn this frame.
-    virtual bool InViewFrustum(const Vec3&, float) { ReportUnboundHook("UnitWorld.InViewFrustum"); return true; }
-    virtual void AddVisibleUnit(CNodeBase*) { ReportUnboundHook("UnitWorld.AddVisibleUnit"); }
+    virtual bool InViewFrustum(const Vec3&, float) = 0;
+    virtual void AddVisibleUnit(CNodeBase*) = 0;
     // Adds a system message line.
-    virtual void AddMessage(const char*, uint32_t) { ReportUnboundHook("UnitWorld.AddMessage"); }
+    virtual void AddMessage(const char*, uint32_t) = 0;
     // Draws the unit's model with its world matrix (the scene's unit pass).
-    virtual void DrawUnit(CUnitObject*) { ReportUnboundHook("UnitWorld.DrawUnit"); }
+    virtual void DrawUnit(CUnitObject*) = 0;
     // Whether the own craft wears an item at equipment position 0 (its radar) and whether
     // the scene is in its dark part of the day; "no" where there is no craft or scene.
-    virtual bool OwnRadarWorn() { ReportUnboundHook("UnitWorld.OwnRadarWorn"); return false; }
-    virtual bool IsNight() { ReportUnboundHook("UnitWorld.IsNight"); return false; }
+    virtual bool OwnRadarWorn() = 0;
+    virtual bool IsNight() = 0;
     // The lights of a unit's draw: lighting on, the scene's light 0 on, and the scene's
     // light 1 (the own craft's lamp) on with `lamp`, else off.
-    virtual void LightUnit(bool) { ReportUnboundHook("UnitWorld.LightUnit"); }
+    virtual void LightUnit(bool) = 0;
 
-    // ---- Labels, shadows and links to the own craft; the defaults stand for "not there" ----
+    // ---- Labels, shadows and links to the own craft ----
     // A text balloon (name tag or title: text, colour, font size, texture width and
     // height, wrap width, frame, font flags) over `owner`, initialised and restored at
     // once; the caller keeps it. Null where nothing draws text.
-    virtual CNodeBase* MakeTextBalloon(CNodeBase*, const char*, uint32_t, int, int, int, int, int, int)
-    {
-        ReportUnboundHook("UnitWorld.MakeTextBalloon");
-        return nullptr;
-    }
+    virtual CNodeBase* MakeTextBalloon(CNodeBase*, const char*, uint32_t, int, int, int, int, int, int) = 0;
     // Projects a world point to the back buffer; false when nothing projects.
-    virtual bool WorldToScreen(const Vec3&, float*, float*, float*)
-    {
-        ReportUnboundHook("UnitWorld.WorldToScreen");
-        return false;
-    }
+    virtual bool WorldToScreen(const Vec3&, float*, float*, float*) = 0;
     // The back buffer's size in pixels.
-    virtual void BackBufferSize(int* width, int* height)
-    {
-        ReportUnboundHook("UnitWorld.BackBufferSize");
-        *width = 0;
-        *height = 0;
-    }
+    virtual void BackBufferSize(int* width, int* height) = 0;
     // The walking avatar's eye height above its position.
-    virtual float AvatarModelHeight(int32_t) { ReportUnboundHook("UnitWorld.AvatarModelHeight"); return 0.0f; }
+    virtual float AvatarModelHeight(int32_t) = 0;
     // Whether the terrain marks the point as blocked (water), and the water level.
-    virtual bool IsPositionBlocked(const Vec3&) { ReportUnboundHook("UnitWorld.IsPositionBlocked"); return false; }
-    virtual float WaterLevel() { ReportUnboundHook("UnitWorld.WaterLevel"); return -1.0e9f; }
+    virtual bool IsPositionBlocked(const Vec3&) = 0;
+    virtual float WaterLevel() = 0;
     // The ground height as the camera sees it (terrain or map objects below the point).
-    virtual float CameraGroundHeight(const Vec3& point) { return GroundHeightAt(point); }
+    virtual float CameraGroundHeight(const Vec3& point) = 0;
     // Whether the map has terrain, option word 4 (the shadow distance) and the scene's
     // list of units whose ground shadow is drawn this frame.
-    virtual bool MapHasTerrain() { ReportUnboundHook("UnitWorld.MapHasTerrain"); return false; }
-    virtual int ShadowOption() { ReportUnboundHook("UnitWorld.ShadowOption"); return 0; }
+    virtual bool MapHasTerrain() = 0;
+    virtual int ShadowOption() = 0;
     // The client draws a unit's ground quad in the unit's own draw (its shadowVisible flag
     // decides), so its scene keeps no separate shadow list: doing nothing here is the
     // client's answer, not a missing part.
-    virtual void AddShadowUnit(CNodeBase*) {}
+    virtual void AddShadowUnit(CNodeBase*) = 0;
     // The unit's ground quad: a device-side child node made for `owner` (ready on the
     // running device; null where nothing draws), and its four vertices' positions written
     // in strip order.
-    virtual CNodeBase* MakeShadowQuad(CNodeBase*) { ReportUnboundHook("UnitWorld.MakeShadowQuad"); return nullptr; }
-    virtual void WriteShadowQuad(CNodeBase*, const Vec3 (&)[4]) { ReportUnboundHook("UnitWorld.WriteShadowQuad"); }
+    virtual CNodeBase* MakeShadowQuad(CNodeBase*) = 0;
+    virtual void WriteShadowQuad(CNodeBase*, const Vec3 (&)[4]) = 0;
     // Whether a map event object lies within `radius` (horizontally) of the point, and
     // the distance straight down from a point to the map objects below it (10000.0: none).
-    virtual bool EventObjectNear(const Vec3&, float) { ReportUnboundHook("UnitWorld.EventObjectNear"); return false; }
-    virtual float MapObjectDistanceBelow(const Vec3&)
-    {
-        ReportUnboundHook("UnitWorld.MapObjectDistanceBelow");
-        return 10000.0f;
-    }
+    virtual bool EventObjectNear(const Vec3&, float) = 0;
+    virtual float MapObjectDistanceBelow(const Vec3&) = 0;
     // The own craft's candidate target (the training map's marker).
-    virtual CNodeBase* OwnCandidateTarget() { ReportUnboundHook("UnitWorld.OwnCandidateTarget"); return nullptr; }
+    virtual CNodeBase* OwnCandidateTarget() = 0;
     // The map placeholder object (number, within 10.0 of the point) that stands for a
     // monster: hidden while the monster lives, shown again when it goes.
-    virtual void SetMapPlaceholderShown(CNodeBase*, uint32_t, const Vec3&, int)
-    {
-        ReportUnboundHook("UnitWorld.SetMapPlaceholderShown");
-    }
+    virtual void SetMapPlaceholderShown(CNodeBase*, uint32_t, const Vec3&, int) = 0;
     // A monster's skill path of that cinema number ("99999999" when missing); false when
     // there is none (the monster keeps its pose). The client lets the monster take it
     // (CMonsterUnit::TakeSkillPath) from the cinema tracks below.
-    virtual bool StartSkillPath(CNodeBase*, uint32_t) { ReportUnboundHook("UnitWorld.StartSkillPath"); return false; }
+    virtual bool StartSkillPath(CNodeBase*, uint32_t) = 0;
     // A new cinema track (the caller owns it): with fromArchive the cinema archive's entry
     // of that name (null when missing), else an empty homing track.
-    virtual CCinemaTrack* CreateCinemaTrack(const char*, int)
-    {
-        ReportUnboundHook("UnitWorld.CreateCinemaTrack");
-        return nullptr;
-    }
+    virtual CCinemaTrack* CreateCinemaTrack(const char*, int) = 0;
     // Enemy relations at creation: the formation's fight opponent and the brigade war.
-    virtual bool IsFightOpponent(uint32_t) { ReportUnboundHook("UnitWorld.IsFightOpponent"); return false; }
-    virtual bool IsBrigadeWarOpponent(uint32_t) { ReportUnboundHook("UnitWorld.IsBrigadeWarOpponent"); return false; }
+    virtual bool IsFightOpponent(uint32_t) = 0;
+    virtual bool IsBrigadeWarOpponent(uint32_t) = 0;
     // The own formation: whether the character of that unique number is the leader the
     // own craft follows in formation flight, whether it flies as a formation member (by
     // its unique number, or by the client index of its unit), and that a member's unit
     // has gone.
-    virtual bool IsFormationLeader(uint32_t) { ReportUnboundHook("UnitWorld.IsFormationLeader"); return false; }
-    virtual bool IsFlyingFormationMember(uint32_t)
-    {
-        ReportUnboundHook("UnitWorld.IsFlyingFormationMember");
-        return false;
-    }
-    virtual bool IsFlyingFormationMemberAt(uint16_t)
-    {
-        ReportUnboundHook("UnitWorld.IsFlyingFormationMemberAt");
-        return false;
-    }
-    virtual void FormationMemberGone(uint32_t) { ReportUnboundHook("UnitWorld.FormationMemberGone"); }
+    virtual bool IsFormationLeader(uint32_t) = 0;
+    virtual bool IsFlyingFormationMember(uint32_t) = 0;
+    virtual bool IsFlyingFormationMemberAt(uint16_t) = 0;
+    virtual void FormationMemberGone(uint32_t) = 0;
     // A character of the scene whose information arrived and that is a member of the own
     // formation: the member record points to its unit and the formation's id comes back
     // (0: not a member).
-    virtual uint64_t LinkFormationMember(uint32_t) { ReportUnboundHook("UnitWorld.LinkFormationMember"); return 0; }
+    virtual uint64_t LinkFormationMember(uint32_t) = 0;
     // The own craft follows its leader's pose: takes (takeLow, takeHigh) when `take`, sets
     // the throttle mode and sends the condition (sendLow, sendHigh) for itself.
-    virtual void FollowLeaderCondition(bool, uint32_t, uint32_t, int, uint32_t, uint32_t)
-    {
-        ReportUnboundHook("UnitWorld.FollowLeaderCondition");
-    }
+    virtual void FollowLeaderCondition(bool, uint32_t, uint32_t, int, uint32_t, uint32_t) = 0;
     // The own craft leaves formation flight (cancelling its flight position); with
     // `land` it lands after its leader.
-    virtual void LeaveFormationFlight(bool) { ReportUnboundHook("UnitWorld.LeaveFormationFlight"); }
+    virtual void LeaveFormationFlight(bool) = 0;
 
     // ---- Field items ----
     // The scene's field item of that unique number; null when there is none.
-    virtual CFieldItemObject* FindFieldItem(uint32_t unique)
-    {
-        (void)unique;
-        ReportUnboundHook("UnitWorld.FindFieldItem");
-        return nullptr;
-    }
+    virtual CFieldItemObject* FindFieldItem(uint32_t unique) = 0;
     // The decoy dummy (a field item of object type 10) that belongs to the unit; null when
     // the unit has none.
-    virtual CFieldItemObject* FindFieldItemOfOwner(CNodeBase* unit)
-    {
-        (void)unit;
-        ReportUnboundHook("UnitWorld.FindFieldItemOfOwner");
-        return nullptr;
-    }
+    virtual CFieldItemObject* FindFieldItemOfOwner(CNodeBase* unit) = 0;
     // The own craft's decoy dummy of that index; null when it has none.
-    virtual CFieldItemObject* FindOwnDummy(uint32_t) { ReportUnboundHook("UnitWorld.FindOwnDummy"); return nullptr; }
+    virtual CFieldItemObject* FindOwnDummy(uint32_t) = 0;
     // The own character's unique number: a drop that belongs to it is asked for from any
     // distance.
-    virtual uint32_t OwnCharacterNumber() { ReportUnboundHook("UnitWorld.OwnCharacterNumber"); return 0; }
-    virtual bool TutorialRunning() { ReportUnboundHook("UnitWorld.TutorialRunning"); return false; }
+    virtual uint32_t OwnCharacterNumber() = 0;
+    virtual bool TutorialRunning() = 0;
     // A page of the help window's tips shown at a screen point.
-    virtual void ShowHelpTip(int, int, int) { ReportUnboundHook("UnitWorld.ShowHelpTip"); }
+    virtual void ShowHelpTip(int, int, int) = 0;
     // The current map's sight distance; 0 while its record is not known.
-    virtual int MapSightDistance() { ReportUnboundHook("UnitWorld.MapSightDistance"); return 0; }
+    virtual int MapSightDistance() = 0;
     // Ends the game with the text (a resource the game cannot run without is missing).
-    virtual void FatalClose(const char*) { ReportUnboundHook("UnitWorld.FatalClose"); }
+    virtual void FatalClose(const char*) = 0;
     // One whole message ([u16 type][body]) written as it is to the field socket.
-    virtual void WriteFieldRaw(const void*, int) { ReportUnboundHook("UnitWorld.WriteFieldRaw"); }
+    virtual void WriteFieldRaw(const void*, int) = 0;
     // A desired-parameter option added to or taken off the own craft's modifiers.
-    virtual void AddOwnDesiredParameter(uint8_t, float) { ReportUnboundHook("UnitWorld.AddOwnDesiredParameter"); }
-    virtual void RemoveOwnDesiredParameter(uint8_t, float)
-    {
-        ReportUnboundHook("UnitWorld.RemoveOwnDesiredParameter");
-    }
+    virtual void AddOwnDesiredParameter(uint8_t, float) = 0;
+    virtual void RemoveOwnDesiredParameter(uint8_t, float) = 0;
     // Draws a text balloon (made by MakeTextBalloon) centred on a screen point.
-    virtual void DrawBalloonCentred(CNodeBase*, int, int) { ReportUnboundHook("UnitWorld.DrawBalloonCentred"); }
+    virtual void DrawBalloonCentred(CNodeBase*, int, int) = 0;
 
     // ---- Attacks ----
     // A shot of the factory into the scene's shot list, fired by `owner` from `slot`.
-    virtual void CreateShot(ShotKind, CUnitObject*, const AttackSlot&, const ItemInfo*)
-    {
-        ReportUnboundHook("UnitWorld.CreateShot");
-    }
+    virtual void CreateShot(ShotKind, CUnitObject*, const AttackSlot&, const ItemInfo*) = 0;
     // The shots in the scene aimed at the unit forget it.
-    virtual void ReleaseShotsAimedAt(CUnitObject*) { ReportUnboundHook("UnitWorld.ReleaseShotsAimedAt"); }
+    virtual void ReleaseShotsAimedAt(CUnitObject*) = 0;
     // Option word 6 (fewer effects) and the frame rate decide whether third parties'
     // secondary attacks are shown.
-    virtual int EffectReductionOption() { ReportUnboundHook("UnitWorld.EffectReductionOption"); return 0; }
-    virtual float FrameRate() { ReportUnboundHook("UnitWorld.FrameRate"); return 60.0f; }
+    virtual int EffectReductionOption() = 0;
+    virtual float FrameRate() = 0;
     // The scene's shot list takes the shot (a shield answer, an area weapon's hit
     // effect); with no list the shot is deleted.
-    virtual void AddShot(CNodeBase* shot)
-    {
-        ReportUnboundHook("UnitWorld.AddShot");
-        delete shot;
-    }
+    virtual void AddShot(CNodeBase* shot) = 0;
     // The unit of that client index: the own craft, another character or a monster.
-    virtual CUnitObject* FindUnit(int) { ReportUnboundHook("UnitWorld.FindUnit"); return nullptr; }
+    virtual CUnitObject* FindUnit(int) = 0;
     // The own craft as a unit; null before there is one.
-    virtual CUnitObject* OwnCraft() { ReportUnboundHook("UnitWorld.OwnCraft"); return nullptr; }
+    virtual CUnitObject* OwnCraft() = 0;
     // The scene's maps of other characters and monsters, in index order; null without a
     // scene.
-    virtual const std::map<int, COtherCharacter*>* SceneCharacters()
-    {
-        ReportUnboundHook("UnitWorld.SceneCharacters");
-        return nullptr;
-    }
-    virtual const std::map<int, CMonsterUnit*>* SceneMonsters()
-    {
-        ReportUnboundHook("UnitWorld.SceneMonsters");
-        return nullptr;
-    }
+    virtual const std::map<int, COtherCharacter*>* SceneCharacters() = 0;
+    virtual const std::map<int, CMonsterUnit*>* SceneMonsters() = 0;
     // The own craft's incoming-missile warning: +1 raises it and counts the missile, -1
     // counts one off and clears flag and count once none is left.
-    virtual void ChangeIncomingShots(int) { ReportUnboundHook("UnitWorld.ChangeIncomingShots"); }
+    virtual void ChangeIncomingShots(int) = 0;
     // Whether the own craft is rolling, with the seconds the roll has run.
-    virtual bool OwnRolling(float*) { ReportUnboundHook("UnitWorld.OwnRolling"); return false; }
+    virtual bool OwnRolling(float*) = 0;
     // The own craft's flying-state answer: 1 flying, 0 not, -1 unknown state.
-    virtual int OwnFlyingState() { ReportUnboundHook("UnitWorld.OwnFlyingState"); return -1; }
+    virtual int OwnFlyingState() = 0;
     // The reach of the own craft's radar with its parameter factors; 0 without a radar.
-    virtual float OwnRadarRange() { ReportUnboundHook("UnitWorld.OwnRadarRange"); return 0.0f; }
+    virtual float OwnRadarRange() = 0;
     // The own secondary weapon's mode byte (101, 102 or 103); 0 without one.
-    virtual uint8_t OwnSecondaryWeaponMode() { ReportUnboundHook("UnitWorld.OwnSecondaryWeaponMode"); return 0; }
+    virtual uint8_t OwnSecondaryWeaponMode() = 0;
     // The own craft's weapon-mode byte (2: the mounted view).
-    virtual int OwnWeaponMode() { ReportUnboundHook("UnitWorld.OwnWeaponMode"); return 0; }
+    virtual int OwnWeaponMode() = 0;
     // The nearest hit of the segment (from, along the unit vector dir, length) on the
     // scene's collision candidates among the map objects, with its surface normal.
-    virtual bool IntersectMapObjects(const Vec3&, const Vec3&, float, Vec3*, Vec3*)
-    {
-        ReportUnboundHook("UnitWorld.IntersectMapObjects");
-        return false;
-    }
+    virtual bool IntersectMapObjects(const Vec3&, const Vec3&, float, Vec3*, Vec3*) = 0;
     // A monster's mesh radius (negative: no mesh) and the distance at which a ray meets
     // its mesh in its current pose.
-    virtual float MonsterMeshRadius(CMonsterUnit*) { ReportUnboundHook("UnitWorld.MonsterMeshRadius"); return -1.0f; }
-    virtual bool IntersectMonsterMesh(CMonsterUnit*, const Vec3&, const Vec3&, float*)
-    {
-        ReportUnboundHook("UnitWorld.IntersectMonsterMesh");
-        return false;
-    }
+    virtual float MonsterMeshRadius(CMonsterUnit*) = 0;
+    virtual bool IntersectMonsterMesh(CMonsterUnit*, const Vec3&, const Vec3&, float*) = 0;
     // The game camera's eye frame: up, view direction and cross vector; false without one.
-    virtual bool CameraEyeFrame(Vec3*, Vec3*, Vec3*) { ReportUnboundHook("UnitWorld.CameraEyeFrame"); return false; }
+    virtual bool CameraEyeFrame(Vec3*, Vec3*, Vec3*) = 0;
     // Lights the interface's hit-direction arrow 0 to 7.
-    virtual void FlashHitArrow(int) { ReportUnboundHook("UnitWorld.FlashHitArrow"); }
+    virtual void FlashHitArrow(int) = 0;
 
     // ---- The own weapons ----
     // An own mine goes: the own secondary weapon no longer lists it.
-    virtual void ForgetOwnMine(CNodeBase*) { ReportUnboundHook("UnitWorld.ForgetOwnMine"); }
+    virtual void ForgetOwnMine(CNodeBase*) = 0;
 };
 
 // Seconds between the shots of a burst by the weapon's flight type.
@@ -410,16 +330,6 @@ public:
     void SetMountCondition(uint32_t low, uint32_t high, int first);
     void FlashPrimaryMounts(uint32_t low, uint32_t high);
     void FlashPrimaryMount(uint32_t low, uint32_t high, int side);
-
-    // ---- Field items ----
-    // The field item (dropped item, decoy dummy, fixer) of that unique number, and the
-    // decoy dummy a unit owns; null when there is none.
-    virtual CFieldItemObject* FindFieldItem(uint32_t) { ReportUnboundHook("UnitWorld.FindFieldItem"); return nullptr; }
-    virtual CFieldItemObject* FindFieldItemOfOwner(CNodeBase*)
-    {
-        ReportUnboundHook("UnitWorld.FindFieldItemOfOwner");
-        return nullptr;
-    }
 
     // ---- Attacks ----
     // T_FC_BATTLE_ATTACK_OK for this unit: the 40-byte body goes into the weapon's slot

@@ -2,6 +2,7 @@
 // The base of the objects that fly or lie in the world without being units: weapon
 // shots, dropped items and mines. Adds an owner and a target, a pose with its world
 // matrix, the shot parameters and a body-condition effect set. Portable.
+#include "world/Hook.h"
 #include "units/VectorMath.h"
 #include "world/BodyConditionEffectSet.h"
 #include "world/NodeBase.h"
@@ -11,16 +12,16 @@ class CObject3D;
 // What an attack on the own craft needs of it; unset members mean "not there".
 struct OwnShipAttackAnswers {
     // The own craft as shots name their target (null without one).
-    const void* (*ownCraft)() = nullptr;
-    bool (*hasLockOnTarget)() = nullptr;
+    CHook<const void*()> ownCraft{"OwnShip.ownCraft"};
+    CHook<bool()> hasLockOnTarget{"OwnShip.hasLockOnTarget"};
     // The own craft's visibility byte (1: it cannot be seen).
-    int (*visibility)() = nullptr;
+    CHook<int()> visibility{"OwnShip.visibility"};
     // Whether the own map allows combat between players.
-    bool (*isPkMap)() = nullptr;
-    void (*setLockOnTarget)(CObject3D* attacker) = nullptr;
-    void (*stopAttackCountdown)() = nullptr;
+    CHook<bool()> isPkMap{"OwnShip.isPkMap"};
+    CHook<void(CObject3D* attacker)> setLockOnTarget{"OwnShip.setLockOnTarget"};
+    CHook<void()> stopAttackCountdown{"OwnShip.stopAttackCountdown"};
     // Plays a sound at the own craft's position.
-    void (*playSound)(int number, int positional) = nullptr;
+    CHook<void(int number, int positional)> playSound{"OwnShip.playSound"};
 };
 
 class CEffectBearingObject : public CNodeBase {

@@ -3,6 +3,7 @@
 // state, the frame rate and the options that thin effects out, plus the few questions
 // the effect objects ask of the world (ground heights, the own craft). The application
 // fills it before the world ticks; tests fill it by hand. Portable.
+#include "world/Hook.h"
 #include "units/VectorMath.h"
 
 #include <cstdint>
@@ -23,27 +24,27 @@ struct EffectCamera {
 struct EffectWorldHooks {
     // Height of the ground under (x, z) by the terrain tile's two triangles: 1 and *y on a
     // hit, 0 inside the map without a hit, -1 outside the map.
-    int (*groundBelow)(const Vec3& point, float* y) = nullptr;
+    CHook<int(const Vec3& point, float* y)> groundBelow{"EffectWorld.groundBelow"};
     // The own craft's lock-on target position; false without a target.
-    bool (*lockOnTarget)(Vec3* position) = nullptr;
+    CHook<bool(Vec3* position)> lockOnTarget{"EffectWorld.lockOnTarget"};
     // Unit kind of an owner (the 0xF00 bits mark mounted turrets).
-    uint32_t (*unitKindOf)(const CObject3D* unit) = nullptr;
+    CHook<uint32_t(const CObject3D* unit)> unitKindOf{"EffectWorld.unitKindOf"};
     // Item kind of an item record, -1 without one.
-    int32_t (*itemKindOf)(int32_t itemNumber) = nullptr;
+    CHook<int32_t(int32_t itemNumber)> itemKindOf{"EffectWorld.itemKindOf"};
     // True while the own craft's item store holds an item at that position.
-    bool (*ownItemAt)(int32_t position) = nullptr;
+    CHook<bool(int32_t position)> ownItemAt{"EffectWorld.ownItemAt"};
     // The effect number of the item record of a shown item of another character
     // (which = 0, 1, 2); 0 without one.
-    int32_t (*shownItemEffect)(const CObject3D* unit, int which) = nullptr;
+    CHook<int32_t(const CObject3D* unit, int which)> shownItemEffect{"EffectWorld.shownItemEffect"};
     // The unit's alpha (255 opaque) and whether it is shown; null: opaque and shown.
-    int32_t (*unitAlpha)(const CObject3D* unit) = nullptr;
-    bool (*unitShown)(const CObject3D* unit) = nullptr;
+    CHook<int32_t(const CObject3D* unit)> unitAlpha{"EffectWorld.unitAlpha"};
+    CHook<bool(const CObject3D* unit)> unitShown{"EffectWorld.unitShown"};
     // True while a character is in character mode (on foot in a city); null: never.
-    bool (*inCharacterMode)(const CObject3D* unit) = nullptr;
+    CHook<bool(const CObject3D* unit)> inCharacterMode{"EffectWorld.inCharacterMode"};
     // The late walk's influence rule for a unit's item effects: false when the unit's
     // influence-restriction flag is set, its restriction word is not 0 and its influence
     // does not match the own craft's; null: always true.
-    bool (*influenceAllows)(const CObject3D* unit) = nullptr;
+    CHook<bool(const CObject3D* unit)> influenceAllows{"EffectWorld.influenceAllows"};
 };
 
 struct EffectContext {

@@ -486,7 +486,7 @@ void UpdateEffectFrame(CEffectManager* manager, const CViewCamera* camera, int f
     ctx.graphicsLevel = graphicsLevel;
     ctx.effectReduction = effectReduction;
     ctx.backBufferWidth = backBufferWidth;
-    if (ctx.hooks.groundBelow == nullptr)
+    if (!ctx.hooks.groundBelow.Bound())
         ctx.hooks.groundBelow = GroundBelowOnTerrain;
     if (camera != nullptr) {
         EffectCamera& cam = ctx.camera;
@@ -500,7 +500,7 @@ void UpdateEffectFrame(CEffectManager* manager, const CViewCamera* camera, int f
     }
     if (manager != nullptr) {
         if (CD3DEffectDevice* d3d = dynamic_cast<CD3DEffectDevice*>(manager->device))
-            if (d3d->checkSphere == nullptr)
+            if (!d3d->checkSphere.Bound())
                 d3d->checkSphere = SphereInViewFrustum;
         manager->UpdateCaches(elapsed);
     }

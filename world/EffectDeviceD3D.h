@@ -2,6 +2,7 @@
 // The effects' device side on Direct3D 9: sprite textures from image bytes, effect meshes
 // as mesh objects of kind 1 (own material), managed vertex buffers, the frustum test and
 // the draw routines of the effect passes. Main thread only.
+#include "world/Hook.h"
 #include "world/EffectDevice.h"
 
 #include "core/services/WindowsHeaders.h"
@@ -40,21 +41,21 @@ public:
     // The framework's alpha-blend states for a translucent unit's alpha, applied on top of
     // a mesh effect's own states when it is drawn for such a unit; null: the unit's alpha
     // scales the material's alpha instead.
-    void (*translucentStates)(int alpha) = nullptr;
+    CHook<void(int alpha)> translucentStates{"EffectDevice.translucentStates"};
     // The nearest map object along a ray (a left-handed look-at pick matrix from the eye):
     // its distance, 10000 when none; null: nothing is ever in the way.
-    float (*mapObjectRay)(const D3DXMATRIX& pick, const D3DXVECTOR3& eye) = nullptr;
+    CHook<float(const D3DXMATRIX& pick, const D3DXVECTOR3& eye)> mapObjectRay{"EffectDevice.mapObjectRay"};
     // The frustum test of the open field; null passes everything.
-    bool (*checkSphere)(const Vec3& centre, float radius) = nullptr;
+    CHook<bool(const Vec3& centre, float radius)> checkSphere{"EffectDevice.checkSphere"};
     // The own craft's cockpit for mesh effects with a cockpit slot: whether the player is
     // in character mode, whether the craft shows its cockpit overlay, the craft's
     // effect-slot table (slots 1 to 4 hand their mesh to it) and its cockpit matrix (slots 5
     // and above are drawn there at once). Null: never in character mode, no overlay.
     struct CockpitHooks {
-        bool (*characterMode)() = nullptr;
-        bool (*overlayShown)() = nullptr;
-        void (*addEffectSlot)(int index, CMeshObject* mesh) = nullptr;
-        bool (*cockpitMatrix)(D3DXMATRIX* matrix) = nullptr;
+        CHook<bool()> characterMode{"EffectDevice.characterMode"};
+        CHook<bool()> overlayShown{"EffectDevice.overlayShown"};
+        CHook<void(int index, CMeshObject* mesh)> addEffectSlot{"EffectDevice.addEffectSlot"};
+        CHook<bool(D3DXMATRIX* matrix)> cockpitMatrix{"EffectDevice.cockpitMatrix"};
     };
     CockpitHooks cockpit;
 

@@ -66,6 +66,14 @@ public:
 
     // Whether a function is set, without reporting: for code that only passes the hook on.
     bool Bound() const { return static_cast<bool>(static_cast<const Function&>(*this)); }
+    // Reports the name when no function is set: a binding that sets a whole group of hooks
+    // checks each this way once it is done, so that one it left out shows at start and not
+    // only when its road is walked.
+    void CheckBound() const
+    {
+        if (!Bound())
+            Report();
+    }
     const char* Name() const { return name_; }
 
     friend bool operator==(const CHook& hook, std::nullptr_t) { return !hook; }
@@ -88,3 +96,10 @@ private:
     const char* name_;
     mutable std::atomic<unsigned> reportedIn_{0};   // the generation of its report, plus one; 0: none
 };
+
+// Checks that each hook of a group is set (CHook::CheckBound).
+template <class... Hooks>
+void CheckHooksBound(const Hooks&... hooks)
+{
+    (hooks.CheckBound(), ...);
+}

@@ -142,10 +142,10 @@ public:
     // ---- Hooks for the objects other parts of the client make and draw ----
     // The weather's falling objects: rain particles into `particleRoot`, the weather-4
     // effect into the application's effect-object root. Unset, nothing is made.
-    void (*makeWeatherParticle)(CNodeBase* root, const WeatherSpawn& spawn) = nullptr;
-    void (*makeWeatherEffect)(int32_t effectNumber, const WeatherSpawn& spawn) = nullptr;
+    CHook<void(CNodeBase* root, const WeatherSpawn& spawn)> makeWeatherParticle{"Scene.makeWeatherParticle"};
+    CHook<void(int32_t effectNumber, const WeatherSpawn& spawn)> makeWeatherEffect{"Scene.makeWeatherEffect"};
     // The glow's grey level (0..255) that darkens the fog colours; unset reads 0.
-    int (*darkeningSource)() = nullptr;
+    CHook<int()> darkeningSource{"Scene.darkeningSource"};
     // The random numbers of the weather spawns; unset uses rand.
     int (*weatherRandom)() = nullptr;
     // The draws of Render that go through the units, avatars and interface: each is set

@@ -3,6 +3,7 @@
 // body-condition effect set per running skill keyed by the skill's base number (number
 // / 10 x 10), placed on the unit every frame and dropped once played out. Portable: the
 // skills' item records are read through SkillRecordAnswers.
+#include "world/Hook.h"
 #include "units/VectorMath.h"
 #include "world/BodyConditionEffectSet.h"
 
@@ -13,13 +14,13 @@ class CObject3D;
 // What the skill records say; the application points these at its game-info cache.
 struct SkillRecordAnswers {
     // The effect number of the skill's item record; false without a record.
-    bool (*effectNumber)(int32_t skill, int32_t* out) = nullptr;
+    CHook<bool(int32_t skill, int32_t* out)> effectNumber{"SkillRecords.effectNumber"};
     // The skill kind of an item record, -1 without one.
-    int32_t (*skillKind)(int32_t skill) = nullptr;
+    CHook<int32_t(int32_t skill)> skillKind{"SkillRecords.skillKind"};
     // The 16-bit timed-skill word of an item record, 0 without one.
-    int32_t (*timedWord)(int32_t skill) = nullptr;
+    CHook<int32_t(int32_t skill)> timedWord{"SkillRecords.timedWord"};
     // True when one of the record's four desired-parameter codes is 144.
-    bool (*desiredParam144)(int32_t skill) = nullptr;
+    CHook<bool(int32_t skill)> desiredParam144{"SkillRecords.desiredParam144"};
 };
 
 class CSkillEffectList {

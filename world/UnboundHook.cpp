@@ -7,6 +7,7 @@
 namespace
 {
 constexpr char kPrefix[] = "unbound hook: ";
+constexpr char kCallPrefix[] = "unanswered call: ";
 
 struct Reports {
     std::mutex lock;
@@ -15,6 +16,7 @@ struct Reports {
     // that runs every frame costs a lookup of its address, without a copy of its name.
     std::unordered_set<std::string> seen;
     std::unordered_set<const void*> seenAt;
+    std::unordered_set<const void*> callsSeenAt;
     std::vector<std::string> order;
 };
 
@@ -45,22 +47,36 @@ void SetUnboundHookSink(UnboundHookSink sink)
             sink(UnboundHookLine(name).c_str());
 }
 
-void ReportUnboundHook(const char* name)
+namespace
+{
+// Files a report once per name: `entry` is the name as the reported list holds it.
+void File(const char* name, std::unordered_set<const void*> Reports::*seenAt, const std::string& entry)
 {
     Reports& state = State();
     UnboundHookSink sink = nullptr;
     {
         std::lock_guard<std::mutex> hold(state.lock);
-        if (!state.seenAt.insert(name).second)
+        if (!(state.*seenAt).insert(name).second)
             return;
         // The same text may come from another address (one per translation unit).
-        if (!state.seen.insert(name).second)
+        if (!state.seen.insert(entry).second)
             return;
-        state.order.push_back(name);
+        state.order.push_back(entry);
         sink = state.sink;
     }
     if (sink != nullptr)
-        sink(UnboundHookLine(name).c_str());
+        sink(UnboundHookLine(entry).c_str());
+}
+}  // namespace
+
+void ReportUnboundHook(const char* name)
+{
+    File(name, &Reports::seenAt, name);
+}
+
+void ReportUnansweredCall(const char* name)
+{
+    File(name, &Reports::callsSeenAt, std::string(kCallPrefix) + name);
 }
 
 std::vector<std::string> ReportedUnboundHooks()
@@ -76,6 +92,7 @@ void ForgetReportedUnboundHooks()
     std::lock_guard<std::mutex> hold(state.lock);
     state.seen.clear();
     state.seenAt.clear();
+    state.callsSeenAt.clear();
     state.order.clear();
     g_generation.fetch_add(1);
 }
@@ -87,14 +104,21 @@ unsigned UnboundHookGeneration()
 
 std::string UnboundHookLine(const std::string& name)
 {
+    // An unanswered call's entry is already its whole line.
+    if (name.compare(0, sizeof kCallPrefix - 1, kCallPrefix) == 0)
+        return name;
     return kPrefix + name;
 }
 
 std::string UnboundHookName(const std::string& line)
 {
-    if (line.compare(0, sizeof kPrefix - 1, kPrefix) != 0)
+    std::string name;
+    if (line.compare(0, sizeof kPrefix - 1, kPrefix) == 0)
+        name = line.substr(sizeof kPrefix - 1);
+    else if (line.compare(0, sizeof kCallPrefix - 1, kCallPrefix) == 0)
+        name = line;
+    else
         return "";
-    std::string name = line.substr(sizeof kPrefix - 1);
     // A trace line may carry its line end.
     while (!name.empty() && (name.back() == '\r' || name.back() == '\n' || name.back() == ' '))
         name.pop_back();

@@ -18,8 +18,14 @@ void SetUnboundHookSink(UnboundHookSink sink);
 // `name` must live as long as the program (a string literal): it is known again by its
 // address.
 void ReportUnboundHook(const char* name);
+// A call of a message box's answer that no component took: its line is "unanswered call:
+// NAME", and it stands in the reported names as "unanswered call: NAME", so that the
+// checks that fail on a hook left unbound fail on it too. `name` lives as long as the
+// program, as above.
+void ReportUnansweredCall(const char* name);
 
-// The names reported in this process so far, in the order of their first report.
+// The names reported in this process so far, in the order of their first report (an
+// unanswered call as "unanswered call: NAME").
 std::vector<std::string> ReportedUnboundHooks();
 // Forgets the names reported so far, so that each is reported again at its next call:
 // for test programs that run several clients one after the other in one process.
@@ -28,6 +34,7 @@ void ForgetReportedUnboundHooks();
 // ask again.
 unsigned UnboundHookGeneration();
 
-// The line a report writes, and the name in such a line ("" when it is none).
+// The line a report writes, and the name in such a line ("" when it is none; an
+// unanswered call's line gives "unanswered call: NAME").
 std::string UnboundHookLine(const std::string& name);
 std::string UnboundHookName(const std::string& line);

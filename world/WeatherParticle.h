@@ -2,6 +2,7 @@
 // A raindrop of the scene's weather: a billboarded drop that falls with growing speed and,
 // when it has sunk into the ground, leaves a splash effect. Portable: the camera, the
 // terrain and the effect holder come in through CWeatherParticle::world.
+#include "world/Hook.h"
 #include "units/VectorMath.h"
 #include "world/NodeBase.h"
 
@@ -9,13 +10,13 @@ struct TerrainData;
 
 // What the drops need of the running scene; unset members mean "not there".
 struct WeatherParticleWorld {
-    float (*frameTime)() = nullptr;
+    CHook<float()> frameTime{"WeatherWorld.frameTime"};
     // The game camera's eye point and up vector.
-    void (*camera)(Vec3* eye, Vec3* up) = nullptr;
+    CHook<void(Vec3* eye, Vec3* up)> camera{"WeatherWorld.camera"};
     // The current terrain grid, null without one (drops then die at once).
-    const TerrainData* (*terrain)() = nullptr;
+    CHook<const TerrainData*()> terrain{"WeatherWorld.terrain"};
     // Adds the splash effect of that number at a point to the application's effect root.
-    void (*addEffect)(int32_t effectNumber, const Vec3& at) = nullptr;
+    CHook<void(int32_t effectNumber, const Vec3& at)> addEffect{"WeatherWorld.addEffect"};
 };
 
 class CWeatherParticle : public CNodeBase {

@@ -145,6 +145,9 @@ public:
         return context;
     }
     float GetElapsedTime() override { return app_->elapsedTime; }
+    // The sound system's own message box on the main window is how the client shows a
+    // sound device that failed to start.
+    bool ReportSoundError(const char*) override { return false; }
 
 private:
     CGameApp* app_;

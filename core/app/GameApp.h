@@ -718,6 +718,8 @@ public:
     // The extended-capacity flag: the larger warehouse and the warehouse's character and
     // brigade tabs. The server's word for it is not read yet, so it stays 0 in play.
     int32_t extendedCapacity = 0;
+    // Leaves the cash shop (building kind 100) out of a city's building list when set.
+    int32_t cashShopDisabled = 0;
     uint64_t heldSpiUnique = 0;
 
     float previousElapsed = 0.0f;       // clamped elapsed time of the last frame

@@ -246,6 +246,9 @@ void BindCockpitHooks(IEffectDevice* device)
     d3d->cockpit.overlayShown = &CockpitOverlayShown;
     d3d->cockpit.addEffectSlot = &AddCockpitSlot;
     d3d->cockpit.cockpitMatrix = &CockpitMatrix;
+    const CD3DEffectDevice::CockpitHooks& cockpit = d3d->cockpit;
+    CheckHooksBound(cockpit.characterMode, cockpit.overlayShown, cockpit.addEffectSlot, cockpit.cockpitMatrix,
+                    d3d->translucentStates, d3d->mapObjectRay);
 }
 
 void RegisterEffectCarriers(CEffectManager* manager, CEffectManager::CarrierWalk unitWalk)
@@ -271,6 +274,11 @@ void BindEffectHooks()
     hooks.unitAlpha = &UnitAlpha;
     hooks.unitShown = &UnitShown;
     hooks.shownItemEffect = &ShownItemEffect;
+    // The character-mode and influence answers come from the unit world's binding, which
+    // runs first; the ground below falls back to the terrain's own answer when the effect
+    // device updates.
+    CheckHooksBound(hooks.lockOnTarget, hooks.unitKindOf, hooks.itemKindOf, hooks.ownItemAt, hooks.unitAlpha,
+                    hooks.unitShown, hooks.shownItemEffect, hooks.inCharacterMode, hooks.influenceAllows);
 }
 
 void BindOwnCraftEffectContext(CGameApp& app)

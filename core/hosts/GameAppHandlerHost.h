@@ -22,7 +22,7 @@ public:
     void SyncOwnCraft();
     // A field message the scene's unit world handles (other units, the game-info answers):
     // false when it does not know the type.
-    bool HandleUnitMessage(uint16_t type, const uint8_t* body, int length);
+    bool HandleUnitMessage(uint16_t type, const uint8_t* body, int length) override;
 
     HandlerAppState& App() override { return m_state; }
     int GameState() const override;
@@ -110,6 +110,8 @@ public:
     void RequestBuildingList(uint16_t map, uint16_t channel) override;
     // City frame and quick slots (GameAppHandlerHostCity.cpp).
     bool HasCityFrame() const override;
+    bool CashShopDisabled() const override;
+    bool MissionNationChoiceMode() const override;
     void MarkBuildingsForLevel(int level) override;
     void CityBuildingAction(int action) override;
     bool IsBuildingWindowOpen(int kind) const override;

@@ -30,6 +30,13 @@ bool CGameAppHandlerHost::HasCityFrame() const
     return HostCityFrame(m_app) != nullptr;
 }
 
+// The application's cash-shop-disabled flag: no server message sets it, so the cash shop
+// building stays in the list unless the flag is set on purpose.
+bool CGameAppHandlerHost::CashShopDisabled() const
+{
+    return m_app.cashShopDisabled != 0;
+}
+
 void CGameAppHandlerHost::MarkBuildingsForLevel(int level)
 {
     if (CCityFrame* frame = HostCityFrame(m_app))

@@ -124,6 +124,13 @@ void CGameAppHandlerHost::ShowQuestResult(bool success, uint32_t quest)
         g_pQuestManager->ShowQuestResult(success, int32_t(quest));
 }
 
+// While the mission window asks for a nation, an enter answer enters no building.
+bool CGameAppHandlerHost::MissionNationChoiceMode() const
+{
+    const CMissionWindow* window = MissionWindowOf();
+    return window != nullptr && window->nationChoiceMode != 0;
+}
+
 void CGameAppHandlerHost::SetMissionNationChoice(int open, float halvoren, float kestrima)
 {
     if (CMissionWindow* window = MissionWindowOf())

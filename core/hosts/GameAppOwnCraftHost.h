@@ -39,6 +39,11 @@ public:
     void WriteFieldMessage(uint16_t type, const void* body, size_t length) override;
     void WriteFieldPacket(const void* bytes, size_t length) override;
     void WriteImPacket(const void* bytes, size_t length) override;
+    // The client's craft always reads its gear from its own item store; before the store
+    // exists it wears nothing.
+    const ItemInfo* EquippedItem(int) override { return nullptr; }
+    uint32_t EquippedItemNumber(int) override { return 0; }
+    uint32_t ArmourColourWord() override { return 0; }
 
     void ChangeBodyCondition(uint32_t low, uint32_t high, bool on) override;
     // The main interface's unit status icons (GameAppHudOverlays.cpp).

@@ -119,6 +119,9 @@ void BindSceneWorldHooks(CScene* scene)
     CWeatherParticle::world.addEffect = &SplashEffect;
     CMarkerLines::worldMatrixOf = &StreakMatrix;
     CSignBoard::findImage = &SignBoardImage;
+    const WeatherParticleWorld& drops = CWeatherParticle::world;
+    CheckHooksBound(scene->makeWeatherParticle, scene->makeWeatherEffect, scene->darkeningSource, drops.frameTime,
+                    drops.camera, drops.terrain, drops.addEffect);
 }
 
 }  // namespace gameapp

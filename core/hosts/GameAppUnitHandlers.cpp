@@ -118,175 +118,146 @@ void CGameApp::OnBattleToggleShieldResult(const uint8_t* body, int length)
 
 void CGameApp::OnCharacterDeleteOtherInfo(const uint8_t* body, int length)
 {
-    if (!HandlerHost().HandleUnitMessage(T_FC_CHARACTER_DELETE_OTHER_INFO, body, length))
-        Handlers::OnCharacterDeleteOtherInfo(HandlerHost(), body, length);
+    HandlerHost().HandleUnitMessage(T_FC_CHARACTER_DELETE_OTHER_INFO, body, length);
 }
 
 void CGameApp::OnCharacterGetMonsterInfoOk(const uint8_t* body, int length)
 {
-    if (!HandlerHost().HandleUnitMessage(T_FC_CHARACTER_GET_MONSTER_INFO_OK, body, length))
-        Handlers::OnCharacterGetMonsterInfoOk(HandlerHost(), body, length);
+    HandlerHost().HandleUnitMessage(T_FC_CHARACTER_GET_MONSTER_INFO_OK, body, length);
 }
 
 void CGameApp::OnCharacterGetOtherInfoOk(const uint8_t* body, int length)
 {
-    if (!HandlerHost().HandleUnitMessage(T_FC_CHARACTER_GET_OTHER_INFO_OK, body, length))
-        Handlers::OnCharacterGetOtherInfoOk(HandlerHost(), body, length);
+    HandlerHost().HandleUnitMessage(T_FC_CHARACTER_GET_OTHER_INFO_OK, body, length);
 }
 
 void CGameApp::OnCharacterGetOtherParamFactorOk(const uint8_t* body, int length)
 {
-    if (!HandlerHost().HandleUnitMessage(T_FC_CHARACTER_GET_OTHER_PARAMFACTOR_OK, body, length))
-        Handlers::OnCharacterGetOtherParamFactorOk(HandlerHost(), body, length);
+    HandlerHost().HandleUnitMessage(T_FC_CHARACTER_GET_OTHER_PARAMFACTOR_OK, body, length);
 }
 
 void CGameApp::OnCharacterGetOtherRenderInfoOk(const uint8_t* body, int length)
 {
-    if (!HandlerHost().HandleUnitMessage(T_FC_CHARACTER_GET_OTHER_RENDER_INFO_OK, body, length))
-        Handlers::OnCharacterGetOtherRenderInfoOk(HandlerHost(), body, length);
+    HandlerHost().HandleUnitMessage(T_FC_CHARACTER_GET_OTHER_RENDER_INFO_OK, body, length);
 }
 
 void CGameApp::OnCharacterShowEffectOk(const uint8_t* body, int length)
 {
-    if (!HandlerHost().HandleUnitMessage(T_FC_CHARACTER_SHOW_EFFECT_OK, body, length))
-        Handlers::OnCharacterShowEffectOk(HandlerHost(), body, length);
+    HandlerHost().HandleUnitMessage(T_FC_CHARACTER_SHOW_EFFECT_OK, body, length);
 }
 
 void CGameApp::OnConnectSyncTime(const uint8_t* body, int length)
 {
-    if (!HandlerHost().HandleUnitMessage(T_FC_CONNECT_SYNC_TIME, body, length))
-        Handlers::OnConnectSyncTime(HandlerHost(), body, length);
+    HandlerHost().HandleUnitMessage(T_FC_CONNECT_SYNC_TIME, body, length);
 }
 
 void CGameApp::OnEventChangeWeather(const uint8_t* body, int length)
 {
-    if (!HandlerHost().HandleUnitMessage(T_FC_EVENT_CHANGE_WEATHER, body, length))
-        Handlers::OnEventChangeWeather(HandlerHost(), body, length);
+    HandlerHost().HandleUnitMessage(T_FC_EVENT_CHANGE_WEATHER, body, length);
 }
 
 void CGameApp::OnInfoGetBuildingNpcInfoOk(const uint8_t* body, int length)
 {
-    if (!HandlerHost().HandleUnitMessage(T_FC_INFO_GET_BUILDINGNPC_INFO_OK, body, length))
-        Handlers::OnInfoGetBuildingNpcInfoOk(HandlerHost(), body, length);
+    HandlerHost().HandleUnitMessage(T_FC_INFO_GET_BUILDINGNPC_INFO_OK, body, length);
     UpdateCityBuilding(body, length);
 }
 
 void CGameApp::OnInfoGetItemInfoOk(const uint8_t* body, int length)
 {
-    if (!HandlerHost().HandleUnitMessage(T_FC_INFO_GET_ITEM_INFO_OK, body, length))
-        Handlers::OnInfoGetItemInfoOk(HandlerHost(), body, length);
+    HandlerHost().HandleUnitMessage(T_FC_INFO_GET_ITEM_INFO_OK, body, length);
 }
 
 void CGameApp::OnInfoGetMapObjectInfoOk(const uint8_t* body, int length)
 {
-    if (!HandlerHost().HandleUnitMessage(T_FC_INFO_GET_MAPOBJECT_INFO_OK, body, length))
-        Handlers::OnInfoGetMapObjectInfoOk(HandlerHost(), body, length);
+    HandlerHost().HandleUnitMessage(T_FC_INFO_GET_MAPOBJECT_INFO_OK, body, length);
 }
 
 void CGameApp::OnInfoGetMonsterInfoOk(const uint8_t* body, int length)
 {
-    if (!HandlerHost().HandleUnitMessage(T_FC_INFO_GET_MONSTER_INFO_OK, body, length))
-        Handlers::OnInfoGetMonsterInfoOk(HandlerHost(), body, length);
+    HandlerHost().HandleUnitMessage(T_FC_INFO_GET_MONSTER_INFO_OK, body, length);
 }
 
 void CGameApp::OnInfoGetRareItemInfoOk(const uint8_t* body, int length)
 {
-    if (!HandlerHost().HandleUnitMessage(T_FC_INFO_GET_RARE_ITEM_INFO_OK, body, length))
-        Handlers::OnInfoGetRareItemInfoOk(HandlerHost(), body, length);
+    HandlerHost().HandleUnitMessage(T_FC_INFO_GET_RARE_ITEM_INFO_OK, body, length);
 }
 
 void CGameApp::OnInfoGetSimpleItemInfoOk(const uint8_t* body, int length)
 {
-    if (!HandlerHost().HandleUnitMessage(T_FC_INFO_GET_SIMPLE_ITEM_INFO_OK, body, length))
-        Handlers::OnInfoGetSimpleItemInfoOk(HandlerHost(), body, length);
+    HandlerHost().HandleUnitMessage(T_FC_INFO_GET_SIMPLE_ITEM_INFO_OK, body, length);
 }
 
 void CGameApp::OnItemReloadItemInfo(const uint8_t*, int)
 {
-    if (!HandlerHost().HandleUnitMessage(T_FC_ITEM_RELOAD_ITEM_INFO, nullptr, 0))
-        Handlers::OnItemReloadItemInfo(HandlerHost(), nullptr, 0);
+    HandlerHost().HandleUnitMessage(T_FC_ITEM_RELOAD_ITEM_INFO, nullptr, 0);
 }
 
 void CGameApp::OnItemUpdateItemPos(const uint8_t* body, int length)
 {
-    if (!HandlerHost().HandleUnitMessage(T_FC_ITEM_UPDATE_ITEM_POS, body, length))
-        Handlers::OnItemUpdateItemPos(HandlerHost(), body, length);
+    HandlerHost().HandleUnitMessage(T_FC_ITEM_UPDATE_ITEM_POS, body, length);
 }
 
 void CGameApp::OnMonsterChangeBodyCondition(const uint8_t* body, int length)
 {
-    if (!HandlerHost().HandleUnitMessage(T_FC_MONSTER_CHANGE_BODYCONDITION, body, length))
-        Handlers::OnMonsterChangeBodyCondition(HandlerHost(), body, length);
+    HandlerHost().HandleUnitMessage(T_FC_MONSTER_CHANGE_BODYCONDITION, body, length);
 }
 
 void CGameApp::OnMonsterChangeHp(const uint8_t* body, int length)
 {
-    if (!HandlerHost().HandleUnitMessage(T_FC_MONSTER_CHANGE_HP, body, length))
-        Handlers::OnMonsterChangeHp(HandlerHost(), body, length);
+    HandlerHost().HandleUnitMessage(T_FC_MONSTER_CHANGE_HP, body, length);
 }
 
 void CGameApp::OnMonsterCreated(const uint8_t* body, int length)
 {
-    if (!HandlerHost().HandleUnitMessage(T_FC_MONSTER_CREATED, body, length))
-        Handlers::OnMonsterCreated(HandlerHost(), body, length);
+    HandlerHost().HandleUnitMessage(T_FC_MONSTER_CREATED, body, length);
 }
 
 void CGameApp::OnMonsterHide(const uint8_t* body, int length)
 {
-    if (!HandlerHost().HandleUnitMessage(T_FC_MONSTER_HIDE, body, length))
-        Handlers::OnMonsterHide(HandlerHost(), body, length);
+    HandlerHost().HandleUnitMessage(T_FC_MONSTER_HIDE, body, length);
 }
 
 void CGameApp::OnMonsterMoveOk(const uint8_t* body, int length)
 {
-    if (!HandlerHost().HandleUnitMessage(T_FC_MONSTER_MOVE_OK, body, length))
-        Handlers::OnMonsterMoveOk(HandlerHost(), body, length);
+    HandlerHost().HandleUnitMessage(T_FC_MONSTER_MOVE_OK, body, length);
 }
 
 void CGameApp::OnMonsterShow(const uint8_t* body, int length)
 {
-    if (!HandlerHost().HandleUnitMessage(T_FC_MONSTER_SHOW, body, length))
-        Handlers::OnMonsterShow(HandlerHost(), body, length);
+    HandlerHost().HandleUnitMessage(T_FC_MONSTER_SHOW, body, length);
 }
 
 void CGameApp::OnMonsterSkillEndSkill(const uint8_t* body, int length)
 {
-    if (!HandlerHost().HandleUnitMessage(T_FC_MONSTER_SKILL_END_SKILL, body, length))
-        Handlers::OnMonsterSkillEndSkill(HandlerHost(), body, length);
+    HandlerHost().HandleUnitMessage(T_FC_MONSTER_SKILL_END_SKILL, body, length);
 }
 
 void CGameApp::OnMonsterSkillUseSkill(const uint8_t* body, int length)
 {
-    if (!HandlerHost().HandleUnitMessage(T_FC_MONSTER_SKILL_USE_SKILL, body, length))
-        Handlers::OnMonsterSkillUseSkill(HandlerHost(), body, length);
+    HandlerHost().HandleUnitMessage(T_FC_MONSTER_SKILL_USE_SKILL, body, length);
 }
 
 void CGameApp::OnMoveLockOnOk(const uint8_t* body, int length)
 {
-    if (!HandlerHost().HandleUnitMessage(T_FC_MOVE_LOCKON_OK, body, length))
-        Handlers::OnMoveLockOnOk(HandlerHost(), body, length);
+    HandlerHost().HandleUnitMessage(T_FC_MOVE_LOCKON_OK, body, length);
 }
 
 void CGameApp::OnMoveOk(const uint8_t* body, int length)
 {
-    if (!HandlerHost().HandleUnitMessage(T_FC_MOVE_OK, body, length))
-        Handlers::OnMoveOk(HandlerHost(), body, length);
+    HandlerHost().HandleUnitMessage(T_FC_MOVE_OK, body, length);
 }
 
 void CGameApp::OnMoveRollingOk(const uint8_t* body, int length)
 {
-    if (!HandlerHost().HandleUnitMessage(T_FC_MOVE_ROLLING_OK, body, length))
-        Handlers::OnMoveRollingOk(HandlerHost(), body, length);
+    HandlerHost().HandleUnitMessage(T_FC_MOVE_ROLLING_OK, body, length);
 }
 
 void CGameApp::OnMoveUnlockOnOk(const uint8_t* body, int length)
 {
-    if (!HandlerHost().HandleUnitMessage(T_FC_MOVE_UNLOCKON_OK, body, length))
-        Handlers::OnMoveUnlockOnOk(HandlerHost(), body, length);
+    HandlerHost().HandleUnitMessage(T_FC_MOVE_UNLOCKON_OK, body, length);
 }
 
 void CGameApp::OnObjectChangeBodyConditionOk(const uint8_t* body, int length)
 {
-    if (!HandlerHost().HandleUnitMessage(T_FC_OBJECT_CHANGE_BODYCONDITION_OK, body, length))
-        Handlers::OnObjectChangeBodyConditionOk(HandlerHost(), body, length);
+    HandlerHost().HandleUnitMessage(T_FC_OBJECT_CHANGE_BODYCONDITION_OK, body, length);
 }

@@ -946,39 +946,12 @@ void PlaySetSound(const char* name, float x, float y, float z, int positional)
         g_pGameApp->sound->PlaySoundByName(name, x, y, z, positional);
 }
 
-float DropFrameTime() { return g_pGameApp != nullptr ? g_pGameApp->elapsedTime : 0.0f; }
-
-void DropCamera(Vec3* eye, Vec3* up)
-{
-    if (g_pGameCamera == nullptr)
-        return;
-    const D3DXVECTOR3& e = g_pGameCamera->view.eye;
-    const D3DXVECTOR3& u = g_pGameCamera->view.up;
-    *eye = Vec3(e.x, e.y, e.z);
-    *up = Vec3(u.x, u.y, u.z);
-}
-
-const TerrainData* DropTerrain()
-{
-    return g_pScene != nullptr && g_pScene->terrain != nullptr ? &g_pScene->terrain->Grid() : nullptr;
-}
-
-void DropSplash(int32_t effectNumber, const Vec3& at)
-{
-    if (g_pGameApp == nullptr || g_pGameApp->effectRoot == nullptr)
-        return;
-    g_pGameApp->effectRoot->AddChild(new CEffectObject(effectNumber, at.x, at.y, at.z));
-}
-
-void MakeDrop(CNodeBase* root, const WeatherSpawn& spawn)
-{
-    root->AddChild(new CWeatherParticle(spawn.position[0], spawn.position[1], spawn.position[2], spawn.speed,
-                                        spawn.direction[0], spawn.direction[1], spawn.direction[2]));
-}
-
-const void* OwnCraftObject() { return g_pPlayerShip; }
+const void* OwnCraftAsTarget() { return g_pPlayerShip; }
 
 bool OwnHasLockOn() { return g_pPlayerShip != nullptr && g_pPlayerShip->lockOnTarget != nullptr; }
+
+// The own craft's visibility byte: 1 while it cannot be seen.
+int OwnVisibility() { return g_pPlayerShip != nullptr ? g_pPlayerShip->visibilityMode : 0; }
 
 bool OwnMapIsPk()
 {
@@ -1043,19 +1016,16 @@ void CGameAppUnitWorld::BindClient(CScene* scene)
     g_effectContext.hooks.inCharacterMode = &EffectOwnerInCharacterMode;
     g_effectContext.hooks.influenceAllows = &EffectOwnerInfluenceAllows;
     CBodyConditionEffectSet::playSoundByName = &PlaySetSound;
-    CWeatherParticle::world.frameTime = &DropFrameTime;
-    CWeatherParticle::world.camera = &DropCamera;
-    CWeatherParticle::world.terrain = &DropTerrain;
-    CWeatherParticle::world.addEffect = &DropSplash;
     OwnShipAttackAnswers& own = CEffectBearingObject::ownShip;
-    own.ownCraft = &OwnCraftObject;
+    own.ownCraft = &OwnCraftAsTarget;
     own.hasLockOnTarget = &OwnHasLockOn;
+    own.visibility = &OwnVisibility;
     own.isPkMap = &OwnMapIsPk;
     own.setLockOnTarget = &OwnLockOn;
     own.stopAttackCountdown = &OwnStopCountdown;
     own.playSound = &OwnSound;
-    if (scene != nullptr)
-        scene->makeWeatherParticle = &MakeDrop;
+    CheckHooksBound(own.ownCraft, own.hasLockOnTarget, own.visibility, own.isPkMap, own.setLockOnTarget,
+                    own.stopAttackCountdown, own.playSound);
 }
 
 // The monsters' names over their units. The pilots' names, shop titles and chat balloons

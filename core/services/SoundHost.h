@@ -24,5 +24,5 @@ public:
 
     // Shows a start-up failure of the sound device to the player. Return false to have
     // the sound system show its own message box on the main window.
-    virtual bool ReportSoundError(const char* text) { return false; }
+    virtual bool ReportSoundError(const char* text) = 0;
 };

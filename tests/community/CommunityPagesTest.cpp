@@ -8,6 +8,7 @@
 #include "windows/community/FriendListPage.h"
 #include "windows/community/NameIndex.h"
 #include "windows/community/RejectListPage.h"
+#include "tests/support/HandlerHostDefaults.h"
 
 #include <gtest/gtest.h>
 
@@ -27,7 +28,7 @@ constexpr int kTop = 100;   // the panel top the tests use
 intptr_t At(int x, int y) { return intptr_t((y & 0xFFFF) << 16 | (x & 0xFFFF)); }
 
 // A handler host whose list answers reach the window, as the client's host does.
-struct ListHost : IHandlerHost {
+struct ListHost : CHandlerHostDefaults {
     HandlerAppState& App() override { return app; }
     void ChangeSocialList(SocialListChange change, const ChatListRecord* records, int count) override
     {

@@ -3,6 +3,7 @@
 #include "handlers/CharacterRecords.h"
 #include "handlers/HandlerHost.h"
 #include "handlers/ServerHandlers.h"
+#include "tests/support/HandlerHostDefaults.h"
 
 #include <gtest/gtest.h>
 
@@ -14,7 +15,7 @@
 
 namespace duelhandlers {
 
-struct DuelHost : IHandlerHost {
+struct DuelHost : CHandlerHostDefaults {
     HandlerAppState& App() override { return app; }
     CharacterRecord* OwnRecord() override { return hasOwn ? &own : nullptr; }
     bool OtherCharacterName(uint16_t index, char (&name)[21]) const override

@@ -5,6 +5,7 @@
 #include "core/services/WindowsHeaders.h"
 #include "gamedata/InfoCacheHost.h"
 #include "gamedata/InfoLock.h"
+#include "tests/support/InfoCacheHostDefaults.h"
 
 #include <algorithm>
 #include <cstddef>
@@ -162,7 +163,7 @@ public:
     void Enter() override {}
     void Leave() override {}
 };
-class BenchInfoHost : public CInfoCacheHost {
+class BenchInfoHost : public CInfoCacheHostDefaults {
 public:
     void WriteFieldMessage(uint16_t, const void*, size_t) override {}
     void WriteImMessage(uint16_t, const void*, size_t) override {}

@@ -4,6 +4,7 @@
 // notifications.
 #include "core/app/GameApp.h"
 #include "handlers/ConnectionHandlers.h"
+#include "tests/support/SoundHostDefaults.h"
 
 #include "core/services/SoundHost.h"
 #include "core/services/SoundSystem.h"
@@ -628,7 +629,7 @@ TEST(GameAppSockets, AnUnknownTypeClosesTheSocketAndNamesTheType)
 
 namespace
 {
-class SilentSoundHost : public CSoundHost
+class SilentSoundHost : public CSoundHostDefaults
 {
 public:
     bool GetListener(float*, float*) override { return false; }

@@ -1,4 +1,5 @@
 #include "GameAppTestSupport.h"
+#include "tests/support/InfoCacheHostDefaults.h"
 
 #include "core/services/KeySettings.h"
 #include "gamedata/InfoCache.h"
@@ -18,7 +19,7 @@ public:
     void Leave() override {}
 };
 
-class NoHost : public CInfoCacheHost
+class NoHost : public CInfoCacheHostDefaults
 {
 public:
     void WriteFieldMessage(uint16_t, const void*, size_t) override {}

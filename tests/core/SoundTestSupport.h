@@ -3,6 +3,7 @@
 // sound archive and music files, and a reader of what Wine's mixer wrote to the test's
 // ALSA output files (32-bit float, stereo, 48,000 frames a second).
 #include "core/services/SoundHost.h"
+#include "tests/support/SoundHostDefaults.h"
 
 #include "core/services/WindowsHeaders.h"
 
@@ -15,7 +16,7 @@
 const int kCaptureRate = 48000;
 
 // The sound host of the tests: a listener pose, options and music context to set.
-class CTestSoundHost : public CSoundHost
+class CTestSoundHost : public CSoundHostDefaults
 {
 public:
     CTestSoundHost();

@@ -1,5 +1,6 @@
 #include "gamedata/FormationManager.h"
 #include "net/MessageTypes.h"
+#include "tests/support/FormationHostDefaults.h"
 
 #include <gtest/gtest.h>
 
@@ -16,7 +17,7 @@ struct Sent {
     std::vector<uint8_t> body;
 };
 
-class CFakeFormationHost : public CFormationHost {
+class CFakeFormationHost : public CFormationHostDefaults {
 public:
     uint32_t own = 500;
     uint16_t map = 3001, channel = 1;

@@ -6,6 +6,7 @@
 #include "gamedata/InfoCache.h"
 #include "gamedata/InfoCacheHost.h"
 #include "gamedata/InfoLock.h"
+#include "tests/support/InfoCacheHostDefaults.h"
 
 #include <algorithm>
 #include <chrono>
@@ -23,7 +24,7 @@ public:
     void Leave() override {}
 };
 
-class CQuietHost : public CInfoCacheHost {
+class CQuietHost : public CInfoCacheHostDefaults {
 public:
     void WriteFieldMessage(uint16_t, const void*, size_t) override {}
     void WriteImMessage(uint16_t, const void*, size_t) override {}

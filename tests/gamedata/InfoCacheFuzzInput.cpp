@@ -4,6 +4,7 @@
 #include "gamedata/InfoCache.h"
 #include "gamedata/InfoCacheHost.h"
 #include "gamedata/InfoLock.h"
+#include "tests/support/InfoCacheHostDefaults.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -18,7 +19,7 @@ public:
     void Leave() override {}
 };
 
-class CFuzzHost : public CInfoCacheHost {
+class CFuzzHost : public CInfoCacheHostDefaults {
 public:
     void WriteFieldMessage(uint16_t, const void* body, size_t length) override { Touch(body, length); }
     void WriteImMessage(uint16_t, const void* body, size_t length) override { Touch(body, length); }

@@ -7,6 +7,7 @@
 #include "gamedata/InfoCacheHost.h"
 #include "gamedata/InfoLock.h"
 #include "gamedata/InfoRecords.h"
+#include "tests/support/InfoCacheHostDefaults.h"
 
 #include <cstdint>
 #include <mutex>
@@ -55,7 +56,7 @@ private:
     std::vector<std::string>* log_;
 };
 
-class CTestHost : public CInfoCacheHost {
+class CTestHost : public CInfoCacheHostDefaults {
 public:
     explicit CTestHost(CTestLock* lock = nullptr) : lock_(lock) {}
     void WriteFieldMessage(uint16_t type, const void* body, size_t length) override {

@@ -15,6 +15,7 @@
 #include "gamedata/StoreListReceiver.h"
 #include "tests/gamedata/ItemStoreTestSupport.h"
 #include "tests/gamedata/QuietFormationHost.h"
+#include "tests/support/InfoCacheHostDefaults.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -30,7 +31,7 @@ public:
     void Leave() override {}
 };
 
-class CFuzzCacheHost : public CInfoCacheHost {
+class CFuzzCacheHost : public CInfoCacheHostDefaults {
 public:
     void WriteFieldMessage(uint16_t, const void*, size_t) override {}
     void WriteImMessage(uint16_t, const void*, size_t) override {}

@@ -7,12 +7,13 @@
 #include "gamedata/ItemStoreHost.h"
 #include "gamedata/StoreListReceiver.h"
 #include "tests/gamedata/InfoCacheTestSupport.h"
+#include "tests/support/ItemStoreHostDefaults.h"
 
 #include <cstdint>
 #include <string>
 #include <vector>
 
-class CRecordingStoreHost : public CItemStoreHost, public CStoreListHost {
+class CRecordingStoreHost : public CItemStoreHostDefaults, public CStoreListHost {
 public:
     CRecordingStoreHost();
 

@@ -16,6 +16,7 @@
 #include "gamedata/ItemStoreHost.h"
 #include "gamedata/QuestManager.h"
 #include "tests/gamedata/QuietStoreHost.h"
+#include "tests/support/InfoCacheHostDefaults.h"
 
 #include <algorithm>
 #include <chrono>
@@ -37,7 +38,7 @@ public:
     void Leave() override {}
 };
 
-class CQuietCacheHost : public CInfoCacheHost {
+class CQuietCacheHost : public CInfoCacheHostDefaults {
 public:
     void WriteFieldMessage(uint16_t, const void*, size_t) override {}
     void WriteImMessage(uint16_t, const void*, size_t) override {}

@@ -4,8 +4,9 @@
 #pragma once
 
 #include "gamedata/FormationManager.h"
+#include "tests/support/FormationHostDefaults.h"
 
-class CQuietFormationHostBase : public CFormationHost
+class CQuietFormationHostBase : public CFormationHostDefaults
 {
 public:
     uint32_t OwnNumber() override { return 2001; }

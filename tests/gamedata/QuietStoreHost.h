@@ -3,11 +3,12 @@
 #pragma once
 
 #include "gamedata/ItemStoreHost.h"
+#include "tests/support/ItemStoreHostDefaults.h"
 
 #include <cstddef>
 #include <cstdint>
 
-class CQuietStoreHost : public CItemStoreHost {
+class CQuietStoreHost : public CItemStoreHostDefaults {
 public:
     // `withInterface`: whether the main interface and the inventory window count as open.
     explicit CQuietStoreHost(bool withInterface = false) : m_withInterface(withInterface)

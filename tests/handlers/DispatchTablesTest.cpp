@@ -306,6 +306,10 @@ const uint16_t kFieldIgnored[] = {0x310B, 0x3910, 0x3923, 0x3927, 0x3929, 0x392D
                                   0x3B0B, 0x4000, 0x4004, 0x400A, 0x4205, 0x4209};
 // Known, reaching nothing.
 const uint16_t kFieldEmpty[] = {0x320D, 0x320E, 0x3211};
+// Listed types that the host's unit world takes, and those the application's own table
+// takes: no portable handler of their own.
+const uint16_t kFieldUnits[] = {0x1206, 0x3213, 0x3214, 0x322E, 0x3232, 0x3237, 0x3239, 0x360F, 0x3801, 0x3803, 0x3805, 0x3807, 0x3809, 0x380B, 0x3912, 0x3918, 0x3A01, 0x3A02, 0x3A03, 0x3A04, 0x3A05, 0x3A06, 0x3A07, 0x3A08, 0x3B01, 0x3B03, 0x3B05, 0x3B11, 0x4701};
+const uint16_t kFieldClient[] = {0x3B07, 0x3B0A, 0x4201, 0x4202, 0x4203};
 // Handlers that take no body.
 const uint16_t kFieldNoBody[] = {0x1207, 0x310C, 0x3203, 0x3912, 0x4217, 0x4218, 0x4B08, 0x4B28};
 
@@ -414,9 +418,11 @@ TEST(DispatchTables, FieldTableMatchesTheListingEntryByEntry)
         EXPECT_TRUE(seen.insert(entry.type).second) << "listed twice";
         const DispatchEntry* found = FindFieldDispatch(entry.type);
         ASSERT_NE(found, nullptr);
-        EXPECT_EQ(found->kind, kDispatchHandler);
+        const bool units = Contains(kFieldUnits, sizeof kFieldUnits / sizeof kFieldUnits[0], entry.type);
+        const bool client = Contains(kFieldClient, sizeof kFieldClient / sizeof kFieldClient[0], entry.type);
+        EXPECT_EQ(found->kind, units ? kDispatchUnits : client ? kDispatchClient : kDispatchHandler);
         EXPECT_STREQ(found->handlerName, entry.handler);
-        EXPECT_NE(found->handler, nullptr);
+        EXPECT_EQ(found->handler != nullptr, !units && !client);
         EXPECT_EQ(found->noBody != 0, Contains(kFieldNoBody, 8, entry.type));
     }
     for (uint16_t type : kFieldIgnored) {

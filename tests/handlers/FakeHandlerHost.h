@@ -8,6 +8,7 @@
 #include <map>
 #include <string>
 #include <vector>
+#include "tests/support/HandlerHostDefaults.h"
 
 #include "gamedata/InfoRecords.h"
 #include "handlers/HandlerHost.h"
@@ -32,7 +33,7 @@ struct SentMessage
     std::vector<uint8_t> body;
 };
 
-class CFakeHandlerHost : public IHandlerHost
+class CFakeHandlerHost : public CHandlerHostDefaults
 {
 public:
     CFakeHandlerHost();

@@ -119,7 +119,6 @@ yvex_fuzz_target(handlers_fuzz_streams NO_TEST
     ${YVEX_ROOT}/handlers/ErrorHandlers.cpp
     ${YVEX_ROOT}/handlers/FieldErrorTables.cpp
     ${YVEX_ROOT}/handlers/ImErrorTables.cpp
-    ${YVEX_ROOT}/handlers/LaterHandlers.cpp
     ${YVEX_ROOT}/handlers/QuestHandlers.cpp
     ${YVEX_ROOT}/handlers/SocialListHandlers.cpp
     ${YVEX_ROOT}/handlers/DuelHandlers.cpp

@@ -9,6 +9,7 @@
 #include <deque>
 #include <string>
 #include <vector>
+#include "tests/support/HandlerHostDefaults.h"
 
 #include "gamedata/ServerTimerList.h"
 #include "handlers/HandlerHost.h"
@@ -36,7 +37,7 @@ private:
 // Bytes at the start of a fuzz input that choose the host's state.
 enum { kReplayVariationBytes = 16 };
 
-class CReplayHost : public IHandlerHost
+class CReplayHost : public CHandlerHostDefaults
 {
 public:
     CReplayHost();

@@ -1,7 +1,7 @@
 // The box answers' calls and facts as the client's windows chain them onto the interface
 // root: the last window bound is asked first and a call it takes goes no further; facts
 // are filled in binding order, so a later window's part stands over an earlier one's; a
-// call nobody takes ends at the chain's start without calling the hook unbound.
+// call nobody takes ends at the chain's start and names itself as unanswered.
 #include "interface/InterfaceRoot.h"
 #include "world/UnboundHook.h"
 
@@ -55,6 +55,9 @@ TEST(AnswerChain, TheLastBoundWindowTakesItsCallsFirstAndTheRestGoOn)
         EXPECT_EQ(taken, c.taken) << int(c.call);
     }
     EXPECT_FALSE(Reported(root.performAnswerCall.Name()));
+    EXPECT_TRUE(Reported("unanswered call: MusicRescan"));
+    EXPECT_FALSE(Reported("unanswered call: ToggleStop"));
+    EXPECT_FALSE(Reported("unanswered call: MissionStart"));
 }
 
 TEST(AnswerChain, FactsFillInBindingOrderOverWhatTheRootBoundFirst)

@@ -15,6 +15,7 @@
 #include "gamedata/ItemRecord.h"
 #include "tests/items/BenchItemRecord.h"
 #include "windows/items/ItemInfoWindow.h"
+#include "tests/support/InfoCacheHostDefaults.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -40,7 +41,7 @@ public:
     void Leave() override {}
 };
 
-class CQuietCacheHost : public CInfoCacheHost {
+class CQuietCacheHost : public CInfoCacheHostDefaults {
 public:
     void WriteFieldMessage(uint16_t, const void*, size_t) override {}
     void WriteImMessage(uint16_t, const void*, size_t) override {}

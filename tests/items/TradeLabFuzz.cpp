@@ -10,6 +10,7 @@
 #include "tests/gamedata/QuietStoreHost.h"
 #include "windows/items/LaboratoryWindow.h"
 #include "windows/items/TradeWindow.h"
+#include "tests/support/HandlerHostDefaults.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -20,7 +21,7 @@
 
 namespace {
 
-class CFuzzHost : public IHandlerHost {
+class CFuzzHost : public CHandlerHostDefaults {
 public:
     CFuzzHost()
     {

@@ -6,6 +6,7 @@
 #include "handlers/ServerHandlers.h"
 #include "windows/items/WarehouseRules.h"
 #include "windows/items/WarehouseWindow.h"
+#include "tests/support/HandlerHostDefaults.h"
 
 #include <gtest/gtest.h>
 
@@ -17,7 +18,7 @@
 
 namespace
 {
-class LogHost : public IHandlerHost
+class LogHost : public CHandlerHostDefaults
 {
 public:
     bool WarehouseWindowOpen() override { return window != nullptr; }

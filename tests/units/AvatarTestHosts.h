@@ -5,6 +5,7 @@
 #include "OwnCraftTestHost.h"
 #include "units/PlayerAvatar.h"
 #include "units/PlayerShip.h"
+#include "tests/support/AvatarHostDefaults.h"
 
 #include <cstdint>
 #include <utility>
@@ -54,7 +55,7 @@ public:
     void SetWalkKind(int i, int k, uint8_t kind) { terrain.tiles[size_t(i) * terrain.tileCountZ + k].byte20 = kind; }
 };
 
-class FakeAvatarHost : public IAvatarHost {
+class FakeAvatarHost : public CAvatarHostDefaults {
 public:
     bool inputAllowed = true;
     bool textInput = false;

@@ -22,6 +22,8 @@
 #include "world/CinemaTrack.h"
 #include "world/EffectManager.h"
 #include "world/ObjectInfoFormat.h"
+#include "tests/support/HandlerHostDefaults.h"
+#include "tests/support/UnitWorldDefaults.h"
 
 #include <cstdint>
 #include <cstdio>
@@ -48,7 +50,7 @@ public:
     }
 };
 
-struct BattleWorld : IUnitWorld {
+struct BattleWorld : CUnitWorldDefaults {
     CNodeBase effects, shots;
     std::map<int, COtherCharacter*> characters;
     std::map<int, CMonsterUnit*> monsters;
@@ -184,7 +186,7 @@ BattleWorld* g_world = nullptr;
 CEffectManager* g_manager = nullptr;
 
 // The battle answers on the headless scene, as the application's host does them.
-class BattleHost : public IHandlerHost {
+class BattleHost : public CHandlerHostDefaults {
 public:
     explicit BattleHost(UnitMaps& maps) : maps_(maps) { record_.clientIndex = kOwnIndex; }
     HandlerAppState& App() override { return state_; }

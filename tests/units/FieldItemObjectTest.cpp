@@ -3,6 +3,7 @@
 // world and an object-info archive whose sets show every condition bit. The lifetime tests
 // delete units while items and dummies point at them and tick on (run under ASan natively).
 #include <gtest/gtest.h>
+#include "tests/support/UnitWorldDefaults.h"
 
 #include "tests/units/UnitObjectInfoFixture.h"
 #include "units/FieldItemList.h"
@@ -33,7 +34,7 @@ public:
     std::string text;
 };
 
-class ItemWorld : public IUnitWorld {
+class ItemWorld : public CUnitWorldDefaults {
 public:
     CNodeBase* EffectRoot() override { return &root; }
     bool IsCharacterMode() override { return false; }

@@ -4,6 +4,7 @@
 // stay finite and every body it sends must have the layout of its type.
 #include "net/MessageTypes.h"
 #include "units/PlayerShip.h"
+#include "tests/support/OwnCraftHostDefaults.h"
 
 #include <cmath>
 #include <cstdint>
@@ -13,7 +14,7 @@
 
 namespace {
 
-struct FuzzHost : IOwnCraftHost {
+struct FuzzHost : COwnCraftHostDefaults {
     TerrainData terrain;
     int cursorX = 400, cursorY = 300;
     uint8_t keyState[256] = {};

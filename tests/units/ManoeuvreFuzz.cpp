@@ -6,6 +6,7 @@
 // message it sends has its type's length, and every practice monster keeps its index
 // between 10001 and 19999.
 #include "ManoeuvreFuzz.h"
+#include "tests/support/OwnCraftHostDefaults.h"
 
 #include "handlers/UnitBodies.h"
 #include "net/MessageTypes.h"
@@ -29,7 +30,7 @@ struct Reader {
     uint32_t Long() { return uint32_t(Word()) | (uint32_t(Word()) << 16); }
 };
 
-class FuzzHost : public IOwnCraftHost {
+class FuzzHost : public COwnCraftHostDefaults {
 public:
     TerrainData terrain;
     std::vector<EventObjectView> objects;

@@ -9,6 +9,7 @@
 #include "tests/units/UnitObjectInfoFixture.h"
 #include "units/MonsterUnit.h"
 #include "world/CinemaTrack.h"
+#include "tests/support/UnitWorldDefaults.h"
 
 #include <gtest/gtest.h>
 
@@ -39,7 +40,7 @@ struct Sent {
 
 // The world of the monsters: cinema tracks from a table of named keys, a flat ground at
 // height 0 with water at 50 where `water` is set, and a record of every message sent.
-class SkillPathWorld : public IUnitWorld {
+class SkillPathWorld : public CUnitWorldDefaults {
 public:
     CNodeBase* EffectRoot() override { return &root; }
     bool IsCharacterMode() override { return false; }

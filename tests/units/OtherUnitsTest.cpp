@@ -13,6 +13,7 @@
 #include "world/EffectManager.h"
 #include "world/EffectObject.h"
 #include "world/ObjectInfoFormat.h"
+#include "tests/support/UnitWorldDefaults.h"
 
 #include <gtest/gtest.h>
 
@@ -28,7 +29,7 @@ namespace {
 
 using namespace unit_info_fixture;
 
-class FakeWorld : public IUnitWorld {
+class FakeWorld : public CUnitWorldDefaults {
 public:
     CNodeBase* EffectRoot() override { return &root; }
     bool IsCharacterMode() override { return false; }

@@ -4,6 +4,7 @@
 // application's mask and report only real changes.
 #include "gamedata/InfoRecords.h"
 #include "units/OwnCraftHost.h"
+#include "tests/support/OwnCraftHostDefaults.h"
 
 #include <cstring>
 #include <string>
@@ -31,7 +32,7 @@ struct SentMessage {
     bool im = false;
 };
 
-class RecordingCraftHost : public IOwnCraftHost {
+class RecordingCraftHost : public COwnCraftHostDefaults {
 public:
     ItemInfo items[9] = {};
     bool worn[9] = {};

@@ -4,12 +4,13 @@
 // recorded in order.
 #include "units/UnitObject.h"
 #include "world/NodeBase.h"
+#include "tests/support/UnitWorldDefaults.h"
 
 #include <cstdint>
 #include <utility>
 #include <vector>
 
-class RecordingUnitWorld : public IUnitWorld {
+class RecordingUnitWorld : public CUnitWorldDefaults {
 public:
     CNodeBase* EffectRoot() override { return &root; }
     bool IsCharacterMode() override { return characterMode; }

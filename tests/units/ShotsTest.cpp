@@ -17,6 +17,7 @@
 #include "units/TrackingPathShot.h"
 #include "world/CinemaTrack.h"
 #include "world/EffectManager.h"
+#include "tests/support/UnitWorldDefaults.h"
 
 #include <gtest/gtest.h>
 
@@ -65,7 +66,7 @@ public:
     std::vector<Vec3> shieldAnswers;
 };
 
-class ShotWorld : public IUnitWorld {
+class ShotWorld : public CUnitWorldDefaults {
 public:
     CNodeBase* EffectRoot() override { return &effects; }
     bool IsCharacterMode() override { return false; }

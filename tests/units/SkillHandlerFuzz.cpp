@@ -5,6 +5,7 @@
 // host orders the manager as the client's host does. Nothing may read out of bounds,
 // overflow or leave a dangling skill; every timer stays finite.
 #include "SkillTestFixture.h"
+#include "tests/support/HandlerHostDefaults.h"
 
 #include "handlers/HandlerHost.h"
 #include "handlers/ServerHandlers.h"
@@ -50,7 +51,7 @@ private:
 
 // The skill handlers' host over the fixture's manager, ordering it as the client's host
 // does; the units are the own craft (77) and two more indices without effect lists.
-class ManagerHandlerHost : public IHandlerHost {
+class ManagerHandlerHost : public CHandlerHostDefaults {
 public:
     explicit ManagerHandlerHost(SkillFixture& f) : m(f.manager), infos(f.skillHost.infos)
     {

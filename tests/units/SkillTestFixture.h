@@ -8,6 +8,7 @@
 #include "gamedata/InfoRecords.h"
 #include "units/PlayerShip.h"
 #include "units/SkillManager.h"
+#include "tests/support/SkillHostDefaults.h"
 
 #include <cstring>
 #include <map>
@@ -41,7 +42,7 @@ public:
     }
 };
 
-class RecordingSkillHost : public ISkillHost {
+class RecordingSkillHost : public CSkillHostDefaults {
 public:
     std::map<uint32_t, ItemInfo> infos;
     std::vector<uint32_t> timedAdds;

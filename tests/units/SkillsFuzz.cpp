@@ -12,6 +12,8 @@
 #include "units/PlayerShip.h"
 #include "units/PlayerWeapon.h"
 #include "units/SkillManager.h"
+#include "tests/support/OwnCraftHostDefaults.h"
+#include "tests/support/SkillHostDefaults.h"
 
 #include <algorithm>
 #include <cmath>
@@ -49,7 +51,7 @@ void CheckSkillBody(uint16_t type, size_t length)
         std::abort();
 }
 
-struct SkillsFuzzCraftHost : IOwnCraftHost {
+struct SkillsFuzzCraftHost : COwnCraftHostDefaults {
     int cursorX = 0, cursorY = 0;
     int gameState = 7, mapKind = 0;
     bool characterMode = false;
@@ -81,7 +83,7 @@ struct SkillsFuzzCraftHost : IOwnCraftHost {
     void StopSound(int) override {}
 };
 
-struct SkillsFuzzSkillHost : ISkillHost {
+struct SkillsFuzzSkillHost : CSkillHostDefaults {
     std::map<uint32_t, ItemInfo> infos;
     std::vector<SkillPickCandidate> candidates;
     bool shopSpot = false;

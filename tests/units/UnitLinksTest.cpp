@@ -17,6 +17,7 @@
 #include "world/EffectManager.h"
 #include "world/ObjectInfoFormat.h"
 #include "world/SkillEffectList.h"
+#include "tests/support/UnitWorldDefaults.h"
 
 #include <gtest/gtest.h>
 
@@ -58,7 +59,7 @@ struct Followed {
     }
 };
 
-class LinkWorld : public IUnitWorld {
+class LinkWorld : public CUnitWorldDefaults {
 public:
     CNodeBase* EffectRoot() override { return &root; }
     bool IsCharacterMode() override { return false; }

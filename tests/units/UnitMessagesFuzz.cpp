@@ -18,6 +18,7 @@
 #include "world/CinemaTrack.h"
 #include "world/EffectManager.h"
 #include "world/ObjectInfoFormat.h"
+#include "tests/support/UnitWorldDefaults.h"
 
 #include <cmath>
 #include <cstdint>
@@ -40,7 +41,7 @@ const uint16_t kTypes[] = {
     T_FC_CHARACTER_SHOW_EFFECT_OK,
 };
 
-struct FuzzWorld : IUnitWorld {
+struct FuzzWorld : CUnitWorldDefaults {
     CNodeBase root;
     CNodeBase* lockOn = nullptr;
     ItemInfo item = {};

@@ -10,6 +10,7 @@
 #include "world/EffectManager.h"
 #include "world/EffectObject.h"
 #include "world/SkillEffectList.h"
+#include "tests/support/UnitWorldDefaults.h"
 
 #include <gtest/gtest.h>
 
@@ -44,7 +45,7 @@ struct QuadNode : CNodeBase {
 };
 int QuadNode::live = 0;
 
-class QuadWorld : public IUnitWorld {
+class QuadWorld : public CUnitWorldDefaults {
 public:
     CNodeBase* EffectRoot() override { return &root; }
     bool IsCharacterMode() override { return false; }

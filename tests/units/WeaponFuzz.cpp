@@ -14,6 +14,9 @@
 #include "units/OtherCharacter.h"
 #include "units/PlayerShip.h"
 #include "units/PlayerWeapon.h"
+#include "tests/support/InfoCacheHostDefaults.h"
+#include "tests/support/OwnCraftHostDefaults.h"
+#include "tests/support/UnitWorldDefaults.h"
 
 #include <cmath>
 #include <cstdint>
@@ -43,7 +46,7 @@ private:
 
 bool Finite(float v) { return std::isfinite(v); }
 
-struct Host : IOwnCraftHost {
+struct Host : COwnCraftHostDefaults {
     int gameState = 7;
     bool freeLook = false;
     void WriteFieldMessage(uint16_t type, const void* body, size_t length) override
@@ -105,7 +108,7 @@ struct Host : IOwnCraftHost {
     bool InterfaceHoldsKeyboard() override { return false; }
 };
 
-struct World : IUnitWorld {
+struct World : CUnitWorldDefaults {
     CNodeBase root;
     std::map<int, COtherCharacter*> characters;
     std::map<int, CMonsterUnit*> monsters;
@@ -139,7 +142,7 @@ public:
     void Enter() override {}
     void Leave() override {}
 };
-class NoCacheHost : public CInfoCacheHost {
+class NoCacheHost : public CInfoCacheHostDefaults {
 public:
     void WriteFieldMessage(uint16_t, const void*, size_t) override {}
     void WriteImMessage(uint16_t, const void*, size_t) override {}

@@ -17,6 +17,7 @@
 #include "units/PlayerShip.h"
 #include "units/PlayerWeapon.h"
 #include "tests/gamedata/QuietStoreHost.h"
+#include "tests/support/InfoCacheHostDefaults.h"
 
 #include <cstring>
 #include <functional>
@@ -146,7 +147,7 @@ private:
         void Enter() override {}
         void Leave() override {}
     } lock;
-    class NoHost : public CInfoCacheHost {
+    class NoHost : public CInfoCacheHostDefaults {
     public:
         void WriteFieldMessage(uint16_t, const void*, size_t) override {}
         void WriteImMessage(uint16_t, const void*, size_t) override {}

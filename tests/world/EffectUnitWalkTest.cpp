@@ -17,6 +17,7 @@
 #include "world/EffectDeviceD3D.h"
 #include "world/Scene.h"
 #include "world/SkillEffectList.h"
+#include "tests/support/InfoCacheHostDefaults.h"
 
 #include <gtest/gtest.h>
 
@@ -42,7 +43,7 @@ public:
     void Leave() override {}
 };
 
-class NoHost : public CInfoCacheHost {
+class NoHost : public CInfoCacheHostDefaults {
 public:
     void WriteFieldMessage(uint16_t, const void*, size_t) override {}
     void WriteImMessage(uint16_t, const void*, size_t) override {}

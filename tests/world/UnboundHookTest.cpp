@@ -1,7 +1,6 @@
-// Unbound hooks: a host default or an empty named hook reports its name once per process,
+// Unbound hooks: a report or an empty named hook writes its name once per process,
 // through the sink, whatever the threads; the list check names what the list lacks.
 
-#include "handlers/HandlerHost.h"
 #include "tests/support/UnboundHookList.h"
 #include "world/Hook.h"
 #include "world/UnboundHook.h"
@@ -32,14 +31,6 @@ std::vector<std::string> Lines()
     return g_lines;
 }
 
-// A handler host that binds only the application state: every other hook is left
-// unbound on purpose.
-class PartialHandlerHost : public IHandlerHost {
-public:
-    HandlerAppState& App() override { return state; }
-    HandlerAppState state;
-};
-
 // A host of named hooks as the screens and the interface root keep them.
 struct TestHooks {
     CHook<int(int value)> twice{"TestHooks.twice"};
@@ -61,34 +52,23 @@ protected:
     }
 };
 
-TEST_F(UnboundHooks, AHostDefaultWritesItsLineOnceAndTheListCheckNamesIt)
+TEST_F(UnboundHooks, AReportWritesItsLineOnceAndTheListCheckNamesIt)
 {
-    PartialHandlerHost host;
-    host.SetGameState(7);
-    host.SetGameState(8);
-    host.SetGameState(9);
-    // The default answer stays what it was.
-    EXPECT_EQ(0, host.GameState());
-    EXPECT_EQ(0, host.GameState());
+    static const char* const kSet = "SetGameState";
+    static const char* const kGet = "GameState";
+    ReportUnboundHook(kSet);
+    ReportUnboundHook(kSet);
+    ReportUnboundHook(kGet);
+    ReportUnboundHook(kSet);
 
     const std::vector<std::string> expected = {"unbound hook: SetGameState", "unbound hook: GameState"};
     EXPECT_EQ(expected, Lines());
     EXPECT_EQ((std::vector<std::string>{"SetGameState", "GameState"}), ReportedUnboundHooks());
 
-    // Neither is on the client's list: the application binds both.
+    // Neither is on the client's list.
     const std::vector<std::string> unlisted = UnlistedUnboundHooks(ReportedUnboundHooks());
     EXPECT_EQ((std::vector<std::string>{"SetGameState", "GameState"}), unlisted);
     EXPECT_EQ("unbound hook not on the list: SetGameState, GameState", DescribeUnlistedUnboundHooks(unlisted));
-}
-
-TEST_F(UnboundHooks, DefaultsThatAreRealBehaviourStaySilent)
-{
-    PartialHandlerHost host;
-    VoiceServers servers{};
-    host.SetVoiceServers(servers);
-    host.SetVoiceState(3);
-    EXPECT_EQ(3, host.state.voiceState);
-    EXPECT_TRUE(Lines().empty());
 }
 
 TEST_F(UnboundHooks, AnEmptyNamedHookReportsWhenAskedOrCalledAndKeepsItsSkip)
@@ -146,13 +126,13 @@ TEST_F(UnboundHooks, AssigningOneHookToAnotherKeepsEachItsOwnName)
 
 TEST_F(UnboundHooks, ManyThreadsReportingTheSameHooksWriteEachLineOnce)
 {
-    PartialHandlerHost host;
+    static const char* const kShotDown = "OnShotDown";
     TestHooks hooks;
     std::vector<std::thread> threads;
     for (int t = 0; t < 8; ++t)
         threads.emplace_back([&] {
             for (int i = 0; i < 500; ++i) {
-                host.OnShotDown();
+                ReportUnboundHook(kShotDown);
                 if (hooks.ping)
                     hooks.ping();
             }
@@ -167,13 +147,13 @@ TEST_F(UnboundHooks, ManyThreadsReportingTheSameHooksWriteEachLineOnce)
 
 TEST_F(UnboundHooks, ASinkSetLateGetsTheNamesReportedBeforeIt)
 {
+    static const char* const kShake = "CameraShake";
     SetUnboundHookSink(nullptr);
-    PartialHandlerHost host;
-    host.CameraShake();
+    ReportUnboundHook(kShake);
     EXPECT_TRUE(Lines().empty());
     SetUnboundHookSink(TakeLine);
     EXPECT_EQ((std::vector<std::string>{"unbound hook: CameraShake"}), Lines());
-    host.CameraShake();
+    ReportUnboundHook(kShake);
     EXPECT_EQ(1u, Lines().size());
     // Forgotten names are reported again at their next call, a named hook's too.
     TestHooks hooks;
@@ -181,7 +161,7 @@ TEST_F(UnboundHooks, ASinkSetLateGetsTheNamesReportedBeforeIt)
     EXPECT_FALSE(static_cast<bool>(hooks.ping));
     EXPECT_EQ(2u, Lines().size());
     ForgetReportedUnboundHooks();
-    host.CameraShake();
+    ReportUnboundHook(kShake);
     EXPECT_FALSE(static_cast<bool>(hooks.ping));
     EXPECT_EQ((std::vector<std::string>{"unbound hook: CameraShake", "unbound hook: TestHooks.ping",
                                         "unbound hook: CameraShake", "unbound hook: TestHooks.ping"}),
@@ -198,11 +178,25 @@ TEST(UnboundHookLines, TheNameIsReadBackFromATraceLine)
         {"unbound hook: InterfaceRoot.setPersonView\r\n", "InterfaceRoot.setPersonView"},
         {"keys.ini not loaded: no file", ""},
         {"the unbound hook: OnShotDown", ""},
+        {"unanswered call: SetWarpState\n", "unanswered call: SetWarpState"},
         {"", ""},
     };
     for (const auto& c : cases)
         EXPECT_EQ(c.name, UnboundHookName(c.line)) << c.line;
     EXPECT_EQ("unbound hook: AddBox", UnboundHookLine("AddBox"));
+    EXPECT_EQ("unanswered call: SetWarpState", UnboundHookLine("unanswered call: SetWarpState"));
+}
+
+TEST_F(UnboundHooks, AnUnansweredCallIsReportedOnceAndFailsTheListCheck)
+{
+    static const char* const kCall = "SetWarpState";
+    ReportUnansweredCall(kCall);
+    ReportUnansweredCall(kCall);
+    // A hook of the same name is a different report.
+    ReportUnboundHook(kCall);
+    EXPECT_EQ((std::vector<std::string>{"unanswered call: SetWarpState", "unbound hook: SetWarpState"}), Lines());
+    const std::vector<std::string> unlisted = UnlistedUnboundHooks(ReportedUnboundHooks());
+    EXPECT_EQ((std::vector<std::string>{"unanswered call: SetWarpState", "SetWarpState"}), unlisted);
 }
 
 TEST(UnboundHookList, TheCheckNamesWhatAListLacksInOrder)

@@ -7,6 +7,7 @@
 #include "gamedata/InfoRecords.h"
 #include "units/OwnCraftHost.h"
 #include "world/MapFormat.h"
+#include "tests/support/OwnCraftHostDefaults.h"
 
 #include <cstdint>
 #include <string>
@@ -23,7 +24,7 @@ struct TraceMessage {
     std::vector<uint8_t> body;
 };
 
-class FlightTraceHost : public IOwnCraftHost {
+class FlightTraceHost : public COwnCraftHostDefaults {
 public:
     TerrainData terrain;
     bool hasTerrain = false;
