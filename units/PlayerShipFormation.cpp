@@ -72,6 +72,8 @@ public:
         if (ship_.host != nullptr)
             ship_.host->AddSystemMessage(text, colour, lineKind);
     }
+    // The windows, boxes, reject list and item names are the application's: in the client its
+    // formation host wraps this one and answers these itself; the craft alone has none.
     bool IsOnRejectList(const char*) override { return false; }
     void AskJoinFormation(const char*, uint32_t, uint32_t) override {}
     void SetFormationWindowShown(int) override {}

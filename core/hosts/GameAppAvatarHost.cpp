@@ -163,6 +163,8 @@ int CGameAppAvatarHost::Random()
     return std::rand();
 }
 
+// No setting of the client sets the floor-offset word: the avatar's shadow keeps its 7.087
+// floor.
 int CGameAppAvatarHost::FloorOffsetOption()
 {
     return 0;

@@ -13,6 +13,7 @@
 #include "interface/NoticeImages.h"
 #include "windows/community/MissionBoardWindow.h"
 #include "windows/community/MissionWindow.h"
+#include "windows/items/CharacterInfoWindow.h"
 #include "windows/items/CityFrame.h"
 
 namespace
@@ -156,8 +157,12 @@ void CGameAppHandlerHost::ShowQuestNoticeImage(int index, int actionFlag, uint32
         g_pNoticeImages->Show(index, actionFlag, int(parameter), 0, 0, kNoticeFade, kNoticePeriod, kNoticeHold);
 }
 
-// The character window shows no mission page yet: nothing there to refresh.
-void CGameAppHandlerHost::RefreshCharacterMissionDetails() {}
+// A quest that ended leaves the character window's mission page without details.
+void CGameAppHandlerHost::RefreshCharacterMissionDetails()
+{
+    if (g_pMainInterface != nullptr && g_pMainInterface->characterInfoWindow != nullptr)
+        g_pMainInterface->characterInfoWindow->ShowMissionDetails(-1);
+}
 
 void CGameAppHandlerHost::PlayQuestFrameAnimation(int number)
 {

@@ -7,6 +7,9 @@
 
 class CUnitWorldDefaults : public IUnitWorld {
 public:
+    bool IsCharacterMode() override { return false; }
+    void EndOwnedEffect(CNodeBase*, uint32_t) override {}
+    void SetSceneEffectCondition(uint32_t, BodyConditionMask) override {}
     float FrameTime() override { return 0.0f; }
     uint16_t OwnClientIndex() override { return 0; }
     int OwnState() override { return 0; }

@@ -62,9 +62,6 @@ struct BattleWorld : CUnitWorldDefaults {
     float ground = -1.0e9f;
 
     CNodeBase* EffectRoot() override { return &effects; }
-    bool IsCharacterMode() override { return false; }
-    void EndOwnedEffect(CNodeBase*, uint32_t) override {}
-    void SetSceneEffectCondition(uint32_t, BodyConditionMask) override {}
     float FrameTime() override { return dt; }
     uint16_t OwnClientIndex() override { return kOwnIndex; }
     int OwnState() override { return 0; }

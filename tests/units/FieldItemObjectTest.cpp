@@ -37,9 +37,6 @@ public:
 class ItemWorld : public CUnitWorldDefaults {
 public:
     CNodeBase* EffectRoot() override { return &root; }
-    bool IsCharacterMode() override { return false; }
-    void EndOwnedEffect(CNodeBase*, uint32_t) override {}
-    void SetSceneEffectCondition(uint32_t, BodyConditionMask) override {}
     float FrameTime() override { return dt; }
     uint16_t OwnClientIndex() override { return 77; }
     Vec3 OwnPosition() override { return ownPosition; }

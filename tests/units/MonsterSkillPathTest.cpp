@@ -43,9 +43,6 @@ struct Sent {
 class SkillPathWorld : public CUnitWorldDefaults {
 public:
     CNodeBase* EffectRoot() override { return &root; }
-    bool IsCharacterMode() override { return false; }
-    void EndOwnedEffect(CNodeBase*, uint32_t) override {}
-    void SetSceneEffectCondition(uint32_t, BodyConditionMask) override {}
     float FrameTime() override { return dt; }
     int OwnLevel() override { return 1; }
     uint16_t OwnClientIndex() override { return 1; }

@@ -32,9 +32,6 @@ using namespace unit_info_fixture;
 class FakeWorld : public CUnitWorldDefaults {
 public:
     CNodeBase* EffectRoot() override { return &root; }
-    bool IsCharacterMode() override { return false; }
-    void EndOwnedEffect(CNodeBase*, uint32_t) override {}
-    void SetSceneEffectCondition(uint32_t, BodyConditionMask) override {}
     float FrameTime() override { return dt; }
     uint16_t OwnClientIndex() override { return 77; }
     int OwnState() override { return ownState; }

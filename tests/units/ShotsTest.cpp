@@ -69,9 +69,6 @@ public:
 class ShotWorld : public CUnitWorldDefaults {
 public:
     CNodeBase* EffectRoot() override { return &effects; }
-    bool IsCharacterMode() override { return false; }
-    void EndOwnedEffect(CNodeBase*, uint32_t) override {}
-    void SetSceneEffectCondition(uint32_t, BodyConditionMask) override {}
     float FrameTime() override { return dt; }
     uint16_t OwnClientIndex() override { return kOwnIndex; }
     int OwnState() override { return craft != nullptr ? craft->moveState : 0; }

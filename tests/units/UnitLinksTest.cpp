@@ -62,9 +62,6 @@ struct Followed {
 class LinkWorld : public CUnitWorldDefaults {
 public:
     CNodeBase* EffectRoot() override { return &root; }
-    bool IsCharacterMode() override { return false; }
-    void EndOwnedEffect(CNodeBase*, uint32_t) override {}
-    void SetSceneEffectCondition(uint32_t, BodyConditionMask) override {}
     float FrameTime() override { return dt; }
     uint16_t OwnClientIndex() override { return kOwnIndex; }
     uint8_t OwnInfluence() override { return 2; }

@@ -49,9 +49,6 @@ struct FuzzWorld : CUnitWorldDefaults {
     float dt = 0.05f;
 
     CNodeBase* EffectRoot() override { return &root; }
-    bool IsCharacterMode() override { return false; }
-    void EndOwnedEffect(CNodeBase*, uint32_t) override {}
-    void SetSceneEffectCondition(uint32_t, BodyConditionMask) override {}
     float FrameTime() override { return dt; }
     uint16_t OwnClientIndex() override { return 77; }
     uint32_t OwnEnemyFlags() override { return 8; }

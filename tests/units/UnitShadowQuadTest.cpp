@@ -48,9 +48,6 @@ int QuadNode::live = 0;
 class QuadWorld : public CUnitWorldDefaults {
 public:
     CNodeBase* EffectRoot() override { return &root; }
-    bool IsCharacterMode() override { return false; }
-    void EndOwnedEffect(CNodeBase*, uint32_t) override {}
-    void SetSceneEffectCondition(uint32_t, BodyConditionMask) override {}
     const MonsterInfo* FindMonster(uint32_t n) override { return n == kMonsterNumber ? &monster : nullptr; }
     const ItemInfo* FindItem(uint32_t n) override { return n == engine.itemNumber ? &engine : nullptr; }
     int GridCellsX() override { return 10; }

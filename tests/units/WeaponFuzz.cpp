@@ -113,9 +113,6 @@ struct World : CUnitWorldDefaults {
     std::map<int, COtherCharacter*> characters;
     std::map<int, CMonsterUnit*> monsters;
     CNodeBase* EffectRoot() override { return &root; }
-    bool IsCharacterMode() override { return false; }
-    void EndOwnedEffect(CNodeBase*, uint32_t) override {}
-    void SetSceneEffectCondition(uint32_t, BodyConditionMask) override {}
     CUnitObject* FindUnit(int index) override
     {
         auto c = characters.find(index);
