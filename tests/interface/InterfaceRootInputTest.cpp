@@ -47,8 +47,6 @@ struct RootInput : ::testing::Test {
     }
 };
 
-}  // namespace
-
 TEST_F(RootInput, MessagesByStateAndPendingRequest)
 {
     struct Case { int state; int allowed; uint32_t message; int result; bool offered; };
@@ -163,3 +161,5 @@ TEST_F(RootInput, AClickOutsideTheChatStripEndsChatInput)
     Send(kLeftDown, 0, Point(800 - 30, 580));
     EXPECT_EQ(1, chat.inputActive);
 }
+
+}  // namespace

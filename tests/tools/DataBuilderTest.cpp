@@ -116,8 +116,6 @@ protected:
     std::string m_errors;
 };
 
-} // namespace
-
 TEST_F(DataBuilderTest, PacksFoldersAndFilesAndListsThem)
 {
     fs::create_directories(m_dir / "in");
@@ -698,8 +696,6 @@ TEST_F(DataBuilderTest, SampleWritesTheSplashPictures)
     EXPECT_EQ(3, steff.GetEntryCount());
 }
 
-namespace {
-
 // The rows of a sample CSV (comments and blank lines skipped), split at commas.
 std::vector<std::vector<std::string>> CsvRows(const std::string& path)
 {
@@ -718,8 +714,6 @@ std::vector<std::vector<std::string>> CsvRows(const std::string& path)
     }
     return rows;
 }
-
-}  // namespace
 
 TEST_F(DataBuilderTest, SampleGivesEveryUnitModelAMeshAndEverySelectedEffectADefinition)
 {
@@ -849,3 +843,5 @@ TEST_F(DataBuilderTest, SampleWritesTheMusicPlayersFolder)
                                             "Tone 900 with a name too long for its playlist row.mp3"};
     EXPECT_EQ(expected, songs);
 }
+
+}  // namespace

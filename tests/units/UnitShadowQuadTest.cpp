@@ -131,8 +131,6 @@ protected:
     std::string path_;
 };
 
-}  // namespace
-
 TEST_F(UnitShadowQuads, EveryUnitKeepsItsQuadAsAChildThatFollowsTheDeviceAndGoesWithIt)
 {
     COtherCharacter* pilot = new COtherCharacter(Character(60, 2));
@@ -301,3 +299,5 @@ TEST_F(UnitShadowQuads, ItemEffectsOfARestrictedCharacterShowOnlyToAMatchingInfl
             << int(row.restricted) << " " << row.word << " " << int(row.own) << " " << int(row.theirs);
     }
 }
+
+}  // namespace

@@ -533,10 +533,6 @@ TEST_F(EffectCapture, ATrailLiesBehindItsHeadAndComesBackAfterAReset)
         n->parent = nullptr;
 }
 
-}  // namespace
-
-namespace {
-
 // The summed green of every pixel: the pulsing flames' brightness.
 long GreenSum(const std::vector<uint32_t>& pixels)
 {
@@ -545,8 +541,6 @@ long GreenSum(const std::vector<uint32_t>& pixels)
         sum += (p >> 8) & 0xFF;
     return sum;
 }
-
-}  // namespace
 
 // A flame whose four colour components fall together pulses for ever: dark after 0.5 s,
 // bright again after 1 s, dark again after 1.5 s. One whose alpha stays full fades to black
@@ -867,3 +861,5 @@ TEST_F(EffectCapture, ATranslucentUnitsMeshEffectsTakeItsAlpha)
     EXPECT_NEAR(centreLevel(0, 255), opaque, 3) << "the next opaque draw is whole";
     static_cast<CD3DEffectDevice*>(manager.device)->translucentStates = nullptr;
 }
+
+}  // namespace
