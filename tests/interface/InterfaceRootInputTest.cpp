@@ -105,8 +105,9 @@ TEST_F(RootInput, RaisingAWindowKeepsTheOrdersAPermutation)
             ASSERT_GE(now, 0);
             EXPECT_FALSE(seen[now]) << "orders stay a permutation";
             seen[now] = true;
-            if (t != type)
+            if (t != type) {
                 EXPECT_EQ(before[t] > before[type] ? before[t] - 1 : before[t], now) << t;
+            }
         }
         EXPECT_EQ(0, root.OrderOf(0)) << "the notice images stay at the back";
     }

@@ -544,8 +544,9 @@ TEST_F(DataBuilderTest, SampleWritesABodyConditionListForEveryUnitModel)
                              0x400ull, 0x1000ull, 0x200000ull})
             EXPECT_EQ(1u, keys.count(key)) << name << " key " << key;
         for (const ObjectInfoCondition& c : entry.conditions) {
-            if (c.record.keyLow == 0x8)
+            if (c.record.keyLow == 0x8) {
                 EXPECT_LT(c.record.animationStart, c.record.animationEnd) << name;
+            }
         }
     }
 

@@ -476,8 +476,9 @@ TEST(UnitsClient, PilotAndMonsterAreDrawnTheKilledMonsterGoesAndNameBoxesTakeThe
         client.Step();
     const std::vector<uint32_t> burst = client.Capture("units-client-burst");
     ASSERT_EQ(burst.size(), both.size());
-    if (client.Monster() != nullptr)
+    if (client.Monster() != nullptr) {
         ASSERT_TRUE(client.Project(client.Monster()->position, &mx, &my));
+    }
     EXPECT_GT(CountAroundExcept(burst, mx, my, 60, ox, oy, 60, IsFlame), 20)
         << "burst at " << mx << "," << my << " set " << (client.Monster() != nullptr && client.Monster()->effectSet != nullptr)
         << std::hex << " mask " << (client.Monster() && client.Monster()->effectSet ? uint64_t(client.Monster()->effectSet->mask) : 0)
