@@ -81,14 +81,8 @@ bool IsMagenta(uint32_t c)
 }
 
 // The sample's effect pictures: the flame and the burst orange, the exhaust ribbon cyan
-// and azure.
-bool IsOrange(uint32_t c)
-{
-    const int r = int(c >> 16 & 0xFF), g = int(c >> 8 & 0xFF), b = int(c & 0xFF);
-    return r > g + 50 && g > b + 30;
-}
-
-// The flame is added onto what lies behind it: red saturates, blue stays well below.
+// and azure. The flame is added onto what lies behind it: red saturates, blue stays well
+// below.
 bool IsFlame(uint32_t c)
 {
     const int r = int(c >> 16 & 0xFF), b = int(c & 0xFF);
