@@ -469,7 +469,7 @@ int CMessageBox::WndProc(uint32_t message, uintptr_t wParam, intptr_t lParam)
     }
     case kClose:
         if (TakesTyping(kind))
-            manager->PerformCall({AnswerCall::ResetChatInput});
+            manager->PerformCall({AnswerCall::ResetChatInput, 0, 0, {}});
         return 0;
     default:
         return 1;
