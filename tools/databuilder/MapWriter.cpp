@@ -285,7 +285,7 @@ CArchiveWriter BuildWaterFrames(int frames)
 {
     CArchiveWriter archive;
     for (int n = 0; n < frames; ++n) {
-        char name[12];
+        char name[sizeof "water-2147483648"];
         std::snprintf(name, sizeof name, "water%02d", n);
         const uint32_t colour = WaterFrameColour(n);
         const std::vector<uint8_t> bmp = BuildBmp(32, 32, 32, [&](int, int) { return colour; });

@@ -278,7 +278,7 @@ void CQuickSlotBar::Render()
             }
         }
     }
-    char pageText[8];
+    char pageText[sizeof "-2147483648"];
     std::snprintf(pageText, sizeof pageText, "%d", page + 1);
     canvas->DrawTextLine(TextSlot(8), float(barX + 261), float(barY + 8), pageText, kWhite);
     canvas->DrawImage("mnQSlotN", float(barX), float(barY));
