@@ -21,7 +21,6 @@ constexpr uint8_t kStateInProgress = 1;
 constexpr uint8_t kStateCompleted = 2;
 constexpr uint32_t kTimedRefusalColour = 0xFFF6;
 constexpr uint32_t kRewardColour = 0xFF00;
-constexpr const char* kResourceFatalText = "Resource is not correct. Please reinstall the program again.";
 
 #pragma pack(push, 1)
 struct QuestStartBody {
