@@ -28,7 +28,15 @@ else()
   endif()
 endif()
 
-add_compile_options(-Wall -Wextra -Wno-unused-parameter)
+# Every warning is an error, in both trees and in the libFuzzer objects (compiled by
+# clang++, see YVEX_FUZZ_FLAGS): a new warning fails the build. A compiler's false positive
+# is silenced where it stands, with a comment giving the reason.
+option(YVEX_WERROR "Treat compiler warnings as errors" ON)
+set(YVEX_WARNING_FLAGS -Wall -Wextra -Wno-unused-parameter)
+if(YVEX_WERROR)
+  list(APPEND YVEX_WARNING_FLAGS -Werror)
+endif()
+add_compile_options(${YVEX_WARNING_FLAGS})
 # Line tables only: enough for backtraces, sanitizer reports and stepping by line, while
 # full debug info in every statically linked test program made the two build trees
 # several gigabytes large.
@@ -301,7 +309,7 @@ endfunction()
 # The fuzz objects' flags, and the precompiled header of the standard library headers
 # that nearly every source includes: the objects are compiled one source at a time, and
 # parsing those headers again for each was a quarter of their compile time.
-set(YVEX_FUZZ_FLAGS -std=c++17 -gline-tables-only -O1
+set(YVEX_FUZZ_FLAGS -std=c++17 ${YVEX_WARNING_FLAGS} -gline-tables-only -O1
     -fsanitize=fuzzer-no-link,address,undefined -fno-sanitize-recover=undefined)
 function(yvex_fuzz_pch out_var)
   set(header ${CMAKE_BINARY_DIR}/fuzz-objects/FuzzStd.h)

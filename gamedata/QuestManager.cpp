@@ -21,7 +21,6 @@ constexpr uint8_t kStateInProgress = 1;
 constexpr uint8_t kStateCompleted = 2;
 constexpr uint32_t kTimedRefusalColour = 0xFFF6;
 constexpr uint32_t kRewardColour = 0xFF00;
-constexpr const char* kResourceFatalText = "Resource is not correct. Please reinstall the program again.";
 
 #pragma pack(push, 1)
 struct QuestStartBody {
@@ -434,8 +433,10 @@ void CQuestManager::RequestStart(int32_t number, uint8_t byte1, uint8_t byte2, c
     body.x = Truncated16(x);
     body.y = Truncated16(y);
     body.z = Truncated16(z);
+    // The coupon field is 30 bytes wide and read by its width: a longer text is cut, and one
+    // of 30 bytes fills it without a zero (the body is zero behind it).
     if (coupon != nullptr)
-        std::strncpy(body.coupon, coupon, sizeof body.coupon);
+        std::memcpy(body.coupon, coupon, strnlen(coupon, sizeof body.coupon));
     host->WriteFieldMessage(T_FC_QUEST_REQUEST_START, &body, sizeof body);
 }
 

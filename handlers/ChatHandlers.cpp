@@ -156,8 +156,11 @@ void OnChatAll(IHandlerHost& host, const uint8_t* body, int length)   // 0x8100
     ChatText chat;
     if (!InGame(host) || !ReadChatLine(body, length, &chat))
         return;
+    // A text too long for the line is cut to the room behind the prefix; what players type
+    // (at most 100 bytes) always fits whole.
     char line[kFormattedLineSize];
-    std::snprintf(line, sizeof line, "[Notice] %s", chat.text);
+    constexpr int kRoom = int(sizeof line - sizeof "[Notice] ");
+    std::snprintf(line, sizeof line, "[Notice] %.*s", kRoom, chat.text);
     Filter(host, line);
     host.AddMessage(line, 0xFFA8, 8);
 }
@@ -167,8 +170,11 @@ void OnChatInfluenceAll(IHandlerHost& host, const uint8_t* body, int length)   /
     ChatText chat;
     if (!InGame(host) || !ReadChatLine(body, length, &chat))
         return;
+    // The text is cut to the room that the name leaves; a 20-byte name and the longest typed
+    // text (100 bytes) still fit whole.
     char line[kFormattedLineSize];
-    std::snprintf(line, sizeof line, "[%s] %s", chat.name, chat.text);
+    const int room = int(sizeof line - sizeof "[] " - std::strlen(chat.name));
+    std::snprintf(line, sizeof line, "[%s] %.*s", chat.name, room, chat.text);
     Filter(host, line);
     host.AddMessage(line, 0xFFFF00, 11);
 }

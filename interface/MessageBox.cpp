@@ -469,7 +469,7 @@ int CMessageBox::WndProc(uint32_t message, uintptr_t wParam, intptr_t lParam)
     }
     case kClose:
         if (TakesTyping(kind))
-            manager->PerformCall({AnswerCall::ResetChatInput});
+            manager->PerformCall({AnswerCall::ResetChatInput, 0, 0, {}});
         return 0;
     default:
         return 1;
@@ -500,7 +500,7 @@ void CMessageBox::OnCharInput(uint32_t message, uintptr_t wParam, intptr_t lPara
                     manager->setEditText(edit);
             }
         }
-        char typed[256];
+        char typed[kTypedLimit + 1];   // the edit was cut to the typed limit above
         std::snprintf(typed, sizeof typed, "%s", edit.c_str());
         if (kind == 9) {
             // Brigade names take no punctuation: what was removed is taken back from the

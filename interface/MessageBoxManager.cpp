@@ -114,7 +114,7 @@ void CMessageBoxManager::RefuseInvitation(int kind, uint32_t param1, uint32_t, c
         if (send)
             send({AnswerSocket::Field, 0x3F04, body});
     };
-    auto call = [this](AnswerCall c, int64_t a = 0) { PerformCall({c, a}); };
+    auto call = [this](AnswerCall c, int64_t a = 0) { PerformCall({c, a, 0, {}}); };
     switch (kind) {
     case 1:
         call(AnswerCall::FormationAnswerInvitation, 1);

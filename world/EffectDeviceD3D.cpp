@@ -35,7 +35,9 @@ void* OverrideTextureOf(const CBodyConditionEffect* record)
 D3DXMATRIX ToD3D(const Mat4& m)
 {
     D3DXMATRIX out;
-    std::memcpy(&out, &m, sizeof(out));
+    for (int r = 0; r < 4; ++r)
+        for (int c = 0; c < 4; ++c)
+            out.m[r][c] = m.m[r][c];
     return out;
 }
 

@@ -139,8 +139,6 @@ protected:
 constexpr uint32_t kGreen = 0x33FF33;    // the same word read either way round
 constexpr uint32_t kWhisper = 0xDC92DC;
 
-} // namespace
-
 TEST_F(ChatScreenTest, CompactLinesFadeAfterTenSecondsButStayWhileTyping)
 {
     chat->AddLine(7, "first line of the region chat", kGreen, nullptr, 0);
@@ -309,3 +307,5 @@ TEST_F(ChatScreenTest, WhisperBarsBlinkAndTheOpenedWindowSendsWhatIsTyped)
     ASSERT_TRUE(Xdo(At(476, 209) + " click 1"));
     ASSERT_TRUE(PumpUntil([&] { return w.open == 0; }));
 }
+
+}  // namespace

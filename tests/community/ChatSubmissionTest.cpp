@@ -82,7 +82,6 @@ std::vector<std::string> Texts(const ChatSubmitResult& result)
     }
     return texts;
 }
-}  // namespace
 
 TEST_F(ChatSubmission, PrefixesSendTheirChannelAndAreKept)
 {
@@ -388,3 +387,5 @@ TEST(ChatCommandFilter, EveryCommandAgainstEveryClass)
     // Capitals work like small letters.
     EXPECT_TRUE(ChatCommandAllowed('N', "/REFUSEFIGHT"));
 }
+
+}  // namespace

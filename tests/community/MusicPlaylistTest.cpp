@@ -104,8 +104,9 @@ TEST(MusicPlaylist, EachModeChoosesTheSongAfterTheEnd)
         CMusicPlaylist list = FourSongs(c.removeOne);
         uint32_t next = 99;
         EXPECT_EQ(c.follows, list.NumberAfterEnd(c.mode, c.current, &next)) << c.mode << " " << c.current;
-        if (c.follows)
+        if (c.follows) {
             EXPECT_EQ(c.next, next) << c.mode << " " << c.current;
+        }
     }
 }
 

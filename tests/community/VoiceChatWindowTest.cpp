@@ -199,8 +199,9 @@ TEST_F(VoiceWindowTest, KindRowEdgesAndTheLeaderRule)
         window.option = 2;
         Click(window.X() + c.dx, window.Y() + 30);
         EXPECT_EQ(window.kind, c.after) << c.dx << " role " << c.role << " master " << c.master;
-        if (c.dx >= 14 && c.dx <= 253)
+        if (c.dx >= 14 && c.dx <= 253) {
             EXPECT_EQ(window.option, 0) << "a click on the row clears the option";
+        }
     }
 }
 

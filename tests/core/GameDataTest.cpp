@@ -74,8 +74,6 @@ void PutU32(std::vector<uint8_t>& bytes, size_t at, uint32_t v)
     memcpy(bytes.data() + at, &v, 4);
 }
 
-} // namespace
-
 TEST_F(GameDataTest, WriterLaysOutHeaderAndEntries)
 {
     CArchiveWriter w;
@@ -465,3 +463,5 @@ TEST_F(GameDataTest, MutatedArchivesNeverReadOutside)
         }
     }
 }
+
+}  // namespace

@@ -73,8 +73,6 @@ protected:
     CSoundCapture capture;
 };
 
-} // namespace
-
 TEST_F(Mp3PlayerTest, WithoutAGraphCallsDoNothing)
 {
     CMp3Player player;
@@ -218,8 +216,6 @@ TEST_F(Mp3PlayerTest, OpeningAnotherFileReplacesTheGraph)
     EXPECT_EQ(E_FAIL, player.Play(0));
 }
 
-namespace {
-
 // A frame thread of its own plays a looping piece and checks its loop once per frame, as
 // the sound system does. The test's thread watches it: a frame that does not come back
 // within kStallLimitMs counts as a hang (a bound far beyond any frame, not a speed mark).
@@ -272,8 +268,6 @@ DWORD WINAPI RunLoopingFrames(LPVOID parameter)
     return 0;
 }
 
-} // namespace
-
 // The piece's end comes round again and again while frames run: every rewind hands the
 // finished graph over to be stopped elsewhere, so no frame waits for it, and the piece
 // plays on from its start each time.
@@ -314,3 +308,5 @@ TEST_F(Mp3PlayerTest, ALoopingPieceNeverHoldsUpTheFrameThatChecksIt)
     EXPECT_NEAR(550.0, capture.Loudest().frequency, 20.0);
     std::printf("longest loop check: %lu ms over %ld frames\n", (unsigned long)run.longestFrameMs, (long)run.frames);
 }
+
+}  // namespace

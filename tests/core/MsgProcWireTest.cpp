@@ -48,8 +48,12 @@ TEST_F(MsgProcWire, KeepAliveGoesOutOnEachConnectedLink) {
         const auto im = g_standin.LinesSince(mark, "<- T_IC_CONNECT_ALIVE (0x1603) 0 bytes: 0316");
         EXPECT_EQ(field.size(), c.fieldAlives) << "im connected: " << c.im;
         EXPECT_EQ(im.size(), c.imAlives) << "im connected: " << c.im;
-        if (!field.empty()) EXPECT_NE(field[0].find(" field#"), std::string::npos);
-        if (!im.empty()) EXPECT_NE(im[0].find(" im#"), std::string::npos);
+        if (!field.empty()) {
+            EXPECT_NE(field[0].find(" field#"), std::string::npos);
+        }
+        if (!im.empty()) {
+            EXPECT_NE(im[0].find(" im#"), std::string::npos);
+        }
     }
 }
 

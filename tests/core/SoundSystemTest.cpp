@@ -82,8 +82,6 @@ protected:
     CSoundCapture capture;
 };
 
-} // namespace
-
 TEST_F(SoundSystemTest, AnEffectLoadsOnFirstUseAndReachesTheOutput)
 {
     EXPECT_EQ(nullptr, sound->FindSound(45));
@@ -390,3 +388,5 @@ TEST_F(SoundSystemTest, MusicFollowsTheCodesAndTheWarningTimer)
     Sleep(300);
     EXPECT_EQ(0u, capture.Loudest().activeFrames);
 }
+
+}  // namespace

@@ -369,8 +369,6 @@ TEST(CreateWindowNoServices, WorksWithoutCanvasOrServices)
     EXPECT_EQ(0, window.IsValidName("a\\b"));
 }
 
-}  // namespace
-
 // The name box takes the typing as owner 4: its Render draws the input method's candidates
 // 15 pixels above the name position; other owners draw none here.
 TEST_F(CreateWindowTest, NameCandidatesStandAboveTheName)
@@ -390,3 +388,5 @@ TEST_F(CreateWindowTest, NameCandidatesStandAboveTheName)
         EXPECT_TRUE(candidates.empty()) << other;
     }
 }
+
+}  // namespace

@@ -418,8 +418,6 @@ TEST(SelectWaitIndicator, AlphaRisesInHalfASecondAndFalls)
         EXPECT_EQ(CCharacterSelectScreen::WaitAlpha(c.phase), c.alpha) << c.phase;
 }
 
-}  // namespace
-
 // The delete question's name takes the typing as owner 5: the screen draws the input
 // method's candidates above the creation window's name position, only in state 3.
 TEST_F(SelectScreen, DeleteNameCandidatesStandAboveTheNamePosition)
@@ -443,3 +441,5 @@ TEST_F(SelectScreen, DeleteNameCandidatesStandAboveTheNamePosition)
         EXPECT_TRUE(drawn.empty()) << "owner " << c.owner << ", state " << c.state;
     }
 }
+
+}  // namespace

@@ -181,8 +181,6 @@ protected:
     LoadingEntryFacts facts;
 };
 
-}  // namespace
-
 TEST(LoadCount, ReadsADecimalNumberWithinItsEntryOnly)
 {
     struct Case {
@@ -468,3 +466,5 @@ TEST_F(LoadingScreenTest, AWarpOnTheSameServerCompletesInStageThree)
         EXPECT_TRUE(Frame().empty());
     }
 }
+
+}  // namespace

@@ -235,6 +235,7 @@ public:
     }
 };
 
+#ifndef YVEX_MENU_EXIT_ROAD   // only the log-off road reads the menu's colours
 int CountColour(const std::vector<uint32_t>& p, uint32_t colour, int x0, int y0, int x1, int y1)
 {
     int n = 0;
@@ -244,6 +245,7 @@ int CountColour(const std::vector<uint32_t>& p, uint32_t colour, int x0, int y0,
                 ++n;
     return n;
 }
+#endif
 
 // The game end on the wire: the window item list (16 bytes per item, positions rising)
 // right before T_FC_CHARACTER_GAMEEND with the client index.

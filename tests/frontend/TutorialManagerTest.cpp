@@ -146,8 +146,6 @@ protected:
     CTutorialManager tutorial;
 };
 
-}  // namespace
-
 TEST_F(TutorialManagerTest, ButtonsMoveTheLesson)
 {
     const TutorialLayout& l = tutorial.layout;
@@ -502,3 +500,5 @@ TEST_F(TutorialManagerTest, FrameHoldsOrFliesTheShip)
     tutorial.FrameMove(0.02f);
     EXPECT_EQ(host.calls, (std::vector<std::string>{"ProbeShipTerrain", "RunShipFrame"}));
 }
+
+}  // namespace

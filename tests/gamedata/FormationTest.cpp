@@ -433,8 +433,6 @@ TEST_F(Formation, GeometryPlacesCraftOnTheirSlots)
     EXPECT_EQ(wing->inFlight, 0);
 }
 
-}  // namespace
-
 // The host hears of every change the manager writes into a unit, so the application can
 // pass it on to its own unit; a host handed over answers from then on.
 TEST_F(Formation, UnitChangesAreReportedToTheHost)
@@ -539,3 +537,5 @@ TEST_F(Formation, RejoinedMemberKeepsItsRole)
         EXPECT_EQ(fresh.lines.back(), "Wing has logged in./65535/0") << c.what;
     }
 }
+
+}  // namespace

@@ -31,8 +31,6 @@ protected:
     std::string out_;
 };
 
-}  // namespace
-
 TEST_F(SampleGameData, InstalledFileHoldsTheMapsAndTheShippedRecords) {
     std::vector<ParsedBlock> blocks = SplitBlocks(ReadFileBytes(out_ + "Res-Tex/omi.tex"), kRecordSizes);
     ASSERT_EQ(blocks.size(), 8u);
@@ -184,3 +182,5 @@ TEST_F(SampleGameData, EveryBuildingNpcHasAPortrait) {
         EXPECT_NE(portraits.Find(npc), nullptr) << npc;
     EXPECT_EQ(portraits.Find("0999"), nullptr);
 }
+
+}  // namespace

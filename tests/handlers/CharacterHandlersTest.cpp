@@ -77,8 +77,9 @@ TEST(CharacterHandlers, WalkingModeOfOthersOnlyReachesTheScene)
         body[4] = 0x34;
         Handlers::OnCharacterChangeCharacterModeOk(host, body.data(), c.length);
         ASSERT_EQ(host.modeBodies.size(), c.reaches ? 1u : 0u) << c.bodyIndex << " " << c.length;
-        if (c.reaches)
+        if (c.reaches) {
             EXPECT_EQ(host.modeBodies[0], body);
+        }
     }
 }
 

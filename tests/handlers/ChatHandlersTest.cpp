@@ -218,6 +218,10 @@ TEST(ChatHandlers, TextsAreFilteredBeforeOrAfterFormatting)
     ASSERT_EQ(notice.filtered.size(), 1u);
     EXPECT_EQ(notice.filtered[0].size(), 123u);
     EXPECT_EQ(notice.filtered[0], "[Notice] " + std::string(114, 'n'));
+    // So is a nation line, behind its sender's name.
+    DispatchIm(notice, ChatMessage(0x8132, "Server", 200, std::string(200, 'n')));
+    ASSERT_EQ(notice.filtered.size(), 2u);
+    EXPECT_EQ(notice.filtered[1], "[Server] " + std::string(114, 'n'));
 }
 
 TEST(ChatHandlers, WhisperLinesCarryBothNamesAndFeedTheRing)

@@ -442,8 +442,9 @@ TEST(DispatchTables, FieldTableMatchesTheListingEntryByEntry)
     // Sorted, and nothing in the table that the listing lacks.
     for (size_t i = 0; i < count; ++i) {
         EXPECT_TRUE(seen.count(table[i].type)) << table[i].type;
-        if (i > 0)
+        if (i > 0) {
             EXPECT_LT(table[i - 1].type, table[i].type);
+        }
     }
 }
 

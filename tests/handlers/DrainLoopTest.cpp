@@ -108,9 +108,10 @@ TEST(FieldNotify, ConnectResultAndClosedLink)
         host.gameState = c.state;
         OnFieldSocketNotify(host, Notify(5));
         EXPECT_EQ(host.fatalText.empty(), !c.fatal) << c.state;
-        if (c.fatal)
+        if (c.fatal) {
             EXPECT_EQ(host.fatalText,
                       "Connection to the server has been closed. Client will be terminated. (FieldWinSocket WS_CLOSED)");
+        }
     }
 }
 

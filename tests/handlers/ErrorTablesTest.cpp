@@ -487,8 +487,9 @@ TEST(ImErrorTables, EveryRow)
     for (const Case& c : cases) {
         CFakeHandlerHost host;
         EXPECT_EQ(Handlers::ShowImErrorByCode(host, Error(c.request, c.code)), c.byCode ? 1 : 0) << c.code;
-        if (!c.byCode)
+        if (!c.byCode) {
             EXPECT_EQ(Handlers::ShowImErrorByRequest(host, Error(c.request, c.code)), 0);
+        }
         const std::vector<std::string> expected =
             c.text ? std::vector<std::string>{"AddMessage 0xfff6 0 " + std::string(c.text)} : std::vector<std::string>{};
         EXPECT_EQ(host.log, expected) << std::hex << c.request << " " << c.code;

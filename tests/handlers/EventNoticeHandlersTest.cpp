@@ -89,8 +89,9 @@ TEST(EventNoticeHandlers, TheEntryAnnouncement)
         "Item drop percentage increased by 20%", kHope};
     EXPECT_EQ(host.Messages(), expected);
     for (const std::string& line : host.log)
-        if (line.compare(0, 11, "AddMessage ") == 0)
+        if (line.compare(0, 11, "AddMessage ") == 0) {
             EXPECT_EQ(line.compare(11, 11, "0xffb4ff 0 "), 0) << line;
+        }
     EXPECT_EQ(host.flags, 0x01);
     EXPECT_FLOAT_EQ(host.happyHour[kExp], 0.5f);
     EXPECT_FLOAT_EQ(host.happyHour[kPenalty], 0.3f);

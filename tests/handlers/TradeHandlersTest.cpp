@@ -216,8 +216,9 @@ TEST(TradeHandlersTest, PartnerItemTakesEnchantsInsideTheBodyThenAcknowledges)
         ASSERT_GE(host.log.size(), 2u);
         EXPECT_EQ(host.log.front(), "TradeApplyRecord 500 12 0");
         EXPECT_EQ(int(host.LogStartingWith("TradeAddItemEnchant 500 ").size()), c.expected) << c.n;
-        if (c.expected == 3)
+        if (c.expected == 3) {
             EXPECT_EQ(host.log[3], "TradeAddItemEnchant 500 7060022");
+        }
         EXPECT_EQ(host.log.back(), "SendField " + Hex(0x450C));
         ASSERT_EQ(host.sent.size(), 1u);
         const std::vector<uint8_t>& b = host.sent[0].body;

@@ -49,7 +49,7 @@ TEST(AnswerChain, TheLastBoundWindowTakesItsCallsFirstAndTheRestGoOn)
     ForgetReportedUnboundHooks();
     for (const auto& c : cases) {
         taken.clear();
-        AnswerCallRecord record{c.call};
+        AnswerCallRecord record{c.call, 0, 0, {}};
         record.a = 7;
         root.performAnswerCall(record);
         EXPECT_EQ(taken, c.taken) << int(c.call);

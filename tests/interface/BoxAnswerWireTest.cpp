@@ -147,8 +147,6 @@ struct Case {
     Bytes body;
 };
 
-}  // namespace
-
 TEST_F(BoxAnswerWire, AnswersReachTheServers)
 {
     const Bytes card = Hex("4433221188776655");
@@ -249,8 +247,6 @@ TEST_F(BoxAnswerWire, PrivateShopItemListRequests)
               std::vector<Bytes>{Hex("294b0d0c")});
 }
 
-namespace {
-
 struct CopyData {
     WPARAM sender;
     ULONG_PTR word;
@@ -268,8 +264,6 @@ LRESULT CALLBACK VoiceProgramProc(HWND window, UINT message, WPARAM wParam, LPAR
     }
     return DefWindowProcA(window, message, wParam, lParam);
 }
-
-}  // namespace
 
 // The voice-chat program is a window of this test: the formation and brigade joins and
 // the hang-ups reach it as WM_COPYDATA from the main window, the IM messages the stand-in.
@@ -326,3 +320,5 @@ TEST_F(BoxAnswerWire, VoiceChatAnswersReachTheVoiceProgram)
     app.voiceChat.programWindow = 0;
     DestroyWindow(program);
 }
+
+}  // namespace

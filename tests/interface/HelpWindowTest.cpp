@@ -113,8 +113,6 @@ protected:
     float draw = 1.0f, frameTime = 0.0f;
 };
 
-}  // namespace
-
 TEST_F(HelpWindowFixture, RandomLinesEvery20SecondsAreNeverLineZero)
 {
     CHelpWindow* help = Open();
@@ -258,3 +256,5 @@ TEST_F(HelpWindowFixture, NewbieHelpFillsEmptySlotsWithOwnedItemsAndShowsLineZer
     EXPECT_TRUE(printed.empty());
     EXPECT_EQ(hud.helpWindowObject->currentLine, 6);
 }
+
+}  // namespace

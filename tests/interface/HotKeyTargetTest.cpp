@@ -40,8 +40,6 @@ struct Keys : ::testing::Test {
     void TearDown() override { root.DeleteInGameInterface(); }
 };
 
-}  // namespace
-
 TEST_F(Keys, F2AsksForFormationFlightByTheSettingsRecord)
 {
     FormationFlightFacts facts;
@@ -211,3 +209,5 @@ TEST_F(Keys, AltClickOpensTheTargetMenuOnAnotherCharacter)
     EXPECT_EQ(2, hud->MainMenuWndProc(kLeftUp, 0, Point(800 - 251 + 10, 600 - 10)));
     EXPECT_EQ(0, hud->targetMenuShown);
 }
+
+}  // namespace

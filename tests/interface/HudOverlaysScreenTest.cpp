@@ -246,8 +246,6 @@ TEST_F(OverlaysScreen, TheRoundMapLooksAsTheSpriteWouldTurnIt)
     EXPECT_EQ(0u, PixelAt(drawn, 672, 45) & 0xFFFFFF);
 }
 
-} // namespace
-
 // The markers come from one sheet of the marker pictures, yet the radar shows every pixel
 // as each marker's own picture drawn in turn shows it: all four families in the three
 // height bands, lock-on marks, and markers overlapping each other.
@@ -397,3 +395,5 @@ TEST_F(OverlaysScreen, TheTimedRowLooksAsDrawnItemByItem)
     EXPECT_GT(reordered, 0) << "some line meets the next icon, so the order shows";
     hud->tooltipHost.drawItemIcon = nullptr;
 }
+
+}  // namespace

@@ -77,8 +77,6 @@ protected:
     CStatusBar* bar = nullptr;
 };
 
-} // namespace
-
 TEST_F(HudScreenTest, FieldLayoutShowsBandsFramesAndReadOuts)
 {
     const uint32_t hpFill = Texel("ene19", 1, 20) & 0xFFFFFF;
@@ -500,3 +498,4 @@ TEST_F(HudScreenTest, TheBoundBarShowsTheCraftsLiveValues)
     root.DeleteDeviceObjects();
 }
 
+}  // namespace

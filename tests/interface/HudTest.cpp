@@ -120,8 +120,6 @@ intptr_t Point(int x, int y)
     return intptr_t((uint32_t(uint16_t(y)) << 16) | uint16_t(x));
 }
 
-} // namespace
-
 TEST(HudValues, FloatsBecomeSaturatedIntegers)
 {
     const struct { double in; int out; } cases[] = {
@@ -616,16 +614,12 @@ TEST_F(HudFixture, NoticeImagesFadeReplaceAndRunTheirFollowUp)
     EXPECT_EQ(85u, canvas->Find("toimg0")->colour >> 24);
 }
 
-namespace {
-
 std::vector<std::string> g_hudTrace;
 void RecordStep(const char* component, const char* step)
 {
     if (std::string(step) == "InitDeviceObjects")
         g_hudTrace.push_back(component);
 }
-
-} // namespace
 
 TEST(HudChildren, MadeInTheTableOrderAndPanelsRestoreOnFirstUse)
 {
@@ -983,3 +977,4 @@ TEST_F(HudFixture, ACarriedQuickSlotIsDrawnByItsPictureWordsAndOpeningAPanelPuts
     EXPECT_EQ(294, icons[0].y);
 }
 
+}  // namespace

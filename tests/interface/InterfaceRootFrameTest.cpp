@@ -136,8 +136,6 @@ struct RootFrame : ::testing::Test {
 
 using Log = std::vector<std::string>;
 
-}  // namespace
-
 TEST_F(RootFrame, TicksByGameState)
 {
     state = 7;
@@ -565,3 +563,5 @@ TEST_F(RootFrame, AnswerCallsTheRootCarriesOut)
     boxes.CloseBox(94);
     root.windows.messageBoxes = nullptr;
 }
+
+}  // namespace

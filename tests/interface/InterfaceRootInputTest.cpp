@@ -47,8 +47,6 @@ struct RootInput : ::testing::Test {
     }
 };
 
-}  // namespace
-
 TEST_F(RootInput, MessagesByStateAndPendingRequest)
 {
     struct Case { int state; int allowed; uint32_t message; int result; bool offered; };
@@ -107,8 +105,9 @@ TEST_F(RootInput, RaisingAWindowKeepsTheOrdersAPermutation)
             ASSERT_GE(now, 0);
             EXPECT_FALSE(seen[now]) << "orders stay a permutation";
             seen[now] = true;
-            if (t != type)
+            if (t != type) {
                 EXPECT_EQ(before[t] > before[type] ? before[t] - 1 : before[t], now) << t;
+            }
         }
         EXPECT_EQ(0, root.OrderOf(0)) << "the notice images stay at the back";
     }
@@ -163,3 +162,5 @@ TEST_F(RootInput, AClickOutsideTheChatStripEndsChatInput)
     Send(kLeftDown, 0, Point(800 - 30, 580));
     EXPECT_EQ(1, chat.inputActive);
 }
+
+}  // namespace

@@ -43,8 +43,6 @@ struct HudChat : ::testing::Test {
     void TearDown() override { root.DeleteInGameInterface(); }
 };
 
-}  // namespace
-
 TEST_F(HudChat, TheRootReachesTheChatWindowAndItsTwoPasses)
 {
     EXPECT_EQ(chat, root.windows.chatWindow);
@@ -136,3 +134,5 @@ TEST_F(HudChat, WhisperWindowsComeAndGoWithTheDeviceObjectsOfTheMainInterface)
     root.CreateInGameInterface();
     hud = root.mainInterface;
 }
+
+}  // namespace

@@ -310,8 +310,9 @@ TEST(MessageBoxAnswer, WarSettingTimeAcrossMidnight)
         f.input = std::string(c.typed) + "_";
         const AnswerPlan plan = BuildBoxAnswer(f);
         EXPECT_EQ(plan.messages.size(), c.sent ? 1u : 0u) << c.typed;
-        if (!c.sent)
+        if (!c.sent) {
             EXPECT_EQ(plan.lines.at(0).text, "Date has been inputted wrong.") << c.typed;
+        }
     }
     f.input = "200503010100_";
     const AnswerPlan plan = BuildBoxAnswer(f);

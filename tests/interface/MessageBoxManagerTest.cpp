@@ -62,8 +62,6 @@ struct Boxes : ::testing::Test {
     }
 };
 
-}  // namespace
-
 TEST_F(Boxes, WhichBoxesOpenBesideWhich)
 {
     struct Case { std::vector<int> open; int added; std::vector<int> result; };
@@ -524,3 +522,5 @@ TEST_F(Boxes, AReleaseBesideANameBoxTakesTheNameAtThePoint)
         manager.CloseBox(c.kind);
     }
 }
+
+}  // namespace

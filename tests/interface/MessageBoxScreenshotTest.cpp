@@ -82,8 +82,6 @@ protected:
     CMessageBoxPainter* painter = nullptr;
 };
 
-}  // namespace
-
 TEST_F(MessageBoxScreenshot, BoxFrameButtonsAndClose)
 {
     manager.AddBox("Will you accept Wing's surrender?", 35, 1, 0, 0, 0, 0, "");
@@ -258,3 +256,5 @@ TEST_F(MessageBoxScreenshot, ALostDeviceKeepsThePrologueOnItsPicture)
     EXPECT_EQ(questStarted, 502);
     EXPECT_EQ(root.frameAnimation.playing, 0);
 }
+
+}  // namespace

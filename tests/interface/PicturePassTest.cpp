@@ -41,8 +41,6 @@ void DrawPassScene(CHudCanvas& canvas, bool faded)
     canvas.DrawImage("misradn", 650.0f, 500.0f, 0xFFFFFFFF, &part, 5.0f, 5.0f);
 }
 
-}  // namespace
-
 class PicturePassTest : public UiArchiveTest
 {
 };
@@ -99,3 +97,5 @@ TEST_F(PicturePassTest, OpacityComesFromTheTexels)
         EXPECT_FALSE(image.opaque) << c.name;
     }
 }
+
+}  // namespace

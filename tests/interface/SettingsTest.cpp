@@ -115,8 +115,6 @@ GameOptions DefaultsFor(int level)
     return o;
 }
 
-}  // namespace
-
 TEST(GameOptionDefaults, FollowTheMachineLevelAndNeverWriteWordsThreeAnd27)
 {
     struct Case { int level; int32_t w1, w2, w4, w5, w7, w8; };
@@ -318,3 +316,5 @@ TEST(SettingsFileReaders, TakeOnlyTheirExactSize)
     }
     EXPECT_EQ("4294967295.env", CharacterEnvFileName(0xFFFFFFFFu));
 }
+
+}  // namespace

@@ -64,8 +64,6 @@ protected:
     uint32_t texelThree = 0;
 };
 
-} // namespace
-
 TEST_F(SplashImageTest, FadesInHoldsAndFadesOutInFixedFrameSteps)
 {
     CSplashImage splash(2, 2.0f, 0);
@@ -131,3 +129,5 @@ TEST_F(SplashImageTest, AMissingPictureNeverRunsAndCountsAsFinished)
     EXPECT_EQ(0u, PixelAt(frame, 400, 300));
     splash.DeleteDeviceObjects();
 }
+
+}  // namespace

@@ -71,8 +71,6 @@ void SetFonts(CHudCanvas& canvas)
     canvas.SetTextFont(2, 10, 5, 0, 512, 32);   // bold
 }
 
-} // namespace
-
 class TextLineAtlasTest : public UiArchiveTest
 {
 };
@@ -220,3 +218,5 @@ TEST_F(TextLineAtlasTest, ChangingTextsGiveTheirRoomBackAndSteadyLinesStay)
     for (CTextTexture* t : {&steady, &countdown})
         t->Destroy();
 }
+
+}  // namespace

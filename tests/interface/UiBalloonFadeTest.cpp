@@ -41,8 +41,6 @@ protected:
     CSystemMessageSink* sinkSlot = nullptr;
 };
 
-} // namespace
-
 TEST_F(UiBalloonFadeTest, AFramedBalloonStandsCentredAboveItsPointOnTheNinePieces)
 {
     CNameTagOverlay overlay(nullptr);
@@ -214,3 +212,5 @@ TEST_F(UiBalloonFadeTest, ThePrologueShowsItsPicturesScaledToTheScreenWidth)
     animation.Release();
     EXPECT_EQ(nullptr, animation.picture);
 }
+
+}  // namespace

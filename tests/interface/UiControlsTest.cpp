@@ -4,6 +4,8 @@
 #include "core/services/GameData.h"
 #include "interface/UiButtonScrollBar.h"
 #include "interface/HudImageCanvas.h"
+#include "interface/NameTagOverlay.h"
+#include "interface/TextBalloon.h"
 #include "interface/UiComboBox.h"
 #include "interface/UiFileImage.h"
 #include "interface/UiImage.h"
@@ -12,6 +14,7 @@
 #include "tests/interface/UiTestSupport.h"
 #include "tests/support/NativeTools.h"
 #include "tools/databuilder/Painter.h"
+#include "windows/items/ItemIconCache.h"
 #include "windows/items/ListBox.h"
 
 #include <gtest/gtest.h>
@@ -38,8 +41,6 @@ int Wheel(CUiWindow& window, int x, int y, short delta)
 class UiControlsTest : public UiArchiveTest
 {
 };
-
-} // namespace
 
 TEST_F(UiControlsTest, ScrollBarRangesDragsClicksAndWheel)
 {
@@ -289,8 +290,6 @@ TEST_F(UiControlsTest, FileImageLoadsAnImageFileWithItsInformation)
     EXPECT_EQ(259u, std::strlen(wrong.fileName));
 }
 
-namespace {
-
 void FillList(CListBox& list, int count)
 {
     for (int i = 0; i < count; ++i)
@@ -310,8 +309,6 @@ void BindList(CListBox& list, CHudCanvas* canvas)
         return true;
     };
 }
-
-} // namespace
 
 TEST_F(UiControlsTest, ListBoxScrollsHighlightsAndReportsCompleteClicks)
 {
@@ -443,10 +440,6 @@ TEST_F(UiControlsTest, ListBoxScrollsHighlightsAndReportsCompleteClicks)
     canvas->DeleteDeviceObjects();
 }
 
-#include "interface/NameTagOverlay.h"
-#include "interface/TextBalloon.h"
-#include "windows/items/ItemIconCache.h"
-
 TEST_F(UiControlsTest, OneWindowShowsEveryControlOfTheSampleInterface)
 {
     CUiScrollBar bar(nullptr, 20, 40, 200, 10, 11, 38, nullptr, 0);
@@ -536,3 +529,5 @@ TEST_F(UiControlsTest, OneWindowShowsEveryControlOfTheSampleInterface)
     canvas->InvalidateDeviceObjects();
     canvas->DeleteDeviceObjects();
 }
+
+}  // namespace

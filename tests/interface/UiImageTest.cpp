@@ -71,8 +71,6 @@ CPainter Gradient12x6()
     return p;
 }
 
-} // namespace
-
 TEST_F(UiImageTest, DrawsSourceTexelsExactlyScaledTintedTurnedAndCutAlsoAfterAReset)
 {
     CUiWindow window;
@@ -291,8 +289,6 @@ TEST(UiMousePoint, DecodesUnsignedHalvesAndMirrorsInTheOpenField)
     device.Destroy();
 }
 
-namespace {
-
 // An archive of numbered pictures in a folder of its own; the texture folder points there.
 std::string WriteNumberedArchive(const char* fileName, const std::vector<std::pair<std::string, CPainter>>& pictures)
 {
@@ -353,8 +349,6 @@ void CheckNumberedCache(UiTestDevice& device, const char* label)
     cache.DeleteDeviceObjects();
     EXPECT_EQ(nullptr, cache.GetImage(7));   // the archive went with the pictures
 }
-
-} // namespace
 
 TEST_F(UiImageTest, NumberedCachesMakeEachNumberOnceAndRestoreWithTheDevice)
 {
@@ -525,3 +519,5 @@ TEST_F(UiImageTest, BrigadeMarksOfTwentyFourByTwelveBecomePictures)
     picture->InvalidateDeviceObjects();
     picture->DeleteDeviceObjects();
 }
+
+}  // namespace

@@ -895,6 +895,32 @@ TEST_F(PrivateShopTest, VisitorOffersQuantityAndTheQuestion)
     EXPECT_EQ(w.offers.size(), 1u);
 }
 
+// Rare names stand green around the item name; long rare names on both sides of a long item
+// name outgrow the offer's 140 name bytes, and the end of the suffix is cut.
+TEST_F(PrivateShopTest, VisitorNamesCarryTheRareNamesWithinTheirBytes)
+{
+    const uint32_t gun = 7300090;
+    AddRecord(gun, ITEMKIND_VULCAN, std::string(42, 'G').c_str(), true);
+    StoreRare(*fixture.cache, MakeRare(402, "Keen"));
+    StoreRare(*fixture.cache, MakeRare(403, "of Reach"));
+    StoreRare(*fixture.cache, MakeRare(404, std::string(57, 'P').c_str()));
+    StoreRare(*fixture.cache, MakeRare(405, std::string(57, 'S').c_str()));
+    auto rareRecord = [](uint32_t item, uint64_t unique, uint32_t prefix, uint32_t suffix) {
+        std::vector<uint8_t> r = SellRecord(item, 1, 500, unique);
+        std::memcpy(r.data() + 24, &prefix, 4);
+        std::memcpy(r.data() + 28, &suffix, 4);
+        return r;
+    };
+    CPrivateShopVisitorWindow w(host, 1, 0x0C0D);
+    w.AddSellOffer(rareRecord(kPlate, 0xAA, 402, 403).data());
+    w.AddSellOffer(rareRecord(gun, 0xBB, 404, 405).data());
+    ASSERT_EQ(w.offers.size(), 2u);
+    EXPECT_EQ(std::string(w.offers[0].name), "\\gKeen\\g \\gPlate\\g \\gof Reach\\g");
+    const std::string whole = "\\g" + std::string(57, 'P') + "\\g \\g" + std::string(42, 'G') + "\\g \\g" +
+                              std::string(57, 'S') + "\\g";
+    EXPECT_EQ(std::string(w.offers[1].name), whole.substr(0, 139));
+}
+
 TEST_F(PrivateShopTest, LastPieceClosesTheVisitedShop)
 {
     CPrivateShopVisitorWindow w(host, 1, 5);

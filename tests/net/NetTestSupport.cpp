@@ -56,6 +56,6 @@ std::vector<uint8_t> Message(uint16_t type, size_t bodyLength, uint8_t fill)
 {
     std::vector<uint8_t> out;
     PutU16(out, type);
-    out.insert(out.end(), bodyLength, fill);
+    out.resize(out.size() + bodyLength, fill);
     return out;
 }

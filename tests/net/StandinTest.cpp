@@ -503,8 +503,6 @@ TEST(StandinProgram, CommandLine)
     ::pclose(pipe);
 }
 
-}  // namespace
-
 TEST_F(StandinServerTest, OwnCraftLandingTakeOffAndBodyConditionAnswers)
 {
     Start("");
@@ -526,3 +524,5 @@ TEST_F(StandinServerTest, OwnCraftLandingTakeOffAndBodyConditionAnswers)
     EXPECT_TRUE(LogHas("T_FC_MOVE_LANDING (0x3B06)"));
     EXPECT_TRUE(LogHas("T_FC_MOVE_TAKEOFF (0x3B09)"));
 }
+
+}  // namespace

@@ -116,8 +116,6 @@ protected:
     std::string m_errors;
 };
 
-} // namespace
-
 TEST_F(DataBuilderTest, PacksFoldersAndFilesAndListsThem)
 {
     fs::create_directories(m_dir / "in");
@@ -546,8 +544,9 @@ TEST_F(DataBuilderTest, SampleWritesABodyConditionListForEveryUnitModel)
                              0x400ull, 0x1000ull, 0x200000ull})
             EXPECT_EQ(1u, keys.count(key)) << name << " key " << key;
         for (const ObjectInfoCondition& c : entry.conditions) {
-            if (c.record.keyLow == 0x8)
+            if (c.record.keyLow == 0x8) {
                 EXPECT_LT(c.record.animationStart, c.record.animationEnd) << name;
+            }
         }
     }
 
@@ -698,8 +697,6 @@ TEST_F(DataBuilderTest, SampleWritesTheSplashPictures)
     EXPECT_EQ(3, steff.GetEntryCount());
 }
 
-namespace {
-
 // The rows of a sample CSV (comments and blank lines skipped), split at commas.
 std::vector<std::vector<std::string>> CsvRows(const std::string& path)
 {
@@ -718,8 +715,6 @@ std::vector<std::vector<std::string>> CsvRows(const std::string& path)
     }
     return rows;
 }
-
-}  // namespace
 
 TEST_F(DataBuilderTest, SampleGivesEveryUnitModelAMeshAndEverySelectedEffectADefinition)
 {
@@ -849,3 +844,5 @@ TEST_F(DataBuilderTest, SampleWritesTheMusicPlayersFolder)
                                             "Tone 900 with a name too long for its playlist row.mp3"};
     EXPECT_EQ(expected, songs);
 }
+
+}  // namespace

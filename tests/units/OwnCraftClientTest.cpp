@@ -240,8 +240,9 @@ TEST(OwnCraftClient, FliesAtCruiseSpeedFollowedByTheCameraAndTurnsToTheCursor)
         trail += "(" + std::to_string(reports[i].x) + "," + std::to_string(reports[i].y) + "," +
                  std::to_string(reports[i].z) + " frame " + std::to_string(frame) + ") ";
         ASSERT_GE(frame, 0) << "a report that is no position of the flown path: " << trail;
-        if (previous >= 0)
+        if (previous >= 0) {
             EXPECT_EQ(frame - previous, 4) << "reports 200 ms of frame time apart: " << trail;
+        }
         previous = frame;
     }
     const Report& a = reports[reports.size() - 9];

@@ -91,8 +91,6 @@ Vec3 Origin(const Mat4& m)
     return Vec3TransformCoord(Vec3(0, 0, 0), m);
 }
 
-}  // namespace
-
 TEST_F(ShipDrawing, ModelIsDrawnInThirdPersonOrOnATrackOrInTheCity)
 {
     struct Case {
@@ -277,3 +275,5 @@ TEST_F(ShipDrawing, PoseRefreshSetsScreenPointDistanceAndClearsContacts)
     EXPECT_EQ(ship.shadowOn, 1);
     EXPECT_FLOAT_EQ(ship.shadowCorners[1].x, 200.0f - 12.5f);
 }
+
+}  // namespace

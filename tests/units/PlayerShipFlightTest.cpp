@@ -364,10 +364,6 @@ TEST_F(ShipFlight, SpRefillRoundsUp)
     EXPECT_EQ(ship.character.sp, 11);
 }
 
-}  // namespace
-
-namespace {
-
 // The terrain host with one building under (100..200, *, 100..200) up to height 150, and a
 // monster test that answers with a set hit.
 class CollisionHost : public TerrainHost {
@@ -430,8 +426,6 @@ protected:
         ship.collisionDamageCooldown = -0.1f;
     }
 };
-
-}  // namespace
 
 TEST_F(ShipCollision, TheMonsterTestRunsOnlyWhenAMonsterIsNearAndTheGroundIsNotTouched)
 {
@@ -513,3 +507,5 @@ TEST_F(ShipCollision, ABuildingBelowTheCraftBlocksEveryPointItIsAskedAbout)
     EXPECT_EQ(ship.IsPositionBlocked(50, 0, 50), 0) << "moved off the building";
     EXPECT_EQ(host.buildingRays, rays + 1);
 }
+
+}  // namespace

@@ -91,8 +91,9 @@ TEST(PlayerShipGround, ContactKindAndHeightUnderTheCraft)
         f.PlaceAt(c.x, c.y, c.z);
         float height = -1.0f;
         EXPECT_EQ(f.ship.GroundContactBelow(&height), c.contact) << c.what;
-        if (c.contact != 0)
+        if (c.contact != 0) {
             EXPECT_FLOAT_EQ(height, c.height) << c.what;
+        }
     }
 }
 

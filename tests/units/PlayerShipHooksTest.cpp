@@ -307,8 +307,9 @@ TEST(PlayerShipHooks, CellEventsMoveTheLastReportedPositionBeforeTheReport)
         EXPECT_FLOAT_EQ(host.lastSent.y, ship.position[1]);
         EXPECT_FLOAT_EQ(host.lastSent.z, ship.position[2]);
         EXPECT_TRUE(ship.bodyCondition & 0x4);
-        if (c.area == 3 || c.area == 4)
+        if (c.area == 3 || c.area == 4) {
             EXPECT_FLOAT_EQ(ship.cellEventCooldown, 0.01f);
+        }
     }
 }
 

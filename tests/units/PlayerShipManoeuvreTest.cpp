@@ -624,8 +624,6 @@ TEST_F(ShipInput, TheForwardKeysDoubleTapStates)
     EXPECT_FLOAT_EQ(ship.forwardTapWindow, 0.2f);
 }
 
-}  // namespace
-
 TEST_F(ShipInput, TutorialLessonsOpenTheFlightControlsOneByOne)
 {
     // Lesson (-1: no tutorial) -> throttle taken, turn keys read, booster allowed.
@@ -693,3 +691,5 @@ TEST_F(ShipInput, AStopReleaseRunToCruiseDoesTheTutorialsRestartFromLessonFour)
         EXPECT_EQ(lesson >= 4 ? 1 : 0, host.restartsDone);
     }
 }
+
+}  // namespace

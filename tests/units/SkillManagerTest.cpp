@@ -402,8 +402,9 @@ TEST(SkillManagerTest, ShotSkillsForEachPrepareState)
         EXPECT_EQ(taken, state == 4 ? 7801900u : 0u);
         const bool cancelled = state >= 1 && state <= 3;
         EXPECT_EQ(f.Sent(T_FC_SKILL_CANCEL_PREPARE).size(), cancelled ? 1u : 0u);
-        if (state == 5 || state == 6)
+        if (state == 5 || state == 6) {
             EXPECT_EQ(f.manager.pendingSkill, nullptr);
+        }
 
         SkillFixture g;
         CSkillInstance* again = g.Learn(SkillInfo(7801900, 4, 0, 0, 0, 500));

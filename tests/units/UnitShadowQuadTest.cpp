@@ -129,8 +129,6 @@ protected:
     std::string path_;
 };
 
-}  // namespace
-
 TEST_F(UnitShadowQuads, EveryUnitKeepsItsQuadAsAChildThatFollowsTheDeviceAndGoesWithIt)
 {
     COtherCharacter* pilot = new COtherCharacter(Character(60, 2));
@@ -299,3 +297,5 @@ TEST_F(UnitShadowQuads, ItemEffectsOfARestrictedCharacterShowOnlyToAMatchingInfl
             << int(row.restricted) << " " << row.word << " " << int(row.own) << " " << int(row.theirs);
     }
 }
+
+}  // namespace

@@ -81,14 +81,8 @@ bool IsMagenta(uint32_t c)
 }
 
 // The sample's effect pictures: the flame and the burst orange, the exhaust ribbon cyan
-// and azure.
-bool IsOrange(uint32_t c)
-{
-    const int r = int(c >> 16 & 0xFF), g = int(c >> 8 & 0xFF), b = int(c & 0xFF);
-    return r > g + 50 && g > b + 30;
-}
-
-// The flame is added onto what lies behind it: red saturates, blue stays well below.
+// and azure. The flame is added onto what lies behind it: red saturates, blue stays well
+// below.
 bool IsFlame(uint32_t c)
 {
     const int r = int(c >> 16 & 0xFF), b = int(c & 0xFF);
@@ -476,8 +470,9 @@ TEST(UnitsClient, PilotAndMonsterAreDrawnTheKilledMonsterGoesAndNameBoxesTakeThe
         client.Step();
     const std::vector<uint32_t> burst = client.Capture("units-client-burst");
     ASSERT_EQ(burst.size(), both.size());
-    if (client.Monster() != nullptr)
+    if (client.Monster() != nullptr) {
         ASSERT_TRUE(client.Project(client.Monster()->position, &mx, &my));
+    }
     EXPECT_GT(CountAroundExcept(burst, mx, my, 60, ox, oy, 60, IsFlame), 20)
         << "burst at " << mx << "," << my << " set " << (client.Monster() != nullptr && client.Monster()->effectSet != nullptr)
         << std::hex << " mask " << (client.Monster() && client.Monster()->effectSet ? uint64_t(client.Monster()->effectSet->mask) : 0)

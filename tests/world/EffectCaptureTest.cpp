@@ -477,8 +477,9 @@ TEST_F(EffectCapture, AParticleWithThreeAfterImagesLeavesAtMostThreeCopiesBehind
             ASSERT_EQ(runs.size(), 4u);
             EXPECT_LT(runs[1] - runs[0], runs[2] - runs[1]);
             EXPECT_LT(runs[2] - runs[1], runs[3] - runs[2]);
-            if (!last.empty())
+            if (!last.empty()) {
                 EXPECT_GT(runs[0], last[0]) << "the copies fly on with the particle";
+            }
             EXPECT_GT(runs[0], centreX) << "everything lies ahead of the emitter along +x";
         }
         last = runs;
@@ -533,10 +534,6 @@ TEST_F(EffectCapture, ATrailLiesBehindItsHeadAndComesBackAfterAReset)
         n->parent = nullptr;
 }
 
-}  // namespace
-
-namespace {
-
 // The summed green of every pixel: the pulsing flames' brightness.
 long GreenSum(const std::vector<uint32_t>& pixels)
 {
@@ -545,8 +542,6 @@ long GreenSum(const std::vector<uint32_t>& pixels)
         sum += (p >> 8) & 0xFF;
     return sum;
 }
-
-}  // namespace
 
 // A flame whose four colour components fall together pulses for ever: dark after 0.5 s,
 // bright again after 1 s, dark again after 1.5 s. One whose alpha stays full fades to black
@@ -824,8 +819,9 @@ TEST_F(EffectCapture, CockpitSlotsGoToTheCockpitOverlay)
         EXPECT_EQ((centre & 0xFFFFFF) != 0, c.inWorld) << "in the world at the middle";
         EXPECT_EQ((corner & 0xFFFFFF) != 0, c.atCockpit) << "at the cockpit matrix";
         ASSERT_EQ(g_cockpit.slots.size(), c.handedOver);
-        if (c.handedOver != 0)
+        if (c.handedOver != 0) {
             EXPECT_EQ(g_cockpit.slots[0].first, 1);
+        }
     }
     record->cockpitSlot = 0;
     g_effectContext.camera.firstPerson = 0;
@@ -867,3 +863,5 @@ TEST_F(EffectCapture, ATranslucentUnitsMeshEffectsTakeItsAlpha)
     EXPECT_NEAR(centreLevel(0, 255), opaque, 3) << "the next opaque draw is whole";
     static_cast<CD3DEffectDevice*>(manager.device)->translucentStates = nullptr;
 }
+
+}  // namespace

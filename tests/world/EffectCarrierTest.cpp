@@ -207,8 +207,9 @@ TEST(EffectCarriers, OnlyTheOwnCraftsPlainMountsFollowTheirOwnersAlpha)
         c.f.manager->WalkEffectObjects(0);
         EXPECT_EQ(c.f.manager->deferred.size(), ownCraft ? 0u : 1u);
         ASSERT_EQ(c.f.manager->effectSetList->size(), ownCraft ? 1u : 0u);
-        if (ownCraft)
+        if (ownCraft) {
             EXPECT_EQ(c.f.manager->effectSetList->front().second, 100);
+        }
         c.f.manager->deferred.clear();
         c.f.manager->effectSetList->clear();
         c.f.manager->WalkEffectObjects(1);

@@ -447,10 +447,6 @@ TEST_F(EffectObjects, SkillRemovalRuleKeepsBit19AndBit18)
     CSkillEffectList::answers = SkillRecordAnswers();
 }
 
-}  // namespace
-
-namespace {
-
 // Item records of two skills: 7800011 (effect number 1100013, skill kind 4, timed, desired
 // parameter 144 in its third option) and 7800021 (effect 1100001, nothing else).
 const ItemInfo* TwoSkillRecords(int32_t number)
@@ -471,8 +467,6 @@ const ItemInfo* TwoSkillRecords(int32_t number)
         return &second;
     return nullptr;
 }
-
-}  // namespace
 
 // The skill list's questions read the item records: the effect number names the set
 // (rounded down to a multiple of 10), skill kind 4 and a timed record end their entries,
@@ -508,3 +502,5 @@ TEST_F(EffectObjects, SkillRecordsAnswerFromTheItemRecords)
     EXPECT_FALSE(CSkillEffectList::answers.effectNumber(7800011, &effect)) << "no lookup, no record";
     CSkillEffectList::answers = SkillRecordAnswers();
 }
+
+}  // namespace

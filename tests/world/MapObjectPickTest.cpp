@@ -341,10 +341,6 @@ TEST_F(MapObjectCache, DrawnObjectsShowTheirColourCutOutsAndNothingOfKindFour)
     }
 }
 
-}  // namespace
-
-namespace {
-
 TEST_F(MapObjectCache, NamesGetBalloonsAndMasksFollowTheirRecords)
 {
     struct Case {
@@ -396,8 +392,6 @@ TEST_F(MapObjectCache, NamesGetBalloonsAndMasksFollowTheirRecords)
     withSet.AddBodyCondition(0x10, 0x1);
     EXPECT_EQ(withSet.bodyConditionMask, 1u | 0x10u | (uint64_t(1) << 32));
 }
-
-}  // namespace
 
 // The own craft's rays against the monsters around it: the monster cache's models placed by
 // each monster's own matrix, the state filter, the sphere test from the craft and the rule
@@ -496,3 +490,5 @@ TEST_F(MapObjectCache, MonsterRaysStopAtTheFirstMonsterHitWithinItsRay)
     EXPECT_EQ(monsters.IntersectMonstersAroundShip(rays, lengths, &radius, &clientIndex).index, -1);
     g_pPlayerShip = nullptr;
 }
+
+}  // namespace

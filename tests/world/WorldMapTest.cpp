@@ -322,8 +322,9 @@ TEST_F(WorldMap, MissingFilesEndTheGameWithTheirTexts)
         EXPECT_FALSE(world.Enter(3001, 3000.0f, 450.0f, 3000.0f));
         EXPECT_TRUE(world.app.fatalPending) << c.file;
         EXPECT_STREQ(world.app.fatalText, c.text) << c.file;
-        if (world.app.scene != nullptr)
+        if (world.app.scene != nullptr) {
             EXPECT_EQ(world.app.scene->terrain, nullptr);
+        }
     }
 }
 

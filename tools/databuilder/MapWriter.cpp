@@ -42,11 +42,15 @@ float ValueNoise(uint32_t seed, float x, float z)
 void Put16(std::vector<uint8_t>& out, size_t at, uint16_t v) { std::memcpy(out.data() + at, &v, 2); }
 void Put32(std::vector<uint8_t>& out, size_t at, uint32_t v) { std::memcpy(out.data() + at, &v, 4); }
 
+// GCC 12 at -O3 takes the first insert into the empty vector for a write past its end.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wstringop-overflow"
 void Append(std::vector<uint8_t>& out, const void* data, size_t size)
 {
     const uint8_t* p = static_cast<const uint8_t*>(data);
     out.insert(out.end(), p, p + size);
 }
+#pragma GCC diagnostic pop
 
 bool WriteBytes(const std::string& path, const std::vector<uint8_t>& bytes, std::string* error)
 {
@@ -285,7 +289,7 @@ CArchiveWriter BuildWaterFrames(int frames)
 {
     CArchiveWriter archive;
     for (int n = 0; n < frames; ++n) {
-        char name[12];
+        char name[sizeof "water-2147483648"];
         std::snprintf(name, sizeof name, "water%02d", n);
         const uint32_t colour = WaterFrameColour(n);
         const std::vector<uint8_t> bmp = BuildBmp(32, 32, 32, [&](int, int) { return colour; });

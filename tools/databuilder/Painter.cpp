@@ -199,10 +199,9 @@ int CPainter::TextWidth(const std::string& text)
 
 std::vector<uint8_t> WriteDds(const CPainter& canvas)
 {
-    std::vector<uint8_t> out;
+    std::vector<uint8_t> out = {'D', 'D', 'S', ' '};
     const uint32_t w = canvas.Width();
     const uint32_t h = canvas.Height();
-    out.insert(out.end(), {'D', 'D', 'S', ' '});
     Put32(out, 124);                                // header size
     Put32(out, 0x1 | 0x2 | 0x4 | 0x8 | 0x1000);     // CAPS HEIGHT WIDTH PITCH PIXELFORMAT
     Put32(out, h);

@@ -258,7 +258,7 @@ void CFormationWindow::RenderShapeArea(CHudCanvas& canvas, int top, const CForma
         canvas.DrawImage(voice, 165.0f, y);
         return;
     }
-    char join[16];
+    char join[sizeof "pjoin-2147483648"];
     std::snprintf(join, sizeof join, "pjoin%d", joinState + 1);
     canvas.DrawImage(join, 25.0f, y);
     canvas.DrawImage("Forinfo", 109.0f, y);

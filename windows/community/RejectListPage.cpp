@@ -25,8 +25,10 @@ bool CRejectListPage::SameName(const char* a, const char* b) const
 
 void CRejectListPage::Append(const char* name)
 {
+    // An entry is the 20-byte name field, compared and copied over its 20 bytes: a longer
+    // name is cut, and one of 20 bytes fills it without a zero.
     Entry entry = {};
-    std::strncpy(entry.data(), name, entry.size());
+    std::memcpy(entry.data(), name, strnlen(name, entry.size()));
     rejects.push_back(entry);
 }
 

@@ -77,8 +77,9 @@ void CSocialListPage::ServeDeleteRequest()
     for (int i = 0; i < EntryCount(); ++i) {
         if (!SameName(EntryName(i), pendingDeleteName))
             continue;
+        // The body is the 20-byte name field; a name of 20 bytes fills it without a zero.
         char body[kNameBytes] = {};
-        std::strncpy(body, EntryName(i), sizeof body);
+        std::memcpy(body, EntryName(i), strnlen(EntryName(i), sizeof body));
         Send(DeleteRequestType(), body, sizeof body);
         break;
     }

@@ -312,7 +312,7 @@ void CInventoryWindow::RenderPanel(bool building)
     CItemStore* store = Store();
     const size_t held = store != nullptr ? store->ItemCount() : 0;
     c->DrawImage("cinven", float(x0 + 9), float(top + 30));
-    char name[16];
+    char name[sizeof "inven-2147483648-2147483648"];
     if (previewButton >= 0 && buttonState >= 0) {
         std::snprintf(name, sizeof name, "inven%d%d", buttonState, previewButton);
         c->DrawImage(name, float(x0 + 16), float(top + 207));

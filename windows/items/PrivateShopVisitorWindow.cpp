@@ -162,8 +162,10 @@ void CPrivateShopVisitorWindow::FormatOfferName(PrivateShopOffer& offer)
         std::snprintf(part, sizeof part, enchanted ? "%s \\e%s\\e" : "%s \\g%s\\g", buffer, itemName);
         std::memcpy(buffer, part, sizeof buffer);
         if (suffix != nullptr) {
-            std::snprintf(part, sizeof part, "%s \\g%.57s\\g", buffer, suffix->name);
-            std::memcpy(buffer, part, sizeof buffer);
+            // The name is held in the offer's 140 bytes: long rare names on both sides of a
+            // long item name outgrow them, and the end of the suffix is cut.
+            std::snprintf(part, sizeof part, " \\g%.57s\\g", suffix->name);
+            std::strncat(buffer, part, sizeof buffer - 1 - std::strlen(buffer));
         }
     } else {
         std::snprintf(part, sizeof part, enchanted ? "%s \\e%s\\e" : "%s %s", buffer, itemName);
