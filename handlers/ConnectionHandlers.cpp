@@ -77,8 +77,12 @@ template <class Body>
 static void FillLoginPart(IHandlerHost& host, Body& body)
 {
     std::memset(&body, 0, sizeof body);
-    std::strncpy(body.accountName, host.LoginText(0), sizeof body.accountName);
-    std::strncpy(body.secondText, host.LoginText(1), sizeof body.secondText);
+    // Both are 20-byte wire fields read by their width: a text that fills one needs no
+    // terminating zero, and the command line holds none longer.
+    const char* account = host.LoginText(0);
+    const char* second = host.LoginText(1);
+    std::memcpy(body.accountName, account, strnlen(account, sizeof body.accountName));
+    std::memcpy(body.secondText, second, strnlen(second, sizeof body.secondText));
     char address[16] = {};
     if (host.LocalAddress(address))
         std::memcpy(body.localAddress, address, sizeof body.localAddress);

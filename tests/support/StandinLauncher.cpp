@@ -4,12 +4,42 @@
 #include "tests/support/UnixShell.h"
 #include "tools/standin/StandinInventoryFile.h"
 
+#include <gtest/gtest.h>
+
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <sstream>
+#include <system_error>
+#include <vector>
 
 namespace {
+
+// The folders that sample sets were copied into. Each holds about 100 MB and a test run
+// makes dozens, so a program whose tests all passed removes them as it ends; a program
+// with a failure keeps them to be looked at.
+class CopiedSampleFolders {
+public:
+    ~CopiedSampleFolders()
+    {
+        if (!::testing::UnitTest::GetInstance()->Passed())
+            return;
+        std::error_code ignored;
+        for (const std::string& folder : folders_)
+            std::filesystem::remove_all(WindowsPathOf(folder), ignored);
+    }
+    void Add(const std::string& folder) { folders_.push_back(folder); }
+
+private:
+    std::vector<std::string> folders_;
+};
+
+CopiedSampleFolders& CopiedFolders()
+{
+    static CopiedSampleFolders folders;
+    return folders;
+}
 
 // The work folder as the setup asks for it; false when the shell could not make it.
 bool MakeFolder(const std::string& work, StandinFolder kind)
@@ -46,6 +76,7 @@ bool CopySampleSet(const std::string& work)
 {
     // The set is written once and copied: see the script.
     const std::string source = TestEnv("YVEX_SOURCE_DIR");
+    CopiedFolders().Add(work);
     return RunUnix("sh '" + source + "/tests/support/copy-sample-set.sh' '" +
                        NativeTool("tools/databuilder/yvex-databuilder") + "' '" + TestEnv("YVEX_BINARY_DIR") +
                        "/sample-sets' '" + source + "/data' '" + work + "'",
