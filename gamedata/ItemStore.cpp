@@ -38,8 +38,6 @@ const MountSlot* MountSlotOf(uint8_t kind)
     return nullptr;
 }
 
-bool IsEquipmentPosition(int32_t position) { return position >= 0 && position <= 8; }
-
 }  // namespace
 
 CItemStore::CItemStore(CItemStoreHost& storeHost) : host(storeHost) { g_pItemStore = this; }

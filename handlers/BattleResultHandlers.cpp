@@ -11,8 +11,6 @@ const uint16_t kFirstMonsterIndex = 10000;
 const uint8_t kLastPrimaryWeaponNumber = 100;
 // The primary weapon number whose report leaves the rounds alone.
 const uint8_t kRoundsKeptWeaponNumber = 5;
-const uint16_t kFirstCharacterIndex = 50;
-const uint16_t kLastCharacterIndex = 9999;
 
 bool OwnIndex(IHandlerHost& host, uint16_t* index)
 {

@@ -18,7 +18,6 @@ const char kCinemaError[] = "CINEMA ERROR : Program will be terminated as even D
 
 namespace {
 const float kRollEvasionTime = 2.0f;
-const float kRayLength = 10000.0f;
 const uint8_t kPlainMode = 101;
 
 IUnitWorld* World() { return CUnitObject::world; }

@@ -22,8 +22,6 @@ constexpr uintptr_t kTab = 9;
 constexpr uint32_t kWhite = 0xFFFFFF;
 constexpr uint32_t kMinutesColour = 0x00FFFF;
 
-bool IsSkillKind(int kind) { return kind >= 50 && kind <= 53; }
-
 // The icon entry of an item: "%08d" of its model number rounded down to tens.
 void IconName(const ItemInfo& info, char (&out)[20])
 {

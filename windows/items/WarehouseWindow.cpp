@@ -46,12 +46,6 @@ bool TakesNewCount(uint8_t kind)
     return kind == ITEMKIND_ENERGY || kind == ITEMKIND_INGOT || kind == ITEMKIND_BULLET;
 }
 
-// Strict on both sides, as every hit test of the window.
-bool Inside(int x, int y, int left, int right, int top, int bottom)
-{
-    return left < x && x < right && top < y && y < bottom;
-}
-
 std::string NameOf(const ItemInfo* info)
 {
     return info != nullptr ? BoundedText(info->name, sizeof info->name, sizeof info->name - 1) : std::string();
