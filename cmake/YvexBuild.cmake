@@ -8,7 +8,8 @@
 #   yvex_test(NAME SOURCES ... [DEPS ...] [WINDOWS_ONLY] [NATIVE_ONLY]
 #             [ENVIRONMENT k=v ...] [TIMEOUT seconds] [RESOURCE_LOCK name ...])
 #       One test program = one CTest entry. Windows tests run under Wine through the
-#       cross-compiling emulator; the test command prepares Wine, Xvfb and sound.
+#       cross-compiling emulator; the test command prepares Wine, Xvfb and sound. A test
+#       of portable code (neither flag) runs in the native tree (see below).
 #   yvex_tool(NAME SOURCES ... [DEPS ...])
 #       Native command-line program of the project (data builder, stand-in server).
 
@@ -166,6 +167,15 @@ function(yvex_test_locks test)
   endif()
 endfunction()
 
+# A test of portable code (neither WINDOWS_ONLY nor NATIVE_ONLY) runs in the native tree,
+# under AddressSanitizer and UndefinedBehaviorSanitizer, which find more than a plain run.
+# The Windows tree builds the same portable libraries into the client, and the wire records
+# check their sizes when they compile, so a second compile and run of every portable test
+# under Wine only repeated it at a third of the Windows build. YVEX_PORTABLE_TESTS_UNDER_WINE
+# builds and runs them in the Windows tree as well, for a look at the MinGW side alone
+# (its 32-bit long, its C and C++ libraries).
+option(YVEX_PORTABLE_TESTS_UNDER_WINE "Also build and run the portable tests in the Windows tree" OFF)
+
 function(yvex_test name)
   cmake_parse_arguments(A "WINDOWS_ONLY;NATIVE_ONLY;NO_GTEST_MAIN" "TIMEOUT"
                         "SOURCES;DEPS;ENVIRONMENT;RESOURCE_LOCK;LABELS" ${ARGN})
@@ -173,6 +183,9 @@ function(yvex_test name)
     return()
   endif()
   if(A_NATIVE_ONLY AND YVEX_WINDOWS)
+    return()
+  endif()
+  if(NOT A_WINDOWS_ONLY AND NOT A_NATIVE_ONLY AND YVEX_WINDOWS AND NOT YVEX_PORTABLE_TESTS_UNDER_WINE)
     return()
   endif()
   # Sources of a shared support set are not compiled again: the set's library comes first
