@@ -8,7 +8,8 @@
 #   yvex_test(NAME SOURCES ... [DEPS ...] [WINDOWS_ONLY] [NATIVE_ONLY]
 #             [ENVIRONMENT k=v ...] [TIMEOUT seconds] [RESOURCE_LOCK name ...])
 #       One test program = one CTest entry. Windows tests run under Wine through the
-#       cross-compiling emulator; the test command prepares Wine, Xvfb and sound.
+#       cross-compiling emulator; the test command prepares Wine, Xvfb and sound. A test
+#       of portable code (neither flag) runs in the native tree (see below).
 #   yvex_tool(NAME SOURCES ... [DEPS ...])
 #       Native command-line program of the project (data builder, stand-in server).
 
@@ -28,9 +29,19 @@ else()
   endif()
 endif()
 
-# Every warning is an error, in both trees and in the libFuzzer objects (compiled by
-# clang++, see YVEX_FUZZ_FLAGS): a new warning fails the build. A compiler's false positive
-# is silenced where it stands, with a comment giving the reason.
+# libFuzzer comes with clang: a sanitized native tree built by clang has fuzz targets. Their
+# libraries carry libFuzzer's coverage instrumentation (the sanitizer runtime's empty hooks
+# take it in the test programs) and are optimised a little, as fuzzing wants many runs a
+# second; the tests' own code keeps the Debug build.
+set(YVEX_FUZZ OFF)
+set(YVEX_FUZZ_LIBRARY_FLAGS)
+if(NOT YVEX_WINDOWS AND YVEX_SANITIZE AND CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
+  set(YVEX_FUZZ ON)
+  set(YVEX_FUZZ_LIBRARY_FLAGS -fsanitize=fuzzer-no-link -O1)
+endif()
+
+# Every warning is an error, in both trees: a new warning fails the build. A compiler's
+# false positive is silenced where it stands, with a comment giving the reason.
 option(YVEX_WERROR "Treat compiler warnings as errors" ON)
 set(YVEX_WARNING_FLAGS -Wall -Wextra -Wno-unused-parameter)
 if(YVEX_WERROR)
@@ -125,7 +136,13 @@ function(yvex_portable_library name)
   cmake_parse_arguments(A "" "" "SOURCES;DEPS" ${ARGN})
   add_library(${name} STATIC ${A_SOURCES})
   target_link_libraries(${name} PUBLIC ${A_DEPS})
+  target_compile_options(${name} PRIVATE ${YVEX_FUZZ_LIBRARY_FLAGS})
   yvex_use_unity(${name})
+  # The fuzz targets take a listed source from its library (yvex_finish_fuzz).
+  foreach(src ${A_SOURCES})
+    get_filename_component(abs ${src} ABSOLUTE)
+    set_property(GLOBAL PROPERTY "YVEX_LIBRARY_SOURCE:${abs}" ${name})
+  endforeach()
 endfunction()
 
 function(yvex_windows_library name)
@@ -157,6 +174,15 @@ function(yvex_test_locks test)
   endif()
 endfunction()
 
+# A test of portable code (neither WINDOWS_ONLY nor NATIVE_ONLY) runs in the native tree,
+# under AddressSanitizer and UndefinedBehaviorSanitizer, which find more than a plain run.
+# The Windows tree builds the same portable libraries into the client, and the wire records
+# check their sizes when they compile, so a second compile and run of every portable test
+# under Wine only repeated it at a third of the Windows build. YVEX_PORTABLE_TESTS_UNDER_WINE
+# builds and runs them in the Windows tree as well, for a look at the MinGW side alone
+# (its 32-bit long, its C and C++ libraries).
+option(YVEX_PORTABLE_TESTS_UNDER_WINE "Also build and run the portable tests in the Windows tree" OFF)
+
 function(yvex_test name)
   cmake_parse_arguments(A "WINDOWS_ONLY;NATIVE_ONLY;NO_GTEST_MAIN" "TIMEOUT"
                         "SOURCES;DEPS;ENVIRONMENT;RESOURCE_LOCK;LABELS" ${ARGN})
@@ -164,6 +190,9 @@ function(yvex_test name)
     return()
   endif()
   if(A_NATIVE_ONLY AND YVEX_WINDOWS)
+    return()
+  endif()
+  if(NOT A_WINDOWS_ONLY AND NOT A_NATIVE_ONLY AND YVEX_WINDOWS AND NOT YVEX_PORTABLE_TESTS_UNDER_WINE)
     return()
   endif()
   # Sources of a shared support set are not compiled again: the set's library comes first
@@ -251,51 +280,48 @@ function(yvex_test_support_set name)
   endforeach()
 endfunction()
 
-# libFuzzer targets are built with clang++ straight from their sources (the native tree
-# itself builds with g++), and run for a bounded time as tests labelled "fuzz".
+# libFuzzer targets, run for a bounded time as tests labelled "fuzz". The native tree is
+# built with clang, which gives AddressSanitizer, UndefinedBehaviorSanitizer and libFuzzer
+# together: a fuzz target links the same library objects as the sanitizer tests (the
+# portable libraries carry libFuzzer's coverage instrumentation, see YVEX_FUZZ_LIBRARY_FLAGS),
+# so each product source is compiled once for both.
 #   yvex_fuzz_target(NAME SOURCES ... [ARGS ...] [DEPENDS target ...] [NO_TEST])
-# The program lands in ${CMAKE_CURRENT_BINARY_DIR}/NAME; with NO_TEST the caller adds
-# its own test (for example one that writes seeds first), running it for
-# ${YVEX_FUZZ_SECONDS} and reading ${YVEX_FUZZ_CORPUS_ROOT}/NAME as well.
+# A listed source that belongs to a portable library comes from that library; the others
+# (the fuzz entry and its test helpers) are compiled into the target. The program lands in
+# ${CMAKE_CURRENT_BINARY_DIR}/NAME; with NO_TEST the caller adds its own test (for example
+# one that writes seeds first), running it for ${YVEX_FUZZ_SECONDS} and reading
+# ${YVEX_FUZZ_CORPUS_ROOT}/NAME as well.
 #
 # The fuzz targets share one budget of seconds: each runs for its share of
 # YVEX_FUZZ_BUDGET (at least YVEX_FUZZ_MIN_SECONDS), so adding targets does not lengthen
 # the test command. Each target's corpus lives in the repository under
 # tests/fuzz/corpus/NAME (scripts/fuzz-corpus.sh refreshes it), so a short run starts
 # from what longer runs found; a run's own finds stay in the build tree.
-if(NOT YVEX_WINDOWS)
-  find_program(YVEX_CLANGXX NAMES clang++ clang++-14)
-endif()
 set(YVEX_FUZZ_BUDGET 120 CACHE STRING
     "Seconds that the fuzz targets of the test command run for, all together")
 set(YVEX_FUZZ_MIN_SECONDS 5 CACHE STRING "Seconds that each fuzz target runs at least")
 set(YVEX_FUZZ_CORPUS_ROOT ${YVEX_ROOT}/tests/fuzz/corpus)
 # Known only once every target is declared (yvex_finish_fuzz), hence a generator expression.
 set(YVEX_FUZZ_SECONDS "$<TARGET_PROPERTY:yvex_fuzz_share,YVEX_FUZZ_SECONDS>")
-if(NOT YVEX_WINDOWS AND YVEX_CLANGXX)
+if(YVEX_FUZZ)
   add_custom_target(yvex_fuzz_share)
 endif()
 
 # The targets are only recorded here; yvex_finish_fuzz (called once from the top-level
-# file) makes their build rules. Every source is compiled once into an object of its own
-# (in parallel, and shared by all targets that list it) and each target links its objects.
+# file, when every library has declared its sources) makes them.
 # DEPENDS names targets that must be built before the fuzz program (its seed writer, say).
-set(YVEX_FUZZ OFF)
-if(NOT YVEX_WINDOWS AND YVEX_CLANGXX)
-  set(YVEX_FUZZ ON)
-endif()
-
 function(yvex_fuzz_target name)
-  cmake_parse_arguments(A "NO_TEST" "" "SOURCES;ARGS;DEPENDS" ${ARGN})
+  cmake_parse_arguments(A "NO_TEST" "" "SOURCES;ARGS;DEPENDS;DEPS" ${ARGN})
   if(NOT YVEX_FUZZ)
     return()
   endif()
   set(exe ${CMAKE_CURRENT_BINARY_DIR}/${name})
   list(TRANSFORM A_SOURCES PREPEND ${CMAKE_CURRENT_SOURCE_DIR}/ REGEX "^[^/]")
   set_property(GLOBAL APPEND PROPERTY YVEX_FUZZ_TARGETS ${name})
-  set_property(GLOBAL PROPERTY YVEX_FUZZ_EXE_${name} ${exe})
+  set_property(GLOBAL PROPERTY YVEX_FUZZ_DIR_${name} ${CMAKE_CURRENT_BINARY_DIR})
   set_property(GLOBAL PROPERTY YVEX_FUZZ_SOURCES_${name} ${A_SOURCES})
   set_property(GLOBAL PROPERTY YVEX_FUZZ_DEPENDS_${name} ${A_DEPENDS})
+  set_property(GLOBAL PROPERTY YVEX_FUZZ_DEPS_${name} ${A_DEPS})
   if(NOT A_NO_TEST)
     add_test(NAME ${name}
              COMMAND sh ${YVEX_ROOT}/tests/support/FuzzRun.sh ${exe} ${YVEX_FUZZ_SECONDS}
@@ -306,79 +332,38 @@ function(yvex_fuzz_target name)
   endif()
 endfunction()
 
-# The fuzz objects' flags, and the precompiled header of the standard library headers
-# that nearly every source includes: the objects are compiled one source at a time, and
-# parsing those headers again for each was a quarter of their compile time.
-set(YVEX_FUZZ_FLAGS -std=c++17 ${YVEX_WARNING_FLAGS} -gline-tables-only -O1
-    -fsanitize=fuzzer-no-link,address,undefined -fno-sanitize-recover=undefined)
-function(yvex_fuzz_pch out_var)
-  set(header ${CMAKE_BINARY_DIR}/fuzz-objects/FuzzStd.h)
-  set(pch ${header}.pch)
-  get_property(made GLOBAL PROPERTY YVEX_FUZZ_PCH_MADE)
-  if(NOT made)
-    set_property(GLOBAL PROPERTY YVEX_FUZZ_PCH_MADE ON)
-    set(text "// Generated: the standard headers of the fuzz objects' precompiled header.\n")
-    foreach(h ${YVEX_PCH_STD})
-      string(APPEND text "#include ${h}\n")
-    endforeach()
-    file(MAKE_DIRECTORY ${CMAKE_BINARY_DIR}/fuzz-objects)
-    file(WRITE ${header}.new "${text}")
-    file(COPY_FILE ${header}.new ${header} ONLY_IF_DIFFERENT)
-    add_custom_command(OUTPUT ${pch}
-      COMMAND ${YVEX_CLANGXX} ${YVEX_FUZZ_FLAGS} -x c++-header ${header} -o ${pch}
-      DEPENDS ${header}
-      COMMENT "Precompiling the standard headers for the libFuzzer targets")
-  endif()
-  set(${out_var} ${pch} PARENT_SCOPE)
-endfunction()
-
-# The object of one source for the fuzz targets, made once however many targets list it.
-function(yvex_fuzz_object source out_var)
-  file(RELATIVE_PATH rel ${YVEX_ROOT} ${source})
-  if(rel MATCHES "^\\.\\./")
-    file(RELATIVE_PATH rel ${CMAKE_BINARY_DIR} ${source})
-    set(rel "generated/${rel}")
-  endif()
-  set(object ${CMAKE_BINARY_DIR}/fuzz-objects/${rel}.o)
-  get_property(made GLOBAL PROPERTY "YVEX_FUZZ_OBJECT:${object}")
-  if(NOT made)
-    set_property(GLOBAL PROPERTY "YVEX_FUZZ_OBJECT:${object}" ON)
-    get_filename_component(dir ${object} DIRECTORY)
-    file(MAKE_DIRECTORY ${dir})
-    yvex_fuzz_pch(pch)
-    add_custom_command(OUTPUT ${object}
-      COMMAND ${YVEX_CLANGXX} ${YVEX_FUZZ_FLAGS} -include-pch ${pch}
-              -I${YVEX_ROOT} -MD -MF ${object}.d -c ${source} -o ${object}
-      DEPENDS ${source} ${pch}
-      DEPFILE ${object}.d
-      COMMENT "Compiling ${rel} for the libFuzzer targets with clang++")
-  endif()
-  set(${out_var} ${object} PARENT_SCOPE)
-endfunction()
-
-# Called once at the end of the top-level file: makes the fuzz targets' build rules and
-# shares the fuzz budget among them.
+# Called once at the end of the top-level file: makes the fuzz targets and shares the fuzz
+# budget among them.
 function(yvex_finish_fuzz)
   if(NOT TARGET yvex_fuzz_share)
     return()
   endif()
   get_property(targets GLOBAL PROPERTY YVEX_FUZZ_TARGETS)
   foreach(name ${targets})
-    get_property(exe GLOBAL PROPERTY YVEX_FUZZ_EXE_${name})
+    get_property(dir GLOBAL PROPERTY YVEX_FUZZ_DIR_${name})
     get_property(sources GLOBAL PROPERTY YVEX_FUZZ_SOURCES_${name})
     get_property(depends GLOBAL PROPERTY YVEX_FUZZ_DEPENDS_${name})
-    set(objects)
+    get_property(deps GLOBAL PROPERTY YVEX_FUZZ_DEPS_${name})
+    set(own_sources)
+    set(libraries)
     foreach(source ${sources})
-      yvex_fuzz_object(${source} object)
-      list(APPEND objects ${object})
+      get_filename_component(abs ${source} ABSOLUTE)
+      get_property(library GLOBAL PROPERTY "YVEX_LIBRARY_SOURCE:${abs}")
+      if(library)
+        list(APPEND libraries ${library})
+      else()
+        list(APPEND own_sources ${abs})
+      endif()
     endforeach()
-    add_custom_command(OUTPUT ${exe}
-      COMMAND ${YVEX_CLANGXX} -fsanitize=fuzzer,address,undefined ${objects} -o ${exe}
-      DEPENDS ${objects}
-      COMMENT "Linking the libFuzzer target ${name}")
-    add_custom_target(${name}_build ALL DEPENDS ${exe})
+    list(REMOVE_DUPLICATES libraries)
+    add_executable(${name} ${own_sources})
+    target_compile_options(${name} PRIVATE ${YVEX_FUZZ_LIBRARY_FLAGS})
+    target_link_options(${name} PRIVATE -fsanitize=fuzzer)
+    # The libraries' own dependencies follow them on the link line.
+    target_link_libraries(${name} PRIVATE ${libraries} ${deps})
+    set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${dir})
     if(depends)
-      add_dependencies(${name}_build ${depends})
+      add_dependencies(${name} ${depends})
     endif()
   endforeach()
   list(LENGTH targets count)

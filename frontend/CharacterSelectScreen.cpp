@@ -25,7 +25,6 @@ namespace {
 constexpr uint32_t kMouseMove = 0x0200;
 constexpr uint32_t kLeftDown = 0x0201;
 constexpr uint32_t kLeftUp = 0x0202;
-constexpr uint32_t kSpecularEnable = 29;    // the device's render state
 constexpr int kEnterSound = 75;
 constexpr uint32_t kStateSelect = 3;
 constexpr uint32_t kStateCreate = 4;

@@ -98,7 +98,7 @@ struct AnswerCallRecord {
     AnswerCall call;
     int64_t a = 0;
     int64_t b = 0;
-    std::string text;
+    std::string text{};
 };
 
 struct AnswerPlan {

@@ -122,7 +122,6 @@ private:
 
     std::vector<SkillEntry> skills;
     std::vector<UsingItemEntry> items;
-    int fontsFor_ = 0;
 };
 
 // Called by the constructor so that the application (or a test) binds the host.

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Configures and builds both trees: windows (programs and tests) and native (portable
-# modules under the sanitizers, and the tools).
+# modules and their tests under the sanitizers, the fuzz targets, and the tools).
 #   build.sh                       both trees, everything
 #   build.sh TREE [TARGET ...]     one tree (native or windows), only the targets named
 set -euo pipefail
@@ -10,6 +10,12 @@ jobs=$(nproc)
 build_tree() {
   local preset=$1
   shift
+  # The native tree was built with g++ before it moved to clang: such a tree is configured
+  # afresh (a changed compiler needs a new cache).
+  if [ "$preset" = native ] && [ -f build/native/CMakeCache.txt ] &&
+     ! grep -q '^CMAKE_CXX_COMPILER:[A-Z]*=.*clang' build/native/CMakeCache.txt; then
+    rm -rf build/native/CMakeCache.txt build/native/CMakeFiles
+  fi
   [ -f "build/$preset/CMakeCache.txt" ] || cmake --preset "$preset" >/dev/null
   if [ $# -gt 0 ]; then
     cmake --build --preset "$preset" -j "$jobs" --target "$@"

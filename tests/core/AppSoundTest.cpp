@@ -68,19 +68,26 @@ protected:
     }
 
     // Plays sound 60 (a 0.3-s mono tone) positionally through the application's sound
-    // system and returns what the mixer wrote: all of it when it plays, or what came
-    // within half a second when it does not.
-    SoundStats Play(float x, float y, float z)
+    // system and returns what the mixer wrote once all of it has come (the capture's
+    // generous bound: a loaded machine makes the mixer late, not silent).
+    SoundStats PlayHeard(float x, float y, float z)
     {
         capture_.Mark();
         app_.sound->PlaySound(60, x, y, z, 1);
         const double frames = FindTestTone(60)->seconds * kCaptureRate;
-        capture_.WaitFor([&](const SoundStats& s) { return s.activeFrames >= frames * 0.97; }, 500);
-        const SoundStats early = capture_.Loudest();
-        if (early.activeFrames == 0)
-            return early;
         capture_.WaitFor([&](const SoundStats& s) { return s.activeFrames >= frames * 0.97; });
         Sleep(150);
+        return capture_.Loudest();
+    }
+    // A play that must not sound: whether a buffer of the sound plays right after the call,
+    // and what came within half a second (a slow mixer can only make that less).
+    SoundStats PlayUnheard(float x, float y, float z, bool* playing)
+    {
+        capture_.Mark();
+        app_.sound->PlaySound(60, x, y, z, 1);
+        CSoundBufferSet* set = app_.sound->FindSound(60);
+        *playing = set != nullptr && set->IsPlaying();
+        Sleep(500);
         return capture_.Loudest();
     }
 
@@ -97,21 +104,23 @@ TEST_F(AppSound, TheCraftHearsNearSoundsAroundItAndNotThoseFarAway)
     Set(app_.ship->direction.data(), 1, 0, 0);
     Set(app_.ship->up.data(), 0, 1, 0);
 
-    const SoundStats distant = Play(1000, 50, -300 - 2000);
+    bool playing = true;
+    const SoundStats distant = PlayUnheard(1000, 50, -300 - 2000, &playing);
+    EXPECT_FALSE(playing) << "2,000 units away is not played";
     EXPECT_EQ(0u, distant.activeFrames) << "2,000 units away is not played";
     CSoundBufferSet* set = app_.sound->FindSound(60);
     ASSERT_NE(nullptr, set) << "loaded for later plays all the same";
     EXPECT_FALSE(set->IsPlaying());
 
-    const SoundStats right = Play(1000, 50, -300 - 400);
+    const SoundStats right = PlayHeard(1000, 50, -300 - 400);
     EXPECT_NEAR(800.0, right.frequency, 25.0);
     EXPECT_GT(right.peakRight, right.peakLeft * 1.5f) << right.peakLeft << " " << right.peakRight;
 
-    const SoundStats left = Play(1000, 50, -300 + 400);
+    const SoundStats left = PlayHeard(1000, 50, -300 + 400);
     EXPECT_GT(left.peakLeft, left.peakRight * 1.5f) << left.peakLeft << " " << left.peakRight;
 
     // Ahead of the craft is heard on both sides alike.
-    const SoundStats ahead = Play(1000 + 400, 50, -300);
+    const SoundStats ahead = PlayHeard(1000 + 400, 50, -300);
     EXPECT_GT(ahead.Peak(), 0.05f);
     EXPECT_NEAR(ahead.peakLeft, ahead.peakRight, 0.25f * ahead.Peak());
 }
@@ -126,16 +135,18 @@ TEST_F(AppSound, WhileWalkingTheAvatarIsTheListener)
     Set(app_.avatar->up, 0, 1, 0);
     app_.characterMode = TRUE;
 
-    const SoundStats right = Play(400, 0, 0);
+    const SoundStats right = PlayHeard(400, 0, 0);
     EXPECT_GT(right.peakRight, right.peakLeft * 1.5f) << right.peakLeft << " " << right.peakRight;
 
     // Beside the parked craft, but 2,000 units from the avatar: not played.
-    const SoundStats nearCraft = Play(5000, 0, 5000);
+    bool playing = true;
+    const SoundStats nearCraft = PlayUnheard(5000, 0, 5000, &playing);
+    EXPECT_FALSE(playing);
     EXPECT_EQ(0u, nearCraft.activeFrames);
 
     // Back in the craft, the same point is right where the listener is.
     app_.characterMode = FALSE;
-    const SoundStats atCraft = Play(5000, 0, 5000);
+    const SoundStats atCraft = PlayHeard(5000, 0, 5000);
     EXPECT_GT(atCraft.Peak(), 0.3f);
     EXPECT_NEAR(atCraft.peakLeft, atCraft.peakRight, 0.02f);
 }

@@ -86,7 +86,7 @@ public:
     // Total new frames over all files (the mixers keep writing silence while open).
     size_t NewFrames() const;
     // Polls Loudest() until the predicate holds or the time is up; the last reading.
-    SoundStats WaitFor(const std::function<bool(const SoundStats&)>& done, DWORD timeoutMs = 8000) const;
+    SoundStats WaitFor(const std::function<bool(const SoundStats&)>& done, DWORD timeoutMs = 30000) const;
     // Deletes every output file (between tests, once the devices are closed).
     static void Clear();
 

@@ -148,7 +148,7 @@ protected:
 
     void TearDown() override {
         if (standinStarted_) {
-            RunUnix("kill $(cat '" + work_ + "/standin.pid')", status_);
+            RunUnix(StopStandinCommand(work_), status_);
         }
     }
 

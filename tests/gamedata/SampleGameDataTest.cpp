@@ -15,21 +15,34 @@ namespace {
 
 const std::vector<size_t> kRecordSizes = {424, 76, 12, 112, 1080, 0, 140, 56};
 
+// The builder writes the sample once for the program (seconds under the sanitizers); the
+// tests only read it.
 class SampleGameData : public ::testing::Test {
 protected:
-    void SetUp() override {
+    static void SetUpTestSuite() {
         const char* builder = std::getenv("YVEX_DATABUILDER");
-        ASSERT_NE(builder, nullptr);
+        if (builder == nullptr)
+            return;
         out_ = MakeScratchFolder("sample");
         std::string command = std::string("'") + builder + "' sample '" + out_ + "' > /dev/null";
-        ASSERT_EQ(std::system(command.c_str()), 0);
+        status_ = std::system(command.c_str());
     }
-    void TearDown() override {
+    static void TearDownTestSuite() {
         std::error_code e;
-        std::filesystem::remove_all(out_, e);
+        if (!out_.empty())
+            std::filesystem::remove_all(out_, e);
+        out_.clear();
     }
-    std::string out_;
+    void SetUp() override {
+        ASSERT_NE(std::getenv("YVEX_DATABUILDER"), nullptr);
+        ASSERT_EQ(status_, 0);
+    }
+    static std::string out_;
+    static int status_;
 };
+
+std::string SampleGameData::out_;
+int SampleGameData::status_ = -1;
 
 TEST_F(SampleGameData, InstalledFileHoldsTheMapsAndTheShippedRecords) {
     std::vector<ParsedBlock> blocks = SplitBlocks(ReadFileBytes(out_ + "Res-Tex/omi.tex"), kRecordSizes);

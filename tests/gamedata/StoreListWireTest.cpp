@@ -103,7 +103,7 @@ TEST(StoreListWire, TheCharactersStoreListArrivesInTheItemStore)
     ASSERT_TRUE(StartStandin(standin, work, ""));
     struct StopStandin {
         std::string work, status;
-        ~StopStandin() { RunUnix("kill $(cat '" + work + "/standin.pid')", status); }
+        ~StopStandin() { RunUnix(StopStandinCommand(work), status); }
     } stop{work, status};
     int fieldPort = 0;
     WaitForStandinPorts(work + "/ready.txt", 10000, &fieldPort, nullptr);

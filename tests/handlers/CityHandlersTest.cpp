@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -30,7 +31,10 @@ public:
     }
     void CityEnterBuildingOk(uint32_t b, float tax) override
     {
-        Log("EnterBuildingOk " + std::to_string(b) + " " + std::to_string(int(tax * 10)));
+        // Random bodies bring any float: one beyond an int's range is logged as such.
+        const float tenths = tax * 10;
+        const bool fits = std::isfinite(tenths) && std::fabs(tenths) < 2.0e9f;
+        Log("EnterBuildingOk " + std::to_string(b) + " " + (fits ? std::to_string(int(tenths)) : "out of range"));
     }
     void CityLeaveBuildingOk() override { Log("LeaveBuildingOk"); }
     void CityChangeBuilding(int32_t from, int32_t to) override

@@ -219,6 +219,7 @@ TEST(PrivateShopClient, OwnShopFromItsSkillAndAVisitedShopsPurchase)
     // Ending the shop: the skill's cancel request goes out and the window closes.
     root.CloseBazaar(0);
     ASSERT_TRUE(client.StepUntil([&] { return root.ownShop == nullptr; }, 10000)) << client.Log();
+    // The request is on its way to the stand-in, whose log takes it when it arrives.
     EXPECT_TRUE(client.StepUntil([&] { return client.Logged("T_FC_SKILL_CANCEL_SKILL"); }, 10000)) << client.Log();
 
     // The buying-shop skill: the wanted item is picked through the two list boxes.

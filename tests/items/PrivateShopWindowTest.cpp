@@ -111,7 +111,7 @@ protected:
             edit = text;
             editTexts.push_back(text);
         };
-        host.characterName = [this](uint16_t index, std::string* name) {
+        host.characterName = [](uint16_t index, std::string* name) {
             if (index != 5)
                 return false;
             if (name != nullptr)

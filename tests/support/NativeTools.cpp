@@ -43,6 +43,15 @@ bool StartStandin(const std::string& standin, const std::string& folder, const s
                      "--keys '" + TestEnv("YVEX_SOURCE_DIR") + "/data/keys.ini' --log standin.log > ready.txt");
 }
 
+std::string StopStandinCommand(const std::string& folder)
+{
+    // The stand-in runs in `folder`: the process of that pid must be a stand-in whose
+    // working folder is this one. No double quotes: the command goes to sh inside a
+    // double-quoted command line. An empty pid names /proc//cwd, which does not exist.
+    return "p=$(cat '" + folder + "/standin.pid' 2>/dev/null) && test /proc/$p/cwd -ef '" + folder +
+           "' && grep -aq yvex-standin /proc/$p/cmdline 2>/dev/null && kill $p; true";
+}
+
 bool WaitForStandinPorts(const std::string& readyFile, DWORD timeoutMs, int* fieldPort, int* imPort)
 {
     int field = 0;

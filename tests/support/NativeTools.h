@@ -23,6 +23,13 @@ std::string WindowsPathOf(const std::string& unixPath);
 // the keys option. True when the shell was started.
 bool StartStandin(const std::string& standin, const std::string& folder, const std::string& extraArguments);
 
+// The shell command that ends the stand-in started in `folder`: it signals the pid of
+// "standin.pid" only while that process is still that stand-in. A stand-in that ended by
+// itself (its lifetime ran out while a loaded machine stretched the test) leaves its pid
+// free, and on a busy machine the system soon gives that number to another process, such
+// as another test program, which a plain kill would end.
+std::string StopStandinCommand(const std::string& folder);
+
 // Waits up to `timeoutMs` for the "ready field=P im=Q pre=R" line in `readyFile` and
 // reads its ports; `imPort` may be null when only the field port is wanted. True when
 // every port asked for is above zero.

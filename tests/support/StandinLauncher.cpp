@@ -129,7 +129,7 @@ bool StandinLauncher::Start(const std::string& workFolder, const StandinSetup& s
 void StandinLauncher::Stop()
 {
     if (started_)
-        RunUnix("kill $(cat '" + work + "/standin.pid') 2>/dev/null; true", work + ".kill");
+        RunUnix(StopStandinCommand(work), work + ".kill");
     started_ = false;
 }
 

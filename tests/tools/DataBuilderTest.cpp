@@ -7,6 +7,7 @@
 #include "core/services/KeySettings.h"
 #include "interface/FrameAnimationInfo.h"
 #include "tools/databuilder/Painter.h"
+#include "tests/tools/SampleSetOnce.h"
 
 #include <gtest/gtest.h>
 
@@ -101,6 +102,15 @@ protected:
         return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     }
 
+    // The sample set shared by the program's tests (SampleSetOnce.h), in m_sample; fails
+    // the test when the builder failed to write it. The tests only read it.
+    void UseSample()
+    {
+        const SampleSet& sample = SharedSampleSet();
+        ASSERT_EQ(0, sample.status) << sample.output;
+        m_sample = sample.dir;
+    }
+
     std::string Key(const char* name)
     {
         std::string key;
@@ -111,6 +121,7 @@ protected:
     std::string m_tool;
     std::string m_source;
     fs::path m_dir;
+    fs::path m_sample;
     CKeySettings m_keys;
     std::string m_output;
     std::string m_errors;
@@ -188,9 +199,9 @@ TEST_F(DataBuilderTest, RefusesBadInputs)
 // enough of them for the help window's random pick and the level tips.
 TEST_F(DataBuilderTest, SampleWritesTheHelpTextWithCrLfLines)
 {
-    ASSERT_EQ(0, Run("sample out"));
+    ASSERT_NO_FATAL_FAILURE(UseSample());
     const std::string key = Key("HelpTextPassword");
-    const fs::path path = m_dir / "out" / "Res-Tex" / "helptext.tex";
+    const fs::path path = m_sample / "Res-Tex" / "helptext.tex";
     CGameData archive;
     ASSERT_EQ(1, archive.SetFile(path.string().c_str(), 1, key.c_str(), (int)key.size(), 1));
     CGameDataEntry* help = archive.Find("help");
@@ -209,9 +220,9 @@ TEST_F(DataBuilderTest, SampleWritesTheHelpTextWithCrLfLines)
 
 TEST_F(DataBuilderTest, SampleWritesTheWordList)
 {
-    ASSERT_EQ(0, Run("sample out"));
+    ASSERT_NO_FATAL_FAILURE(UseSample());
     std::string key = Key("AFListPassword");
-    fs::path path = m_dir / "out" / "Res-Tex" / "AFList.tex";
+    fs::path path = m_sample / "Res-Tex" / "AFList.tex";
     CGameData archive;
     ASSERT_EQ(1, archive.SetFile(path.string().c_str(), 1, key.c_str(), (int)key.size(), 1));
     CGameDataEntry* list = archive.Find("AFList");
@@ -231,8 +242,8 @@ TEST_F(DataBuilderTest, SampleWritesTheWordList)
 // the kind's whole block (172 mesh, 156 sprite, 652 particles, 476 trail bytes).
 TEST_F(DataBuilderTest, SampleWritesTheEffectDefinitions)
 {
-    ASSERT_EQ(0, Run("sample out"));
-    const fs::path path = m_dir / "out" / "Res-Eff" / "effectInfo.inf";
+    ASSERT_NO_FATAL_FAILURE(UseSample());
+    const fs::path path = m_sample / "Res-Eff" / "effectInfo.inf";
     CGameData archive;
     ASSERT_EQ(1, archive.SetFile(path.string().c_str(), 0, nullptr, 0, 1));
     const struct { const char* name; int32_t kind; uint32_t size; } entries[] = {
@@ -336,7 +347,7 @@ TEST_F(DataBuilderTest, SampleWritesTheEffectDefinitions)
     // Every sprite texture the definitions name is in spreff.tex; the spark's sheet shows
     // four colours, one per frame.
     CGameData textures;
-    ASSERT_EQ(1, textures.SetFile((m_dir / "out" / "Res-Tex" / "spreff.tex").string().c_str(), 0, nullptr, 0, 1));
+    ASSERT_EQ(1, textures.SetFile((m_sample / "Res-Tex" / "spreff.tex").string().c_str(), 0, nullptr, 0, 1));
     for (const char* name : {"06700001", "06700003", "06700004", "06700005", "06700007", "06700008", "06700011",
                              "06700012", "06700014"})
         EXPECT_NE(nullptr, textures.Find(name)) << name;
@@ -355,9 +366,9 @@ TEST_F(DataBuilderTest, SampleWritesTheEffectDefinitions)
 
 TEST_F(DataBuilderTest, SampleWritesTheLoadingScreenArchiveWithItsCountAsText)
 {
-    ASSERT_EQ(0, Run("sample out"));
+    ASSERT_NO_FATAL_FAILURE(UseSample());
     CGameData load;
-    ASSERT_EQ(1, load.SetFile((m_dir / "out" / "Res-Tex" / "load.tex").string().c_str(), 0, nullptr, 0, 1));
+    ASSERT_EQ(1, load.SetFile((m_sample / "Res-Tex" / "load.tex").string().c_str(), 0, nullptr, 0, 1));
     // A text line writes its bytes as they stand.
     CGameDataEntry* count = load.Find("loadcount");
     ASSERT_NE(nullptr, count);
@@ -385,9 +396,9 @@ TEST_F(DataBuilderTest, SampleWritesTheLoadingScreenArchiveWithItsCountAsText)
 
 TEST_F(DataBuilderTest, SampleWritesTheCinemaArchiveUnkeyed)
 {
-    ASSERT_EQ(0, Run("sample out"));
+    ASSERT_NO_FATAL_FAILURE(UseSample());
     CGameData cinema;
-    ASSERT_EQ(1, cinema.SetFile((m_dir / "out" / "Res-Tex" / "cinema.tex").string().c_str(), 0, nullptr, 0, 1));
+    ASSERT_EQ(1, cinema.SetFile((m_sample / "Res-Tex" / "cinema.tex").string().c_str(), 0, nullptr, 0, 1));
     // Each entry: key count, look mode, 120 zero bytes, then 56 bytes per key.
     struct Track { const char* name; int32_t lookMode; };
     for (const Track& t : {Track{"00000001", 1}, Track{"00000002", 2}, Track{"02000001", 0}, Track{"01000001", 0},
@@ -409,9 +420,9 @@ TEST_F(DataBuilderTest, SampleWritesTheCinemaArchiveUnkeyed)
 // the origin, upright) and runs 1 to 3 seconds at its keys' speeds.
 TEST_F(DataBuilderTest, SampleWritesTheCraftsShortPathAndCameraTracks)
 {
-    ASSERT_EQ(0, Run("sample out"));
+    ASSERT_NO_FATAL_FAILURE(UseSample());
     CGameData cinema;
-    ASSERT_EQ(1, cinema.SetFile((m_dir / "out" / "Res-Tex" / "cinema.tex").string().c_str(), 0, nullptr, 0, 1));
+    ASSERT_EQ(1, cinema.SetFile((m_sample / "Res-Tex" / "cinema.tex").string().c_str(), 0, nullptr, 0, 1));
     for (const char* name : {"01000002", "01000003", "01000004", "01000005", "01700000", "01700001", "01800000",
                              "01800001", "05020001", "08000003", "08000004", "08000007", "08000008", "08000009",
                              "08700000", "05010002", "05010003", "05010005", "05020002"}) {
@@ -444,8 +455,8 @@ TEST_F(DataBuilderTest, SampleWritesTheCraftsShortPathAndCameraTracks)
 
 TEST_F(DataBuilderTest, SampleWritesTheInterfaceItemAndPrologueArchives)
 {
-    ASSERT_EQ(0, Run("sample out"));
-    const fs::path tex = m_dir / "out" / "Res-Tex";
+    ASSERT_NO_FATAL_FAILURE(UseSample());
+    const fs::path tex = m_sample / "Res-Tex";
 
     // Every framework picture is a one-level A8R8G8B8 DDS of the listed size.
     CGameData ui;
@@ -524,9 +535,9 @@ TEST_F(DataBuilderTest, SampleWritesTheInterfaceItemAndPrologueArchives)
 
 TEST_F(DataBuilderTest, SampleWritesABodyConditionListForEveryUnitModel)
 {
-    ASSERT_EQ(0, Run("sample out"));
+    ASSERT_NO_FATAL_FAILURE(UseSample());
     CGameData info;
-    ASSERT_EQ(1, info.SetFile((m_dir / "out" / "Res-Eff" / "objectInfo.inf").string().c_str(), 0, nullptr, 0, 1));
+    ASSERT_EQ(1, info.SetFile((m_sample / "Res-Eff" / "objectInfo.inf").string().c_str(), 0, nullptr, 0, 1));
     // The near, bare B-Gear in both variants, an armoured gear, and a monster model.
     const uint32_t models[] = {GetUnitModelNumber(0, 0, 1, 0), GetUnitModelNumber(2, 0, 1, 0),
                                GetUnitModelNumber(2, 7010020, 16, 0), 14000200};
@@ -610,12 +621,12 @@ TEST_F(DataBuilderTest, SampleWritesABodyConditionListForEveryUnitModel)
 // The effect meshes: one-entry-stream archives; the shell carries its three frame images.
 TEST_F(DataBuilderTest, SampleWritesTheEffectMeshes)
 {
-    ASSERT_EQ(0, Run("sample out"));
+    ASSERT_NO_FATAL_FAILURE(UseSample());
     const struct { const char* file; int images; } meshes[] = {
         {"06600002.obj", 3}, {"06600005.obj", 0}, {"06600006.obj", 0}};
     for (const auto& m : meshes) {
         CGameData archive;
-        ASSERT_EQ(1, archive.SetFile((m_dir / "out" / "Res-Eff" / m.file).string().c_str(), 0, nullptr, 0, 1)) << m.file;
+        ASSERT_EQ(1, archive.SetFile((m_sample / "Res-Eff" / m.file).string().c_str(), 0, nullptr, 0, 1)) << m.file;
         EXPECT_EQ(1 + m.images, archive.GetEntryCount()) << m.file;
         CGameDataEntry* stream = archive.GetFirstEntry();
         ASSERT_NE(nullptr, stream);
@@ -624,7 +635,7 @@ TEST_F(DataBuilderTest, SampleWritesTheEffectMeshes)
     }
     // The shell's three images differ.
     CGameData shell;
-    ASSERT_EQ(1, shell.SetFile((m_dir / "out" / "Res-Eff" / "06600002.obj").string().c_str(), 0, nullptr, 0, 1));
+    ASSERT_EQ(1, shell.SetFile((m_sample / "Res-Eff" / "06600002.obj").string().c_str(), 0, nullptr, 0, 1));
     std::set<std::string> images;
     for (const char* name : {"1.bmp", "2.bmp", "3.bmp"}) {
         CGameDataEntry* e = shell.Find(name);
@@ -636,11 +647,11 @@ TEST_F(DataBuilderTest, SampleWritesTheEffectMeshes)
 
 TEST_F(DataBuilderTest, SampleWritesTheSelectStageAndItsPreviewObjects)
 {
-    ASSERT_EQ(0, Run("sample out"));
+    ASSERT_NO_FATAL_FAILURE(UseSample());
     // The four stage pieces: one-entry archives of a text .x mesh.
     for (const char* file : {"select_t.obj", "select_m.obj", "select_l.obj", "select_b.obj"}) {
         CGameData stage;
-        ASSERT_EQ(1, stage.SetFile((m_dir / "out" / "Res-Obj" / file).string().c_str(), 0, nullptr, 0, 1)) << file;
+        ASSERT_EQ(1, stage.SetFile((m_sample / "Res-Obj" / file).string().c_str(), 0, nullptr, 0, 1)) << file;
         EXPECT_EQ(1, stage.GetEntryCount()) << file;
         CGameDataEntry* e = stage.GetFirstEntry();
         ASSERT_NE(nullptr, e);
@@ -650,7 +661,7 @@ TEST_F(DataBuilderTest, SampleWritesTheSelectStageAndItsPreviewObjects)
     // The creation bodies, a default weapon, a default part and the backdrop each show
     // their mesh effect under every preview animation mask.
     CGameData info;
-    ASSERT_EQ(1, info.SetFile((m_dir / "out" / "Res-Eff" / "objectInfo.inf").string().c_str(), 0, nullptr, 0, 1));
+    ASSERT_EQ(1, info.SetFile((m_sample / "Res-Eff" / "objectInfo.inf").string().c_str(), 0, nullptr, 0, 1));
     const struct { uint32_t model; const char* mesh; bool unit; } previews[] = {
         {12000100, "06500100.eff", true}, {12001100, "06500101.eff", true}, {12002100, "06500102.eff", true},
         {12003100, "06500103.eff", true}, {7101950, "06500110.eff", false}, {7002570, "06500111.eff", false},
@@ -679,9 +690,9 @@ TEST_F(DataBuilderTest, SampleWritesTheSelectStageAndItsPreviewObjects)
 
 TEST_F(DataBuilderTest, SampleWritesTheSplashPictures)
 {
-    ASSERT_EQ(0, Run("sample out"));
+    ASSERT_NO_FATAL_FAILURE(UseSample());
     CGameData steff;
-    ASSERT_EQ(1, steff.SetFile((m_dir / "out" / "Res-Tex" / "steff.tex").string().c_str(), 0, nullptr, 0, 1));
+    ASSERT_EQ(1, steff.SetFile((m_sample / "Res-Tex" / "steff.tex").string().c_str(), 0, nullptr, 0, 1));
     struct Picture { const char* name; uint32_t colour; };
     const Picture pictures[] = {{"00000000", 0xFF2050A0}, {"00000002", 0xFFC08040}, {"00000003", 0xFF40A060}};
     for (const Picture& p : pictures) {
@@ -718,8 +729,8 @@ std::vector<std::vector<std::string>> CsvRows(const std::string& path)
 
 TEST_F(DataBuilderTest, SampleGivesEveryUnitModelAMeshAndEverySelectedEffectADefinition)
 {
-    ASSERT_EQ(0, Run("sample out"));
-    const fs::path out = m_dir / "out";
+    ASSERT_NO_FATAL_FAILURE(UseSample());
+    const fs::path out = m_sample;
     // The gear models of every gear kind in both variants, bare and with each sample armour,
     // and the monsters' models, which share no number with a gear.
     std::vector<uint32_t> armours = {0};
@@ -802,8 +813,8 @@ TEST_F(DataBuilderTest, SampleRefusesASetWhoseNamesSelectNothing)
 // one below the map's ground would hold every craft there under the terrain.
 TEST_F(DataBuilderTest, SampleRefusesAMapWhoseCeilingLiesBelowItsGround)
 {
-    // Every sample map keeps its ceiling above its ground.
-    EXPECT_EQ(0, RunSample(m_source, "out")) << m_errors;
+    // Every sample map keeps its ceiling above its ground: the sample set was written.
+    ASSERT_NO_FATAL_FAILURE(UseSample());
 
     const fs::path source = CopySampleSources();
     const fs::path maps = source / "data" / "sample" / "gamedata" / "maps.csv";
@@ -825,8 +836,8 @@ TEST_F(DataBuilderTest, SampleRefusesAMapWhoseCeilingLiesBelowItsGround)
 // named like a song that the player must leave out.
 TEST_F(DataBuilderTest, SampleWritesTheMusicPlayersFolder)
 {
-    ASSERT_EQ(0, Run("sample out"));
-    const fs::path music = m_dir / "out" / "Music";
+    ASSERT_NO_FATAL_FAILURE(UseSample());
+    const fs::path music = m_sample / "Music";
     EXPECT_TRUE(fs::is_directory(music / "Folder.mp3"));
     std::set<std::string> songs;
     for (const fs::directory_entry& entry : fs::directory_iterator(music)) {

@@ -6,23 +6,13 @@
 #include "world/EffectDefinition.h"
 #include "world/Particle.h"
 #include "world/ParticleSystem.h"
+#include "tests/tools/SampleSetOnce.h"
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-#include <filesystem>
 #include <string>
-#include <unistd.h>
-
-namespace fs = std::filesystem;
 
 namespace {
-
-std::string Env(const char* name)
-{
-    const char* v = getenv(name);
-    return v ? v : "";
-}
 
 // Particles still at least half opaque: what the capture finds as spray or dust.
 int BrightParticles(const CParticleSystem& system)
@@ -37,15 +27,10 @@ int BrightParticles(const CParticleSystem& system)
 
 TEST(SampleGroundEffects, SprayAndDustKeepEmittingUntilTheyAreStopped)
 {
-    const std::string tool = Env("YVEX_DATABUILDER");
-    ASSERT_FALSE(tool.empty());
-    const fs::path dir = fs::path(::testing::TempDir()) / ("ground-effects-" + std::to_string(getpid()));
-    fs::remove_all(dir);
-    fs::create_directories(dir);
-    const std::string command = "cd '" + dir.string() + "' && '" + tool + "' sample out > /dev/null 2>&1";
-    ASSERT_EQ(0, std::system(command.c_str()));
+    const SampleSet& sample = SharedSampleSet();
+    ASSERT_EQ(0, sample.status) << sample.output;
     CGameData archive;
-    ASSERT_EQ(1, archive.SetFile((dir / "out" / "Res-Eff" / "effectInfo.inf").string().c_str(), 0, nullptr, 0, 1));
+    ASSERT_EQ(1, archive.SetFile((sample.dir / "Res-Eff" / "effectInfo.inf").string().c_str(), 0, nullptr, 0, 1));
 
     for (const char* name : {"06500011", "06500012"}) {
         CGameDataEntry* entry = archive.Find(name);
@@ -75,5 +60,4 @@ TEST(SampleGroundEffects, SprayAndDustKeepEmittingUntilTheyAreStopped)
         EXPECT_EQ(alive, 0) << name << " still running five seconds after its stop";
         EXPECT_TRUE(system.particles.empty()) << name;
     }
-    fs::remove_all(dir);
 }

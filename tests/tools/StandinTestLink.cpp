@@ -103,6 +103,20 @@ StandinMessages CStandinTestLink::Collect(int ms)
     return out;
 }
 
+bool CStandinTestLink::CollectUntil(StandinMessages* all, const std::function<bool(const StandinMessages&)>& done,
+                                    int boundMs)
+{
+    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(boundMs);
+    while (!done(*all)) {
+        if (std::chrono::steady_clock::now() >= end)
+            return false;
+        // One receive time-out's worth (see the constructor) at a time.
+        for (auto& message : Collect(1))
+            all->push_back(std::move(message));
+    }
+    return true;
+}
+
 std::vector<StandinBody> CStandinTestLink::Collect(int ms, uint16_t wanted)
 {
     std::vector<StandinBody> out;

@@ -3,6 +3,7 @@
 // loopback address and the portable frame codec, so each test talks to the stand-in the
 // way the client does. Also the keys file and the server thread those tests all need.
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <thread>
 #include <utility>
@@ -49,6 +50,11 @@ public:
     StandinMessages Collect(int ms);
     // The bodies of the messages of one type that arrive within `ms` (others are dropped).
     std::vector<StandinBody> Collect(int ms, uint16_t wanted);
+    // Adds what arrives to `all` until `done(all)` holds or `boundMs` have passed; whether it
+    // held. For what the stand-in sends on its own clock: a loaded machine only makes it
+    // come later, so the bound is generous and the wait ends as soon as it has come.
+    bool CollectUntil(StandinMessages* all, const std::function<bool(const StandinMessages&)>& done,
+                      int boundMs = 20000);
     // The first message that arrives within `ms`; type 0 when none.
     std::pair<uint16_t, StandinBody> Next(int ms);
 

@@ -155,9 +155,12 @@ TEST(StandinUnits, HoldsUnitsInFrontOfTheCraftAndLogsTheLockOn)
     for (int v : {1000, 50, 2000, 1000, 0, 0, 0, 1000, 0})
         PutU16(move, uint16_t(int16_t(v)));
     client.Send(T_FC_MOVE, move);
-    const Messages first = client.Collect(600);
-    const auto moves = OfType(first, T_FC_MOVE_OK);
-    ASSERT_GE(moves.size(), 1u);
+    // What the stand-in sends comes on its own clock: each step waits until it has come
+    // (a generous bound), and the checks read everything received so far, so a loaded
+    // machine that brings two steps' messages together fails nothing.
+    Messages all;
+    ASSERT_TRUE(client.CollectUntil(&all, [](const Messages& m) { return !OfType(m, T_FC_MOVE_OK).empty(); }));
+    const auto moves = OfType(all, T_FC_MOVE_OK);
     MoveInfo pilot;
     ASSERT_EQ(moves[0]->size(), sizeof pilot);
     std::memcpy(&pilot, moves[0]->data(), sizeof pilot);
@@ -171,8 +174,9 @@ TEST(StandinUnits, HoldsUnitsInFrontOfTheCraftAndLogsTheLockOn)
     client.Send(T_FC_MOVE_LOCKON, {77, 0, 64, 0});
     client.Send(T_FC_MOVE_UNLOCKON, {77, 0, 64, 0});
     client.Send(T_FC_ITEM_DELETE_DROP_ITEM, {0x39, 0x30, 0, 0, 10, 0, 20, 0, 30, 0, 0, 0});
-    const Messages second = client.Collect(300);
-    const auto info = OfType(second, T_FC_CHARACTER_GET_OTHER_INFO_OK);
+    ASSERT_TRUE(client.CollectUntil(
+        &all, [](const Messages& m) { return !OfType(m, T_FC_CHARACTER_GET_OTHER_INFO_OK).empty(); }));
+    const auto info = OfType(all, T_FC_CHARACTER_GET_OTHER_INFO_OK);
     ASSERT_EQ(info.size(), 1u);
     OtherCharacterInfo character;
     ASSERT_EQ(info[0]->size(), sizeof character);
@@ -181,19 +185,29 @@ TEST(StandinUnits, HoldsUnitsInFrontOfTheCraftAndLogsTheLockOn)
     EXPECT_EQ(character.influence, 4);
     EXPECT_EQ(character.render[kRenderPrimary], 7000030u);
 
-    // At 0.9 s the pilot goes and the monster comes where he stood.
-    const Messages third = client.Collect(900);
-    const auto deleted = OfType(third, T_FC_CHARACTER_DELETE_OTHER_INFO);
+    // At 0.9 s the pilot goes and the monster comes where he stood, then moves.
+    ASSERT_TRUE(client.CollectUntil(&all, [](const Messages& m) {
+        return !OfType(m, T_FC_CHARACTER_DELETE_OTHER_INFO).empty() && !OfType(m, T_FC_MONSTER_CREATED).empty() &&
+               !OfType(m, T_FC_MONSTER_MOVE_OK).empty();
+    }));
+    const auto deleted = OfType(all, T_FC_CHARACTER_DELETE_OTHER_INFO);
     ASSERT_EQ(deleted.size(), 1u);
     EXPECT_EQ(*deleted[0], IndexBody(64));
-    const auto created = OfType(third, T_FC_MONSTER_CREATED);
+    const auto created = OfType(all, T_FC_MONSTER_CREATED);
     ASSERT_EQ(created.size(), 1u);
     MonsterUnitInfo monster;
     std::memcpy(&monster, created[0]->data(), sizeof monster);
     EXPECT_EQ(monster.clientIndex, 10009);
     EXPECT_EQ(monster.monsterNumber, 2000100u);
     EXPECT_EQ(monster.position[0], 1260);
-    EXPECT_GE(OfType(third, T_FC_MONSTER_MOVE_OK).size(), 1u);
+    // The pilot's answer came before he went.
+    const auto first = [&](uint16_t type) {
+        size_t i = 0;
+        while (i < all.size() && all[i].first != type)
+            ++i;
+        return i;
+    };
+    EXPECT_LT(first(T_FC_CHARACTER_GET_OTHER_INFO_OK), first(T_FC_CHARACTER_DELETE_OTHER_INFO));
 
     server.Stop();
     std::ifstream logFile(options.logPath);

@@ -16,7 +16,7 @@
 
 class CStandinServer;
 
-class CStandinSession : private IPacketSink
+class CStandinSession final : private IPacketSink
 {
 public:
     CStandinSession(CStandinServer& server, StandinLink link, int fd, int id);

@@ -18,8 +18,6 @@ constexpr uint32_t kMouseMove = 0x0200;
 constexpr uint32_t kLeftButtonDown = 0x0201;
 constexpr uint32_t kLeftButtonUp = 0x0202;
 constexpr uint32_t kMouseWheel = 0x020A;
-constexpr int kConsumed = 2;
-constexpr int kPassed = 1;
 
 // The brigade call's invitation to one member: the call kind (0 brigade), three zero bytes
 // and the member's character number.

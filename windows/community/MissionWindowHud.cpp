@@ -34,14 +34,14 @@ std::string Format(const char* format, const char* a, int n)
 }
 
 const char* const kKestrimaTexts[3] = {
-    "Port Aster's eastern wing stands between the frontier fleets and the old colonies. As a pilot of "
-    "Kestrima you fly with the Lantern Wing, which keeps the trade lanes open.",
-    "Kestrima grew from the shipyards of the first settlers; its council of captains rules by vote and "
-    "keeps its markets free but costly.",
+    ("Port Aster's eastern wing stands between the frontier fleets and the old colonies. As a pilot of "
+     "Kestrima you fly with the Lantern Wing, which keeps the trade lanes open."),
+    ("Kestrima grew from the shipyards of the first settlers; its council of captains rules by vote and "
+     "keeps its markets free but costly."),
     "The Lantern Wing is led by Commodore Ysa Trell, who trusts fast gears and long patrols."};
 const char* const kHalvorenTexts[3] = {
-    "Port Aster's western wing faces the deep belt where the miners' holds lie. As a pilot of Halvoren "
-    "you fly with the Anvil Guard, which shields the ore convoys.",
+    ("Port Aster's western wing faces the deep belt where the miners' holds lie. As a pilot of Halvoren "
+     "you fly with the Anvil Guard, which shields the ore convoys."),
     "Halvoren was founded by the mining guilds; its stewards rule by contract and keep order before trade.",
     "The Anvil Guard is led by Marshal Oren Kade, who trusts heavy armour and close formations."};
 }  // namespace

@@ -17,8 +17,6 @@ constexpr uint32_t kMouseWheel = 0x020A;
 constexpr uint32_t kKeyDown = 0x0100;
 constexpr uintptr_t kDeleteKey = 0x2E;
 
-constexpr int kConsumed = 2;
-constexpr int kPassed = 1;
 
 // Canvas text slots of the nine playlist rows.
 constexpr int kRowSlot = 7800;
