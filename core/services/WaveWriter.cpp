@@ -5,15 +5,16 @@
 
 namespace {
 
-// GCC 12 at -O3 takes the first insert into the empty vector for a write past its end.
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wstringop-overflow"
+// Grows the vector and copies into the new room: GCC 12 at -O3 took an insert into an
+// empty vector for a write past its end.
 void Append(std::vector<uint8_t>* out, const void* data, size_t size)
 {
-    const uint8_t* p = static_cast<const uint8_t*>(data);
-    out->insert(out->end(), p, p + size);
+    if (size == 0)
+        return;
+    const size_t at = out->size();
+    out->resize(at + size);
+    std::memcpy(out->data() + at, data, size);
 }
-#pragma GCC diagnostic pop
 
 void AppendChunkHeader(std::vector<uint8_t>* out, const char* id, uint32_t size)
 {

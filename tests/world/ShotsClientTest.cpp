@@ -10,6 +10,7 @@
 // frame times and aim points, and in captures 0.2 s apart the missile's blue lies within
 // 3 px of where that replay's missile projects.
 #include "tests/support/HeldCraftClient.h"
+#include "tests/support/NativeTools.h"
 #include "tests/units/LoggedBodies.h"
 
 #include "core/app/FrameRequests.h"
@@ -29,6 +30,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <fstream>
 #include <memory>
 #include <string>
 #include <vector>
@@ -121,6 +123,9 @@ public:
     }
 
     bool EnterAndHold(std::string* why) { return HeldCraftClient::EnterAndHold(why, 80.0f); }
+
+    // Makes the file that a battle row waits for in the stand-in's folder.
+    void TellStandin(const char* file) { std::ofstream(WindowsPathOf(work + "/" + file)) << "go\n"; }
 
     // Where a world point lies in the frame just drawn, by that frame's view and
     // projection, without rounding; false behind the eye.
@@ -358,17 +363,20 @@ bool ExpectMissileOnItsTrack(ShotsClient& client, const std::vector<uint32_t>& b
 TEST(ShotsClient, ATracerLiesOnItsLineAndAMonsterMissilesHitIsReported)
 {
     // The monster hovers 350 ahead of the craft's first position, 150 to its right and 80
-    // above; it fires a tracer after 4 s, a missile after 7 s and, after a device reset,
-    // another tracer after 15 s.
-    // A second monster hovers 180 to the right, 220 above and 350 ahead, facing ahead (its
-    // circle takes a day), and fires the weaving missile after 20 s.
+    // above; once the test has its view without shots it fires a tracer and, 3 s later, a
+    // missile, and after a device reset another tracer. A second monster hovers 180 to the
+    // right, 220 above and 350 ahead, facing ahead (its circle takes a day), and fires the
+    // weaving missile once the test has its view without it. The test says when it is
+    // ready by a file in the stand-in's folder, so that a slow machine sees no shot early.
     ShotsClient client;
     std::string why;
     ASSERT_TRUE(client.Start("shots",
                              "map,3001,1\nmonster,10003,2000100,,,,,,,,,150,80,350,0,10,\n"
                              "monster,10004,2000100,,,,,,,,,180,220,350,0,86400,\n",
-                             "fire,10003,7900151,1000,2500,4,1,8\nfire,10003,7900150,1000,2500,7,1,25\n"
-                             "fire,10003,7900151,1000,2500,15,1,8\nfire,10004,7900158,1000,2500,20,1,20\n", &why))
+                             "fire,10003,7900151,1000,2500,0,1,8,shots-go\n"
+                             "fire,10003,7900150,1000,2500,3,1,25,shots-go\n"
+                             "fire,10003,7900151,1000,2500,0,1,8,shots-reset\n"
+                             "fire,10004,7900158,1000,2500,0,1,20,shots-weave\n", &why))
         << why;
     ASSERT_TRUE(client.EnterAndHold(&why)) << why;
     // The monsters show before they fire: the frame without the tracer holds their models.
@@ -384,6 +392,7 @@ TEST(ShotsClient, ATracerLiesOnItsLineAndAMonsterMissilesHitIsReported)
     ASSERT_FALSE(client.seen.bullet) << "the tracer came before the view settled";
     const std::vector<uint32_t> before = client.Capture("shots-before");
     ASSERT_EQ(before.size(), size_t(kWidth) * kHeight);
+    client.TellStandin("shots-go");
 
     ExpectTracerOnItsLine(client, before, "shots-tracer");
 
@@ -420,6 +429,7 @@ TEST(ShotsClient, ATracerLiesOnItsLineAndAMonsterMissilesHitIsReported)
     for (int i = 0; i < 20; ++i)
         client.Step();
     const std::vector<uint32_t> settled = client.Capture("shots-after-reset");
+    client.TellStandin("shots-reset");
     ExpectTracerOnItsLine(client, settled, "shots-tracer-after-reset");
 
     // The weaving missile: the view without it, then a capture every fourth step of its
@@ -429,6 +439,7 @@ TEST(ShotsClient, ATracerLiesOnItsLineAndAMonsterMissilesHitIsReported)
         client.Step();
     ASSERT_FALSE(client.weave.born) << "the weaving missile came before the view without it was captured";
     const std::vector<uint32_t> empty = client.Capture("shots-missile-before");
+    client.TellStandin("shots-weave");
     ASSERT_TRUE(client.StepUntil([&] { return client.weave.born; }, 30000)) << client.Log();
     ASSERT_TRUE(client.weave.native != nullptr) << client.weave.why;
     int captures = 0, checked = 0, capturedAt = 0;

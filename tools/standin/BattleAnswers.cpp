@@ -8,15 +8,20 @@
 // only taken (every received message is logged by the session).
 //
 // Rows (a '#' starts a comment line):
-//   fire,monster,weapon,interval,range,first[,slot[,damage]]
+//   fire,monster,weapon,interval,range,first[,slot[,damage[,after]]]
 //     the monster (an index of the unit play) fires the weapon item every `interval`
 //     seconds from `first` seconds after the craft's first position report, while the
 //     craft is within `range`; slot is the weapon number of the report (1: primary,
-//     101: secondary), damage the amount a hit report is answered with.
+//     101: secondary), damage the amount a hit report is answered with. With `after`, a
+//     file name (relative to the server's folder), `first` counts from when that file is
+//     there instead: a test that watches the client says by it when it is ready for the
+//     shot, so that a slow machine does not see it too early.
 #include "tools/standin/StandinHandlers.h"
 #include "tools/standin/StandinRowFile.h"
 #include "tools/standin/StandinServer.h"
 #include "tools/standin/StandinSession.h"
+
+#include <unistd.h>
 
 #include <cmath>
 #include <cstring>
@@ -32,12 +37,16 @@ struct FireRow {
     double interval = 1.0, range = 0.0, first = 0.0;
     uint8_t slot = 1;
     uint16_t damage = 10;
+    std::string after;   // the file whose arrival starts the row's clock; empty: the play's start
 };
 
 struct BattleFile {
     bool loaded = false;
     std::vector<FireRow> rows;
 };
+
+// A row's next shot while it waits for its file.
+constexpr double kWaitingForFile = -1.0;
 
 struct BattlePlay {
     bool started = false;
@@ -114,6 +123,8 @@ bool ParseFire(const std::vector<std::string>& f, FireRow* row)
         row->slot = uint8_t(RowNumber(f[6]));
     if (f.size() > 7)
         row->damage = uint16_t(RowNumber(f[7]));
+    if (f.size() > 8)
+        row->after = f[8];
     return row->monster != 0 && row->weapon != 0;
 }
 
@@ -167,7 +178,7 @@ void OnOwnMove(CStandinSession& session, const uint8_t* message, int length)
     const BattleFile& file = Battle(session);
     play.nextAt.clear();
     for (const FireRow& row : file.rows)
-        play.nextAt.push_back(row.first);
+        play.nextAt.push_back(row.after.empty() ? row.first : kWaitingForFile);
 }
 
 void SendAttack(CStandinSession& session, BattlePlay& play, const FireRow& row)
@@ -197,6 +208,12 @@ int Tick(CStandinSession& session, uint64_t nowMs)
     const double seconds = PlaySeconds(play.startMs, nowMs);
     for (size_t i = 0; i < file.rows.size() && i < play.nextAt.size(); ++i) {
         const FireRow& row = file.rows[i];
+        if (play.nextAt[i] == kWaitingForFile) {
+            if (::access(row.after.c_str(), F_OK) != 0)
+                continue;
+            session.Log("battle: %s is there", row.after.c_str());
+            play.nextAt[i] = seconds + row.first;
+        }
         if (seconds < play.nextAt[i])
             continue;
         play.nextAt[i] = seconds + row.interval;
