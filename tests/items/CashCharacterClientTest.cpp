@@ -3,9 +3,12 @@
 // city's cash shop (building 9999) opens as a panel at (104, 101) with the balance the
 // stand-in keeps, follows a drag of its title bar, and buys the first offer after box 71's
 // OK; F6 opens the character window, whose bonus button sends the bonus-stat request; the
-// chat's "/whoareYou" shows the own player card. Last the city's mission hall, briefing
+// chat's "/whoareYou" shows the own player card. Then the city's mission hall, briefing
 // hall and goods agency are chosen on the building bar: each keeper's own missions stand on
-// the board. Checks read the captured pictures and the bytes the stand-in logged.
+// the board. Last the chat bar's facility shortcut opens the cash shop from the city base
+// (inside the building, game state 8, its panel shown) and Escape brings the pilot back to
+// the city base; a purchase and a bonus request whose messages the field link does not take
+// leave input ready. Checks read the captured pictures and the bytes the stand-in logged.
 #include "tests/support/ClientTestHarness.h"
 #include "tests/support/NativeTools.h"
 #include "tests/units/LoggedBodies.h"
@@ -15,6 +18,7 @@
 #include "interface/MainInterface.h"
 #include "interface/MessageBox.h"
 #include "interface/MessageBoxManager.h"
+#include "net/FieldWinSocket.h"
 #include "units/PlayerShip.h"
 #include "windows/community/ChatSubmission.h"
 #include "windows/community/ChatWindow.h"
@@ -405,6 +409,26 @@ TEST(CashCharacterClient, CashShopCharacterWindowAndPlayerCard)
         << "the cash shop's corner at (" << panelLeft << ", " << panelTop << ")";
     EXPECT_EQ(frame->buildingOpen, 1);
 
+    // A purchase asked and confirmed while the field link takes no message waits for no
+    // answer: input stays ready.
+    client.Click(panelLeft + 100, cash->Yc() - 145 + 20);
+    ASSERT_EQ(cash->selectedRow, 0);
+    client.Click(panelLeft + 450, cash->Yc() + 115);
+    for (CMessageBox* box : boxes->boxes)
+        if (box->kind == 71) {
+            box->OnAnswer(0);
+            break;
+        }
+    boxes->CloseBox(71);
+    const size_t purchases = LoggedBodies(client.Log(), "T_FC_SHOP_BUY_CASH_ITEM").size();
+    CFieldWinSocket* link = app.fieldSocket;
+    app.fieldSocket = nullptr;
+    cash->ActOnPurchase();   // what the shop's next frame does with the confirmed question
+    app.fieldSocket = link;
+    EXPECT_EQ(app.waitMarkHidden, 1) << "input is not left waiting";
+    client.Step();
+    EXPECT_EQ(LoggedBodies(client.Log(), "T_FC_SHOP_BUY_CASH_ITEM").size(), purchases);
+
     // Escape leaves it: 0x360A {9999}, and its answer takes the pilot back to the city base.
     const size_t leavesBefore = LoggedBodies(client.Log(), "T_FC_EVENT_LEAVE_BUILDING").size();
     for (int press = 0; press < 4 && LoggedBodies(client.Log(), "T_FC_EVENT_LEAVE_BUILDING").size() == leavesBefore;
@@ -418,6 +442,29 @@ TEST(CashCharacterClient, CashShopCharacterWindowAndPlayerCard)
     ASSERT_TRUE(client.StepUntil([&] { return frame->currentBuilding == -1; }, 10000)) << client.Log();
     EXPECT_EQ(app.gameState, 9) << "back in the city base, not in the open field";
     EXPECT_EQ(frame->buildingOpen, 0);
+
+    // A bonus button pressed while the field link takes no message leaves input ready.
+    for (int press = 0; press < 10 && hud->right.type != 1; ++press) {
+        SendMessageA(app.mainWindow, WM_KEYDOWN, VK_F6, 0x00400001);
+        SendMessageA(app.mainWindow, WM_KEYUP, VK_F6, LPARAM(0xC0400001));
+        client.StepUntil([&] { return hud->right.type == 1; }, 1500);
+    }
+    ASSERT_TRUE(client.StepUntil([&] { return hud->right.type == 1 && hud->right.sliding == 0; }, 10000));
+    client.Click(800 - 190, hud->right.y + 55);   // the information page's tab
+    ASSERT_EQ(character->currentPage, 0);
+    ASSERT_EQ(app.waitMarkHidden, 1);
+    const size_t bonusRequests = LoggedBodies(client.Log(), "T_FC_CHARACTER_USE_BONUSSTAT").size();
+    const uint8_t pointsLeft = app.ship->character.bonusStatPoints;
+    ASSERT_GT(pointsLeft, 0);
+    app.fieldSocket = nullptr;
+    client.Send(WM_MOUSEMOVE, 800 - 132, hud->right.y + 193);
+    client.Send(WM_LBUTTONDOWN, 800 - 132, hud->right.y + 193, MK_LBUTTON);
+    client.Send(WM_LBUTTONUP, 800 - 132, hud->right.y + 193);
+    app.fieldSocket = link;
+    EXPECT_EQ(app.waitMarkHidden, 1) << "input is not left waiting";
+    client.Step();
+    EXPECT_EQ(LoggedBodies(client.Log(), "T_FC_CHARACTER_USE_BONUSSTAT").size(), bonusRequests);
+    EXPECT_EQ(app.ship->character.bonusStatPoints, pointsLeft);
 }
 
 }  // namespace
