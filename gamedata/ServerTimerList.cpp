@@ -14,12 +14,13 @@ bool ReadId(const uint8_t* body, size_t length, uint32_t& id)
     return true;
 }
 
+// A whole timer message whose interval can be counted.
 bool ReadMessage(const uint8_t* body, size_t length, ServerTimerMessage& message)
 {
     if (length < sizeof message)
         return false;
     std::memcpy(&message, body, sizeof message);
-    return true;
+    return CServerTimerList::AcceptsInterval(message.intervalMs);
 }
 
 }  // namespace

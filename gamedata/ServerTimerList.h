@@ -44,7 +44,18 @@ public:
     explicit CServerTimerList(MessageWriter writer);
     virtual ~CServerTimerList();
 
-    // Message handlers; a body shorter than its message is ignored.
+    // The longest interval a timer may have: the server's own millisecond clock is 32 bits
+    // wide, so anything longer is no interval it meant.
+    static constexpr int64_t kMaxIntervalMs = 0x7FFFFFFF;
+    // Whether a timer with this interval can be counted at all. A timer whose interval is
+    // 0 or negative would fall due again on every frame once it first fell due, and the
+    // client would report its timeout to the server on every frame for the rest of the
+    // game; one beyond the longest interval is a broken value. Such timers are refused.
+    static bool AcceptsInterval(int64_t intervalMs) { return intervalMs > 0 && intervalMs <= kMaxIntervalMs; }
+
+    // Message handlers; a body shorter than its message is ignored, and so is a start or
+    // an update whose interval AcceptsInterval refuses (an update refused leaves the
+    // timer it names running as it was).
     void StartTimer(const uint8_t* body, size_t length);
     void StopTimer(const uint8_t* body, size_t length);
     void UpdateTimer(const uint8_t* body, size_t length);

@@ -97,7 +97,10 @@ void OnEventEnterBuilding(IHandlerHost& host, const uint8_t* body, int length)
     host.CityChangeBuilding(int32_t(enter.buildingNumber), -1);
 }
 
-// 0x360B: the leave is confirmed; a pending building is entered next.
+// 0x360B: the leave is confirmed; a pending building is entered next. Out of a building
+// the game goes back to the open field, or to the city base on a city's map: the facility
+// shortcut opens its building from the city base too, and leaving it must not leave the
+// player in the open field's state in the middle of the city.
 void OnEventLeaveBuildingOk(IHandlerHost& host, const uint8_t*, int)
 {
     const int state = host.GameState();
@@ -105,7 +108,7 @@ void OnEventLeaveBuildingOk(IHandlerHost& host, const uint8_t*, int)
         return;
     host.CityLeaveBuildingOk();
     if (state != kCityBase)
-        host.SetGameState(kOpenField);
+        host.SetGameState(host.MapIsCity() ? kCityBase : kOpenField);
 }
 
 // 0x4213: three rows of a flag and eight slot numbers. Each number goes to the character

@@ -789,8 +789,9 @@ public:
     // ---- Quests: the quest manager, the mission window and the mission timer ----
     // The quest's definition as the quest handlers read it; false when the table lacks it.
     virtual bool QuestFacts(uint32_t, QuestHandlerFacts*) const = 0;
-    // The progress record's state (1 in progress, 2 completed), -1 without a record.
-    virtual int QuestProgressState(uint32_t) const = 0;
+    // A copy of the quest's progress record (its state 1 in progress, 2 completed); false
+    // without a record.
+    virtual bool FindQuestProgress(uint32_t, QuestProgressRecord*) const = 0;
     virtual void StoreQuestProgress(const QuestProgressRecord&) = 0;
     virtual void RemoveQuestProgress(uint32_t) = 0;
     virtual void StartMissionTimer(int /*minutes*/, uint32_t /*start*/, const char*) = 0;

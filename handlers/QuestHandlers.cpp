@@ -32,15 +32,18 @@ void OnQuestRequestStartResult(IHandlerHost& host, const uint8_t* body, int leng
     if (!host.QuestFacts(msg.questIndex, &quest))
         return;
     QuestProgressRecord record = {};
-    record.questIndex = msg.questIndex;
-    record.state = 1;
-    if (host.QuestProgressState(msg.questIndex) >= 0) {
-        // A record from the game entry: it is started again, with its own start time.
+    if (host.FindQuestProgress(msg.questIndex, &record)) {
+        // A record from the game entry is started again as it is: its start time and kept
+        // text stay, so that the mission timer goes on from the quest's own start.
+        record.questIndex = msg.questIndex;
+        record.state = 1;
         host.StoreQuestProgress(record);
         if (quest.timeLimitMinutes != 0)
             host.StartMissionTimer(quest.timeLimitMinutes, record.startTime, quest.name);
         return;
     }
+    record.questIndex = msg.questIndex;
+    record.state = 1;
     if (quest.keepsStartText)
         CopyFieldText(record.text, msg.text);
     host.StoreQuestProgress(record);

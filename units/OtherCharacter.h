@@ -128,6 +128,9 @@ public:
 
     // ---- Presentation and links ----
     int32_t nearFlag = 0;
+    // Its effects and mounted-item effects are drawn only while it is set; a character
+    // warped to another map loses it at once, before the scene's next tick removes it.
+    int32_t shown = 1;
     uint16_t lockOnMark = 0;          // the client index this character has locked on
     int32_t cloaked = 0;
     uint64_t formationLink = 0;

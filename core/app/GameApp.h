@@ -715,9 +715,11 @@ public:
     // store list comes before the game start's answer makes the inventory window, which
     // takes them over when it is made.
     int64_t heldSpiAmount = 0;
-    // The extended-capacity flag: the larger warehouse and the warehouse's character and
-    // brigade tabs. The server's word for it is not read yet, so it stays 0 in play.
-    int32_t extendedCapacity = 0;
+    // The extended-capacity flag: the larger inventory and warehouse limits, the
+    // warehouse's character and brigade tabs and the larger brigade. It is the premium
+    // card's membership flag, the one source the inventory, the warehouse and the brigade
+    // page read (GameAppConnectionHandlers.cpp).
+    int32_t ExtendedCapacity();
     // Leaves the cash shop (building kind 100) out of a city's building list when set.
     int32_t cashShopDisabled = 0;
     uint64_t heldSpiUnique = 0;

@@ -3,6 +3,7 @@
 // and system menu of the main interface, and the root's background and close-building
 // calls that reach the frame.
 #include "core/app/GameApp.h"
+#include "core/hosts/GameAppWindowHost.h"
 
 #include "core/services/SoundSystem.h"
 #include "frontend/SystemMenu.h"
@@ -42,6 +43,30 @@ constexpr uint32_t kVoiceWithdrawalWord = 4100;
 constexpr uint16_t kDuelReject = 0x3111;
 constexpr uint16_t kDeadGameStart = 0x322F;
 constexpr int kInventoryDragKind = 1;   // the main interface holds an inventory cell
+constexpr int kInsideBuilding = 8;
+
+// The chat bar's facility shortcut opens building 9999 (the cash shop) from anywhere once
+// the city frame lists it: the entry takes the building's record from the info cache, the
+// panels close, the game goes inside the building and the frame opens it; input waits for
+// the building's answers (the cash shop gives it back once its list and balance are in).
+// False while the frame does not list the building yet.
+bool OpenFacility(CGameApp& app)
+{
+    CCityFrame* frame = app.interfaceRoot != nullptr ? app.interfaceRoot->cityFrame : nullptr;
+    BuildingEntry* entry = frame != nullptr ? frame->FindBuildingEntry(CCityFrame::kCashShopBuilding) : nullptr;
+    if (entry == nullptr)
+        return false;
+    if (app.infoCache != nullptr)
+        if (const BuildingNpcInfo* record = app.infoCache->GetBuildingNpcInfo(entry->info.buildingIndex))
+            entry->info = *record;
+    if (g_pMainInterface != nullptr)
+        g_pMainInterface->CloseAllPanels();
+    app.SetGameState(kInsideBuilding);
+    frame->selected = entry;
+    frame->BuildingAction(0);
+    app.waitMarkHidden = 0;
+    return true;
+}
 }  // namespace
 
 void CGameApp::BindCityFrame()
@@ -65,15 +90,7 @@ void CGameApp::BindCityFrame()
     g_bindMainInterface = [this, bindMainInterface](CMainInterface* hud) {
         if (bindMainInterface)
             bindMainInterface(hud);
-        hud->chatWindow->host.openFacility = [this] {
-            CCityFrame* frame = interfaceRoot->cityFrame;
-            BuildingEntry* entry = frame != nullptr ? frame->FindBuildingEntry(CCityFrame::kCashShopBuilding) : nullptr;
-            if (entry == nullptr)
-                return false;
-            frame->selected = entry;
-            frame->BuildingAction(0);
-            return true;
-        };
+        hud->chatWindow->host.openFacility = [this] { return OpenFacility(*this); };
     };
     // A warp from the gate building leaves the building first.
     auto bindWarpWindow = std::move(g_bindWarpWindow);
@@ -215,6 +232,7 @@ void CGameApp::BindCityFrame()
             if (interfaceRoot->mirrorPoint)
                 interfaceRoot->mirrorPoint(x, y);
         };
+        h.cursorPoint = [this](int* x, int* y) { return WindowCursorPoint(*this, x, y); };
         // The item shops and the warp window, on the main interface with its canvas.
         h.makeWindow = [](int kind, const BuildingNpcInfo* record) -> CUiWindow* {
             CUiWindow* window = nullptr;

@@ -87,6 +87,12 @@ void CGameApp::StorePremiumCardInfo(const uint8_t* body, int length)
         Handlers::StorePremiumCardInfo(HandlerHost(), card);
 }
 
+// The card's membership flag gives the larger inventory and warehouse capacities.
+int32_t CGameApp::ExtendedCapacity()
+{
+    return HandlerHost().App().premiumCard.membership != 0 ? 1 : 0;
+}
+
 // T_FC_CITY_GET_BUILDING_LIST for a map and channel.
 void CGameApp::RequestBuildingList(uint16_t map, uint16_t channel)
 {

@@ -211,6 +211,8 @@ bool UnitShown(const CObject3D* unit)
 {
     if (const CMonsterUnit* monster = dynamic_cast<const CMonsterUnit*>(unit))
         return monster->shown != 0;
+    if (const COtherCharacter* character = dynamic_cast<const COtherCharacter*>(unit))
+        return character->shown != 0;
     return true;
 }
 

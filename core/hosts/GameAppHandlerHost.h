@@ -256,7 +256,7 @@ public:
     // The quest handlers' progress records, monster counts, mission timer, mission board and
     // mission window, and the mission offer of a map (GameAppHandlerHostMission.cpp).
     bool QuestFacts(uint32_t quest, QuestHandlerFacts* out) const override;
-    int QuestProgressState(uint32_t quest) const override;
+    bool FindQuestProgress(uint32_t quest, QuestProgressRecord* out) const override;
     void StoreQuestProgress(const QuestProgressRecord& record) override;
     void RemoveQuestProgress(uint32_t quest) override;
     void StartMissionTimer(int minutes, uint32_t start, const char* name) override;

@@ -127,7 +127,7 @@ void BindPageHost(CGameApp& app, CBrigadeWindow& window)
     h.formationVoiceRunning = [a] {
         return a->ship != nullptr && a->ship->formation != nullptr ? a->ship->formation->formationVoiceOpen : 0;
     };
-    h.memberCapacity = [a] { return a->extendedCapacity != 0 ? 60 : 40; };
+    h.memberCapacity = [a] { return a->ExtendedCapacity() != 0 ? 60 : 40; };
     h.drawMark = [a](uint32_t brigade, int x, int y) { DrawMark(*a, brigade, x, y); };
     h.loadMarkImage = [](const char* fileName, MarkImageInfo* info) { return LoadMarkImage(fileName, info); };
     h.makeRankChooser = [] {

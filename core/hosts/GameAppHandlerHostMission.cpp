@@ -4,6 +4,7 @@
 #include "core/app/GameApp.h"
 #include "core/hosts/GameAppHandlerHost.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 
@@ -55,11 +56,18 @@ bool CGameAppHandlerHost::QuestFacts(uint32_t quest, QuestHandlerFacts* out) con
     return true;
 }
 
-int CGameAppHandlerHost::QuestProgressState(uint32_t quest) const
+// The quest manager keeps each record's bytes as they came (the game entry's 40 bytes, or
+// the start result's record) and its state apart.
+bool CGameAppHandlerHost::FindQuestProgress(uint32_t quest, QuestProgressRecord* out) const
 {
     const QuestProgress* progress =
         g_pQuestManager != nullptr ? g_pQuestManager->FindProgress(int32_t(quest)) : nullptr;
-    return progress != nullptr ? int(progress->state) : -1;
+    if (progress == nullptr)
+        return false;
+    *out = QuestProgressRecord();
+    std::memcpy(out, progress->record.data(), std::min(progress->record.size(), sizeof *out));
+    out->state = progress->state;
+    return true;
 }
 
 void CGameAppHandlerHost::StoreQuestProgress(const QuestProgressRecord& record)

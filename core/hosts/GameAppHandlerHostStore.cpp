@@ -101,8 +101,8 @@ void BindWarehouse(CGameApp& app, CWarehouseWindow& window)
         const RareItemInfo* rare = app.infoCache != nullptr ? app.infoCache->GetRareItemInfo(code) : nullptr;
         return rare != nullptr ? std::string(rare->name, strnlen(rare->name, sizeof rare->name)) : std::string();
     };
-    h.extendedCapacity = [&app] { return int(app.extendedCapacity); };
-    h.warehouseCapacity = [&app] { return int(WarehouseCapacity(app.extendedCapacity != 0)); };
+    h.extendedCapacity = [&app] { return int(app.ExtendedCapacity()); };
+    h.warehouseCapacity = [&app] { return int(WarehouseCapacity(app.ExtendedCapacity() != 0)); };
     h.slotCharacter = [&app](int slot) {
         const CharacterSummary* summary = Slot(app, slot);
         return summary != nullptr ? summary->characterUniqueNumber : 0u;

@@ -401,9 +401,15 @@ void CGameAppHandlerHost::ShowOtherWarpEffect(uint16_t index)
     m_app.effectRoot->AddChild(new CEffectObject(kOtherWarpEffect, at.x, at.y, at.z));
 }
 
-// The character leaves at the scene's next tick.
+// The character's effects stop showing at once; the character leaves at the scene's next
+// tick.
 void CGameAppHandlerHost::OtherWarpedAway(uint16_t index)
 {
+    if (m_app.scene != nullptr) {
+        auto found = m_app.scene->characters.find(index);
+        if (found != m_app.scene->characters.end() && found->second != nullptr)
+            found->second->shown = 0;
+    }
     RemoveOtherCharacter(index);
 }
 

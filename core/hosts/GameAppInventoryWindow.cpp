@@ -86,8 +86,7 @@ void CGameApp::BindInventoryWindow()
                                            int16_t(s.values[3]), int16_t(s.values[4]), int16_t(s.values[5])};
             return int(CarryCapacity(parts));
         };
-        // The application keeps no extended-capacity flag: the standard limits hold.
-        h.extendedCapacity = [] { return 0; };
+        h.extendedCapacity = [this] { return int(ExtendedCapacity()); };
         h.hasWeapon = [this](int secondary) {
             if (ship == nullptr)
                 return 0;

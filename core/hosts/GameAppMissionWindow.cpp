@@ -82,10 +82,6 @@ void BindWindow(CGameApp& app, CMainInterface* hud, CMissionWindow& window)
         const MonsterInfo* info = g_pInfoCache != nullptr ? g_pInfoCache->GetMonsterInfo(monster) : nullptr;
         return info != nullptr ? RecordName(info->name, sizeof info->name) : std::string();
     };
-    h.mapName = [](uint16_t map) {
-        const MapInfo* info = g_pInfoCache != nullptr ? g_pInfoCache->FindMapInfo(map) : nullptr;
-        return info != nullptr ? RecordName(info->name, sizeof info->name) : std::string();
-    };
     h.mapRequiredQuest = [](uint16_t map) {
         const MapInfo* info = g_pInfoCache != nullptr ? g_pInfoCache->FindMapInfo(map) : nullptr;
         return info != nullptr ? int32_t(info->requiredQuest) : 0;

@@ -628,9 +628,10 @@ bool CGameAppUnitWorld::HandleWorldEvent(uint16_t type, const uint8_t* body, int
     case T_FC_EVENT_CHANGE_WEATHER:
         if (body == nullptr || length < 1 || scene == nullptr)
             return true;
-        // The scene keeps no fog switch of its own: the map's fog is always applied.
+        // The map's day fog, or its night fog while the scene's night flag (its fog switch)
+        // is set, as the warps within the server choose it.
         if (m_app.ship != nullptr)
-            ::ApplyMapFog(m_app.ship->character.mapIndex, 1, GameMaps(), *scene);
+            ::ApplyMapFog(m_app.ship->character.mapIndex, scene->isNight != 0 ? 0 : 1, GameMaps(), *scene);
         scene->weather = body[0];
         scene->weatherActive = 1;
         return true;

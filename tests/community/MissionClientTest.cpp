@@ -2,10 +2,12 @@
 // sample pilot (Kestrima, the first scenario mission completed) presses P: the 590 x 396
 // window opens centred at (105, 102) with its tab strip and the scenario rows. The other
 // tab holds the nation choice: its start plays "Influence.tex" and then asks the stand-in,
-// whose answer (ratios 60/40) opens the two-nation dialog; Kestrima, above half, asks for a
-// confirmation, Cancel goes back, and Halvoren sends the value 4 at once. Then the timed
-// scenario mission is started from its row: T_FC_QUEST_REQUEST_START goes out with its 44
-// bytes, and once the stand-in has started it the objective lines stand at the top right,
+// whose answer (ratios 60/40) opens the two-nation dialog, while which a building's entry
+// event enters nothing; Kestrima, above half, asks for a confirmation, Cancel goes back,
+// and Halvoren sends the value 4 at once, whose success clears the character window's
+// mission details. Then the timed scenario mission is started from its row:
+// T_FC_QUEST_REQUEST_START goes out with its 44 bytes, a second start result keeps the
+// mission's record and its timer's start, and the objective lines stand at the top right,
 // line i at (410, 20 + 17 i), the remaining time among them. Last the stand-in puts the
 // pilot down on foot beside the plateau's launch object: the HUD's take-off and mission-map
 // buttons appear, and the mission-map button takes off from the launch pad the object links
@@ -24,10 +26,14 @@
 #include "interface/InterfaceRoot.h"
 #include "interface/MainInterface.h"
 #include "units/PlayerShip.h"
+#include "handlers/QuestBodies.h"
 #include "windows/community/MissionWindow.h"
+#include "windows/items/CharacterInfoWindow.h"
+#include "windows/items/CityFrame.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <fstream>
@@ -61,7 +67,12 @@ constexpr uint32_t kMissionMap = 0x5A2E8C, kMissionMapHover = 0x743CB4;
 constexpr int16_t kLaunchPadX = 3150, kLaunchPadZ = 3200;
 // Once the test says so, the stand-in warps the pilot on foot to (3150, 262, 2930), beside
 // the launch object (T_FC_EVENT_WARP_SAME_MAP: x, y, z, character mode 1).
+// Before that, once told, it answers the timed mission's start a second time (a start result
+// {5102, 1, 11 x 0, no text, 60.0, 40.0}).
 const char kScript[] =
+    "field wait-file again.go\n"
+    "field send T_FC_QUEST_REQUEST_START_RESULT ee130000 01 0000000000000000000000 "
+    "000000000000000000000000000000000000000000000000 00007042 00002042\n"
     "field wait-file walk.go\n"
     "field send T_FC_EVENT_WARP_SAME_MAP 4e0c 0601 720b 01 00\n";
 
@@ -169,6 +180,15 @@ public:
     }
 
     size_t Count(const char* name) { return LoggedBodies(Log(), name).size(); }
+    // Messages of one type the stand-in sent.
+    size_t Sent(const char* name)
+    {
+        const std::string log = Log(), needle = std::string("-> ") + name + " (";
+        size_t n = 0;
+        for (size_t at = log.find(needle); at != std::string::npos; at = log.find(needle, at + 1))
+            ++n;
+        return n;
+    }
 
     // Lets the stand-in's script go on past "wait-file <flag>".
     void Release(const std::string& flag) { std::ofstream(standin.work + "/" + flag) << "go\n"; }
@@ -235,6 +255,20 @@ TEST(MissionClient, NationChoiceThenATimedMissionWithItsObjectives)
     // The frame animation plays first; its end sends the start request, whose answer opens
     // the dialog.
     ASSERT_TRUE(client.StepUntil([&] { return window.nationChoiceMode == 1; }, 30000)) << client.Log();
+    // While the dialog asks for a nation no building is entered: the craft lands on the shop
+    // pad, the stand-in moves it in, and it stays in the open field.
+    const size_t entryEvents = client.Sent("T_FC_EVENT_ENTER_BUILDING");
+    app.ship->SetState(5);
+    const int16_t pad[3] = {2900, int16_t(app.ship->position[1]), 1900};
+    app.fieldSocket->WriteMessage(T_FC_MOVE_LANDING_DONE, pad, int(sizeof pad));
+    ASSERT_TRUE(client.StepUntil([&] { return client.Sent("T_FC_EVENT_ENTER_BUILDING") > entryEvents; }, 10000))
+        << client.Log();
+    for (int i = 0; i < 5; ++i)
+        client.Step();
+    EXPECT_EQ(app.gameState, 7) << "not inside the building";
+    EXPECT_EQ(client.Count("T_FC_EVENT_ENTER_BUILDING_OK"), 0u);
+    const CCityFrame* cityFrame = app.interfaceRoot->cityFrame;
+    EXPECT_TRUE(cityFrame == nullptr || cityFrame->GetBuildingWindow(2) == nullptr) << "no shop window made";
     auto starts = LoggedBodies(client.Log(), "T_FC_QUEST_REQUEST_START");
     ASSERT_EQ(starts.size(), 1u);
     ASSERT_EQ(starts[0].size(), 2u + 44u);
@@ -268,7 +302,13 @@ TEST(MissionClient, NationChoiceThenATimedMissionWithItsObjectives)
               20)
         << "the confirmation has gone";
 
-    // Halvoren holds 40 %: its button sends the choice 4 at once.
+    // Halvoren holds 40 %: its button sends the choice 4 at once. The mission's end clears
+    // the character window's mission details (a line and a selection stand there first).
+    CCharacterInfoWindow* character = app.interfaceRoot->mainInterface->characterInfoWindow.get();
+    ASSERT_NE(character, nullptr);
+    character->detailLines = {"Choose a nation."};
+    character->missionList.selectedLine = 0;
+    character->lastSelectedLine = 0;
     client.Click(X + 570, Y + 505);
     ASSERT_TRUE(client.StepUntil([&] { return client.Count("T_FC_QUEST_REQUEST_SUCCESS") == 1; }, 10000))
         << client.Log();
@@ -277,6 +317,8 @@ TEST(MissionClient, NationChoiceThenATimedMissionWithItsObjectives)
     EXPECT_EQ(Hex(success).substr(0, 20), "043d" + HexU32(kNationQuest) + HexU32(4));
     ASSERT_TRUE(client.StepUntil([&] { return window.nationChoiceMode == 0; }, 10000)) << client.Log();
     EXPECT_TRUE(g_pQuestManager->IsCompleted(int32_t(kNationQuest)));
+    EXPECT_TRUE(character->detailLines.empty()) << "the mission details cleared";
+    EXPECT_EQ(character->missionList.selectedLine, -1);
 
     // ---- The timed scenario mission ----
     ASSERT_TRUE(client.OpenWithMissionKey());
@@ -303,6 +345,34 @@ TEST(MissionClient, NationChoiceThenATimedMissionWithItsObjectives)
     for (int i = 0; i < 3; ++i)
         client.Step();
     ASSERT_EQ(app.interfaceRoot->mainInterface->missionTimerRunning, 1);
+
+    // A second start result for the mission in progress keeps its record: the start time
+    // and name a game entry gave it stay, and the timer goes on from that start (two of the
+    // five minutes gone), not from the full limit.
+    CMainInterface& hud = *app.interfaceRoot->mainInterface;
+    app.ship->character.currentTime = 1700000000;
+    QuestProgressRecord entered = {};
+    entered.questIndex = kTimedMission;
+    entered.state = 1;
+    entered.startTime = 1700000000 - 120;
+    std::snprintf(entered.text, sizeof entered.text, "kept name");
+    ASSERT_TRUE(g_pQuestManager->SetProgress(reinterpret_cast<const uint8_t*>(&entered), sizeof entered));
+    const size_t startResults = client.Sent("T_FC_QUEST_REQUEST_START_RESULT");
+    client.Release("again.go");
+    ASSERT_TRUE(client.StepUntil([&] { return client.Sent("T_FC_QUEST_REQUEST_START_RESULT") > startResults; }, 10000))
+        << client.Log();
+    for (int i = 0; i < 3; ++i)
+        client.Step();
+    const QuestProgress* progress = g_pQuestManager->FindProgress(int32_t(kTimedMission));
+    ASSERT_NE(progress, nullptr);
+    EXPECT_EQ(progress->state, 1);
+    QuestProgressRecord kept = {};
+    std::memcpy(&kept, progress->record.data(), std::min(progress->record.size(), sizeof kept));
+    EXPECT_EQ(kept.startTime, 1700000000u - 120u);
+    EXPECT_STREQ(kept.text, "kept name");
+    EXPECT_EQ(hud.missionTimerRunning, 1);
+    EXPECT_GE(hud.missionSeconds, 175);
+    EXPECT_LE(hud.missionSeconds, 180) << "three minutes left, not five";
 
     // The objective lines at (W - 390, 20 + 17 i): the name, the target, the remaining time.
     const std::vector<uint32_t> objectives = client.Capture("mission-objectives");

@@ -132,7 +132,6 @@ protected:
             return it == itemNames.end() ? std::string() : it->second;
         };
         h.monsterName = [](uint32_t monster) { return monster == 2000100 ? std::string("Drone") : std::string(); };
-        h.mapName = [](uint16_t) { return std::string(); };
         h.equipped = [this](int position) { return worn[position]; };
         h.addMessage = [this](const char* text, uint32_t, int) { messages.push_back(text); };
         h.addBox = [this](int kind, const char* text, uint32_t p) {
@@ -239,6 +238,34 @@ TEST_F(MissionWindowTest, TabsFiltersAndTheChainBuildTheList)
     window.filter = 2;
     window.RebuildList();
     EXPECT_EQ(window.listNames, (std::vector<std::string>{"Chain Two", "Chain Three"}));
+}
+
+// The quest script gives a quest no display influence mask, no experience demand and no
+// go-through map. A field that is not given filters nothing and shows nothing: a chained
+// mission whose start mask names another nation still follows in the chain, no quest asks
+// for experience, and a quest with a meeting area draws no "Go through" line.
+TEST_F(MissionWindowTest, FieldsTheScriptCannotGiveFilterNothingAndShowNothing)
+{
+    CQuestRecord* third = const_cast<CQuestRecord*>(quests.FindQuest(5103));
+    third->S_REQ_INFLUENCE_TYPE = 4;
+    SetProgress(5101, 2);
+    window.Show(1);
+    EXPECT_EQ(window.listNames, (std::vector<std::string>{"Chain One [solved]", "Chain Two", "Chain Three"}));
+    window.filter = 2;
+    window.RebuildList();
+    EXPECT_EQ(window.listQuests.back(), 5103u) << "the next after the last listed, whatever its start mask";
+
+    own.experience = 0.0;
+    for (uint32_t quest : {5101u, 5102u, 5110u, 5120u}) {
+        window.CheckStartRequirements(*quests.FindQuest(int32_t(quest)));
+        EXPECT_EQ(std::count(window.requirementCodes.begin(), window.requirementCodes.end(), 109), 0) << quest;
+    }
+
+    SetProgress(5120, 1);
+    CQuestRecord* hunt = const_cast<CQuestRecord*>(quests.FindQuest(5120));
+    hunt->C_REQ_MEET_MAP_AREA = {3001, 10, 10, 50};
+    for (const std::string& line : window.ObjectiveLines())
+        EXPECT_EQ(line.find("Go through"), std::string::npos) << line;
 }
 
 TEST_F(MissionWindowTest, AChainThatLoopsStillEnds)

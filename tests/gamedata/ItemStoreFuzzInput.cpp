@@ -3,7 +3,8 @@
 // through the store-list handler, window-position, enchant and rare-fix bodies, whole
 // enchant blocks, count changes and the window item list; and the server timer messages
 // with clock ticks; and the formation messages. After each operation every held item has
-// its own window position.
+// its own window position and every timer kept has an interval that can be counted; a
+// tick reports each timer at most once.
 #include "gamedata/FormationManager.h"
 #include "gamedata/InfoCache.h"
 #include "gamedata/InfoCacheHost.h"
@@ -179,7 +180,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         case 11: timers.UpdateTimer(body.data(), body.size()); break;
         case 12: timers.PauseTimer(body.data(), body.size()); break;
         case 13: timers.ContinueTimer(body.data(), body.size()); break;
-        case 14: timers.Tick(body.empty() ? 1.0f : float(body[0]) * 0.25f); break;
+        case 14: {
+            // One report at most per timer and tick: no timer may fall due again in the
+            // tick that reported it, whatever interval its message carried.
+            const size_t listed = timers.Timers().size();
+            const size_t before = timeouts;
+            timers.Tick(body.empty() ? 1.0f : float(body[0]) * 0.25f);
+            if (timeouts - before > listed * sizeof(ServerTimerMessage))
+                std::abort();
+            break;
+        }
         default:
             store.CompactGridPositions();
             store.RequestWindowItemList();
@@ -187,6 +197,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             store.FindBestOptionItem();
             break;
         }
+        // Every timer kept can be counted: none with an interval that would report its
+        // timeout on every frame.
+        for (const ServerTimer& timer : timers.Timers())
+            if (!CServerTimerList::AcceptsInterval(timer.message.intervalMs))
+                std::abort();
         // Every held item keeps a place of its own: no operation may leave one off the
         // window positions.
         if (store.Positions().size() != store.ItemCount())

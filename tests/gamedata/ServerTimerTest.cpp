@@ -149,6 +149,55 @@ TEST_F(ServerTimers, StopAndUpdateFindTheFirstTimerOfAnId)
     EXPECT_EQ(Ids(), (std::vector<uint32_t>{1, 3, 2}));
 }
 
+// A timer whose interval is not positive would fall due on every frame once due, and its
+// timeout would go to the server every frame for the rest of the game (seen from a server:
+// -8.9e18 ms with 53 million repeats). Such a start is refused, and so is an update to it;
+// the longest interval still counted is the server's 32-bit millisecond range.
+TEST_F(ServerTimers, TimersThatWouldFloodTheServerAreRefused)
+{
+    struct Case {
+        const char* name;
+        int64_t intervalMs;
+        bool kept;
+    } cases[] = {
+        {"the server's broken value", -8900000000000000000LL, false},
+        {"minus one", -1, false},
+        {"zero", 0, false},
+        {"past the 32-bit range", CServerTimerList::kMaxIntervalMs + 1, false},
+        {"the largest", INT64_MAX, false},
+        {"one millisecond", 1, true},
+        {"the 32-bit range", CServerTimerList::kMaxIntervalMs, true},
+    };
+    for (const Case& c : cases) {
+        CServerTimerList fresh([this](uint16_t type, const void* body, size_t length) {
+            const uint8_t* b = static_cast<const uint8_t*>(body);
+            sent.push_back({type, std::vector<uint8_t>(b, b + length)});
+        });
+        sent.clear();
+        const ServerTimerMessage m = Message(11, c.intervalMs, 1, 53000000);
+        fresh.StartTimer(reinterpret_cast<const uint8_t*>(&m), sizeof m);
+        EXPECT_EQ(fresh.Timers().size(), c.kept ? 1u : 0u) << c.name;
+        // Ten minutes of frames at 60 a second.
+        for (int frame = 0; frame < 600 * 60; ++frame)
+            fresh.Tick(1.0f / 60.0f);
+        if (!c.kept)
+            EXPECT_TRUE(sent.empty()) << c.name;
+        else if (c.intervalMs == 1)
+            EXPECT_LE(sent.size(), size_t(600 * 60)) << "at most one timeout a frame: " << c.name;
+        else
+            EXPECT_TRUE(sent.empty()) << "not due in ten minutes: " << c.name;
+    }
+
+    // An update carrying such an interval leaves the timer it names as it was.
+    Start(Message(12, 5000));
+    Update(Message(12, -8900000000000000000LL, 1, 53000000));
+    ASSERT_EQ(Ids(), std::vector<uint32_t>{12});
+    EXPECT_EQ(list.Timers()[0].message.intervalMs, 5000);
+    for (int frame = 0; frame < 60 * 6; ++frame)
+        list.Tick(1.0f / 60.0f);
+    EXPECT_EQ(sent.size(), 1u) << "the 5-s timer, once";
+}
+
 TEST_F(ServerTimers, TheClockKeepsAdvancingInLongRuns)
 {
     // Three days of 60 frames a second: a float clock would stall long before.

@@ -250,6 +250,15 @@ TEST(CityHandlers, LeaveBuildingOkByGameState)
     Handlers::OnEventLeaveBuildingOk(inside, nullptr, 0);
     EXPECT_EQ(inside.gameState, 7);
     EXPECT_EQ(CityLines(inside).front(), "LeaveBuildingOk");
+
+    // A building the facility shortcut opened from the city base (game state 8 on a city's
+    // map) is left for the city base, not for the open field.
+    CityHost shortcut;
+    shortcut.gameState = 8;
+    shortcut.mapIsCity = true;
+    Handlers::OnEventLeaveBuildingOk(shortcut, nullptr, 0);
+    EXPECT_EQ(shortcut.gameState, 9);
+    EXPECT_EQ(CityLines(shortcut).front(), "LeaveBuildingOk");
 }
 
 TEST(CityHandlers, QuickSlotListStoresNumbersAndKeysThenReloadsTheBar)

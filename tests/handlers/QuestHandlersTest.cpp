@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstring>
 #include <map>
 #include <string>
@@ -19,7 +20,8 @@ class QuestHost : public CFakeHandlerHost
 {
 public:
     std::map<uint32_t, QuestHandlerFacts> table;
-    std::map<uint32_t, int> progress;
+    std::map<uint32_t, int> progress;                      // states
+    std::map<uint32_t, QuestProgressRecord> records;       // the whole records stored
     uint32_t completed = 0;
     bool cityFrame = true;
 
@@ -32,14 +34,21 @@ public:
         *out = it->second;
         return true;
     }
-    int QuestProgressState(uint32_t quest) const override
+    bool FindQuestProgress(uint32_t quest, QuestProgressRecord* out) const override
     {
         auto it = progress.find(quest);
-        return it == progress.end() ? -1 : it->second;
+        if (it == progress.end())
+            return false;
+        auto kept = records.find(quest);
+        *out = kept != records.end() ? kept->second : QuestProgressRecord();
+        out->questIndex = quest;
+        out->state = uint8_t(it->second);
+        return true;
     }
     void StoreQuestProgress(const QuestProgressRecord& r) override
     {
         progress[r.questIndex] = r.state;
+        records[r.questIndex] = r;
         Log("Progress " + std::to_string(r.questIndex) + " " + std::to_string(r.state) + " " + r.text);
     }
     void RemoveQuestProgress(uint32_t q) override
@@ -154,6 +163,43 @@ TEST_F(QuestHandlersTest, StartResultsByEndType)
         host.progress.clear();
         Start(c.quest, c.result);
         EXPECT_EQ(host.log, c.log) << c.quest;
+    }
+}
+
+// A start result for a quest whose record came with the game entry (in progress, or
+// completed and started again) keeps that record: its start time and kept text stay, its
+// state becomes 1, and the mission timer goes on from the record's start time instead of
+// starting again at the full limit.
+TEST_F(QuestHandlersTest, AStartResultKeepsTheRecordOfTheGameEntry)
+{
+    struct Case {
+        const char* name;
+        uint8_t state;
+    } cases[] = {{"in progress", 1}, {"completed", 2}};
+    for (const Case& c : cases) {
+        host.log.clear();
+        host.progress.clear();
+        host.records.clear();
+        std::vector<uint8_t> entry(12 + 40, 0);
+        const int32_t n = 1;
+        std::memcpy(entry.data() + 8, &n, 4);
+        QuestProgressRecord kept = {};
+        kept.questIndex = 5120;
+        kept.state = c.state;
+        kept.startTime = 1700000123;
+        std::snprintf(kept.text, sizeof kept.text, "kept name");
+        std::memcpy(entry.data() + 12, &kept, sizeof kept);
+        Handlers::OnQuestPutAllQuest(host, entry.data(), int(entry.size()));
+        host.log.clear();
+
+        Start(5120, 1);
+        ASSERT_EQ(host.records.count(5120), 1u) << c.name;
+        const QuestProgressRecord& stored = host.records[5120];
+        EXPECT_EQ(stored.state, 1) << c.name;
+        EXPECT_EQ(stored.startTime, 1700000123u) << c.name;
+        EXPECT_STREQ(stored.text, "kept name") << c.name << ": the start result's text does not replace it";
+        EXPECT_EQ(host.log, (std::vector<std::string>{"Progress 5120 1 kept name", "Timer 5 1700000123 Drone Hunt"}))
+            << c.name;
     }
 }
 

@@ -3,9 +3,12 @@
 // city's cash shop (building 9999) opens as a panel at (104, 101) with the balance the
 // stand-in keeps, follows a drag of its title bar, and buys the first offer after box 71's
 // OK; F6 opens the character window, whose bonus button sends the bonus-stat request; the
-// chat's "/whoareYou" shows the own player card. Last the city's mission hall, briefing
+// chat's "/whoareYou" shows the own player card. Then the city's mission hall, briefing
 // hall and goods agency are chosen on the building bar: each keeper's own missions stand on
-// the board. Checks read the captured pictures and the bytes the stand-in logged.
+// the board. Last the chat bar's facility shortcut opens the cash shop from the city base
+// (inside the building, game state 8, its panel shown) and Escape brings the pilot back to
+// the city base; a purchase and a bonus request whose messages the field link does not take
+// leave input ready. Checks read the captured pictures and the bytes the stand-in logged.
 #include "tests/support/ClientTestHarness.h"
 #include "tests/support/NativeTools.h"
 #include "tests/units/LoggedBodies.h"
@@ -15,8 +18,10 @@
 #include "interface/MainInterface.h"
 #include "interface/MessageBox.h"
 #include "interface/MessageBoxManager.h"
+#include "net/FieldWinSocket.h"
 #include "units/PlayerShip.h"
 #include "windows/community/ChatSubmission.h"
+#include "windows/community/ChatWindow.h"
 #include "windows/community/UserInfoWindow.h"
 #include "windows/community/MissionBoardWindow.h"
 #include "windows/items/CashShopWindow.h"
@@ -27,6 +32,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -350,6 +356,115 @@ TEST(CashCharacterClient, CashShopCharacterWindowAndPlayerCard)
         EXPECT_EQ(offered, hall.offered) << "building " << hall.building;
     }
 
+    // ---- The chat bar's facility shortcut, from the city base ----
+    // Out of the cash shop the stand-in still has the pilot in, with the community window
+    // open as the left panel (F7); the cash shop's entry has lost its record, which the
+    // shortcut takes from the info cache again.
+    frame->BuildingAction(2);
+    ASSERT_TRUE(client.StepUntil([&] { return frame->currentBuilding == -1; }, 10000)) << client.Log();
+    ASSERT_EQ(app.gameState, 9);
+    for (int press = 0; press < 10 && hud->left.type == 0; ++press) {
+        SendMessageA(app.mainWindow, WM_KEYDOWN, VK_F7, 0x00410001);
+        SendMessageA(app.mainWindow, WM_KEYUP, VK_F7, LPARAM(0xC0410001));
+        client.StepUntil([&] { return hud->left.type != 0; }, 1500);
+    }
+    ASSERT_TRUE(client.StepUntil([&] { return hud->left.type != 0 && hud->left.sliding == 0; }, 10000));
+    BuildingEntry* cashEntry = frame->FindBuildingEntry(kCashBuilding);
+    ASSERT_NE(cashEntry, nullptr);
+    std::memset(cashEntry->info.buildingName, 0, sizeof cashEntry->info.buildingName);
+    std::memset(cashEntry->info.npcName, 0, sizeof cashEntry->info.npcName);
+    const size_t entersBefore = LoggedBodies(client.Log(), "T_FC_CITY_REQUEST_ENTER_BUILDING").size();
+    // The shortcut at (W - 68, H - offset - 61), the offset as the chat window last placed
+    // it: a press and a release over it.
+    const int shortcutX = 800 - 40, shortcutY = 600 - hud->chatWindow->shortcutOffset - 61 + 9;
+    client.Send(WM_MOUSEMOVE, shortcutX, shortcutY);
+    client.Send(WM_LBUTTONDOWN, shortcutX, shortcutY, MK_LBUTTON);
+    EXPECT_EQ(hud->chatWindow->shortcutPressed, 1) << "the shortcut pressed at (" << shortcutX << ", " << shortcutY << ")";
+    client.Send(WM_LBUTTONUP, shortcutX, shortcutY);
+    // At once: inside the building (game state 8), the record back from the cache, the
+    // cash shop selected and opened, input waiting for its answers.
+    EXPECT_EQ(app.gameState, 8);
+    EXPECT_EQ(frame->selected, cashEntry);
+    EXPECT_STREQ(cashEntry->info.buildingName, "Cash Shop");
+    EXPECT_EQ(frame->panelMode, CCityFrame::kCashShop);
+    EXPECT_EQ(app.waitMarkHidden, 0);
+    // The enter request (0x3404 {9999}) and its answer, taken in game state 8: the frame is
+    // inside 9999, and the balance gives input back.
+    ASSERT_TRUE(client.StepUntil([&] { return frame->currentBuilding == int32_t(kCashBuilding) && app.waitMarkHidden == 1; },
+                                 10000))
+        << client.Log();
+    const auto enters = LoggedBodies(client.Log(), "T_FC_CITY_REQUEST_ENTER_BUILDING");
+    ASSERT_EQ(enters.size(), entersBefore + 1);
+    EXPECT_EQ(HexOf(enters.back()), "04340f270000");
+    EXPECT_TRUE(client.StepUntil([&] { return hud->left.type == 0 && hud->left.sliding == 0; }, 10000))
+        << "the panels closed";
+    EXPECT_EQ(app.gameState, 8);
+    // What the player sees: the cash shop's panel where it was left, and no building bar.
+    for (int i = 0; i < 3; ++i)
+        client.Step();
+    const int panelLeft = cash->Xc(), panelTop = cash->Yc() - 199;
+    const std::vector<uint32_t> shortcut =
+        client.CaptureShowing("cash-shortcut", panelLeft + 6, panelTop + 4, kPanelColour);
+    EXPECT_GT(CountColour(shortcut, panelLeft, panelTop, panelLeft + 10, panelTop + 10, kPanelColour), 80)
+        << "the cash shop's corner at (" << panelLeft << ", " << panelTop << ")";
+    EXPECT_EQ(frame->buildingOpen, 1);
+
+    // A purchase asked and confirmed while the field link takes no message waits for no
+    // answer: input stays ready.
+    client.Click(panelLeft + 100, cash->Yc() - 145 + 20);
+    ASSERT_EQ(cash->selectedRow, 0);
+    client.Click(panelLeft + 450, cash->Yc() + 115);
+    for (CMessageBox* box : boxes->boxes)
+        if (box->kind == 71) {
+            box->OnAnswer(0);
+            break;
+        }
+    boxes->CloseBox(71);
+    const size_t purchases = LoggedBodies(client.Log(), "T_FC_SHOP_BUY_CASH_ITEM").size();
+    CFieldWinSocket* link = app.fieldSocket;
+    app.fieldSocket = nullptr;
+    cash->ActOnPurchase();   // what the shop's next frame does with the confirmed question
+    app.fieldSocket = link;
+    EXPECT_EQ(app.waitMarkHidden, 1) << "input is not left waiting";
+    client.Step();
+    EXPECT_EQ(LoggedBodies(client.Log(), "T_FC_SHOP_BUY_CASH_ITEM").size(), purchases);
+
+    // Escape leaves it: 0x360A {9999}, and its answer takes the pilot back to the city base.
+    const size_t leavesBefore = LoggedBodies(client.Log(), "T_FC_EVENT_LEAVE_BUILDING").size();
+    for (int press = 0; press < 4 && LoggedBodies(client.Log(), "T_FC_EVENT_LEAVE_BUILDING").size() == leavesBefore;
+         ++press) {
+        SendMessageA(app.mainWindow, WM_KEYDOWN, VK_ESCAPE, 0x00010001);
+        SendMessageA(app.mainWindow, WM_KEYUP, VK_ESCAPE, LPARAM(0xC0010001));
+        client.StepUntil([&] { return LoggedBodies(client.Log(), "T_FC_EVENT_LEAVE_BUILDING").size() != leavesBefore; },
+                         1500);
+    }
+    EXPECT_EQ(HexOf(LoggedBodies(client.Log(), "T_FC_EVENT_LEAVE_BUILDING").back()), "0a360f270000");
+    ASSERT_TRUE(client.StepUntil([&] { return frame->currentBuilding == -1; }, 10000)) << client.Log();
+    EXPECT_EQ(app.gameState, 9) << "back in the city base, not in the open field";
+    EXPECT_EQ(frame->buildingOpen, 0);
+
+    // A bonus button pressed while the field link takes no message leaves input ready.
+    for (int press = 0; press < 10 && hud->right.type != 1; ++press) {
+        SendMessageA(app.mainWindow, WM_KEYDOWN, VK_F6, 0x00400001);
+        SendMessageA(app.mainWindow, WM_KEYUP, VK_F6, LPARAM(0xC0400001));
+        client.StepUntil([&] { return hud->right.type == 1; }, 1500);
+    }
+    ASSERT_TRUE(client.StepUntil([&] { return hud->right.type == 1 && hud->right.sliding == 0; }, 10000));
+    client.Click(800 - 190, hud->right.y + 55);   // the information page's tab
+    ASSERT_EQ(character->currentPage, 0);
+    ASSERT_EQ(app.waitMarkHidden, 1);
+    const size_t bonusRequests = LoggedBodies(client.Log(), "T_FC_CHARACTER_USE_BONUSSTAT").size();
+    const uint8_t pointsLeft = app.ship->character.bonusStatPoints;
+    ASSERT_GT(pointsLeft, 0);
+    app.fieldSocket = nullptr;
+    client.Send(WM_MOUSEMOVE, 800 - 132, hud->right.y + 193);
+    client.Send(WM_LBUTTONDOWN, 800 - 132, hud->right.y + 193, MK_LBUTTON);
+    client.Send(WM_LBUTTONUP, 800 - 132, hud->right.y + 193);
+    app.fieldSocket = link;
+    EXPECT_EQ(app.waitMarkHidden, 1) << "input is not left waiting";
+    client.Step();
+    EXPECT_EQ(LoggedBodies(client.Log(), "T_FC_CHARACTER_USE_BONUSSTAT").size(), bonusRequests);
+    EXPECT_EQ(app.ship->character.bonusStatPoints, pointsLeft);
 }
 
 }  // namespace

@@ -85,6 +85,8 @@ protected:
         h.frameSeconds = [] { return 0.1f; };
         h.loadBigPicture = [](uint32_t) { return std::unique_ptr<CItemPicture>(); };
         h.writeFieldMessage = [this](uint16_t type, const void* body, size_t n) {
+            if (!written)
+                return 0;
             const auto* p = static_cast<const uint8_t*>(body);
             sent.push_back({type, std::vector<uint8_t>(p, p + n)});
             return 1;
@@ -134,6 +136,7 @@ protected:
     std::vector<std::pair<std::string, int>> boxes;
     int inputReady = 1;
     int closed = 0;
+    bool written = true;   // what the field socket's write answers
 };
 
 TEST_F(CashShop, OffersNeedAKnownRecordATabAndNoTwin)
@@ -325,6 +328,28 @@ TEST_F(CashShop, PurchaseBuysWhatTheQuestionNamed)
     EXPECT_EQ(shop.purchaseConfirmed, 0);
 }
 
+// A purchase whose request cannot be written waits for no answer: input stays ready.
+TEST_F(CashShop, APurchaseNotWrittenLeavesInputReady)
+{
+    Item(700, 0, 1500, 5);
+    Offer(700);
+    shop.FinishShopList();
+    shop.SetBalance(5000, 0);
+    shop.selectedRow = 0;
+    shop.AskPurchase();
+    written = false;
+    shop.ConfirmPurchase();
+    shop.Render();
+    EXPECT_TRUE(sent.empty());
+    EXPECT_EQ(inputReady, 1);
+    written = true;
+    shop.AskPurchase();
+    shop.ConfirmPurchase();
+    shop.Render();
+    EXPECT_EQ(sent.size(), 1u);
+    EXPECT_EQ(inputReady, 0) << "a written request waits for its answer";
+}
+
 TEST_F(CashShop, BalanceGivesInputBackOnlyOnceTheListIsComplete)
 {
     inputReady = 0;
@@ -382,6 +407,8 @@ protected:
         h.ownRecord = [this]() -> CharacterRecord* { return &record; };
         h.ownedSkills = [this] { return skills; };
         h.writeFieldRaw = [this](const void* bytes, size_t n) {
+            if (!written)
+                return 0;
             const auto* p = static_cast<const uint8_t*>(bytes);
             writes.emplace_back(p, p + n);
             return 1;
@@ -416,7 +443,19 @@ protected:
     std::string tooltip;
     RecordingCanvas canvas;
     int inputReady = 1;
+    bool written = true;   // what the field socket's write answers
 };
+
+// A bonus request that cannot be written waits for no answer: input stays ready.
+TEST_F(CharacterWindow, ABonusRequestNotWrittenLeavesInputReady)
+{
+    record.bonusStatPoints = 3;
+    written = false;
+    EXPECT_EQ(window.WndProc(kLeftDown, 1, Point(800 - 132, 40 + 193)), 2);
+    window.WndProc(kLeftUp, 0, Point(800 - 132, 40 + 193));
+    EXPECT_TRUE(writes.empty());
+    EXPECT_EQ(inputReady, 1);
+}
 
 TEST_F(CharacterWindow, BonusButtonsSendTheirStatKind)
 {

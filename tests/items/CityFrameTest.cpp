@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstddef>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -116,6 +118,11 @@ protected:
         h.webPageShown = [] { return 0; };
         h.hideWebPage = [] {};
         h.mirrorPoint = [](int*, int*) {};
+        h.cursorPoint = [this](int* x, int* y) {
+            *x = cursorX;
+            *y = cursorY;
+            return true;
+        };
         h.makeWindow = [](int, const BuildingNpcInfo*) -> CUiWindow* { return nullptr; };
         h.resetItemShop = [](CUiWindow*, int, const BuildingNpcInfo*) {};
         frame.InitDeviceObjects();
@@ -156,6 +163,7 @@ protected:
 
     Canvas canvas;
     CCityFrame frame;
+    int cursorX = 0, cursorY = 0;   // where the wheel turns
     int state = 9;
     int level = 10;
     bool engine = true;
@@ -276,6 +284,105 @@ TEST_F(CityFrameTest, TalkPanelAtItsPlaceWithFourLinesAndTheScrollBarBeyond)
     canvas.drawn.clear();
     frame.Render();
     EXPECT_EQ(canvas.Find("c_scrlb"), nullptr);
+}
+
+// A window standing in for a building's own window: the messages that reach it.
+class RecordingBuildingWindow : public CUiWindow
+{
+public:
+    explicit RecordingBuildingWindow(std::vector<uint32_t>* seen) : seen_(seen) {}
+    int WndProc(uint32_t message, uintptr_t, intptr_t) override
+    {
+        seen_->push_back(message);
+        return message == 0x020A ? kConsumed : kPassed;
+    }
+
+private:
+    std::vector<uint32_t>* seen_;
+};
+
+// With more talk lines than the panel shows, the talk's scroll bar takes the wheel over the
+// talk lines and a drag of its thumb; the wheel elsewhere reaches the building's window (a
+// shop's list below it scrolls). With four lines there is no bar, and the wheel over the
+// talk goes on to the window.
+TEST_F(CityFrameTest, TheTalkBarTakesTheWheelOverTheLinesAndItsThumbOnly)
+{
+    std::vector<uint32_t> seen;
+    frame.host.makeWindow = [&seen](int, const BuildingNpcInfo*) -> CUiWindow* {
+        return new RecordingBuildingWindow(&seen);
+    };
+    state = 8;
+    const std::string talk(110, 'a');
+    const BuildingNpcInfo record = Record(1084, 2, ("[Shop] " + talk + " " + talk + " " + talk + " " + talk).c_str());
+    const auto body = EnterBody(record, 0.0f);
+    frame.OnEnterBuilding(body.data(), body.size());
+    ASSERT_NE(frame.GetBuildingWindow(2), nullptr);
+    ASSERT_EQ(frame.panelMode, CCityFrame::kBuildingWindow);
+    ASSERT_EQ(frame.talkLines.size(), 5u);
+    EXPECT_EQ(frame.talkBar.scrollRange, 2) << "five lines, four shown: the bar's range is 5 + 1 - 4";
+    const uintptr_t down = uintptr_t(uint16_t(-120)) << 16, up = uintptr_t(120) << 16;
+
+    struct Wheel {
+        const char* where;
+        int x, y;
+        uintptr_t turn;
+        int result;
+        int position;      // the talk's first line after it
+        size_t toWindow;   // wheel messages the building window has seen
+    } wheels[] = {
+        {"over the talk lines", 100, 440, down, 2, 1, 0},
+        {"again, to the end", 700, 470, down, 2, 2, 0},
+        {"past the end", 100, 440, down, 2, 2, 0},
+        {"over the shop's list", 600, 250, down, 2, 2, 1},
+        {"on the talk's top edge", 100, 413, down, 2, 2, 2},
+        {"back over the lines", 300, 420, up, 2, 1, 2},
+    };
+    for (const Wheel& w : wheels) {
+        cursorX = w.x;
+        cursorY = w.y;
+        EXPECT_EQ(frame.WndProc(0x020A, w.turn, Point(w.x, w.y)), w.result) << w.where;
+        EXPECT_EQ(frame.talkBar.position, w.position) << w.where;
+        EXPECT_EQ(std::count(seen.begin(), seen.end(), 0x020Au), std::ptrdiff_t(w.toWindow)) << w.where;
+    }
+
+    // Drawn from the bar's position: the track at (743, 404), the thumb at 743 - 4 and the
+    // second line first.
+    canvas.drawn.clear();
+    frame.Render();
+    const Drawn* track = canvas.Find("scrline0");
+    ASSERT_NE(track, nullptr);
+    EXPECT_EQ(track->x, 743.0f);
+    EXPECT_EQ(track->y, 404.0f);
+    const Drawn* thumb = canvas.Find("c_scrlb");
+    ASSERT_NE(thumb, nullptr);
+    EXPECT_EQ(thumb->x, 739.0f);
+    EXPECT_EQ(thumb->y, 404.0f + 13.0f) << "one line of 27 / 2 pixels down";
+    EXPECT_EQ(canvas.Find("[Shop]"), nullptr) << "the first line scrolled away";
+
+    // The thumb dragged down by 30 pixels: two steps of 13.5, to the end; the press and the
+    // drag are the bar's, not the window's.
+    seen.clear();
+    EXPECT_EQ(frame.WndProc(0x0201, 1, Point(744, 420)), 2);
+    EXPECT_EQ(frame.WndProc(0x0200, 1, Point(744, 450)), 2);
+    EXPECT_EQ(frame.talkBar.position, 2);
+    frame.WndProc(0x0202, 0, Point(744, 450));
+    EXPECT_EQ(frame.talkBar.dragging, 0);
+    EXPECT_EQ(std::count(seen.begin(), seen.end(), 0x0201u), 0) << "the thumb's press stays with the bar";
+    // A press beside the thumb goes on.
+    EXPECT_EQ(frame.WndProc(0x0201, 1, Point(600, 250)), 1);
+    EXPECT_EQ(std::count(seen.begin(), seen.end(), 0x0201u), 1);
+
+    // Exactly four lines: no bar, and the wheel over the talk reaches the window.
+    frame.SetNpcText("[Shop] Four lines at most.", 0);
+    frame.talkLines.resize(4);
+    seen.clear();
+    cursorX = 100;
+    cursorY = 440;
+    frame.WndProc(0x020A, down, Point(100, 440));
+    EXPECT_EQ(std::count(seen.begin(), seen.end(), 0x020Au), 1);
+    canvas.drawn.clear();
+    frame.Render();
+    EXPECT_EQ(canvas.Find("scrline0"), nullptr);
 }
 
 TEST_F(CityFrameTest, TalkTextIsBoundedAtItsFieldEvenWithoutATerminator)

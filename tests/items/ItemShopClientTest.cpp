@@ -29,6 +29,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -45,6 +46,10 @@ constexpr int kInsideBuilding = 8;
 constexpr uint32_t kRowColour = 0x46E371;
 constexpr uint32_t kSelectedRowColour = 0x2C8B8F;
 constexpr uint32_t kTabColour = 0xB79D82;
+// The framework's scroll pictures (data/sample/interface/framework.txt): the thumb's fill
+// ("c_scrlb") and the track's middle ("scrline1", from 0x4A6484 to 0x2A3A50 across).
+constexpr uint32_t kThumbColour = 0x6C88B0;
+constexpr uint32_t kTrackColour = 0x2A3A50;
 
 class ShopClient : public ClientTestHarness
 {
@@ -57,9 +62,13 @@ public:
         // The group's folder is made by the first run's start; the goods list goes in first.
         std::error_code ignored;
         std::filesystem::create_directories(std::filesystem::path(shops).parent_path(), ignored);
+        // Six goods for the B-Gear's tab: one more than the five rows shown.
         std::ofstream(shops) << "30,7030010,Vulcan Rounds,100,10,23\n"
                                 "30,7000010,Vulcan Mk1,1,1500,0\n"
-                                "30,7000020,Twin Laser,1,4200,1\n";
+                                "30,7000020,Twin Laser,1,4200,1\n"
+                                "30,7000030,Rail Cannon,1,9800,2\n"
+                                "30,7000110,Seeker Missile,1,2600,8\n"
+                                "30,7010010,Light Plating,1,800,16\n";
         ClientRunSetup setup;
         setup.standin.environment = {{"YVEX_STANDIN_SHOPS", shops}};
         setup.standin.script = script;
@@ -135,7 +144,7 @@ TEST(ItemShopClient, PadShopListsBuysSellsAndLeaves)
         << "no shop list: state " << app.gameState << "\n" << client.Log();
     CItemShopWindow& shop = *client.Shop();
     EXPECT_EQ(shop.GetBuilding().index, kPadShop);
-    EXPECT_EQ(shop.lists[shop.currentTab].size(), 3u);
+    EXPECT_EQ(shop.lists[shop.currentTab].size(), 6u);
     // The frame asked for the list with the entry answer.
     const auto entered = LoggedBodies(client.Log(), "T_FC_EVENT_ENTER_BUILDING_OK");
     ASSERT_FALSE(entered.empty());
@@ -157,6 +166,63 @@ TEST(ItemShopClient, PadShopListsBuysSellsAndLeaves)
     EXPECT_EQ(at(526, 180), kRowColour);
     EXPECT_EQ(at(526, 180 + 36 * 4), kRowColour);
     EXPECT_EQ(at(521, 148), kTabColour);
+
+    // The keeper's talk (data/sample/gamedata/buildings.csv) has more lines than the
+    // panel's four: the talk's scroll bar stands right of them, its thumb at the top of its
+    // track at (739, 404). The wheel over the goods scrolls the goods, the wheel over the
+    // talk lines scrolls the talk, and the thumb drags the talk.
+    ASSERT_GT(frame->talkLines.size(), size_t(CCityFrame::kTalkLinesShown));
+    // Pixels within 24 of a colour in every channel.
+    auto count = [](const std::vector<uint32_t>& frameShot, int left, int top, int right, int bottom, uint32_t colour) {
+        int n = 0;
+        for (int y = top; y < bottom; ++y)
+            for (int x = left; x < right; ++x) {
+                const uint32_t p = frameShot[size_t(y) * 800 + size_t(x)];
+                bool within = true;
+                for (int shift = 0; shift <= 16; shift += 8)
+                    within = within && std::abs(int((p >> shift) & 0xFF) - int((colour >> shift) & 0xFF)) <= 24;
+                n += within ? 1 : 0;
+            }
+        return n;
+    };
+    EXPECT_GT(count(rows, 740, 406, 749, 440, kThumbColour), 8 * 34 * 3 / 4) << "the talk's thumb at (739, 404)";
+    EXPECT_GT(count(rows, 753, 444, 754, 466, kTrackColour), 15) << "the talk's track's right edge at x 753";
+    const int tab = shop.currentTab;
+    ASSERT_EQ(shop.scroll[tab].first, 0);
+    auto wheel = [&](int x, int y, int delta) {
+        ASSERT_TRUE(client.MoveCursor(x, y)) << x << "," << y;
+        SendMessageA(app.mainWindow, WM_MOUSEWHEEL, MAKEWPARAM(0, WORD(int16_t(delta))), MAKELPARAM(x, y));
+        client.Step();
+    };
+    wheel(600, 250, -120);
+    EXPECT_EQ(shop.scroll[tab].first, 1) << "the wheel over the goods scrolls the goods";
+    EXPECT_EQ(frame->talkBar.position, 0);
+    wheel(300, 440, -120);
+    EXPECT_EQ(frame->talkBar.position, 1) << "the wheel over the talk scrolls the talk";
+    EXPECT_EQ(shop.scroll[tab].first, 1);
+    wheel(600, 250, 120);
+    EXPECT_EQ(shop.scroll[tab].first, 0);
+    const std::vector<uint32_t> talkBefore = client.Capture("shop-talk-line-two");
+    // The thumb dragged to the track's end: the talk's last lines.
+    const int thumbY = frame->talkBar.ThumbY();
+    client.Click(744, thumbY + 10);   // a press on the thumb and its release change nothing
+    EXPECT_EQ(frame->talkBar.position, 1);
+    SendMessageA(app.mainWindow, WM_MOUSEMOVE, 0, MAKELPARAM(744, thumbY + 10));
+    SendMessageA(app.mainWindow, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(744, thumbY + 10));
+    SendMessageA(app.mainWindow, WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(744, thumbY + 60));
+    SendMessageA(app.mainWindow, WM_LBUTTONUP, 0, MAKELPARAM(744, thumbY + 60));
+    client.Step();
+    EXPECT_EQ(frame->talkBar.position, frame->talkBar.scrollRange);
+    EXPECT_EQ(shop.scroll[tab].first, 0) << "the drag is the talk bar's alone";
+    client.Step();
+    const std::vector<uint32_t> talkAfter = client.Capture("shop-talk-end");
+    int changed = 0;
+    for (int y = 413; y < 413 + 15; ++y)
+        for (int x = 62; x < 700; ++x)
+            changed += talkBefore[size_t(y) * 800 + size_t(x)] != talkAfter[size_t(y) * 800 + size_t(x)];
+    EXPECT_GT(changed, 50) << "another first talk line";
+    EXPECT_GT(count(talkAfter, 740, 404 + 27 + 2, 749, 404 + 65, kThumbColour), 8 * 30 * 3 / 4)
+        << "the thumb at the track's end";
 
     // The money the inventory shows, as a shop answer sets it.
     app.HandlerHost().SetInventorySpi(25000);

@@ -66,6 +66,8 @@ protected:
         h.mirrorPoint = [](int*, int*) {};
         h.send = [this](uint16_t type, const void* body, size_t length) {
             const auto* b = static_cast<const uint8_t*>(body);
+            if (!written)
+                return false;
             sent.push_back({type, std::vector<uint8_t>(b, b + length)});
             return true;
         };
@@ -111,6 +113,7 @@ protected:
     CItemInstance* dragged = nullptr;
     int64_t spi = 100;
     int inputReady = 1, refreshes = 0;
+    bool written = true;   // what the field socket's write answers
 };
 
 // The classification of an enchant's inputs: which combinations are sent, and which are
@@ -157,6 +160,38 @@ TEST_F(LaboratoryTest, EnchantCombinationsAreSentOrRefusedWithEverythingReturned
             EXPECT_EQ(store->ItemCount(), c.kinds.size());
             EXPECT_TRUE(window->inputs.empty() && window->results.empty());
         }
+    }
+}
+
+// A mix or an enchant whose request cannot be written waits for no answer: input stays
+// ready and the items stay in the input cells.
+TEST_F(LaboratoryTest, ARequestNotWrittenLeavesInputReadyAndTheItemsIn)
+{
+    struct Case {
+        int kind;
+        std::vector<uint8_t> items;
+    } const cases[] = {{11, {kWeapon, kWeapon}}, {10, {kEnchant, kWeapon}}};
+    for (const Case& c : cases) {
+        window.reset();
+        store = std::make_unique<CItemStore>(storeHost);
+        Make(c.kind);
+        uint64_t unique = 1;
+        for (uint8_t kind : c.items)
+            Hold(unique++, kind);
+        for (uint64_t u = 1; u < unique; ++u)
+            Drop(u);
+        ASSERT_EQ(window->inputs.size(), c.items.size()) << c.kind;
+        written = false;
+        inputReady = 1;
+        Press(600);
+        written = true;
+        EXPECT_EQ(inputReady, 1) << c.kind;
+        EXPECT_EQ(window->inputs.size(), c.items.size()) << c.kind;
+        EXPECT_TRUE(window->results.empty()) << c.kind;
+        // Written the next time, the request waits for its answer.
+        Press(600);
+        EXPECT_EQ(inputReady, 0) << c.kind;
+        EXPECT_EQ(window->results.size(), c.items.size()) << c.kind;
     }
 }
 

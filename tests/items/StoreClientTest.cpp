@@ -1,15 +1,20 @@
 // The warehouse and the skill school in the running application against the stand-in under
-// Wine. Landing on map 3001's warehouse pad puts the craft inside (game state 8): the
-// store's grid is drawn from (497, 182) beside the inventory, an inventory item dropped on
-// it is deposited and a grid item dropped on the inventory withdrawn (0x4204 in the
-// stand-in's log, the item changing sides), and the brigade log tab lists the stand-in's
-// log. Then the skill school's pad: its rows from (295, 174), one skill bought (0x4005).
+// Wine, played by a member account (its premium card gives the larger capacities and the
+// warehouse's tabs). Landing on map 3001's warehouse pad puts the craft inside (game state
+// 8): the store's grid is drawn from (497, 182) beside the inventory with its count out of
+// 120 (the inventory's out of 80), an inventory item dropped on it is deposited and a grid
+// item dropped on the inventory withdrawn (0x4204 in the stand-in's log, the item changing
+// sides), the second character's tab lists that character's long store, whose scroll
+// bar's thumb drags it by rows, and the brigade log tab lists the stand-in's log. Then the
+// skill school's pad: its rows from (295, 174), one skill bought (0x4005).
 #include "tests/support/ClientTestHarness.h"
 #include "tests/support/NativeTools.h"
 #include "tests/units/LoggedBodies.h"
 
 #include "core/app/GameApp.h"
 #include "gamedata/ItemStore.h"
+#include "interface/HudCanvas.h"
+#include "interface/HudImageCanvas.h"
 #include "interface/InterfaceRoot.h"
 #include "interface/MainInterface.h"
 #include "interface/MessageBox.h"
@@ -25,6 +30,10 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <fstream>
+#include <memory>
+#include <set>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -38,6 +47,96 @@ constexpr uint32_t kStoreTabColour = 0x2F4A5E;
 constexpr uint32_t kLogTabColour = 0x5E2F3C;
 constexpr uint32_t kSkillRowColour = 0x527A3A;
 constexpr uint32_t kSkillTabColour = 0x8C5A3C;
+constexpr uint32_t kSecondTabColour = 0x4A2F5E;   // "store01"
+constexpr uint32_t kThumbColour = 0x6C88B0;       // the framework's "c_scrlb"
+
+// The texts every HUD canvas of the run drew, in any frame since they were last cleared.
+std::set<std::string>& DrawnTexts()
+{
+    static std::set<std::string> texts;
+    return texts;
+}
+
+// The client's own canvas, noting each text line it is given before drawing it.
+class TextNotingCanvas : public CHudCanvas
+{
+public:
+    explicit TextNotingCanvas(std::unique_ptr<CHudCanvas> inner) : inner_(std::move(inner)) {}
+    int ScreenWidth() const override { return inner_->ScreenWidth(); }
+    int ScreenHeight() const override { return inner_->ScreenHeight(); }
+    bool ImageSize(const char* name, int* width, int* height) override { return inner_->ImageSize(name, width, height); }
+    void DrawImage(const char* name, float x, float y, uint32_t colour, const HudRect* source, float scaleX,
+                   float scaleY) override
+    {
+        inner_->DrawImage(name, x, y, colour, source, scaleX, scaleY);
+    }
+    void DrawImageTurned(const char* name, float x, float y, float centreX, float centreY, float angle, float scale,
+                         const HudRect* source, uint32_t colour) override
+    {
+        inner_->DrawImageTurned(name, x, y, centreX, centreY, angle, scale, source, colour);
+    }
+    void PaintImage(const char* name, int width, int height, const uint32_t* argb) override
+    {
+        inner_->PaintImage(name, width, height, argb);
+    }
+    void DrawTextLine(int slot, float x, float y, const char* text, uint32_t colour) override
+    {
+        DrawnTexts().insert(text);
+        inner_->DrawTextLine(slot, x, y, text, colour);
+    }
+    int TextWidth(const char* text) override { return inner_->TextWidth(text); }
+    int TextWidthInSlot(int slot, const char* text) override { return inner_->TextWidthInSlot(slot, text); }
+    void SetTextFont(int slot, int pointSize, int fontFlags, int outline, int width, int height) override
+    {
+        inner_->SetTextFont(slot, pointSize, fontFlags, outline, width, height);
+    }
+    void BeginBatch() override { inner_->BeginBatch(); }
+    void Flush() override { inner_->Flush(); }
+    void EndBatch() override { inner_->EndBatch(); }
+    int32_t RestoreDeviceObjects() override { return inner_->RestoreDeviceObjects(); }
+    int32_t InvalidateDeviceObjects() override { return inner_->InvalidateDeviceObjects(); }
+    int32_t DeleteDeviceObjects() override { return inner_->DeleteDeviceObjects(); }
+
+private:
+    std::unique_ptr<CHudCanvas> inner_;
+};
+
+// The run's accounts: the pilot's two characters, Lyra (2001) and Orrin (2002), become the
+// first two of the member account (1002, premium card), before its Vesna (2101).
+bool MovePilotsToTheMember(const std::string& work)
+{
+    const std::string path = work + "/standin/accounts.csv";
+    std::istringstream lines(ReadTextFile(path));
+    std::string line, kept, moved;
+    const std::string pilot = "pilot,sample,1001,0,";
+    while (std::getline(lines, line)) {
+        if (line.rfind(pilot, 0) == 0) {
+            moved += "member,sample,1002,1," + line.substr(pilot.size()) + "\n";
+            continue;
+        }
+        if (line.rfind("member,", 0) == 0 && !moved.empty()) {
+            kept += moved;
+            moved.clear();
+        }
+        kept += line + "\n";
+    }
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out << kept;
+    return moved.empty() && kept.find("member,sample,1002,1,2001,Lyra,") != std::string::npos && bool(out);
+}
+
+// The sample warehouses, and a long store of Orrin's: 48 more items, ten each of four
+// kinds (so a scrolled grid starts with another item) and eight cards.
+bool WriteWarehouses(const std::string& work)
+{
+    std::string rows = ReadTextFile(TestEnv("YVEX_SOURCE_DIR") + "/data/sample/standin/warehouse.csv");
+    const uint32_t items[5] = {7000010, 7000020, 7000030, 7010010, 7060010};
+    for (int i = 0; i < 48; ++i)
+        rows += "1,2002," + std::to_string(3000000300u + unsigned(i)) + "," + std::to_string(items[i / 10]) + ",1\n";
+    std::ofstream out(work + "/warehouse-tabs.csv", std::ios::binary | std::ios::trunc);
+    out << rows;
+    return bool(out);
+}
 
 class StoreClient : public ClientTestHarness
 {
@@ -48,12 +147,23 @@ public:
     {
         const std::string data = TestEnv("YVEX_SOURCE_DIR") + "/data/sample/";
         ClientRunSetup setup;
+        setup.account = "member";
         setup.standin.environment = {{"YVEX_STANDIN_SHOPS", data + "gamedata/shops.csv"},
-                                     {"YVEX_STANDIN_WAREHOUSE", data + "standin/warehouse.csv"},
+                                     {"YVEX_STANDIN_WAREHOUSE", Unix("store-pads/warehouse-tabs.csv")},
                                      {"YVEX_STANDIN_GUILDLOG", data + "standin/guildlog.csv"}};
+        setup.standin.prepare = [](const std::string& work, const std::string&, std::string* reason) {
+            if (MovePilotsToTheMember(work) && WriteWarehouses(work))
+                return true;
+            *reason = "the run's accounts and warehouses could not be written";
+            return false;
+        };
         if (!ClientTestHarness::Start("store-pads", setup, why))
             return false;
         UseInterfacePictures();
+        // The HUD's canvases note the texts they draw (made at the game's start, after this).
+        g_hudCanvasFactory = [](CGameData* archive) -> std::unique_ptr<CHudCanvas> {
+            return std::make_unique<TextNotingCanvas>(CHudImageCanvas::Make(archive));
+        };
         return true;
     }
 
@@ -103,7 +213,28 @@ public:
 
     bool Ready() { return StepUntil([&] { return app.waitMarkHidden == 1; }, 10000); }
     size_t Count(const char* name) { return LoggedBodies(Log(), name).size(); }
+
+    // The texts drawn in a few frames from now.
+    std::set<std::string> TextsOfNextFrames()
+    {
+        DrawnTexts().clear();
+        for (int i = 0; i < 3; ++i)
+            Step();
+        return DrawnTexts();
+    }
 };
+
+// Whether a text "N/80" (the inventory's count out of the larger capacity) was drawn.
+bool HasInventoryCount(const std::set<std::string>& texts, int capacity)
+{
+    for (const std::string& text : texts) {
+        const size_t slash = text.find('/');
+        if (slash != std::string::npos && slash > 0 && text.substr(slash + 1) == std::to_string(capacity) &&
+            text.find_first_not_of("0123456789") == slash)
+            return true;
+    }
+    return false;
+}
 
 std::string HexOf(const std::vector<uint8_t>& bytes)
 {
@@ -127,9 +258,9 @@ TEST(StoreClient, WarehouseDepositWithdrawLogAndSkillSchool)
     CMainInterface* hud = app.interfaceRoot->mainInterface;
     ASSERT_NE(hud, nullptr);
     ASSERT_NE(hud->canvas, nullptr);
-    // The server's extended-capacity word is not read yet, and the brigade record comes with
-    // the community windows: both are set here so that the tabs can be used.
-    app.extendedCapacity = 1;
+    // The member's premium card came with the game start; the brigade record comes with the
+    // community windows and is set here so that the brigade tabs can be used.
+    ASSERT_TRUE(client.StepUntil([&] { return app.ExtendedCapacity() == 1; }, 10000)) << client.Log();
     app.ship->character.guildUniqueNumber = 77;
 
     client.LandAt(1900, 2900);
@@ -141,10 +272,10 @@ TEST(StoreClient, WarehouseDepositWithdrawLogAndSkillSchool)
         20000))
         << "no warehouse list: state " << app.gameState << "\n" << client.Log();
     CWarehouseWindow& store = *client.Warehouse();
-    // {account 1001, character 2001, store 1, 3 x 0, 1}
+    // {account 1002, character 2001, store 1, 3 x 0, 1}
     const auto asked = LoggedBodies(client.Log(), "T_FC_STORE_GET_ITEM");
     ASSERT_FALSE(asked.empty());
-    EXPECT_EQ(HexOf(asked.back()), "0042" "e9030000" "d1070000" "01000000" "01000000");
+    EXPECT_EQ(HexOf(asked.back()), "0042" "ea030000" "d1070000" "01000000" "01000000");
     ASSERT_EQ(store.items.size(), 4u);
     EXPECT_EQ(store.spiAmount, 5000);
     EXPECT_EQ(store.items[0]->uniqueNumber, kStoredVulcan) << "kind 0 first";
@@ -153,9 +284,20 @@ TEST(StoreClient, WarehouseDepositWithdrawLogAndSkillSchool)
     const std::vector<uint32_t> grid = client.Capture("store-grid");
     ASSERT_EQ(grid.size(), size_t(800 * 600));
     auto at = [](const std::vector<uint32_t>& frame, int x, int y) { return frame[size_t(y) * 800 + size_t(x)] & 0xFFFFFF; };
-    // The tab's background from (484, 151); the grid's first cell at (497, 182) holds an icon.
+    // The first character's tab ("store00", drawn only with the membership's tabs) from
+    // (484, 151); the grid's first cell at (497, 182) holds an icon.
     EXPECT_EQ(at(grid, 487, 200), kStoreTabColour);
     EXPECT_EQ(at(grid, 700, 300), kStoreTabColour);
+    // The counts out of the larger capacities: the store's of 120, the inventory's of 80;
+    // the three character tabs' labels.
+    const std::set<std::string> texts = client.TextsOfNextFrames();
+    EXPECT_EQ(texts.count("[  4/120]"), 1u);
+    EXPECT_TRUE(HasInventoryCount(texts, 80)) << "the inventory's count of 80";
+    EXPECT_FALSE(HasInventoryCount(texts, 60));
+    EXPECT_EQ(texts.count("Lyra"), 1u);
+    EXPECT_EQ(texts.count("Orrin"), 1u);
+    EXPECT_EQ(texts.count("Vesna"), 1u);
+    EXPECT_EQ(texts.count("Brigade"), 1u);
     int iconPixels = 0;
     for (int y = 184; y < 210; ++y)
         for (int x = 499; x < 525; ++x)
@@ -199,13 +341,52 @@ TEST(StoreClient, WarehouseDepositWithdrawLogAndSkillSchool)
     EXPECT_EQ(HexOf(moves[1]), "0442" "015ed0b200000000" "0100" "0000" "01000000");
     ASSERT_TRUE(client.Ready());
 
+    // The second character's tab: Orrin's store (0x4200 {1002, 2002, 1, 3 x 0, 1}), 49
+    // items in seven rows, the grid drawn on "store01".
+    client.Click(580, 158);
+    ASSERT_TRUE(client.StepUntil([&] { return store.tab == 1 && store.listReady == 1; }, 10000)) << client.Log();
+    EXPECT_EQ(HexOf(LoggedBodies(client.Log(), "T_FC_STORE_GET_ITEM").back()),
+              "0042" "ea030000" "d2070000" "01000000" "01000000");
+    ASSERT_EQ(store.items.size(), 49u);
+    ASSERT_EQ(store.ScrollRange(), 3) << "seven rows, five shown";
+    EXPECT_EQ(client.TextsOfNextFrames().count("[ 49/120]"), 1u);
+    const std::vector<uint32_t> top = client.Capture("store-second-tab");
+    EXPECT_EQ(at(top, 487, 200), kSecondTabColour);
+    int thumbPixels = 0;
+    for (int y = 183; y < 217; ++y)
+        for (int x = 725; x < 734; ++x)
+            thumbPixels += at(top, x, y) == kThumbColour;
+    EXPECT_GT(thumbPixels, 9 * 34 * 3 / 4) << "the bar's thumb at (724, 181)";
+    // Its thumb dragged down by two rows of 121 / 3 pixels: the grid starts two rows on,
+    // with another item in its first cell.
+    client.Press(WM_MOUSEMOVE, 729, 190);
+    client.Press(WM_LBUTTONDOWN, 729, 190);
+    client.Press(WM_MOUSEMOVE, 729, 190 + 85);
+    client.Press(WM_LBUTTONUP, 729, 190 + 85);
+    client.Step();
+    EXPECT_EQ(store.scroll.position, 2);
+    EXPECT_EQ(hud->dragKind, 0) << "the thumb's press starts no item drag";
+    for (int i = 0; i < 3; ++i)
+        client.Step();
+    const std::vector<uint32_t> scrolled = client.Capture("store-second-tab-scrolled");
+    int cellChanged = 0;
+    for (int y = 184; y < 210; ++y)
+        for (int x = 499; x < 525; ++x)
+            cellChanged += at(top, x, y) != at(scrolled, x, y);
+    EXPECT_GT(cellChanged, 100) << "the first cell shows the third row's first item";
+    int thumbBelow = 0;
+    for (int y = 183 + 80; y < 217 + 80; ++y)
+        for (int x = 725; x < 734; ++x)
+            thumbBelow += at(scrolled, x, y) == kThumbColour;
+    EXPECT_GT(thumbBelow, 9 * 34 * 3 / 4) << "the thumb two steps down";
+
     // The brigade log tab: 0x4215 {account, character}, three lines listed and drawn.
     client.Click(580, 358);
     ASSERT_TRUE(client.StepUntil([&] { return store.logEntries.size() == 3 && app.waitMarkHidden == 1; }, 10000))
         << client.Log();
     const auto logAsked = LoggedBodies(client.Log(), "T_FC_STORE_LOG_GUILD_ITEM");
     ASSERT_EQ(logAsked.size(), 1u);
-    EXPECT_EQ(HexOf(logAsked[0]), "1542" "e9030000" "d1070000");
+    EXPECT_EQ(HexOf(logAsked[0]), "1542" "ea030000" "d1070000");
     EXPECT_EQ(store.tab, 4);
     std::string orrin;
     for (const std::string& line : store.logEntries[1].lines)

@@ -3,8 +3,9 @@
 // trade panel with the partner's item, an inventory item dropped on the own side goes up,
 // OK and the completion question trade it away (0x450E on the wire) and the partner's item
 // arrives; a second trade is cancelled with the cancel button (0x4510). Then the craft lands on the
-// enchant pad of map 3001, a card and the traded item go into the laboratory and its
-// action sends the enchant (0x3913); the answers put the enchant on the item, which OK
+// enchant pad of map 3001, a card and the traded item go into the laboratory, its action
+// pressed while the field link takes no message leaves input ready and the items in, and
+// pressed again sends the enchant (0x3913); the answers put the enchant on the item, which OK
 // gives back to the inventory. Checks read the captured pictures, the bytes the stand-in
 // logged and the client's item store.
 // The stand-in's script adds what a server sends unasked: another pilot's trade request
@@ -309,6 +310,19 @@ TEST(TradeLabClient, TradeCompletesAndCancelsThenTheLaboratoryEnchants)
     const std::vector<uint32_t> laboratory = client.Capture("laboratory");
     EXPECT_EQ(at(laboratory, 700, 300), kLabPanelColour);
 
+    // The action pressed while the field link takes no message waits for no answer: input
+    // stays ready and both items stay in the input cells.
+    ASSERT_EQ(app.waitMarkHidden, 1);
+    CFieldWinSocket* link = app.fieldSocket;
+    app.fieldSocket = nullptr;
+    lab->WndProc(WM_LBUTTONDOWN, 0, MAKELPARAM(40 + 600, 600 - 230));
+    lab->WndProc(WM_LBUTTONUP, 0, MAKELPARAM(40 + 600, 600 - 230));
+    app.fieldSocket = link;
+    EXPECT_EQ(app.waitMarkHidden, 1) << "input is not left waiting";
+    EXPECT_EQ(lab->inputs.size(), 2u);
+    EXPECT_TRUE(lab->results.empty());
+    EXPECT_FALSE(client.Logged("T_FC_ITEM_USE_ENCHANT"));
+    // Pressed again with the link back, the enchant goes out.
     lab->WndProc(WM_LBUTTONDOWN, 0, MAKELPARAM(40 + 600, 600 - 230));
     lab->WndProc(WM_LBUTTONUP, 0, MAKELPARAM(40 + 600, 600 - 230));
     ASSERT_TRUE(client.StepUntil([&] { return client.Logged("T_FC_ITEM_USE_ENCHANT"); }, 10000)) << client.Log();

@@ -30,7 +30,7 @@ void Check(const CWarehouseWindow& window)
     for (const auto& item : window.items)
         if (!uniques.insert(item->uniqueNumber).second && item->kind != 18 && item->kind != 19 && item->kind != 23)
             std::abort();
-    if (window.scroll.first < 0 || window.scroll.first > window.ScrollRange())
+    if (window.scroll.position < 0 || window.scroll.position > window.ScrollRange())
         std::abort();
     int lines = 0;
     for (const auto& entry : window.logEntries) {

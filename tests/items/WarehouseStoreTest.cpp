@@ -261,7 +261,49 @@ TEST_F(WarehouseFixture, RefreshSortsScrollsAndGivesInputBack)
     EXPECT_EQ(window.items[0]->itemNumber, 7001000u) << "the ingot before the bullet";
     EXPECT_EQ(window.ScrollRange(), 1) << "35 items scroll by one row";
     window.SetScrollPosition(5);
-    EXPECT_EQ(window.scroll.first, 1);
+    EXPECT_EQ(window.scroll.position, 1);
+}
+
+// The bar right of the grid is the framework's scroll bar: its thumb drags the grid by
+// rows, the wheel turns it over the store's area only, and the press on the thumb is the
+// bar's own.
+TEST_F(WarehouseFixture, TheScrollBarsThumbDragsAndTheWheelTurnsOverTheStore)
+{
+    for (int i = 0; i < 70; ++i)
+        Add(ITEMKIND_CARD, 900 + uint64_t(i), 7100000 + uint32_t(i), 1);
+    window.RefreshList();
+    ASSERT_EQ(window.ScrollRange(), 6) << "ten rows, five shown: 10 + 1 - 5";
+    int cx = 0, cy = 0;
+    window.host.cursorPoint = [&](int* x, int* y) {
+        *x = cx;
+        *y = cy;
+        return true;
+    };
+    window.host.mirrorPoint = [](int*, int*) {};
+    const uintptr_t down = uintptr_t(uint16_t(-120)) << 16;
+    struct Wheel {
+        int x, y, result, position;
+    } wheels[] = {{600, 250, 2, 1}, {200, 250, 1, 1}, {700, 200, 2, 2}, {600, 341, 1, 2}};
+    for (const Wheel& w : wheels) {
+        cx = w.x;
+        cy = w.y;
+        EXPECT_EQ(window.WndProc(0x020A, down, Point(w.x, w.y)), w.result) << w.x << "," << w.y;
+        EXPECT_EQ(window.scroll.position, w.position) << w.x << "," << w.y;
+    }
+    // The thumb at (724, 181 + 121 / 6 x 2) = (724, 221): pressed, then dragged 61 pixels
+    // down, three rows of 20.2 pixels.
+    EXPECT_EQ(window.WndProc(0x0201, 1, Point(729, 225)), 2) << "the thumb's press is the bar's";
+    EXPECT_EQ(dragKind, 0) << "and starts no item drag";
+    EXPECT_EQ(window.WndProc(0x0200, 1, Point(729, 286)), 2);
+    EXPECT_EQ(window.scroll.position, 5);
+    EXPECT_EQ(window.WndProc(0x0200, 1, Point(729, 500)), 2);
+    EXPECT_EQ(window.scroll.position, 6) << "no further than the range";
+    window.WndProc(0x0202, 0, Point(729, 500));
+    EXPECT_EQ(window.scroll.dragging, 0);
+    // The first cell now shows the 43rd item: a press there drags it.
+    Mouse(0x0201, 507, 192);
+    ASSERT_NE(dragRecord, nullptr);
+    EXPECT_EQ(dragRecord->item, window.items[42].get());
 }
 
 TEST_F(WarehouseFixture, WithoutTheFlagTabsDoNothing)

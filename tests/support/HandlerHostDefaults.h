@@ -444,7 +444,7 @@ public:
     void StartShutdownCountdown() override {}
     void SetServerDateTime(const WireDateTime&) override {}
     bool QuestFacts(uint32_t, QuestHandlerFacts*) const override { return false; }
-    int QuestProgressState(uint32_t) const override { return -1; }
+    bool FindQuestProgress(uint32_t, QuestProgressRecord*) const override { return false; }
     void StoreQuestProgress(const QuestProgressRecord&) override {}
     void RemoveQuestProgress(uint32_t) override {}
     void StartMissionTimer(int /*minutes*/, uint32_t /*start*/, const char*) override {}

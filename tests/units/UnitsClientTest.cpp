@@ -1,7 +1,9 @@
 // The other units in the running application against the native stand-in under Wine: the
 // sample pilot enters the game, the stand-in plays a pilot and a monster ahead of the own
 // craft, and the captured back buffer (saved as BMPs beside the test log) shows their
-// models where they stand; the killed monster leaves the scene and the picture. Name boxes
+// models where they stand; the killed monster leaves the scene and the picture; a weather
+// change at night applies the map's night fog, and a pilot warped to another map shows no
+// effects before it leaves the scene. Name boxes
 // take the pilot's name from a click on it (and the rebirth box the own name near the own
 // craft), and their answers reach the stand-in: the duel request of F3's box, the voice
 // call, the rebirth and the name change (only for a name the name rule accepts); the two
@@ -38,6 +40,7 @@
 #include "units/OtherCharacter.h"
 #include "units/PlayerShip.h"
 #include "world/BodyConditionEffectSet.h"
+#include "world/EffectContext.h"
 #include "world/EffectObject.h"
 #include "world/GameCamera.h"
 #include "world/MapObject.h"
@@ -320,9 +323,11 @@ TEST(UnitsClient, PilotAndMonsterAreDrawnTheKilledMonsterGoesAndNameBoxesTakeThe
     std::ofstream(units) << "map,3001,1\n"
                             "character,60,3101,Vega,2,1,0,7010020,7000010,0,0,-45,0,220,0,20,\n"
                             "monster,10001,2000100,,,,,,,,,45,0,220,0,20,kill@12=0x1008\n";
-    // The use of a support item (item 7004840, effect 7813010) is answered when the client
-    // asks for it.
-    const std::string script = "field wait-for T_FC_ITEM_USE_SKILL_SUPPORT_ITEM\n"
+    // Once told, the weather changes (to 3); the use of a support item (item 7004840,
+    // effect 7813010) is answered when the client asks for it.
+    const std::string script = "field wait-file weather.go\n"
+                               "field send T_FC_EVENT_CHANGE_WEATHER 0300\n"
+                               "field wait-for T_FC_ITEM_USE_SKILL_SUPPORT_ITEM\n"
                                "field send T_FC_ITEM_USE_SKILL_SUPPORT_ITEM_OK a8e26a00 00000000\n";
     Client client;
     std::string why;
@@ -415,6 +420,14 @@ TEST(UnitsClient, PilotAndMonsterAreDrawnTheKilledMonsterGoesAndNameBoxesTakeThe
         light.Diffuse = kept;
         app.characterMode = FALSE;
         moveRadar(radarPosition, radarWear);
+        // The weather changing in the dark part of the day applies the map's night fog
+        // (data/sample/gamedata/maps.csv: 900 to 3200 at night, 1200 to 4000 by day).
+        client.Step(0.0f);
+        ASSERT_EQ(app.scene->isNight, 1);
+        std::ofstream(client.standin.work + "/weather.go") << "go\n";
+        ASSERT_TRUE(client.StepUntil([&] { return app.scene->weather == 3; }, 10000)) << client.Log();
+        EXPECT_EQ(app.scene->fogStart, 900.0f) << "the night fog's start";
+        EXPECT_EQ(app.scene->fogEnd, 3200.0f) << "the night fog's end";
         client.StandAtFullDay();
         client.Step();
         ASSERT_EQ(lamp.size(), both.size());
@@ -525,6 +538,20 @@ TEST(UnitsClient, PilotAndMonsterAreDrawnTheKilledMonsterGoesAndNameBoxesTakeThe
     ASSERT_EQ(shown.size(), 1u) << client.Log();
     EXPECT_EQ(shown[0], (std::vector<uint8_t>{0x36, 0x32, 0x92, 0x37, 0x77, 0x00}));
     CheckNameBoxes(client);
+
+    // The pilot warps to another map: its effects stop showing at once (the effect passes
+    // ask the unit's shown flag), and the scene's next tick removes it.
+    COtherCharacter* pilot = client.Pilot();
+    ASSERT_NE(pilot, nullptr);
+    ASSERT_TRUE(g_effectContext.hooks.unitShown.Bound());
+    EXPECT_TRUE(g_effectContext.hooks.unitShown(pilot));
+    const uint16_t warped[2] = {kPilot, 3002};
+    client.app.OnEventOtherWarped(reinterpret_cast<const uint8_t*>(warped), int(sizeof warped));
+    EXPECT_EQ(pilot->shown, 0);
+    EXPECT_EQ(pilot->alive, 0);
+    EXPECT_FALSE(g_effectContext.hooks.unitShown(pilot)) << "no effect of it is drawn";
+    client.Step();
+    EXPECT_EQ(client.Pilot(), nullptr);
 }
 
 TEST(UnitsClient, TheCraftTrailsItsExhaustBehindAFlameThatGrowsOnTheBooster)

@@ -85,7 +85,6 @@ public:
         // Names from the info cache records (empty: no record).
         CHook<std::string(uint32_t item)> itemName{"MissionWindow.itemName"};
         CHook<std::string(uint32_t monster)> monsterName{"MissionWindow.monsterName"};
-        CHook<std::string(uint16_t map)> mapName{"MissionWindow.mapName"};
         // The quest a map requires before it can be reached (0 none).
         CHook<int32_t(uint16_t map)> mapRequiredQuest{"MissionWindow.mapRequiredQuest"};
         CHook<bool(int position)> equipped{"MissionWindow.equipped"};

@@ -104,11 +104,9 @@ std::vector<std::string> CMissionWindow::ObjectiveLines()
         std::snprintf(text, sizeof text, "Find [%.40s]!", q.C_REQ_MEET_NPC_INFO.NPC_NAME);
         lines.push_back(text);
     }
-    if (q.C_REQ_MEET_MAP_AREA.mapIndex > 0 && host.mapName.Bound()) {
-        const std::string map = host.mapName(uint16_t(q.C_REQ_MEET_MAP_AREA.mapIndex));
-        if (!map.empty())
-            lines.push_back(Format("Go through [%s]!", map.c_str(), 0));
-    }
+    // No "Go through [%s]!" line: the quest script has no keyword for a go-through map,
+    // so no quest has one (the meeting area's map is where the quest ends, not a map to
+    // pass through).
     if (q.QUEST_END_TYPE == 2)
         lines.push_back("Raise your level by one");
     const int* running = host.timerRunning.Bound() ? host.timerRunning() : nullptr;

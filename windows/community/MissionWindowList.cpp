@@ -78,7 +78,8 @@ int CMissionWindow::CheckStartRequirements(const CQuestRecord& quest)
             requirementCodes.push_back(101 + k);
     if (OutsideQuestRange(own.level, quest.S_REQ_LEVEL))
         requirementCodes.push_back(100);
-    // The quest table carries no experience demand: a need of 0 is always met.
+    // The quest script has no keyword for an experience demand, so no quest carries one:
+    // the need is 0 and always met (no code 109).
     const double requiredExperience = 0.0;
     if (requiredExperience > own.experience)
         requirementCodes.push_back(109);
@@ -280,6 +281,10 @@ void CMissionWindow::FindChainPosition()
     }
 }
 
+// The scenario chain's next one or two missions after the list. A chained mission is not
+// filtered by nation here: the quest script gives a quest no display influence mask (only
+// the start requirement's mask, which the list's own tests read), and a mask that is not
+// given hides nothing. The chains of the quest files run within one nation.
 void CMissionWindow::AddChainEntries()
 {
     if (tab != 2)
@@ -294,7 +299,7 @@ void CMissionWindow::AddChainEntries()
         if (filter == 2) {
             const CQuestRecord* last = quests->FindQuest(int32_t(listQuests.back()));
             const CQuestRecord* next = last != nullptr ? quests->FindQuest(last->NEXT_QUEST_INDEX) : nullptr;
-            if (next != nullptr && (next->S_REQ_INFLUENCE_TYPE & own.influence) != 0)
+            if (next != nullptr)
                 AddEntry(*next, uint32_t(next->QUEST_INDEX), "%s");
             return;
         }
@@ -312,12 +317,9 @@ void CMissionWindow::AddChainEntries()
         const CQuestRecord* offered = quests->FindQuest(useNext ? at->NEXT_QUEST_INDEX : at->QUEST_INDEX);
         if (offered == nullptr)
             return;
-        if ((offered->S_REQ_INFLUENCE_TYPE & own.influence) != 0)
-            AddEntry(*offered, uint32_t(offered->QUEST_INDEX), "%s");
-        else if (start != nullptr)
-            AddEntry(*start, uint32_t(start->QUEST_INDEX), "%s");
+        AddEntry(*offered, uint32_t(offered->QUEST_INDEX), "%s");
         const CQuestRecord* after = quests->FindQuest(offered->NEXT_QUEST_INDEX);
-        if (after == nullptr || (after->S_REQ_INFLUENCE_TYPE & own.influence) == 0)
+        if (after == nullptr)
             return;
         AddEntry(*after, uint32_t(after->QUEST_INDEX), "%s");
         return;

@@ -249,11 +249,13 @@ void CCashShopWindow::ActOnPurchase()
             host.addMessage("Insufficient Tolbek.", kCsRefusalColour, 0);
         return;
     }
+    // The answer's handler makes input ready again; a request not written leaves it so.
     if (host.setInputReady)
         host.setInputReady(0);
     const uint32_t body[3] = {kBuilding, item, pendingCount};
-    if (host.writeFieldMessage)
-        host.writeFieldMessage(kCsBuyCashItem, body, sizeof body);
+    const int written = host.writeFieldMessage ? host.writeFieldMessage(kCsBuyCashItem, body, sizeof body) : 0;
+    if (!written && host.setInputReady)
+        host.setInputReady(1);
 }
 
 void CCashShopWindow::ShowTopUpNotice()

@@ -86,9 +86,10 @@ void CCharacterInfoWindow::SendBonusStat(int button)
     if (own == nullptr || own->bonusStatPoints == 0 || button < 0 || button >= 6)
         return;
     const CiBonusStatRequest request = {kCiUseBonusStat, own->clientIndex, kCiButtonStat[button], 0};
-    if (host.writeFieldRaw)
-        host.writeFieldRaw(&request, sizeof request);
-    if (host.setInputReady)
+    // Input waits for the answer, unless the request could not be written: then nothing
+    // would ever give it back.
+    const int written = host.writeFieldRaw ? host.writeFieldRaw(&request, sizeof request) : 0;
+    if (written && host.setInputReady)
         host.setInputReady(0);
 }
 

@@ -286,7 +286,9 @@ void CCityFrame::SetNpcText(const char* text, int missionFlag)
     }
     if (!source.empty())
         SplitTextAt(source.c_str(), 8, 120, talkLines);
-    talkScroll = 0;
+    PlaceTalkBar();
+    talkBar.Reset();
+    talkBar.SetItemCount(int(talkLines.size()));
 }
 
 void CCityFrame::ClearMissionBoard()
@@ -309,7 +311,7 @@ void CCityFrame::PrepareSelected(BuildingEntry* entry)
     const std::string talk = Bounded(entry->info.talkText, sizeof entry->info.talkText);
     SetNpcText(talk.c_str(), 0);
     ClearMissionBoard();
-    talkScroll = 0;
+    talkBar.Reset();
     LoadPortrait(entry->info.npcIndex);
 }
 
@@ -843,15 +845,14 @@ void CCityFrame::RenderTalkPanel()
         SetNpcText(occupation.c_str(), 0);
     }
     for (int j = 0; j < kTalkLinesShown; ++j) {
-        const size_t line = size_t(talkScroll + j);
+        const size_t line = size_t(talkBar.position + j);
         if (line >= talkLines.size())
             break;
         canvas->DrawTextLine(j, float(l + 22), float(h - 187 + 15 * j), talkLines[line].c_str(), kTalkColour);
     }
     if (talkLines.size() > size_t(kTalkLinesShown)) {
-        const int range = int(talkLines.size()) - kTalkLinesShown;
-        const int thumbY = h - 196 + (65 - 38) * talkScroll / (range > 0 ? range : 1);
-        canvas->DrawImage("c_scrlb", float(l + 703), float(thumbY));
+        PlaceTalkBar();
+        talkBar.Render(*canvas);
     }
 }
 
@@ -922,22 +923,38 @@ void CCityFrame::RenderBuildingWindow()
 
 // ---- input ------------------------------------------------------------------------------
 
-int CCityFrame::TalkWheel(uint32_t message, uintptr_t wParam, intptr_t lParam)
+// The talk's bar at the current screen size: its 65-pixel track right of the lines, four
+// lines, the wheel over the lines only.
+void CCityFrame::PlaceTalkBar()
 {
-    if (message != kMouseWheel)
-        return kPassed;
+    const int l = PanelLeft(), h = ScreenHeight();
+    talkBar.Configure(l + 703, h - 196, 65, kTalkLinesShown, 11, 38);
+    talkBar.SetListArea(l + 22, h - 187, l + 697, h - 127);
+}
+
+// The talk's bar sees the message first: a press on its thumb and the drag that follows,
+// and the wheel over the talk lines, are its own; everything else goes on to the building.
+int CCityFrame::TalkBarInput(uint32_t message, uintptr_t wParam, intptr_t lParam)
+{
+    PlaceTalkBar();
     int x = 0, y = 0;
+    if (message == kMouseWheel) {
+        if (!host.cursorPoint.Bound() || !host.cursorPoint(&x, &y))
+            return kPassed;
+        if (host.mirrorPoint)
+            host.mirrorPoint(&x, &y);
+        return talkBar.Wheel(int(int16_t((wParam >> 16) & 0xFFFF)), x, y);
+    }
+    if (message != kMouseMove && message != kLeftDown && message != kLeftUp)
+        return kPassed;
     PointOf(lParam, &x, &y);
-    (void)x;
-    (void)y;
-    const int delta = int(int16_t((wParam >> 16) & 0xFFFF));
-    const int range = int(talkLines.size()) - kTalkLinesShown;
-    talkScroll += delta > 0 ? -1 : 1;
-    if (talkScroll < 0)
-        talkScroll = 0;
-    if (talkScroll > range)
-        talkScroll = range;
-    return kConsumed;
+    if (host.mirrorPoint)
+        host.mirrorPoint(&x, &y);
+    if (message == kMouseMove)
+        return talkBar.MouseMove(x, y);
+    if (message == kLeftDown)
+        return talkBar.ButtonDown(x, y);
+    return talkBar.ButtonUp();
 }
 
 int CCityFrame::WndProc(uint32_t message, uintptr_t wParam, intptr_t lParam)
@@ -946,7 +963,7 @@ int CCityFrame::WndProc(uint32_t message, uintptr_t wParam, intptr_t lParam)
     const int state = GameState();
     if (selected != nullptr) {
         if (panelMode != kCashShop && talkLines.size() > size_t(kTalkLinesShown) &&
-            TalkWheel(message, wParam, lParam) == kConsumed)
+            TalkBarInput(message, wParam, lParam) == kConsumed)
             return kConsumed;
         const int kind = selected->info.buildingKind;
         CUiWindow* window = GetBuildingWindow(kind);

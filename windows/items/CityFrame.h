@@ -8,6 +8,7 @@
 // its hooks, so the whole of it is portable.
 #include "gamedata/InfoRecords.h"
 #include "interface/TracedWindow.h"
+#include "windows/community/ListScroll.h"
 #include "windows/items/ItemPicture.h"
 #include "world/Hook.h"
 
@@ -143,6 +144,8 @@ public:
         CHook<void()> hideWebPage{"CityFrame.hideWebPage"};
         // The mouse point of a message, mirrored as the application mirrors it.
         CHook<void(int* x, int* y)> mirrorPoint{"CityFrame.mirrorPoint"};
+        // The cursor's client point, where the wheel turns (false when unknown).
+        CHook<bool(int* x, int* y)> cursorPoint{"CityFrame.cursorPoint"};
         // Makes a building window of a kind the frame does not build itself (item shop
         // and warp window); null when none can be made.
         CHook<CUiWindow*(int kind, const BuildingNpcInfo* record)> makeWindow{"CityFrame.makeWindow"};
@@ -164,7 +167,9 @@ public:
     int panelMode = kTalkOnly;
     std::vector<std::string> talkLines;
     int32_t pendingBuilding = -1;
-    int talkScroll = 0;              // first talk line shown
+    // The talk's scroll bar: its position is the first talk line shown. It takes input
+    // before the building window while there are more lines than the panel shows.
+    CListScroll talkBar;
     int restored = 0;
     uint32_t npcPortrait = 0;        // NPC index of the portrait read last ("%04d" of shopnpc.tex)
     // The portrait of that NPC (owning its bytes), restored and invalidated with the frame;
@@ -194,7 +199,8 @@ private:
     int ButtonAt(int x, int y) const;
     bool InBarRow(int y) const;
     bool OnCloseButton(int x, int y) const;
-    int TalkWheel(uint32_t message, uintptr_t wParam, intptr_t lParam);
+    void PlaceTalkBar();
+    int TalkBarInput(uint32_t message, uintptr_t wParam, intptr_t lParam);
     void UpdateBuildingOpen();
 };
 

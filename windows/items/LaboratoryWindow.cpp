@@ -363,10 +363,10 @@ void CLaboratoryWindow::Mix()
         const MixEntry entry{inputs[k]->uniqueNumber, uint32_t(inputs[k]->count), 0};
         std::memcpy(body.data() + 4 + k * sizeof entry, &entry, sizeof entry);
     }
-    if (host.send)
-        host.send(kMixItems, body.data(), body.size());
-    if (host.setInputReady)
-        host.setInputReady(0);
+    // Input waits for the answer; a request not written leaves it ready and the items
+    // where they are.
+    if (!Send(kMixItems, body.data(), body.size()))
+        return;
     MoveInputsToResults();
 }
 
@@ -396,11 +396,20 @@ void CLaboratoryWindow::Enchant()
     }
     const EnchantBody body{card->uniqueNumber, target->uniqueNumber,
                            prevention != nullptr ? prevention->uniqueNumber : 0};
+    if (!Send(kUseEnchant, &body, sizeof body))
+        return;
     MoveInputsToResults();
-    if (host.send)
-        host.send(kUseEnchant, &body, sizeof body);
+}
+
+// A request the answer of which gives input back: input waits once it is written, and
+// stays ready when it is not (nothing would ever answer it).
+bool CLaboratoryWindow::Send(uint16_t type, const void* body, size_t length)
+{
+    if (!host.send || !host.send(type, body, length))
+        return false;
     if (host.setInputReady)
         host.setInputReady(0);
+    return true;
 }
 
 void CLaboratoryWindow::OnAction(int which)

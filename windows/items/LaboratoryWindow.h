@@ -102,6 +102,7 @@ private:
     void Drop(CItemInstance* item);
     void Enchant();
     void Mix();
+    bool Send(uint16_t type, const void* body, size_t length);
     void MoveInputsToResults();
     CItemInstance* FindIn(const std::vector<std::unique_ptr<CItemInstance>>& list, uint64_t unique) const;
 };

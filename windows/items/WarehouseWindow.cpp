@@ -230,18 +230,49 @@ void CWarehouseWindow::AddItemEnchant(uint64_t uniqueNumber, uint32_t enchantIte
 
 int CWarehouseWindow::ScrollRange() const
 {
-    return LogScrollRange(scrollItemCount, scrollVisible);
+    return scroll.scrollRange;
 }
 
+// Range = count + 1 - the lines shown (the grid's rows or the log's lines), never below 0.
 void CWarehouseWindow::SetScrollItemCount(int count)
 {
-    scrollItemCount = std::max(0, count);
-    scroll.SetFirst(scroll.first, ScrollRange());
+    scroll.visibleLines = scrollVisible;
+    scroll.SetItemCount(std::max(0, count));
 }
 
 void CWarehouseWindow::SetScrollPosition(int position)
 {
-    scroll.SetFirst(position, ScrollRange());
+    scroll.position = std::clamp(position, 0, ScrollRange());
+}
+
+// The bar at the current screen size: its 159-pixel track right of the grid, the wheel
+// over the whole store.
+void CWarehouseWindow::PlaceScroll()
+{
+    const int x0 = X0(), h = H();
+    scroll.Configure(x0 + 688, h - 419, 159, scrollVisible, 11, 38);
+    scroll.SetListArea(x0 + 444, h - 449, x0 + 704, h - 259);
+}
+
+// The bar sees every message first: the press on its thumb and the drag that follows, and
+// the wheel over the window, are its own.
+int CWarehouseWindow::ScrollInput(uint32_t message, uintptr_t wParam, int x, int y)
+{
+    PlaceScroll();
+    switch (message) {
+    case kMsgMouseMove: return scroll.MouseMove(x, y);
+    case kMsgLeftDown: return scroll.ButtonDown(x, y);
+    case kMsgLeftUp: return scroll.ButtonUp();
+    case kMsgWheel: {
+        int cx = 0, cy = 0;
+        if (!host.cursorPoint.Bound() || !host.cursorPoint(&cx, &cy))
+            return kPassed;
+        if (host.mirrorPoint.Bound())
+            host.mirrorPoint(&cx, &cy);
+        return scroll.Wheel(int(int16_t(uint16_t((wParam >> 16) & 0xFFFF))), cx, cy);
+    }
+    default: return kPassed;
+    }
 }
 
 // ---- The brigade log ----
@@ -429,7 +460,7 @@ void CWarehouseWindow::RenderStore()
     canvas->DrawTextLine(textSlotBase + kSlotCount, float(x0 + 652), float(h - 452), text, kTextColour);
     for (int row = 0; row < kRows; ++row) {
         for (int column = 0; column < kColumns; ++column) {
-            const size_t index = size_t(scroll.first) * kColumns + size_t(kColumns * row + column);
+            const size_t index = size_t(scroll.position) * kColumns + size_t(kColumns * row + column);
             if (index >= items.size())
                 continue;
             const CItemInstance& item = *items[index];
@@ -457,7 +488,7 @@ void CWarehouseWindow::RenderLog()
     int line = 0, shown = 0;
     for (const LogEntry& entry : logEntries) {
         for (const std::string& text : entry.lines) {
-            if (line++ < scroll.first)
+            if (line++ < scroll.position)
                 continue;
             if (shown >= kLogRows)
                 return;
@@ -475,9 +506,8 @@ void CWarehouseWindow::Render()
     if (canvas == nullptr)
         return;
     RenderTabs();
-    // The bar's thumb over its 159-pixel track.
-    const int thumb = CRowScroll::ProportionalThumb(scroll.first, ScrollRange(), 159 - 38);
-    canvas->DrawImage("c_scrlb", float(X0() + 688), float(H() - 419 + thumb));
+    PlaceScroll();
+    scroll.Render(*canvas);
     if (tab == kLogTab)
         RenderLog();
     else
@@ -517,22 +547,14 @@ int CWarehouseWindow::WndProc(uint32_t message, uintptr_t wParam, intptr_t lPara
     int y = int(int16_t(uint16_t((uintptr_t(lParam) >> 16) & 0xFFFF)));
     if (host.mirrorPoint.Bound())
         host.mirrorPoint(&x, &y);
+    if (ScrollInput(message, wParam, x, y) == kConsumed)
+        return kConsumed;
     switch (message) {
     case kMsgMouseMove: return OnMouseMove(x, y);
     case kMsgLeftDown: return OnLeftDown(x, y);
     case kMsgLeftUp: return OnLeftUp(x, y);
-    case kMsgWheel: return OnWheel(intptr_t(int16_t(uint16_t((wParam >> 16) & 0xFFFF))));
     default: return kPassed;
     }
-}
-
-int CWarehouseWindow::OnWheel(intptr_t delta)
-{
-    const int x0 = X0(), h = H();
-    if (!CRowScroll::CursorInside(host, x0 + 444, x0 + 704, h - 449, h - 259))
-        return kPassed;
-    scroll.Step(CRowScroll::WheelRows(delta), ScrollRange());
-    return kConsumed;
 }
 
 int CWarehouseWindow::OnMouseMove(int x, int y)
@@ -557,7 +579,7 @@ int CWarehouseWindow::OnMouseMove(int x, int y)
         }
     }
     const int cell = CellAt(x, y);
-    const size_t index = size_t(scroll.first) * kColumns + size_t(cell);
+    const size_t index = size_t(scroll.position) * kColumns + size_t(cell);
     if (host.showItem)
         host.showItem(cell >= 0 && index < items.size() ? items[index].get() : nullptr, x, y);
     return kPassed;
@@ -603,7 +625,7 @@ int CWarehouseWindow::OnLeftDown(int x, int y)
     }
     if (tab != kLogTab && x0 + 457 <= x && x <= x0 + 679 && h - 418 <= y && y <= h - 260) {
         const int cell = CellAt(x, y);
-        const size_t index = size_t(scroll.first) * kColumns + size_t(cell);
+        const size_t index = size_t(scroll.position) * kColumns + size_t(cell);
         if (cell < 0) {
             EndOwnDrag();
             return kConsumed;

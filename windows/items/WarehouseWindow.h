@@ -9,7 +9,7 @@
 #include "interface/TracedWindow.h"
 #include "gamedata/InfoRecords.h"
 #include "gamedata/ItemInstance.h"
-#include "windows/items/RowScroll.h"
+#include "windows/community/ListScroll.h"
 #include "windows/items/WarehouseRules.h"
 #include "world/Hook.h"
 
@@ -159,10 +159,11 @@ public:
     int dropPending = 0;
     std::vector<LogEntry> logEntries;
     int totalLogLines = 0;
-    // The scroll bar: rows of the grid or lines of the log.
-    CRowScroll scroll;
+    // The scroll bar: rows of the grid (5 shown) or lines of the log (11 shown); its
+    // position is the first row or line shown. Its thumb drags, the wheel turns it over the
+    // window.
+    CListScroll scroll;
     int scrollVisible = WarehouseRules::kRows;
-    int scrollItemCount = 0;
     int entries = 0;
     int refreshes = 0;
     WarehouseDragRecord dragRecord;
@@ -175,6 +176,8 @@ private:
     void SetInputReady(int ready);
     void Print(const char* text, uint32_t colour);
     void ResetScroll();
+    void PlaceScroll();
+    int ScrollInput(uint32_t message, uintptr_t wParam, int x, int y);
     void SendGetItems(uint32_t character, uint8_t store);
     void SendLogRequest();
     void SendMove(uint64_t uniqueNumber, uint8_t from, uint8_t to, int32_t count);
@@ -187,7 +190,6 @@ private:
     int OnMouseMove(int x, int y);
     int OnLeftDown(int x, int y);
     int OnLeftUp(int x, int y);
-    int OnWheel(intptr_t delta);
     void AskDeposit(CItemInstance& item);
     void AskWithdraw(CItemInstance& item);
 
