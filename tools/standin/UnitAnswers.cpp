@@ -322,6 +322,32 @@ void Start(CStandinSession& session, UnitPlay& play, const int16_t (&own)[3], ui
     }
 }
 
+// A client flying in the formation (FormationAnswers keeps its number while it flies):
+// where its reported position lies in the frame of the leader the play flies, along the
+// leader's forward, side (up x forward) and up vectors.
+void LogFormationOffset(CStandinSession& session, UnitPlay& play, const int16_t (&own)[3], uint64_t nowMs)
+{
+    const auto flying = session.values().find("formation-flying");
+    const auto leader = session.values().find("formation-leader");
+    if (flying == session.values().end() || flying->second.empty() || leader == session.values().end())
+        return;
+    const UnitRow* row = nullptr;
+    for (const UnitRow& r : play.rows)
+        if (!r.monster && std::to_string(r.number) == leader->second)
+            row = &r;
+    if (row == nullptr)
+        return;
+    int16_t at[3], heading[3];
+    Pose(play, *row, Seconds(play, nowMs), at, heading);
+    const double f[3] = {heading[0] / 1000.0, heading[1] / 1000.0, heading[2] / 1000.0};
+    const double side[3] = {f[2], 0.0, -f[0]};
+    const double d[3] = {double(own[0] - at[0]), double(own[1] - at[1]), double(own[2] - at[2])};
+    const double a = d[0] * f[0] + d[1] * f[1] + d[2] * f[2];
+    const double b = d[0] * side[0] + d[2] * side[2];
+    session.Log("formation flight: %s at (%.1f, %.1f, %.1f) of leader %u", flying->second.c_str(), a, b, d[1],
+                unsigned(row->number));
+}
+
 // T_FC_MOVE: the own craft's position; the first one starts the play.
 void OnOwnMove(CStandinSession& session, const uint8_t* message, int length)
 {
@@ -330,8 +356,11 @@ void OnOwnMove(CStandinSession& session, const uint8_t* message, int length)
     int16_t own[3];
     std::memcpy(own, message + 2 + 6, sizeof own);
     UnitPlay& play = Plays()[session.id()];
+    const uint64_t now = session.server().NowMs();
     if (!play.started)
-        Start(session, play, own, session.server().NowMs());
+        Start(session, play, own, now);
+    else
+        LogFormationOffset(session, play, own, now);
 }
 
 int Tick(CStandinSession& session, uint64_t nowMs)
