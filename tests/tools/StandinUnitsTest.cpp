@@ -181,8 +181,11 @@ TEST(StandinUnits, HoldsUnitsInFrontOfTheCraftAndLogsTheLockOn)
     EXPECT_EQ(character.influence, 4);
     EXPECT_EQ(character.render[kRenderPrimary], 7000030u);
 
-    // At 0.9 s the pilot goes and the monster comes where he stood.
-    const Messages third = client.Collect(900);
+    // At 0.9 s the pilot goes and the monster comes where he stood (the answers above may
+    // have been collected up to that moment, so what came with them counts as well).
+    Messages third = second;
+    const Messages later = client.Collect(900);
+    third.insert(third.end(), later.begin(), later.end());
     const auto deleted = OfType(third, T_FC_CHARACTER_DELETE_OTHER_INFO);
     ASSERT_EQ(deleted.size(), 1u);
     EXPECT_EQ(*deleted[0], IndexBody(64));

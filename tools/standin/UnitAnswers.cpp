@@ -174,11 +174,22 @@ const UnitFile& Units(CStandinSession& session)
     return file;
 }
 
-// By connection number: numbers are never reused, so a new connection starts afresh.
+// By connection number. A server never reuses a number, but each server starts counting
+// again, and a process may run one server after another (the native tests do): a play is
+// the connection's own only once that connection has started it, which it notes.
 std::map<int, UnitPlay>& Plays()
 {
     static std::map<int, UnitPlay> plays;
     return plays;
+}
+
+const char kOwnPlay[] = "unit-play";
+
+UnitPlay* OwnStartedPlay(CStandinSession& session, bool fieldOnly)
+{
+    if (session.values().count(kOwnPlay) == 0)
+        return nullptr;
+    return fieldOnly ? StartedFieldPlay(Plays(), session) : StartedPlay(Plays(), session);
 }
 
 const UnitRow* FindRow(const UnitPlay& play, uint16_t index)
@@ -357,15 +368,18 @@ void OnOwnMove(CStandinSession& session, const uint8_t* message, int length)
     std::memcpy(own, message + 2 + 6, sizeof own);
     UnitPlay& play = Plays()[session.id()];
     const uint64_t now = session.server().NowMs();
-    if (!play.started)
+    if (!play.started || session.values().count(kOwnPlay) == 0) {
+        play = UnitPlay();
+        session.values()[kOwnPlay] = "1";
         Start(session, play, own, now);
-    else
+    } else {
         LogFormationOffset(session, play, own, now);
+    }
 }
 
 int Tick(CStandinSession& session, uint64_t nowMs)
 {
-    UnitPlay* started = StartedFieldPlay(Plays(), session);
+    UnitPlay* started = OwnStartedPlay(session, true);
     if (started == nullptr)
         return -1;
     UnitPlay& play = *started;
@@ -407,7 +421,7 @@ uint16_t RequestedIndex(const uint8_t* message)
 
 const UnitRow* Answerable(CStandinSession& session, const uint8_t* message, UnitPlay** playOut)
 {
-    UnitPlay* started = StartedPlay(Plays(), session);
+    UnitPlay* started = OwnStartedPlay(session, false);
     if (started == nullptr)
         return nullptr;
     UnitPlay& play = *started;
@@ -490,7 +504,7 @@ void RegisterUnitAnswers(CStandinHandlerRegistry& registry)
 
 bool StandinUnitPosition(CStandinSession& session, uint16_t index, uint64_t nowMs, double (&position)[3])
 {
-    const UnitPlay* started = StartedPlay(Plays(), session);
+    const UnitPlay* started = OwnStartedPlay(session, false);
     if (started == nullptr)
         return false;
     const UnitPlay& play = *started;
