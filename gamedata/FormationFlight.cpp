@@ -57,6 +57,8 @@ void CFormationManager::UpdateFlightReference()
     for (const auto& m : members) {
         if (m->state != 1 || m->unit == nullptr)
             continue;
+        // The leader has moved with its reports since the unit was last read.
+        host->RefreshUnit(*m->unit);
         flightReference.characterNumber = m->number;
         flightReference.position = m->unit->position;
         flightReference.forward = m->unit->forward;
@@ -78,13 +80,14 @@ void CFormationManager::ComputeOwnFlightTarget()
     own->forward = length > 0.0f ? Scale(sum, 1.0f / length) : flightReference.forward;
     own->modelUp = flightReference.up;
     own->speed = 0.0f;
-    if (ownSlot == 0)
-        return;
-    if (ownSlot <= 5)
-        FormationSlotPoint(flightReference, shape, ownSlot, own->position);
-    else
-        LeaveFormationFlight();
-    own->target = own->position;
+    if (ownSlot != 0) {
+        if (ownSlot <= 5)
+            FormationSlotPoint(flightReference, shape, ownSlot, own->position);
+        else
+            LeaveFormationFlight();
+        own->target = own->position;
+    }
+    host->SetOwnPose(*own);
 }
 
 void CFormationManager::UpdateMemberFlightTargets()

@@ -109,8 +109,14 @@ public:
     // The manager changed the unit's formation id, status values or fight flag.
     virtual void UnitChanged(FormationUnit&) = 0;
     // The manager put a flying member's unit at its formation slot (position, heading and
-    // the easing time): the application moves its own unit there.
+    // the interpolation time): the application moves its own unit there.
     virtual void UnitMovedInFlight(FormationUnit&) = 0;
+    // The manager is about to read the unit's pose: the application copies where its unit
+    // stands now into it (a unit moves with its move reports between two readings).
+    virtual void RefreshUnit(FormationUnit&) = 0;
+    // Formation flight has set the own craft's pose (the pose OwnPose handed out): the craft
+    // takes it.
+    virtual void SetOwnPose(const FormationOwnPose&) = 0;
 };
 
 class CFormationManager {

@@ -46,9 +46,6 @@ public:
     virtual void SetInterfaceInFacility(int inFacility) = 0;
     // The application remembers where the avatar was placed.
     virtual void RememberAvatarPosition(const Vec3& at) = 0;
-    // The craft's combat state ends as the player leaves it (lock-on, target lists,
-    // warnings, body conditions of character mode).
-    virtual void ResetCraftCombatState() = 0;
     // A client-area point mirrored as the options say.
     virtual void MirrorPoint(int* x, int* y) = 0;
     virtual int Random() = 0;

@@ -464,15 +464,21 @@ void COtherCharacter::ApplyMove(const MoveInfo& move)
     movePoint = motion.reportedPosition;
 }
 
-// The formation manager places a flying member at its slot of the leader's formation;
-// the character glides there as it does towards a reported position, so the slot change
-// does not jump.
-void COtherCharacter::FollowFormationSlot(const Vec3& position, const Vec3& forward, const Vec3& up)
+// The formation manager places a flying member at its slot of the leader's formation each
+// frame. Its own move reports are not taken meanwhile, so the motion keeps nothing of them:
+// the reported pose and both pairs of turn vectors are the slot's, the velocities zero,
+// and the move clock restarts so that the silent unit is not asked about or removed.
+void COtherCharacter::PlaceInFormationSlot(const Vec3& at, const Vec3& forward, const Vec3& upVector,
+                                           float interpolationTime)
 {
-    SyncMotionFromPose();
-    motion.ApplyReport(position, forward, up);
+    motion.position = motion.reportedPosition = motion.extrapolationPoint = at;
+    motion.forward = motion.reportedForward = motion.forwardTarget = forward;
+    motion.up = motion.reportedUp = motion.upTarget = upVector;
+    motion.moveVelocity = motion.forwardTurnRate = motion.upTurnRate = Vec3(0.0f, 0.0f, 0.0f);
+    motion.moveTimer = interpolationTime;
+    motion.moveRequested = 0;
     SyncPoseFromMotion();
-    movePoint = motion.reportedPosition;
+    movePoint = at;
 }
 
 void COtherCharacter::StartRolling(const uint8_t* body, int length)

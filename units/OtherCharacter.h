@@ -55,8 +55,10 @@ public:
     // Name tag, pose, model, parameter request, enemy flags and equipment, in that order.
     void InitFromInfo();
     void ApplyMove(const MoveInfo& move);
-    // Formation flight: the character's formation slot, eased into like a move report.
-    void FollowFormationSlot(const Vec3& position, const Vec3& forward, const Vec3& up);
+    // Formation flight: the character stands on its formation slot with the leader's
+    // heading and up vector, unmoving between frames (no velocity, no turn), its move
+    // clock at `interpolationTime`.
+    void PlaceInFormationSlot(const Vec3& position, const Vec3& forward, const Vec3& up, float interpolationTime);
     void StartRolling(const uint8_t* body, int length);
     void OnBodyConditionChanged(uint32_t low, uint32_t high);
     void RefreshEquipment();

@@ -321,6 +321,18 @@ public:
     virtual void AddMapObjectBodyCondition(const void* handle, uint32_t low, uint32_t high) = 0;
     // An effect object of a number attached to a map object (nothing without effects).
     virtual void AddEffectOnObject(int number, const void* handle) = 0;
+    // ---- The hangar arrival: the player leaves the craft and walks ----
+    // An event object of the type: the scene's first one, or with `random` one of them
+    // picked at random; false when the map has none.
+    virtual bool PickEventObjectOfType(int eventType, bool random, EventObjectView* out) = 0;
+    // The application's full-screen fade (mode 0 fades to the colour, any other from it).
+    virtual void StartScreenFade(int mode, float seconds, uint32_t colour) = 0;
+    // The walking avatar stands at the point (its placement follows with ResetAvatar).
+    virtual void PlaceAvatar(const Vec3& at) = 0;
+    // The application's character-mode flag: the avatar walks instead of the craft flying.
+    virtual void SetCharacterMode(bool on) = 0;
+    // The walking avatar's placement as character mode begins.
+    virtual void ResetAvatar() = 0;
     // The mission window waits for a quest-map move: its current mission's quest index.
     virtual bool PendingQuestMapMove(uint32_t* questIndex) = 0;
     // 1 when the map's home city is not the influence's own.

@@ -203,8 +203,8 @@ void CPlayerAvatar::Reset()
         craft->SetPos(Pos());
         craft->SetDir(forward);
     }
-    if (host != nullptr)
-        host->ResetCraftCombatState();
+    if (craft != nullptr)
+        craft->ResetCombatState();
     if (craftHost != nullptr)
         craftHost->CloseAllPanels();
     if (host != nullptr) {

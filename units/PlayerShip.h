@@ -600,6 +600,11 @@ public:
     void CheckWarpZone();
     // The next stage of a warp path, when armed; 1 when the stage changed.
     int AdvanceWarpPath();
+    // The hangar arrival: the craft and the walking avatar near a spawn point, the server
+    // told of character mode, the application in character mode, the avatar placed.
+    void SwitchToCharacterMode();
+    // Near a warp gate where players fight (`nearWarpGate`), once per frame.
+    void UpdateWarpGateProximity();
     // The resets of a warp to another map and of a warp on the same map.
     void OnWarpToMap(uint16_t mapNumber);
     void OnWarpSameMap();
@@ -708,6 +713,10 @@ private:
     void TakeOffFromGround();
     void MoveByNext(float dt);
     void StepFlight(float dt);
+    void FlyInFormation(float dt);
+    // Leaving formation flight from the flight states: the leader is told, the formation
+    // flies on without this craft, and the mouse's turn rates stop.
+    void QuitFormationFlight();
     void StepLanding(float dt);
     void StepLanded(float dt);
     void StepClimb(float dt);

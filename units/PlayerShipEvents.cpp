@@ -1,5 +1,6 @@
 // The event objects of the map the craft touches: object events asked of the server, warp
 // gates, the paths into and out of hangars, the tutorial's prologue and checkpoints.
+#include "core/services/ParamFactorRules.h"
 #include "gamedata/FormationManager.h"
 #include "net/MessageTypes.h"
 #include "units/PlayerShip.h"
@@ -19,6 +20,10 @@ constexpr int kHangarOutTrack = 1800000;
 constexpr int kHangarInCamera = 8700000;
 constexpr int kHangarOutCamera = 5020001;
 constexpr int kGateEndEffect = 1100011;
+// The hangar arrival: the walking avatar appears near one of the map's spawn points.
+constexpr int kSpawnEventType = 14;
+constexpr int32_t kSpawnSpread = 30;
+constexpr float kArrivalFadeSeconds = 3.0f;
 
 #pragma pack(push, 1)
 // The body of T_FC_EVENT_REQUEST_OBJECT_EVENT.
@@ -78,6 +83,29 @@ float AngleBetween(const Vec3& forward, const Vec3& towards)
 bool WithinQuarterTurn(float angle)
 {
     return angle > 0.0f && angle < kQuarterTurn;
+}
+
+// A hangar path of that base runs: its track is the base plus the object's path number. An
+// object touched again while its path runs does not start the path afresh (a restart puts
+// the track's first key where the craft is, so the craft would hang at the object).
+bool RunsHangarPath(int effectState, int base)
+{
+    return effectState >= base && effectState < base + 100000;
+}
+
+// T_FC_CHARACTER_CHANGE_CHARACTER_MODE as the craft writes it: the mode byte, the
+// position truncated to whole units and the heading x 1000.
+CharacterModePacket CharacterModeOf(uint8_t mode, const Vec3& at, const Vec3& forward)
+{
+    CharacterModePacket packet;
+    std::memset(&packet, 0, sizeof packet);
+    packet.type = T_FC_CHARACTER_CHANGE_CHARACTER_MODE;
+    packet.characterMode = mode;
+    for (int i = 0; i < 3; ++i) {
+        packet.position[i] = EventShort(at[i]);
+        packet.forward[i] = EventShort(forward[i] * 1000.0f);
+    }
+    return packet;
 }
 
 }  // namespace
@@ -190,7 +218,7 @@ void CPlayerShip::CheckEventObjects()
     }
     case 10: {
         EventObjectView linked;
-        if (effectState == kHangarInTrack || !host->EventObjectByIndex(object.targetEventIndex, &linked))
+        if (RunsHangarPath(effectState, kHangarInTrack) || !host->EventObjectByIndex(object.targetEventIndex, &linked))
             break;
         pathStartObject = touchedEventObject;
         if (!WithinQuarterTurn(AngleBetween(Dir(), linked.position - Pos())))
@@ -217,18 +245,12 @@ void CPlayerShip::CheckEventObjects()
         break;
     case 12: {
         EventObjectView linked;
-        if (warpPathArmed != 1 || effectState == kHangarOutTrack ||
+        if (warpPathArmed != 1 || RunsHangarPath(effectState, kHangarOutTrack) ||
             !host->EventObjectByIndex(object.targetEventIndex, &linked))
             break;
         warpPathStage = 3;
         speed = engineBoostBase;
-        CharacterModePacket packet;
-        std::memset(&packet, 0, sizeof packet);
-        packet.type = T_FC_CHARACTER_CHANGE_CHARACTER_MODE;
-        for (int i = 0; i < 3; ++i) {
-            packet.position[i] = EventShort(position[i]);
-            packet.forward[i] = EventShort(direction[i] * 1000.0f);
-        }
+        const CharacterModePacket packet = CharacterModeOf(0, Pos(), Dir());
         host->WriteFieldPacket(&packet, sizeof packet);
         SendChangeBodyCondition(host, clientIndex, 3, 0);
         SendChangeBodyCondition(host, clientIndex, 0x81, 0);
@@ -260,4 +282,31 @@ void CPlayerShip::CheckEventObjects()
     default:
         break;
     }
+}
+
+// The hangar arrival: the path into the hangar has ended, and the player walks on from one
+// of the map's spawn points (a map without one keeps the craft where it is).
+void CPlayerShip::SwitchToCharacterMode()
+{
+    warpPathNextIndex = 0;
+    warpPathActive = 0;
+    pathArrived = 0;
+    EventObjectView spawn;
+    if (host == nullptr || !host->PickEventObjectOfType(kSpawnEventType, true, &spawn))
+        return;
+    host->StartScreenFade(1, kArrivalFadeSeconds, 0);
+    SpreadPoint near;
+    RandomSpreadPosition(near, SpreadPoint{spawn.position.x, spawn.position.y, spawn.position.z}, kSpawnSpread);
+    const Vec3 at(near.x, near.y, near.z);
+    SetPos(at);
+    host->PlaceAvatar(at);
+    const CharacterModePacket packet = CharacterModeOf(1, Pos(), Dir());
+    host->WriteFieldPacket(&packet, sizeof packet);
+    LeaveFormationFlight();
+    SendChangeBodyCondition(host, clientIndex, 1, 0);
+    host->SetCharacterMode(true);
+    inputBlocked = 0;
+    candidateTarget = nullptr;
+    lockOnTarget = nullptr;
+    host->ResetAvatar();
 }

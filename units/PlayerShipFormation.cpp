@@ -1,7 +1,8 @@
 // What the craft's formation manager reaches through the craft: the own record, the own
-// pose, the sockets and the system messages of the craft's host. Other characters' units,
-// the reject list, the formation window and the voice chat belong to later work: until
-// then they answer "none" and their calls do nothing.
+// pose (read and, in formation flight, set), the sockets and the system messages of the
+// craft's host. Other characters' units, the reject list, the formation window and the
+// voice chat are the application's: its formation host wraps this one and answers them;
+// the craft alone answers "none" and does nothing.
 #include "units/PlayerShip.h"
 
 #include "gamedata/AttackCountdown.h"
@@ -16,6 +17,11 @@ namespace {
 FormationVector ToFormation(const Vec3& v)
 {
     return {v.x, v.y, v.z};
+}
+
+Vec3 FromFormation(const FormationVector& v)
+{
+    return Vec3(v.x, v.y, v.z);
 }
 
 }  // namespace
@@ -33,16 +39,28 @@ public:
     }
     uint16_t OwnMapIndex() override { return ship_.character.mapIndex; }
     uint16_t OwnChannel() override { return ship_.character.channelIndex; }
-    // The craft's current pose; what formation flight writes here the flight reads back
-    // once formation flight is flown.
+    // The craft's current pose: its position, its steering frame (forward, side, up), the
+    // up vector its reports and model carry, its next position and its speed.
     FormationOwnPose* OwnPose() override
     {
         pose_.position = ToFormation(ship_.Pos());
         pose_.forward = ToFormation(ship_.Dir());
         pose_.side = ToFormation(ship_.side);
         pose_.up = ToFormation(ship_.UpVec());
+        pose_.modelUp = ToFormation(ship_.reportedUp);
+        pose_.target = ToFormation(ship_.nextPosition);
         pose_.speed = ship_.speed;
         return &pose_;
+    }
+    // Formation flight placed the craft: the pose goes back into it. The steering up and
+    // side vectors are the flight's own; the model's up is the one the reports carry.
+    void SetOwnPose(const FormationOwnPose& pose) override
+    {
+        ship_.SetPos(FromFormation(pose.position));
+        ship_.SetDir(FromFormation(pose.forward));
+        ship_.reportedUp = FromFormation(pose.modelUp);
+        ship_.nextPosition = FromFormation(pose.target);
+        ship_.speed = pose.speed;
     }
     // The craft alone knows no other units; in the client the application's formation host
     // wraps this one and finds, changes and moves the members' units.
@@ -50,6 +68,7 @@ public:
     FormationUnit* FindUnitByClientIndex(uint16_t) override { return nullptr; }
     void UnitChanged(FormationUnit&) override {}
     void UnitMovedInFlight(FormationUnit&) override {}
+    void RefreshUnit(FormationUnit&) override {}
     void WriteFieldMessage(uint16_t type, const void* body, size_t length) override
     {
         if (ship_.host != nullptr)

@@ -2,12 +2,14 @@
 // the keys that move between them, the throttle and its body-condition bits, and the
 // answers of the field server that drive the landing and the take-off.
 #include "core/services/ParamFactorRules.h"
+#include "gamedata/FormationManager.h"
 #include "gamedata/InfoRecords.h"
 #include "gamedata/ItemInstance.h"
 #include "gamedata/ItemStore.h"
 #include "net/MessageTypes.h"
 #include "units/PlayerShip.h"
 #include "units/SkillManager.h"
+#include "world/BodyConditionEffectSet.h"
 #include "world/CinemaTrack.h"
 
 #include <cmath>
@@ -23,6 +25,9 @@ constexpr uint64_t kBit42 = 1ull << 42, kBit43 = 1ull << 43;
 // stopped and take-off. Showing one of them replaces the others.
 constexpr uint64_t kMovementGroup = 0x4 | 0x40 | 0x80 | 0x100 | 0x200 | 0x400 | kBit42 | kBit43;
 constexpr uint32_t kWarningColour = 0xFFB4FF;
+constexpr float kDyingPoseTime = 186.0f;
+// Farther than this from its next position a craft has been torn out of its slot.
+constexpr float kFormationBreakDistance = 1000.0f;
 
 }  // namespace
 
@@ -129,10 +134,16 @@ void CPlayerShip::UpdateFlightState(float dt)
         UpdateOrientationMatrix();
         return;
     }
-    if (host != nullptr && host->IsFormationFlight())
-        ApplyMouseSteering(dt);
-    else
+    if (host != nullptr && host->IsFormationFlight()) {
+        FlyInFormation(dt);
+    } else {
+        // Leading flying members: they hold their slots around this craft.
+        if (formation != nullptr && formation->ownInFlight) {
+            formation->UpdateFlightReference();
+            formation->UpdateMemberFlightTargets();
+        }
         SteerWithMouse(dt);
+    }
 
     switch (moveState) {
     case 0: StepFlight(dt); break;
@@ -172,6 +183,33 @@ void CPlayerShip::UpdateFlightState(float dt)
     ApplyTurnAndBank(dt);
 }
 
+// A member in formation flight: the formation takes the leader's pose, sets this craft on
+// its slot and the other flying members on theirs; the mouse only nudges the heading. A
+// craft torn away from its next position, or a slot the formation cannot fly (it has left
+// formation flight), leaves the formation.
+void CPlayerShip::FlyInFormation(float dt)
+{
+    if (formation != nullptr) {
+        formation->UpdateFlightReference();
+        formation->ComputeOwnFlightTarget();
+        formation->UpdateMemberFlightTargets();
+    }
+    ApplyMouseSteering(dt);
+    const bool slotLost = formation != nullptr && !formation->IsFormationFlight();
+    if (slotLost || Vec3Length(Pos() - nextPosition) > kFormationBreakDistance)
+        QuitFormationFlight();
+}
+
+void CPlayerShip::QuitFormationFlight()
+{
+    SendMoveMessage(T_IC_PARTY_CANCEL_FLIGHT_POSITION, 0, 0);
+    if (host != nullptr) {
+        host->LeaveFormationFlight();
+        host->AddSystemMessage("Out of formation flight.", kWarningColour, 0);
+    }
+    pitchRate = yawRate = 0.0f;
+}
+
 void CPlayerShip::StepFlight(float dt)
 {
     boostTimer = std::fmax(0.0f, boostTimer - dt);
@@ -201,12 +239,8 @@ void CPlayerShip::StepFlight(float dt)
         }
         if (rollActive)
             steered = true;
-        if (steered && host != nullptr && host->IsFormationFlight()) {
-            SendMoveMessage(T_IC_PARTY_CANCEL_FLIGHT_POSITION, 0, 0);
-            host->LeaveFormationFlight();
-            host->AddSystemMessage("Out of formation flight.", kWarningColour, 0);
-            pitchRate = yawRate = 0.0f;
-        }
+        if (steered && host != nullptr && host->IsFormationFlight())
+            QuitFormationFlight();
     } else if (throttleMode != -1 && !stopRelease) {
         throttleMode = 0;
     }
@@ -401,11 +435,8 @@ void CPlayerShip::StepClimb(float dt)
 
 void CPlayerShip::StepFalling(float dt)
 {
-    if (host != nullptr && host->IsFormationFlight()) {
-        SendMoveMessage(T_IC_PARTY_CANCEL_FLIGHT_POSITION, 0, 0);
-        host->LeaveFormationFlight();
-        host->AddSystemMessage("Out of formation flight.", kWarningColour, 0);
-    }
+    if (host != nullptr && host->IsFormationFlight())
+        QuitFormationFlight();
     if (pathTrack != nullptr) {
         // The fall follows its path (1000001) from the key of this frame.
         pathTrack->dt = dt;
@@ -549,6 +580,10 @@ void CPlayerShip::OnBodyConditionChanged(uint64_t bits)
                 host->ChangeBodyCondition(0x4000, 0, false);
                 host->ChangeBodyCondition(0x8000, 0, true);
             }
+            // The model's dying pose starts at its first frame.
+            poseTime = kDyingPoseTime;
+            if (effectSet != nullptr && effectSet->animationCondition != nullptr)
+                effectSet->animationCondition->animationTime = kDyingPoseTime;
             if (moveState != 2 && moveState != 3 && shotDownTimer == 0.0f)
                 shotDownTimer = 1.0f;
         }
@@ -587,6 +622,7 @@ void CPlayerShip::ResetControlState()
     throttleMode = 1;
     manualStop = 0;
     stopRelease = 0;
+    mouseSteerOff = 0;
     steerLock = 0;
     steerLockCamera = 0;
     if (host != nullptr) {

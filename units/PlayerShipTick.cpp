@@ -15,6 +15,7 @@
 namespace {
 
 constexpr uint8_t kKeyDelete = 0xD3;
+constexpr float kWarpGateNearDistance = 500.0f;
 float g_viewToggleTimer = 0.0f;   // the fourth shared key-repeat timer: the view toggle
 
 }  // namespace
@@ -32,6 +33,10 @@ void CPlayerShip::Tick()
 void CPlayerShip::Tick(float dt)
 {
     frameSeconds = dt;
+    // The skill effects, the ground marker and the formation window's timer run even while
+    // the craft is not placed.
+    if (skillEffects != nullptr)
+        skillEffects->Tick(dt);
     // The ground-aimed secondary modes keep their marker on the ground ahead.
     if (secondaryWeapon != nullptr && secondaryWeapon->mode == kModeGroundBombing)
         UpdateGroundTarget();
@@ -45,8 +50,6 @@ void CPlayerShip::Tick(float dt)
         unitKind = character.unitKind;
     if (attackCountdown != nullptr)
         attackCountdown->Tick(dt);
-    if (skillEffects != nullptr)
-        skillEffects->Tick(dt);
     RefillGauges(dt);
     UpdateDamageLevel();
     AgeSavedWeaponTimers(dt);
@@ -75,6 +78,10 @@ void CPlayerShip::Tick(float dt)
         CheckWarpZone();
         CheckEventObjects();
     }
+    // A path into a hangar has brought the craft to rest (or has arrived): the player
+    // leaves it and walks.
+    if (warpPathNextIndex != 0 && (static_cast<int>(speed - gravitySpeed) <= 0 || pathArrived == 1))
+        SwitchToCharacterMode();
     if (specialMoveActive) {
         StepPathTrack(dt);
     } else if (IsAGear() && !airborne) {
@@ -108,11 +115,21 @@ void CPlayerShip::Tick(float dt)
     cellZ = TileIndexOf(position[2]);
     UpdateStatusIcons();
     CheckRequiredEquipment(dt);
+    UpdateWarpGateProximity();
     // What the camera and the scene read of the flight.
     thrustMode = throttleMode;
     landingManoeuvre = (moveState == 4 || moveState == 6) ? 1 : 0;
     // While a camera track runs, the craft drives the view and the camera's own step rests.
     cameraHold = cameraTrackActive == 1 ? 1 : 0;
+}
+
+// Where players may fight (a player-versus-player map, or while the attack countdown
+// runs) the weapons hold back near a warp gate: the craft notes a gate within 500 units.
+void CPlayerShip::UpdateWarpGateProximity()
+{
+    const bool countdown = attackCountdown != nullptr && attackCountdown->running != 0;
+    const bool fighting = host != nullptr && (host->IsPkMap() || countdown);
+    nearWarpGate = fighting && host->WarpGateWithin(Pos(), kWarpGateNearDistance) ? 1 : 0;
 }
 
 // The current values climb towards their targets; a gauge that moved is shown again while

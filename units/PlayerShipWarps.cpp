@@ -276,9 +276,12 @@ void CPlayerShip::ClearIncomingShotWarning()
         host->StopSound(97);
 }
 
+// The player leaves the craft: the target goes without a word to its pilot, the weapons
+// forget their targets, and the server hears the character-mode conditions.
 void CPlayerShip::ResetCombatState()
 {
     lockOnTarget = nullptr;
+    candidateTarget = nullptr;
     if (primaryWeapon != nullptr)
         primaryWeapon->targets.clear();
     if (secondaryWeapon != nullptr)

@@ -443,7 +443,7 @@ void CGameApp::BindInterfaceRoot()
         hud->host.formationFlight = [this](FormationFlightFacts& f) {
             if (ship == nullptr || ship->formation == nullptr)
                 return false;
-            const CFormationManager& formation = *ship->formation;
+            CFormationManager& formation = *ship->formation;
             f.ownEffectState = ship->effectState;
             f.patternSet = formation.shape != 0 ? 1 : 0;
             f.mode = formation.role;
@@ -452,6 +452,8 @@ void CGameApp::BindInterfaceRoot()
             f.ownAirborne = ship->airborne;
             for (const auto& member : formation.Members())
                 if (member->state == 1 && member->unit != nullptr) {
+                    // Where the leader flies now, not where it was when it was linked.
+                    formation.Host().RefreshUnit(*member->unit);
                     const FormationVector& at = member->unit->position;
                     const float dx = at.x - ship->position[0], dy = at.y - ship->position[1],
                                 dz = at.z - ship->position[2];

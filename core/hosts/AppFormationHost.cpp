@@ -132,12 +132,19 @@ void CAppFormationHost::UnitChanged(FormationUnit& unit)
     status.level = unit.level;
 }
 
-// A flying member's slot: the other character glides there.
+// A flying member's slot: the other character is set onto it, as the formation placed its
+// unit (formation flight moves the formation as one body, nothing is eased).
 void CAppFormationHost::UnitMovedInFlight(FormationUnit& unit)
 {
     if (COtherCharacter* character = CharacterOf(unit))
-        character->FollowFormationSlot(FromFormation(unit.position), FromFormation(unit.forward),
-                                       FromFormation(unit.up));
+        character->PlaceInFormationSlot(FromFormation(unit.position), FromFormation(unit.forward),
+                                        FromFormation(unit.up), unit.interpolationTime);
+}
+
+void CAppFormationHost::RefreshUnit(FormationUnit& unit)
+{
+    if (COtherCharacter* character = CharacterOf(unit))
+        Keep(*character);
 }
 
 // The formation window's question: box kind 1 with the inviter's name; its answer

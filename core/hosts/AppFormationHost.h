@@ -6,9 +6,10 @@
 // the message boxes (whose answer accepts or rejects the invitation asked about).
 //
 // A member's unit is a FormationUnit kept here per character number and filled from the
-// other character when it is looked up; what the manager writes into it (the formation
-// id, the fight flag, the status values: HP, DP, SP, EP, level) goes back into the other
-// character, which keeps them while it is in the scene.
+// other character when it is looked up or refreshed; what the manager writes into it (the
+// formation id, the fight flag, the status values: HP, DP, SP, EP, level) goes back into
+// the other character, which keeps them while it is in the scene, and a flying member's
+// slot places the character there.
 #include "gamedata/FormationManager.h"
 #include "world/UnboundHook.h"
 
@@ -30,6 +31,7 @@ public:
     uint16_t OwnMapIndex() override { return craft_.OwnMapIndex(); }
     uint16_t OwnChannel() override { return craft_.OwnChannel(); }
     FormationOwnPose* OwnPose() override { return craft_.OwnPose(); }
+    void SetOwnPose(const FormationOwnPose& pose) override { craft_.SetOwnPose(pose); }
     void WriteFieldMessage(uint16_t type, const void* body, size_t length) override
     {
         craft_.WriteFieldMessage(type, body, length);
@@ -49,6 +51,8 @@ public:
     FormationUnit* FindUnitByClientIndex(uint16_t clientIndex) override;
     void UnitChanged(FormationUnit& unit) override;
     void UnitMovedInFlight(FormationUnit& unit) override;
+    // The kept unit takes its character's pose again (nothing when it has left the scene).
+    void RefreshUnit(FormationUnit& unit) override;
     // The community window's reject page (names without case).
     bool IsOnRejectList(const char* name) override;
     void AskJoinFormation(const char* name, uint32_t idLow, uint32_t idHigh) override;

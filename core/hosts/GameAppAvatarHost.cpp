@@ -137,19 +137,6 @@ void CGameAppAvatarHost::RememberAvatarPosition(const Vec3& at)
     rememberedPosition = at;
 }
 
-// The player leaves the craft: no lock-on, no candidate, no target marks on others.
-void CGameAppAvatarHost::ResetCraftCombatState()
-{
-    CPlayerShip* ship = m_app.ship;
-    if (ship == nullptr)
-        return;
-    ship->ReleaseLockOn();
-    ship->lockOnTarget = nullptr;
-    ship->secondTarget = nullptr;
-    ship->candidateTarget = nullptr;
-    ship->ClearLockOnMarks();
-}
-
 void CGameAppAvatarHost::MirrorPoint(int* x, int* y)
 {
     int32_t mx = *x, my = *y;

@@ -24,7 +24,6 @@ public:
     int PanelMode() override;
     void SetInterfaceInFacility(int inFacility) override;
     void RememberAvatarPosition(const Vec3& at) override;
-    void ResetCraftCombatState() override;
     void MirrorPoint(int* x, int* y) override;
     int Random() override;
     int FloorOffsetOption() override;

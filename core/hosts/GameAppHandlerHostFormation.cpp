@@ -54,6 +54,8 @@ float DistanceTo(const CGameApp& app, const FormationMember& member)
 {
     if (app.ship == nullptr || member.unit == nullptr)
         return -1.0f;
+    if (app.ship->formation != nullptr)
+        app.ship->formation->Host().RefreshUnit(*member.unit);
     const FormationVector& at = member.unit->position;
     const float dx = at.x - app.ship->position[0], dy = at.y - app.ship->position[1],
                 dz = at.z - app.ship->position[2];

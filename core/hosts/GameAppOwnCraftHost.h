@@ -182,6 +182,11 @@ public:
     bool FindEventObjectInRange(int eventType, const Vec3& at, float radius, EventObjectView* out) override;
     bool FindNearestWarpGate(const Vec3& at, float radius, EventObjectView* out) override;
     bool LastEventObjectOfType1(EventObjectView* out) override;
+    bool PickEventObjectOfType(int eventType, bool random, EventObjectView* out) override;
+    void StartScreenFade(int mode, float seconds, uint32_t colour) override;
+    void PlaceAvatar(const Vec3& at) override;
+    void SetCharacterMode(bool on) override;
+    void ResetAvatar() override;
     void AddMapObjectBodyCondition(const void* handle, uint32_t low, uint32_t high) override;
     void AddEffectOnObject(int number, const void* handle) override;
     bool PendingQuestMapMove(uint32_t* questIndex) override;

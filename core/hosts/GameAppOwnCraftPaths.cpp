@@ -1,6 +1,6 @@
 // The own craft's host for its paths and warps: the scene's cinema tracks, the camera's
-// free view, the cursor centred, the map's event objects and warp gates, and the answers
-// of the return-to-city offer.
+// free view, the cursor centred, the map's event objects and warp gates, the answers of
+// the return-to-city offer, and the hangar arrival's switch to the walking avatar.
 #include "core/app/GameApp.h"
 #include "core/hosts/GameAppOwnCraftHost.h"
 #include "core/hosts/GameAppHandlerHost.h"
@@ -9,6 +9,7 @@
 #include "gamedata/QuestManager.h"
 #include "interface/InterfaceRoot.h"
 #include "interface/MainInterface.h"
+#include "units/PlayerAvatar.h"
 #include "units/PlayerShip.h"
 #include "windows/community/MissionWindow.h"
 #include "world/EffectObject.h"
@@ -103,6 +104,33 @@ bool CGameAppOwnCraftHost::FindNearestWarpGate(const Vec3& at, float radius, Eve
 bool CGameAppOwnCraftHost::LastEventObjectOfType1(EventObjectView* out)
 {
     return m_app.scene != nullptr && Describe(m_app.scene->FindEventObjectOfType1(), out);
+}
+
+bool CGameAppOwnCraftHost::PickEventObjectOfType(int eventType, bool random, EventObjectView* out)
+{
+    return m_app.scene != nullptr && Describe(m_app.scene->PickEventObjectOfType(eventType, random ? 1 : 0), out);
+}
+
+void CGameAppOwnCraftHost::StartScreenFade(int mode, float seconds, uint32_t colour)
+{
+    m_app.StartScreenFade(mode, seconds, colour);
+}
+
+void CGameAppOwnCraftHost::PlaceAvatar(const Vec3& at)
+{
+    if (m_app.avatar != nullptr)
+        m_app.avatar->SetPos(at);
+}
+
+void CGameAppOwnCraftHost::SetCharacterMode(bool on)
+{
+    m_app.characterMode = on ? TRUE : FALSE;
+}
+
+void CGameAppOwnCraftHost::ResetAvatar()
+{
+    if (m_app.avatar != nullptr)
+        m_app.avatar->Reset();
 }
 
 void CGameAppOwnCraftHost::AddMapObjectBodyCondition(const void* handle, uint32_t low, uint32_t high)

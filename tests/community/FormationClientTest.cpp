@@ -10,7 +10,11 @@
 // formation, whose members she asks for; its leader Wingman shows in the list and keeps
 // his leader mark when he logs in again. Her brigade page works through real clicks too:
 // a rank chooser's entry changes Wingman's rank, the mark button uploads a mark file that
-// comes back and shows, and once expelled she founds a new brigade through box 9.
+// comes back and shows, and once expelled she founds a new brigade through box 9. Last,
+// F2 beside Wingman starts formation flight in his formation (shape 1, Vega in slot 1,
+// Lyra in slot 2): while he flies his curve both hold their slots around him, Vega drawn
+// where her slot lies on the screen, and Lyra's position reports keep her slot's offset
+// from him, as the stand-in, playing him, sees them.
 #include "tests/frontend/ClientRoad.h"
 #include "tests/interface/UiTestSupport.h"
 #include "tests/support/HeldCraftClient.h"
@@ -29,10 +33,14 @@
 #include "windows/community/BrigadeWindow.h"
 #include "windows/community/CommunityWindow.h"
 #include "world/Scene.h"
+#include "core/services/GameRules.h"
+#include "tools/databuilder/ModelWriter.h"
+#include "tools/databuilder/Painter.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <cstdio>
 #include <fstream>
@@ -45,6 +53,84 @@ namespace FormationClientTest {
 constexpr int W = ClientTestHarness::kWidth, H = ClientTestHarness::kHeight;
 const std::string kFocus = "search --name Quorvan_R windowfocus --sync ";
 constexpr uint16_t kWingmanIndex = 63;
+// Vega, the other pilot of Wingman's formation (data/sample/standin/formation.csv), flies
+// an M-Gear, whose model is a cyan box here (the field has none; the HUD's few cyan bars
+// lie away from where she is looked for).
+constexpr uint16_t kVegaIndex = 60;
+constexpr uint32_t kVegaNumber = 3101;
+constexpr uint16_t kMGear = 0x0010;
+constexpr uint32_t kVegaColour = 0xFF00FFFF;
+
+// Her box's faces, lit or in shade.
+bool IsVegaColour(uint32_t c)
+{
+    const int r = int(c >> 16 & 0xFF), g = int(c >> 8 & 0xFF), b = int(c & 0xFF);
+    return r < 40 && g > 50 && b > 50 && std::abs(g - b) < 30;
+}
+
+// The centre of Vega's pixels within 60 pixels of a screen point; false when hardly any
+// are there.
+bool VegaCentreNear(const std::vector<uint32_t>& p, int px, int py, int* cx, int* cy)
+{
+    long sx = 0, sy = 0, n = 0;
+    for (int y = std::max(0, py - 60); y < std::min(H, py + 60); ++y)
+        for (int x = std::max(0, px - 60); x < std::min(W, px + 60); ++x)
+            if (IsVegaColour(p[size_t(y) * W + x])) {
+                sx += x;
+                sy += y;
+                ++n;
+            }
+    if (n < 30)
+        return false;
+    *cx = int(sx / n);
+    *cy = int(sy / n);
+    return true;
+}
+
+// The model of Vega's gear as a box of her colour, over the sample's archive; and no model
+// for Lyra's own craft (a B-Gear in Light Plating), which would hide the formation ahead of
+// the camera behind it.
+bool WriteVegaModel(const std::string& folder)
+{
+    char own[32];
+    std::snprintf(own, sizeof own, "\\Res-Obj\\%08u.obj", GetUnitModelNumber(0, 7010010, 0x0001, 0));
+    if (!DeleteFileA((folder + own).c_str()))
+        return false;
+    namespace mw = modelwriter;
+    mw::Material skin;
+    skin.texture = "skin.bmp";
+    mw::Model model;
+    mw::Frame frame;
+    frame.name = "Body";
+    frame.meshes.push_back(mw::MakeBox("BodyMesh", {0, 0, 0}, {8, 8, 8}, skin));
+    model.frames.push_back(frame);
+    CArchiveWriter archive;
+    if (!mw::AddModel(&archive, model, {{"skin.bmp", WriteBmp32(CPainter(8, 8, kVegaColour))}}))
+        return false;
+    char name[32];
+    std::snprintf(name, sizeof name, "\\Res-Obj\\%08u.obj", GetUnitModelNumber(0, 0, kMGear, 0));
+    return archive.WriteFile(folder + name);
+}
+
+// A line of the stand-in's formation log: where Lyra's report lay in Wingman's frame.
+struct SlotOffset {
+    float forward, side, up;
+};
+std::vector<SlotOffset> FormationOffsets(const std::string& log)
+{
+    std::vector<SlotOffset> out;
+    std::istringstream lines(log);
+    std::string line;
+    while (std::getline(lines, line)) {
+        const size_t at = line.find("formation flight: 2001 at (");
+        SlotOffset o{};
+        if (at != std::string::npos &&
+            std::sscanf(line.c_str() + at, "formation flight: 2001 at (%f, %f, %f) of leader 3104", &o.forward,
+                        &o.side, &o.up) == 3)
+            out.push_back(o);
+    }
+    return out;
+}
 
 // The target menu's entry pictures in state 0 (data/sample/interface/community.txt), by
 // entry: 0 friend, 1 brigade, 2 formation, 3 duel, 4 trade, 5 information, 6 voice, 7 whisper.
@@ -220,16 +306,23 @@ TEST(FormationClient, TargetMenuDuelAndAFormationWithWingman)
     CGameApp& app = client.app;
     ClientRunSetup setup;
     const std::string source = TestEnv("YVEX_SOURCE_DIR");
-    // Wingman alone of the sample's pilots, on a small circle.
+    // Wingman on a small circle; Vega of his formation on hers, far behind the craft.
     const std::string units = client.WritePlayFile("formation-units.csv",
                                                    "map,3001,1\n"
-                                                   "character,63,3104,Wingman,2,1,0,7010010,7000010,0,0,0,60,-260,10,30,\n");
+                                                   "character,63,3104,Wingman,2,1,0,7010010,7000010,0,0,0,60,-260,10,30,\n"
+                                                   "character,60,3101,Vega,2,16,0,7010020,7000010,0,0,0,60,-1400,10,30,\n");
     setup.standin.environment = {{"YVEX_STANDIN_SOCIAL", source + "/data/sample/standin/social.csv"},
                                  {"YVEX_STANDIN_BRIGADE", source + "/data/sample/standin/brigade.csv"},
+                                 {"YVEX_STANDIN_FORMATION", source + "/data/sample/standin/formation.csv"},
                                  {"YVEX_STANDIN_UNITS", units}};
     setup.standin.script = Script();
-    // The project's voice program stands in the client's voice folder.
+    // The project's voice program stands in the client's voice folder; Vega's model is a
+    // box, the own craft has none.
     setup.standin.prepare = [](const std::string&, const std::string& folder, std::string* reason) {
+        if (!WriteVegaModel(folder)) {
+            *reason = "the craft models could not be prepared";
+            return false;
+        }
         return InstallVoiceStandin(folder, reason);
     };
     std::string why;
@@ -438,9 +531,13 @@ TEST(FormationClient, TargetMenuDuelAndAFormationWithWingman)
     ASSERT_TRUE(client.WaitLogged("-> T_IC_PARTY_PUT_ALL_MEMBER (0x8305)")) << client.Log();
     ASSERT_TRUE(client.WaitLogged("-> T_IC_PARTY_MEMBER_REJOINED (0x8316)")) << client.Log();
     const CFormationManager& formation = *app.ship->formation;
-    ASSERT_TRUE(client.StepUntil([&] { return formation.role == 2 && formation.Members().size() == 1; }, 10000));
+    ASSERT_TRUE(client.StepUntil([&] { return formation.role == 2 && formation.Members().size() == 2; }, 10000));
     EXPECT_EQ(formation.formationId, kFormer);
     EXPECT_EQ(formation.leaderNumber, 3104u);
+    // Vega flies in it too, in the scene with the craft; the leader's flight shape is 1.
+    EXPECT_EQ(formation.Members()[1]->number, kVegaNumber);
+    EXPECT_EQ(formation.Members()[1]->state, 2);
+    ASSERT_TRUE(client.StepUntil([&] { return formation.shape == 1; }, 10000)) << client.Log();
     for (int i = 0; i < 5; ++i)
         client.Step();
     const std::vector<uint32_t> led = client.Capture("formation-hud-leader");
@@ -468,6 +565,105 @@ TEST(FormationClient, TargetMenuDuelAndAFormationWithWingman)
     ASSERT_TRUE(client.WaitLogged("<- T_IC_GUILD_CREATE (0x8200)")) << client.Log();
     EXPECT_EQ(client.LastBody("T_IC_GUILD_CREATE"), Name("Nova Wing", 30));
     ASSERT_TRUE(client.WaitLogged("-> T_IC_GUILD_CREATE_OK (0x8201)")) << client.Log();
+
+    // Formation flight in Wingman's formation. F2 near him asks for a flight position; the
+    // stand-in, as the leader, numbers Vega 1 and Lyra 2. The craft is let go.
+    CPlayerShip& ship = *app.ship;
+    COtherCharacter* vega = nullptr;
+    ASSERT_TRUE(client.StepUntil(
+        [&] {
+            const auto found = app.scene->characters.find(kVegaIndex);
+            vega = found != app.scene->characters.end() ? found->second : nullptr;
+            return vega != nullptr && client.Wingman() != nullptr;
+        },
+        10000));
+    const Vec3 leaderAt = client.Wingman()->position;
+    client.Hold(leaderAt.x, leaderAt.y, leaderAt.z - 120.0f);
+    ASSERT_TRUE(client.MoveCursor(W / 2, H / 2));
+    for (int i = 0; i < 5; ++i)
+        client.Step();
+    ASSERT_TRUE(Xdotool(kFocus + "key F2"));
+    ASSERT_TRUE(client.WaitLogged("<- T_IC_PARTY_GET_FLIGHT_POSITION (0x8310)")) << client.Log();
+    EXPECT_EQ(client.LastBody("T_IC_PARTY_GET_FLIGHT_POSITION"),
+              (std::vector<uint8_t>{uint8_t(kLyra), uint8_t(kLyra >> 8), 0, 0}));
+    client.held = false;
+    ASSERT_TRUE(client.WaitLogged("-> T_IC_PARTY_ALL_FLIGHT_POSITION (0x8318)")) << client.Log();
+    ASSERT_TRUE(client.StepUntil([&] { return formation.ownSlot == 2; }, 10000));
+    ASSERT_EQ(formation.IsFormationFlight(), 1);
+    ASSERT_EQ(app.ship->formation->FindMember(kVegaNumber)->inFlight, 1);
+    EXPECT_EQ(app.ship->formation->FindMember(kVegaNumber)->slot, 1);
+    for (int i = 0; i < 5; ++i)
+        client.Step();
+    const size_t logFrom = client.Log().size();
+
+    // Frame by frame, while Wingman flies on along his circle: Lyra's craft stands on slot
+    // 2 of shape 1 (30 behind him), Vega on slot 1 (15 behind, 20 to his side), both
+    // heading his way, whatever Vega's own reports say.
+    auto headingOf = [](const Vec3& f) { return std::atan2(f.x, f.z); };
+    const float startHeading = headingOf(client.Wingman()->direction);
+    float turned = 0.0f, ownError = 0.0f, vegaError = 0.0f, leaderGap = 0.0f;
+    int frames = 0;
+    // Two pictures, a while apart: each with the point where Vega's slot lies on it.
+    struct Seen {
+        std::vector<uint32_t> picture;
+        int x = -1, y = -1;
+        bool projected = false;
+    } early, late;
+    auto look = [&](Seen* seen, const char* name) {
+        seen->picture = client.Capture(name);
+        seen->projected = client.Project(vega->position, &seen->x, &seen->y);
+    };
+    const bool flown = client.StepUntil(
+        [&] {
+            ++frames;
+            FlightReference reference;
+            formation.GetFlightReference(reference);
+            FormationVector own{}, wing{};
+            FormationSlotPoint(reference, 1, 2, own);
+            FormationSlotPoint(reference, 1, 1, wing);
+            ownError = std::max(ownError, std::hypot(ship.position[0] - own.x, ship.position[2] - own.z));
+            vegaError = std::max(vegaError, std::hypot(vega->position.x - wing.x, vega->position.z - wing.z));
+            const Vec3 leader = client.Wingman()->position;
+            leaderGap = std::max(leaderGap, std::fabs(std::hypot(ship.position[0] - leader.x,
+                                                                 ship.position[2] - leader.z) - 30.0f));
+            turned = std::fabs(std::remainder(headingOf(client.Wingman()->direction) - startHeading, 6.2831853f));
+            if (frames == 30)
+                look(&early, "formation-flight-early");
+            return frames >= 40 && turned > 0.6f;
+        },
+        90000);
+    ASSERT_TRUE(flown) << "Wingman turned " << turned << " rad in " << frames << " frames";
+    look(&late, "formation-flight-late");
+    EXPECT_EQ(formation.IsFormationFlight(), 1) << "still in formation flight";
+    EXPECT_LT(ownError, 0.5f) << "the craft on its slot every frame";
+    EXPECT_LT(vegaError, 0.5f) << "Vega on her slot every frame";
+    EXPECT_LT(leaderGap, 3.0f) << "30 behind Wingman as he flies";
+    EXPECT_GT(ship.Dir().x * client.Wingman()->direction.x + ship.Dir().z * client.Wingman()->direction.z, 0.95f)
+        << "heading his way";
+    // On the screen Vega's box stands where her slot projects, early and late in the turn.
+    for (const Seen* seen : {&early, &late}) {
+        int cx = 0, cy = 0;
+        ASSERT_TRUE(seen->projected) << "her slot in view";
+        ASSERT_TRUE(VegaCentreNear(seen->picture, seen->x, seen->y, &cx, &cy))
+            << "Vega is not seen near her slot at (" << seen->x << ", " << seen->y << ")";
+        EXPECT_LT(std::hypot(double(cx - seen->x), double(cy - seen->y)), 25.0)
+            << "at (" << cx << ", " << cy << "), her slot at (" << seen->x << ", " << seen->y << ")";
+    }
+    // The stand-in, flying Wingman, finds each of Lyra's position reports 30 behind him, as
+    // close as his half-second reports let the client know where he is and which way he
+    // turns (a few units of his own flight), and the reports together right on the slot.
+    const std::vector<SlotOffset> offsets = FormationOffsets(client.SettledLog().substr(logFrom));
+    ASSERT_GE(offsets.size(), 5u) << client.Log();
+    float forward = 0.0f, side = 0.0f;
+    for (const SlotOffset& o : offsets) {
+        EXPECT_NEAR(o.forward, -30.0f, 8.0f);
+        EXPECT_NEAR(o.side, 0.0f, 8.0f);
+        EXPECT_NEAR(o.up, 0.0f, 3.0f);
+        forward += o.forward / float(offsets.size());
+        side += o.side / float(offsets.size());
+    }
+    EXPECT_NEAR(forward, -30.0f, 3.0f);
+    EXPECT_NEAR(side, 0.0f, 4.0f);
 }
 
 }  // namespace FormationClientTest

@@ -91,6 +91,11 @@ public:
     std::vector<std::string> changes;
     void UnitMovedInFlight(FormationUnit& unit) override { moves.push_back(&unit); }
     std::vector<const FormationUnit*> moves;
+    // The units read afresh, and the own poses set, in order.
+    void RefreshUnit(FormationUnit& unit) override { refreshed.push_back(&unit); }
+    std::vector<const FormationUnit*> refreshed;
+    void SetOwnPose(const FormationOwnPose& set) override { ownPoses.push_back(set); }
+    std::vector<FormationOwnPose> ownPoses;
 
 private:
     void Record(char socket, uint16_t type, const void* body, size_t length)
@@ -399,11 +404,26 @@ TEST_F(Formation, GeometryPlacesCraftOnTheirSlots)
     manager.ownSlot = 2;
     host.pose.forward = {1, 0, 0};  // opposite: the sum vanishes, the leader's heading is taken
     manager.UpdateFlightReference();
+    EXPECT_EQ(host.refreshed, std::vector<const FormationUnit*>{&leader}) << "the leader's pose is read afresh";
     manager.ComputeOwnFlightTarget();
     EXPECT_EQ(host.pose.position.x, 130.0f);  // -30 along (-1, 0, 0)
     EXPECT_EQ(host.pose.forward.x, -1.0f);
     EXPECT_EQ(host.pose.modelUp.y, 1.0f);
     EXPECT_EQ(host.pose.target.x, 130.0f);
+    // The craft is given the pose it is placed in.
+    ASSERT_EQ(host.ownPoses.size(), 1u);
+    EXPECT_EQ(host.ownPoses[0].position.x, 130.0f);
+    EXPECT_EQ(host.ownPoses[0].speed, 0.0f);
+    EXPECT_EQ(host.ownPoses[0].target.x, 130.0f);
+    // Without a slot yet the heading still turns towards the leader's, the craft stays.
+    manager.ownSlot = 0;
+    host.pose.position = {1, 2, 3};
+    host.pose.forward = {0, 0, 1};
+    manager.ComputeOwnFlightTarget();
+    ASSERT_EQ(host.ownPoses.size(), 2u);
+    EXPECT_EQ(host.ownPoses[1].position.x, 1.0f);
+    EXPECT_NEAR(host.ownPoses[1].forward.x, -0.7071f, 0.001f);
+    manager.ownSlot = 2;
 
     // The leader leaves the scene: the reference keeps its values.
     manager.FindMember(990)->state = 3;

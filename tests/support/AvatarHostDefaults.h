@@ -16,7 +16,6 @@ public:
     int PanelMode() override { return 0; }
     void SetInterfaceInFacility(int inFacility) override {}
     void RememberAvatarPosition(const Vec3& at) override {}
-    void ResetCraftCombatState() override {}
     void MirrorPoint(int* x, int* y) override {}
     int Random() override { return 0; }
     int FloorOffsetOption() override { return 0; }

@@ -9,4 +9,6 @@ class CFormationHostDefaults : public CFormationHost {
 public:
     void UnitChanged(FormationUnit&) override {}
     void UnitMovedInFlight(FormationUnit&) override {}
+    void RefreshUnit(FormationUnit&) override {}
+    void SetOwnPose(const FormationOwnPose&) override {}
 };

@@ -1,4 +1,5 @@
 #include "tests/support/HeldCraftClient.h"
+#include "tests/support/NativeTools.h"
 
 #include "units/PlayerShip.h"
 
@@ -47,6 +48,9 @@ std::string HeldCraftClient::SettledLog()
 
 std::string HeldCraftClient::WritePlayFile(const std::string& name, const std::string& text) const
 {
+    // The group's folder may not exist yet: play files are written before the run starts,
+    // which is what makes it.
+    CreateDirectoryA(WindowsPathOf(Unix("")).c_str(), nullptr);
     const std::string path = Unix(name);
     std::ofstream(path) << text;
     return path;

@@ -270,4 +270,20 @@ public:
         (void)x;
         (void)y;
     }
+    bool PickEventObjectOfType(int eventType, bool random, EventObjectView* out) override
+    {
+        (void)eventType;
+        (void)random;
+        (void)out;
+        return false;
+    }
+    void StartScreenFade(int mode, float seconds, uint32_t colour) override
+    {
+        (void)mode;
+        (void)seconds;
+        (void)colour;
+    }
+    void PlaceAvatar(const Vec3& at) override { (void)at; }
+    void SetCharacterMode(bool on) override { (void)on; }
+    void ResetAvatar() override {}
 };

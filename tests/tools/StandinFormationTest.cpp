@@ -164,4 +164,109 @@ TEST(StandinFormation, CreatesInvitesAndAnswersTheFormationRequests)
     EXPECT_EQ(At<uint32_t>(led, 16), 3104u);
 }
 
+// Logs both links of a new client in as the sample pilot Lyra.
+void LogIn(CStandinTestLink& field, CStandinTestLink& im)
+{
+    MsgFcConnectLogin login = {};
+    std::memcpy(login.accountName, "pilot", 5);
+    std::memcpy(login.secondText, "sample", 6);
+    const uint8_t* bytes = reinterpret_cast<const uint8_t*>(&login);
+    field.Send(T_FC_CONNECT_LOGIN, std::vector<uint8_t>(bytes, bytes + sizeof login));
+    std::vector<uint8_t> imLogin(94, 0);
+    std::memcpy(imLogin.data(), "pilot", 5);
+    std::memcpy(imLogin.data() + 40, "Lyra", 4);
+    std::memcpy(imLogin.data() + 60, "sample", 6);
+    im.Send(T_IC_CONNECT_LOGIN, imLogin);
+    field.Collect(200);
+    im.Collect(100);
+}
+
+// The own craft's report at a point.
+StandinBody ReportAt(int16_t x, int16_t y, int16_t z)
+{
+    StandinBody move = OwnCraftReport();
+    const int16_t at[3] = {x, y, z};
+    std::memcpy(move.data() + 6, at, sizeof at);
+    return move;
+}
+
+// Wingman's own formation as its file describes it: its pilots after him in the member
+// list and its flight shape; a member asking for a flight position flies after the file's
+// pilots, and while it flies the unit play logs where each of its position reports lies in
+// Wingman's frame, until it cancels.
+TEST(StandinFormation, PlaysWingmansFormationFlight)
+{
+    const std::string dir = ::testing::TempDir();
+    const std::string tag = std::to_string(std::random_device()());
+    const std::string accounts = dir + "standin-flight-accounts-" + tag + ".csv";
+    std::ofstream(accounts) << "pilot,sample,1001,0,2001,Lyra,1,8,3001,2400,300,2400,1000,500,100,400\n";
+    const std::string formation = dir + "standin-flight-formation-" + tag + ".csv";
+    std::ofstream(formation) << "# Wingman's formation\nshape,1\nmember,3101,Vega,3001,1\n";
+    // Wingman hovering 100 ahead (+z) of the craft's first report, heading +z.
+    const std::string units = dir + "standin-flight-units-" + tag + ".csv";
+    std::ofstream(units) << "map,3001,1\ncharacter,63,3104,Wingman,2,1,0,7010010,7000010,0,0,0,0,100,0,100000,\n";
+    setenv("YVEX_STANDIN_ACCOUNTS", accounts.c_str(), 1);
+    setenv("YVEX_STANDIN_FORMATION", formation.c_str(), 1);
+    setenv("YVEX_STANDIN_UNITS", units.c_str(), 1);
+    const std::string stem = dir + "standin-flight-" + tag;
+    StandinOptions options = TestStandinOptions(stem);
+    options.ports[kLinkField] = 0;
+    options.ports[kLinkIm] = 0;
+    CStandinThread server;
+    ASSERT_TRUE(server.Start(options)) << server.error();
+    CStandinTestLink field(server.Port(kLinkField), 50), im(server.Port(kLinkIm), 50);
+    ASSERT_TRUE(field.connected() && im.connected());
+    LogIn(field, im);
+    field.Send(T_FC_MOVE, ReportAt(1000, 50, 2000));
+    field.Collect(200);
+
+    const uint64_t scripted = 0x0000990000000005ULL;
+    im.Send(T_IC_PARTY_GET_ALL_MEMBER, std::vector<uint8_t>(reinterpret_cast<const uint8_t*>(&scripted),
+                                                            reinterpret_cast<const uint8_t*>(&scripted) + 8));
+    const StandinMessages answers = im.Collect(300);
+    const std::vector<uint8_t> led = FirstOf(answers, T_IC_PARTY_PUT_ALL_MEMBER);
+    ASSERT_EQ(led.size(), 16u + 2u * 36u);
+    EXPECT_EQ(At<uint32_t>(led, 8), 3104u);
+    EXPECT_EQ(At<uint32_t>(led, 12), 2u);
+    EXPECT_EQ(At<uint32_t>(led, 16), 3104u);
+    EXPECT_EQ(At<uint32_t>(led, 52), 3101u);
+    EXPECT_STREQ(reinterpret_cast<const char*>(led.data() + 56), "Vega");
+    EXPECT_EQ(At<uint16_t>(led, 52 + 32), 3001);
+    EXPECT_EQ(At<uint16_t>(led, 52 + 34), 1);
+    const std::vector<uint8_t> shape = FirstOf(answers, T_IC_PARTY_CHANGE_FLIGHT_FORMATION_OK);
+    ASSERT_EQ(shape.size(), 16u);
+    EXPECT_EQ(At<uint64_t>(shape, 0), scripted);
+    EXPECT_EQ(shape[8], 1);
+
+    // Before flying, the reports are not placed in Wingman's frame.
+    field.Send(T_FC_MOVE, ReportAt(1000, 50, 2070));
+    field.Collect(200);
+    const uint32_t own = 2001;
+    im.Send(T_IC_PARTY_GET_FLIGHT_POSITION, {uint8_t(own), uint8_t(own >> 8), 0, 0});
+    const std::vector<uint8_t> slots = FirstOf(im.Collect(300), T_IC_PARTY_ALL_FLIGHT_POSITION);
+    ASSERT_EQ(slots.size(), 20u);
+    EXPECT_EQ(At<uint32_t>(slots, 0), 3101u) << "the file's pilot first";
+    EXPECT_EQ(At<uint32_t>(slots, 4), own);
+    EXPECT_EQ(At<uint32_t>(slots, 8) + At<uint32_t>(slots, 12) + At<uint32_t>(slots, 16), 0u);
+    // 30 behind him, then 20 to his side (his side vector is up x forward, here +x).
+    field.Send(T_FC_MOVE, ReportAt(1000, 50, 2070));
+    field.Send(T_FC_MOVE, ReportAt(1020, 55, 2085));
+    field.Collect(300);
+    im.Send(T_IC_PARTY_CANCEL_FLIGHT_POSITION, {uint8_t(own), uint8_t(own >> 8), 0, 0});
+    im.Collect(200);
+    field.Send(T_FC_MOVE, ReportAt(1000, 50, 2070));
+    field.Collect(200);
+    server.Stop();
+    unsetenv("YVEX_STANDIN_FORMATION");
+    unsetenv("YVEX_STANDIN_UNITS");
+
+    std::ifstream logFile(stem + ".log");
+    std::vector<std::string> placed;
+    for (std::string line; std::getline(logFile, line);)
+        if (line.find("formation flight: ") != std::string::npos)
+            placed.push_back(line.substr(line.find("formation flight: ")));
+    EXPECT_EQ(placed, (std::vector<std::string>{"formation flight: 2001 at (-30.0, 0.0, 0.0) of leader 3104",
+                                                "formation flight: 2001 at (-15.0, 20.0, 5.0) of leader 3104"}));
+}
+
 }  // namespace standinformation

@@ -2,7 +2,8 @@
 // sample walker starts on foot on the plaza of the fort of map 2001, after the entry's
 // camera sweep; a real click on the floor walks the avatar there (its colour moves on the
 // screen and the craft's position reports follow), a ride down the fort's lift ends with
-// the object event request, and a click on a building entrance sends the entrance request
+// the object event request, the craft flown through the fort's hangar puts the player back
+// on foot near a spawn point, and a click on a building entrance sends the entrance request
 // with the building's index. Checks read captured frames and the bytes the stand-in logged.
 #include "tests/units/HeldUnitsClient.h"
 #include "tests/units/LoggedBodies.h"
@@ -19,6 +20,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <string>
@@ -136,6 +138,97 @@ public:
     }
 };
 
+// Phase 3 of the walk test: the hangar path of map 2001 back into character mode.
+void HangarArrival(AvatarClient& client)
+{
+    CGameApp& app = client.app;
+    CPlayerShip& ship = *app.ship;
+    CPlayerAvatar& avatar = *app.avatar;
+    avatar.MoveToLinkedEventObject();
+    ASSERT_FALSE(app.characterMode) << "the craft flies";
+    for (int i = 0; i < 3; ++i)
+        client.Step();
+    ASSERT_EQ(ship.moveState, 0);
+    const CMapObject* entry = client.EventObject(10);
+    const CMapObject* arrival = client.EventObject(11);
+    ASSERT_NE(entry, nullptr);
+    ASSERT_NE(arrival, nullptr);
+    const std::string logBefore = client.Log();
+    const size_t logFrom = logBefore.size();
+    const Vec3 towards = Vec3Normalize(
+        Vec3(arrival->position.x - entry->position.x, 0.0f, arrival->position.z - entry->position.z), Vec3(1, 0, 0));
+    const Vec3 start = Vec3(entry->position.x, entry->position.y + 6.0f, entry->position.z) - towards * 20.0f;
+    ship.SetPos(start);
+    ship.SetDir(towards);
+    ship.SetUp(Vec3(0, 1, 0));
+    ship.SetWorldMatrix(MatObjectWorld(start, towards, Vec3(0, 1, 0)));
+    ship.previousPosition = start;
+    ASSERT_TRUE(client.StepUntil([&] { return ship.warpPathStage == 1 && ship.warpPathArmed == 1; }, 10000))
+        << "the craft flies into the hangar's entry";
+    EXPECT_EQ(ship.effectState, 1700001) << "the hangar path of the entry's path number";
+    EXPECT_EQ(ship.cameraTrackActive, 1);
+    ASSERT_TRUE(client.StepUntil([&] { return ship.warpPathStage == 2; }, 10000))
+        << "the path reaches the arrival; the craft is at " << ship.position[0] << ", " << ship.position[1] << ", "
+        << ship.position[2];
+    ASSERT_TRUE(client.StepUntil([&] { return app.characterMode != 0; }, 20000))
+        << "the player never left the craft: state " << ship.moveState << ", speed " << ship.speed;
+    // The view fades in from black over three seconds of frames.
+    EXPECT_GT(app.GetScreenFadeProgress(), 0.5f);
+    const std::vector<uint32_t> fading = client.Capture("avatar-hangar-fade");
+    ASSERT_TRUE(client.StepUntil([&] { return app.GetScreenFadeProgress() <= 0.0f; }, 20000));
+    ASSERT_TRUE(client.StepUntil([&] { return avatar.state == 11; }, 10000)) << "placed: state " << avatar.state;
+    EXPECT_EQ(ship.moveState, 5) << "the craft stands landed while the player walks";
+    EXPECT_EQ(ship.warpPathNextIndex, 0);
+    EXPECT_EQ(ship.inputBlocked, 0);
+
+    // Near one of the spawn points, the craft where the avatar stands.
+    bool nearSpawn = false;
+    for (CNodeBase* node = app.scene->terrain->eventList->firstChild; node != nullptr; node = node->next) {
+        const CMapObject* object = static_cast<const CMapObject*>(node);
+        if (object->eventType == 14 && std::fabs(avatar.position[0] - object->position.x) <= 30.0f &&
+            std::fabs(avatar.position[2] - object->position.z) <= 30.0f)
+            nearSpawn = true;
+    }
+    EXPECT_TRUE(nearSpawn) << "the avatar at " << avatar.position[0] << ", " << avatar.position[2];
+    EXPECT_FLOAT_EQ(ship.position[0], avatar.position[0]);
+    EXPECT_FLOAT_EQ(ship.position[2], avatar.position[2]);
+    int ax = 0, ay = 0, count = 0, px = 0, py = 0;
+    EXPECT_FALSE(AvatarCentre(fading, &ax, &ay, &count)) << "black as the fade begins";
+    const std::vector<uint32_t> onFoot = client.Capture("avatar-hangar-arrival");
+    ASSERT_TRUE(AvatarCentre(onFoot, &ax, &ay, &count)) << "the avatar is drawn after the hangar";
+    ASSERT_TRUE(client.Project(avatar.Pos() + Vec3(0.0f, 6.0f, 0.0f), &px, &py));
+    EXPECT_LT(std::hypot(double(ax - px), double(ay - py)), 40.0) << "where it stands";
+
+    // On the wire: the character mode (1) with the spot, then the conditions (1, 0),
+    // (4, 0) and (1, 0x400); no lock released.
+    std::string log;
+    ASSERT_TRUE(client.StepUntil(
+        [&] {
+            log = client.Log().substr(logFrom);
+            return LoggedBodies(log, "T_FC_CHARACTER_CHANGE_BODYCONDITION").size() >= 3;
+        },
+        10000))
+        << log;
+    const auto modes = LoggedBodies(log, "T_FC_CHARACTER_CHANGE_CHARACTER_MODE");
+    ASSERT_EQ(modes.size(), 1u) << log;
+    const std::vector<uint8_t> mode = BodyOf(modes[0], 0x3250);
+    ASSERT_EQ(mode.size(), 14u);
+    EXPECT_EQ(mode[0], 1) << "character mode on";
+    EXPECT_EQ(I16(mode, 2), int16_t(avatar.position[0]));
+    EXPECT_EQ(I16(mode, 6), int16_t(avatar.position[2]));
+    std::vector<std::pair<uint32_t, uint32_t>> conditions;
+    for (const auto& logged : LoggedBodies(log, "T_FC_CHARACTER_CHANGE_BODYCONDITION")) {
+        const std::vector<uint8_t> body = BodyOf(logged, 0x321A);
+        if (body.size() == 16)
+            conditions.emplace_back(uint32_t(body[8] | body[9] << 8 | body[10] << 16 | uint32_t(body[11]) << 24),
+                                    uint32_t(body[12] | body[13] << 8 | body[14] << 16 | uint32_t(body[15]) << 24));
+    }
+    const std::vector<std::pair<uint32_t, uint32_t>> leaving = {{1, 0}, {4, 0}, {1, 0x400}};
+    EXPECT_NE(std::search(conditions.begin(), conditions.end(), leaving.begin(), leaving.end()), conditions.end())
+        << "the three reports of leaving the craft, in order";
+    EXPECT_EQ(log.find("T_FC_MOVE_UNLOCKON"), std::string::npos);
+}
+
 }  // namespace
 
 TEST(AvatarClient, TheAvatarWalksToAClickRidesTheLiftAndEntersABuilding)
@@ -218,7 +311,16 @@ TEST(AvatarClient, TheAvatarWalksToAClickRidesTheLiftAndEntersABuilding)
     EXPECT_EQ(I16(request, 10), 0);
     EXPECT_EQ(avatar.rideStage, 0);
 
-    // 3. An entrance: 25 units in front of building 1084's door, a click on the door sends
+    // 3. Out of the town and back on foot through the fort's hangar. The mission window's
+    // way out (MoveToLinkedEventObject) puts the craft in flight; set low before the
+    // hangar's entry object (type 10) and facing it, the craft flies into it and along the
+    // hangar path, comes to rest after the hangar's arrival object (11), and the player
+    // walks on near one of the fort's spawn points (14): character mode again, the avatar
+    // drawn there, the server told of the character mode at that spot, then of the craft's
+    // conditions; no lock is released.
+    ASSERT_NO_FATAL_FAILURE(HangarArrival(client));
+
+    // 4. An entrance: 25 units in front of building 1084's door, a click on the door sends
     // the entrance request with the building's index.
     const CMapObject* door = nullptr;
     for (CNodeBase* node = client.app.scene->terrain->eventList->firstChild; node != nullptr; node = node->next) {

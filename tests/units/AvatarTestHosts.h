@@ -85,7 +85,6 @@ public:
     int PanelMode() override { return panelMode; }
     void SetInterfaceInFacility(int) override {}
     void RememberAvatarPosition(const Vec3&) override {}
-    void ResetCraftCombatState() override {}
     void MirrorPoint(int*, int*) override {}
     int Random() override { return 0; }
     int FloorOffsetOption() override { return 0; }
@@ -153,6 +152,9 @@ struct AvatarFixture {
         avatar.SetPos(Vec3(200.0f, 0.0f, 200.0f));
         avatar.Reset();
         avatar.StepMovement(0.0f);   // the placement ends
+        // The placement reported the craft's character-mode conditions (its own test reads
+        // them): the tests start with nothing sent.
+        craftHost.sent.clear();
     }
     void ClickFloorAt(const Vec3& point)
     {

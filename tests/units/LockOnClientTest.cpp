@@ -1,6 +1,7 @@
 // The craft's lock-on in the running application against the native stand-in under Wine.
-// The stand-in holds a pilot of another nation in front of the held craft: with the cursor
-// on him the craft locks on and the stand-in logs T_FC_MOVE_LOCKON with the own index and
+// The stand-in holds a pilot of another nation in front of the held craft: near the field's
+// warp gate the craft does not lock on to him; away from it, with the cursor on him, the
+// craft locks on and the stand-in logs T_FC_MOVE_LOCKON with the own index and
 // his; Shift (a real key press) releases the lock: T_FC_MOVE_UNLOCKON with the same two
 // indices, and "Lock on released" reaches the chat window's lines in green. When the pilot is
 // deleted the craft keeps no pointer to him; a monster then held in front is locked on
@@ -18,6 +19,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -28,9 +30,11 @@ constexpr uint16_t kPilot = 64;
 constexpr uint16_t kMonster = 10009;
 constexpr int kWidth = ClientTestHarness::kWidth, kHeight = ClientTestHarness::kHeight;
 
-// The pilot for the first 40 seconds of the play, then a monster, both 260 ahead.
-const char kAhead[] = "ahead,64,3104,Corvin,4,7010010,7000030,260,0,0,40\n"
-                      "ahead,10009,2000100,,,,,260,0,40,0\n";
+// The pilot for the first 50 seconds of the play, then a monster, both 260 ahead.
+const char kAhead[] = "ahead,64,3104,Corvin,4,7010010,7000030,260,0,0,50\n"
+                      "ahead,10009,2000100,,,,,260,0,50,0\n";
+// The sample field's warp gate (map 3001 lets players fight).
+constexpr float kGateX = 3150.0f, kGateZ = 2550.0f;
 
 int Occurrences(const std::string& text, const std::string& what)
 {
@@ -107,9 +111,40 @@ TEST(LockOnClient, PilotLockedAndReleasedMonsterLockedSilently)
     const uint16_t own = client.app.ship->clientIndex;
     const std::string lockOnBody = "023b" + Hex16(own) + Hex16(kPilot);
 
-    // ---- The pilot in front: locked on, and the server told ----
     ASSERT_TRUE(client.StepUntil([&] { return client.Unit(kPilot) != nullptr; }, 30000))
         << "the pilot never came\n" << client.Log();
+
+    // ---- 300 units from the field's warp gate on this player-combat map the weapons take
+    //      no pilot: with the pilot (560 from the gate) under the cursor for 150 frames (a
+    //      lock away from the gate takes about 40), no lock-on and no word to the server ----
+    const float entryHold[3] = {client.holdAt[0], client.holdAt[1], client.holdAt[2]};
+    const Vec3 nearGate(kGateX, 0.0f, kGateZ + 300.0f);
+    client.Hold(nearGate.x, client.app.ship->GroundHeightAt(nearGate) + 120.0f, nearGate.z);
+    ASSERT_TRUE(client.StepUntil(
+        [&] {
+            CUnitObject* pilot = client.Unit(kPilot);
+            return pilot != nullptr && pilot->position.z > kGateZ + 500.0f;
+        },
+        20000))
+        << "the pilot did not come ahead of the craft near the gate";
+    ASSERT_TRUE(client.AimAt(kPilot));
+    for (int i = 0; i < 150; ++i) {
+        client.Step();
+        ASSERT_NE(client.app.ship->lockOnTarget, static_cast<void*>(client.Unit(kPilot))) << "frame " << i;
+    }
+    EXPECT_EQ(client.app.ship->nearWarpGate, 1);
+    EXPECT_EQ(Occurrences(client.SettledLog(), "(0x3B02)"), 0) << "no lock-on request near the gate";
+    client.Hold(entryHold[0], entryHold[1], entryHold[2]);
+    ASSERT_TRUE(client.StepUntil(
+        [&] {
+            CUnitObject* pilot = client.Unit(kPilot);
+            return pilot != nullptr && std::fabs(pilot->position.x - entryHold[0]) < 100.0f &&
+                   std::fabs(pilot->position.z - entryHold[2] - 260.0f) < 100.0f;
+        },
+        20000))
+        << "the pilot did not come back ahead of the craft";
+
+    // ---- The pilot in front: locked on, and the server told ----
     ASSERT_TRUE(client.AimAt(kPilot));
     ASSERT_TRUE(client.StepUntil(
         [&] {

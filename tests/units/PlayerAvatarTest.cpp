@@ -26,6 +26,35 @@ TEST(PlayerAvatar, PlacementStandsTheAvatarAndTheCraftLanded)
     EXPECT_FLOAT_EQ(f.ship.position[0], 200.0f);
 }
 
+// Leaving the craft resets its combat state: the lock-on goes without a word to its
+// pilot, the weapons' targets go, and the server hears the two character-mode conditions
+// (4, 0) and (1, 0x400).
+TEST(PlayerAvatar, PlacementResetsTheCraftsCombatState)
+{
+    AvatarFixture f;
+    int target = 0;
+    f.ship.lockOnTarget = &target;
+    f.ship.throttleMode = 2;
+    f.craftHost.sent.clear();
+    f.craftHost.systemMessages.clear();
+    f.avatar.Reset();
+    EXPECT_EQ(f.ship.lockOnTarget, nullptr);
+    EXPECT_EQ(f.ship.throttleMode, 0);
+    EXPECT_TRUE(f.craftHost.OfType(T_FC_MOVE_UNLOCKON).empty());
+    EXPECT_TRUE(f.craftHost.systemMessages.empty()) << "no \"Lock on released\"";
+    const auto reports = f.craftHost.OfType(T_FC_CHARACTER_CHANGE_BODYCONDITION);
+    ASSERT_EQ(reports.size(), 2u);
+    uint32_t words[2][2];
+    for (int i = 0; i < 2; ++i) {
+        ASSERT_EQ(reports[size_t(i)].body.size(), 16u);
+        std::memcpy(words[i], reports[size_t(i)].body.data() + 8, 8);
+    }
+    EXPECT_EQ(words[0][0], 4u);
+    EXPECT_EQ(words[0][1], 0u);
+    EXPECT_EQ(words[1][0], 1u);
+    EXPECT_EQ(words[1][1], 0x400u);
+}
+
 TEST(PlayerAvatar, AnAvatarNeverPlacedLeavesTheCraftWhereItIs)
 {
     AvatarCraftHost craftHost;

@@ -126,5 +126,10 @@ TEST(PlayerShipEffectSlots, TheCraftOwnsASkillEffectListAndNoCockpitOverlayAtFir
     ship.skillEffects->entries.push_back({7010120, new CBodyConditionEffectSet});
     ship.Tick(0.05f);
     EXPECT_TRUE(ship.skillEffects->entries.empty());
+    // Also while the craft is not placed (state -1), when nothing else of the step runs.
+    ship.SetState(-1);
+    ship.skillEffects->entries.push_back({7010130, new CBodyConditionEffectSet});
+    ship.Tick(0.05f);
+    EXPECT_TRUE(ship.skillEffects->entries.empty()) << "the skill effects tick in state -1";
     ship.host = nullptr;
 }

@@ -7,9 +7,11 @@
 #include "net/MessageTypes.h"
 #include "units/MonsterUnit.h"
 #include "units/PlayerShip.h"
+#include "world/CinemaTrack.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
@@ -37,7 +39,42 @@ public:
     std::vector<std::unique_ptr<CMonsterUnit>> monsters;
     std::vector<float> clockCalls;
     std::vector<std::pair<int, int>> attached;
+    // The hangar arrival's calls, in order.
+    std::vector<std::string> arrival;
+    Vec3 avatarAt;
+    int formationLeaves = 0;
 
+    bool PickEventObjectOfType(int eventType, bool random, EventObjectView* out) override
+    {
+        arrival.push_back("pick " + std::to_string(eventType) + (random ? " at random" : ""));
+        for (const EventObjectView& o : objects)
+            if (o.eventType == eventType) {
+                *out = o;
+                return true;
+            }
+        return false;
+    }
+    void StartScreenFade(int mode, float seconds, uint32_t colour) override
+    {
+        arrival.push_back("fade " + std::to_string(mode) + " " + std::to_string(int(seconds)) + " " +
+                          std::to_string(colour));
+    }
+    void PlaceAvatar(const Vec3& at) override
+    {
+        arrival.push_back("avatar placed");
+        avatarAt = at;
+    }
+    void SetCharacterMode(bool on) override
+    {
+        arrival.push_back(on ? "character mode" : "flight mode");
+        characterMode = on;
+    }
+    void ResetAvatar() override { arrival.push_back("avatar reset"); }
+    void LeaveFormationFlight() override
+    {
+        ++formationLeaves;
+        formationFlight = false;
+    }
     bool HasMapObjectMeshes() override { return meshes; }
     bool TouchedEventObject(float distance, EventObjectView* out) override
     {
@@ -69,7 +106,32 @@ public:
             }
         return false;
     }
-    uint16_t EventObjectPathNumber(const void*) override { return 0; }
+    uint16_t pathNumber = 0;
+    uint16_t EventObjectPathNumber(const void*) override { return pathNumber; }
+    // Tracks of the names in `tracks`: keys every 100 units along +z (towards the object the
+    // path leads to) with the nose aimed a little to the side, at 200 units a second.
+    std::vector<std::string> tracks;
+    int tracksMade = 0;
+    CCinemaTrack* CreateCinemaTrack(const char* name) override
+    {
+        if (std::find(tracks.begin(), tracks.end(), name) == tracks.end())
+            return nullptr;
+        ++tracksMade;
+        CCinemaTrack* track = new CCinemaTrack;
+        const int32_t lookAtAimPoint = 1;
+        std::memcpy(track->header + 4, &lookAtAimPoint, sizeof lookAtAimPoint);
+        for (int i = 0; i <= 300; i += 100) {
+            CinemaKey key;
+            key.position = Vec3(0, 0, float(i));
+            key.heading = Vec3(0, 0, float(i) + 1.0f);
+            key.up = Vec3(0, 1, 0);
+            key.extra = Vec3(-12.0f, 0, float(i) + 60.0f);   // the nose a little to the side
+            key.speed = 200.0f;
+            key.turnFactor = 2.0f;
+            track->AddKey(key);
+        }
+        return track;
+    }
     bool IsFormationFlight() override { return formationFlight; }
     int TutorialLesson() override { return lesson; }
     int GameState() override { return gameState; }
@@ -271,6 +333,130 @@ TEST_F(ShipEvents, TheHangarArrivalAndPathEndStages)
     EXPECT_EQ(ship.warpPathStage, 4);
     EXPECT_EQ(ship.moveState, 0);
     EXPECT_EQ(ship.warpPathArmed + ship.warpPathActive, 0);
+}
+
+// Into a hangar: once the craft has come to rest after the hangar object (type 11), or at
+// once when the path has arrived, the player leaves it near a spawn point (type 14) and
+// walks; the server hears of character mode, the avatar is placed.
+TEST_F(ShipEvents, TheHangarArrivalPutsThePlayerOnFootNearASpawnPoint)
+{
+    host.objects = {Object(1, 20, 21, 11, Vec3(1000, 200, 1000)), Object(3001400, 41, 0, 14, Vec3(500, 30, 700))};
+    host.touched = 0;
+    ship.warpPathArmed = 1;
+    ship.CheckEventObjects();
+    ASSERT_EQ(ship.moveState, 4);
+    ASSERT_EQ(ship.warpPathNextIndex, 21);
+    host.touched = -1;
+    int target = 0;
+    ship.lockOnTarget = &target;
+    ship.candidateTarget = reinterpret_cast<CUnitObject*>(&target);
+    ship.speed = 40.0f;
+    ship.gravitySpeed = 0.0f;
+    // Still moving: nothing yet. The landing step brings the craft to rest (no pad ahead).
+    ship.Tick(0.05f);
+    EXPECT_TRUE(host.arrival.empty());
+    EXPECT_EQ(ship.warpPathNextIndex, 21);
+    ASSERT_LT(ship.speed, 1.0f);
+    host.sent.clear();
+    ship.Tick(0.05f);
+    EXPECT_EQ(host.arrival, (std::vector<std::string>{"pick 14 at random", "fade 1 3 0", "avatar placed",
+                                                      "character mode", "avatar reset"}));
+    EXPECT_EQ(ship.warpPathNextIndex, 0);
+    EXPECT_EQ(ship.pathArrived, 0);
+    EXPECT_EQ(ship.warpPathActive, 0);
+    EXPECT_EQ(ship.inputBlocked, 0);
+    EXPECT_EQ(ship.lockOnTarget, nullptr);
+    EXPECT_EQ(ship.candidateTarget, nullptr);
+    // Craft and avatar stand at the same point, a whole number of units within 30 of the
+    // spawn point on x and z, at its height.
+    EXPECT_EQ(ship.Pos().x, host.avatarAt.x);
+    EXPECT_EQ(ship.Pos().z, host.avatarAt.z);
+    EXPECT_FLOAT_EQ(host.avatarAt.y, 30.0f);
+    EXPECT_LE(std::fabs(host.avatarAt.x - 500.0f), 30.0f);
+    EXPECT_LE(std::fabs(host.avatarAt.z - 700.0f), 30.0f);
+    EXPECT_EQ(host.avatarAt.x, std::floor(host.avatarAt.x));
+    // The character-mode message: mode 1, the new position, the heading x 1000; then the
+    // body-condition report (own index, 1, 0).
+    ASSERT_GE(host.sent.size(), 2u);
+    const SentMessage& mode = host.sent[0];
+    EXPECT_EQ(mode.type, T_FC_CHARACTER_CHANGE_CHARACTER_MODE);
+    ASSERT_EQ(mode.body.size(), 14u);
+    EXPECT_EQ(mode.body[0], 1);
+    EXPECT_EQ(mode.body[1], 0);
+    auto word = [&](size_t at) { return int16_t(uint16_t(mode.body[at] | (mode.body[at + 1] << 8))); };
+    EXPECT_EQ(word(2), int16_t(host.avatarAt.x));
+    EXPECT_EQ(word(4), 30);
+    EXPECT_EQ(word(6), int16_t(host.avatarAt.z));
+    EXPECT_EQ(word(8), int16_t(ship.Dir().x * 1000.0f));
+    EXPECT_EQ(word(12), int16_t(ship.Dir().z * 1000.0f));
+    const SentMessage& condition = host.sent[1];
+    EXPECT_EQ(condition.type, T_FC_CHARACTER_CHANGE_BODYCONDITION);
+    EXPECT_EQ(condition.body, (std::vector<uint8_t>{0x03, 0x02, 0, 0, 0, 0, 0, 0, 1, 0, 0, 0, 0, 0, 0, 0}));
+    EXPECT_TRUE(host.characterMode);
+
+    // The path has arrived (the main interface advanced it): at once, however fast; in
+    // formation flight the formation is left first.
+    host.arrival.clear();
+    host.sent.clear();
+    host.characterMode = false;
+    host.formationFlight = true;
+    ship.SetState(4);
+    ship.warpPathNextIndex = 5;
+    ship.pathArrived = 1;
+    ship.speed = 150.0f;
+    ship.Tick(0.05f);
+    EXPECT_EQ(host.arrival.size(), 5u);
+    EXPECT_EQ(host.formationLeaves, 1);
+    EXPECT_EQ(host.Lines("Out of formation flight.").size(), 1u);
+    ASSERT_FALSE(host.OfType(T_IC_PARTY_CANCEL_FLIGHT_POSITION).empty());
+    EXPECT_TRUE(host.OfType(T_IC_PARTY_CANCEL_FLIGHT_POSITION)[0].im);
+
+    // A map without spawn points: the path is over, the craft stays a craft.
+    host.arrival.clear();
+    host.objects.pop_back();
+    host.characterMode = false;
+    ship.SetState(4);
+    ship.warpPathNextIndex = 5;
+    ship.pathArrived = 1;
+    ship.Tick(0.05f);
+    EXPECT_EQ(host.arrival, std::vector<std::string>{"pick 14 at random"});
+    EXPECT_EQ(ship.warpPathNextIndex, 0);
+    EXPECT_EQ(ship.pathArrived, 0);
+    EXPECT_FALSE(host.characterMode);
+}
+
+// The entry object of a hangar stays touched for some frames after its path has begun: the
+// running path (of the object's path number) goes on rather than starting again where the
+// craft is, which would hold the craft at the entry. The same for the way out (type 12).
+TEST_F(ShipEvents, AHangarPathGoesOnWhileItsObjectIsStillTouched)
+{
+    host.tracks = {"01700001", "08700000", "01800001", "05020001"};
+    host.pathNumber = 1;
+    host.objects = {Object(1, 30, 31, 10, Vec3(1000, 200, 1040)), Object(2, 31, 0, 0, Vec3(1005, 200, 1400))};
+    host.touched = 0;
+    ship.SetWorldMatrix(MatObjectWorld(ship.Pos(), ship.Dir(), Vec3(0, 1, 0)));
+    ship.CheckEventObjects();
+    ASSERT_EQ(ship.effectState, 1700001);
+    ASSERT_EQ(ship.specialMoveActive, 1);
+    EXPECT_EQ(host.tracksMade, 2) << "the path and its camera";
+    for (int frame = 0; frame < 4; ++frame) {
+        ship.StepPathTrack(0.1f);
+        ship.CheckEventObjects();
+    }
+    EXPECT_EQ(host.tracksMade, 2) << "the same path runs on";
+    EXPECT_GT(ship.Pos().z, 1040.0f) << "and carries the craft on past the object";
+
+    // Out of a hangar: the way-out path of the object's number runs on the same way.
+    ship.EndTracks();
+    host.objects = {Object(3, 40, 41, 12, Vec3(1000, 200, 1040)), Object(4, 41, 0, 13, Vec3(1000, 200, 1400))};
+    ship.warpPathArmed = 1;
+    ship.CheckEventObjects();
+    ASSERT_EQ(ship.effectState, 1800001);
+    EXPECT_EQ(host.tracksMade, 4);
+    host.sent.clear();
+    ship.CheckEventObjects();
+    EXPECT_EQ(host.tracksMade, 4);
+    EXPECT_TRUE(host.OfType(T_FC_CHARACTER_CHANGE_CHARACTER_MODE).empty()) << "nothing is sent again";
 }
 
 TEST_F(ShipEvents, AHangarPathWithoutItsTrackLeavesThePathUnstarted)

@@ -7,10 +7,13 @@
 #include "gamedata/ServerTimerList.h"
 #include "net/MessageTypes.h"
 #include "units/PlayerShip.h"
+#include "tests/gamedata/QuietFormationHost.h"
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstring>
+#include <map>
 
 TEST(ShipOwnedParts, TimerListReportsThroughTheHostOnTheCraftsTick)
 {
@@ -110,4 +113,150 @@ TEST(ShipOwnedParts, MapResetLeavesFormationFlightAndSetsTheCameraUp)
     ship.ResetForMap();
     EXPECT_EQ(ship.formation->IsFormationFlight(), 0);
     EXPECT_EQ(host.cameraSetUps, 1);
+}
+
+namespace {
+
+// The formation's view of a scene for the craft's flight: the own pose and number through
+// the craft's own formation host (as the client's formation host wraps it), other units
+// from a table.
+class FlightFormationHost : public CQuietFormationHostBase {
+public:
+    FlightFormationHost(CFormationHost& craft, std::map<uint32_t, FormationUnit>& sceneUnits)
+        : units(sceneUnits), craft_(craft)
+    {
+    }
+    std::map<uint32_t, FormationUnit>& units;
+    int refreshed = 0;
+    uint32_t OwnNumber() override { return craft_.OwnNumber(); }
+    FormationOwnPose* OwnPose() override { return craft_.OwnPose(); }
+    void SetOwnPose(const FormationOwnPose& pose) override { craft_.SetOwnPose(pose); }
+    FormationUnit* FindUnit(uint32_t number) override
+    {
+        const auto found = units.find(number);
+        return found != units.end() ? &found->second : nullptr;
+    }
+    void RefreshUnit(FormationUnit&) override { ++refreshed; }
+
+private:
+    CFormationHost& craft_;
+};
+
+// The craft's host answers formation flight from the craft's own formation.
+struct FormationCraftHost : RecordingCraftHost {
+    CPlayerShip* ship = nullptr;
+    bool IsFormationFlight() override { return ship->formation->IsFormationFlight() != 0; }
+    int FormationRole() override { return ship->formation->role; }
+    void LeaveFormationFlight() override { ship->formation->LeaveFormationFlight(); }
+};
+
+FormationMemberInfo Member(uint32_t number)
+{
+    FormationMemberInfo info{};
+    info.characterNumber = number;
+    info.mapIndex = 3001;
+    info.channel = 1;
+    return info;
+}
+
+}  // namespace
+
+// A member in formation flight is set on its slot behind the leader in every flight step,
+// wherever the leader flies, the other flying members on theirs; a slot the formation
+// cannot fly ends formation flight with the leader told. A leader's flying members hold
+// their slots around the craft while the craft flies freely.
+TEST(ShipOwnedParts, FormationFlightSetsTheCraftAndTheMembersOnTheirSlots)
+{
+    // The units outlive the craft, whose formation lets go of them as it goes.
+    std::map<uint32_t, FormationUnit> units;
+    FormationCraftHost host;
+    CPlayerShip ship;
+    host.ship = &ship;
+    ship.host = &host;
+    ship.InitDeviceObjects();
+    ship.character.characterUniqueNumber = 2001;
+    ship.SetState(0);
+    ship.SetPos(Vec3(0, 50, 0));
+    ship.SetDir(Vec3(0, 0, 1));
+    CFormationManager& formation = *ship.formation;
+    FlightFormationHost scene(*ship.formationHost, units);
+    formation.SetHost(scene);
+    FormationUnit& leader = scene.units[990];
+    leader.position = {100, 50, 10};
+    leader.forward = {-1, 0, 0};
+    leader.side = {0, 0, 1};
+    leader.up = {0, 1, 0};
+    scene.units[991].position = {7, 7, 7};
+    scene.units[991].clientIndex = 91;
+    formation.leaderNumber = 990;
+    formation.AddMember(Member(990));
+    formation.AddMember(Member(991));
+    ASSERT_EQ(formation.FindMember(990)->state, 1);
+    ASSERT_EQ(formation.FindMember(991)->state, 2);
+    formation.role = 2;
+    formation.shape = 1;
+    formation.ownInFlight = 1;
+    formation.ownSlot = 2;
+    formation.FindMember(991)->inFlight = 1;
+    formation.FindMember(991)->slot = 1;
+
+    ship.UpdateFlightState(0.05f);
+    // Shape 1: slot 2 lies 30 behind the leader, slot 1 15 behind and 20 to its side.
+    EXPECT_FLOAT_EQ(ship.position[0], 130.0f);
+    EXPECT_FLOAT_EQ(ship.position[1], 50.0f);
+    EXPECT_FLOAT_EQ(ship.position[2], 10.0f);
+    EXPECT_FLOAT_EQ(ship.speed, 0.0f);
+    EXPECT_FLOAT_EQ(ship.nextPosition.x, 130.0f);
+    EXPECT_FLOAT_EQ(ship.reportedUp.y, 1.0f) << "the leader's up vector for the model and the reports";
+    EXPECT_GT(scene.refreshed, 0) << "the leader's pose is read afresh";
+    const FormationUnit& wing = scene.units[991];
+    EXPECT_FLOAT_EQ(wing.position.x, 115.0f);
+    EXPECT_FLOAT_EQ(wing.position.z, 30.0f);
+    EXPECT_FLOAT_EQ(wing.interpolationTime, 2.0f);
+
+    // The leader turns and flies on: the slots go with it.
+    leader.position = {200, 60, 10};
+    leader.forward = {0, 0, 1};
+    leader.side = {1, 0, 0};
+    for (int i = 0; i < 3; ++i)
+        ship.UpdateFlightState(0.05f);
+    EXPECT_FLOAT_EQ(ship.position[0], 200.0f);
+    EXPECT_FLOAT_EQ(ship.position[1], 60.0f);
+    EXPECT_FLOAT_EQ(ship.position[2], -20.0f);
+    EXPECT_GT(ship.Dir().z, 0.99f) << "the heading has turned to the leader's";
+    EXPECT_FLOAT_EQ(wing.position.x, 220.0f);
+    EXPECT_FLOAT_EQ(wing.position.z, -5.0f);
+    EXPECT_TRUE(host.OfType(T_IC_PARTY_CANCEL_FLIGHT_POSITION).empty());
+
+    // A sixth slot cannot be flown: formation flight ends and the leader hears of it.
+    formation.ownSlot = 6;
+    ship.UpdateFlightState(0.05f);
+    EXPECT_EQ(formation.IsFormationFlight(), 0);
+    const auto cancels = host.OfType(T_IC_PARTY_CANCEL_FLIGHT_POSITION);
+    ASSERT_EQ(cancels.size(), 1u);
+    EXPECT_TRUE(cancels[0].im);
+    EXPECT_EQ(cancels[0].body, (std::vector<uint8_t>{0xD1, 0x07, 0, 0}));
+    ASSERT_FALSE(host.systemMessages.empty());
+    EXPECT_EQ(host.systemMessages.back(), "Out of formation flight.");
+
+    // Leading: the craft flies on by itself, the flying member keeps its slot behind it.
+    formation.role = 1;
+    formation.ownInFlight = 1;
+    formation.FindMember(991)->inFlight = 1;
+    formation.FindMember(991)->slot = 1;
+    ship.SetPos(Vec3(500, 80, 500));
+    ship.SetDir(Vec3(1, 0, 0));
+    ship.SetUp(Vec3(0, 1, 0));
+    ship.UpdateOrientationMatrix();
+    ship.UpdateFlightState(0.05f);
+    FlightReference reference;
+    formation.GetFlightReference(reference);
+    EXPECT_EQ(reference.characterNumber, 2001u);
+    FormationVector slot{};
+    ASSERT_TRUE(FormationSlotPoint(reference, 1, 1, slot));
+    EXPECT_FLOAT_EQ(wing.position.x, slot.x);
+    EXPECT_FLOAT_EQ(wing.position.z, slot.z);
+    EXPECT_NEAR(wing.position.x, ship.position[0] - 15.0f, 1.0f) << "15 behind the craft";
+    EXPECT_NEAR(std::fabs(wing.position.z - ship.position[2]), 20.0f, 1.0f) << "20 to its side";
+    formation.SetHost(*ship.formationHost);
 }

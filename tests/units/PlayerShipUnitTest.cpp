@@ -8,6 +8,7 @@
 #include "gamedata/InfoRecords.h"
 #include "tests/units/OwnCraftTestHost.h"
 #include "units/PlayerShip.h"
+#include "world/BodyConditionEffectSet.h"
 #include "world/EffectManager.h"
 #include "world/EffectObject.h"
 #include "world/ObjectInfoFormat.h"
@@ -227,6 +228,30 @@ TEST_F(PlayerShipUnit, TheThrottleRunsThroughTheUnitBaseWithItsSoundsEngineMount
     ASSERT_EQ(world_.ended.size(), 1u);
     EXPECT_EQ(world_.ended[0].first, &ship_);
     EXPECT_EQ(world_.ended[0].second, GetGearEffectNumber(kBGear));
+}
+
+// The dead bit from the server: the dying condition, the application's three death bits,
+// the model's dying pose from its first frame (186) and the delayed shoot-down; once dying,
+// a repeated dead bit changes nothing.
+TEST_F(PlayerShipUnit, TheDeadBitStartsTheDyingPoseAndTheShotDownDelay)
+{
+    ship_.RefreshEquipmentModels();
+    ASSERT_NE(ship_.effectSet, nullptr);
+    ship_.SetState(0);
+    ship_.poseTime = 3.0f;
+    ship_.OnBodyConditionChanged(0x8);
+    EXPECT_EQ(ship_.bodyCondition & 0x1000, 0x1000u);
+    EXPECT_EQ(ship_.effectSet->mask & 0x1000, 0x1000u) << "the model shows the dying condition";
+    EXPECT_FLOAT_EQ(ship_.poseTime, 186.0f);
+    if (ship_.effectSet->animationCondition != nullptr) {
+        EXPECT_FLOAT_EQ(ship_.effectSet->animationCondition->animationTime, 186.0f);
+    }
+    EXPECT_FLOAT_EQ(ship_.shotDownTimer, 1.0f);
+    EXPECT_EQ(host_.appReports, (std::vector<uint32_t>{0x8001}));
+    ship_.poseTime = 190.0f;
+    ship_.OnBodyConditionChanged(0x8);
+    EXPECT_FLOAT_EQ(ship_.poseTime, 190.0f);
+    EXPECT_EQ(host_.appReports.size(), 1u);
 }
 
 TEST_F(PlayerShipUnit, AnMGearCruisesAndRunsOutWithItsOwnSounds)

@@ -407,11 +407,15 @@ TEST(ShipWarps, TheCombatResetReportsTheTwoConditionsAndClearsTheLock)
     WarpFixture f;
     int target = 0;
     f.ship.lockOnTarget = &target;
+    f.ship.candidateTarget = reinterpret_cast<CUnitObject*>(&target);
     f.ship.incomingShotWarning = 1;
     f.ship.incomingShotCount = 2;
     f.ship.throttleMode = 2;
     f.ship.ResetCombatState();
     EXPECT_EQ(f.ship.lockOnTarget, nullptr);
+    EXPECT_EQ(f.ship.candidateTarget, nullptr);
+    EXPECT_TRUE(f.host.OfType(T_FC_MOVE_UNLOCKON).empty()) << "the target goes without a word";
+    EXPECT_TRUE(f.host.systemMessages.empty());
     EXPECT_EQ(f.ship.incomingShotWarning, 0);
     EXPECT_EQ(f.ship.incomingShotCount, 0);
     EXPECT_EQ(f.ship.throttleMode, 0);
@@ -422,6 +426,82 @@ TEST(ShipWarps, TheCombatResetReportsTheTwoConditionsAndClearsTheLock)
     EXPECT_EQ(BodyValue<uint32_t>(reports[0].body, 12), 0u);
     EXPECT_EQ(BodyValue<uint32_t>(reports[1].body, 8), 1u);
     EXPECT_EQ(BodyValue<uint32_t>(reports[1].body, 12), 0x400u);
+}
+
+// The control reset of a landing request or a released stop: cruise again, no stop, the
+// mouse steers again, no steer lock, no chat mode, the panels closed.
+TEST(ShipWarps, TheControlResetGivesTheMouseBackItsSteering)
+{
+    class PanelHost : public WarpHost {
+    public:
+        int chatCleared = 0, panelsClosed = 0;
+        void ClearChatMode() override { ++chatCleared; }
+        void CloseAllPanels() override { ++panelsClosed; }
+    };
+    PanelHost host;
+    CPlayerShip ship;
+    ship.host = &host;
+    ship.throttleMode = -1;
+    ship.manualStop = ship.stopRelease = ship.mouseSteerOff = ship.steerLock = 1;
+    ship.ResetControlState();
+    EXPECT_EQ(ship.throttleMode, 1);
+    EXPECT_EQ(ship.manualStop + ship.stopRelease + ship.steerLock, 0);
+    EXPECT_EQ(ship.mouseSteerOff, 0);
+    EXPECT_EQ(host.chatCleared, 1);
+    EXPECT_EQ(host.panelsClosed, 1);
+}
+
+// Where players may fight, a warp gate within 500 units marks the craft as near it (the
+// weapons then leave other players alone); elsewhere, or without a fight, it never is.
+TEST(ShipWarps, NearAWarpGateOnlyWherePlayersFight)
+{
+    class GateHost : public WarpHost {
+    public:
+        bool pk = false;
+        Vec3 gate{1000, 200, 1000};
+        std::vector<float> radii;
+        bool IsPkMap() override { return pk; }
+        bool WarpGateWithin(const Vec3& at, float radius) override
+        {
+            radii.push_back(radius);
+            return Vec3Length(at - gate) <= radius;
+        }
+    };
+    GateHost host;
+    CPlayerShip ship;
+    ship.host = &host;
+    ship.SetPos(Vec3(1000, 200, 1400));
+    struct Case {
+        const char* what;
+        bool pk;
+        int countdown;
+        float z;
+        int near;
+    };
+    const Case cases[] = {
+        {"peaceful map, no countdown", false, 0, 1400, 0},
+        {"fighting map, 400 from the gate", true, 0, 1400, 1},
+        {"fighting map, 600 from the gate", true, 0, 1600, 0},
+        {"peaceful map while the attack countdown runs", false, 1, 1400, 1},
+    };
+    for (const Case& c : cases) {
+        host.pk = c.pk;
+        ship.attackCountdown->running = c.countdown;
+        ship.SetPos(Vec3(1000, 200, c.z));
+        ship.nearWarpGate = 1 - c.near;
+        ship.UpdateWarpGateProximity();
+        EXPECT_EQ(ship.nearWarpGate, c.near) << c.what;
+    }
+    for (float radius : host.radii)
+        EXPECT_EQ(radius, 500.0f);
+    // The frame step keeps it, even while the craft stands landed.
+    host.pk = true;
+    ship.attackCountdown->running = 0;
+    ship.SetPos(Vec3(1000, 200, 1100));
+    ship.SetState(5);
+    ship.nearWarpGate = 0;
+    ship.Tick(0.05f);
+    EXPECT_EQ(ship.nearWarpGate, 1);
 }
 
 TEST(ShipWarps, LeavingFormationFlightOnlyWhileInIt)

@@ -136,6 +136,7 @@ public:
         return 0x1234567890ull;
     }
     bool IsFlyingFormationMemberAt(uint16_t index) override { return index == flyingIndex; }
+    bool IsFlyingFormationMember(uint32_t number) override { return flyingIndex != 0 && number == member; }
     void FollowLeaderCondition(bool take, uint32_t tl, uint32_t th, int throttle, uint32_t sl, uint32_t sh) override
     {
         followed.push_back({take, tl, th, throttle, sl, sh});
@@ -392,6 +393,21 @@ TEST_F(UnitLinks, EveryInformationLinksAMemberAndItsMovesInFormationFlightAreLef
     const Vec3 before = wingman->motion.reportedPosition;
     move(500);
     EXPECT_EQ(wingman->motion.reportedPosition.x, before.x);
+    // The formation sets it on its slot with the leader's heading; its frames keep it there
+    // (no velocity of its last reports, no turn) and its silence clock starts again, so a
+    // member flying in formation for minutes is neither asked about nor removed.
+    const Vec3 slot(640.0f, 70.0f, 515.0f);
+    for (int i = 0; i < 200; ++i) {
+        wingman->PlaceInFormationSlot(slot, Vec3(1, 0, 0), Vec3(0, 1, 0), 2.0f);
+        wingman->Tick();
+        ASSERT_TRUE(wingman->alive) << "frame " << i;
+    }
+    EXPECT_EQ(wingman->position.x, slot.x);
+    EXPECT_EQ(wingman->position.y, slot.y);
+    EXPECT_EQ(wingman->position.z, slot.z);
+    EXPECT_NEAR(wingman->direction.x, 1.0f, 1e-5f);
+    EXPECT_NEAR(wingman->up.y, 1.0f, 1e-5f);
+    EXPECT_GT(wingman->motion.moveTimer, 1.5f);
     // Out of formation flight they are.
     world_.flyingIndex = 0;
     move(520);

@@ -14,15 +14,28 @@
 //   IM 0x830E {u64 id, u8 shape, 7}   -> 0x830F {u64 id, u8 shape, 7 zero}
 //   IM 0x8304 {u64 id}                -> 0x8305 {u64 id, u32 leader, u32 n, n member records}:
 //                                        Wingman when he is in it; a formation the client
-//                                        was put into by a script (0x8313) is Wingman's
-//   IM 0x8310 {u32 own}, field 0x3C03 / 0x3C04 {u64} -> logged
+//                                        was put into by a script (0x8313) is Wingman's,
+//                                        with the pilots of the formation file after him,
+//                                        then 0x830F {u64 id, u8 shape, 7 zero} with the
+//                                        file's flight shape
+//   IM 0x8310 {u32 own}               -> in Wingman's formation, as its leader: 0x8318 {5 x
+//                                        u32}: the file's pilots, then the client, in their
+//                                        slot order; the client flies in formation until
+//                                        it cancels (0x8312 {u32 own}); otherwise logged
+//   field 0x3C03 / 0x3C04 {u64}       -> logged
+// The formation file (YVEX_STANDIN_FORMATION) holds "shape,N" and "member,number,name,map,
+// channel" rows: the pilots flying in Wingman's formation (the units file plays them).
+// While the client flies in formation, the unit play logs where each of its position
+// reports lies in the leader's frame (UnitAnswers).
 // The chat module relays party chat to the IM links that share the formation id kept here.
 #include "tools/standin/StandinHandlers.h"
+#include "tools/standin/StandinRowFile.h"
 #include "tools/standin/StandinServer.h"
 #include "tools/standin/StandinSession.h"
 
 #include "net/ErrorCodes.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cstdlib>
 #include <cstring>
@@ -87,14 +100,66 @@ void KeepWingman(CStandinSession& session)
             Kept(*link, "wingman") = "1";
 }
 
-// Wingman's 36-byte member record: number, name, 8 unread bytes, map, channel.
-void WingmanRecord(uint8_t* record)
+// A 36-byte member record: number, name, 8 unread bytes, map, channel.
+void MemberRecord(uint8_t* record, uint32_t number, const std::string& name, uint16_t map, uint16_t channel)
 {
     std::memset(record, 0, 36);
-    std::memcpy(record, &kWingmanNumber, 4);
-    std::memcpy(record + 4, "Wingman", 7);
-    std::memcpy(record + 32, &kSampleMap, 2);
-    std::memcpy(record + 34, &kSampleChannel, 2);
+    std::memcpy(record, &number, 4);
+    std::memcpy(record + 4, name.data(), std::min<size_t>(name.size(), kNameSize - 1));
+    std::memcpy(record + 32, &map, 2);
+    std::memcpy(record + 34, &channel, 2);
+}
+
+void WingmanRecord(uint8_t* record)
+{
+    MemberRecord(record, kWingmanNumber, "Wingman", kSampleMap, kSampleChannel);
+}
+
+// Wingman's formation as the formation file describes it: its flight shape (0: none
+// set) and the pilots flying in it besides him.
+struct FormationPilot {
+    uint32_t number = 0;
+    std::string name;
+    uint16_t map = 0, channel = 0;
+};
+struct FormationFile {
+    uint8_t shape = 0;
+    std::vector<FormationPilot> pilots;
+};
+
+FormationFile ReadFormationFile(CStandinSession& session)
+{
+    FormationFile file;
+    const std::string path = NamedRowFile("YVEX_STANDIN_FORMATION");
+    if (path.empty())
+        return file;
+    const bool read = ReadRowFile(path, [&](const std::vector<std::string>& row, const std::string& line) {
+        if (row.size() >= 2 && row[0] == "shape") {
+            file.shape = uint8_t(RowNumber(row[1]));
+        } else if (row.size() >= 5 && row[0] == "member") {
+            const uint16_t map = uint16_t(RowNumber(row[3])), channel = uint16_t(RowNumber(row[4]));
+            file.pilots.push_back({RowNumber(row[1]), row[2], map, channel});
+        } else {
+            session.Log("formation file: row not understood: %s", line.c_str());
+        }
+    });
+    if (!read)
+        session.Log("formation file: cannot read %s", path.c_str());
+    return file;
+}
+
+bool LedByWingman(CStandinSession& session)
+{
+    return FormationOf(session) != 0 && Kept(session, "leader") == std::to_string(kWingmanNumber);
+}
+
+// Formation flight of the client, kept on both links (the unit play reads it on the
+// field link): its own number while it flies, empty when it does not.
+void SetFlying(CStandinSession& session, const std::string& own)
+{
+    for (CStandinSession* link : {&session, Partner(session, session.link() == kLinkIm ? kLinkField : kLinkIm)})
+        if (link != nullptr)
+            Kept(*link, "flying") = own;
 }
 
 std::string NameField(const uint8_t* field)
@@ -199,14 +264,54 @@ void OnGetAllMember(CStandinSession& session, const uint8_t* message, int)
     if (id != FormationOf(session))
         SetFormation(session, id, kWingmanNumber, false);
     const uint32_t leader = uint32_t(std::strtoul(Kept(session, "leader").c_str(), nullptr, 10));
-    const uint32_t count = Kept(session, "wingman") == "1" ? 1 : 0;
+    const bool wingman = Kept(session, "wingman") == "1";
+    // Wingman's own formation has the file's pilots as well.
+    const FormationFile file = LedByWingman(session) ? ReadFormationFile(session) : FormationFile();
+    const uint32_t count = (wingman ? 1 : 0) + uint32_t(file.pilots.size());
     std::vector<uint8_t> body(16 + 36 * count, 0);
     std::memcpy(body.data(), &id, 8);
     std::memcpy(body.data() + 8, &leader, 4);
     std::memcpy(body.data() + 12, &count, 4);
-    if (count == 1)
-        WingmanRecord(body.data() + 16);
+    uint8_t* record = body.data() + 16;
+    if (wingman) {
+        WingmanRecord(record);
+        record += 36;
+    }
+    for (const FormationPilot& pilot : file.pilots) {
+        MemberRecord(record, pilot.number, pilot.name, pilot.map, pilot.channel);
+        record += 36;
+    }
     session.SendMessage(T_IC_PARTY_PUT_ALL_MEMBER, body.data(), int(body.size()));
+    if (file.shape != 0) {
+        uint8_t shape[16] = {};
+        std::memcpy(shape, &id, 8);
+        shape[8] = file.shape;
+        session.SendMessage(T_IC_PARTY_CHANGE_FLIGHT_FORMATION_OK, shape, sizeof shape);
+    }
+}
+
+// A member asks its leader for a flight position. As Wingman, the stand-in numbers the
+// flying members in list order: the file's pilots, then the client.
+void OnGetFlightPosition(CStandinSession& session, const uint8_t* message, int)
+{
+    if (!LedByWingman(session))
+        return;
+    uint32_t own = 0;
+    std::memcpy(&own, message + 2, 4);
+    const FormationFile file = ReadFormationFile(session);
+    uint32_t slots[5] = {};
+    size_t used = 0;
+    for (const FormationPilot& pilot : file.pilots)
+        if (used < 4)
+            slots[used++] = pilot.number;
+    slots[used] = own;
+    SetFlying(session, std::to_string(own));
+    session.SendMessage(T_IC_PARTY_ALL_FLIGHT_POSITION, slots, sizeof slots);
+}
+
+void OnCancelFlightPosition(CStandinSession& session, const uint8_t*, int)
+{
+    SetFlying(session, std::string());
 }
 
 void OnLogOnly(CStandinSession&, const uint8_t*, int) {}
@@ -220,7 +325,8 @@ void RegisterFormationAnswers(CStandinHandlerRegistry& registry)
     registry.Add(FixedRequest(kLinkIm, T_IC_PARTY_BAN_MEMBER, 2 + 16, OnBan));
     registry.Add(FixedRequest(kLinkIm, T_IC_PARTY_TRANSFER_MASTER, 2 + 16, OnTransfer));
     registry.Add(FixedRequest(kLinkIm, T_IC_PARTY_CHANGE_FLIGHT_FORMATION, 2 + 16, OnShape));
-    registry.Add(FixedRequest(kLinkIm, T_IC_PARTY_GET_FLIGHT_POSITION, 2 + 4, OnLogOnly));
+    registry.Add(FixedRequest(kLinkIm, T_IC_PARTY_GET_FLIGHT_POSITION, 2 + 4, OnGetFlightPosition));
+    registry.Add(FixedRequest(kLinkIm, T_IC_PARTY_CANCEL_FLIGHT_POSITION, 2 + 4, OnCancelFlightPosition));
     registry.Add(FixedRequest(kLinkIm, T_IC_PARTY_GET_ALL_MEMBER, 2 + 8, OnGetAllMember));
     registry.Add(FixedRequest(kLinkField, T_FC_PARTY_ACCEPT_INVITE, 2 + 8, OnLogOnly));
     registry.Add(FixedRequest(kLinkField, T_FC_PARTY_REJECT_INVITE, 2 + 8, OnLogOnly));

@@ -174,11 +174,22 @@ const UnitFile& Units(CStandinSession& session)
     return file;
 }
 
-// By connection number: numbers are never reused, so a new connection starts afresh.
+// By connection number. A server never reuses a number, but each server starts counting
+// again, and a process may run one server after another (the native tests do): a play is
+// the connection's own only once that connection has started it, which it notes.
 std::map<int, UnitPlay>& Plays()
 {
     static std::map<int, UnitPlay> plays;
     return plays;
+}
+
+const char kOwnPlay[] = "unit-play";
+
+UnitPlay* OwnStartedPlay(CStandinSession& session, bool fieldOnly)
+{
+    if (session.values().count(kOwnPlay) == 0)
+        return nullptr;
+    return fieldOnly ? StartedFieldPlay(Plays(), session) : StartedPlay(Plays(), session);
 }
 
 const UnitRow* FindRow(const UnitPlay& play, uint16_t index)
@@ -322,6 +333,32 @@ void Start(CStandinSession& session, UnitPlay& play, const int16_t (&own)[3], ui
     }
 }
 
+// A client flying in the formation (FormationAnswers keeps its number while it flies):
+// where its reported position lies in the frame of the leader the play flies, along the
+// leader's forward, side (up x forward) and up vectors.
+void LogFormationOffset(CStandinSession& session, UnitPlay& play, const int16_t (&own)[3], uint64_t nowMs)
+{
+    const auto flying = session.values().find("formation-flying");
+    const auto leader = session.values().find("formation-leader");
+    if (flying == session.values().end() || flying->second.empty() || leader == session.values().end())
+        return;
+    const UnitRow* row = nullptr;
+    for (const UnitRow& r : play.rows)
+        if (!r.monster && std::to_string(r.number) == leader->second)
+            row = &r;
+    if (row == nullptr)
+        return;
+    int16_t at[3], heading[3];
+    Pose(play, *row, Seconds(play, nowMs), at, heading);
+    const double f[3] = {heading[0] / 1000.0, heading[1] / 1000.0, heading[2] / 1000.0};
+    const double side[3] = {f[2], 0.0, -f[0]};
+    const double d[3] = {double(own[0] - at[0]), double(own[1] - at[1]), double(own[2] - at[2])};
+    const double a = d[0] * f[0] + d[1] * f[1] + d[2] * f[2];
+    const double b = d[0] * side[0] + d[2] * side[2];
+    session.Log("formation flight: %s at (%.1f, %.1f, %.1f) of leader %u", flying->second.c_str(), a, b, d[1],
+                unsigned(row->number));
+}
+
 // T_FC_MOVE: the own craft's position; the first one starts the play.
 void OnOwnMove(CStandinSession& session, const uint8_t* message, int length)
 {
@@ -330,13 +367,19 @@ void OnOwnMove(CStandinSession& session, const uint8_t* message, int length)
     int16_t own[3];
     std::memcpy(own, message + 2 + 6, sizeof own);
     UnitPlay& play = Plays()[session.id()];
-    if (!play.started)
-        Start(session, play, own, session.server().NowMs());
+    const uint64_t now = session.server().NowMs();
+    if (!play.started || session.values().count(kOwnPlay) == 0) {
+        play = UnitPlay();
+        session.values()[kOwnPlay] = "1";
+        Start(session, play, own, now);
+    } else {
+        LogFormationOffset(session, play, own, now);
+    }
 }
 
 int Tick(CStandinSession& session, uint64_t nowMs)
 {
-    UnitPlay* started = StartedFieldPlay(Plays(), session);
+    UnitPlay* started = OwnStartedPlay(session, true);
     if (started == nullptr)
         return -1;
     UnitPlay& play = *started;
@@ -378,7 +421,7 @@ uint16_t RequestedIndex(const uint8_t* message)
 
 const UnitRow* Answerable(CStandinSession& session, const uint8_t* message, UnitPlay** playOut)
 {
-    UnitPlay* started = StartedPlay(Plays(), session);
+    UnitPlay* started = OwnStartedPlay(session, false);
     if (started == nullptr)
         return nullptr;
     UnitPlay& play = *started;
@@ -461,7 +504,7 @@ void RegisterUnitAnswers(CStandinHandlerRegistry& registry)
 
 bool StandinUnitPosition(CStandinSession& session, uint16_t index, uint64_t nowMs, double (&position)[3])
 {
-    const UnitPlay* started = StartedPlay(Plays(), session);
+    const UnitPlay* started = OwnStartedPlay(session, false);
     if (started == nullptr)
         return false;
     const UnitPlay& play = *started;
