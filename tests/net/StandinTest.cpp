@@ -491,7 +491,10 @@ TEST(StandinProgram, CommandLine)
     }
     // A good command line serves and says where.
     const std::string keys = std::string(std::getenv("YVEX_SOURCE_DIR")) + "/data/keys.ini";
-    FILE* pipe = ::popen(("timeout 2 " + exe + " --field-port 0 --im-port 0 --keys " + keys).c_str(), "r");
+    // timeout stops it after 2 s (status 124 once it has stopped), and kills it when it has
+    // not stopped 10 s later, so a stand-in that hangs on its way out fails here instead of
+    // holding the test until the program's time-out.
+    FILE* pipe = ::popen(("timeout -k 10 2 " + exe + " --field-port 0 --im-port 0 --keys " + keys).c_str(), "r");
     ASSERT_NE(nullptr, pipe);
     char line[128] = {};
     ASSERT_NE(nullptr, std::fgets(line, sizeof line, pipe));
@@ -500,7 +503,9 @@ TEST(StandinProgram, CommandLine)
     EXPECT_GT(field, 0);
     EXPECT_GT(im, 0);
     EXPECT_EQ(-1, pre);
-    ::pclose(pipe);
+    const int stopped = ::pclose(pipe);
+    ASSERT_TRUE(WIFEXITED(stopped));
+    EXPECT_EQ(124, WEXITSTATUS(stopped)) << "the stand-in did not stop on SIGTERM";
 }
 
 TEST_F(StandinServerTest, OwnCraftLandingTakeOffAndBodyConditionAnswers)
