@@ -73,8 +73,9 @@ TEST(FrameStepTutorial, TheActiveWordGivesTheFrameToTheLessonAndTheFreeWordLetsT
         EXPECT_EQ(effectTicks, c.worldRuns ? 3 : 0);
         // A running lesson keeps its own caches in its steps; otherwise the frame updates
         // them exactly while the world runs.
-        if (!c.lessonMoves)
+        if (!c.lessonMoves) {
             EXPECT_EQ(effects->SweepCountdown() < sweepBefore, c.worldRuns) << "the effect caches' update";
+        }
         app.effects = nullptr;
         delete effects;
         app.tutorial->running = 0;
