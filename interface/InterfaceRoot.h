@@ -56,6 +56,14 @@ public:
     int32_t DeleteDeviceObjects() override;
     // Ticks and draws the windows of the current game state.
     void Tick() override;
+    // A running lesson's frame: only the windows its steps work with tick, the main
+    // interface's message boxes (the lessons' questions, the stop question of lesson 4)
+    // and the root's target indicator (the targeting lessons' lock and marks).
+    void TickLessonWindows();
+    // The message boxes over the screens that draw no box-keeping window themselves (the
+    // start-up splash, the loading screen, the leaving splash): those of the first box
+    // manager that holds a box, the front end's, else the in-game interface's.
+    void RenderScreenBoxes();
     void Render() override;
 
     // Reads "option.sys" (exactly 112 bytes) into the options record, clamped, hands the

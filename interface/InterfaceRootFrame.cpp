@@ -85,6 +85,12 @@ void CInterfaceRoot::Tick()
     }
 }
 
+void CInterfaceRoot::TickLessonWindows()
+{
+    TickIf(windows.messageBoxes);
+    TickIf(targetIndicator);
+}
+
 void CInterfaceRoot::TickInGame(int state)
 {
     TickBanner();
@@ -196,6 +202,17 @@ void CInterfaceRoot::Render()
     default:
         break;
     }
+}
+
+void CInterfaceRoot::RenderScreenBoxes()
+{
+    CMessageBoxManager* managers[] = {selectScreen != nullptr ? selectScreen->boxManager : nullptr,
+                                      windows.messageBoxes};
+    for (CMessageBoxManager* manager : managers)
+        if (manager != nullptr && !manager->boxes.empty()) {
+            manager->RenderBoxes();
+            return;
+        }
 }
 
 void CInterfaceRoot::RenderInGame(int)

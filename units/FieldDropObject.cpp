@@ -94,7 +94,10 @@ void CFieldDropObject::Init(uint32_t itemNumber)
         char name[16];
         std::snprintf(name, sizeof name, "%08u", weapon->modelNumber);
         LoadEffectSet(name);
-        reactionRange = static_cast<float>(CalcReactionRange(*weapon, ParamFactor{}));
+        // The range the own craft's modifiers give the weapon (the owning client is the one
+        // that decides when the mine triggers).
+        const CUnitObject* own = w->OwnCraft();
+        reactionRange = static_cast<float>(CalcReactionRange(*weapon, own != nullptr ? own->paramFactor : ParamFactor{}));
     }
     SetLook(kArmedLook);
     cellX = UnitGridCell(position.x, w != nullptr ? w->GridCellsX() : 0);

@@ -309,9 +309,12 @@ void CMonsterUnit::OnMonsterMoveOk(const MonsterMoveInfo& move)
 
 void CMonsterUnit::OnBodyConditionChanged(uint32_t low, uint32_t high)
 {
+    // Killed (low 0x8) or vanishing (high 0x1): nothing aims at the monster any longer.
     const bool newlyDead = ((low & 0x8) && !(info.bodyLow & 0x8)) || ((high & 0x1) && !(info.bodyHigh & 0x1));
-    if (newlyDead && World() != nullptr)
+    if (newlyDead && World() != nullptr) {
         World()->ForgetLockOn(this);
+        ReleaseShotsAimedAtSelf();
+    }
     const uint32_t pose = low & 0xFFF00000;
     if (effectSet != nullptr && IsFiringPose(pose)) {
         const Vec3 s = effectSet->GetEffectPosition(MakeMask(pose, 0), "00000001.eff");

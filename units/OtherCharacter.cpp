@@ -854,9 +854,35 @@ void COtherCharacter::TickCharacterMode(float dt)
 
 void COtherCharacter::Render()
 {
-    if (World() != nullptr && alive)
-        World()->DrawUnit(this);
+    IUnitWorld* w = World();
+    if (w != nullptr && alive) {
+        const bool nearModel = variant == 2;
+        if (nearModel)
+            w->SetUnitSpecular(true);
+        if (characterMode) {
+            w->SetUnitSpecular(false);
+            w->DrawCharacterAvatar(this);
+        } else {
+            // The cloak follows the relation of this frame (a duel or war may have begun).
+            if (visibilityMode != 0) {
+                ApplyInvisibility();
+                opacity = static_cast<uint8_t>(alpha < 0 ? 0 : (alpha > 255 ? 255 : alpha));
+            }
+            w->DrawUnit(this);
+        }
+        if (nearModel)
+            w->SetUnitSpecular(false);
+    }
     CNodeBase::Render();
+}
+
+int32_t COtherCharacter::ArmourColourIndex() const
+{
+    const uint32_t value = info.render[kRenderArmourColour];
+    if (value == 0)
+        return 0;
+    const uint32_t index = value % 100;
+    return index == 0 ? 1 : static_cast<int32_t>(index);
 }
 
 namespace {

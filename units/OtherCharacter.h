@@ -45,8 +45,13 @@ public:
     int32_t RestoreDeviceObjects() override;
     int32_t InvalidateDeviceObjects() override;
     int32_t DeleteDeviceObjects() override;
-    // The model through the application's mesh caches, then the attached children.
+    // The model through the application's mesh caches, then the attached children: a
+    // near model shines (specular), a gear re-applies its cloak first and is drawn in its
+    // armour's colour, a character on foot draws its walking avatar.
     void Render() override;
+    // The colour variant of the armour's model: the render block's colour value mod 100,
+    // at least 1; 0 without a value.
+    int32_t ArmourColourIndex() const;
     // Looks the weapon up by the slot's record; nothing when the cache lacks it.
     void StartAttack(AttackSlot* slot, int start, const ItemInfo* info) override;
     // The raised shield's answer to a hit: a beam from the character towards the point.

@@ -209,6 +209,13 @@ public:
     // Draws an effect slot's mesh straight into clip space at the world matrix, as the
     // preview model; a mesh the effect cache no longer holds is not drawn.
     virtual void DrawEffectSlotMesh(void* mesh, const Mat4& world) = 0;
+    // Draws the effect cache's mesh of that name (the gear's flame, "06332800.obj") into
+    // clip space at the world matrix as the preview's slot meshes, in its own colours;
+    // false when it is not loaded yet (it is asked for).
+    virtual bool DrawPreviewMesh(const char* name, const Mat4& world) = 0;
+    // Inside a shop (game state 8): the armour the shop puts on the craft for a look (the
+    // main interface's preview item at the armour's position); null when it shows none.
+    virtual const ItemInfo* ShopPreviewArmour() = 0;
     // The four shadow corners in the quad's vertex order, into the craft's quad buffer.
     virtual void WriteShadowQuad(const Vec3 corners[4]) = 0;
     // The main interface's inventory window is shown.

@@ -485,9 +485,14 @@ public:
 
     // --- drawing, inventory preview, shadow and the pose refresh ---
     void Render() override;
+    // Whether the craft's model is drawn this frame: in third person unless the aiming
+    // skill runs, always while a camera track runs and in the city.
+    bool ModelShown() const;
     void SetEngineEffects();
     // The preview's draw itself (SetEngineEffects without its window conditions).
     void DrawInventoryPreview();
+    // The four attachment matrices the preview places the worn effects by.
+    void TakePreviewAttachSources(int gameState);
     // The preview's world matrix: rotation about x by the pitch, about y by the yaw, the
     // translation of the client width's layout, then its scale.
     static Mat4 PreviewWorldMatrix(int width, int gameState, float yaw, float pitch);
@@ -700,6 +705,9 @@ public:
 protected:
     void RecalcBoosterTurnRate() override;
     void OwnFlightSounds(uint32_t low, bool flying) override;
+    void EndOwnPrimaryBurst() override;
+    bool OwnSecondaryRoundsOut() const override;
+    uint32_t SecondaryRestingMask(uint8_t kind) const override;
 
 private:
     void SendParamFactorInRange(uint8_t selector);

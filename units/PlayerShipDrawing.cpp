@@ -2,14 +2,18 @@
 // inventory window, the ground shadow's four corners, and the pose refresh of every frame
 // (screen position, camera distance, shadow).
 #include "units/PlayerShip.h"
+#include "core/services/GameRules.h"
+#include "gamedata/InfoRecords.h"
 #include "world/BodyConditionEffectSet.h"
 #include "world/TerrainQueries.h"
 
 #include <cmath>
+#include <cstdio>
 
 namespace {
 
 constexpr float kPreviewDepth = 33.35f;
+constexpr uint64_t kAttachPoints = 0x20;   // the condition that places the four points
 
 // Where the preview sits in clip space for a client width; inside a city facility the
 // base moves and the three wide layouts shift once more.
@@ -54,13 +58,18 @@ Mat4 CPlayerShip::PreviewWorldMatrix(int width, int gameState, float yaw, float 
 
 // The model is drawn in third person unless the aiming skill runs; a camera track or the
 // city always shows it.
+bool CPlayerShip::ModelShown() const
+{
+    if (host == nullptr)
+        return false;
+    const bool thirdPerson = !host->CameraFirstPerson();
+    return (thirdPerson && skillMode != 2) || cameraTrackActive == 1 || host->GameState() == 9;
+}
+
 void CPlayerShip::Render()
 {
-    if (host != nullptr) {
-        const bool thirdPerson = !host->CameraFirstPerson();
-        if ((thirdPerson && skillMode != 2) || cameraTrackActive == 1 || host->GameState() == 9)
-            host->DrawCraftModel(craftModel, WorldMatrix());
-    }
+    if (ModelShown())
+        host->DrawCraftModel(craftModel, WorldMatrix());
     CNodeBase::Render();   // the child nodes (balloons, name tag)
 }
 
@@ -78,9 +87,20 @@ void CPlayerShip::DrawInventoryPreview()
     if (host == nullptr)
         return;
     previewActive = 1;
+    const int state = host->GameState();
+    TakePreviewAttachSources(state);
+    // The engine's flame: the gear's flame mesh, where the model's engine condition (4)
+    // carries the gear's flame effect.
+    char flame[16] = {};
+    const CBodyCondition* engine = effectSet != nullptr ? effectSet->FindCondition(0x4) : nullptr;
+    if (engine != nullptr) {
+        char effectName[16];
+        std::snprintf(effectName, sizeof effectName, "0%u.eff", GetGearEffectFileNumber(character.unitKind));
+        if (engine->FindEffect(effectName) != nullptr)
+            std::snprintf(flame, sizeof flame, "0%u.obj", GetGearMeshFileNumber(character.unitKind));
+    }
     int width = 800, height = 600;
     host->ScreenSize(&width, &height);
-    const int state = host->GameState();
     const Mat4 w = PreviewWorldMatrix(width, state, previewYaw, previewPitch);
     for (int k = 0; k < 4; ++k)
         previewAttachMatrices[k] = MatMultiply(attachSource[k], w);
@@ -89,7 +109,32 @@ void CPlayerShip::DrawInventoryPreview()
     previewWorld = w;
     if (!host->DrawPreviewModel(craftModel, w))
         return;   // the model is not loaded yet: nothing of the preview this frame
+    if (flame[0] != '\0')
+        host->DrawPreviewMesh(flame, w);
     DrawEffectSlots();
+}
+
+// Where the worn effects sit on the preview: the model's own four attachment points; on
+// foot the armour's gear model lends its points (inside a shop the armour it shows).
+void CPlayerShip::TakePreviewAttachSources(int state)
+{
+    if (!host->CharacterMode()) {
+        for (int k = 0; k < 4; ++k)
+            attachSource[k] = attachMatrices[k];
+        return;
+    }
+    const ItemInfo* armour = state == 8 ? host->ShopPreviewArmour() : nullptr;
+    if (armour == nullptr)
+        armour = EquippedRecord(kEquipArmour);
+    const uint32_t model = ModelNumberFor(armour != nullptr ? armour->modelNumber : 0, character.unitKind, 2, 0);
+    char name[16];
+    std::snprintf(name, sizeof name, "%08u", model);
+    CBodyConditionEffectSet lent;
+    if (lent.Load(name) == 0)
+        return;   // no such model: the points stay as they were
+    static const char* const kPoints[4] = {"00000000.eff", "00000001.eff", "00000002.eff", "00000003.eff"};
+    for (int k = 0; k < 4; ++k)
+        attachSource[k] = lent.GetEffectMatrix(kAttachPoints, kPoints[k]);
 }
 
 void CPlayerShip::ProbeTerrainAround()

@@ -72,6 +72,30 @@ void CPlayerShip::StartAttack(AttackSlot* slot, int start, const ItemInfo*)
         CUnitObject::StartAttack(&secondaryAttack, start, secondaryWeapon->Record());
 }
 
+// A single shot of the twin barrels: the burst it belongs to ends with it and the next
+// one waits its full re-attack time.
+void CPlayerShip::EndOwnPrimaryBurst()
+{
+    if (primaryWeapon == nullptr)
+        return;
+    primaryWeapon->reattack = 0.0f;
+    primaryWeapon->burstLeft = 0;
+}
+
+bool CPlayerShip::OwnSecondaryRoundsOut() const
+{
+    return secondaryWeapon != nullptr && secondaryWeapon->item != nullptr && secondaryWeapon->item->count < 1;
+}
+
+// A shield or decoy rests lit (0x8) while it is switched on, else plain (0x2); dummies and
+// fixers keep what their mounting gave them.
+uint32_t CPlayerShip::SecondaryRestingMask(uint8_t kind) const
+{
+    if (kind != 12 && kind != 15)
+        return 0;
+    return secondaryWeapon != nullptr && secondaryWeapon->on != 0 ? 0x8u : 0x2u;
+}
+
 void CPlayerShip::MountWeapon(int secondary, CItemInstance* item, float overheatTime, bool restoreSaved)
 {
     CPlayerWeapon*& weapon = secondary ? secondaryWeapon : primaryWeapon;

@@ -221,14 +221,15 @@ void CPlayerWeapon::TickGauges(float dt, int32_t fire)
         return;
     }
     const uint8_t flightType = FlightType();
+    // A single skill shot may have ended the burst inside the fire (it is 0 then).
     if (IsBurstFlightType(flightType)) {
         // A burst runs on by itself once started.
         Fire();
-        --burstLeft;
+        burstLeft = std::max(burstLeft - 1, 0);
         shotTimer = std::min(BurstShotInterval(flightType), ShotInterval());
     } else if (fire) {
         Fire();
-        --burstLeft;
+        burstLeft = std::max(burstLeft - 1, 0);
         shotTimer = ShotInterval();
     }
 }

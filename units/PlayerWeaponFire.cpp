@@ -215,6 +215,7 @@ void CPlayerWeapon::FirePrimaryShot(bool aimed, const Vec3& aim, uint16_t target
 
     // The own shot shows at once from the primary slot.
     AttackSlot& slot = ship->primaryAttack;
+    slot.attackerIndex = ship->clientIndex;
     WireVector(end, slot.targetPosition);
     slot.targetIndex = targetIndex;
     slot.fieldItemNumber = dummyIndex;

@@ -140,6 +140,18 @@ void CTrackingPathShot::SkillTick()
     PoseFromKey(lookMode, extra, dt, false);
 }
 
+// Whether the scene lets the own craft attack the character this shot was fired at (its
+// own target index, not the lock-on target it may meet on the way).
+bool CTrackingPathShot::TargetAttackable() const
+{
+    IUnitWorld* w = World();
+    const std::map<int, COtherCharacter*>* characters = w->SceneCharacters();
+    if (characters == nullptr)
+        return false;
+    const auto found = characters->find(static_cast<int>(targetIndex));
+    return found != characters->end() && found->second != nullptr && w->IsCharacterAttackable(found->second);
+}
+
 CUnitObject* CTrackingPathShot::LockOnHit(float step) const
 {
     IUnitWorld* w = World();
@@ -150,7 +162,7 @@ CUnitObject* CTrackingPathShot::LockOnHit(float step) const
     if (c == nullptr)
         return nullptr;
     const uint32_t relation = c->EnemyRelationBits();
-    const bool counts = (relation != 0 && relation != 0x10) || w->IsCharacterAttackable(c);
+    const bool counts = (relation != 0 && relation != 0x10) || TargetAttackable();
     if (counts && Vec3Length(c->position - position) < step + c->radius + kHitMargin)
         return c;
     return nullptr;

@@ -19,6 +19,7 @@ public:
 private:
     void Initialise();
     void SkillHitTest(float step);
+    bool TargetAttackable() const;
     CUnitObject* LockOnHit(float step) const;
     CUnitObject* MonsterHit(float step) const;
     CUnitObject* NearestAtStop() const;

@@ -140,9 +140,15 @@ void CUnitObject::FireShot(AttackSlot* slot, const ItemInfo* info)
         slot->sideToggle = 0;
         shoot(kShotBullet);
         slot->sideToggle = 1;
-        if (slot->skillNumber == 0)
+        if (slot->skillNumber == 0) {
             shoot(kShotBullet);
-        FlashPrimaryMounts(0x4, 0);
+            FlashPrimaryMounts(0x4, 0);
+        } else if (unitType == 1 && world != nullptr && slot->attackerIndex == world->OwnClientIndex()) {
+            // The own single shot (a skill rides on it) ends the primary weapon's burst;
+            // the flag is used up with it.
+            EndOwnPrimaryBurst();
+            slot->skillNumber = 0;
+        }
     } else if (t == 13) {
         slot->sideToggle = slot->sideToggle ? 0 : 1;
         shoot(kShotBullet);
@@ -155,6 +161,9 @@ void CUnitObject::FireShot(AttackSlot* slot, const ItemInfo* info)
             slot->sideToggle = 0;
         shoot(kShotTrackingPath);
         SetMountCondition(0x4, 0, slot->sideToggle == 0);
+        // The own craft's last round leaves its launcher showing empty.
+        if (OwnSecondaryRoundsOut())
+            SetMountCondition(0x10, 0, slot->sideToggle == 0);
     } else if (t >= 20 && t <= 23) {
         slot->sideToggle = slot->sideToggle ? 0 : 1;
         if (sideHint < 0)
@@ -163,6 +172,10 @@ void CUnitObject::FireShot(AttackSlot* slot, const ItemInfo* info)
             slot->sideToggle = 1;
         shoot(kShotPath);
         SetMountCondition(0x4, 0, sideHint < 0);
+        if (OwnSecondaryRoundsOut()) {
+            SetMountCondition(0x10, 0, 1);
+            SetMountCondition(0x10, 0, 0);
+        }
     } else if (t == 24) {
         shoot(kShotTrackingPath);
         SetMountCondition(0x4, 0, sideHint < 0);

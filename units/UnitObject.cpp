@@ -171,8 +171,10 @@ void CUnitObject::ChangeBodyCondition(uint32_t low, uint32_t high)
     if ((low & 0x200) != 0)
         if (CEffectObject* radar = Mount(kMountRadar))
             radar->RestartBodyCondition(Shifted(0x8));
-    // Bit by bit, and only the new ones: a bit already shown keeps its running effects.
-    const BodyConditionMask added = MakeMask(low, high) & ~effectSet->mask;
+    // The new mask joins the model: every bit of it starts its condition again, a bit
+    // the model already showed too (the server re-sends a condition to replay it). The
+    // set keeps its conditions by single bits, so a mask of several bits goes bit by bit.
+    const BodyConditionMask added = MakeMask(low, high);
     for (int i = 0; i < 64; ++i)
         if (added & (1ull << i))
             effectSet->AddConditionBits(1ull << i);
@@ -446,10 +448,10 @@ void CUnitObject::MountSecondaryWeapon(const ItemInfo* item)
         RemoveMount(kMountSecondary);
         CreateMountEffects(kMountSecondaryExtra, n, 0);
         KeepMuzzle(Mount(kMountSecondaryExtra), Shifted(0x4), "00000001.eff", secondaryAttack.muzzle);
-        // Other characters show the resting mask; the own craft decides its own.
-        if (unitType == 2) {
-            SetMountCondition(0x2, 0, 1);
-            SetMountCondition(0x2, 0, 0);
+        const uint32_t resting = SecondaryRestingMask(item->kind);
+        if (resting != 0) {
+            SetMountCondition(resting, 0, 1);
+            SetMountCondition(resting, 0, 0);
         }
     }
 }

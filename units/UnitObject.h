@@ -105,6 +105,11 @@ public:
     virtual void AddMessage(const char*, uint32_t) = 0;
     // Draws the unit's model with its world matrix (the scene's unit pass).
     virtual void DrawUnit(CUnitObject*) = 0;
+    // Another character on foot: its walking avatar with the avatar draw's states (no
+    // culling, depth test and lighting on, blended, alpha test above 136).
+    virtual void DrawCharacterAvatar(COtherCharacter*) = 0;
+    // Specular lighting on or off for the units drawn next (a near model's shine).
+    virtual void SetUnitSpecular(bool) = 0;
     // Whether the own craft wears an item at equipment position 0 (its radar) and whether
     // the scene is in its dark part of the day; "no" where there is no craft or scene.
     virtual bool OwnRadarWorn() = 0;
@@ -396,6 +401,18 @@ protected:
     // mask (`flying`: one of the throttle bits 0x80, 0x100, 0x200, 0x400 is set). Other
     // units have neither.
     virtual void RecalcBoosterTurnRate() {}
+    // The own craft's side of the shot factory: its single shot from a twin-barrel weapon
+    // ends the primary weapon's burst, and its secondary weapon's last round shows on the
+    // launchers. Other units have no weapons of their own.
+    virtual void EndOwnPrimaryBurst() {}
+    virtual bool OwnSecondaryRoundsOut() const { return false; }
+    // The mask a newly mounted shield, dummy, fixer or decoy (item kinds 12-15) rests in:
+    // other characters show 0x2, monsters nothing; the own craft decides by its weapon.
+    virtual uint32_t SecondaryRestingMask(uint8_t kind) const
+    {
+        (void)kind;
+        return unitType == 2 ? 0x2u : 0u;
+    }
     virtual void OwnFlightSounds(uint32_t low, bool flying)
     {
         (void)low;

@@ -1,6 +1,6 @@
-// The walking avatars' draws of the application's avatar cache: the player's own avatar,
-// other characters' avatars and an avatar at a given matrix, each with the model's second
-// texture as its default and the states the caller has set.
+// The walking avatars' draws of the application's avatar cache: the player's own avatar
+// and other characters' avatars, each with the model's second texture as its default and
+// the states the caller has set.
 #include "world/AvatarMeshCache.h"
 
 #include "core/app/GameApp.h"
@@ -29,9 +29,4 @@ void CAvatarMeshCache::RenderCharacterAvatar(const UnitDrawRecord& unit)
     if (unit.objectType != 2 && unit.objectType != 0)
         return;
     RenderModelAt(unit.modelNumber, unit.animationTime, unit.world);
-}
-
-void CAvatarMeshCache::RenderAt(const AvatarAtRecord& record)
-{
-    RenderModelAt(record.modelNumber, 0.0f, record.world);
 }

@@ -8,18 +8,6 @@
 #include "core/services/WindowsHeaders.h"
 #include <d3dx9.h>
 
-#include <cstddef>
-
-// An avatar drawn at a matrix: the world matrix followed by the 32-bit model number.
-#pragma pack(push, 1)
-struct AvatarAtRecord {
-    D3DXMATRIX world;
-    int32_t modelNumber;
-};
-#pragma pack(pop)
-static_assert(sizeof(AvatarAtRecord) == 68, "avatar-at record size");
-static_assert(offsetof(AvatarAtRecord, modelNumber) == 64, "avatar-at model number offset");
-
 class CAvatarMeshCache : public CNumberedMeshCache {
 public:
     CAvatarMeshCache();
@@ -39,8 +27,6 @@ public:
     // Another character's avatar: only for object types 2 (another character) and 0; the
     // record carries the unit's avatar model number, animation time and world matrix.
     void RenderCharacterAvatar(const UnitDrawRecord& unit);
-    // An avatar model at a matrix, at animation time 0.
-    void RenderAt(const AvatarAtRecord& record);
 
 private:
     // The shared draw: a model not loaded yet is queued and drawn from the next frame on.

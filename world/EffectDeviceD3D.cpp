@@ -504,6 +504,5 @@ void UpdateEffectFrame(CEffectManager* manager, const CViewCamera* camera, int f
         if (CD3DEffectDevice* d3d = dynamic_cast<CD3DEffectDevice*>(manager->device))
             if (!d3d->checkSphere.Bound())
                 d3d->checkSphere = SphereInViewFrustum;
-        manager->UpdateCaches(elapsed);
     }
 }

@@ -73,8 +73,8 @@ private:
 
 class CViewCamera;
 
-// Fills the frame's effect context from the application's state and runs the manager's
-// cache update; called once a frame before the world ticks.
+// Fills the frame's effect context from the application's state (the manager's caches
+// are updated by the game state's step); called once a frame before the world ticks.
 void UpdateEffectFrame(CEffectManager* manager, const CViewCamera* camera, int firstPerson, int gameState,
                        float elapsed, float framesPerSecond, int graphicsLevel, int effectReduction,
                        int backBufferWidth);

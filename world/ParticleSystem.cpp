@@ -79,9 +79,10 @@ int CParticleSystem::Tick(float dt)
     if (d.updateCountdown >= 0.0f)
         return 1;
     if (d.emissionLeft <= 0.0f) {
-        // A repeating system waits for its next period instead of ending between them.
+        // Emission over and nothing left to move: the system has ended, a repeating one
+        // too (it waits for its next period only while its emission has not yet run out).
         if (particles.empty())
-            return d.repeating && d.repeatInterval > 0.0f ? 1 : 0;
+            return 0;
     } else {
         d.emissionCountdown -= dt;
         if (d.emissionCountdown < 0.0f) {

@@ -73,23 +73,6 @@ void CUnitMeshCache::RenderUnit(const UnitDrawRecord& unit, int32_t variant)
         device->SetRenderState(D3DRS_SPECULARENABLE, FALSE);
 }
 
-void CUnitMeshCache::RenderAt(const D3DXMATRIX& world, int32_t modelNumber)
-{
-    IDirect3DDevice9* device = g_pD3DDevice;
-    if (device == nullptr)
-        return;
-    CMeshObject* mesh = FindMesh(modelNumber);
-    if (mesh == nullptr)
-        return;
-    device->SetRenderState(D3DRS_ALPHABLENDENABLE, FALSE);
-    AlphaTestFromOne(device);
-    mesh->variantIndex = uint32_t(currentVariant);
-    mesh->SetAnimationTime(0.0f);
-    mesh->worldMatrix = world;
-    mesh->defaultTextureIndex = 1;
-    mesh->RenderModel(0, 1);
-}
-
 void CMonsterMeshCache::RenderMonster(const MonsterDrawRecord& monster)
 {
     IDirect3DDevice9* device = g_pD3DDevice;

@@ -31,12 +31,7 @@ public:
     // Draws a unit's model with the states of its object type (nothing for other types);
     // a model not loaded yet is queued and drawn from the next frame on.
     void RenderUnit(const UnitDrawRecord& unit, int32_t variant);
-    // A model at a matrix in the current colour variant (the character screens).
-    void RenderAt(const D3DXMATRIX& world, int32_t modelNumber);
     // The unit's ground quad with the last texture of its craft model, only while its
     // ground flag is set and it is in neither hold state (7, 8); never queues the model.
     void DrawUnitQuad(const UnitQuadRecord& unit);
-
-    // The colour variant chosen on the character screens, used by the variant draws.
-    int32_t currentVariant = 0;
 };

@@ -794,7 +794,7 @@ private:
     void StepWorld();
     void LoadPendingModels();
     void ReleaseSplash();
-    void EndGameLocally();
+    void UpdateEffectCaches();
     void ReportPositionFromFrame();
     bool CollectChatLinesForScreenshot(std::vector<std::string>* lines);
     bool WhisperRecallApplies() const;
@@ -845,6 +845,7 @@ private:
     void SetTwoDimensionalStates();
     void RenderStateScreen();
     void RenderInterfaceRoot();
+    void RenderScreenBoxes();
     void RenderImeCandidates();
     void RenderEffects();
     void RenderShaderPasses();

@@ -14,6 +14,7 @@
 #include "core/app/SoakMeter.h"
 #include "core/services/SoundSystem.h"
 #include "frontend/TutorialManager.h"
+#include "handlers/MessageBodies.h"
 #include "handlers/ServerHandlers.h"
 #include "interface/InterfaceRoot.h"
 #include "interface/MessageBox.h"
@@ -201,9 +202,13 @@ void CGameApp::TickInterface()
 {
     if (interfaceRoot == nullptr)
         return;
-    // A running lesson holds the interface still, except the windows it teaches.
+    // A running lesson holds the interface still, except the windows it works with.
     if (gameState == 7 && tutorial != nullptr && tutorial->running != 0)
+    {
+        if (tutorial->running == 1)
+            interfaceRoot->TickLessonWindows();
         return;
+    }
     interfaceRoot->Tick();
 }
 
@@ -235,6 +240,7 @@ HRESULT CGameApp::StepGameState()
             effectRoot->Tick();
         if (unitMeshes != nullptr)
             unitMeshes->Tick();
+        UpdateEffectCaches();
         break;
     case 7:
     case 8:
@@ -244,6 +250,7 @@ HRESULT CGameApp::StepGameState()
         StepCity();
         if (effectRoot != nullptr)
             effectRoot->Tick();
+        UpdateEffectCaches();
         if (unitMeshes != nullptr)
             unitMeshes->Tick();
         if (messageSink != nullptr)
@@ -261,10 +268,16 @@ HRESULT CGameApp::StepGameState()
         }
         break;
     case 12:
+        // Ending the game here answers it as the server's game-end answer would while the
+        // player quits: the world goes, the voice program is shut down, and the next frame
+        // finds no craft and ends the program.
         if (ship == nullptr)
             return E_FAIL;
         quitRequested = 1;
-        EndGameLocally();
+        {
+            const MsgFcCharacterGameEndOk end = {ship->character.clientIndex};
+            OnCharacterGameEndOk(reinterpret_cast<const uint8_t*>(&end), static_cast<int>(sizeof end));
+        }
         break;
     case 15:
         return E_FAIL;
@@ -285,21 +298,21 @@ void CGameApp::LoadPendingModels()
         avatarMeshes->LoadPendingMeshes();
 }
 
+// The effect meshes asked for since the last frame load here, and the unused ones are swept
+// out now and then: only in the states whose frame draws effects (the screens, the field
+// and the city), and in the field only while the world runs.
+void CGameApp::UpdateEffectCaches()
+{
+    if (effects != nullptr)
+        effects->UpdateCaches(elapsedTime);
+}
+
 void CGameApp::ReleaseSplash()
 {
     splash->InvalidateDeviceObjects();
     splash->DeleteDeviceObjects();
     delete splash;
     splash = nullptr;
-}
-
-// Ending the game locally answers the game end as the server's answer would while the
-// player quits: the current splash (the leaving screen) is marked finished, so the
-// leaving state can run out. The rest of that answer's work comes with the handlers.
-void CGameApp::EndGameLocally()
-{
-    if (splash != nullptr)
-        splash->finished = 1;
 }
 
 void CGameApp::StepWorld()
@@ -365,6 +378,9 @@ void CGameApp::StepWorld()
         effectRoot->Tick();
     if (messageSink != nullptr)
         messageSink->Tick();
+    // A lesson that holds the world keeps its own effect caches in its steps.
+    if (worldRuns)
+        UpdateEffectCaches();
 
     ReportPositionFromFrame();
 }

@@ -128,6 +128,19 @@ void CGameApp::RenderInterfaceRoot()
 // method and is drawn with it: the creation screen's name (owner 4) and the select
 // screen's delete question (owner 5) draw theirs in their own Render; the chat line of the
 // in-game interface (owner 0) has it above the screen's bottom edge.
+// The boxes opened while a screen without windows of its own shows (the splashes, the
+// loading screen) are drawn over it, not kept back until the field.
+void CGameApp::RenderScreenBoxes()
+{
+    if (interfaceRoot == nullptr)
+        return;
+    DWORD fog = FALSE;
+    device->GetRenderState(D3DRS_FOGENABLE, &fog);
+    device->SetRenderState(D3DRS_FOGENABLE, FALSE);
+    interfaceRoot->RenderScreenBoxes();
+    device->SetRenderState(D3DRS_FOGENABLE, fog);
+}
+
 void CGameApp::RenderImeCandidates()
 {
     const int height = static_cast<int>(backBufferDesc.Height);
@@ -158,12 +171,18 @@ void CGameApp::RenderStateScreen()
     case 0: case 1: case 2:
         if (splash != nullptr)
             splash->Render();
+        RenderScreenBoxes();
         break;
     case 3: case 4:
         RenderEffects();
         RenderInterfaceRoot();
         break;
-    case 6: case 10:
+    case 6:
+        device->SetRenderState(D3DRS_FOGENABLE, FALSE);
+        RenderInterfaceRoot();
+        RenderScreenBoxes();
+        break;
+    case 10:
         device->SetRenderState(D3DRS_FOGENABLE, FALSE);
         RenderInterfaceRoot();
         break;
@@ -190,6 +209,7 @@ void CGameApp::RenderStateScreen()
         if (splash != nullptr)
             splash->Render();
         RenderInterfaceRoot();
+        RenderScreenBoxes();
         break;
     case 5: case 12: case 13: case 14: case 15: case 16: case 17:
         RenderInterfaceRoot();

@@ -9,6 +9,7 @@
 #include "gamedata/FormationManager.h"
 #include "gamedata/InfoCache.h"
 #include "gamedata/InfoRecords.h"
+#include "gamedata/ItemInstance.h"
 #include "gamedata/ItemStore.h"
 #include "interface/GameOptions.h"
 #include "interface/MainInterface.h"
@@ -389,6 +390,34 @@ void CGameAppOwnCraftHost::DrawEffectSlotMesh(void* mesh, const Mat4& world)
     device->SetTransform(D3DTS_VIEW, &view);
     device->SetTransform(D3DTS_PROJECTION, &projection);
     device->SetRenderState(D3DRS_LIGHTING, TRUE);
+}
+
+// A mesh of the effect cache drawn on its own, not by an effect (which gives it the
+// effect's colour): with the materials of its own file.
+bool CGameAppOwnCraftHost::DrawPreviewMesh(const char* name, const Mat4& world)
+{
+    if (m_app.effects == nullptr || name == nullptr)
+        return false;
+    EffectMesh* mesh = m_app.effects->GetMesh(name);
+    if (mesh == nullptr || mesh->object == nullptr)
+        return false;
+    CMeshObject* object = static_cast<CMeshObject*>(mesh->object);
+    const uint8_t kind = object->kind;
+    object->kind = 0;
+    if (g_pD3DDevice != nullptr)
+        g_pD3DDevice->SetTexture(0, nullptr);   // a texture the model left is not the mesh's
+    DrawEffectSlotMesh(object, world);
+    object->kind = kind;
+    return true;
+}
+
+const ItemInfo* CGameAppOwnCraftHost::ShopPreviewArmour()
+{
+    const CMainInterface* hud = g_pMainInterface;
+    if (m_app.gameState != 8 || hud == nullptr)
+        return nullptr;
+    const std::shared_ptr<CItemInstance>& armour = hud->previewItems[kEquipArmour];
+    return armour ? armour->GetRealInfo() : nullptr;
 }
 
 // The craft's own formation manager answers for the formation.

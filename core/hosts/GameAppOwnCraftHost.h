@@ -119,6 +119,8 @@ public:
     void DrawCraftModel(int model, const Mat4& world) override;
     bool DrawPreviewModel(int model, const Mat4& world) override;
     void DrawEffectSlotMesh(void* mesh, const Mat4& world) override;
+    bool DrawPreviewMesh(const char* name, const Mat4& world) override;
+    const ItemInfo* ShopPreviewArmour() override;
     void WriteShadowQuad(const Vec3 corners[4]) override;
     void SendGameEnd() override;
     void SetSelectSlotSummary(const CharacterSummary& summary) override;

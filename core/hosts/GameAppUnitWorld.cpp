@@ -460,8 +460,50 @@ void CGameAppUnitWorld::DrawUnit(CUnitObject* unit)
     // A stage left by the ground is not the model's.
     if (g_pD3DDevice != nullptr)
         g_pD3DDevice->SetTexture(0, nullptr);
+    // Other characters wear their armour's colour (a plain one, unit type 0, is drawn
+    // with the plain unit's states).
+    const int32_t colour = unit->objectType == 2 ? static_cast<COtherCharacter*>(unit)->ArmourColourIndex() : 0;
     const uint8_t opacity = unit->unitType == 2 ? static_cast<COtherCharacter*>(unit)->opacity : uint8_t(255);
-    m_app.unitMeshes->RenderUnit(UnitDraw(*unit, unit->unitType == 2 ? 2 : 0, opacity), unit->variant);
+    m_app.unitMeshes->RenderUnit(UnitDraw(*unit, unit->unitType == 2 ? 2 : 0, opacity), colour);
+}
+
+// Another character on foot: its ground quad, then its walking avatar, double-sided and
+// blended with its cut-out edges left out.
+void CGameAppUnitWorld::DrawCharacterAvatar(COtherCharacter* character)
+{
+    IDirect3DDevice9* device = g_pD3DDevice;
+    if (character == nullptr || device == nullptr || m_app.avatarMeshes == nullptr)
+        return;
+    DrawUnitShadow(character, m_app);
+    if (character->avatarModelNumber <= 0)
+        return;
+    device->SetRenderState(D3DRS_SPECULARENABLE, FALSE);
+    device->SetRenderState(D3DRS_CULLMODE, D3DCULL_NONE);
+    device->SetRenderState(D3DRS_ZENABLE, TRUE);
+    device->SetRenderState(D3DRS_LIGHTING, TRUE);
+    device->SetRenderState(D3DRS_ALPHABLENDENABLE, TRUE);
+    device->SetRenderState(D3DRS_SRCBLEND, D3DBLEND_SRCALPHA);
+    device->SetRenderState(D3DRS_DESTBLEND, D3DBLEND_INVSRCALPHA);
+    device->SetRenderState(D3DRS_ALPHATESTENABLE, TRUE);
+    device->SetRenderState(D3DRS_ALPHAREF, 136);
+    device->SetRenderState(D3DRS_ALPHAFUNC, D3DCMP_GREATER);
+    device->SetTexture(0, nullptr);
+    UnitDrawRecord draw;
+    draw.objectType = 2;
+    draw.modelNumber = character->avatarModelNumber;
+    draw.animationTime = character->animationFrame;
+    draw.world = ToD3D(character->worldMatrix);
+    m_app.avatarMeshes->RenderCharacterAvatar(draw);
+    // The units drawn after it are culled and opaque again.
+    device->SetRenderState(D3DRS_CULLMODE, D3DCULL_CCW);
+    device->SetRenderState(D3DRS_ALPHABLENDENABLE, FALSE);
+    device->SetRenderState(D3DRS_ALPHATESTENABLE, FALSE);
+}
+
+void CGameAppUnitWorld::SetUnitSpecular(bool on)
+{
+    if (g_pD3DDevice != nullptr)
+        g_pD3DDevice->SetRenderState(D3DRS_SPECULARENABLE, on ? TRUE : FALSE);
 }
 
 bool CGameAppUnitWorld::OwnRadarWorn()
@@ -516,7 +558,7 @@ void CGameAppUnitWorld::DrawCharacterUnit(COtherCharacter* character)
         return;
     if (g_pD3DDevice != nullptr)
         g_pD3DDevice->SetTexture(0, nullptr);
-    g_pGameApp->unitMeshes->RenderUnit(UnitDraw(*character, 2, character->opacity), character->variant);
+    g_pGameApp->unitMeshes->RenderUnit(UnitDraw(*character, 2, character->opacity), character->ArmourColourIndex());
 }
 
 // The units in view this frame: characters of list A that fly (on foot they show only
@@ -548,8 +590,8 @@ void CGameAppUnitWorld::DrawOwnCraft()
     CPlayerShip* ship = g_pPlayerShip;
     if (g_pGameApp != nullptr && g_pGameApp->ownCraftHost != nullptr)
         g_pGameApp->ownCraftHost->DrawShadowQuad();   // the ground shadow first, also in first person
-    if (ship == nullptr || ship->host == nullptr || g_pGameApp == nullptr || g_pGameApp->unitMeshes == nullptr ||
-        ship->host->CameraFirstPerson())
+    // The craft's own rule: hidden in first person and while aiming, shown on a camera track.
+    if (ship == nullptr || g_pGameApp == nullptr || g_pGameApp->unitMeshes == nullptr || !ship->ModelShown())
         return;
     UnitDrawRecord draw;
     draw.objectType = 1;

@@ -65,6 +65,8 @@ public:
     void AddVisibleUnit(CNodeBase* unit) override;
     void AddMessage(const char* text, uint32_t colour) override;
     void DrawUnit(CUnitObject* unit) override;
+    void DrawCharacterAvatar(COtherCharacter* character) override;
+    void SetUnitSpecular(bool on) override;
     bool OwnRadarWorn() override;
     bool IsNight() override;
     void LightUnit(bool lamp) override;

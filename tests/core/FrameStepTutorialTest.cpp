@@ -1,9 +1,11 @@
-// The frame step's world branch during a tutorial: which of the lesson, the craft and the
-// effect root get the frame, seen through nodes that count their own ticks.
+// The frame step's world branch during a tutorial: which of the lesson, the craft, the
+// effect root and the effect caches get the frame, seen through nodes that count their own
+// ticks and the caches' sweep clock.
 #include "FrameStepTestSupport.h"
 
 #include "frontend/TutorialManager.h"
 #include "units/PlayerShip.h"
+#include "world/EffectManager.h"
 #include "world/NodeBase.h"
 #include "world/Scene.h"
 
@@ -57,6 +59,10 @@ TEST(FrameStepTutorial, TheActiveWordGivesTheFrameToTheLessonAndTheFreeWordLetsT
         app.ship->AddChild(new CountingNode(&craftTicks));
         app.tutorial->AddChild(new CountingNode(&lessonTicks));
         app.effectRoot->AddChild(new CountingNode(&effectTicks));
+        // The effect caches' sweep clock runs with the frames that update the caches.
+        CEffectManager* effects = new CEffectManager;
+        app.effects = effects;
+        const float sweepBefore = effects->SweepCountdown();
 
         for (int frame = 0; frame < 3; ++frame) {
             app.elapsedTime = 0.02f;
@@ -65,6 +71,13 @@ TEST(FrameStepTutorial, TheActiveWordGivesTheFrameToTheLessonAndTheFreeWordLetsT
         EXPECT_EQ(lessonTicks, c.lessonMoves ? 3 : 0);
         EXPECT_EQ(craftTicks, c.lessonMoves ? 0 : 3);
         EXPECT_EQ(effectTicks, c.worldRuns ? 3 : 0);
+        // A running lesson keeps its own caches in its steps; otherwise the frame updates
+        // them exactly while the world runs.
+        if (!c.lessonMoves) {
+            EXPECT_EQ(effects->SweepCountdown() < sweepBefore, c.worldRuns) << "the effect caches' update";
+        }
+        app.effects = nullptr;
+        delete effects;
         app.tutorial->running = 0;
         app.tutorial->shipFlies = 0;
     }

@@ -2,7 +2,8 @@
 // native stand-in under Wine: the sample pilot logs in; the prologue plays over the select
 // screen through a lost device and back; the game is started the way the select screen
 // starts it, and the stand-in holds its game-start answer back. Checks read the captured
-// back buffer (saved as BMPs beside the test log) and the bytes the stand-in logged.
+// back buffer (saved as BMPs beside the test log) and the bytes the stand-in logged. A warp
+// loads the map again: a box opened meanwhile shows over the loading screen.
 #include "tests/core/FrameworkTestSupport.h"
 #include "tests/core/BackBufferCapture.h"
 #include "tests/core/GameAppTestSupport.h"
@@ -14,6 +15,8 @@
 #include "core/services/KeySettings.h"
 #include "frontend/LoadingScreen.h"
 #include "interface/InterfaceRoot.h"
+#include "interface/MessageBox.h"
+#include "interface/MessageBoxManager.h"
 #include "interface/UiContext.h"
 #include "units/PlayerShip.h"
 #include "world/MapLoadThread.h"
@@ -141,7 +144,14 @@ TEST(LoadingScreenClient, APrologueOutlivesALostDeviceThenTheGameStartIsHeldWhil
 {
     Client client;
     std::string why;
-    ASSERT_TRUE(client.Start("loading-hold", "field hold T_FC_CHARACTER_GAMESTART_OK 6000\n", &why)) << why;
+    // The game start's answer held; later, once the test writes "warp.go", a warp on the
+    // same server to the same map and point (3001, channel 1, at (2400, 300, 2400)).
+    ASSERT_TRUE(client.Start("loading-hold",
+                             "field hold T_FC_CHARACTER_GAMESTART_OK 6000\n"
+                             "field wait-file warp.go\n"
+                             "field send T_FC_EVENT_WARP_SAME_FIELD_SERVER b90b 0100 00 00 6009 2c01 6009 00 00\n",
+                             &why))
+        << why;
     CGameApp& app = client.app;
     ASSERT_TRUE(client.StepUntil([&] { return TakeFirstSlotRecord(app); }, 20000))
         << client.Log();
@@ -210,6 +220,7 @@ TEST(LoadingScreenClient, APrologueOutlivesALostDeviceThenTheGameStartIsHeldWhil
     }
     EXPECT_EQ(Span(held, 555, kBarFill).first, -1);
 
+
     // The answer enters the field.
     ASSERT_TRUE(client.StepUntil([&] { return app.gameState == GAMESTATE_FIELD; }, 20000)) << client.Log();
     ASSERT_NE(app.interfaceRoot->loadingScreen, nullptr);
@@ -254,4 +265,23 @@ TEST(LoadingScreenClient, APrologueOutlivesALostDeviceThenTheGameStartIsHeldWhil
     EXPECT_EQ(screen->entryStage, CLoadingScreen::kStageInGame);
     EXPECT_EQ(screen->waitingForServer, 1u);
     EXPECT_EQ(screen->pictures[CLoadingScreen::kBackground], nullptr);
+
+    // A warp on the same server loads the map again (state 6) with the in-game interface
+    // kept: a box opened meanwhile (as a server message's box would be) is drawn over the
+    // loading screen at once, not kept back until the field.
+    std::ofstream(client.work + "/warp.go") << "1";
+    ASSERT_TRUE(client.StepUntil([&] { return app.gameState == GAMESTATE_LOADING; }, 20000)) << client.Log();
+    CMessageBoxManager* boxes = app.interfaceRoot->windows.messageBoxes;
+    ASSERT_NE(boxes, nullptr);
+    const std::vector<uint32_t> loading = client.Capture("loading-warp");
+    boxes->AddBox("The map is loading.", 39, 0, 0, 0, 0, 0, "");
+    ASSERT_FALSE(boxes->boxes.empty());
+    const CMessageBox* box = boxes->boxes.back();
+    const int bx0 = std::max(0, box->x), by0 = std::max(0, box->y);
+    const int bx1 = std::min(kWidth, box->x + box->width), by1 = std::min(kHeight, box->y + box->height);
+    client.Step();
+    ASSERT_EQ(app.gameState, GAMESTATE_LOADING) << "the frame was drawn while loading";
+    const std::vector<uint32_t> boxed = client.Capture("loading-warp-box");
+    EXPECT_GT(Differing(boxed, loading, bx0, by0, bx1, by1, 40), (bx1 - bx0) * (by1 - by0) / 4)
+        << "the box at (" << bx0 << ", " << by0 << ") - (" << bx1 << ", " << by1 << ")";
 }

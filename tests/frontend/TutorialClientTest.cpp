@@ -2,7 +2,8 @@
 // on map 8001 starts it; the "welcome" page, a lesson title and the start and skip buttons
 // stand at their places in a capture (the sample pictures are flat, each in its own colour);
 // next starts the opening flight on its track;
-// clicks on skip and start and Escape move the lessons as a player's would; and starting
+// clicks on skip and start and Escape move the lessons as a player's would; a running
+// lesson still counts a box's time out; and starting
 // the targeting lesson deletes every monster of the scene on the server before it summons
 // one 900 ahead of the craft, as the stand-in logs; and flying into the exit gate in the
 // last lesson plays "Prolog.tex" over the screen, after which the client asks the server
@@ -15,6 +16,7 @@
 #include "core/app/GameApp.h"
 #include "frontend/TutorialManager.h"
 #include "interface/InterfaceRoot.h"
+#include "interface/MessageBoxManager.h"
 #include "interface/SettingsFiles.h"
 #include "interface/UiContext.h"
 #include "units/MonsterUnit.h"
@@ -183,6 +185,18 @@ TEST(TutorialClient, TheCadetFliesTheLessonsPagesButtonsAndMonsters)
     ASSERT_TRUE(client.StepUntil([&] { return tutorial.step >= 1; }, 5000));
     EXPECT_EQ(tutorial.lesson, 5u);
     ASSERT_TRUE(client.MoveCursor(20, 560));
+    // The running lesson holds the interface but ticks the windows it works with: a box
+    // of the main interface's with a time-out closes itself when its second has run out.
+    CMessageBoxManager* boxes = client.app.interfaceRoot->windows.messageBoxes;
+    ASSERT_NE(boxes, nullptr);
+    boxes->AddBox("A notice during the lesson.", 39, 0, 0, 1, 0, 0, "");
+    ASSERT_EQ(boxes->IsBoxOpen(39), 1);
+    for (int i = 0; i < 4; ++i)
+        client.Step();
+    EXPECT_EQ(boxes->IsBoxOpen(39), 1) << "not before its second";
+    ASSERT_TRUE(client.StepUntil([&] { return boxes->IsBoxOpen(39) == 0; }, 5000)) << "the box's time ran out";
+    EXPECT_EQ(tutorial.running, 1);
+    EXPECT_EQ(tutorial.lesson, 5u);
     ASSERT_TRUE(Xdotool("key Escape"));
     ASSERT_TRUE(client.StepUntil([&] { return tutorial.lesson == 6; }, 5000)) << tutorial.lesson;
     EXPECT_EQ(tutorial.step, 0);

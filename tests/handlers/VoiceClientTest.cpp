@@ -180,7 +180,8 @@ HANDLE StartForeignVoiceProgram(const std::string& folder, const std::string& sc
 }  // namespace
 
 // Without the voice program the state stays "not reported": "/call" prints why and nothing
-// goes to the server.
+// goes to the server. Then the game is ended locally (state 12): the world goes and the
+// client ends.
 TEST(VoiceClient, WithoutTheProgramACallIsRefused)
 {
     VoiceClient client;
@@ -201,6 +202,23 @@ TEST(VoiceClient, WithoutTheProgramACallIsRefused)
     client.StepFor(1000);
     EXPECT_TRUE(Received(client.Log(), 0xD000).empty()) << client.Log();
     EXPECT_EQ(app.voiceChat.state, 6);
+
+    // The local end of the game (box 41's OK: state 12) answers it as the server's game-end
+    // answer does while the player quits: the world and the in-game interface go at the
+    // next frame, and the frame after it finds no craft and ends the client.
+    CMessageBoxManager* boxes = app.interfaceRoot->windows.messageBoxes;
+    ASSERT_NE(boxes, nullptr);
+    boxes->AddBox("", 41, 0, 0, 0, 0, 0, "");
+    ASSERT_EQ(boxes->IsBoxOpen(41), 1);
+    boxes->boxes.back()->OnAnswer(0);
+    ASSERT_EQ(app.gameState, 12);
+    app.elapsedTime = app.previousElapsed = ClientTestHarness::kStep;
+    EXPECT_EQ(app.FrameMove(), S_OK);
+    EXPECT_EQ(app.quitRequested, 1);
+    EXPECT_EQ(app.ship, nullptr) << "the craft went with the world";
+    EXPECT_EQ(app.interfaceRoot->mainInterface, nullptr) << "the in-game interface went";
+    app.elapsedTime = app.previousElapsed = ClientTestHarness::kStep;
+    EXPECT_EQ(app.FrameMove(), E_FAIL) << "no craft: the client ends";
 }
 
 // With the program: game entry starts it, "/call Wingman" runs to "Voice chat has started.",

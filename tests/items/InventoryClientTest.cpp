@@ -1,6 +1,7 @@
 // The inventory of the running application against the native stand-in under Wine: the
 // sample pilot enters the game, a real F5 opens the inventory panel (its background, its
-// preview control, the grid's icons, the SPI amount), pointing at an item shows its
+// preview control, the craft's preview with its gear's flame, the grid's icons, the SPI
+// amount), pointing at an item shows its
 // framed tooltip, dragging the twin laser onto the standard weapon's cell sends the
 // position change byte for byte and the stand-in's answer moves it there, the trash can
 // asks and throws a card away, and a double click uses a repair kit. A repair pack dragged
@@ -51,6 +52,14 @@ constexpr uint32_t kRepairPackNumber = 7040060;
 constexpr int kBarX = (800 - 254) / 2, kBarY = 600 - 34;
 constexpr int SlotCentreX(int k) { return kBarX + 1 + 32 * k + 14; }
 constexpr int kSlotCentreY = kBarY + 15;
+
+// The B-Gear's flame of the preview (Res-Eff/06332800.obj, orange 0xFF7010, as the preview's
+// light leaves it: warm, with little blue); the craft under it is blue, the panel dark.
+bool IsPreviewFlame(uint32_t c)
+{
+    const int r = int(c >> 16 & 0xFF), b = int(c & 0xFF);
+    return r > 170 && r - b > 80;
+}
 
 class Client : public ClientTestHarness {
 public:
@@ -154,6 +163,13 @@ TEST(InventoryClient, TheInventoryPanelShowsMovesThrowsAwayAndUsesItems)
         EXPECT_GT(ChannelDistance(PixelAt(panel, 310 + 32 * c + 14, T + 31 + 14), kPanelBackground), 8) << c;
     EXPECT_GT(CountPixelsNear(panel, 310, T + 233, 380, T + 248, kPanelText, 40), 10) << "SPI amount";
     EXPECT_GT(CountPixelsNear(panel, 68, T + 236, 120, T + 250, kPanelText, 40), 10) << "Loadage";
+    // The turning craft of the preview (around (155, 310) on 800 x 600) carries its gear's
+    // flame: the orange block of Res-Eff/06332800.obj.
+    int flame = 0;
+    for (int y = 250; y < 330; ++y)
+        for (int x = 150; x < 250; ++x)
+            flame += IsPreviewFlame(PixelAt(panel, x, y)) ? 1 : 0;
+    EXPECT_GT(flame, 40) << "engine flame in the preview";
 
     // Pointing at the twin laser (cell (2, 0)) shows its framed tooltip.
     ASSERT_TRUE(client.MoveCursor(310 + 64 + 14, T + 31 + 14));

@@ -101,6 +101,8 @@ public:
     void DrawCraftModel(int model, const Mat4& world) override {}
     bool DrawPreviewModel(int model, const Mat4& world) override { return false; }
     void DrawEffectSlotMesh(void* mesh, const Mat4& world) override {}
+    bool DrawPreviewMesh(const char*, const Mat4&) override { return false; }
+    const ItemInfo* ShopPreviewArmour() override { return nullptr; }
     void WriteShadowQuad(const Vec3 corners[4]) override {}
     bool InventoryWindowShown() override { return false; }
     void* LoadSelectTexture(const char*) override { return nullptr; }

@@ -45,6 +45,8 @@ public:
     void AddVisibleUnit(CNodeBase*) override {}
     void AddMessage(const char*, uint32_t) override {}
     void DrawUnit(CUnitObject*) override {}
+    void DrawCharacterAvatar(COtherCharacter*) override {}
+    void SetUnitSpecular(bool) override {}
     bool OwnRadarWorn() override { return false; }
     bool IsNight() override { return false; }
     void LightUnit(bool) override {}

@@ -304,7 +304,12 @@ TEST_F(DataBuilderTest, SampleWritesTheEffectDefinitions)
     // The sample pilot's tracer: its sprite and its trail.
     EXPECT_NE(nullptr, archive.Find("06500450"));
     EXPECT_NE(nullptr, archive.Find("06500451"));
-    EXPECT_EQ(22 + 7 + 13 + 41 + 37 + 2, archive.GetEntryCount());
+    // The B-Gear's engine mark, a sprite that draws nothing (the inventory's preview draws
+    // the gear's flame mesh where a model carries it).
+    CGameDataEntry* mark = archive.Find("06351600");
+    ASSERT_NE(nullptr, mark);
+    EXPECT_EQ(168u, mark->size);
+    EXPECT_EQ(22 + 7 + 13 + 41 + 37 + 2 + 1, archive.GetEntryCount());
 
     // A colour pulse turns only when all four components are full or all four empty: every
     // definition that bounces (count not 0) changes all four at one rate, else it would stop

@@ -5,7 +5,8 @@
 // his; Shift (a real key press) releases the lock: T_FC_MOVE_UNLOCKON with the same two
 // indices, and "Lock on released" reaches the chat window's lines in green. When the pilot is
 // deleted the craft keeps no pointer to him; a monster then held in front is locked on
-// without a word to the server.
+// without a word to the server. A shot aimed at the craft makes its attacker the lock-on
+// target, unless the craft cannot be seen.
 #include "tests/support/HeldCraftClient.h"
 #include "tests/support/Xdotool.h"
 
@@ -15,6 +16,7 @@
 #include "units/OtherCharacter.h"
 #include "units/PlayerShip.h"
 #include "interface/InterfaceRoot.h"
+#include "world/EffectBearingObject.h"
 #include "world/Scene.h"
 
 #include <gtest/gtest.h>
@@ -196,4 +198,22 @@ TEST(LockOnClient, PilotLockedAndReleasedMonsterLockedSilently)
     log = client.SettledLog();
     EXPECT_EQ(Occurrences(log, "(0x3B02)"), lockOnsBefore) << "a monster's lock-on is not announced\n" << log;
     EXPECT_NE(client.app.interfaceRoot->mouseCursor, 0) << "the aim writes the cursor word";
+
+    // ---- A shot of the monster's aimed at the own craft: the client's answers take the
+    //      attacker as the lock-on target, except while the craft cannot be seen ----
+    CUnitObject* monster = client.Unit(kMonster);
+    ASSERT_NE(monster, nullptr);
+    const auto shootAtOwnCraft = [&] {
+        CEffectBearingObject shot;
+        shot.owner = monster;
+        shot.target = &ship;
+        shot.NoteAttackOnOwnShip();
+    };
+    ship.lockOnTarget = nullptr;
+    ship.visibilityMode = 1;   // the craft's own cloak
+    shootAtOwnCraft();
+    EXPECT_EQ(ship.lockOnTarget, nullptr) << "a hidden craft does not turn on its attacker";
+    ship.visibilityMode = 0;
+    shootAtOwnCraft();
+    EXPECT_EQ(ship.lockOnTarget, static_cast<void*>(monster)) << "a seen craft takes its attacker";
 }

@@ -86,8 +86,20 @@ public:
     bool IsNight() override { return night; }
     bool MapHasTerrain() override { return terrain; }
     void LightUnit(bool lamp) override { draws.push_back(lamp ? "lights 0 1" : "lights 0"); }
-    void DrawUnit(CUnitObject*) override { draws.push_back("draw"); }
+    void DrawUnit(CUnitObject* unit) override
+    {
+        draws.push_back("draw");
+        if (unit->objectType == 2)
+            drawnAlpha.push_back(static_cast<COtherCharacter*>(unit)->opacity);
+    }
+    void DrawCharacterAvatar(COtherCharacter*) override { draws.push_back("avatar"); }
+    void SetUnitSpecular(bool on) override { draws.push_back(on ? "specular on" : "specular off"); }
+    std::vector<int> drawnAlpha;   // a character's opacity at each of its draws
+    CUnitObject* OwnCraft() override { return ownCraft; }
+    void ReleaseShotsAimedAt(CUnitObject* unit) override { released.push_back(unit); }
 
+    CUnitObject* ownCraft = nullptr;
+    std::vector<CUnitObject*> released;   // the units whose incoming shots were released
     bool radarWorn = false, night = false, terrain = false;
     std::vector<std::string> draws;
     CNodeBase root;
@@ -427,6 +439,35 @@ TEST_F(OtherUnits, MonsterSilenceKillsAndFades)
         EXPECT_EQ(m->alive, 0) << k.low;
         delete m;
         monsters_.erase(10004);
+    }
+}
+
+// A monster that starts vanishing (high 0x1) or is killed (low 0x8) is no lock-on target
+// and no shot's target any longer; a vanishing bit it already had changes nothing.
+TEST_F(OtherUnits, AVanishingOrKilledMonsterReleasesTheLockOnAndTheShotsAimedAtIt)
+{
+    struct Case {
+        const char* what;
+        uint32_t low, high;
+    };
+    const Case cases[] = {{"vanishing", 0, 0x1}, {"killed", 0x8, 0}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        CMonsterUnit* m = new CMonsterUnit(Monster(10005));
+        monsters_[10005] = m;
+        world_.lockOn = m;
+        world_.released.clear();
+        m->OnBodyConditionChanged(c.low, c.high);
+        EXPECT_EQ(world_.lockOn, nullptr);
+        ASSERT_FALSE(world_.released.empty());
+        EXPECT_EQ(world_.released.front(), m);
+        if (c.high != 0) {
+            world_.released.clear();
+            m->OnBodyConditionChanged(c.low, c.high);
+            EXPECT_TRUE(world_.released.empty()) << "not newly set";
+        }
+        delete m;
+        monsters_.erase(10005);
     }
 }
 
@@ -832,6 +873,29 @@ TEST_F(Mines, ADropAtTheOwnersPositionFacesForward)
     EXPECT_FLOAT_EQ(mine.reactionRange, 100.0f);   // no weapon record
 }
 
+// The reaction range is the weapon's with the own craft's modifiers (the owning client
+// decides when its mine triggers), the weapon's alone without a craft.
+TEST_F(Mines, TheReactionRangeAddsTheOwnCraftsModifierToTheWeapons)
+{
+    ItemInfo weapon = {};
+    weapon.itemNumber = 7000140;
+    weapon.kind = 11;
+    weapon.reactionDistance = 150;
+    world_.items[7000140] = weapon;
+    CFieldDropObject bare(Drop(77, 0, 0, 0), context_.maps);
+    EXPECT_FLOAT_EQ(bare.reactionRange, 150.0f);
+    CUnitObject craft;
+    craft.unitType = 1;
+    craft.paramFactor.reactionDistance = 60;
+    world_.ownCraft = &craft;
+    CFieldDropObject mine(Drop(77, 0, 0, 0), context_.maps);
+    CFieldDropObject shown(0x55, 7000140, Vec3(10.0f, 0.0f, 10.0f), context_.maps);
+    world_.ownCraft = nullptr;
+    EXPECT_FLOAT_EQ(mine.reactionRange, 210.0f);
+    EXPECT_FLOAT_EQ(shown.reactionRange, 210.0f);
+    world_.items.erase(7000140);
+}
+
 TEST_F(Mines, AnEnemyInRangeTriggersOncePerCooldown)
 {
     Send(T_FC_MONSTER_CREATED, Bytes(Monster(10003)));   // at (200, 80, 200)
@@ -976,6 +1040,57 @@ TEST_F(OtherUnits, ACloakedEnemyIsHiddenAndAFriendTranslucent)
 }  // namespace
 
 namespace {
+
+// Another character's draw: a near model (variant 2) shines, a character on foot draws its
+// avatar without shine, and a cloaked gear takes up the cloak of the frame's relation
+// before it is drawn (a friend who becomes an enemy vanishes at the next draw).
+TEST_F(OtherUnits, ACharactersDrawShinesNearDrawsItsAvatarOnFootAndReappliesTheCloak)
+{
+    Send(T_FC_CHARACTER_GET_OTHER_INFO_OK, Bytes(Character(60, 1001)));
+    COtherCharacter* c = characters_[60];
+    struct Case {
+        int32_t variant;
+        int32_t characterMode;
+        std::vector<std::string> draws;
+    };
+    const Case cases[] = {
+        {0, 0, {"draw"}},
+        {2, 0, {"specular on", "draw", "specular off"}},
+        {2, 1, {"specular on", "specular off", "avatar", "specular off"}},
+        {0, 1, {"specular off", "avatar"}},
+    };
+    for (const Case& k : cases) {
+        c->variant = k.variant;
+        c->characterMode = k.characterMode;
+        world_.draws.clear();
+        c->Render();
+        EXPECT_EQ(world_.draws, k.draws) << k.variant << " " << k.characterMode;
+    }
+    c->variant = 0;
+    c->characterMode = 0;
+
+    c->ApplyInvisibility();   // a friend: translucent
+    world_.drawnAlpha.clear();
+    c->Render();
+    world_.lockOn = c;
+    c->SetEnemyFlag(1, 1);    // a duel begins
+    c->Render();
+    EXPECT_EQ(world_.drawnAlpha, (std::vector<int>{135, 0}));
+    EXPECT_EQ(world_.lockOn, nullptr) << "a hidden character is no lock-on target";
+}
+
+// The armour's colour value picks the model's colour variant: its last two digits, 1 for
+// a value ending in 00, 0 (the model's own) without a value.
+TEST_F(OtherUnits, TheArmoursColourValuePicksTheColourVariant)
+{
+    Send(T_FC_CHARACTER_GET_OTHER_INFO_OK, Bytes(Character(60, 1001)));
+    COtherCharacter* c = characters_[60];
+    const std::pair<uint32_t, int32_t> cases[] = {{0, 0}, {1, 1}, {102, 2}, {300, 1}, {1299, 99}};
+    for (const auto& k : cases) {
+        c->info.render[kRenderArmourColour] = k.first;
+        EXPECT_EQ(c->ArmourColourIndex(), k.second) << k.first;
+    }
+}
 
 TEST_F(OtherUnits, FirePointsFollowTheWorldMatrixAndTheirMirrors)
 {

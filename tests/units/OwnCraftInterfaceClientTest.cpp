@@ -1,7 +1,7 @@
 // The own craft and the interface in the running application against the stand-in under
 // Wine: a first-person view and the craft's option words saved in "option.sys" reach the
 // camera and the craft at start; Delete switches the view and writes the options file with
-// it, not while a text field has the keyboard; a terrain collision shows one spark while
+// it, not while a text field has the keyboard; the aiming skill hides the craft's body; a terrain collision shows one spark while
 // it burns; the map reset closes the main interface's panels and stores the craft's point
 // as the last reported position; the craft's boxes open in the box manager, and the
 // revival question stays away on an event map; the leave flight's end stores the craft's
@@ -227,6 +227,18 @@ TEST(OwnCraftInterfaceClient, SavedViewDeleteSparksRevivalAndTheSelectSlotSummar
     ASSERT_TRUE(HoldDelete(client, true, 100));
     EXPECT_EQ(client.app.camera->firstPerson, 0);
     EXPECT_EQ(OptionsWord(client, kOptionViewMode), 0);
+    // In third person the aiming skill (skill mode 2) hides the craft's body as well; its
+    // end shows it again.
+    ship.skillMode = 2;
+    for (int i = 0; i < 4; ++i)
+        client.Step();
+    const std::vector<uint32_t> aiming = client.Capture("craft-interface-aiming");
+    ship.skillMode = 0;
+    EXPECT_EQ(MagentaPixels(aiming, 0, 0, kWidth, kHeight), 0) << "no craft body while aiming";
+    for (int i = 0; i < 4; ++i)
+        client.Step();
+    const std::vector<uint32_t> aimed = client.Capture("craft-interface-aimed");
+    EXPECT_GT(MagentaPixels(aimed, 200, 150, 600, 450), 200) << "the craft body again";
 
     // The craft scrapes the ground: a spark at the probe point below it goes into the
     // effect list; a second scrape while it burns adds none. (The flight over the hills

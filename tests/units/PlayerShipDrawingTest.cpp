@@ -1,12 +1,20 @@
 // The own craft's drawing decisions natively: when the model is drawn, the inventory
 // preview's placement, the ground shadow's corners and the pose refresh.
 #include "OwnCraftTestHost.h"
+#include "core/services/ArchiveWriter.h"
+#include "core/services/GameRules.h"
+#include "gamedata/InfoRecords.h"
 #include "units/PlayerShip.h"
+#include "world/BodyConditionEffectSet.h"
+#include "world/EffectManager.h"
+#include "world/ObjectInfoFormat.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
 #include <cstring>
+#include <string>
 
 namespace {
 
@@ -48,6 +56,18 @@ public:
         previewWorlds.push_back(world);
         return true;
     }
+    bool DrawPreviewMesh(const char* name, const Mat4& world) override
+    {
+        askedMeshes.push_back(name);
+        flameWorlds.push_back(world);
+        return true;
+    }
+    bool CharacterMode() override { return characterMode; }
+    const ItemInfo* ShopPreviewArmour() override { return shopArmour; }
+    std::vector<std::string> askedMeshes;
+    std::vector<Mat4> flameWorlds;
+    bool characterMode = false;
+    const ItemInfo* shopArmour = nullptr;
     bool CameraEye(Vec3* eye) override
     {
         *eye = Vec3(200, 130, 160);
@@ -167,7 +187,7 @@ TEST_F(ShipDrawing, PreviewDrawsOnlyWithItsWindowAndLagsInsideAFacility)
     EXPECT_TRUE(host.previewModels.empty()) << "the preview is not enabled";
 
     ship.previewEnabled = 1;
-    ship.attachSource[2] = MatTranslation(1, 2, 3);
+    ship.attachMatrices[2] = MatTranslation(1, 2, 3);   // the model's own third point
     ship.SetEngineEffects();
     ASSERT_EQ(host.previewModels.size(), 1u);
     EXPECT_EQ(ship.previewActive, 1);
@@ -185,6 +205,106 @@ TEST_F(ShipDrawing, PreviewDrawsOnlyWithItsWindowAndLagsInsideAFacility)
     ship.SetEngineEffects();
     EXPECT_EQ(host.previewModels.back(), 12010200);
     EXPECT_EQ(ship.previewModelShown, 12010100);
+}
+
+// The preview draws the gear's flame mesh with the model where the model's engine
+// condition (4) carries the gear's flame effect, and nothing of it otherwise.
+TEST_F(ShipDrawing, PreviewDrawsTheGearsFlameWhereTheEngineConditionCarriesIt)
+{
+    host.inventoryShown = true;
+    ship.previewEnabled = 1;
+    char flameEffect[16];
+    std::snprintf(flameEffect, sizeof flameEffect, "0%u.eff", GetGearEffectFileNumber(1));
+    char flameMesh[16];
+    std::snprintf(flameMesh, sizeof flameMesh, "0%u.obj", GetGearMeshFileNumber(1));
+    const float zero[3] = {0, 0, 0};
+    struct Case {
+        const char* what;
+        const char* effect;   // the engine condition's effect; null: no engine condition
+        bool flame;
+    } cases[] = {{"the gear's flame", flameEffect, true},
+                 {"another effect", "01000004.eff", false},
+                 {"no engine condition", nullptr, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        CObjectInfoEntryWriter entry;
+        entry.AddCondition(0x80);
+        entry.AddEffect(0, "01000080.eff", zero, zero);
+        if (c.effect != nullptr) {
+            entry.AddCondition(0x4);
+            entry.AddEffect(1, c.effect, zero, zero);
+        }
+        const std::vector<uint8_t> bytes = entry.Build();
+        delete ship.effectSet;
+        ship.effectSet = new CBodyConditionEffectSet;
+        ASSERT_EQ(ship.effectSet->LoadEntry(bytes.data(), bytes.size()), 1);
+        host.askedMeshes.clear();
+        host.flameWorlds.clear();
+        ship.SetEngineEffects();
+        ASSERT_FALSE(host.previewWorlds.empty());
+        if (c.flame) {
+            EXPECT_EQ(host.askedMeshes, std::vector<std::string>{flameMesh});
+            ASSERT_EQ(host.flameWorlds.size(), 1u);
+            EXPECT_EQ(std::memcmp(&host.flameWorlds[0], &host.previewWorlds.back(), sizeof(Mat4)), 0);
+        } else {
+            EXPECT_TRUE(host.askedMeshes.empty());
+            EXPECT_TRUE(host.flameWorlds.empty());
+        }
+    }
+    delete ship.effectSet;
+    ship.effectSet = nullptr;
+}
+
+// On foot the preview places the worn effects by the armour's gear model (its near
+// variant): the four points of that model's attachment condition (0x20); inside a shop
+// by the armour the shop shows.
+TEST_F(ShipDrawing, OnFootThePreviewTakesTheArmourModelsAttachmentPoints)
+{
+    const uint32_t worn = 7010010, shown = 7010020;
+    CEffectManager manager;
+    CArchiveWriter archive;
+    for (uint32_t armour : {worn, shown}) {
+        CObjectInfoEntryWriter entry;
+        entry.AddCondition(0x20);
+        for (int k = 0; k < 4; ++k) {
+            char name[16];
+            std::snprintf(name, sizeof name, "0000000%d.eff", k);
+            const float at[3] = {float(k), armour == worn ? 1.0f : 2.0f, 0.0f};
+            const float ahead[3] = {float(k), armour == worn ? 1.0f : 2.0f, 1.0f};
+            entry.AddEffect(0, name, at, ahead);
+        }
+        const std::vector<uint8_t> bytes = entry.Build();
+        char model[16];
+        std::snprintf(model, sizeof model, "%08u", GetUnitModelNumber(2, armour, 1, 0));
+        ASSERT_TRUE(archive.AddEntry(model, bytes.data(), bytes.size()));
+    }
+    const std::string path = ::testing::TempDir() + "units-preview-points.inf";
+    ASSERT_TRUE(archive.WriteFile(path));
+    ASSERT_TRUE(manager.LoadObjectInfo(path.c_str()));
+
+    ItemInfo wornRecord = {}, shownRecord = {};
+    wornRecord.itemNumber = wornRecord.modelNumber = worn;
+    shownRecord.itemNumber = shownRecord.modelNumber = shown;
+    host.inventoryShown = true;
+    host.characterMode = true;
+    ship.previewEnabled = 1;
+    host.items[kEquipArmour] = wornRecord;
+    host.worn[kEquipArmour] = true;
+    ship.attachMatrices[3] = MatTranslation(9, 9, 9);   // the model's own points do not count on foot
+    ship.SetEngineEffects();
+    for (int k = 0; k < 4; ++k) {
+        EXPECT_FLOAT_EQ(Origin(ship.attachSource[k]).x, float(k)) << k;
+        EXPECT_FLOAT_EQ(Origin(ship.attachSource[k]).y, 1.0f) << k;
+    }
+    host.state = 8;
+    host.shopArmour = &shownRecord;
+    ship.SetEngineEffects();
+    EXPECT_FLOAT_EQ(Origin(ship.attachSource[1]).y, 2.0f) << "the shop's armour";
+    host.characterMode = false;
+    ship.SetEngineEffects();
+    EXPECT_FLOAT_EQ(Origin(ship.attachSource[3]).x, 9.0f) << "in the craft its own points";
+    host.worn[kEquipArmour] = false;
+    std::remove(path.c_str());
 }
 
 TEST_F(ShipDrawing, ShadowCornersLieOnTheGroundAndObjects)

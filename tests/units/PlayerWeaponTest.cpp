@@ -5,12 +5,14 @@
 #include "gamedata/ItemStore.h"
 #include "net/MessageTypes.h"
 #include "units/FieldDropObject.h"
+#include "world/EffectObject.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 #include <vector>
 
 namespace {
@@ -772,6 +774,104 @@ TEST_F(Weapons, OwnAttackAnswersDriveOnlyTheSlotOfAWornWeapon)
     ship.OnBattleAttack(body, sizeof body);
     ASSERT_EQ(world.shots.size(), 1u);
     EXPECT_EQ(world.shots[0].targetIndex, 10001);
+}
+
+// The own craft's rows of the shot factory. A twin-barrel weapon's single shot (a skill
+// rides on it) is one bullet that ends the primary weapon's burst and uses up its flag; a
+// plain shot is two bullets and the flash on the barrels; an attack record of another
+// unit's index with the flag changes nothing of the own weapon.
+TEST_F(Weapons, AnOwnSingleShotOfTwinBarrelsEndsThePrimaryBurst)
+{
+    ItemInfo& twin = Record(7000400, 1);
+    twin.flightType = 9;
+    CPlayerWeapon* gun = Wear(0, twin);
+    ship.clientIndex = world.OwnClientIndex();
+    ship.CreateMountEffects(kMountPrimary, 7100400, 0);
+    struct Case {
+        const char* what;
+        uint16_t attacker;
+        uint32_t flag;
+        size_t bullets;
+        bool burstEnded;
+        uint32_t flagAfter, barrelMask;
+    };
+    const Case cases[] = {
+        {"own single shot", ship.clientIndex, 7801011, 1, true, 0, 0x2},
+        {"own plain shot", ship.clientIndex, 0, 2, false, 0, 0x4},
+        {"single shot of another index", 60, 7801011, 1, false, 7801011, 0x2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        world.shots.clear();
+        ship.Mount(kMountPrimary, 0)->SetBodyCondition(0x2);
+        gun->reattack = 1.5f;
+        gun->burstLeft = 3;
+        AttackSlot slot;
+        std::memset(&slot, 0, sizeof slot);
+        slot.attackerIndex = c.attacker;
+        slot.skillNumber = c.flag;
+        ship.FireShot(&slot, &twin);
+        EXPECT_EQ(world.shots.size(), c.bullets);
+        EXPECT_EQ(gun->burstLeft, c.burstEnded ? 0 : 3);
+        EXPECT_FLOAT_EQ(gun->reattack, c.burstEnded ? 0.0f : 1.5f);
+        EXPECT_EQ(slot.skillNumber, c.flagAfter);
+        EXPECT_EQ(ship.Mount(kMountPrimary, 0)->mask, c.barrelMask);
+    }
+}
+
+// The own secondary weapon's last round: after the launch flash the launchers show empty
+// (0x10), a tracking missile's on the side it left from, a path missile's on both.
+TEST_F(Weapons, TheOwnLastMissileLeavesTheLaunchersShowingEmpty)
+{
+    struct Case {
+        const char* what;
+        uint8_t flightType;
+        int32_t rounds;
+        uint64_t first, second;   // the masks of launchers A and B afterwards
+    };
+    const Case cases[] = {
+        {"path missile, rounds left", 20, 5, 0x4, 0x2},
+        {"path missile, last round", 20, 0, 0x10, 0x10},
+        {"tracking missile, rounds left", 14, 5, 0x2, 0x4},
+        {"tracking missile, last round", 14, 0, 0x2, 0x10},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ItemInfo& r = Record(7020100 + c.flightType, 8);
+        r.flightType = c.flightType;
+        Wear(1, r, c.rounds);
+        ship.RemoveMount(kMountSecondary);
+        ship.CreateMountEffects(kMountSecondary, 6320100, 0);
+        AttackSlot slot;
+        std::memset(&slot, 0, sizeof slot);
+        slot.weaponSlot = 101;
+        slot.launchOffset[0] = -4;   // the left launcher
+        ship.FireShot(&slot, &r);
+        EXPECT_EQ(ship.Mount(kMountSecondary, 0)->mask, c.first);
+        EXPECT_EQ(ship.Mount(kMountSecondary, 1)->mask, c.second);
+    }
+}
+
+// A shield or decoy mounted on the own craft rests lit (0x8) while it is switched on and
+// plain (0x2) while it is off; a dummy keeps the mask it was mounted with.
+TEST_F(Weapons, TheOwnShieldOrDecoyRestsLitWhileSwitchedOn)
+{
+    struct Case {
+        uint8_t kind;
+        int32_t on;
+        uint64_t mask;
+    };
+    const Case cases[] = {{15, 1, 0x8}, {15, 0, 0x2}, {12, 1, 0x8}, {13, 1, 0x2}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(int(c.kind) * 10 + c.on);
+        ItemInfo& r = Record(7070000 + c.kind, c.kind);
+        r.modelNumber = 7000350;
+        Wear(1, r)->on = c.on;
+        ship.MountSecondaryWeapon(&r);
+        ASSERT_NE(ship.Mount(kMountSecondaryExtra), nullptr);
+        EXPECT_EQ(ship.Mount(kMountSecondaryExtra)->mask, c.mask);
+        ship.MountSecondaryWeapon(nullptr);
+    }
 }
 
 TEST_F(Weapons, SavedTimersComeBackWithTheSameWeapon)

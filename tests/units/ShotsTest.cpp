@@ -75,7 +75,7 @@ public:
     Vec3 OwnPosition() override { return craft != nullptr ? craft->position : Vec3(); }
     int OwnVisibilityMode() override { return 0; }
     CNodeBase* OwnLockOnTarget() override { return lockOn; }
-    bool IsCharacterAttackable(CNodeBase*) override { return false; }
+    bool IsCharacterAttackable(CNodeBase* unit) override { return attackable.count(unit) != 0; }
     const ItemInfo* FindItem(uint32_t number) override
     {
         auto found = items.find(number);
@@ -186,6 +186,7 @@ public:
     float dt = 0.125f;
     TestCraft* craft = nullptr;
     CNodeBase* lockOn = nullptr;
+    std::set<CNodeBase*> attackable;   // the characters the scene lets the own craft attack
     CNodeBase effects, shots;
     std::map<uint32_t, ItemInfo> items;
     std::map<int, COtherCharacter*> characters;
@@ -612,6 +613,54 @@ TEST_F(Shots, ATrackingSkillShotCountsAMonsterWithoutAMeshAsHitWithinItsRadiusPl
     std::memcpy(&body, Sent(T_FC_BATTLE_ATTACK_FIND)[0].data(), sizeof body);
     EXPECT_EQ(body.targetIndex, 10010);
     EXPECT_LT(Vec3Length(monster->position - shot.position), 20.0f + 12.5f + 15.0f);
+}
+
+// A lock-on character of no enemy relation is hit on the way when the scene lets the own
+// craft attack the character the shot was fired at (the shot's own target index), whatever
+// it says about the lock-on character itself.
+TEST_F(Shots, ATrackingSkillShotAsksWhetherItsOwnTargetIsAttackableForTheLockOnHit)
+{
+    world_.items[514] = Weapon(514, 14, 5000, 800);
+    struct Case {
+        const char* what;
+        bool targetAttackable, lockOnAttackable;
+        size_t finds;
+    };
+    const Case cases[] = {
+        {"own target attackable", true, false, 1u},
+        {"only the lock-on attackable", false, true, 0u},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        world_.sent.clear();
+        world_.attackable.clear();
+        TestCharacter* onTheWay = AddCharacter(84, Vec3(0.0f, 0.0f, 30.0f));
+        TestCharacter* aimedAt = AddCharacter(85, Vec3(0.0f, 0.0f, 3000.0f));
+        onTheWay->enemyFlags = 0;
+        world_.lockOn = onTheWay;
+        if (c.targetAttackable)
+            world_.attackable.insert(aimedAt);
+        if (c.lockOnAttackable)
+            world_.attackable.insert(onTheWay);
+        AttackRecord record = Record(kOwnIndex, 85, 514, 7);
+        record.skillNumber = 7800210;
+        record.targetPosition[2] = 3000;
+        {
+            CTrackingPathShot shot(&craft_, &world_.items[514], record);
+            shot.Tick();
+        }
+        EXPECT_EQ(Sent(T_FC_BATTLE_ATTACK_FIND).size(), c.finds);
+        if (Sent(T_FC_BATTLE_ATTACK_FIND).size() == 1u) {
+            AttackFindBody body;
+            std::memcpy(&body, Sent(T_FC_BATTLE_ATTACK_FIND)[0].data(), sizeof body);
+            EXPECT_EQ(body.targetIndex, 84);
+        }
+        world_.lockOn = nullptr;
+        world_.characters.erase(84);
+        world_.characters.erase(85);
+        delete onTheWay;
+        delete aimedAt;
+    }
 }
 
 TEST_F(Shots, AMissileOnAShieldedTargetStops15OutAndTheShieldAnswers)

@@ -188,6 +188,29 @@ TEST_F(UnitBase, AnEqualMaskStillReappliesEngineAccessoryAndGearEffect)
     unit.RemoveAllMounts();
 }
 
+// The new mask joins the model condition by condition: each of its bits starts, one the
+// model already showed too (a re-sent condition plays again), and none of another mask.
+TEST_F(UnitBase, EveryBitOfTheNewMaskStartsItsConditionAgain)
+{
+    CUnitObject unit;
+    Load(unit, 0, 0);
+    unit.ChangeBodyCondition(0x80, 0);
+    unit.ChangeBodyCondition(0x4, 0x800);
+    CBodyCondition* flying = unit.effectSet->FindCondition(0x80);
+    CBodyCondition* landed = unit.effectSet->FindCondition(0x4);
+    CBodyCondition* high = unit.effectSet->FindCondition(MakeMask(0, 0x800));
+    ASSERT_NE(flying, nullptr);
+    ASSERT_NE(landed, nullptr);
+    ASSERT_NE(high, nullptr);
+    flying->animationTime = landed->animationTime = high->animationTime = 5.0f;
+    unit.ChangeBodyCondition(0x80 | 0x4, 0x800);
+    EXPECT_EQ(unit.effectSet->mask, MakeMask(0x80 | 0x4, 0x800));
+    for (const BodyConditionMask key : {MakeMask(0x80, 0), MakeMask(0x4, 0), MakeMask(0, 0x800)}) {
+        EXPECT_EQ(unit.effectSet->activeKeys.count(key), 1u) << std::hex << key;
+        EXPECT_FLOAT_EQ(unit.effectSet->FindCondition(key)->animationTime, 0.0f) << std::hex << key;
+    }
+}
+
 TEST_F(UnitBase, ReplaceKeepsTheOtherBitsAndThe0x1000And0x800)
 {
     CUnitObject unit;

@@ -8,7 +8,8 @@
 // craft), and their answers reach the stand-in: the duel request of F3's box, the voice
 // call, the rebirth and the name change (only for a name the name rule accepts); the two
 // formation questions each close the other when answered. A monster put on a skill path
-// by the stand-in flies it and reports its end once.
+// by the stand-in flies it and reports its end once. The pilot's armour colour value picks
+// its model's colour variant.
 #include "tests/core/FrameworkTestSupport.h"
 #include "tests/units/HeldUnitsClient.h"
 #include "tests/units/LoggedBodies.h"
@@ -81,6 +82,21 @@ bool IsMagenta(uint32_t c)
 {
     const int r = int(c >> 16 & 0xFF), g = int(c >> 8 & 0xFF), b = int(c & 0xFF);
     return r > g + 30 && b > g + 30;
+}
+
+bool IsYellow(uint32_t c)
+{
+    const int r = int(c >> 16 & 0xFF), g = int(c >> 8 & 0xFF), b = int(c & 0xFF);
+    return r > b + 30 && g > b + 30;
+}
+
+// The coloured boxes, the pilot's craft with two more colour variants after its cyan skin:
+// yellow ones, which an armour colour value of 2 (or 3) picks.
+bool WriteColouredBoxesWithVariants(const std::string& folderWindows)
+{
+    const std::vector<uint8_t> yellow = WriteBmp32(CPainter(8, 8, 0xFFFFFF00));
+    return WriteBoxModel(folderWindows, kPilotModel, 0xFF00FFFF, 9.0f, {{"skin2.bmp", yellow}, {"skin3.bmp", yellow}}) &&
+           WriteBoxModel(folderWindows, kMonsterModel, 0xFFFF00FF);
 }
 
 // The sample's effect pictures: the flame and the burst orange, the exhaust ribbon cyan
@@ -324,14 +340,17 @@ TEST(UnitsClient, PilotAndMonsterAreDrawnTheKilledMonsterGoesAndNameBoxesTakeThe
                             "character,60,3101,Vega,2,1,0,7010020,7000010,0,0,-45,0,220,0,20,\n"
                             "monster,10001,2000100,,,,,,,,,45,0,220,0,20,kill@12=0x1008\n";
     // Once told, the weather changes (to 3); the use of a support item (item 7004840,
-    // effect 7813010) is answered when the client asks for it.
+    // effect 7813010) is answered when the client asks for it; then the pilot's armour is
+    // given the colour value 102 (position 5, no item) once the test writes "colour.go".
     const std::string script = "field wait-file weather.go\n"
                                "field send T_FC_EVENT_CHANGE_WEATHER 0300\n"
                                "field wait-for T_FC_ITEM_USE_SKILL_SUPPORT_ITEM\n"
-                               "field send T_FC_ITEM_USE_SKILL_SUPPORT_ITEM_OK a8e26a00 00000000\n";
+                               "field send T_FC_ITEM_USE_SKILL_SUPPORT_ITEM_OK a8e26a00 00000000\n"
+                               "field wait-file colour.go\n"
+                               "field send T_FC_ITEM_UPDATE_ITEM_POS 3c00 0500 00000000 66000000\n";
     Client client;
     std::string why;
-    ASSERT_TRUE(client.Start("units-client", units, &why, WriteColouredBoxes, script)) << why;
+    ASSERT_TRUE(client.Start("units-client", units, &why, WriteColouredBoxesWithVariants, script)) << why;
     ASSERT_TRUE(client.EnterGame(&why)) << why;
     CScene& scene = *client.app.scene;
 
@@ -537,6 +556,20 @@ TEST(UnitsClient, PilotAndMonsterAreDrawnTheKilledMonsterGoesAndNameBoxesTakeThe
     const auto shown = LoggedBodies(client.Log(), "T_FC_CHARACTER_SHOW_EFFECT");
     ASSERT_EQ(shown.size(), 1u) << client.Log();
     EXPECT_EQ(shown[0], (std::vector<uint8_t>{0x36, 0x32, 0x92, 0x37, 0x77, 0x00}));
+
+    // The pilot's armour colour value 102: its craft is drawn in its model's second colour
+    // variant (yellow), no longer in the first (cyan).
+    std::ofstream(client.work + "/colour.go") << "1";
+    ASSERT_TRUE(client.StepUntil([&] { return client.Pilot() != nullptr && client.Pilot()->ArmourColourIndex() == 2; },
+                                 8000))
+        << client.Log();
+    for (int i = 0; i < 4; ++i)
+        client.Step();
+    const std::vector<uint32_t> coloured = client.Capture("units-client-armour-colour");
+    ASSERT_EQ(coloured.size(), both.size());
+    ASSERT_TRUE(client.Project(client.Pilot()->position, &px, &py));
+    EXPECT_GT(CountAround(coloured, px, py, 12, IsYellow), 100) << "the pilot in its second colour at " << px << "," << py;
+    EXPECT_EQ(CountAround(coloured, px, py, 12, IsCyan), 0) << "not in its first";
     CheckNameBoxes(client);
 
     // The pilot warps to another map: its effects stop showing at once (the effect passes

@@ -6,10 +6,12 @@
 //   again; with no target near the centre the shots go 3000 ahead;
 // - E with the missile weapon and the monster locked sends three projectiles of mode 101
 //   with their side offsets, and the missile the answer shows homes on the monster: the
-//   client's hit report follows;
+//   client's hit report follows; the answer to a missile that was the last one leaves
+//   both launchers showing the weapon empty, and that missile loses the monster once the
+//   monster starts vanishing;
 // - the second sample character's mine weapon sends one mine drop of three mines at the
 //   locked monster, and the mines the stand-in's answers make lie around it, their orange
-//   shown.
+//   shown, reacting within the weapon's range widened by the craft's own modifier.
 // Captures are saved as BMPs beside the test log.
 #include "tests/units/HeldUnitsClient.h"
 #include "tests/units/LoggedBodies.h"
@@ -17,7 +19,11 @@
 #include "tools/standin/StandinInventoryFile.h"
 
 #include "units/FieldDropObject.h"
+#include "handlers/BattleResultBodies.h"
+#include "handlers/UnitBodies.h"
+#include "units/PathShotBase.h"
 #include "units/PlayerWeapon.h"
+#include "world/EffectObject.h"
 #include "gamedata/ItemInstance.h"
 
 #include <cstdio>
@@ -297,6 +303,43 @@ TEST(WeaponClient, PrimaryFireOverheatAndTheMissileAtALockedMonster)
     const std::vector<std::vector<uint8_t>> finds = Bodies(client.Log(), "T_FC_BATTLE_ATTACK_FIND");
     ASSERT_FALSE(finds.empty());
     EXPECT_EQ(uint16_t(finds[0][0] | (finds[0][1] << 8)), ship.clientIndex);
+    // The server's answer to a missile that was the last one (no rounds left): after its
+    // launch flash both launchers show the weapon empty (0x10). (The launchers are mounted
+    // afresh first, as a change of the worn missile weapon mounts them.)
+    ship.RefreshWeaponMount(1, 1);
+    ASSERT_NE(ship.Mount(kMountSecondary, 0), nullptr);
+    ASSERT_NE(ship.Mount(kMountSecondary, 1), nullptr);
+    MsgFcBattleAttackOk last = {};
+    last.attackerIndex = ship.clientIndex;
+    last.targetIndex = 10001;
+    last.launchOffset[0] = -4;   // the left launcher
+    last.weaponNumber = 101;
+    last.attackSerial = 900;
+    last.weaponItemNumber = 7000110;
+    last.remainingRounds = 0;
+    client.app.OnBattleAttackOk(reinterpret_cast<const uint8_t*>(&last), int(sizeof last));
+    EXPECT_EQ(ship.secondaryWeapon->item->count, 0);
+    ASSERT_NE(ship.Mount(kMountSecondary, 0), nullptr);
+    ASSERT_NE(ship.Mount(kMountSecondary, 1), nullptr);
+    EXPECT_EQ(ship.Mount(kMountSecondary, 0)->mask, 0x10u);
+    EXPECT_EQ(ship.Mount(kMountSecondary, 1)->mask, 0x10u);
+    // The monster that missile flies at starts vanishing (body condition high 0x1): the
+    // missile loses it at once.
+    CPathShotBase* missile = nullptr;
+    for (CNodeBase* node = client.app.scene->shotRoot->firstChild; node != nullptr; node = node->next)
+        if (node->objectType == 5)
+            if (CPathShotBase* shot = dynamic_cast<CPathShotBase*>(node))
+                if (shot->attackSerial == last.attackSerial)
+                    missile = shot;
+    ASSERT_NE(missile, nullptr) << "the answer's missile";
+    ASSERT_NE(client.Monster(), nullptr);
+    EXPECT_EQ(missile->target, static_cast<CObject3D*>(client.Monster()));
+    MsgFcMonsterChangeBodycondition vanishing = {};
+    vanishing.clientIndex = 10001;
+    vanishing.bodyHigh = 0x1;
+    client.app.OnMonsterChangeBodyCondition(reinterpret_cast<const uint8_t*>(&vanishing), int(sizeof vanishing));
+    EXPECT_EQ(missile->target, nullptr) << "a vanishing monster is no missile's target";
+    client.Steps(2);
 
     // No target near the centre: the shots fly 3000 ahead.
     client.lockMonster = false;
@@ -351,6 +394,8 @@ TEST(WeaponClient, TheSecondCharactersMinesFlyOutAndLieArmed)
     client.lockMonster = true;
     ASSERT_TRUE(client.MoveCursor(kWidth / 2, kHeight / 2));
     client.Steps(6);
+    // The craft's modifiers widen its mines' reaction range (the weapon's 120) by 30.
+    ship.paramFactor.reactionDistance = 30;
 
     ASSERT_TRUE(Press("keydown e"));
     const bool dropped = client.StepUntil([&] { return ship.secondaryWeapon->lastFireTime != 0; }, 20000);
@@ -372,6 +417,7 @@ TEST(WeaponClient, TheSecondCharactersMinesFlyOutAndLieArmed)
     for (CFieldDropObject* mine : mines) {
         EXPECT_EQ(mine->mineState, 0);
         EXPECT_TRUE(mine->ownedByOwnCraft);
+        EXPECT_FLOAT_EQ(mine->reactionRange, 150.0f) << "the weapon's range and the craft's modifier";
         int x = 0, y = 0;
         if (!client.Project(mine->position, &x, &y))
             continue;

@@ -102,19 +102,13 @@ TEST_F(AvatarDrawTest, OtherCharactersAvatarsOfObjectTypesTwoAndZeroOnly)
             << c.objectType;
 }
 
-TEST_F(AvatarDrawTest, AnAvatarAtAMatrixRecord)
+TEST_F(AvatarDrawTest, AnAvatarWhoseModelIsNotInTheArchiveDrawsNothing)
 {
-    cache_.FindMesh(kModel);
+    UnitDrawRecord unit = Unit(2, centre_);
+    unit.modelNumber = 7654320;   // no such model
+    EXPECT_FALSE(DrawnAtCentre([&] { cache_.RenderCharacterAvatar(unit); }));
     cache_.LoadPendingMeshes();
-    AvatarAtRecord record{};
-    record.world = centre_;
-    record.modelNumber = kModel;
-    EXPECT_TRUE(DrawnAtCentre([&] { cache_.RenderAt(record); }));
-    record.world = aside_;
-    EXPECT_FALSE(DrawnAtCentre([&] { cache_.RenderAt(record); }));
-    record.world = centre_;
-    record.modelNumber = 7654320;   // no such model: nothing drawn
-    EXPECT_FALSE(DrawnAtCentre([&] { cache_.RenderAt(record); }));
+    EXPECT_FALSE(DrawnAtCentre([&] { cache_.RenderCharacterAvatar(unit); }));
 }
 
 }  // namespace

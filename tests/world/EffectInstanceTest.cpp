@@ -191,6 +191,14 @@ TEST(ParticleSystem, RepeatingSystemsWaitForTheirNextPeriod)
     EXPECT_TRUE(b.system.particles.empty()) << "between periods";
     EXPECT_EQ(b.Run(1.0f), 1) << "a repeating system does not end between periods";
     EXPECT_FALSE(b.system.particles.empty()) << "the next period emits";
+
+    // A period that runs out at an update with nothing emitted ends the system, repeating
+    // or not: it waits for its next period only while particles of the last one live.
+    ParticleEffectDefinition empty = ParticleBlock(3, 0.05f, 0.2f, 0.0f);
+    empty.repeating = 1;
+    empty.repeatInterval = 1.0f;
+    Burst ended(empty);
+    EXPECT_EQ(ended.system.Tick(0.05f), 0) << "no emission time and no particles";
 }
 
 TEST(ParticleSystem, AfterImagesMakeAChainOfAtMostTheirCount)
