@@ -6,6 +6,7 @@
 // deleted the craft keeps no pointer to him; a monster then held in front is locked on
 // without a word to the server.
 #include "tests/support/HeldCraftClient.h"
+#include "tests/support/NativeTools.h"
 #include "tests/support/Xdotool.h"
 
 #include "core/app/GameApp.h"
@@ -19,6 +20,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -28,9 +30,12 @@ constexpr uint16_t kPilot = 64;
 constexpr uint16_t kMonster = 10009;
 constexpr int kWidth = ClientTestHarness::kWidth, kHeight = ClientTestHarness::kHeight;
 
-// The pilot for the first 40 seconds of the play, then a monster, both 260 ahead.
-const char kAhead[] = "ahead,64,3104,Corvin,4,7010010,7000030,260,0,0,40\n"
-                      "ahead,10009,2000100,,,,,260,0,40,0\n";
+// The pilot from the play's start, then a monster, both 260 ahead: the pilot goes and the
+// monster comes when the test has judged the pilot's lock-on and says so by this file in
+// the stand-in's folder, however long a loaded machine took.
+const char kSwitchFile[] = "lock-on-switch";
+const char kAhead[] = "ahead,64,3104,Corvin,4,7010010,7000030,260,0,0,lock-on-switch\n"
+                      "ahead,10009,2000100,,,,,260,0,lock-on-switch,0\n";
 
 int Occurrences(const std::string& text, const std::string& what)
 {
@@ -144,6 +149,7 @@ TEST(LockOnClient, PilotLockedAndReleasedMonsterLockedSilently)
 
     // ---- The pilot deleted: no pointer to him stays; the monster in front is locked on
     //      without a word to the server ----
+    std::ofstream(WindowsPathOf(client.work + "/" + kSwitchFile)) << "go\n";
     ASSERT_TRUE(client.StepUntil([&] { return client.Unit(kPilot) == nullptr; }, 60000))
         << "the pilot was never deleted\n" << client.Log();
     CPlayerShip& ship = *client.app.ship;
