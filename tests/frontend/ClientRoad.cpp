@@ -222,6 +222,30 @@ bool Road::WaitForSelectScreen()
     return false;
 }
 
+bool Road::LoadingShown(const Shot& shot)
+{
+    for (const char* number : {"0", "1", "2"})
+        if (shot.CountNear(0, 0, shot.width, 520, SampleColour("frontend/load.txt", "load%02d", number)) > 300000)
+            return true;
+    return false;
+}
+
+bool Road::EnterSelected(size_t starts, DWORD timeoutMs)
+{
+    const std::string request = "<- T_FC_CHARACTER_GAMESTART (0x3206)";
+    const DWORD start = GetTickCount();
+    Press("mousemove 400 300");
+    Sleep(200);
+    while (client.Running() && GetTickCount() - start < timeoutMs) {
+        Press("click --repeat 2 --delay 100 1");
+        const Shot shot =
+            ScreenshotUntil([&](const Shot& s) { return LoadingShown(s) || Count(request) >= starts; }, 15000);
+        if (Count(request) >= starts || (shot.width > 0 && LoadingShown(shot)))
+            return true;
+    }
+    return false;
+}
+
 void Road::Click(int x, int y)
 {
     Press("mousemove " + std::to_string(x) + " " + std::to_string(y));

@@ -78,6 +78,14 @@ public:
 
     void Click(int x, int y);
 
+    // Whether a shot shows the loading screen's background.
+    static bool LoadingShown(const Shot& shot);
+    // Double-clicks the centre of the select screen until the game is entered: the loading
+    // screen shows, or the client has asked for its `starts`-th game start. A loaded machine
+    // may still be fading the screen in or taking the record when a double click comes, and
+    // the select screen then passes it over; the next one is taken.
+    bool EnterSelected(size_t starts, DWORD timeoutMs = 120000);
+
     std::string work, folder;
     // Before the client, so that it checks the trace after the client has gone.
     UnboundHookCheck hooks{UnboundHookCheck::Source::ClientTrace};

@@ -321,9 +321,7 @@ TEST(WholeGameClient, TwoCharactersFromLoginToExit)
     ASSERT_GT(select.CountNear(25, 452, 53, 478, panel), 700) << "the select panel";
 
     // Enter as the first character: the double click in the centre.
-    Press("mousemove 400 300");
-    Sleep(200);
-    Press("click --repeat 2 --delay 100 1");
+    ASSERT_TRUE(road.EnterSelected(1)) << "the select screen never took the double click\n" << road.Log();
     ASSERT_TRUE(road.WaitFor("<- T_FC_CHARACTER_GAMESTART (0x3206)", 1, 90000)) << road.Log();
     const auto starts = Bodies(road.Log(), "T_FC_CHARACTER_GAMESTART");
     ASSERT_EQ(starts.size(), 1u);
@@ -414,7 +412,6 @@ TEST(WholeGameClient, TwoCharactersFromLoginToExit)
     ASSERT_TRUE(road.WaitFor("<- T_FC_CHARACTER_GET_CHARACTER (0x3204)", 2, 60000)) << road.Log();
     const Shot back = road.ScreenshotUntil([&](const Shot& shot) { return shot.CountNear(25, 452, 53, 478, panel) > 700; }, 60000);
     ASSERT_GT(back.CountNear(25, 452, 53, 478, panel), 700) << "the select screen after the log-off";
-    Sleep(1500);
 
     // Enter as the second character: Left turns to Lyra, whose record is asked for, and
     // the double click starts her game.
@@ -425,8 +422,9 @@ TEST(WholeGameClient, TwoCharactersFromLoginToExit)
     const auto asked = Bodies(road.Log(), "T_FC_CHARACTER_GET_CHARACTER");
     ASSERT_EQ(asked.size(), 3u);
     EXPECT_EQ(U32(asked[2], 4), 2001u);
-    Sleep(2500);   // the turn ends
-    Press("click --repeat 2 --delay 100 1");
+    // Her record must have come before the double click can start her game.
+    ASSERT_TRUE(road.WaitFor("-> T_FC_CHARACTER_GET_CHARACTER_OK", 3)) << road.Log();
+    ASSERT_TRUE(road.EnterSelected(2)) << "the select screen never took the double click\n" << road.Log();
     ASSERT_TRUE(road.WaitFor("<- T_FC_CHARACTER_GAMESTART (0x3206)", 2, 90000)) << road.Log();
     const auto secondStarts = Bodies(road.Log(), "T_FC_CHARACTER_GAMESTART");
     ASSERT_EQ(secondStarts.size(), 2u);

@@ -65,9 +65,10 @@ constexpr int W = kWidth, H = kHeight;
 const std::string kFocus = "search --name Quorvan_R windowfocus --sync ";
 
 constexpr uint32_t kTimedItem = 7080050, kLastingItem = 7080040;
-// The level-up goes out this long after the craft's first position report: after the
-// name, the notice and the chat balloons have been judged.
-constexpr int kLevelUpSeconds = 15;
+// The level-up goes out when the test lets it go by this file in the stand-in's folder:
+// after the name, the notice, the chat balloons and the radar have been judged, however
+// long a loaded machine took for them.
+const char* const kLevelUpFile = "hud-overlays-levelup-go";
 constexpr int kNewLevel = 9;
 constexpr int kBonusPoints = 5;
 
@@ -242,8 +243,8 @@ public:
         const std::string items = Unix("hud-overlays-using-items.csv");
         std::ofstream(items) << "2001,1000000301," << kTimedItem << ",25\n"
                              << "2001,1000000302," << kLastingItem << ",4000\n";
-        char levelUp[32];
-        std::snprintf(levelUp, sizeof levelUp, "%d,%d,%d", kLevelUpSeconds, kNewLevel, kBonusPoints);
+        char levelUp[64];
+        std::snprintf(levelUp, sizeof levelUp, "0,%d,%d,%s", kNewLevel, kBonusPoints, kLevelUpFile);
         ClientRunSetup setup;
         setup.standin.environment = {{"YVEX_STANDIN_UNITS", units},
                                      {"YVEX_STANDIN_USING_ITEMS", items},
@@ -610,7 +611,7 @@ void OwnShopTitle(HudClient& client)
 }  // namespace
 
 // One client start for every overlay: the parts run in the order of the stand-in's play
-// (the items at once, the region lines when let go, the level-up at 15 s, the expiry at
+// (the items at once, the region lines when let go, the level-up when let go, the expiry at
 // 25 s).
 TEST(HudOverlaysClient, EveryOverlayInOneFlight)
 {
@@ -641,6 +642,7 @@ TEST(HudOverlaysClient, EveryOverlayInOneFlight)
     }
     if (!named.empty()) {
         SCOPED_TRACE("level-up's help page");
+        client.Release(kLevelUpFile);
         LevelUpsHelpPage(client, named);
     }
     {

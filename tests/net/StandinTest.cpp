@@ -130,7 +130,7 @@ TEST(StandinScript, LoopRoundsMustWait)
 class CTestClient
 {
 public:
-    explicit CTestClient(int port) { m_fd = OpenLoopbackLink(port, 3000, &m_connected); }
+    explicit CTestClient(int port) { m_fd = OpenLoopbackLink(port, kStandinWaitMs, &m_connected); }
     ~CTestClient() { ::close(m_fd); }
     bool connected() const { return m_connected; }
 
@@ -218,14 +218,32 @@ protected:
         if (!m_capture.empty())
             std::remove(m_capture.c_str());
     }
-    // Waits until the log holds the text.
-    bool LogHas(const std::string& text, int timeoutMs = 3000)
+    // Waits until the log holds the text (a generous bound: it ends as soon as it does).
+    bool LogHas(const std::string& text, int timeoutMs = kStandinWaitMs)
     {
         for (int waited = 0; waited < timeoutMs; waited += 10) {
             std::ifstream in(m_log);
             std::stringstream all;
             all << in.rdbuf();
             if (all.str().find(text) != std::string::npos)
+                return true;
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+        return false;
+    }
+
+    // Waits until the log holds the text `times` times.
+    bool LogHasTimes(const std::string& text, size_t times, int timeoutMs = kStandinWaitMs)
+    {
+        for (int waited = 0; waited < timeoutMs; waited += 10) {
+            std::ifstream in(m_log);
+            std::stringstream all;
+            all << in.rdbuf();
+            const std::string log = all.str();
+            size_t count = 0;
+            for (size_t at = log.find(text); at != std::string::npos; at = log.find(text, at + 1))
+                ++count;
+            if (count >= times)
                 return true;
             std::this_thread::sleep_for(std::chrono::milliseconds(10));
         }
@@ -260,10 +278,11 @@ TEST_F(StandinServerTest, ScriptedMessagesAndLoggedRequests)
     ASSERT_EQ(kFeedOk, client.ReadPacket(&packet));
     EXPECT_EQ(std::vector<uint8_t>({ 0x07, 0x12, 0x07, 0x12 }), packet.payload);
     EXPECT_EQ(NextSequence(first), packet.sequence);
-    int reads = 0;
-    ASSERT_EQ(kFeedOk, client.ReadPacket(&packet, &reads));
+    // The split frame is whole again however its chunks were read (a loaded machine may
+    // read both at once); the stand-in wrote it in chunks of two bytes.
+    ASSERT_EQ(kFeedOk, client.ReadPacket(&packet));
     EXPECT_EQ(std::vector<uint8_t>({ 0x03, 0x12, 0xAA, 0xBB }), packet.payload);
-    EXPECT_GT(reads, 1);   // the chunks came as reads of their own
+    EXPECT_TRUE(LogHas(" bytes in chunks of 2"));
     ASSERT_EQ(kFeedOk, client.ReadPacket(&packet));
     EXPECT_EQ(std::vector<uint8_t>({ 0x07, 0x12 }), packet.payload);
     EXPECT_TRUE(client.ServerClosed());
@@ -442,9 +461,12 @@ TEST_F(StandinServerTest, WaitFileHoldsTheScriptUntilTheFileExists)
           "field send T_FC_CONNECT_SYNC_TIME 01020304\n");
     CTestClient client(m_server.Port(kLinkField));
     ASSERT_TRUE(client.connected());
+    // Two requests: once the second is logged, the server has gone round its loop (and
+    // looked for the file) after the first.
     client.SendPacket({ 0x03, 0x12 });
     EXPECT_TRUE(LogHas("field#1 <- T_FC_CONNECT_ALIVE (0x1203)"));
-    std::this_thread::sleep_for(std::chrono::milliseconds(400));
+    client.SendPacket({ 0x03, 0x12 });
+    EXPECT_TRUE(LogHasTimes("field#1 <- T_FC_CONNECT_ALIVE (0x1203)", 2));
     EXPECT_FALSE(LogHas("is there", 1)) << "the file is not there yet";
     std::ofstream(go) << "go\n";
     ReceivedPacket packet;

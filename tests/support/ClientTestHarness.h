@@ -91,15 +91,22 @@ public:
     // One frame of `dt` seconds: frame move, render, the window's messages.
     void Step(float dt = kStep);
 
-    // Steps until the predicate holds; false on time-out or a fatal close.
+    // Steps until the predicate holds; false on time-out or a fatal close. The bound runs
+    // out only once both `timeoutMs` of real time and as much of the client's own frame time
+    // (kStep a step) have passed: a loaded machine draws fewer frames in the same time, and
+    // a condition of the client's own clock (a turn, an orbit, a fade) still gets its
+    // frames, while one that waits for the stand-in still gets its real time.
     template <class Pred>
     bool StepUntil(Pred pred, DWORD timeoutMs)
     {
         const DWORD start = GetTickCount();
+        const DWORD frames = DWORD(float(timeoutMs) / (kStep * 1000.0f));
+        DWORD stepped = 0;
         while (!pred()) {
-            if (GetTickCount() - start > timeoutMs || app.fatalPending)
+            if ((GetTickCount() - start > timeoutMs && stepped >= frames) || app.fatalPending)
                 return false;
             Step();
+            ++stepped;
             Sleep(5);
         }
         return true;

@@ -1,9 +1,12 @@
 // The stand-in's chat module against two clients on the codec of the client: the entry
 // notice, the map line's return on the field link, whispers (echo, the reply pilot's answer
 // after 300 ms, another client, an unknown name), the open and group channels, and a
-// channel filter.
+// channel filter. Each step waits for the answers it checks; what must not come is looked
+// for before a later answer on the same link (the unknown pilot's error) that proves the
+// stand-in has handled everything sent before it.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
@@ -39,15 +42,6 @@ std::vector<uint8_t> Line(std::initializer_list<const char*> names, const std::s
     return body;
 }
 
-std::vector<std::vector<uint8_t>> BodiesOf(const StandinMessages& all, uint16_t type)
-{
-    std::vector<std::vector<uint8_t>> out;
-    for (const auto& m : all)
-        if (m.first == type)
-            out.push_back(m.second);
-    return out;
-}
-
 void ImLogin(CStandinTestLink& link, const char* account, const char* character)
 {
     std::vector<uint8_t> body(94, 0);
@@ -64,6 +58,13 @@ void FieldLogin(CStandinTestLink& link, const char* account)
     std::memcpy(login.secondText, "sample", 6);
     const uint8_t* bytes = reinterpret_cast<const uint8_t*>(&login);
     link.Send(T_FC_CONNECT_LOGIN, std::vector<uint8_t>(bytes, bytes + sizeof login));
+}
+
+// A whisper to nobody: the stand-in answers the sender with an error once it has handled
+// everything that link sent before.
+void SendFence(CStandinTestLink& link, const char* own)
+{
+    link.Send(T_IC_CHAT_PTOP, Line({own, "Nobody"}, "fence"));
 }
 
 }  // namespace
@@ -90,40 +91,46 @@ TEST(StandinChat, RelaysWhispersAndTheNotice)
     FieldLogin(field, "pilot");
     ImLogin(im, "pilot", "Lyra");
     ImLogin(other, "second", "Nova");
-    field.Collect(200);
-    im.Collect(100);
-    other.Collect(100);
+    ASSERT_EQ(CountOf(field.Await(T_FC_CONNECT_LOGIN_OK), T_FC_CONNECT_LOGIN_OK), 1u);
+    ASSERT_EQ(CountOf(im.Await(T_IC_CONNECT_LOGIN_OK), T_IC_CONNECT_LOGIN_OK), 1u);
+    ASSERT_EQ(CountOf(other.Await(T_IC_CONNECT_LOGIN_OK), T_IC_CONNECT_LOGIN_OK), 1u);
 
     // The game entry's list request brings the notice.
     im.Send(T_IC_CHAT_FRIENDLIST_AND_REJECTLIST_LOADING, {});
-    EXPECT_EQ(BodiesOf(im.Collect(200), T_IC_CHAT_ALL), std::vector<std::vector<uint8_t>>{Line({"Server"}, "Hello, pilots.")});
+    EXPECT_EQ(im.AwaitBodies(T_IC_CHAT_ALL), std::vector<std::vector<uint8_t>>{Line({"Server"}, "Hello, pilots.")});
 
-    // Map and region lines come back on the same client's field link; commands do not.
+    // Map and region lines come back on the same client's field link; commands do not (the
+    // command was sent between them, so it would come before the region line).
     im.Send(T_IC_CHAT_MAP, Line({"Lyra"}, "hello"));
     im.Send(T_IC_CHAT_REGION, Line({"Lyra"}, "/who"));
     im.Send(T_IC_CHAT_REGION, Line({"Lyra"}, "#hi"));
-    const StandinMessages returned = field.Collect(300);
+    const StandinMessages returned = field.Await(T_FC_CHAT_REGION);
     EXPECT_EQ(BodiesOf(returned, T_FC_CHAT_MAP), std::vector<std::vector<uint8_t>>{Line({"Lyra"}, "hello")});
     EXPECT_EQ(BodiesOf(returned, T_FC_CHAT_REGION), std::vector<std::vector<uint8_t>>{Line({"Lyra"}, "#hi")});
 
-    // A whisper to the reply pilot: the echo at once, his answer after 300 ms.
+    // A whisper to the reply pilot: the echo at once, his answer no sooner than 300 ms
+    // after it was sent (a bound from below: a loaded machine only makes it later).
+    const auto sent = std::chrono::steady_clock::now();
     im.Send(T_IC_CHAT_PTOP, Line({"Lyra", "Wingman"}, "hi"));
-    const StandinMessages early = im.Collect(150);
-    EXPECT_EQ(BodiesOf(early, T_IC_CHAT_PTOP), std::vector<std::vector<uint8_t>>{Line({"Lyra", "Wingman"}, "hi")});
-    const StandinMessages late = im.Collect(400);
-    EXPECT_EQ(BodiesOf(late, T_IC_CHAT_PTOP), std::vector<std::vector<uint8_t>>{Line({"Wingman", "Lyra"}, "Copy: hi")});
+    const auto whispers = im.AwaitBodies(T_IC_CHAT_PTOP, 2);
+    const auto waited = std::chrono::steady_clock::now() - sent;
+    EXPECT_EQ(whispers, (std::vector<std::vector<uint8_t>>{Line({"Lyra", "Wingman"}, "hi"),
+                                                           Line({"Wingman", "Lyra"}, "Copy: hi")}));
+    EXPECT_GE(std::chrono::duration_cast<std::chrono::milliseconds>(waited).count(), 290);
     // Cut to 100 bytes with the zero.
     im.Send(T_IC_CHAT_PTOP, Line({"Lyra", "Wingman"}, std::string(98, 'x')));
-    const auto longReply = BodiesOf(im.Collect(600), T_IC_CHAT_PTOP);
+    const auto longReply = im.AwaitBodies(T_IC_CHAT_PTOP, 2);
     ASSERT_EQ(longReply.size(), 2u);
     EXPECT_EQ(longReply[1], Line({"Wingman", "Lyra"}, "Copy: " + std::string(93, 'x')));
 
     // Another client by its character name; an unknown name is an error.
     im.Send(T_IC_CHAT_PTOP, Line({"Lyra", "Nova"}, "yo"));
-    EXPECT_EQ(BodiesOf(other.Collect(200), T_IC_CHAT_PTOP), std::vector<std::vector<uint8_t>>{Line({"Lyra", "Nova"}, "yo")});
-    im.Collect(100);
+    EXPECT_EQ(other.AwaitBodies(T_IC_CHAT_PTOP), std::vector<std::vector<uint8_t>>{Line({"Lyra", "Nova"}, "yo")});
     im.Send(T_IC_CHAT_PTOP, Line({"Lyra", "Nobody"}, "yo"));
-    const auto errors = BodiesOf(im.Collect(200), T_ERROR);
+    const StandinMessages toNobody = im.Await(T_ERROR);
+    EXPECT_EQ(BodiesOf(toNobody, T_IC_CHAT_PTOP), (std::vector<std::vector<uint8_t>>{Line({"Lyra", "Nova"}, "yo"),
+                                                                                     Line({"Lyra", "Nobody"}, "yo")}));
+    const auto errors = BodiesOf(toNobody, T_ERROR);
     ASSERT_EQ(errors.size(), 1u);
     ErrorMessageBody error;
     ASSERT_EQ(errors[0].size(), sizeof error);
@@ -133,19 +140,26 @@ TEST(StandinChat, RelaysWhispersAndTheNotice)
     EXPECT_EQ(error.closeConnection, 0u);
 
     // Open channels reach everyone, group channels only the sender here; a cleared sell bit
-    // keeps the sell channel away.
+    // keeps the sell channel away. The flag is kept before the lines are sent: the error
+    // that follows it on the same link shows it was handled.
     other.Send(T_IC_CHAT_CHANGE_CHAT_FLAG, {0xFD});
-    other.Collect(150);   // the flag is kept before the lines arrive
+    SendFence(other, "Nova");
+    ASSERT_EQ(CountOf(other.Await(T_ERROR), T_ERROR), 1u);
     im.Send(T_IC_CHAT_ALL, Line({"Lyra"}, "all"));
     im.Send(T_IC_CHAT_PARTY, Line({"Lyra"}, "party"));
     im.Send(T_IC_CHAT_SELL_ALL, Line({"Lyra"}, "sell"));
-    const StandinMessages mine = im.Collect(300), theirs = other.Collect(100);
-    EXPECT_EQ(BodiesOf(mine, T_IC_CHAT_ALL).size(), 1u);
-    EXPECT_EQ(BodiesOf(mine, T_IC_CHAT_PARTY).size(), 1u);
-    EXPECT_EQ(BodiesOf(mine, T_IC_CHAT_SELL_ALL).size(), 1u);
-    EXPECT_EQ(BodiesOf(theirs, T_IC_CHAT_ALL).size(), 1u);
-    EXPECT_EQ(BodiesOf(theirs, T_IC_CHAT_PARTY).size(), 0u);
-    EXPECT_EQ(BodiesOf(theirs, T_IC_CHAT_SELL_ALL).size(), 0u);
+    const StandinMessages mine = im.Await(T_IC_CHAT_SELL_ALL);
+    EXPECT_EQ(CountOf(mine, T_IC_CHAT_ALL), 1u);
+    EXPECT_EQ(CountOf(mine, T_IC_CHAT_PARTY), 1u);
+    EXPECT_EQ(CountOf(mine, T_IC_CHAT_SELL_ALL), 1u);
+    // The sender has all three back, so every relay of them went out before the other
+    // client's error answer below.
+    SendFence(other, "Nova");
+    const StandinMessages theirs = other.Await(T_ERROR);
+    EXPECT_EQ(CountOf(theirs, T_ERROR), 1u);
+    EXPECT_EQ(CountOf(theirs, T_IC_CHAT_ALL), 1u);
+    EXPECT_EQ(CountOf(theirs, T_IC_CHAT_PARTY), 0u);
+    EXPECT_EQ(CountOf(theirs, T_IC_CHAT_SELL_ALL), 0u);
 
     server.Stop();
     unsetenv("YVEX_STANDIN_ACCOUNTS");

@@ -1,7 +1,7 @@
 // The stand-in's formation answers against one client's two links on the codec of the
 // client: creation answered on the field link, Wingman's acceptance on the IM link, Rook's
 // refusal, an unknown pilot's error, the member list, party chat to the formation, and the
-// leave, shape, expel and delegation answers.
+// leave, shape, expel and delegation answers. Each step waits for the answer it checks.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -67,20 +67,20 @@ TEST(StandinFormation, CreatesInvitesAndAnswersTheFormationRequests)
     std::memcpy(imLogin.data() + 40, "Lyra", 4);
     std::memcpy(imLogin.data() + 60, "sample", 6);
     im.Send(T_IC_CONNECT_LOGIN, imLogin);
-    field.Collect(200);
-    im.Collect(100);
+    ASSERT_EQ(CountOf(field.Await(T_FC_CONNECT_LOGIN_OK), T_FC_CONNECT_LOGIN_OK), 1u);
+    ASSERT_EQ(CountOf(im.Await(T_IC_CONNECT_LOGIN_OK), T_IC_CONNECT_LOGIN_OK), 1u);
 
     // Creation on the IM link is answered with the new id on the field link.
     const uint32_t own = 2001;
     im.Send(T_IC_PARTY_CREATE, {uint8_t(own), uint8_t(own >> 8), 0, 0});
-    const std::vector<uint8_t> created = FirstOf(field.Collect(300), T_FC_PARTY_CREATE_OK);
+    const std::vector<uint8_t> created = FirstOf(field.Await(T_FC_PARTY_CREATE_OK), T_FC_PARTY_CREATE_OK);
     ASSERT_EQ(created.size(), 8u);
     const uint64_t id = At<uint64_t>(created, 0);
     EXPECT_NE(id, 0u);
 
     // Wingman (any case) accepts on the IM link with his member record.
     field.Send(T_FC_PARTY_REQUEST_INVITE, Name("wingMAN"));
-    const std::vector<uint8_t> accepted = FirstOf(im.Collect(300), T_IC_PARTY_ACCEPT_INVITE_OK);
+    const std::vector<uint8_t> accepted = FirstOf(im.Await(T_IC_PARTY_ACCEPT_INVITE_OK), T_IC_PARTY_ACCEPT_INVITE_OK);
     ASSERT_EQ(accepted.size(), 48u);
     EXPECT_EQ(At<uint64_t>(accepted, 0), id);
     EXPECT_EQ(At<uint32_t>(accepted, 8), 3104u);
@@ -89,12 +89,12 @@ TEST(StandinFormation, CreatesInvitesAndAnswersTheFormationRequests)
 
     // Rook refuses on the field link; an unknown pilot is an error.
     field.Send(T_FC_PARTY_REQUEST_INVITE, Name("Rook"));
-    const std::vector<uint8_t> refused = FirstOf(field.Collect(300), T_FC_PARTY_REJECT_INVITE_OK);
+    const std::vector<uint8_t> refused = FirstOf(field.Await(T_FC_PARTY_REJECT_INVITE_OK), T_FC_PARTY_REJECT_INVITE_OK);
     ASSERT_EQ(refused.size(), 32u);
     EXPECT_EQ(At<uint64_t>(refused, 0), id);
     EXPECT_STREQ(reinterpret_cast<const char*>(refused.data() + 8), "Rook");
     field.Send(T_FC_PARTY_REQUEST_INVITE, Name("Nobody"));
-    const std::vector<uint8_t> error = FirstOf(field.Collect(300), T_ERROR);
+    const std::vector<uint8_t> error = FirstOf(field.Await(T_ERROR), T_ERROR);
     ASSERT_EQ(error.size(), sizeof(ErrorMessageBody));
     EXPECT_EQ(At<uint16_t>(error, 0), 0x3C01);
     EXPECT_EQ(At<uint16_t>(error, 2), 0x2002);
@@ -102,7 +102,7 @@ TEST(StandinFormation, CreatesInvitesAndAnswersTheFormationRequests)
     // Asked for its members, the formation names its leader and Wingman, who joined.
     const std::vector<uint8_t> idBytes(reinterpret_cast<const uint8_t*>(&id), reinterpret_cast<const uint8_t*>(&id) + 8);
     im.Send(T_IC_PARTY_GET_ALL_MEMBER, idBytes);
-    const std::vector<uint8_t> all = FirstOf(im.Collect(300), T_IC_PARTY_PUT_ALL_MEMBER);
+    const std::vector<uint8_t> all = FirstOf(im.Await(T_IC_PARTY_PUT_ALL_MEMBER), T_IC_PARTY_PUT_ALL_MEMBER);
     ASSERT_EQ(all.size(), 16u + 36u);
     EXPECT_EQ(At<uint64_t>(all, 0), id);
     EXPECT_EQ(At<uint32_t>(all, 8), own);
@@ -117,14 +117,14 @@ TEST(StandinFormation, CreatesInvitesAndAnswersTheFormationRequests)
     chat.push_back(3);
     chat.insert(chat.end(), {'h', 'i', 0});
     im.Send(T_IC_CHAT_PARTY, chat);
-    EXPECT_EQ(FirstOf(im.Collect(300), T_IC_CHAT_PARTY), chat);
+    EXPECT_EQ(FirstOf(im.Await(T_IC_CHAT_PARTY), T_IC_CHAT_PARTY), chat);
 
     // The shape, an expel and a delegation come back with their numbers.
     std::vector<uint8_t> shape(16, 0);
     std::memcpy(shape.data(), &id, 8);
     shape[8] = 4;
     im.Send(T_IC_PARTY_CHANGE_FLIGHT_FORMATION, shape);
-    const std::vector<uint8_t> shaped = FirstOf(im.Collect(300), T_IC_PARTY_CHANGE_FLIGHT_FORMATION_OK);
+    const std::vector<uint8_t> shaped = FirstOf(im.Await(T_IC_PARTY_CHANGE_FLIGHT_FORMATION_OK), T_IC_PARTY_CHANGE_FLIGHT_FORMATION_OK);
     ASSERT_EQ(shaped.size(), 16u);
     EXPECT_EQ(shaped[8], 4);
     std::vector<uint8_t> ban(16, 0);
@@ -132,7 +132,7 @@ TEST(StandinFormation, CreatesInvitesAndAnswersTheFormationRequests)
     ban[8] = 0x20;
     ban[9] = 0x0C;   // 3104
     im.Send(T_IC_PARTY_BAN_MEMBER, ban);
-    const std::vector<uint8_t> banned = FirstOf(im.Collect(300), T_IC_PARTY_BAN_MEMBER_OK);
+    const std::vector<uint8_t> banned = FirstOf(im.Await(T_IC_PARTY_BAN_MEMBER_OK), T_IC_PARTY_BAN_MEMBER_OK);
     ASSERT_EQ(banned.size(), 16u);
     EXPECT_EQ(At<uint32_t>(banned, 8), 3104u);
     std::vector<uint8_t> transfer(16, 0);
@@ -141,14 +141,14 @@ TEST(StandinFormation, CreatesInvitesAndAnswersTheFormationRequests)
     transfer[12] = 0x20;
     transfer[13] = 0x0C;
     im.Send(T_IC_PARTY_TRANSFER_MASTER, transfer);
-    const std::vector<uint8_t> transferred = FirstOf(im.Collect(300), T_IC_PARTY_TRANSFER_MASTER_OK);
+    const std::vector<uint8_t> transferred = FirstOf(im.Await(T_IC_PARTY_TRANSFER_MASTER_OK), T_IC_PARTY_TRANSFER_MASTER_OK);
     ASSERT_EQ(transferred.size(), 16u);
     EXPECT_EQ(At<uint32_t>(transferred, 12), 3104u);
 
     // Leaving names the own number.
     im.Send(T_IC_PARTY_LEAVE, std::vector<uint8_t>(reinterpret_cast<const uint8_t*>(&id),
                                                    reinterpret_cast<const uint8_t*>(&id) + 8));
-    const std::vector<uint8_t> left = FirstOf(im.Collect(300), T_IC_PARTY_LEAVE_OK);
+    const std::vector<uint8_t> left = FirstOf(im.Await(T_IC_PARTY_LEAVE_OK), T_IC_PARTY_LEAVE_OK);
     ASSERT_EQ(left.size(), 16u);
     EXPECT_EQ(At<uint64_t>(left, 0), id);
     EXPECT_EQ(At<uint32_t>(left, 8), own);
@@ -157,7 +157,7 @@ TEST(StandinFormation, CreatesInvitesAndAnswersTheFormationRequests)
     const uint64_t scripted = 0x0000990000000005ULL;
     im.Send(T_IC_PARTY_GET_ALL_MEMBER, std::vector<uint8_t>(reinterpret_cast<const uint8_t*>(&scripted),
                                                             reinterpret_cast<const uint8_t*>(&scripted) + 8));
-    const std::vector<uint8_t> led = FirstOf(im.Collect(300), T_IC_PARTY_PUT_ALL_MEMBER);
+    const std::vector<uint8_t> led = FirstOf(im.Await(T_IC_PARTY_PUT_ALL_MEMBER), T_IC_PARTY_PUT_ALL_MEMBER);
     ASSERT_EQ(led.size(), 16u + 36u);
     EXPECT_EQ(At<uint64_t>(led, 0), scripted);
     EXPECT_EQ(At<uint32_t>(led, 8), 3104u);

@@ -32,9 +32,9 @@ TEST(StandinManoeuvre, GrantsARollForTheReportingCraft)
     request.push_back(1);
     request.push_back(0);
     client.Send(0x3B10, request);
-    std::pair<uint16_t, StandinBody> answer;
-    for (int i = 0; i < 20 && answer.first != 0x3B11; ++i)
-        answer = client.Next(2000);
+    const StandinMessages untilRoll = client.Await(0x3B11);
+    ASSERT_FALSE(untilRoll.empty());
+    std::pair<uint16_t, StandinBody> answer = untilRoll.back();
     ASSERT_EQ(answer.first, 0x3B11);
     StandinBody expected = {0x21, 0x03};
     expected.insert(expected.end(), request.begin(), request.begin() + 18);
@@ -44,7 +44,7 @@ TEST(StandinManoeuvre, GrantsARollForTheReportingCraft)
 
     request[18] = 0;   // a right roll
     client.Send(0x3B10, request);
-    answer = client.Next(2000);
+    answer = client.Next();
     ASSERT_EQ(answer.first, 0x3B11);
     EXPECT_EQ(answer.second[20], 0);
     server.Stop();

@@ -66,16 +66,18 @@ TEST(StandinMapUnits, PlaysTheUnitsOfTheMapEntered)
             std::memcpy(login.secondText, "sample", 6);
             const uint8_t* bytes = reinterpret_cast<const uint8_t*>(&login);
             client.Send(T_FC_CONNECT_LOGIN, std::vector<uint8_t>(bytes, bytes + sizeof login));
-            client.Collect(200);
+            ASSERT_EQ(CountOf(client.Await(T_FC_CONNECT_LOGIN_OK), T_FC_CONNECT_LOGIN_OK), 1u);
             std::vector<uint8_t> start(8, 0);
             std::memcpy(start.data() + 4, &c.character, 4);
             client.Send(T_FC_CHARACTER_GAMESTART, start);
-            ASSERT_EQ(client.Collect(300, T_FC_CHARACTER_GAMESTART_OK).size(), 1u);
+            ASSERT_EQ(client.AwaitBodies(T_FC_CHARACTER_GAMESTART_OK).size(), 1u);
         }
         client.Send(T_FC_MOVE, OwnCraftReport());
         bool pilotReported = false;
         std::vector<uint32_t> created;
-        for (const auto& message : client.Collect(400)) {
+        // The monsters come at once, then the play's first report: each unit's position, the
+        // pilot's before the monsters' (rows in file order).
+        for (const auto& message : client.Await(T_FC_MONSTER_MOVE_OK, c.monsters.size())) {
             pilotReported = pilotReported || message.first == T_FC_MOVE_OK;
             if (message.first != T_FC_MONSTER_CREATED)
                 continue;

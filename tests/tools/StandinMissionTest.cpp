@@ -73,7 +73,7 @@ TEST(StandinMission, KillCountsDecideSuccessAndCouponsStartOnce)
     std::vector<uint8_t> start(8, 0);
     std::memcpy(start.data() + 4, U32(2001).data(), 4);
     field.Send(T_FC_CHARACTER_GAMESTART, start);
-    const std::vector<StandinBody> counts = field.Collect(400, T_FC_QUEST_PUT_ALL_QUEST_MONSTER_COUNT);
+    const std::vector<StandinBody> counts = field.AwaitBodies(T_FC_QUEST_PUT_ALL_QUEST_MONSTER_COUNT);
     ASSERT_EQ(counts.size(), 1u);
     EXPECT_EQ(At<int32_t>(counts[0], 0), 2);
 
@@ -84,7 +84,7 @@ TEST(StandinMission, KillCountsDecideSuccessAndCouponsStartOnce)
     } cases[] = {{5102, 0}, {5103, 1}, {5104, 1}};
     for (const Case& c : cases) {
         field.Send(T_FC_QUEST_REQUEST_SUCCESS, SuccessBody(c.quest));
-        const std::vector<StandinBody> answers = field.Collect(300, T_FC_QUEST_REQUEST_SUCCESS_RESULT);
+        const std::vector<StandinBody> answers = field.AwaitBodies(T_FC_QUEST_REQUEST_SUCCESS_RESULT);
         ASSERT_EQ(answers.size(), 1u) << c.quest;
         EXPECT_EQ(At<uint32_t>(answers[0], 0), c.quest);
         EXPECT_EQ(At<uint32_t>(answers[0], 4), c.result) << c.quest;
@@ -97,7 +97,11 @@ TEST(StandinMission, KillCountsDecideSuccessAndCouponsStartOnce)
     } coupons[] = {{"PAD-7731", 0}, {"PAD-7731", 0x2711}, {"PAD-0001", 0x2711}, {"PAD-9999", 0x2710}, {"", 0}};
     for (const Coupon& c : coupons) {
         field.Send(T_FC_QUEST_REQUEST_START, StartBody(5131, c.text));
-        const StandinMessages got = field.Collect(300);
+        // Each request has one answer, a start or an error: the wait ends at it.
+        StandinMessages got;
+        field.CollectUntil(&got, [](const StandinMessages& m) {
+            return CountOf(m, T_FC_QUEST_REQUEST_START_RESULT) + CountOf(m, T_ERROR) > 0;
+        });
         bool started = false, refused = false;
         for (const auto& m : got) {
             if (m.first == T_FC_QUEST_REQUEST_START_RESULT) {

@@ -1,9 +1,11 @@
 // The stand-in's answers to the own skill requests: the preparation and its cancellation
 // with the own index from the position report, the use with the request's numbers and,
 // for a timed skill of the game info, the end once its active time is over, and the
-// summon's answer after the delay it is told.
+// summon's answer after the delay it is told. The waits end when the answer has come; a
+// delay is checked from below only (a loaded machine makes an answer later, never sooner).
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -53,6 +55,12 @@ void WriteGameInfo(const std::string& path)
     out.write(reinterpret_cast<const char*>(&instant), sizeof instant);
 }
 
+// Milliseconds since `since`.
+long long MsSince(std::chrono::steady_clock::time_point since)
+{
+    return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - since).count();
+}
+
 }  // namespace
 
 TEST(StandinSkills, AnswersPreparationUseEndAndSummon)
@@ -62,7 +70,7 @@ TEST(StandinSkills, AnswersPreparationUseEndAndSummon)
     const std::string gameInfo = dir + "standin-skills-info-" + tag + ".tex";
     WriteGameInfo(gameInfo);
     setenv("YVEX_STANDIN_GAMEINFO", gameInfo.c_str(), 1);
-    setenv("YVEX_STANDIN_SUMMON_ANSWER", "0,0.5", 1);
+    setenv("YVEX_STANDIN_SUMMON_ANSWER", "0,0.7", 1);
     StandinOptions options = TestStandinOptions(dir + "standin-skills-" + tag);
     options.ports[kLinkField] = 0;
     CStandinThread server;
@@ -79,7 +87,9 @@ TEST(StandinSkills, AnswersPreparationUseEndAndSummon)
     Put<uint32_t>(prepare, 8, 7840011);
     client.Send(T_FC_SKILL_PREPARE_USE, prepare);
     client.Send(T_FC_SKILL_CANCEL_PREPARE, prepare);
-    auto prepared = client.Collect(400, T_FC_SKILL_PREPARE_USE_OK);
+    const StandinMessages preparation = client.Await(T_FC_SKILL_CANCEL_PREPARE_OK);
+    EXPECT_EQ(CountOf(preparation, T_FC_SKILL_CANCEL_PREPARE_OK), 1u);
+    const auto prepared = BodiesOf(preparation, T_FC_SKILL_PREPARE_USE_OK);
     ASSERT_EQ(prepared.size(), 1u);
     ASSERT_EQ(prepared[0].size(), 24u);
     EXPECT_EQ(Get<uint16_t>(prepared[0], 0), 77);
@@ -91,35 +101,39 @@ TEST(StandinSkills, AnswersPreparationUseEndAndSummon)
     Put<uint32_t>(use, 8, 7812021);
     Put<uint16_t>(use, 16, 77);
     Put<uint16_t>(use, 18, 77);
+    const auto usedAt = std::chrono::steady_clock::now();
     client.Send(T_FC_SKILL_USE_SKILL, use);
-    auto used = client.Collect(300, T_FC_SKILL_USE_SKILL_OK);
+    auto used = client.AwaitBodies(T_FC_SKILL_USE_SKILL_OK);
     ASSERT_EQ(used.size(), 1u);
     ASSERT_EQ(used[0].size(), 32u);
     EXPECT_EQ(Get<uint64_t>(used[0], 0), 1000000103u);
     EXPECT_EQ(Get<uint32_t>(used[0], 8), 7812021u);
     EXPECT_EQ(Get<uint16_t>(used[0], 16), 77);
     EXPECT_EQ(Get<uint16_t>(used[0], 18), 77);
-    auto ended = client.Collect(1200, T_FC_SKILL_INVALIDATE_SKILL);
+    auto ended = client.AwaitBodies(T_FC_SKILL_INVALIDATE_SKILL);
     ASSERT_EQ(ended.size(), 1u);
+    EXPECT_GE(MsSince(usedAt), 590);
     ASSERT_EQ(ended[0].size(), 24u);
     EXPECT_EQ(Get<uint32_t>(ended[0], 8), 7812021u);
     EXPECT_EQ(Get<uint16_t>(ended[0], 16), 77);
 
-    // An instant skill does not end by the stand-in's clock.
+    // An instant skill does not end by the stand-in's clock. The summon of character 2002
+    // by skill 7850011, sent after it, is refused 0.7 s later, as the environment tells: an
+    // end of the instant skill (0.6 s after its use) would have come before that answer.
     Put<uint32_t>(use, 8, 7840011);
     client.Send(T_FC_SKILL_USE_SKILL, use);
-    EXPECT_TRUE(client.Collect(1000, T_FC_SKILL_INVALIDATE_SKILL).empty());
-
-    // The summon of character 2002 by skill 7850011 is refused half a second later, as the
-    // environment tells.
     std::vector<uint8_t> summon(36, 0);
     std::memcpy(summon.data(), "Lyra", 4);
     Put<uint32_t>(summon, 20, 2001);
     Put<uint32_t>(summon, 24, 2002);
     Put<uint32_t>(summon, 28, 7850011);
+    const auto summonedAt = std::chrono::steady_clock::now();
     client.Send(T_FC_SKILL_CONFIRM_USE, summon);
-    EXPECT_TRUE(client.Collect(250, T_FC_SKILL_CONFIRM_USE_ACK).empty()) << "not before its delay";
-    auto answered = client.Collect(900, T_FC_SKILL_CONFIRM_USE_ACK);
+    const StandinMessages untilAnswer = client.Await(T_FC_SKILL_CONFIRM_USE_ACK);
+    EXPECT_GE(MsSince(summonedAt), 690) << "not before its delay";
+    EXPECT_EQ(CountOf(untilAnswer, T_FC_SKILL_USE_SKILL_OK), 1u);
+    EXPECT_EQ(CountOf(untilAnswer, T_FC_SKILL_INVALIDATE_SKILL), 0u);
+    const auto answered = BodiesOf(untilAnswer, T_FC_SKILL_CONFIRM_USE_ACK);
     ASSERT_EQ(answered.size(), 1u);
     ASSERT_EQ(answered[0].size(), 16u);
     EXPECT_EQ(Get<uint32_t>(answered[0], 0), 0u);

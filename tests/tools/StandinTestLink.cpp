@@ -85,22 +85,17 @@ void CStandinTestLink::Send(uint16_t type, const StandinBody& body)
     ::send(m_fd, buffer.frame, size_t(buffer.totalLength), MSG_NOSIGNAL);
 }
 
-StandinMessages CStandinTestLink::Collect(int ms)
+void CStandinTestLink::ReceiveOnce()
 {
-    StandinMessages out;
-    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
-    while (std::chrono::steady_clock::now() < end) {
-        uint8_t bytes[1500];
-        const ssize_t n = ::recv(m_fd, bytes, sizeof bytes, 0);
-        if (n > 0)
-            m_state.Feed(bytes, int(n), m_sink);
-        for (const ReceivedPacket& p : m_sink.packets)
-            if (p.payload.size() >= 2)
-                out.push_back({uint16_t(p.payload[0] | (p.payload[1] << 8)),
-                               StandinBody(p.payload.begin() + 2, p.payload.end())});
-        m_sink.packets.clear();
-    }
-    return out;
+    uint8_t bytes[1500];
+    const ssize_t n = ::recv(m_fd, bytes, sizeof bytes, 0);
+    if (n > 0)
+        m_state.Feed(bytes, int(n), m_sink);
+    for (const ReceivedPacket& p : m_sink.packets)
+        if (p.payload.size() >= 2)
+            m_pending.push_back({uint16_t(p.payload[0] | (p.payload[1] << 8)),
+                                 StandinBody(p.payload.begin() + 2, p.payload.end())});
+    m_sink.packets.clear();
 }
 
 bool CStandinTestLink::CollectUntil(StandinMessages* all, const std::function<bool(const StandinMessages&)>& done,
@@ -108,41 +103,53 @@ bool CStandinTestLink::CollectUntil(StandinMessages* all, const std::function<bo
 {
     const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(boundMs);
     while (!done(*all)) {
+        if (!m_pending.empty()) {
+            all->push_back(std::move(m_pending.front()));
+            m_pending.pop_front();
+            continue;
+        }
         if (std::chrono::steady_clock::now() >= end)
             return false;
-        // One receive time-out's worth (see the constructor) at a time.
-        for (auto& message : Collect(1))
-            all->push_back(std::move(message));
+        ReceiveOnce();
     }
     return true;
 }
 
-std::vector<StandinBody> CStandinTestLink::Collect(int ms, uint16_t wanted)
+StandinMessages CStandinTestLink::Await(uint16_t type, size_t count, int boundMs)
+{
+    StandinMessages all;
+    CollectUntil(&all, [type, count](const StandinMessages& m) { return CountOf(m, type) >= count; }, boundMs);
+    return all;
+}
+
+std::vector<StandinBody> CStandinTestLink::AwaitBodies(uint16_t type, size_t count, int boundMs)
+{
+    return BodiesOf(Await(type, count, boundMs), type);
+}
+
+std::pair<uint16_t, StandinBody> CStandinTestLink::Next(int boundMs)
+{
+    StandinMessages one;
+    if (!CollectUntil(&one, [](const StandinMessages& m) { return !m.empty(); }, boundMs))
+        return {0, {}};
+    return one.front();
+}
+
+std::vector<StandinBody> BodiesOf(const StandinMessages& all, uint16_t type)
 {
     std::vector<StandinBody> out;
-    for (auto& message : Collect(ms))
-        if (message.first == wanted)
-            out.push_back(std::move(message.second));
+    for (const auto& message : all)
+        if (message.first == type)
+            out.push_back(message.second);
     return out;
 }
 
-std::pair<uint16_t, StandinBody> CStandinTestLink::Next(int ms)
+size_t CountOf(const StandinMessages& all, uint16_t type)
 {
-    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
-    while (m_sink.packets.empty() && std::chrono::steady_clock::now() < end) {
-        uint8_t bytes[1500];
-        const ssize_t n = ::recv(m_fd, bytes, sizeof bytes, 0);
-        if (n > 0)
-            m_state.Feed(bytes, int(n), m_sink);
-    }
-    if (m_sink.packets.empty())
-        return {0, {}};
-    const ReceivedPacket packet = m_sink.packets.front();
-    m_sink.packets.erase(m_sink.packets.begin());
-    if (packet.payload.size() < 2)
-        return {0, {}};
-    return {uint16_t(packet.payload[0] | (packet.payload[1] << 8)),
-            StandinBody(packet.payload.begin() + 2, packet.payload.end())};
+    size_t n = 0;
+    for (const auto& message : all)
+        n += message.first == type ? 1 : 0;
+    return n;
 }
 
 bool CStandinThread::Start(const StandinOptions& options)

@@ -2,7 +2,9 @@
 // A client end for the stand-in server's native tests: plain POSIX sockets on the
 // loopback address and the portable frame codec, so each test talks to the stand-in the
 // way the client does. Also the keys file and the server thread those tests all need.
+#include <cstddef>
 #include <cstdint>
+#include <deque>
 #include <functional>
 #include <string>
 #include <thread>
@@ -16,6 +18,10 @@
 using StandinBody = std::vector<uint8_t>;
 // Messages as (type, body), in the order they arrived.
 using StandinMessages = std::vector<std::pair<uint16_t, StandinBody>>;
+
+// The bound of every wait for what the stand-in sends. Generous: a loaded machine only
+// makes a reply come later, and a wait ends as soon as what it waits for has come.
+constexpr int kStandinWaitMs = 30000;
 
 // The own craft's position report T_FC_MOVE (index 77) at (1000, 50, 2000), the point the
 // unit plays lay their circles around.
@@ -36,7 +42,7 @@ StandinOptions TestStandinOptions(const std::string& stem);
 class CStandinTestLink
 {
 public:
-    // The receive time-out is the step at which Collect and Next look at the clock.
+    // The receive time-out is the step at which the waits below look at the clock.
     explicit CStandinTestLink(int port, int receiveTimeoutMs = 100);
     ~CStandinTestLink();
     CStandinTestLink(const CStandinTestLink&) = delete;
@@ -46,17 +52,23 @@ public:
 
     // Sends one message (type, body) in a frame of its own.
     void Send(uint16_t type, const StandinBody& body);
-    // Every message that arrives within `ms`.
-    StandinMessages Collect(int ms);
-    // The bodies of the messages of one type that arrive within `ms` (others are dropped).
-    std::vector<StandinBody> Collect(int ms, uint16_t wanted);
-    // Adds what arrives to `all` until `done(all)` holds or `boundMs` have passed; whether it
-    // held. For what the stand-in sends on its own clock: a loaded machine only makes it
-    // come later, so the bound is generous and the wait ends as soon as it has come.
+    // Moves what arrives to `all`, one message at a time, until `done(all)` holds or
+    // `boundMs` have passed; whether it held. Messages after the one that made it hold stay
+    // for the next wait, so no wait takes what a later one looks for.
     bool CollectUntil(StandinMessages* all, const std::function<bool(const StandinMessages&)>& done,
-                      int boundMs = 20000);
-    // The first message that arrives within `ms`; type 0 when none.
-    std::pair<uint16_t, StandinBody> Next(int ms);
+                      int boundMs = kStandinWaitMs);
+    // Every message up to and including the `count`-th of `type` (fewer when the bound
+    // passed first). A check that something does not come looks at what came before a
+    // later answer that proves the stand-in got that far.
+    StandinMessages Await(uint16_t type, size_t count = 1, int boundMs = kStandinWaitMs);
+    // The bodies of `type` among Await's messages.
+    std::vector<StandinBody> AwaitBodies(uint16_t type, size_t count = 1, int boundMs = kStandinWaitMs);
+    // The first message that arrives within `boundMs`; type 0 when none.
+    std::pair<uint16_t, StandinBody> Next(int boundMs = kStandinWaitMs);
+
+private:
+    // One receive (at most the receive time-out) into m_pending.
+    void ReceiveOnce();
 
 private:
     int m_fd = -1;
@@ -64,7 +76,13 @@ private:
     uint8_t m_sequence = 0x91;
     CReceiveState m_state;
     CPacketCollector m_sink;
+    std::deque<std::pair<uint16_t, StandinBody>> m_pending;   // received, not yet taken
 };
+
+// The bodies of the messages of one type, in order.
+std::vector<StandinBody> BodiesOf(const StandinMessages& all, uint16_t type);
+// How many messages of one type.
+size_t CountOf(const StandinMessages& all, uint16_t type);
 
 // A stand-in server serving on its own thread until Stop() or the end of the scope, so a
 // failed assertion in a test does not leave the thread running.

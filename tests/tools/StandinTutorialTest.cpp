@@ -29,10 +29,10 @@ StandinBody SummonBody(int16_t x, int16_t y, int16_t z)
 
 std::pair<uint16_t, StandinBody> NextOf(CStandinTestLink& client, uint16_t type)
 {
-    std::pair<uint16_t, StandinBody> answer;
-    for (int i = 0; i < 40 && answer.first != type; ++i)
-        answer = client.Next(500);
-    return answer;
+    const StandinMessages all = client.Await(type);
+    if (all.empty() || all.back().first != type)
+        return {0, {}};
+    return all.back();
 }
 
 uint16_t IndexOf(const StandinBody& body)

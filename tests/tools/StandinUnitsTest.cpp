@@ -1,7 +1,8 @@
 // The stand-in's unit play: a client's first position report brings the monsters, every
 // unit is reported twice a second around that position, requests about units are
 // answered with bodies of the client's layouts, and scripted kills and silence follow
-// the clock.
+// the clock. Every check waits for what it looks at (a generous bound) and reads the order
+// in which the stand-in sent, never how much came within a window of time.
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -40,6 +41,28 @@ std::vector<uint8_t> IndexBody(uint16_t index)
     return body;
 }
 
+// The first two bytes of a body: the unit's client index in every unit message.
+uint16_t IndexIn(const std::vector<uint8_t>& body)
+{
+    uint16_t index = 0;
+    if (body.size() >= 2)
+        std::memcpy(&index, body.data(), 2);
+    return index;
+}
+
+// The client indexes of the monster reports among `all`, in order.
+std::vector<uint16_t> ReportedMonsters(const Messages& all)
+{
+    std::vector<uint16_t> out;
+    for (const auto* body : OfType(all, T_FC_MONSTER_MOVE_OK))
+        out.push_back(IndexIn(*body));
+    return out;
+}
+
+// The play's timed events (a kill at 1.2 s, the pilot silent from 1.6 s) are checked against
+// what came before and after a marker event (the weather at 1.7 s) and a monster that stays
+// (10002), whose reports show that the play went on: the checks need no time window, only
+// the order in which the stand-in sent.
 TEST(StandinUnits, PlaysAnswersAndScriptsTheUnits)
 {
     const std::string dir = ::testing::TempDir();
@@ -47,8 +70,10 @@ TEST(StandinUnits, PlaysAnswersAndScriptsTheUnits)
     const std::string units = dir + "standin-units-" + tag + ".csv";
     std::ofstream(units) << "# test units\n"
                             "map,3001,1\n"
-                            "character,60,3101,Vega,2,1,0,7010010,7000010,7000110,0,0,20,100,50,20,silence@1.6\n"
-                            "monster,10001,2000100,,,,,,,,,0,30,200,40,10,kill@1.2=0x1008\n";
+                            "character,60,3101,Vega,2,1,0,7010010,7000010,7000110,0,0,20,100,50,20,"
+                            "silence@1.6;weather@1.7=3\n"
+                            "monster,10001,2000100,,,,,,,,,0,30,200,40,10,kill@1.2=0x1008\n"
+                            "monster,10002,2000100,,,,,,,,,0,30,-200,40,10,\n";
     setenv("YVEX_STANDIN_UNITS", units.c_str(), 1);
     StandinOptions options = TestStandinOptions(dir + "standin-units-" + tag);
     options.ports[kLinkField] = 0;
@@ -58,10 +83,11 @@ TEST(StandinUnits, PlaysAnswersAndScriptsTheUnits)
     CStandinTestLink client(server.Port(kLinkField));
     ASSERT_TRUE(client.connected());
     client.Send(T_FC_MOVE, OwnCraftReport());
-    const Messages first = client.Collect(650);
+    // The monsters at once, then the first report of every unit (the pilot's first).
+    const Messages first = client.Await(T_FC_MONSTER_MOVE_OK, 2);
 
     const auto created = OfType(first, T_FC_MONSTER_CREATED);
-    ASSERT_EQ(created.size(), 1u);
+    ASSERT_EQ(created.size(), 2u);
     MonsterUnitInfo monster;
     ASSERT_EQ(created[0]->size(), sizeof monster);
     std::memcpy(&monster, created[0]->data(), sizeof monster);
@@ -70,22 +96,23 @@ TEST(StandinUnits, PlaysAnswersAndScriptsTheUnits)
     EXPECT_EQ(monster.position[0], 1000 + 40);   // on its circle round own + (0, 30, 200)
     EXPECT_EQ(monster.position[1], 80);
     EXPECT_EQ(monster.position[2], 2200);
-    // Reports at once and again every 0.5 s.
-    EXPECT_GE(OfType(first, T_FC_MOVE_OK).size(), 1u);
-    EXPECT_LE(OfType(first, T_FC_MOVE_OK).size(), 2u);
-    EXPECT_EQ(OfType(first, T_FC_MONSTER_MOVE_OK).size(), OfType(first, T_FC_MOVE_OK).size());
+    EXPECT_EQ(IndexIn(*created[1]), 10002);
+    EXPECT_EQ(OfType(first, T_FC_MOVE_OK).size(), 1u);
+    EXPECT_EQ(ReportedMonsters(first), (std::vector<uint16_t>{10001, 10002}));
     for (const auto* body : OfType(first, T_FC_MOVE_OK))
         EXPECT_EQ(body->size(), sizeof(MoveInfo));
     for (const auto* body : OfType(first, T_FC_MONSTER_MOVE_OK))
         EXPECT_EQ(body->size(), sizeof(MonsterMoveInfo));
 
-    // Answers to the client's requests, three in one packet as the client batches them.
+    // Answers to the client's requests, three in one packet as the client batches them;
+    // nobody (99) has no answer: the monster asked about after him answers first.
     client.Send(T_FC_CHARACTER_GET_OTHER_INFO, IndexBody(60));
     client.Send(T_FC_CHARACTER_GET_OTHER_INFO, IndexBody(10001));
     client.Send(T_FC_CHARACTER_GET_OTHER_PARAMFACTOR, {60, 0, 2, 0});
     client.Send(T_FC_CHARACTER_GET_OTHER_RENDER_INFO, IndexBody(60));
-    client.Send(T_FC_CHARACTER_GET_OTHER_INFO, IndexBody(99));   // nobody: no answer
-    const Messages second = client.Collect(300);
+    client.Send(T_FC_CHARACTER_GET_OTHER_INFO, IndexBody(99));
+    client.Send(T_FC_CHARACTER_GET_OTHER_INFO, IndexBody(10002));
+    const Messages second = client.Await(T_FC_CHARACTER_GET_MONSTER_INFO_OK, 2);
     const auto info = OfType(second, T_FC_CHARACTER_GET_OTHER_INFO_OK);
     ASSERT_EQ(info.size(), 1u);
     OtherCharacterInfo character;
@@ -96,7 +123,10 @@ TEST(StandinUnits, PlaysAnswersAndScriptsTheUnits)
     EXPECT_EQ(character.mapIndex, 3001);
     EXPECT_EQ(character.render[kRenderArmour], 7010010u);
     EXPECT_EQ(character.render[kRenderPrimary], 7000010u);
-    ASSERT_EQ(OfType(second, T_FC_CHARACTER_GET_MONSTER_INFO_OK).size(), 1u);
+    const auto monsters = OfType(second, T_FC_CHARACTER_GET_MONSTER_INFO_OK);
+    ASSERT_EQ(monsters.size(), 2u);
+    EXPECT_EQ(IndexIn(*monsters[0]), 10001);
+    EXPECT_EQ(IndexIn(*monsters[1]), 10002);
     const auto params = OfType(second, T_FC_CHARACTER_GET_OTHER_PARAMFACTOR_OK);
     ASSERT_EQ(params.size(), 1u);
     ASSERT_EQ(params[0]->size(), 12u + 8u);
@@ -105,20 +135,31 @@ TEST(StandinUnits, PlaysAnswersAndScriptsTheUnits)
     ASSERT_EQ(render.size(), 1u);
     EXPECT_EQ(render[0]->size(), 48u);
 
-    // The kill at 1.2 s (with the fade bit), then no more monster reports; the character
-    // falls silent at 1.6 s.
-    const Messages third = client.Collect(1400);
+    // The kill at 1.2 s (with the fade bit), then no more reports of that monster; the
+    // pilot falls silent at 1.6 s, before the weather marker at 1.7 s.
+    const Messages third = client.Await(T_FC_EVENT_CHANGE_WEATHER);
+    ASSERT_EQ(CountOf(third, T_FC_EVENT_CHANGE_WEATHER), 1u);
     const auto kills = OfType(third, T_FC_MONSTER_CHANGE_BODYCONDITION);
     ASSERT_EQ(kills.size(), 1u);
+    EXPECT_EQ(IndexIn(*kills[0]), 10001);
     uint32_t low = 0;
     std::memcpy(&low, kills[0]->data() + 8, 4);
     EXPECT_EQ(low, 0x1008u);
-    EXPECT_LE(OfType(third, T_FC_MONSTER_MOVE_OK).size(), 1u);
-    const Messages last = client.Collect(700);
-    EXPECT_TRUE(OfType(last, T_FC_MONSTER_MOVE_OK).empty());
+    bool killed = false;
+    for (const auto& message : third) {
+        killed = killed || message.first == T_FC_MONSTER_CHANGE_BODYCONDITION;
+        if (killed && message.first == T_FC_MONSTER_MOVE_OK)
+            EXPECT_EQ(IndexIn(message.second), 10002) << "a killed monster is not reported";
+    }
+    // The next report after the marker: only the monster that stays.
+    const Messages last = client.Await(T_FC_MONSTER_MOVE_OK);
+    EXPECT_EQ(ReportedMonsters(last), std::vector<uint16_t>{10002});
     EXPECT_TRUE(OfType(last, T_FC_MOVE_OK).empty());
+    // A silent pilot's move is not answered; the monster asked about next is.
     client.Send(T_FC_CHARACTER_GET_OTHER_MOVE, IndexBody(60));
-    const Messages none = client.Collect(300);
+    client.Send(T_FC_CHARACTER_GET_OTHER_INFO, IndexBody(10002));
+    const Messages none = client.Await(T_FC_CHARACTER_GET_MONSTER_INFO_OK);
+    EXPECT_EQ(CountOf(none, T_FC_CHARACTER_GET_MONSTER_INFO_OK), 1u);
     EXPECT_TRUE(OfType(none, T_FC_MOVE_OK).empty());
 
     server.Stop();

@@ -62,32 +62,33 @@ TEST(StandinVoice, RelaysCallsByThePilotsRows)
         CStandinTestLink client(server.Port(kLinkIm));
         ASSERT_TRUE(client.connected());
         client.Send(0xD000, Name("Wingman"));
-        EXPECT_EQ(client.Next(2000), (std::pair<uint16_t, Body>{0xD001, U32s({3104})}));
+        EXPECT_EQ(client.Next(), (std::pair<uint16_t, Body>{0xD001, U32s({3104})}));
         client.Send(0xD000, Name("Nobody"));
-        EXPECT_EQ(client.Next(2000), (std::pair<uint16_t, Body>{0xD0FF, U32s({4097, 0})}));
+        EXPECT_EQ(client.Next(), (std::pair<uint16_t, Body>{0xD0FF, U32s({4097, 0})}));
 
         // The offer: own number, call word, own name.
         auto offer = [](uint32_t word) { return Cat(U32s({2001, word}), Name("Lyra")); };
         client.Send(0xD010, offer(3104));
-        EXPECT_EQ(client.Next(2000), (std::pair<uint16_t, Body>{0xD011, U32s({0, 0x1234})}));
+        EXPECT_EQ(client.Next(), (std::pair<uint16_t, Body>{0xD011, U32s({0, 0x1234})}));
         client.Send(0xD010, offer(3101));
-        EXPECT_EQ(client.Next(2000), (std::pair<uint16_t, Body>{0xD0FF, U32s({4099, 3101})}));
+        EXPECT_EQ(client.Next(), (std::pair<uint16_t, Body>{0xD0FF, U32s({4099, 3101})}));
         client.Send(0xD010, offer(3102));
-        EXPECT_EQ(client.Next(2000), (std::pair<uint16_t, Body>{0xD0FF, U32s({4100, 3102})}));
+        EXPECT_EQ(client.Next(), (std::pair<uint16_t, Body>{0xD0FF, U32s({4100, 3102})}));
 
         client.Send(0xD080, Body{1});
-        EXPECT_EQ(client.Next(2000), (std::pair<uint16_t, Body>{0xD081, Body{1}}));
+        EXPECT_EQ(client.Next(), (std::pair<uint16_t, Body>{0xD081, Body{1}}));
         client.Send(0xD080, Body{0});
-        EXPECT_EQ(client.Next(2000), (std::pair<uint16_t, Body>{0xD081, Body{0}}));
+        EXPECT_EQ(client.Next(), (std::pair<uint16_t, Body>{0xD081, Body{0}}));
 
-        // Only logged: nothing comes back.
+        // Only logged: nothing comes back before the answer to a request sent after them.
         client.Send(0xD011, U32s({2001, 3104}));
         client.Send(0xD012, U32s({3104}));
         client.Send(0xD082, Body{1});
         client.Send(0xD083, Body{1, 0, 0, 0, 4, 3, 2, 1});
         client.Send(0xD085, Body{1});
         client.Send(0xD0FF, U32s({4100, 3104}));
-        EXPECT_EQ(client.Next(500).first, 0);
+        client.Send(0xD080, Body{1});
+        EXPECT_EQ(client.Next(), (std::pair<uint16_t, Body>{0xD081, Body{1}}));
     }
     server.Stop();
     const std::string log = [&] {

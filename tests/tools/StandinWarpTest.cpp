@@ -1,6 +1,7 @@
 // The stand-in's warps: the gate's object event by the warp setting, the warp gate's
 // destinations and take-off answer, the shop warp and channel choice, and the second field
-// server that confirms a warp after its login.
+// server that confirms a warp after its login. Each answer is waited for; that a request
+// has none is seen by the answer to the warp gate's list asked right after it.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -48,6 +49,14 @@ uint32_t U32(const Body& body, size_t offset)
     return value;
 }
 
+// Asks for the warp gate's destinations, which the stand-in always answers: everything it
+// sent for the requests before comes first.
+StandinMessages UntilFence(CStandinTestLink& client)
+{
+    client.Send(0x3614, Body(4, 0));
+    return client.Await(0x3615);
+}
+
 struct StandinWarp : ::testing::Test {
     void SetUp() override
     {
@@ -72,7 +81,7 @@ TEST_F(StandinWarp, GateEventWarpsToTheCityOnce)
     CStandinTestLink client(server.Port(kLinkField));
     ASSERT_TRUE(client.connected());
     client.Send(0x360E, ObjectEvent(3003501));
-    const auto warp = client.Next(2000);
+    const auto warp = client.Next();
     ASSERT_EQ(warp.first, 0x3603);
     ASSERT_EQ(warp.second.size(), 14u);
     EXPECT_EQ(U16(warp.second, 0), 1001);
@@ -81,7 +90,9 @@ TEST_F(StandinWarp, GateEventWarpsToTheCityOnce)
     EXPECT_EQ(warp.second[12], 0);
     // In the city the next object events are only logged.
     client.Send(0x360E, ObjectEvent(3003501));
-    EXPECT_EQ(client.Next(500).first, 0);
+    const StandinMessages inCity = UntilFence(client);
+    ASSERT_EQ(inCity.size(), 1u);
+    EXPECT_EQ(inCity[0].first, 0x3615);
 }
 
 TEST_F(StandinWarp, WithoutTheSettingObjectEventsAreOnlyLogged)
@@ -90,7 +101,9 @@ TEST_F(StandinWarp, WithoutTheSettingObjectEventsAreOnlyLogged)
     ASSERT_TRUE(server.Start(options)) << server.error();
     CStandinTestLink client(server.Port(kLinkField));
     client.Send(0x360E, ObjectEvent(5));
-    EXPECT_EQ(client.Next(500).first, 0);
+    const StandinMessages answers = UntilFence(client);
+    ASSERT_EQ(answers.size(), 1u);
+    EXPECT_EQ(answers[0].first, 0x3615);
 }
 
 TEST_F(StandinWarp, RefusedGate)
@@ -100,7 +113,7 @@ TEST_F(StandinWarp, RefusedGate)
     ASSERT_TRUE(server.Start(options)) << server.error();
     CStandinTestLink client(server.Port(kLinkField));
     client.Send(0x360E, ObjectEvent(5));
-    const auto error = client.Next(2000);
+    const auto error = client.Next();
     ASSERT_EQ(error.first, 0xFE00);
     EXPECT_EQ(U16(error.second, 0), 0x360E);
     EXPECT_EQ(U16(error.second, 2), 0x4004);
@@ -114,7 +127,7 @@ TEST_F(StandinWarp, CrossServerWarpAndTheSecondServersConfirmation)
     ASSERT_TRUE(server.Start(options)) << server.error();
     CStandinTestLink client(server.Port(kLinkField));
     client.Send(0x360E, ObjectEvent(5));
-    const auto warp = client.Next(2000);
+    const auto warp = client.Next();
     ASSERT_EQ(warp.first, 0x3600);
     ASSERT_EQ(warp.second.size(), 28u);
     EXPECT_EQ(U16(warp.second, 0), 3001);
@@ -131,13 +144,15 @@ TEST_F(StandinWarp, CrossServerWarpAndTheSecondServersConfirmation)
     CStandinTestLink second(secondPort);
     ASSERT_TRUE(second.connected());
     second.Send(0x1204, PilotLogin());
-    const auto confirmations = second.Collect(5000, 0x3607);
+    const auto confirmations = second.AwaitBodies(0x3607);
     ASSERT_EQ(confirmations.size(), 1u);
     ASSERT_EQ(confirmations[0].size(), 16u);
     EXPECT_EQ(confirmations[0][14], 1);
     // The first server's login confirms nothing.
     client.Send(0x1204, PilotLogin());
-    EXPECT_TRUE(client.Collect(500, 0x3607).empty());
+    const StandinMessages firstLogin = UntilFence(client);
+    EXPECT_EQ(CountOf(firstLogin, 0x1205), 1u);
+    EXPECT_EQ(CountOf(firstLogin, 0x3607), 0u);
     unsetenv("YVEX_STANDIN_ACCOUNTS");
 }
 
@@ -147,7 +162,7 @@ TEST_F(StandinWarp, WarpGateDestinationsTakeOffAndShopWarp)
     ASSERT_TRUE(server.Start(options)) << server.error();
     CStandinTestLink client(server.Port(kLinkField));
     client.Send(0x3614, Body(4, 0));
-    const auto list = client.Next(2000);
+    const auto list = client.Next();
     ASSERT_EQ(list.first, 0x3615);
     ASSERT_EQ(list.second.size(), 4u + 3u * 52u);
     EXPECT_EQ(U32(list.second, 0), 3u);
@@ -155,10 +170,10 @@ TEST_F(StandinWarp, WarpGateDestinationsTakeOffAndShopWarp)
     EXPECT_STREQ(reinterpret_cast<const char*>(list.second.data() + 4 + 52 + 8), "Fort Helion");
 
     client.Send(0x3407, Body{});
-    EXPECT_EQ(client.Next(2000), (std::pair<uint16_t, Body>{0x3408, Body{0, 0}}));
+    EXPECT_EQ(client.Next(), (std::pair<uint16_t, Body>{0x3408, Body{0, 0}}));
 
     client.Send(0x3616, Body{0xD1, 0x07, 0, 0, 0xBD, 2, 0, 0});
-    const auto warp = client.Next(2000);
+    const auto warp = client.Next();
     ASSERT_EQ(warp.first, 0x3603);
     EXPECT_EQ(U16(warp.second, 0), 2001);
 }
@@ -170,9 +185,9 @@ TEST_F(StandinWarp, RefusedTakeOffAndChannelChoice)
     ASSERT_TRUE(server.Start(options)) << server.error();
     CStandinTestLink client(server.Port(kLinkField));
     client.Send(0x3407, Body{});
-    EXPECT_EQ(client.Next(2000), (std::pair<uint16_t, Body>{0x3408, Body{0x69, 0x24}}));
+    EXPECT_EQ(client.Next(), (std::pair<uint16_t, Body>{0x3408, Body{0x69, 0x24}}));
     client.Send(0x3611, Body{50, 0, 0, 0, 1, 2, 3, 4, 0xB9, 0x0B, 2, 0});
-    const auto warp = client.Next(2000);
+    const auto warp = client.Next();
     ASSERT_EQ(warp.first, 0x3603);
     EXPECT_EQ(U16(warp.second, 0), 3001);
 }

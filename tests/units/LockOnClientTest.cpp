@@ -8,6 +8,7 @@
 // without a word to the server. A shot aimed at the craft makes its attacker the lock-on
 // target, unless the craft cannot be seen.
 #include "tests/support/HeldCraftClient.h"
+#include "tests/support/NativeTools.h"
 #include "tests/support/Xdotool.h"
 
 #include "core/app/GameApp.h"
@@ -23,6 +24,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -32,9 +34,12 @@ constexpr uint16_t kPilot = 64;
 constexpr uint16_t kMonster = 10009;
 constexpr int kWidth = ClientTestHarness::kWidth, kHeight = ClientTestHarness::kHeight;
 
-// The pilot for the first 50 seconds of the play, then a monster, both 260 ahead.
-const char kAhead[] = "ahead,64,3104,Corvin,4,7010010,7000030,260,0,0,50\n"
-                      "ahead,10009,2000100,,,,,260,0,50,0\n";
+// The pilot from the play's start, then a monster, both 260 ahead: the pilot goes and the
+// monster comes when the test has judged the pilot's lock-on and says so by this file in
+// the stand-in's folder, however long a loaded machine took.
+const char kSwitchFile[] = "lock-on-switch";
+const char kAhead[] = "ahead,64,3104,Corvin,4,7010010,7000030,260,0,0,lock-on-switch\n"
+                      "ahead,10009,2000100,,,,,260,0,lock-on-switch,0\n";
 // The sample field's warp gate (map 3001 lets players fight).
 constexpr float kGateX = 3150.0f, kGateZ = 2550.0f;
 
@@ -181,6 +186,7 @@ TEST(LockOnClient, PilotLockedAndReleasedMonsterLockedSilently)
 
     // ---- The pilot deleted: no pointer to him stays; the monster in front is locked on
     //      without a word to the server ----
+    std::ofstream(WindowsPathOf(client.work + "/" + kSwitchFile)) << "go\n";
     ASSERT_TRUE(client.StepUntil([&] { return client.Unit(kPilot) == nullptr; }, 60000))
         << "the pilot was never deleted\n" << client.Log();
     CPlayerShip& ship = *client.app.ship;

@@ -78,15 +78,16 @@ void OwnFlamePoint(Client& client, const COtherCharacter* pilot, int* x, int* y)
 
 }  // namespace
 
-// The pilot stands still ahead of the held craft, showing engine 7020010; ten seconds in,
-// the stand-in's body-condition event gives it the throttle bit 0x80. Before that the
+// The pilot stands still ahead of the held craft, showing engine 7020010; once the test has
+// captured it without flame, the stand-in's body-condition event (let go by a file in its
+// folder) gives it the throttle bit 0x80. Before that the
 // engine mount shows nothing; after it, orange flame pixels lie around the engine, behind
 // the pilot (on the side its forward vector points away from).
 TEST(OtherEngineClient, AnotherCharactersEngineFlameBurnsBehindIt)
 {
     const std::string units = Unix("units-other-engine.csv");
     std::ofstream(units) << "map,3001,1\n"
-                            "character,60,3101,Vega,2,1,0,7010020,0,0,0,-25,0,90,0,20,kill@10=0x82,7020010\n";
+                            "character,60,3101,Vega,2,1,0,7010020,0,0,0,-25,0,90,0,20,kill@units-other-engine-throttle=0x82,7020010\n";
     Client client;
     std::string why;
     ASSERT_TRUE(client.Start("units-other-engine", units, &why, WriteSmallPilotBoxes)) << why;
@@ -119,6 +120,7 @@ TEST(OtherEngineClient, AnotherCharactersEngineFlameBurnsBehindIt)
     };
     ASSERT_FALSE(burning()) << "the body-condition event came before the pilot was in the scene";
     const FlamePixels before = flameNearPilot("units-other-engine-off");
+    std::ofstream(client.standin.work + "/units-other-engine-throttle") << "go\n";
 
     ASSERT_TRUE(client.StepUntil(burning, 20000)) << "the throttle bit never reached the engine";
     for (int i = 0; i < 10; ++i)

@@ -334,11 +334,12 @@ void CheckNameBoxes(Client& client)
 TEST(UnitsClient, PilotAndMonsterAreDrawnTheKilledMonsterGoesAndNameBoxesTakeThePilotsName)
 {
     // A pilot and a monster standing still ahead of the held craft (radius 0); the monster
-    // is killed after 12 s.
+    // is killed when the test lets the stand-in go on (a file in its folder), after the
+    // checks that need it alive, however long a loaded machine took for them.
     const std::string units = Unix("units-client.csv");
     std::ofstream(units) << "map,3001,1\n"
                             "character,60,3101,Vega,2,1,0,7010020,7000010,0,0,-45,0,220,0,20,\n"
-                            "monster,10001,2000100,,,,,,,,,45,0,220,0,20,kill@12=0x1008\n";
+                            "monster,10001,2000100,,,,,,,,,45,0,220,0,20,kill@units-client-kill=0x1008\n";
     // Once told, the weather changes (to 3); the use of a support item (item 7004840,
     // effect 7813010) is answered when the client asks for it; then the pilot's armour is
     // given the colour value 102 (position 5, no item) once the test writes "colour.go".
@@ -495,6 +496,7 @@ TEST(UnitsClient, PilotAndMonsterAreDrawnTheKilledMonsterGoesAndNameBoxesTakeThe
 
     // The kill: the monster bursts (orange billboards around it), then falls or fades and
     // leaves the scene; nothing of it is drawn.
+    std::ofstream(client.standin.work + "/units-client-kill") << "go\n";
     ASSERT_TRUE(client.StepUntil([&] { return client.Monster() == nullptr || (client.Monster()->info.bodyLow & 0x8) != 0; },
                                  20000));
     ASSERT_NE(client.Monster(), nullptr);
@@ -715,16 +717,17 @@ TEST(UnitsClient, TheCraftsMapObjectRaysMeetTheObjectsTops)
 
 TEST(UnitsClient, AMonsterFliesItsSkillPathAndReportsItsEndOnce)
 {
-    // A monster standing ahead of the held craft; 3 s into the play the stand-in's skill
-    // script (skillpaths.csv beside the units file, in a folder of this test's own so no
-    // other test's units take it) makes it use skill 2000001, whose sample track is a
-    // climbing loop that comes back to where it began.
+    // A monster standing ahead of the held craft; once the test has seen it standing (a
+    // file in the stand-in's folder) the stand-in's skill script (skillpaths.csv beside the
+    // units file, in a folder of this test's own so no other test's units take it) makes it
+    // use skill 2000001, whose sample track is a climbing loop that comes back to where it
+    // began.
     const std::string folder = Unix("skill-path");
     CreateDirectoryA(folder.c_str(), nullptr);
     const std::string units = folder + "/units.csv";
     std::ofstream(units) << "map,3001,1\n"
                             "monster,10001,2000100,,,,,,,,,0,40,300,0,20,\n";
-    std::ofstream(folder + "/skillpaths.csv") << "skill,10001,2000001,3\n";
+    std::ofstream(folder + "/skillpaths.csv") << "skill,10001,2000001,0,units-skill-path-go\n";
     Client client;
     std::string why;
     ASSERT_TRUE(client.Start("units-skill-path", units, &why)) << why;
@@ -735,6 +738,7 @@ TEST(UnitsClient, AMonsterFliesItsSkillPathAndReportsItsEndOnce)
     ASSERT_NE(client.Monster(), nullptr);
     ASSERT_EQ(client.Monster()->moveMode, 2);
     const Vec3 standing = client.Monster()->position;
+    std::ofstream(client.standin.work + "/units-skill-path-go") << "go\n";
 
     // The path: the monster leaves its reported point, and once round the client reports
     // the end with the monster's pose.

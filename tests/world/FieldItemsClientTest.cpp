@@ -8,6 +8,7 @@
 // an exploded dummy goes. After a device reset the next drop is drawn again.
 #include "tests/core/PixelArea.h"
 #include "tests/support/HeldCraftClient.h"
+#include "tests/support/NativeTools.h"
 
 #include "core/app/GameApp.h"
 #include "core/services/ParamFactor.h"
@@ -24,6 +25,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -116,6 +118,10 @@ public:
 
     bool EnterAndHold(std::string* why) { return HeldCraftClient::EnterAndHold(why, 60.0f); }
 
+    // Lets the stand-in's rows that wait for this file go: the test has judged what came
+    // before them, however long a loaded machine took.
+    void TellStandin(const char* file) { std::ofstream(WindowsPathOf(work + "/" + file)) << "go\n"; }
+
     CFieldItemObject* Item(uint32_t unique = kUnique)
     {
         return app.scene != nullptr ? app.scene->FindFieldItem(unique) : nullptr;
@@ -149,19 +155,20 @@ TEST(FieldItemsClient, DropsDummiesAndADroneShowAndGoAsTheServerSays)
     // A fuel tank follows later, after a device reset, and is never handed over.
     // Vega hovers to the right, facing away from the camera, and high enough that the held
     // craft never stands in front of her (under load the follow camera lags lower behind
-    // it): at 12 s she drops three decoy dummies and a repair drone that circles her, and
-    // at 17 s the middle dummy explodes.
+    // it): she drops three decoy dummies and a repair drone that circles her, then the
+    // middle dummy explodes. Each event waits for the test's word (a file in the stand-in's
+    // folder), so a slow machine never brings one before the screen before it was judged.
     ASSERT_TRUE(client.Start("field-items",
-                             "drop,4,900001,7800100,24,5,0,0,25,100,4\n"
-                             "drop,30,900002,7800110,22,1,0,30,25,110,99\n"
-                             "send,12,0x3120,u16:60,u16:0,u32:801,u32:7000300\n"
-                             "send,12.2,0x3120,u16:60,u16:0,u32:802,u32:7000300\n"
-                             "send,12.4,0x3120,u16:60,u16:0,u32:803,u32:7000300\n"
-                             "send,12.6,0x3122,u16:60,u16:60,u32:901002,u32:7000250\n"
-                             "send,17,0x3131,u16:60,u16:0,u32:802\n"
-                             "send,12.8,0x3120,own,u16:0,u32:811,u32:7000300\n"
-                             "send,13,0x3122,u16:60,own,u32:901003,u32:7000250\n"
-                             "send,19,0x311C,own,u8:14,u8:0,u32:901003\n",
+                             "drop,field-items-drop,900001,7800100,24,5,0,0,25,100,4\n"
+                             "drop,field-items-tank,900002,7800110,22,1,0,30,25,110,99\n"
+                             "send,field-items-decoys,0x3120,u16:60,u16:0,u32:801,u32:7000300\n"
+                             "send,field-items-decoys+0.2,0x3120,u16:60,u16:0,u32:802,u32:7000300\n"
+                             "send,field-items-decoys+0.4,0x3120,u16:60,u16:0,u32:803,u32:7000300\n"
+                             "send,field-items-decoys+0.6,0x3122,u16:60,u16:60,u32:901002,u32:7000250\n"
+                             "send,field-items-explode,0x3131,u16:60,u16:0,u32:802\n"
+                             "send,field-items-own,0x3120,own,u16:0,u32:811,u32:7000300\n"
+                             "send,field-items-own+0.2,0x3122,u16:60,own,u32:901003,u32:7000250\n"
+                             "send,field-items-own-hide,0x311C,own,u8:14,u8:0,u32:901003\n",
                              &why, "character,60,3101,Vega,2,1,0,7010020,7000010,0,0,45,70,130,0,100000,\n"))
         << why;
     ASSERT_TRUE(client.EnterAndHold(&why)) << why;
@@ -175,6 +182,7 @@ TEST(FieldItemsClient, DropsDummiesAndADroneShowAndGoAsTheServerSays)
     const float option18 = GetDesiredParameter(client.app.ship->paramFactor, 18);
     const std::vector<uint32_t> before = client.Capture("field-items-before");
     ASSERT_EQ(before.size(), size_t(kWidth) * kHeight);
+    client.TellStandin("field-items-drop");
 
     // The drop arrives; its first tick in range asks for it.
     ASSERT_TRUE(client.StepUntil([&] { return client.Item() != nullptr; }, 30000)) << client.Log();
@@ -237,6 +245,7 @@ TEST(FieldItemsClient, DropsDummiesAndADroneShowAndGoAsTheServerSays)
     const std::vector<uint32_t> gone = client.Capture("field-items-gone");
     EXPECT_LE(Around(gone, px, py, 30, 30, IsItemHue).count, glowBefore.count + 2);
     EXPECT_LE(Around(gone, px, py, 110, 24, IsYellowText).count, textBefore.count + 2);
+    client.TellStandin("field-items-decoys");
 
     // ---- The pilot's decoy dummies and repair drone ----
     COtherCharacter* pilot = client.Pilot(60);
@@ -289,6 +298,7 @@ TEST(FieldItemsClient, DropsDummiesAndADroneShowAndGoAsTheServerSays)
         << "drone at " << dx << "," << dy;
 
     // The middle one explodes: two stay, its place empties.
+    client.TellStandin("field-items-explode");
     ASSERT_TRUE(client.StepUntil([&] { return pilot->DummyCount() == 2; }, 30000)) << client.Log();
     EXPECT_EQ(pilot->FindDummy(802), nullptr);
     for (int i = 0; i < 4; ++i)
@@ -301,6 +311,7 @@ TEST(FieldItemsClient, DropsDummiesAndADroneShowAndGoAsTheServerSays)
     // The dummy keeps its place ahead of the held craft (the craft's frame step ticks it);
     // the drone's options stay on the craft until the hide message of kind 14 takes them off.
     CPlayerShip* ship = client.app.ship;
+    client.TellStandin("field-items-own");
     ASSERT_TRUE(client.StepUntil([&] { return ship->DummyCount() == 1 && client.Item(901003) != nullptr; }, 30000))
         << client.Log();
     client.Step();
@@ -308,6 +319,7 @@ TEST(FieldItemsClient, DropsDummiesAndADroneShowAndGoAsTheServerSays)
                 0.05f);
     EXPECT_GT(ship->dummies[0]->position.z, ship->position.z + 17.0f);
     EXPECT_NEAR(GetDesiredParameter(ship->paramFactor, 18), option18 + 0.05f, 1e-4f);
+    client.TellStandin("field-items-own-hide");
     ASSERT_TRUE(client.StepUntil([&] { return client.Item(901003) == nullptr; }, 30000)) << client.Log();
     for (int i = 0; i < 4; ++i)
         client.Step();
@@ -316,6 +328,7 @@ TEST(FieldItemsClient, DropsDummiesAndADroneShowAndGoAsTheServerSays)
     // A device reset ends the items lying then (the scene lets its field items go with the
     // device); the next drop is drawn on the new device.
     ASSERT_EQ(S_OK, client.app.Reset3DEnvironment());
+    client.TellStandin("field-items-tank");
     ASSERT_TRUE(client.StepUntil([&] { return client.Item(900002) != nullptr; }, 40000)) << client.Log();
     for (int i = 0; i < 10; ++i)
         client.Step();

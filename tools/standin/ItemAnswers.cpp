@@ -15,6 +15,9 @@
 //   send,seconds,type,field,...
 //     one message of the fields in order: u8:N, u16:N, u32:N, i16:N, f32:N, or "own" for
 //     the own craft's client index (u16).
+// `seconds` may also be "FILE+SECONDS" (or "FILE"): counted from when FILE (relative to the
+// server's folder) appears after the play's start, so a test goes on to a row's event only
+// once it has judged the screen before it, however slow its machine.
 #include "tools/standin/StandinHandlers.h"
 #include "tools/standin/StandinRowFile.h"
 #include "tools/standin/StandinServer.h"
@@ -30,10 +33,32 @@
 #include <string>
 #include <vector>
 
+#include <unistd.h>
+
 namespace {
 
+// When a row's event is due: `seconds` after the play's start, or after `after` appeared.
+struct PlayTime {
+    std::string after;
+    double seconds = 0.0;
+};
+
+PlayTime ParseTime(const std::string& text)
+{
+    PlayTime time;
+    const size_t plus = text.find('+');
+    const bool named = text.find_first_not_of("0123456789.+- ") != std::string::npos;
+    if (!named) {
+        time.seconds = RowReal(text);
+        return time;
+    }
+    time.after = text.substr(0, plus);
+    time.seconds = plus == std::string::npos ? 0.0 : RowReal(text.substr(plus + 1));
+    return time;
+}
+
 struct ItemDrop {
-    double at = 0.0;
+    PlayTime at;
     uint32_t unique = 0, item = 0, owner = 0;
     uint8_t kind = 0;
     int32_t count = 1;
@@ -42,7 +67,7 @@ struct ItemDrop {
 };
 
 struct ScriptedSend {
-    double at = 0.0;
+    PlayTime at;
     uint16_t type = 0;
     std::vector<std::string> fields;
 };
@@ -61,13 +86,14 @@ struct ItemPlay {
     uint16_t ownIndex = 0;
     std::vector<bool> dropped, picked, sent;
     std::vector<int> requests;
+    std::map<std::string, double> seen;   // the play's seconds at which each file appeared
 };
 
 bool ParseDrop(const std::vector<std::string>& f, ItemDrop* drop)
 {
     if (f.size() < 11)
         return false;
-    drop->at = RowReal(f[1]);
+    drop->at = ParseTime(f[1]);
     drop->unique = RowNumber(f[2]);
     drop->item = RowNumber(f[3]);
     drop->kind = uint8_t(RowNumber(f[4]));
@@ -94,7 +120,7 @@ const ItemFile& Items(CStandinSession& session)
             file.drops.push_back(drop);
         } else if (f.size() >= 3 && f[0] == "send") {
             ScriptedSend send;
-            send.at = RowReal(f[1]);
+            send.at = ParseTime(f[1]);
             send.type = uint16_t(RowNumber(f[2]));
             send.fields.assign(f.begin() + 3, f.end());
             file.sends.push_back(send);
@@ -242,6 +268,22 @@ void OnGetItem(CStandinSession& session, const uint8_t* message, int length)
     }
 }
 
+// Whether a row's time has come `seconds` into the play; a file the row waits for is looked
+// for here and noted (and logged) when it first appears.
+bool Due(CStandinSession& session, ItemPlay& play, const PlayTime& at, double seconds)
+{
+    if (at.after.empty())
+        return seconds >= at.seconds;
+    auto seen = play.seen.find(at.after);
+    if (seen == play.seen.end()) {
+        if (::access(at.after.c_str(), F_OK) != 0)
+            return false;
+        seen = play.seen.emplace(at.after, seconds).first;
+        session.Log("items: %s is there", at.after.c_str());
+    }
+    return seconds >= seen->second + at.seconds;
+}
+
 int Tick(CStandinSession& session, uint64_t nowMs)
 {
     ItemPlay* started = StartedFieldPlay(Plays(), session);
@@ -251,12 +293,12 @@ int Tick(CStandinSession& session, uint64_t nowMs)
     const ItemFile& file = Items(session);
     const double seconds = PlaySeconds(play.startMs, nowMs);
     for (size_t i = 0; i < file.drops.size(); ++i)
-        if (!play.dropped[i] && seconds >= file.drops[i].at) {
+        if (!play.dropped[i] && Due(session, play, file.drops[i].at, seconds)) {
             play.dropped[i] = true;
             SendDrop(session, play, file.drops[i]);
         }
     for (size_t i = 0; i < file.sends.size(); ++i)
-        if (!play.sent[i] && seconds >= file.sends[i].at) {
+        if (!play.sent[i] && Due(session, play, file.sends[i].at, seconds)) {
             play.sent[i] = true;
             const std::vector<uint8_t> body = Fields(file.sends[i].fields, play.ownIndex);
             session.SendMessage(file.sends[i].type, body.data(), int(body.size()));

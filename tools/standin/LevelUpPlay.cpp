@@ -2,7 +2,9 @@
 // the stand-in sends T_FC_CHARACTER_CHANGE_LEVEL {u16 own client index, u8 LEVEL, u8 BONUS
 // (the bonus stat points now held)} once, SECONDS after the craft's first position report
 // (T_FC_MOVE), whose index it takes; the send is logged. Without the variable nothing is
-// sent.
+// sent. With a fourth field, "SECONDS,LEVEL,BONUS,FILE", SECONDS count from when FILE
+// (relative to the server's folder) appears after that report: a test that must have
+// judged the screen before the level-up says when it is ready, however slow its machine.
 #include "tools/standin/StandinHandlers.h"
 #include "tools/standin/StandinServer.h"
 #include "tools/standin/StandinSession.h"
@@ -11,6 +13,9 @@
 #include <cstdlib>
 #include <cstring>
 #include <map>
+#include <string>
+
+#include <unistd.h>
 
 namespace {
 
@@ -19,10 +24,12 @@ struct LevelUpPlan {
     double seconds = 0.0;
     int level = 0;
     int bonus = 0;
+    std::string after;   // the file whose arrival starts the clock; empty: the first report
 };
 
 struct LevelUpPlay {
     bool started = false;
+    bool waiting = false;   // for the plan's file
     bool sent = false;
     uint64_t dueMs = 0;
     uint16_t ownIndex = 0;
@@ -45,13 +52,15 @@ const LevelUpPlan& Plan()
         LevelUpPlan p;
         const char* text = std::getenv("YVEX_STANDIN_LEVELUP");
         double seconds = 0.0;
-        int level = 0, bonus = 0;
-        if (text != nullptr && std::sscanf(text, "%lf,%d,%d", &seconds, &level, &bonus) == 3 && seconds >= 0.0 &&
-            level >= 1 && level <= 255 && bonus >= 0 && bonus <= 255) {
+        int level = 0, bonus = 0, used = 0;
+        if (text != nullptr && std::sscanf(text, "%lf,%d,%d%n", &seconds, &level, &bonus, &used) == 3 &&
+            seconds >= 0.0 && level >= 1 && level <= 255 && bonus >= 0 && bonus <= 255) {
             p.set = true;
             p.seconds = seconds;
             p.level = level;
             p.bonus = bonus;
+            if (text[used] == ',')
+                p.after = text + used + 1;
         }
         return p;
     }();
@@ -75,6 +84,7 @@ void OnOwnMove(CStandinSession& session, const uint8_t* message, int length)
         return;
     play.started = true;
     std::memcpy(&play.ownIndex, message + 2, sizeof play.ownIndex);
+    play.waiting = !Plan().after.empty();
     play.dueMs = session.server().NowMs() + uint64_t(Plan().seconds * 1000.0);
 }
 
@@ -86,6 +96,14 @@ int Tick(CStandinSession& session, uint64_t nowMs)
     if (found == Plays().end() || found->second.sent)
         return -1;
     LevelUpPlay& play = found->second;
+    if (play.waiting) {
+        // Looked for at every round of the server's loop (at least five times a second).
+        if (::access(Plan().after.c_str(), F_OK) != 0)
+            return 200;
+        play.waiting = false;
+        play.dueMs = nowMs + uint64_t(Plan().seconds * 1000.0);
+        session.Log("level-up: %s is there", Plan().after.c_str());
+    }
     if (nowMs < play.dueMs)
         return int(play.dueMs - nowMs);
     play.sent = true;

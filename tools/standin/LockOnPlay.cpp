@@ -10,8 +10,10 @@
 // position goes out every 0.5 s (T_FC_MOVE_OK, T_FC_MONSTER_MOVE_OK) from FROM seconds
 // after the play starts (the craft's first T_FC_MOVE) until TO (0: for good); a monster
 // is created at FROM. At TO a pilot is deleted (T_FC_CHARACTER_DELETE_OTHER_INFO) and a
-// monster killed (body condition 0x8). The client's questions about these units are
-// answered here; the others go to the unit play.
+// monster killed (body condition 0x8). FROM and TO may also be "FILE+SECONDS" (or "FILE"):
+// counted from when FILE (relative to the server's folder) appears, so a test lets a unit
+// come or go once it has judged the screen before, however slow its machine. The client's
+// questions about these units are answered here; the others go to the unit play.
 //
 // T_FC_MOVE_LOCKON, T_FC_MOVE_UNLOCKON and T_FC_ITEM_DELETE_DROP_ITEM are taken and
 // logged with their fields.
@@ -26,9 +28,12 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <limits>
 #include <map>
 #include <string>
 #include <vector>
+
+#include <unistd.h>
 
 namespace {
 
@@ -42,8 +47,21 @@ struct AheadRow {
     uint32_t armour = 0, primary = 0;
     double distance = 0.0, rise = 0.0;
     double from = 0.0, to = 0.0;
+    std::string fromAfter, toAfter;   // the files FROM and TO count from (empty: the play's start)
     bool Monster() const { return index >= 10000; }
 };
+
+// A FROM or TO field: seconds, or "FILE+SECONDS" / "FILE".
+void ParseTime(const std::string& text, double* seconds, std::string* after)
+{
+    if (text.find_first_not_of("0123456789.+- ") == std::string::npos) {
+        *seconds = RowReal(text);
+        return;
+    }
+    const size_t plus = text.find('+');
+    *after = text.substr(0, plus);
+    *seconds = plus == std::string::npos ? 0.0 : RowReal(text.substr(plus + 1));
+}
 
 // One client's play: the craft's last reported pose and each row's progress.
 struct AheadPlay {
@@ -53,6 +71,7 @@ struct AheadPlay {
     double own[3] = {};
     double forward[3] = {0.0, 0.0, 1.0};
     std::vector<bool> shown, ended;
+    std::map<std::string, double> seen;   // the play's seconds at which each file appeared
 };
 
 // The handlers registered before this module, run for what is not ours.
@@ -96,8 +115,8 @@ const std::vector<AheadRow>& Rows(CStandinSession& session)
             row.primary = RowNumber(f[6]);
             row.distance = RowReal(f[7]);
             row.rise = RowReal(f[8]);
-            row.from = RowReal(f[9]);
-            row.to = RowReal(f[10]);
+            ParseTime(f[9], &row.from, &row.fromAfter);
+            ParseTime(f[10], &row.to, &row.toAfter);
             rows.push_back(row);
         },
         true);
@@ -114,9 +133,33 @@ std::map<int, AheadPlay>& Plays()
 
 double Seconds(const AheadPlay& play, uint64_t nowMs) { return PlaySeconds(play.startMs, nowMs); }
 
+// The play's seconds of a time counted from a file (never, before the file appeared).
+double Resolved(const AheadPlay& play, const std::string& after, double seconds)
+{
+    if (after.empty())
+        return seconds;
+    const auto seen = play.seen.find(after);
+    return seen != play.seen.end() ? seen->second + seconds : std::numeric_limits<double>::infinity();
+}
+
+// A unit without a TO stays for good.
+bool Ends(const AheadRow& row) { return !row.toAfter.empty() || row.to > 0.0; }
+
 bool Showing(const AheadPlay& play, const AheadRow& row, double seconds)
 {
-    return seconds >= row.from && (row.to <= 0.0 || seconds < row.to);
+    return seconds >= Resolved(play, row.fromAfter, row.from) &&
+           (!Ends(row) || seconds < Resolved(play, row.toAfter, row.to));
+}
+
+// Notes (and logs) the files the rows count from as they appear.
+void LookForFiles(CStandinSession& session, AheadPlay& play, const std::vector<AheadRow>& rows, double seconds)
+{
+    for (const AheadRow& row : rows)
+        for (const std::string* after : {&row.fromAfter, &row.toAfter})
+            if (!after->empty() && play.seen.count(*after) == 0 && ::access(after->c_str(), F_OK) == 0) {
+                play.seen[*after] = seconds;
+                session.Log("ahead: %s is there", after->c_str());
+            }
 }
 
 void Pose(const AheadPlay& play, const AheadRow& row, int16_t (&position)[3], int16_t (&forward)[3])
@@ -236,6 +279,7 @@ int Tick(CStandinSession& session, uint64_t nowMs)
     AheadPlay& play = *started;
     const std::vector<AheadRow>& rows = Rows(session);
     const double seconds = Seconds(play, nowMs);
+    LookForFiles(session, play, rows, seconds);
     for (size_t i = 0; i < rows.size() && i < play.shown.size(); ++i) {
         if (!play.shown[i] && Showing(play, rows[i], seconds)) {
             play.shown[i] = true;
@@ -245,7 +289,8 @@ int Tick(CStandinSession& session, uint64_t nowMs)
                 session.SendMessage(T_FC_MONSTER_CREATED, &info, sizeof info);
             }
         }
-        if (play.shown[i] && !play.ended[i] && rows[i].to > 0.0 && seconds >= rows[i].to) {
+        if (play.shown[i] && !play.ended[i] && Ends(rows[i]) &&
+            seconds >= Resolved(play, rows[i].toAfter, rows[i].to)) {
             play.ended[i] = true;
             End(session, rows[i]);
         }

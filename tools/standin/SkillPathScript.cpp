@@ -5,7 +5,9 @@
 // The client flies the monster along the skill's cinema track and reports its end with
 // T_FC_MONSTER_SKILL_END_SKILL; the stand-in logs that report and, as the server does,
 // answers with its own T_FC_MONSTER_SKILL_END_SKILL, which hands the monster back to the
-// move reports. Without the file nothing is sent.
+// move reports. Without the file nothing is sent. A fifth field, a file name (relative to
+// the server's folder), makes SECONDS count from when that file appears: a test lets the
+// skill go once it has judged the monster standing, however slow its machine.
 #include "tools/standin/StandinHandlers.h"
 #include "tools/standin/StandinRowFile.h"
 #include "tools/standin/StandinServer.h"
@@ -13,6 +15,8 @@
 
 #include <cstring>
 #include <map>
+
+#include <unistd.h>
 #include <string>
 #include <vector>
 
@@ -22,6 +26,7 @@ struct SkillRow {
     uint16_t monster = 0;
     uint32_t skill = 0;
     double at = 0.0;
+    std::string after;   // the file whose arrival starts the row's clock; empty: the play's start
 };
 
 // One client's progress through the rows.
@@ -30,6 +35,7 @@ struct SkillPlay {
     uint64_t startMs = 0;
     uint16_t ownIndex = 0;
     std::vector<bool> sent;
+    std::vector<double> since;   // per row with a file: the play's seconds when it appeared (-1: not yet)
 };
 
 // The handler of T_FC_MOVE that was registered before this module (the unit play's),
@@ -61,6 +67,8 @@ const std::vector<SkillRow>& Rows(CStandinSession& session)
         row.monster = uint16_t(RowNumber(f[1]));
         row.skill = RowNumber(f[2]);
         row.at = RowReal(f[3]);
+        if (f.size() > 4)
+            row.after = f[4];
         rows.push_back(row);
     });
     if (!read)
@@ -89,6 +97,7 @@ void OnOwnMove(CStandinSession& session, const uint8_t* message, int length)
     play.startMs = session.server().NowMs();
     std::memcpy(&play.ownIndex, message + 2, 2);
     play.sent.assign(Rows(session).size(), false);
+    play.since.assign(Rows(session).size(), -1.0);
 }
 
 int Tick(CStandinSession& session, uint64_t nowMs)
@@ -103,8 +112,20 @@ int Tick(CStandinSession& session, uint64_t nowMs)
     for (size_t i = 0; i < rows.size() && i < play.sent.size(); ++i) {
         if (play.sent[i])
             continue;
-        if (seconds < rows[i].at) {
-            const int ms = int((rows[i].at - seconds) * 1000.0) + 1;
+        double from = 0.0;
+        if (!rows[i].after.empty()) {
+            if (play.since[i] < 0.0) {
+                if (::access(rows[i].after.c_str(), F_OK) != 0) {
+                    wait = wait < 0 || wait > 200 ? 200 : wait;   // looked for again soon
+                    continue;
+                }
+                play.since[i] = seconds;
+                session.Log("skill paths: %s is there", rows[i].after.c_str());
+            }
+            from = play.since[i];
+        }
+        if (seconds < from + rows[i].at) {
+            const int ms = int((from + rows[i].at - seconds) * 1000.0) + 1;
             wait = wait < 0 || ms < wait ? ms : wait;
             continue;
         }

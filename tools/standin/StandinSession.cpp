@@ -1,6 +1,7 @@
 #include "tools/standin/StandinSession.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <cstdio>
 #include <cstdarg>
@@ -53,8 +54,12 @@ std::string LoggedHex(StandinLink link, const uint8_t* message, int length)
 
 }  // namespace
 
-CStandinSession::CStandinSession(CStandinServer& server, StandinLink link, int fd, int id)
-    : m_server(server), m_link(link), m_fd(fd), m_id(id),
+namespace {
+std::atomic<int> g_nextSessionId{1};
+}
+
+CStandinSession::CStandinSession(CStandinServer& server, StandinLink link, int fd, int number)
+    : m_server(server), m_link(link), m_fd(fd), m_id(g_nextSessionId++), m_number(number),
       m_sendSequence(StartSequence(FrameTickCount()))
 {
     m_receive.Clear();
@@ -73,7 +78,7 @@ void CStandinSession::Log(const char* format, ...)
     va_start(args, format);
     std::vsnprintf(text, sizeof text, format, args);
     va_end(args);
-    m_server.Log("%s#%d %s", StandinLinkName(m_link), m_id, text);
+    m_server.Log("%s#%d %s", StandinLinkName(m_link), m_number, text);
 }
 
 void CStandinSession::Close(const char* reason)

@@ -19,7 +19,10 @@ class CStandinServer;
 class CStandinSession final : private IPacketSink
 {
 public:
-    CStandinSession(CStandinServer& server, StandinLink link, int fd, int id);
+    // `number` counts the server's connections (the log's "field#1"); the id is unique in
+    // the process, so that the modules' state kept by id never passes to a connection of a
+    // later server in the same process (the native tests start one server after another).
+    CStandinSession(CStandinServer& server, StandinLink link, int fd, int number);
     ~CStandinSession();
     CStandinSession(const CStandinSession&) = delete;
     CStandinSession& operator=(const CStandinSession&) = delete;
@@ -72,6 +75,7 @@ private:
     StandinLink m_link;
     int m_fd;
     int m_id;
+    int m_number;
     CReceiveState m_receive;
     uint8_t m_sendSequence;
     uint8_t m_expectedSequence = 0;

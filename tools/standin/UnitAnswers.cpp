@@ -10,6 +10,9 @@
 // A "map" row opens the units of that map: a client plays the units of the map its
 // character entered, and the file's first map when it has none for it (or before any
 // game start), so a file of one map plays it wherever the client flies, as it always did.
+// An event's time ("kill@12=0x1008") may also be "FILE+SECONDS" (or "FILE"): counted from
+// when FILE (relative to the server's folder) appears, so a test lets the event go once it
+// has judged the screen before it, however slow its machine.
 #include "tools/standin/StandinHandlers.h"
 #include "tools/standin/StandinRowFile.h"
 #include "tools/standin/StandinServer.h"
@@ -22,6 +25,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+
+#include <unistd.h>
 #include <map>
 #include <string>
 #include <vector>
@@ -34,6 +39,8 @@ const double kPi = 3.14159265358979;
 struct UnitEvent {
     std::string action;
     double at = 0.0;
+    std::string after;     // the file whose arrival starts the event's clock; empty: the play's
+    double since = -1.0;   // the play's seconds when `after` appeared (-1: not yet)
     uint32_t value = 0;
     bool done = false;
 };
@@ -97,7 +104,14 @@ void ParseEvents(const std::string& text, std::vector<UnitEvent>* events)
         UnitEvent e;
         e.action = item.substr(0, at);
         const size_t eq = item.find('=', at);
-        e.at = std::atof(item.substr(at + 1, eq == std::string::npos ? std::string::npos : eq - at - 1).c_str());
+        const std::string when = item.substr(at + 1, eq == std::string::npos ? std::string::npos : eq - at - 1);
+        if (when.find_first_not_of("0123456789.+- ") != std::string::npos) {
+            const size_t plus = when.find('+');
+            e.after = when.substr(0, plus);
+            e.at = plus == std::string::npos ? 0.0 : std::atof(when.substr(plus + 1).c_str());
+        } else {
+            e.at = std::atof(when.c_str());
+        }
         if (eq != std::string::npos)
             e.value = RowNumber(item.substr(eq + 1));
         events->push_back(e);
@@ -385,11 +399,17 @@ int Tick(CStandinSession& session, uint64_t nowMs)
     UnitPlay& play = *started;
     const double seconds = Seconds(play, nowMs);
     for (UnitRow& row : play.rows)
-        for (UnitEvent& e : row.events)
-            if (!e.done && seconds >= e.at) {
+        for (UnitEvent& e : row.events) {
+            if (!e.done && !e.after.empty() && e.since < 0.0 && ::access(e.after.c_str(), F_OK) == 0) {
+                e.since = seconds;
+                session.Log("units: %s is there", e.after.c_str());
+            }
+            const bool due = e.after.empty() ? seconds >= e.at : e.since >= 0.0 && seconds >= e.since + e.at;
+            if (!e.done && due) {
                 e.done = true;
                 RunEvent(session, play, row, e);
             }
+        }
     if (nowMs < play.nextReportMs)
         return int(play.nextReportMs - nowMs);
     play.nextReportMs += kReportIntervalMs;
