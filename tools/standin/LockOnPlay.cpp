@@ -2,9 +2,10 @@
 //
 // The units file's companion (YVEX_STANDIN_UNITS with "-ahead" before its ".csv", so
 // units.csv has units-ahead.csv) lists, per row,
-//     ahead,INDEX,NUMBER,NAME,INFLUENCE,ARMOUR,PRIMARY,DISTANCE,RISE,FROM,TO
-// a pilot (INDEX below 10000; NUMBER its character number) or a monster (INDEX from
-// 10000; NUMBER its monster number; NAME to PRIMARY unused) that stands DISTANCE ahead of
+//     ahead,INDEX,NUMBER,NAME,INFLUENCE,ARMOUR,PRIMARY,DISTANCE,RISE,FROM,TO[,BRIGADE]
+// a pilot (INDEX below 10000; NUMBER its character number; BRIGADE its brigade number, 0
+// or left out for none) or a monster (INDEX from 10000; NUMBER its monster number; NAME
+// to PRIMARY and BRIGADE unused) that stands DISTANCE ahead of
 // the craft's last reported position along its reported forward vector and RISE above it,
 // facing the same way, so that the craft sees it at the centre of its screen. Its
 // position goes out every 0.5 s (T_FC_MOVE_OK, T_FC_MONSTER_MOVE_OK) from FROM seconds
@@ -42,6 +43,7 @@ struct AheadRow {
     uint32_t armour = 0, primary = 0;
     double distance = 0.0, rise = 0.0;
     double from = 0.0, to = 0.0;
+    uint32_t brigade = 0;
     bool Monster() const { return index >= 10000; }
 };
 
@@ -98,6 +100,7 @@ const std::vector<AheadRow>& Rows(CStandinSession& session)
             row.rise = RowReal(f[8]);
             row.from = RowReal(f[9]);
             row.to = RowReal(f[10]);
+            row.brigade = f.size() > 11 ? RowNumber(f[11]) : 0;
             rows.push_back(row);
         },
         true);
@@ -147,6 +150,7 @@ OtherCharacterInfo CharacterBody(const AheadPlay& play, const AheadRow& row)
     info.influence = row.influence;
     info.unitKind = 1;
     info.level10 = 100;
+    info.brigadeNumber = row.brigade;
     info.bodyLow = 0x2;
     Pose(play, row, info.position, info.forward);
     info.up[1] = 1000;
