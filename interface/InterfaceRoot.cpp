@@ -342,6 +342,10 @@ void CInterfaceRoot::BindBoxHooks(CMessageBoxManager* manager)
         if (setEditText)
             setEditText(text);
     };
+    manager->clearImeComposition = [this] {
+        if (clearImeComposition)
+            clearImeComposition();
+    };
     manager->setTextInputActive = [this](int active) {
         if (setTextInputActive)
             setTextInputActive(active);

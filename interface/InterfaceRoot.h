@@ -206,6 +206,7 @@ public:
     // The application's text edit: passes a message on and returns its text; sets it.
     CHook<std::string(uint32_t message, uintptr_t wParam, intptr_t lParam)> editMessage{"InterfaceRoot.editMessage"};
     CHook<void(const std::string& text)> setEditText{"InterfaceRoot.setEditText"};
+    CHook<void()> clearImeComposition{"InterfaceRoot.clearImeComposition"};
     CHook<void(int active)> setTextInputActive{"InterfaceRoot.setTextInputActive"};
     // The input method's candidate list: owner of the list and drawing it at a point.
     CHook<void(int owner)> setImeOwner{"InterfaceRoot.setImeOwner"};

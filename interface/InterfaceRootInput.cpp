@@ -48,6 +48,11 @@ int CInterfaceRoot::WndProc(void*, uint32_t message, uintptr_t wParam, intptr_t 
             return 2;
         return interfaceShown && Offer(windows.missionWindow, message, wParam, lParam) == 2 ? 2 : 1;
     case 9:
+        // The city has no front-order pass: an open message box (the hangar exit's, a
+        // shop's count) takes its input first, as the boxes brought to the front do in the
+        // field; without this the city's boxes could never be answered.
+        if (windows.messageBoxes != nullptr && windows.messageBoxes->DispatchToBoxes(message, wParam, lParam) == 2)
+            return 2;
         if (Offer(windows.noticeImages, message, wParam, lParam) == 2)
             return 2;
         if (mainInterface != nullptr && windows.mainWndProc &&

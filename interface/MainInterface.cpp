@@ -30,6 +30,7 @@
 #include "windows/community/UserInfoWindow.h"
 #include "windows/community/VoiceChatWindow.h"
 #include "windows/items/CharacterInfoWindow.h"
+#include "windows/items/CityFrame.h"
 #include "windows/items/InventoryWindow.h"
 #include "windows/items/ItemInfoWindow.h"
 #include "windows/items/QuickSlotBar.h"
@@ -110,6 +111,12 @@ CMainInterface::~CMainInterface()
 int CMainInterface::GameState() const
 {
     return g_pInterfaceRoot != nullptr && g_pInterfaceRoot->gameState ? g_pInterfaceRoot->gameState() : 7;
+}
+
+bool CMainInterface::BuildingOpen() const
+{
+    const CCityFrame* frame = g_pInterfaceRoot != nullptr ? g_pInterfaceRoot->cityFrame : nullptr;
+    return frame != nullptr && frame->buildingOpen != 0;
 }
 
 float CMainInterface::ElapsedSeconds() const
@@ -502,51 +509,50 @@ void CMainInterface::Tick()
     const int state = GameState();
     if (miniMap && state != 8 && state != 9)
         miniMap->Tick();
-    const bool buildingOpen = (state == 8 || state == 9) && buildingKind != 0;
-    if (!buildingOpen) {
-        if (musicPlayer && musicPlayerShown == 1)
-            musicPlayer->Tick();
-        if (messageBoxes)
-            messageBoxes->Tick();
-        if (statusBar)
-            statusBar->Tick();
-        if (chatWindow)
-            chatWindow->Tick();
-        for (CTracedWindow* w : {static_cast<CTracedWindow*>(quickSlotBar.get()),
-                                 static_cast<CTracedWindow*>(unitStatusIcons.get()),
-                                 static_cast<CTracedWindow*>(hitDirectionArrows.get())})
-            if (w)
-                w->Tick();
-        const int helpSetting = host.helpWindowSetting ? host.helpWindowSetting()
-                                                       : (g_pCharacterEnv ? g_pCharacterEnv->helpWindow : 1);
-        if (helpWindowObject && helpWindow && helpSetting)
-            helpWindowObject->Tick();
-        if (battleCountdown)
-            battleCountdown->Tick();
-        if (userInfoWindow && userInfoShown)
-            userInfoWindow->Tick();
-        if (faqWindow && faqShown)
-            faqWindow->Tick();
-        if (voiceChatWindow && voiceChatShown)
-            voiceChatWindow->Tick();
-        if (targetMenu)
-            targetMenu->Tick();
-        if (left.type == 2) {
-            if (tradeWindow)
-                tradeWindow->Tick();
-            if (inventoryWindow)
-                inventoryWindow->Tick();
-        } else if (left.type == 3) {
-            if (communityWindow)
-                communityWindow->Tick();
-        } else if (inventoryWindow) {
+    // The rest runs inside buildings too: a timed box still times out there, the open-box
+    // flag follows the boxes, the chat's lines fade.
+    if (musicPlayer && musicPlayerShown == 1)
+        musicPlayer->Tick();
+    if (messageBoxes)
+        messageBoxes->Tick();
+    if (statusBar)
+        statusBar->Tick();
+    if (chatWindow)
+        chatWindow->Tick();
+    for (CTracedWindow* w : {static_cast<CTracedWindow*>(quickSlotBar.get()),
+                             static_cast<CTracedWindow*>(unitStatusIcons.get()),
+                             static_cast<CTracedWindow*>(hitDirectionArrows.get())})
+        if (w)
+            w->Tick();
+    const int helpSetting = host.helpWindowSetting ? host.helpWindowSetting()
+                                                   : (g_pCharacterEnv ? g_pCharacterEnv->helpWindow : 1);
+    if (helpWindowObject && helpWindow && helpSetting)
+        helpWindowObject->Tick();
+    if (battleCountdown)
+        battleCountdown->Tick();
+    if (userInfoWindow && userInfoShown)
+        userInfoWindow->Tick();
+    if (faqWindow && faqShown)
+        faqWindow->Tick();
+    if (voiceChatWindow && voiceChatShown)
+        voiceChatWindow->Tick();
+    if (targetMenu)
+        targetMenu->Tick();
+    if (left.type == 2) {
+        if (tradeWindow)
+            tradeWindow->Tick();
+        if (inventoryWindow)
             inventoryWindow->Tick();
-        }
-        if (systemMenu)
-            systemMenu->Tick();
-        if (characterInfoWindow && right.type == 1)
-            characterInfoWindow->Tick();
+    } else if (left.type == 3) {
+        if (communityWindow)
+            communityWindow->Tick();
+    } else if (inventoryWindow) {
+        inventoryWindow->Tick();
     }
+    if (systemMenu)
+        systemMenu->Tick();
+    if (characterInfoWindow && right.type == 1)
+        characterInfoWindow->Tick();
     // Highlights blink with a one-second period.
     blinkTimer -= dt;
     if (blinkTimer < 0.0f) {
@@ -602,7 +608,7 @@ void CMainInterface::Render()
         newMissionNotice->Render();
     // The city has no front-order pass that would draw the panels: the main interface draws
     // the open ones itself there (the weapon gauge belongs to the flight and stays away).
-    if (state == 9 && buildingKind == 0)
+    if (state == 9 && !BuildingOpen())
         RenderOpenPanels();
 }
 
@@ -727,7 +733,7 @@ int CMainInterface::WndProc(uint32_t message, uintptr_t wParam, intptr_t lParam)
         return 2;
     // The city has no front-order pass: its open panels (the system menu of Escape among
     // them) take the input here, unless a building is open.
-    if (GameState() == 9 && buildingKind == 0 && DispatchToPanels(message, wParam, lParam) == 2)
+    if (GameState() == 9 && !BuildingOpen() && DispatchToPanels(message, wParam, lParam) == 2)
         return 2;
     if (questHelpWindow && questHelpShown && questHelpWindow->WndProc(message, wParam, lParam) == 2)
         return 2;
@@ -771,7 +777,7 @@ int CMainInterface::OnHotKey(uintptr_t key, intptr_t lParam)
     // Inside a building (a shop the craft landed in, or one opened in the city) Escape is
     // the city frame's: it leaves the building. This window only hides its tooltips and
     // lets the key go on to the frame, which the root offers it to after this one.
-    const bool insideBuilding = GameState() == 8 || (GameState() == 9 && buildingKind != 0);
+    const bool insideBuilding = GameState() == 8 || (GameState() == 9 && BuildingOpen());
     if (key == kEscape && insideBuilding && !typing && left.type != 2 && !trade) {
         SetTextTooltip(0, 0, nullptr);
         HideItemTooltip();
@@ -829,7 +835,7 @@ int CMainInterface::OnHotKey(uintptr_t key, intptr_t lParam)
             chatWindow->sideMenuOpen = 0;
         } else if (targetMenuShown) {
             targetMenuShown = 0;
-        } else if (buildingKind == 0) {
+        } else if (!BuildingOpen()) {
             OpenRightPanel(1, 2);
         }
         HideItemTooltip();

@@ -159,6 +159,9 @@ public:
 
     // The application's state as the interface sees it (from the root and its hooks).
     int GameState() const;
+    // The city frame's building-open state: a building's window (or the mission board) is
+    // open in it. The building kind says nothing of this: kind 0 is a shop.
+    bool BuildingOpen() const;
     float ElapsedSeconds() const;
     void BindBattleCountdown();
     int ScreenWidth() const;

@@ -80,7 +80,11 @@ CMessageBox::CMessageBox(CMessageBoxManager* manager, int kind)
     y = manager->Height() / 2 - 50;
     if (manager->playSound)
         manager->playSound(kOpenSound);
-    if (manager->setEditText)
+    // A box that takes typing starts from an empty text edit (and input-method
+    // composition). Any other box leaves the edit alone: it is the chat line's while the
+    // player types there, and a notice arriving in the middle of a line would otherwise
+    // throw the words typed so far away.
+    if (TakesTyping(kind) && manager->setEditText)
         manager->setEditText(std::string());
 }
 
@@ -149,25 +153,14 @@ void CMessageBox::Layout(const char* newText, int newKind)
 
 std::vector<std::string> CMessageBox::WrapLines(const std::string& display) const
 {
-    // Lines of at most 400 pixels, broken after the last space that fits.
-    std::vector<std::string> lines;
-    size_t start = 0;
-    while (start < display.size()) {
-        size_t end = start;
-        size_t lastSpace = std::string::npos;
-        while (end < display.size() &&
-               manager->Measure(display.substr(start, end + 1 - start)) <= 400) {
-            if (display[end] == ' ')
-                lastSpace = end;
-            ++end;
-        }
-        if (end < display.size() && lastSpace != std::string::npos && lastSpace > start)
-            end = lastSpace + 1;
-        if (end == start)
-            ++end;
-        lines.push_back(display.substr(start, end - start));
-        start = end;
-    }
+    // Lines narrower than 400 pixels, broken between any two characters; a colour escape
+    // still open at a break starts the next line again.
+    TextList lines;
+    if (display.empty())
+        return lines;
+    const TextWidthMeasure measure = [this](const char* line) { return manager->Measure(line); };
+    if (!SplitTextByWidth(display.c_str(), kWrapWidth, lines, measure))
+        lines.assign(1, display);
     return lines;
 }
 
@@ -190,8 +183,11 @@ void CMessageBox::Render()
     }
     if (group == kText) {
         const size_t length = strnlen(input, sizeof input);
-        if (length > 0 && length < 100)
-            manager->Text(input, x + 20, y + 43, 0xFFFF, width - 22);
+        if (length > 0 && length < 100) {
+            // The field shows the typed text's end, with the cursor, within width - 22.
+            const TextWidthMeasure measure = [this](const char* line) { return manager->Measure(line); };
+            manager->Text(TextTailWithin(input, width - 22, measure), x + 20, y + 43, 0xFFFF, width - 22);
+        }
         if (manager->imeOwner && manager->imeOwner() == kImeOwnerBox && manager->drawImeCandidates)
             manager->drawImeCandidates(x + 20, y + 24);
     } else if (group == kNumber) {

@@ -23,6 +23,8 @@ public:
     static constexpr int kButtonHover = 0, kButtonPressed = 1, kButtonNormal = 3;
     // Played at the own craft when a box opens and when it goes.
     static constexpr int kOpenSound = 81, kCloseSound = 89;
+    // Body lines stay narrower than this many pixels.
+    static constexpr int kWrapWidth = 400;
     // Owners of the input method's candidate list that the boxes claim.
     static constexpr int kImeOwnerBox = 2, kImeOwnerDeleteQuestion = 5;
 
@@ -34,7 +36,8 @@ public:
     // Frame, body lines, buttons and the fields of its group, through the manager's
     // drawing hooks.
     void Render() override;
-    // The display text broken into lines of at most 400 pixels.
+    // The display text broken into lines narrower than 400 pixels, colour escapes carried
+    // over the breaks.
     std::vector<std::string> WrapLines(const std::string& display) const;
 
     // Builds the display text, wraps it at 400 pixels and sizes and centres the box; width

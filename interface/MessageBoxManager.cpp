@@ -201,6 +201,8 @@ void CMessageBoxManager::AddChoice(const char* text, int columns)
 {
     choices.emplace_back(text != nullptr ? text : "");
     choiceColumns = columns;
+    if (clearImeComposition)
+        clearImeComposition();
 }
 
 void CMessageBoxManager::DropInputFocus()

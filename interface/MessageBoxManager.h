@@ -149,6 +149,8 @@ public:
     // empties it.
     CHook<std::string(uint32_t message, uintptr_t wParam, intptr_t lParam)> editMessage{"MessageBoxes.editMessage"};
     CHook<void(const std::string& text)> setEditText{"MessageBoxes.setEditText"};
+    // Empties the input method's composition (its committed and composed text).
+    CHook<void()> clearImeComposition{"MessageBoxes.clearImeComposition"};
     CHook<void(int active)> setTextInputActive{"MessageBoxes.setTextInputActive"};
     CHook<void(int open)> setMessageBoxOpen{"MessageBoxes.setMessageBoxOpen"};
     // The own character's current whisper partner ("" when none), called up by a double

@@ -299,6 +299,10 @@ void CTargetIndicator::DrawUnitMarker(int showDistance, int showHp, const Unit& 
     if (unit.kind == 2) {
         if (unit.cloaked)
             return;
+        // The name tags leave the target and the aimed character to this marker, brigade
+        // mark included.
+        if (unit.brigadeNumber != 0 && host.drawBrigadeMark)
+            host.drawBrigadeMark(x, y, unit.brigadeNumber, unit.characterNumber);
         if (showDistance)
             ShowCharacterInfo(unit);
         if (showHp)

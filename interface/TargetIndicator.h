@@ -64,6 +64,8 @@ public:
         int hpAndName = 0;             // the monster marks show its HP box and name
         uint32_t monsterNumber = 0;    // a monster's number, shown to administrators
         std::string brigadeName;       // a character's brigade name, when known
+        uint32_t brigadeNumber = 0;    // a character's brigade (0 none)
+        uint32_t characterNumber = 0;  // a character's number (its rank badge in the own brigade)
     };
 
     // What the marks read of the own craft, the scene, the camera and the tutorial.
@@ -86,6 +88,10 @@ public:
         CHook<bool(int clientIndex, Unit* unit)> findUnit{"TargetIndicator.findUnit"};
         CHook<bool(Unit* unit)> lockOnTarget{"TargetIndicator.lockOnTarget"};
         CHook<bool(Unit* unit)> aimedUnit{"TargetIndicator.aimedUnit"};
+        // A character's brigade mark (and, in the own brigade, its rank badge) for the point
+        // of its marker.
+        CHook<void(int x, int y, uint32_t brigade, uint32_t character)> drawBrigadeMark{
+            "TargetIndicator.drawBrigadeMark"};
         CHook<int()> lockMode{"TargetIndicator.lockMode"};
         // The primary weapon's range; below 0 without a primary weapon.
         CHook<float()> primaryRange{"TargetIndicator.primaryRange"};

@@ -112,6 +112,9 @@ public:
     virtual void ChangeGroundEffects(int contact, float height) = 0;
     // The object event of an event object by number (a path's end object).
     virtual void RequestObjectEvent(int objectNumber) = 0;
+    // The warp a city take-off waits for, sent when its climb ends: 2 the city frame's
+    // warp request, 3 the warp gate window's; any other kind sends nothing.
+    virtual void RequestDeparture(int kind) = 0;
 
     // The move-send countdown of the application: raised to at least `seconds`.
     virtual void RaiseMoveSendCountdown(float seconds) = 0;

@@ -11,6 +11,7 @@ namespace {
 
 constexpr int kWarpObjectPath = 1000002;
 constexpr int kWarpGatePath = 1000003;
+constexpr int kCityTakeOffPath = 1000004;
 constexpr int kContactSpark = 1100001;
 constexpr float kCellSize = 40.0f;
 
@@ -150,6 +151,10 @@ void CPlayerShip::StepPathTrack(float dt)
     worldMatrix.m[3][0] = position[0];
     worldMatrix.m[3][1] = position[1];
     worldMatrix.m[3][2] = position[2];
+    // The city take-off's climb has ended (its track ran out or a guard cut it short): the
+    // warp it was started for goes out now.
+    if (runningPath == kCityTakeOffPath && effectState != kCityTakeOffPath && host != nullptr)
+        host->RequestDeparture(pendingDeparture);
 }
 
 // One step of the path track: the craft takes the pose of the track's current key and

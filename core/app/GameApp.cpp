@@ -273,6 +273,7 @@ void CGameApp::BindInterfaceRoot()
                                               int(sizeof chatEdit.text) - 1);
         g_imeState.resultText.assign(wide, size_t(count > 0 ? count : 0));
     };
+    interfaceRoot->clearImeComposition = [] { g_imeState.ClearComposition(); };
     interfaceRoot->setTextInputActive = [this](int active) { textInputActive = active ? TRUE : FALSE; };
     BindFrameAnimation(*interfaceRoot);
     BindSelectScreen(*this);

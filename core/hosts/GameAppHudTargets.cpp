@@ -4,6 +4,7 @@
 #include "core/hosts/GameAppHudTargets.h"
 
 #include "core/app/GameApp.h"
+#include "core/hosts/GameAppBrigade.h"
 #include "core/services/ParamFactorRules.h"
 #include "core/services/SoundSystem.h"
 #include "frontend/TutorialManager.h"
@@ -94,6 +95,8 @@ bool Describe(CGameApp& app, CUnitObject* unit, CTargetIndicator::Unit* out)
         out->name = std::string(character->info.name, strnlen(character->info.name, sizeof character->info.name));
         out->hasLabel = character->nameTag != nullptr ? 1 : 0;
         out->cloaked = character->cloaked;
+        out->brigadeNumber = character->guildNumber;
+        out->characterNumber = character->info.characterNumber;
         out->brigadeName.clear();
         if (character->guildNumber != 0 && app.infoCache != nullptr)
             if (const OtherGuildInfo* guild = app.infoCache->GetGuildName(character->guildNumber))
@@ -155,6 +158,7 @@ void BindIndicator(CGameApp& app, CTargetIndicator* t)
             indexes->push_back(int(entry & 0xFFFF));
         return true;
     };
+    t->host.drawBrigadeMark = DrawBrigadeMarkOfTag;
     t->host.findUnit = [&app](int index, CTargetIndicator::Unit* unit) {
         return Describe(app, FindUnit(app, index), unit);
     };
@@ -273,7 +277,12 @@ void BindMiniMap(CGameApp& app, CMiniMap* m)
         *forwardZ = app.ship->direction[2];
     };
     m->host.radarRange = [&app] { return RadarRange(app); };
-    m->host.incomingShot = [&app] { return app.ship != nullptr && app.ship->incomingShotWarning != 0 ? 1 : 0; };
+    // A homing shot tracks the craft, and no worn option of code 169 hides the warning.
+    m->host.incomingShot = [&app] {
+        return app.ship != nullptr && app.ship->incomingShotWarning != 0 && app.ship->paramFlags.hideMissileWarning == 0
+                   ? 1
+                   : 0;
+    };
     m->host.mapNumber = [&app] {
         CTerrainMap* terrain = Terrain(app);
         return terrain != nullptr ? terrain->mapNumber : 0;

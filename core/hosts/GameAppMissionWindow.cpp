@@ -26,7 +26,9 @@
 #include "frontend/TutorialManager.h"
 #include "units/PlayerAvatar.h"
 #include "units/PlayerShip.h"
+#include "windows/community/MissionBoardWindow.h"
 #include "windows/community/MissionWindow.h"
+#include "windows/items/CityFrame.h"
 
 namespace
 {
@@ -35,6 +37,16 @@ constexpr float kTakeOffFadeSeconds = 3.0f;
 std::string RecordName(const char* name, size_t size)
 {
     return std::string(name, strnlen(name, size));
+}
+
+// The mission board while it is the open building's window: the list whose current slot
+// (the row whose mission the player abandons) the abandon box's OK empties.
+CMissionBoardWindow* OpenMissionBoard(const CGameApp& app)
+{
+    CCityFrame* frame = app.interfaceRoot != nullptr ? app.interfaceRoot->cityFrame : nullptr;
+    if (frame == nullptr || !frame->buildingOpen || frame->panelMode != CCityFrame::kMissionBoard)
+        return nullptr;
+    return frame->missionBoard.get();
 }
 
 bool OwnCharacterOf(const CGameApp& app, CMissionWindow::Character* out)
@@ -178,6 +190,20 @@ void BindMissionWindow(CGameApp& app)
             return false;
         if (g_pMainInterface != nullptr && g_pMainInterface->missionWindow)
             g_pMainInterface->missionWindow->StartMission(uint32_t(call.a));
+        return true;
+    });
+    // The abandon box's OK takes the started mark off the board's abandoned row at once;
+    // the server's answer rebuilds the board later. Without an open board there is no slot.
+    root->ChainAnswerFacts([&app](AnswerFacts& facts) {
+        const CMissionBoardWindow* board = OpenMissionBoard(app);
+        facts.missionListSlot = board != nullptr ? board->abandonRow : CMissionBoardWindow::kMaxMissions;
+    });
+    root->ChainAnswerCall([&app](const AnswerCallRecord& call) {
+        if (call.call != AnswerCall::MissionEmptySlot)
+            return false;
+        CMissionBoardWindow* board = OpenMissionBoard(app);
+        if (board != nullptr && board->abandonRow >= 0 && board->abandonRow < CMissionBoardWindow::kMaxMissions)
+            board->started[board->abandonRow] = 0;
         return true;
     });
 }

@@ -168,6 +168,7 @@ public:
     void MarkTutorialGateLessonDone() override;
     void ReachTutorialCheckpoint(const Vec3& at) override;
     void RequestObjectEvent(int objectNumber) override;
+    void RequestDeparture(int kind) override;
     bool QuestAt(int i, uint32_t* number, uint8_t* state) override;
     void SetQuestState(uint32_t number, uint8_t state) override;
     void ClampMapObjectClocks(float ceiling) override;

@@ -255,6 +255,15 @@ void CGameAppOwnCraftHost::RequestObjectEvent(int objectNumber)
     RequestObjectEventOf(m_app, objectNumber);
 }
 
+// The same two requests as the take-off permission's answer sends when no climb starts.
+void CGameAppOwnCraftHost::RequestDeparture(int kind)
+{
+    if (kind == 2)
+        m_app.HandlerHost().RequestCityWarp();
+    else if (kind == 3)
+        m_app.HandlerHost().RequestShopWarp();
+}
+
 // ---- The training sweep ----
 
 bool CGameAppOwnCraftHost::QuestAt(int i, uint32_t* number, uint8_t* state)
@@ -326,13 +335,20 @@ void BindOwnCraftManoeuvreHooks(CGameApp& app)
     CInterfaceRoot* root = app.interfaceRoot;
     if (root == nullptr)
         return;
-    // The stop question's OK stops the craft.
+    // The stop question's OK stops the craft; the hangar exit's OK sets the departure the
+    // take-off waits for.
     root->ChainAnswerCall([&app](const AnswerCallRecord& call) {
-        if (call.call != AnswerCall::ToggleStop)
-            return false;
-        if (app.ship != nullptr)
-            app.ship->StartManualStop();
-        return true;
+        if (call.call == AnswerCall::ToggleStop) {
+            if (app.ship != nullptr)
+                app.ship->StartManualStop();
+            return true;
+        }
+        if (call.call == AnswerCall::SetWarpState) {
+            if (app.ship != nullptr)
+                app.ship->pendingDeparture = int32_t(call.a);
+            return true;
+        }
+        return false;
     });
     // A frame animation that ends on an object event asks for it through the craft.
     root->animation.requestObjectEvent = [&app](int32_t objectNumber) { RequestObjectEventOf(app, objectNumber); };

@@ -196,6 +196,16 @@ int SplitTextByWidth(const char* text, int width, TextList& list, const TextWidt
     return lines.Commit(list) ? 1 : 0;
 }
 
+std::string TextTailWithin(const char* text, int width, const TextWidthMeasure& measure)
+{
+    if (!text || !measure)
+        return std::string();
+    const char* start = text;
+    while (*start != '\0' && measure(start) >= width)
+        start = NextTextCharacter(start);
+    return start;
+}
+
 int WrapTextByWidth(const char* text, int width, TextList& list, const TextWidthMeasure& measure)
 {
     if (!text || !measure)

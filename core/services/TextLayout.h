@@ -32,6 +32,11 @@ int SplitTextByWidth(const char* text, int width, TextList& list, const TextWidt
 // nothing) when more than 100 lines would be needed or a word is wider than width.
 int WrapTextByWidth(const char* text, int width, TextList& list, const TextWidthMeasure& measure);
 
+// The end of a one-line text that is narrower than width: whole characters (never half of
+// a two-byte one) are dropped from the front until the rest fits, so that a typed line's
+// cursor stays in view; the whole text when it fits already.
+std::string TextTailWithin(const char* text, int width, const TextWidthMeasure& measure);
+
 // Mode 1 removes punctuation (bytes 33-47, 58-64, 91-96, 123-126) in place and returns
 // the number of bytes removed; other modes remove nothing. Texts up to 255 bytes.
 int StripSpecialCharacters(int mode, char* text);

@@ -2,8 +2,11 @@
 // Wine, typed into with xdotool and looked at through the client's own F12 screenshots,
 // while the stand-in's log shows what went out. The sample pilot enters the game, sees the
 // server's notice, talks on the map channel, sends a formation line outside a formation,
-// refuses fights, counts down a scripted duel, whispers to Wingman and answers from the
-// whisper window his reply opened; then the server closes and the client ends with its box.
+// refuses fights, counts down a scripted duel, types a line at once after Return while the
+// server's question box opens in the middle of it (the line goes out whole), whispers to
+// Wingman and answers from the whisper window his reply opened, which opens inside its
+// own 300 x 200 and leaves the HUD around it as it was; then the server closes and the
+// client ends with its box.
 #include "tests/frontend/ClientRoad.h"
 #include "tests/support/NativeTools.h"
 #include "tests/support/ProcessBoxes.h"
@@ -14,6 +17,7 @@
 #include "core/services/WindowsHeaders.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <cstdint>
 #include <cstring>
 #include <fstream>
@@ -44,13 +48,39 @@ int Pixels(const Shot& shot, const Area& a, uint32_t chatColour)
 // A whole line of text leaves at least this many pixels of its exact colour.
 constexpr int kTextPixels = 25;
 
-// The server's side: a duel countdown of three seconds, then the closing notice, each once
-// the test has made its file.
-const char kScript[] =
-    "field wait-file countdown.go\n"
-    "field send T_FC_COUNTDOWN_START 03000000 00 000000\n"
-    "field wait-file close.go\n"
-    "field send T_FC_CONNECT_CLOSE 07000000\n";
+// The server's side: a duel countdown of three seconds, a warp-event question (event 1, an
+// eight-second time-out), then the closing notice, each once the test has made its file.
+std::string Script()
+{
+    std::string question(128, '\0');
+    const std::string asked = "Join the warp event?";
+    std::copy(asked.begin(), asked.end(), question.begin());
+    std::string hex = "01000000" "401f0000";
+    char two[3];
+    for (char c : question) {
+        std::snprintf(two, sizeof two, "%02x", uint8_t(c));
+        hex += two;
+    }
+    return "field wait-file countdown.go\n"
+           "field send T_FC_COUNTDOWN_START 03000000 00 000000\n"
+           "field wait-file question.go\n"
+           "field send T_FC_EVENT_CALL_WARP_EVENT_REQUEST " + hex + "\n"
+           "field wait-file close.go\n"
+           "field send T_FC_CONNECT_CLOSE 07000000\n";
+}
+
+// A box of two buttons in the middle of the screen: its OK button's green fill (sok3).
+bool BoxShown(const Shot& s)
+{
+    return s.CountNear(250, 200, 550, 400, 0x40A040, 8) > 300;
+}
+
+// The whisper window's inside (the item windows' w_w11), and its 300 x 200 at (200, 200).
+constexpr uint32_t kWhisperInside = 0x22313F;
+constexpr Area kWhisperWindow = {200, 200, 500, 400};
+// The main-menu buttons along the bottom right: five of 47 x 18, 50 apart (mnbtn%d3,
+// normal: 0x2050A0).
+constexpr Area kMenuButtons = {549, 578, 800, 596};
 
 // Opens typing, types the line and sends it with Return.
 void Say(const std::string& line)
@@ -107,7 +137,7 @@ TEST(ChatClient, TheSamplePilotTalksWhispersCountsDownAndIsClosedByTheServer)
     std::string why;
     ASSERT_TRUE(road.hooks.Ready()) << "the debug-trace window could not be made";
     StandinSetup setup;
-    setup.script = kScript;
+    setup.script = Script();
     setup.environment = {{"YVEX_STANDIN_CHAT", TestEnv("YVEX_SOURCE_DIR") + "/data/sample/standin/chat.txt"}};
     ASSERT_TRUE(road.Start("chat", "pilot", &why, setup)) << why;
     ASSERT_TRUE(road.WaitForSelectScreen()) << "no select screen\n" << road.Log();
@@ -161,6 +191,21 @@ TEST(ChatClient, TheSamplePilotTalksWhispersCountsDownAndIsClosedByTheServer)
         [](const Shot& s) { return Pixels(s, kLinesArea, 0x0000FF) > 3 * kTextPixels; });
     EXPECT_GT(Pixels(counted, kLinesArea, 0x0000FF), 3 * kTextPixels) << "three count lines in red";
 
+    // A line typed at once after Return, with the server's warp-event question opening
+    // half-way through: the box leaves the typed text alone, and the whole line goes out.
+    Press("key Return");
+    Press("type --delay 60 'hello'");
+    Touch(road, "question.go");
+    ASSERT_TRUE(road.WaitFor("-> T_FC_EVENT_CALL_WARP_EVENT_REQUEST (0x3620)", 1, 30000)) << road.Log();
+    const Shot asked = road.ScreenshotUntil(BoxShown);
+    EXPECT_TRUE(BoxShown(asked)) << "the question box in the middle of the screen";
+    Press("type --delay 60 ' sky 42'");
+    Press("key Return");
+    ASSERT_TRUE(road.WaitFor("<- T_IC_CHAT_REGION (0x8102)", 3, 30000)) << road.Log();
+    EXPECT_EQ(Bodies(road.Log(), "T_IC_CHAT_REGION").at(2), ChatBody("Lyra", "hello sky 42"));
+    // The question times out unanswered before the whisper below clicks in the middle.
+    EXPECT_FALSE(BoxShown(road.ScreenshotUntil([](const Shot& s) { return !BoxShown(s); }, 30000)));
+
     // A whisper to Wingman: the echo and his reply; the reply opens his whisper bar above
     // (660, 537). Opened and typed into, the window sends its line to him.
     Say("\"Wingman hi");
@@ -171,7 +216,23 @@ TEST(ChatClient, TheSamplePilotTalksWhispersCountsDownAndIsClosedByTheServer)
         [](const Shot& s) { return Pixels(s, kLinesArea, 0xDC92DC) > 2 * kTextPixels; });
     EXPECT_GT(Pixels(replied, kLinesArea, 0xDC92DC), 2 * kTextPixels) << "the echo and \"Copy: hi\"";
     road.Click(700, 546);
-    Sleep(1000);
+    // The window opens at (200, 200), 300 x 200: its inside fills it and nothing of it
+    // reaches the HUD around it, whose menu buttons at the bottom right stay as they were.
+    const Shot opened = road.ScreenshotUntil(
+        [](const Shot& s) { return s.CountNear(219, 219, 481, 395, kWhisperInside, 0) > 20000; });
+    EXPECT_GT(opened.CountNear(219, 219, 481, 395, kWhisperInside, 0), 20000) << "the window's inside";
+    const int outside = opened.CountNear(0, 0, 800, 600, kWhisperInside, 0) -
+                        opened.CountNear(kWhisperWindow.x0, kWhisperWindow.y0, kWhisperWindow.x1,
+                                         kWhisperWindow.y1, kWhisperInside, 0);
+    EXPECT_EQ(outside, 0) << "none of the window's inside outside its 300 x 200";
+    int changed = 0;
+    for (int k = 0; k < 5; ++k)
+        for (int y = kMenuButtons.y0; y < kMenuButtons.y1; ++y)
+            for (int x = kMenuButtons.x0 + 50 * k; x < kMenuButtons.x0 + 50 * k + 47; ++x)
+                changed += (opened.At(x, y) & 0xFFFFFF) != (replied.At(x, y) & 0xFFFFFF) ? 1 : 0;
+    EXPECT_EQ(changed, 0) << "the menu buttons at the bottom right as before the window opened";
+    EXPECT_GT(opened.CountNear(kMenuButtons.x0, kMenuButtons.y0, kMenuButtons.x1, kMenuButtons.y1, 0x2050A0, 8), 2000)
+        << "the menu buttons are there";
     road.Click(350, 300);
     Sleep(500);
     Press("type --delay 60 'thanks'");

@@ -34,9 +34,12 @@ class RecordingCanvas : public CHudCanvas {
 public:
     int ScreenWidth() const override { return width; }
     int ScreenHeight() const override { return height; }
-    bool ImageSize(const char*, int* w, int* h) override
+    // Pictures are 10 x 10 unless `sizes` names them.
+    bool ImageSize(const char* name, int* w, int* h) override
     {
-        *w = *h = 10;
+        const auto known = sizes.find(name);
+        *w = known != sizes.end() ? known->second.first : 10;
+        *h = known != sizes.end() ? known->second.second : 10;
         return true;
     }
     void DrawImage(const char* name, float x, float y, uint32_t colour, const HudRect*, float sx, float sy) override
@@ -68,6 +71,7 @@ public:
 
     int width = 800, height = 600;
     std::vector<Drawn> drawn;
+    std::map<std::string, std::pair<int, int>> sizes;
 };
 
 struct Sent {

@@ -1,12 +1,14 @@
 // The city facilities' pads of map 3001 in the running application against the stand-in
-// under Wine. The goods agency's pad puts the craft inside: the entry asks for the own
-// list (0x4806 {own number, 0}), the first tab button for list 1, the stand-in's listings
-// fill the rows, OK buys the selected one (0x4804 {low 32 bits}), and an inventory item
-// dropped on tab 0 is registered after boxes 24 and 47 (0x4800 {low 32 bits, price}) and
-// leaves the inventory. Then the supply depot's pad: select-all and OK send one 0x400C
-// {code, amount} per missing value in row order. Then the mission board's pad opens the
-// board, and last the occupation office's pad opens the office, which asks for the
-// occupation (0x4905) and shows the pilot as its occupying master.
+// under Wine. The goods agency's pad puts the craft inside: the entry asks for the own list
+// (0x4806 {own number, 0}), the first tab button for list 1, the stand-in's listings fill
+// the rows, OK buys the selected one (0x4804 {low 32 bits}), and an inventory item dropped
+// on tab 0 is registered after boxes 24 and 47 (0x4800 {low 32 bits, price}) and leaves the
+// inventory; a timed notice times out in there. Then the supply depot's pad: select-all and
+// OK send one 0x400C {code, amount} per missing value in row order. Then the mission
+// board's pad opens the board: a mission in progress shows as started, and abandoned (box
+// 50's OK, 0x3D07 {the quest}) it loses the mark at once, before the server's answer. Last
+// the occupation office's pad opens the office, which asks for the occupation (0x4905) and
+// shows the pilot as its occupying master.
 #include "tests/interface/UiTestSupport.h"
 #include "tests/support/ClientTestHarness.h"
 #include "tests/support/NativeTools.h"
@@ -32,6 +34,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -52,6 +55,13 @@ public:
         ClientRunSetup setup;
         setup.standin.environment = {{"YVEX_STANDIN_AUCTION", data + "standin/auction.csv"},
                                      {"YVEX_STANDIN_OCCUPATION", data + "standin/occupation.csv"}};
+        // The depot keeper's "Depot Manifest", which ends at Captain Orrin's board, is in
+        // progress at the entry; the answer to an abandoned mission comes late, so that what
+        // the box's OK does itself is seen first.
+        const std::string quests = Unix("facility-pads-quests.csv");
+        std::ofstream(quests) << "2001,5132,1\n";
+        setup.standin.environment.push_back({"YVEX_STANDIN_QUESTS", quests});
+        setup.standin.script = "field hold T_FC_QUEST_DISCARD_QUEST_OK 30000\n";
         if (!ClientTestHarness::Start("facility-pads", setup, why))
             return false;
         UseInterfacePictures();
@@ -160,6 +170,11 @@ TEST(FacilityClient, AgencyDepotAndBoardPads)
         << "no agency list: state " << app.gameState << "\n" << client.Log();
     CGoodsAgencyWindow& agency = *client.Window<CGoodsAgencyWindow>(15);
     EXPECT_EQ(agency.currentTab, 0);
+    // Inside the building the interface's clock runs on: a notice with a one-second
+    // time-out goes by itself.
+    app.interfaceRoot->windows.messageBoxes->AddBox("One second", 39, 0, 0, 1, 0, 0, "");
+    ASSERT_NE(client.Box(39), nullptr);
+    EXPECT_TRUE(client.StepUntil([&] { return client.Box(39) == nullptr; }, 10000)) << "the notice never timed out";
     auto asked = LoggedBodies(client.Log(), "T_FC_AUCTION_GET_ITEM_LIST");
     ASSERT_EQ(asked.size(), 1u);
     EXPECT_EQ(HexOf(asked[0]), "0648" + HexU32(app.ship->character.characterUniqueNumber) + "00000000");
@@ -260,12 +275,53 @@ TEST(FacilityClient, AgencyDepotAndBoardPads)
     ASSERT_FALSE(entered.empty());
     EXPECT_EQ(HexOf(entered.back()), "0936" + HexU32(41) + HexU32(0));
     EXPECT_EQ(client.Frame()->buildingOpen, 1);
-    // Captain Orrin's two missions (data/sample/quests/30missions.txt) stand on the board.
-    ASSERT_TRUE(client.StepUntil([&] { return client.Frame()->missionBoard->missions.size() == 2; }, 5000));
+    // Captain Orrin's two missions (data/sample/quests/30missions.txt) stand on the board,
+    // and the depot keeper's mission in progress that ends here after them.
+    ASSERT_TRUE(client.StepUntil([&] { return client.Frame()->missionBoard->missions.size() == 3; }, 5000))
+        << client.Frame()->missionBoard->missions.size() << " missions\n" << client.Log();
     std::vector<int32_t> offered;
     for (const auto& row : client.Frame()->missionBoard->missions)
         offered.push_back(row.second);
-    EXPECT_EQ(offered, (std::vector<int32_t>{5130, 5131}));
+    EXPECT_EQ(offered, (std::vector<int32_t>{5130, 5131, 5132}));
+
+    // "Depot Manifest", in progress, stands in the started colour (0x00FFFF, yellow) on the
+    // third row while another row is chosen.
+    CMissionBoardWindow& board = *client.Frame()->missionBoard;
+    const int boardX = board.Left(), boardH = board.Bottom();
+    constexpr int kManifestRow = 2;
+    auto row = [&](int k) { client.Click(boardX + 60, boardH - 441 + 17 * k + 8); };
+    auto rowPixels = [&](const std::vector<uint32_t>& shot, uint32_t rgb) {
+        const int top = boardH - 441 + 17 * kManifestRow;
+        return CountPixelsNear(shot, boardX + 32, top, boardX + 203, top + 15, rgb, 40);
+    };
+    constexpr uint32_t kStartedRgb = 0xFFFF00, kOfferedRgb = 0x8080FF;
+    EXPECT_EQ(board.started[kManifestRow], 1);
+    row(0);
+    for (int i = 0; i < 3; ++i)
+        client.Step();
+    const std::vector<uint32_t> started = client.Capture("board-started");
+    EXPECT_GT(rowPixels(started, kStartedRgb), 10) << "the started mission in yellow";
+
+    // Abandoned through the cancel button and box 50's OK: the discard request, and the
+    // row's started mark goes at once (the server's answer is held back).
+    row(kManifestRow);
+    client.Click(boardX + 425, boardH - 234);
+    CMessageBox* abandon = client.Box(50);
+    ASSERT_NE(abandon, nullptr) << "no abandon question";
+    client.Click(abandon->x + abandon->width / 2 - 23, abandon->y + abandon->height - 27);
+    ASSERT_EQ(client.Box(50), nullptr) << "the OK button answered the box";
+    ASSERT_TRUE(client.StepUntil([&] { return client.Count("T_FC_QUEST_DISCARD_QUEST") == 1; }, 10000))
+        << client.Log();
+    EXPECT_EQ(HexOf(LoggedBodies(client.Log(), "T_FC_QUEST_DISCARD_QUEST").back()), "073d" + HexU32(5132));
+    row(0);
+    for (int i = 0; i < 3; ++i)
+        client.Step();
+    const std::vector<uint32_t> abandoned = client.Capture("board-abandoned");
+    ASSERT_EQ(client.Log().find("-> T_FC_QUEST_DISCARD_QUEST_OK"), std::string::npos)
+        << "the server's answer came before the check";
+    EXPECT_EQ(board.started[kManifestRow], 0);
+    EXPECT_EQ(rowPixels(abandoned, kStartedRgb), 0) << "no started mark on the abandoned row";
+    EXPECT_GT(rowPixels(abandoned, kOfferedRgb), 10) << "the row in the offered colour";
 
     // ---- The occupation office ----
     client.Leave();

@@ -45,7 +45,7 @@ TEST(WhisperWindow, AnUnseenBarBlinksOneSecondOnOneSecondOffUntilOpened)
     EXPECT_FLOAT_EQ(660 + 126, f.canvas.Find("xclose")->x);
     EXPECT_FLOAT_EQ(537 + 5, f.canvas.Find("xclose")->y);
     ASSERT_NE(nullptr, f.canvas.Find("w_w01"));
-    EXPECT_FLOAT_EQ(102, f.canvas.Find("w_w01")->scaleX);
+    EXPECT_FLOAT_EQ(102, f.canvas.Find("w_w01")->scaleX * 10) << "stretched to 140 - 38 pixels";
     EXPECT_FLOAT_EQ(537 + 19, f.canvas.Find("w_w20")->y);
     f.Frame(0.6f);
     EXPECT_TRUE(f.NameDrawn());
@@ -104,6 +104,54 @@ TEST(WhisperWindow, OpenedItStandsAt200By200WithItsButtonsAndRows)
     EXPECT_EQ(13, w.VisibleRows()) << "the rows made at restore still limit the drawing";
     w.height = 120;
     EXPECT_EQ(5, w.VisibleRows());
+}
+
+// With the sample archive's pictures (a 4 x 4 middle piece among them) every piece of the
+// frame and its inside is stretched to pixels, not multiplied by them: all of it stays in
+// the window's 300 x 200 at (200, 200), and the middle fills (219, 219) to (481, 395); so
+// does a long typed line.
+TEST(WhisperWindow, EveryPieceOfTheOpenWindowStaysInsideIt)
+{
+    WhisperFixture f;
+    f.canvas.sizes = {{"w_w00", {19, 19}},    {"w_w01", {1, 19}},    {"w_w02", {19, 19}}, {"w_w10", {19, 1}},
+                      {"w_w11", {4, 4}},      {"w_w12", {19, 1}},    {"w_w20", {19, 5}},  {"w_w21", {1, 5}},
+                      {"w_w22", {19, 5}},     {"w_wMin", {9, 9}},    {"xclose", {9, 9}},  {"wcharin00", {4, 16}},
+                      {"wcharin01", {1, 16}}, {"wcharin02", {4, 16}}, {"c_s1", {3, 1}},    {"c_scrlb", {11, 38}}};
+    f.Open();
+    f.Frame();
+    f.canvas.drawn.clear();
+    f.chat.RenderWhisperWindows();   // the whisper window alone
+    int pictures = 0;
+    for (const Drawn& d : f.canvas.drawn) {
+        if (d.text)
+            continue;
+        ++pictures;
+        const auto size = f.canvas.sizes.at(d.name);
+        const float right = d.x + float(size.first) * d.scaleX, bottom = d.y + float(size.second) * d.scaleY;
+        EXPECT_GE(d.x, 200.0f) << d.name;
+        EXPECT_GE(d.y, 200.0f) << d.name;
+        EXPECT_LE(right, 500.0f) << d.name;
+        EXPECT_LE(bottom, 400.0f) << d.name;
+    }
+    EXPECT_EQ(pictures, 16) << "nine frame pieces, three input-row pieces, two buttons, track and thumb";
+    const Drawn* middle = f.canvas.Find("w_w11");
+    ASSERT_NE(nullptr, middle);
+    EXPECT_FLOAT_EQ(219, middle->x);
+    EXPECT_FLOAT_EQ(219, middle->y);
+    EXPECT_FLOAT_EQ(262, 4 * middle->scaleX);
+    EXPECT_FLOAT_EQ(176, 4 * middle->scaleY);
+
+    // A long typed line shows its last 279 pixels, the cursor at the end, inside the field.
+    f.Type(std::string(60, 'a'));
+    f.Frame();
+    const Drawn* typed = nullptr;
+    for (const Drawn& d : f.canvas.drawn)
+        if (d.text && d.colour == 0x00FFFFu)
+            typed = &d;
+    ASSERT_NE(nullptr, typed);
+    EXPECT_EQ(typed->name, std::string(45, 'a') + "_") << "46 characters of 6 pixels: 276";
+    EXPECT_FLOAT_EQ(210, typed->x);
+    EXPECT_LE(typed->x + 6.0f * float(typed->name.size()), 500.0f);
 }
 
 TEST(WhisperWindow, TheMinimiseAndCloseButtons)

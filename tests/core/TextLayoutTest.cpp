@@ -157,6 +157,20 @@ TEST(TextLayout, WrapByWidthBreaksBeforeSpacesAndExclamationMarks)
     EXPECT_EQ(TextList{"kept"}, lines);
 }
 
+TEST(TextLayout, TheTailWithinAWidthKeepsTheEndOfATypedLine)
+{
+    const std::string typed = "abcdefghij_";
+    EXPECT_EQ(TextTailWithin(typed.c_str(), 200, MeasureTenPerCharacter), typed) << "110 pixels fit";
+    EXPECT_EQ(TextTailWithin(typed.c_str(), 50, MeasureTenPerCharacter), "hij_") << "narrower than 50 pixels";
+    EXPECT_EQ(TextTailWithin(typed.c_str(), 51, MeasureTenPerCharacter), "ghij_");
+    // A double-byte character goes whole.
+    const std::string wide = "\xB0\xA1\xB0\xA2xy";
+    EXPECT_EQ(TextTailWithin(wide.c_str(), 35, MeasureTenPerCharacter), "\xB0\xA2xy");
+    EXPECT_EQ(TextTailWithin(wide.c_str(), 25, MeasureTenPerCharacter), "xy");
+    EXPECT_EQ(TextTailWithin("", 10, MeasureTenPerCharacter), "");
+    EXPECT_EQ(TextTailWithin(typed.c_str(), 0, MeasureTenPerCharacter), "");
+}
+
 TEST(TextLayout, StripSpecialCharacters)
 {
     char text[] = "a-b_c";

@@ -44,7 +44,7 @@ TEST_F(QuestLoad, TheClientReadsTheSampleArchive)
     ASSERT_TRUE(SetCurrentDirectoryA(work.c_str()));
     CQuietQuestHost host;
     CQuestManager manager(&host);
-    ASSERT_EQ(manager.Quests().size(), 19u);
+    ASSERT_EQ(manager.Quests().size(), 20u);
     ASSERT_NE(manager.FindQuest(1000010), nullptr);
     EXPECT_STREQ(manager.FindQuest(1000010)->QUEST_NAME, "First Flight");
     EXPECT_STREQ(manager.FindQuest(1000010)->QUEST_NPC_INFO.SUCCESS_TALK, "Nicely flown. It's yours.");

@@ -10,6 +10,7 @@
 #include "interface/MainInterface.h"
 #include "interface/WeaponGauge.h"
 #include "windows/community/CommunityWindow.h"
+#include "windows/items/CityFrame.h"
 #include "windows/items/InventoryWindow.h"
 #include "windows/items/QuickSlotBar.h"
 #include "world/LifecycleTrace.h"
@@ -803,9 +804,12 @@ TEST(HudChildren, EscapeInsideABuildingGoesOnToTheCityFrame)
     EXPECT_EQ(2, hud->OnHotKey(kF5, 0x3F0001));
     EXPECT_EQ(0, hud->left.type);
 
-    // A building open in the city: the same.
+    // A building open in the city frame: the same, whatever its kind (kind 0 is a shop).
     game.state = 9;
-    hud->buildingKind = 13;
+    game.root.CreateCityFrame();
+    ASSERT_NE(nullptr, game.root.cityFrame);
+    game.root.cityFrame->buildingOpen = 1;
+    hud->buildingKind = 0;
     EXPECT_EQ(1, hud->WndProc(kKeyDown, kEscape, 0x10001));
     EXPECT_EQ(0, hud->right.type);
 
@@ -815,8 +819,10 @@ TEST(HudChildren, EscapeInsideABuildingGoesOnToTheCityFrame)
     EXPECT_EQ(2, hud->OnHotKey(kEscape, 0x10001));
     typing = false;
 
-    // With no building open the city's Escape opens the system menu as in the field.
-    hud->buildingKind = 0;
+    // With no building open the city's Escape opens the system menu as in the field, even
+    // with a building kind left behind.
+    game.root.cityFrame->buildingOpen = 0;
+    hud->buildingKind = 13;
     EXPECT_EQ(2, hud->OnHotKey(kEscape, 0x10001));
     EXPECT_EQ(2, hud->right.type);
 }

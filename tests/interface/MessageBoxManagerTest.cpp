@@ -214,6 +214,60 @@ TEST_F(Boxes, TypedTextThroughTheEdit)
     EXPECT_EQ(std::string(manager.boxes.back()->input), std::string(58, 'z') + "_");
 }
 
+// The text edit is shared with the chat line: a box that takes no typing (a server's
+// question arriving while the player types) leaves it alone; a box that takes typing
+// starts from an empty edit. A choice line empties the input method's composition.
+TEST_F(Boxes, OnlyBoxesThatTakeTypingEmptyTheTextEdit)
+{
+    int cleared = 0;
+    manager.clearImeComposition = [&] { ++cleared; };
+    struct Case { int kind; bool emptied; } cases[] = {{91, false}, {18, false}, {39, false}, {58, true}, {22, true}};
+    for (const Case& c : cases) {
+        while (!manager.boxes.empty())
+            manager.CloseBox(manager.boxes.front()->kind);
+        edit = "hello";
+        Add(c.kind);
+        ASSERT_EQ(Kinds(), std::vector<int>{c.kind});
+        EXPECT_EQ(edit, c.emptied ? "" : "hello") << "kind " << c.kind;
+    }
+    EXPECT_EQ(cleared, 0);
+    manager.AddChoice("Attack", 2);
+    manager.AddChoice("defense", 2);
+    EXPECT_EQ(cleared, 2);
+    EXPECT_EQ(manager.choiceColumns, 2);
+}
+
+// Body lines break between any two characters before 400 pixels, and a colour escape still
+// open at a break starts the next line again; an empty text has no line.
+TEST_F(Boxes, AWrappedLineKeepsItsColourEscape)
+{
+    // 10 pixels a character; an escape (a backslash and a letter) draws nothing.
+    manager.measureText = [](const std::string& line) {
+        int width = 0;
+        for (size_t i = 0; i < line.size(); ++i)
+            if (line[i] == '\\' && i + 1 < line.size())
+                ++i;
+            else
+                width += 10;
+        return width;
+    };
+    Add(18, "Short");
+    const CMessageBox& box = *manager.boxes.back();
+    const std::string text = "ab\\r" + std::string(45, 'c') + "\\w" + std::string(10, 'd');
+    const std::vector<std::string> lines = box.WrapLines(text);
+    ASSERT_EQ(lines.size(), 2u);
+    EXPECT_EQ(lines[0], "ab\\r" + std::string(37, 'c')) << "39 characters: 390 pixels";
+    EXPECT_EQ(lines[1], "\\r" + std::string(8, 'c') + "\\w" + std::string(10, 'd')) << "red again after the break";
+    EXPECT_TRUE(box.WrapLines("").empty());
+    // The time-out line is red up to its end: a box with a long text and a time-out keeps
+    // the red on the line that the time-out text starts or continues on.
+    Add(18, std::string(60, 'x').c_str(), 10);
+    const CMessageBox& timed = *manager.boxes.back();
+    const std::vector<std::string> timedLines = timed.WrapLines(timed.GetDisplayText());
+    ASSERT_EQ(timedLines.size(), 3u);
+    EXPECT_EQ(timedLines[2].rfind("\\r", 0), 0u) << timedLines[2];
+}
+
 TEST_F(Boxes, SetBoxTextReplacesTheWholeTextBoundedAndTerminated)
 {
     // The log-off countdown: longer and shorter texts each replace the stored text whole.
@@ -379,6 +433,18 @@ TEST_F(Boxes, DrawingPositions)
     EXPECT_EQ(find("all_over").x, ncx + 28);
     EXPECT_EQ(texts.back().name, "6789012345_");    // its last 11 characters
     EXPECT_EQ(texts.back().x, ncx - 56);
+    manager.CloseBox(22);
+    // A typed name shows its end within the box's width - 22 (68 - 22 = 46 pixels at 6 a
+    // character): the cursor stays in view.
+    Add(58, "Name?");
+    box = manager.boxes.back();
+    ASSERT_EQ(box->width, 68);
+    std::snprintf(box->input, sizeof box->input, "abcdefghij_");
+    texts.clear();
+    manager.RenderBoxes();
+    EXPECT_EQ(texts.back().name, "efghij_");
+    EXPECT_EQ(texts.back().x, box->x + 20);
+    EXPECT_EQ(texts.back().y, box->y + 43);
 }
 
 // The inventory's building-layout frame: 19-pixel corners at the four corners of the

@@ -33,6 +33,7 @@ public:
     void EndGroundEffects() override {}
     void ChangeGroundEffects(int contact, float height) override {}
     void RequestObjectEvent(int objectNumber) override {}
+    void RequestDeparture(int kind) override {}
     void RaiseMoveSendCountdown(float seconds) override {}
     float FrameSeconds() override { return 0.0f; }
     bool ReadKeys(uint8_t keys[256]) override { return false; }

@@ -170,9 +170,9 @@ TEST(StandinUnits, PlaysAnswersAndScriptsTheUnits)
 }
 
 // The units held in front of the craft: a pilot 260 ahead along the craft's reported
-// heading and 20 above, answered when the client asks about him and deleted at his end; a
-// monster created at its start in the same place; the lock-on requests and a dropped
-// item's deletion logged with their fields.
+// heading and 20 above, answered (with his brigade) when the client asks about him and
+// deleted at his end; a monster created at its start in the same place; the lock-on
+// requests and a dropped item's deletion logged with their fields.
 TEST(StandinUnits, HoldsUnitsInFrontOfTheCraftAndLogsTheLockOn)
 {
     const std::string dir = ::testing::TempDir();
@@ -181,7 +181,7 @@ TEST(StandinUnits, HoldsUnitsInFrontOfTheCraftAndLogsTheLockOn)
     const std::string ahead = dir + "standin-ahead-" + tag + "-ahead.csv";
     std::ofstream(units) << "map,3001,1\n";
     std::ofstream(ahead) << "# in front of the craft\n"
-                            "ahead,64,3104,Corvin,4,7010010,7000030,260,20,0,0.9\n"
+                            "ahead,64,3104,Corvin,4,7010010,7000030,260,20,0,0.9,9\n"
                             "ahead,10009,2000100,,,,,260,20,0.9,0\n";
     setenv("YVEX_STANDIN_UNITS", units.c_str(), 1);
     StandinOptions options = TestStandinOptions(dir + "standin-ahead-" + tag);
@@ -225,6 +225,7 @@ TEST(StandinUnits, HoldsUnitsInFrontOfTheCraftAndLogsTheLockOn)
     EXPECT_STREQ(character.name, "Corvin");
     EXPECT_EQ(character.influence, 4);
     EXPECT_EQ(character.render[kRenderPrimary], 7000030u);
+    EXPECT_EQ(character.brigadeNumber, 9u) << "the row's brigade";
 
     // At 0.9 s the pilot goes and the monster comes where he stood, then moves.
     ASSERT_TRUE(client.CollectUntil(&all, [](const Messages& m) {

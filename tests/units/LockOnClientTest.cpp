@@ -1,12 +1,15 @@
 // The craft's lock-on in the running application against the native stand-in under Wine.
 // The stand-in holds a pilot of another nation in front of the held craft: near the field's
 // warp gate the craft does not lock on to him; away from it, with the cursor on him, the
-// craft locks on and the stand-in logs T_FC_MOVE_LOCKON with the own index and
-// his; Shift (a real key press) releases the lock: T_FC_MOVE_UNLOCKON with the same two
-// indices, and "Lock on released" reaches the chat window's lines in green. When the pilot is
-// deleted the craft keeps no pointer to him; a monster then held in front is locked on
-// without a word to the server. A shot aimed at the craft makes its attacker the lock-on
-// target, unless the craft cannot be seen.
+// craft locks on and the stand-in logs T_FC_MOVE_LOCKON with the own index and his; his
+// brigade's mark (the IM stand-in's mark file) stands beside the locked-on marker; Shift (a
+// real key press) releases the lock: T_FC_MOVE_UNLOCKON with the same two indices, and
+// "Lock on released" reaches the chat window's lines in green. When the pilot is deleted the
+// craft keeps no pointer to him; a monster then held in front is locked on without a word to
+// the server. A shot aimed at the craft makes its attacker the lock-on target, unless the
+// craft cannot be seen.
+#include "tests/interface/UiTestSupport.h"
+#include "tests/support/BrigadeMarkBitmap.h"
 #include "tests/support/HeldCraftClient.h"
 #include "tests/support/NativeTools.h"
 #include "tests/support/Xdotool.h"
@@ -34,14 +37,17 @@ constexpr uint16_t kPilot = 64;
 constexpr uint16_t kMonster = 10009;
 constexpr int kWidth = ClientTestHarness::kWidth, kHeight = ClientTestHarness::kHeight;
 
-// The pilot from the play's start, then a monster, both 260 ahead: the pilot goes and the
-// monster comes when the test has judged the pilot's lock-on and says so by this file in
-// the stand-in's folder, however long a loaded machine took.
+// The pilot (of brigade 9) from the play's start, then a monster, both 260 ahead: the pilot
+// goes and the monster comes when the test has judged the pilot's lock-on and says so by this
+// file in the stand-in's folder, however long a loaded machine took.
 const char kSwitchFile[] = "lock-on-switch";
-const char kAhead[] = "ahead,64,3104,Corvin,4,7010010,7000030,260,0,0,lock-on-switch\n"
+const char kAhead[] = "ahead,64,3104,Corvin,4,7010010,7000030,260,0,0,lock-on-switch,9\n"
                       "ahead,10009,2000100,,,,,260,0,lock-on-switch,0\n";
 // The sample field's warp gate (map 3001 lets players fight).
 constexpr float kGateX = 3150.0f, kGateZ = 2550.0f;
+// His brigade, whose mark the IM stand-in hands out: one colour nothing else on the
+// screen has.
+constexpr uint32_t kMarkColour = 0x30E0B0;
 
 int Occurrences(const std::string& text, const std::string& what)
 {
@@ -66,10 +72,19 @@ public:
     {
         // No unit of the circling play; the units in front come from its companion file.
         WritePlayFile(name + "-units-ahead.csv", kAhead);
+        const std::vector<uint8_t> mark = MarkBitmap(kMarkColour);
+        const std::string markFile = name + "-mark.bmp";
+        std::ofstream(Unix(markFile), std::ios::binary).write(reinterpret_cast<const char*>(mark.data()),
+                                                              std::streamsize(mark.size()));
+        const std::string brigades = WritePlayFile(name + "-brigade.csv", "brigade,9,Red Comet,3104,40,1," + markFile + "\n");
         ClientRunSetup setup;
         setup.standin.arguments = "--lifetime-ms 240000";
-        setup.standin.environment = {{"YVEX_STANDIN_UNITS", WritePlayFile(name + "-units.csv", "map,3001,1\n")}};
-        return ClientTestHarness::Start(name, setup, why);
+        setup.standin.environment = {{"YVEX_STANDIN_UNITS", WritePlayFile(name + "-units.csv", "map,3001,1\n")},
+                                     {"YVEX_STANDIN_BRIGADE", brigades}};
+        if (!ClientTestHarness::Start(name, setup, why))
+            return false;
+        UseInterfacePictures();
+        return true;
     }
 
     CUnitObject* Unit(uint16_t index) const
@@ -165,8 +180,22 @@ TEST(LockOnClient, PilotLockedAndReleasedMonsterLockedSilently)
     EXPECT_NE(log.find("lock-on: " + std::to_string(own) + " on 64"), std::string::npos) << log;
     EXPECT_EQ(Occurrences(log, "(0x3B04)"), 0) << "nothing released yet";
 
+    // ---- His brigade's mark: 24 x 12 at 12 left of and 14 above his marker point, once
+    //      the IM stand-in has sent it ----
+    std::vector<uint32_t> locked;
+    int markPixels = 0;
+    for (int tries = 0; tries < 40 && markPixels <= 200; ++tries) {
+        for (int i = 0; i < 5; ++i)
+            client.Step();
+        locked = client.Capture("lock-on-locked");
+        const COtherCharacter* pilot = dynamic_cast<COtherCharacter*>(client.Unit(kPilot));
+        ASSERT_NE(pilot, nullptr);
+        const int x = int(pilot->screenX), y = int(pilot->screenY);
+        markPixels = CountPixelsNear(locked, x - 12, y - 14, x + 12, y - 2, kMarkColour, 24);
+    }
+    EXPECT_GT(markPixels, 200) << "the brigade mark beside the locked-on pilot\n" << client.Log();
+
     // ---- Shift: released, the server told, the notice in green in the chat ----
-    client.Capture("lock-on-locked");
     ASSERT_TRUE(Xdotool("keydown Shift_L"));
     for (int i = 0; i < 3; ++i)
         client.Step();

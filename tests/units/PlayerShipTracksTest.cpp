@@ -87,6 +87,8 @@ public:
     void AddEffectAt(int number, const Vec3& at) override { effects.push_back({number, at}); }
     void CenterCursor() override { ++centred; }
     void SendGameEnd() override { ++gameEnds; }
+    std::vector<int> departures;
+    void RequestDeparture(int kind) override { departures.push_back(kind); }
     float RayMapObjects(MapObjectRay, const Vec3&, const Vec3&, Vec3*) override { return kNoRayHit; }
 
     // A cliff: every vertex at x >= `from` stands at `height`.
@@ -182,6 +184,32 @@ TEST(ShipTracks, APathStartsAtTheCraftAndLeadsAlongItsNegatedThirdRow)
     EXPECT_GT(f.ship.up[1], 0.99f);
     EXPECT_GT(f.ship.worldMatrix.m[2][0], 0.99f) << "the world matrix's third row looks ahead";
     EXPECT_FLOAT_EQ(f.ship.boostTimer, 10.0f);
+}
+
+// The city take-off's track (1000004, started by the take-off permission with the craft in
+// its climb state) ends with the warp the take-off was asked for: the departure kind the
+// hangar exit (2) or the warp gate window (3) set, once; a take-off without one asks for
+// nothing, and another path's end never asks.
+TEST(ShipTracks, TheCityTakeOffsEndAsksForItsDepartureOnce)
+{
+    struct Case {
+        int path, departure;
+        std::vector<int> asked;
+    } cases[] = {{1000004, 2, {2}}, {1000004, 3, {3}}, {1000004, 0, {0}}, {7860110, 2, {}}};
+    for (const Case& c : cases) {
+        TrackFixture f;
+        f.AddForwardPath(c.path, 300.0f);
+        f.ship.pendingDeparture = c.departure;
+        ASSERT_EQ(f.ship.AttachEffectObject(c.path, 1), 1);
+        f.ship.effectState = c.path;
+        f.ship.SetState(6);
+        f.ship.StepPathTrack(0.05f);
+        EXPECT_TRUE(f.host.departures.empty()) << "nothing while it climbs";
+        EXPECT_LT(f.FlyPath(100), 100) << "the track ends";
+        EXPECT_EQ(f.host.departures, c.asked) << "path " << c.path << ", departure " << c.departure;
+        f.ship.StepPathTrack(0.05f);
+        EXPECT_EQ(f.host.departures, c.asked) << "asked once";
+    }
 }
 
 TEST(ShipTracks, LookModeTwoLooksFromThePositionTowardsPositionMinusForward)

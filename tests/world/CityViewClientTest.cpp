@@ -2,14 +2,22 @@
 // the sample citizen enters the city of map 1001; a real right-button drag (xdotool on the
 // X display, through the application's own window and message loop) turns the camera
 // around the city and the real wheel moves it nearer, each time changing the captured
-// picture (saved as BMPs beside the test log); with a facility window open neither moves it.
+// picture (saved as BMPs beside the test log); inside the Tool Shop (a building of kind 0)
+// neither moves it, and a real Escape leaves the shop instead of opening the system menu.
+// Last the hangar exit: its box's OK asks for the take-off, and the climb the stand-in
+// allows ends with the city's warp request.
 #include "tests/core/FrameworkTestSupport.h"
 #include "tests/frontend/SelectScreenTestSupport.h"
 #include "tests/support/ClientTestHarness.h"
+#include "tests/support/StandinLauncher.h"
 #include "tests/support/Xdotool.h"
+#include "tests/units/LoggedBodies.h"
 
 #include "core/app/GameApp.h"
 #include "interface/InterfaceRoot.h"
+#include "interface/MainInterface.h"
+#include "interface/MessageBox.h"
+#include "interface/MessageBoxManager.h"
 #include "units/PlayerShip.h"
 #include "windows/items/CityFrame.h"
 #include "world/UnitMeshCache.h"
@@ -21,6 +29,7 @@
 #include <d3dx9.h>
 
 #include <cmath>
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -29,6 +38,30 @@ namespace {
 constexpr int kWidth = ClientTestHarness::kWidth, kHeight = ClientTestHarness::kHeight;
 const D3DXVECTOR3 kCityCentre(2400.0f, 19.0f, 2400.0f);
 constexpr int32_t kCraftModel = 12000100;   // the sample's B-Gear model
+constexpr uint32_t kToolShop = 11;          // "Tool Shop", kind 0 (data/sample/gamedata/buildings.csv)
+constexpr uint32_t kCitizen = 2301, kMerchant = 2601;   // Mira and Tamsin (standin/accounts.csv)
+// The system menu's "logout" page over the right panel's frame (frontend pictures).
+constexpr uint32_t kMenuPageColour = 0x2E4A3A;
+
+std::string Hex(const std::vector<uint8_t>& bytes)
+{
+    std::string out;
+    char two[3];
+    for (uint8_t b : bytes) {
+        std::snprintf(two, sizeof two, "%02x", b);
+        out += two;
+    }
+    return out;
+}
+
+int CountColour(const std::vector<uint32_t>& shot, int left, int top, int right, int bottom, uint32_t colour)
+{
+    int n = 0;
+    for (int y = top; y < bottom; ++y)
+        for (int x = left; x < right; ++x)
+            n += (shot[size_t(y) * kWidth + size_t(x)] & 0xFFFFFF) == colour ? 1 : 0;
+    return n;
+}
 
 // How many pixels differ between two captures.
 int ChangedPixels(const std::vector<uint32_t>& a, const std::vector<uint32_t>& b)
@@ -100,6 +133,14 @@ TEST(CityViewClient, TheRightDragTurnsAndTheWheelMovesTheViewUnlessAFacilityIsOp
     Client client;
     ClientRunSetup setup;
     setup.account = "citizen";
+    // The citizen's sample list holds no engine, without which the hangar exit refuses:
+    // she gets the merchant's list (an Ion Engine worn among it).
+    setup.standin.prepare = [](const std::string& work, const std::string&, std::string* why) {
+        if (MoveStandinStoreList(work, kMerchant, kCitizen))
+            return true;
+        *why = "the store lists could not be moved";
+        return false;
+    };
     std::string why;
     ASSERT_TRUE(client.Start("city-view", setup, &why)) << why;
     ASSERT_TRUE(client.EnterCity(&why)) << why;
@@ -140,9 +181,20 @@ TEST(CityViewClient, TheRightDragTurnsAndTheWheelMovesTheViewUnlessAFacilityIsOp
     const std::vector<uint32_t> nearer = client.Capture("city-view-nearer");
     EXPECT_GT(ChangedPixels(turned, nearer), kWidth * kHeight / 20);
 
-    // With a facility window open in the city frame neither the drag nor the wheel moves
-    // the view.
-    client.app.interfaceRoot->cityFrame->buildingOpen = 1;
+    // The Tool Shop, entered the way the chat's facility shortcut enters a building: its
+    // window is open in the city frame, and neither the drag nor the wheel moves the view.
+    CGameApp& app = client.app;
+    CCityFrame* frame = app.interfaceRoot->cityFrame;
+    BuildingEntry* toolShop = nullptr;
+    ASSERT_TRUE(client.StepUntil([&] { return (toolShop = frame->FindBuildingEntry(kToolShop)) != nullptr; }, 20000))
+        << client.Log();
+    ASSERT_EQ(toolShop->info.buildingKind, 0);
+    frame->selected = toolShop;
+    frame->BuildingAction(0);
+    ASSERT_TRUE(client.StepUntil(
+        [&] { return frame->buildingOpen == 1 && !LoggedBodies(client.Log(), "T_FC_SHOP_GET_SHOP_ITEM_LIST").empty(); },
+        20000))
+        << client.Log();
     eye = camera.view.eye;
     ASSERT_TRUE(Xdotool("mousedown 3"));
     client.Step();
@@ -152,5 +204,47 @@ TEST(CityViewClient, TheRightDragTurnsAndTheWheelMovesTheViewUnlessAFacilityIsOp
     for (int i = 0; i < 10; ++i)
         client.Step();
     EXPECT_EQ(camera.view.eye, eye);
-    client.app.interfaceRoot->cityFrame->buildingOpen = 0;
+
+    // Escape inside the shop is the city frame's: it leaves the building (the leave request
+    // with its number) and the system menu stays shut.
+    CMainInterface* hud = app.interfaceRoot->mainInterface;
+    ASSERT_NE(hud, nullptr);
+    ASSERT_TRUE(Xdotool("key Escape"));
+    ASSERT_TRUE(client.StepUntil([&] { return !LoggedBodies(client.Log(), "T_FC_EVENT_LEAVE_BUILDING").empty(); }, 10000))
+        << "Escape did not leave the Tool Shop\n" << client.Log();
+    EXPECT_EQ(Hex(LoggedBodies(client.Log(), "T_FC_EVENT_LEAVE_BUILDING").front()), "0a360b000000");
+    EXPECT_TRUE(client.StepUntil([&] { return frame->buildingOpen == 0; }, 10000));
+    for (int i = 0; i < 20; ++i)
+        client.Step();
+    EXPECT_EQ(hud->right.type, 0) << "no system menu";
+    const std::vector<uint32_t> left = client.Capture("city-view-shop-left");
+    EXPECT_LT(CountColour(left, 600, 380, 790, 590, kMenuPageColour), 100) << "no system menu on the screen";
+
+    // The hangar exit: box 43 "Exiting the hangar."; a real click on its OK sets the
+    // departure the take-off waits for and asks for the take-off, no body. The stand-in
+    // allows it, the craft climbs along its take-off track, and at the climb's end the
+    // city's warp request goes out with the own client index.
+    frame->SelectBuilding(CCityFrame::kTakeOffIndex);
+    CMessageBoxManager* boxes = app.interfaceRoot->windows.messageBoxes;
+    ASSERT_NE(boxes, nullptr);
+    const CMessageBox* exitBox = nullptr;
+    for (const CMessageBox* box : boxes->boxes)
+        if (box->kind == 43)
+            exitBox = box;
+    ASSERT_NE(exitBox, nullptr) << "no hangar-exit box";
+    EXPECT_STREQ(exitBox->text, "Exiting the hangar.");
+    const int okX = exitBox->x + exitBox->width / 2 - 23, okY = exitBox->y + exitBox->height - 27;
+    for (int i = 0; i < 3; ++i)
+        client.Step();
+    ASSERT_TRUE(client.MoveCursor(okX, okY));
+    ASSERT_TRUE(Xdotool("click 1"));
+    ASSERT_TRUE(client.StepUntil([&] { return !LoggedBodies(client.Log(), "T_FC_CITY_CHECK_WARP_STATE").empty(); }, 10000))
+        << "no take-off request\n" << client.Log();
+    EXPECT_EQ(Hex(LoggedBodies(client.Log(), "T_FC_CITY_CHECK_WARP_STATE").front()), "0734");
+    EXPECT_EQ(app.ship->pendingDeparture, 2);
+    ASSERT_TRUE(client.StepUntil([&] { return !LoggedBodies(client.Log(), "T_FC_EVENT_REQUEST_WARP").empty(); }, 20000))
+        << "the take-off's end sent no warp request\n" << client.Log();
+    const uint16_t own = app.ship->character.clientIndex;
+    EXPECT_EQ(Hex(LoggedBodies(client.Log(), "T_FC_EVENT_REQUEST_WARP").front()),
+              Hex({0x0c, 0x36, uint8_t(own & 0xFF), uint8_t(own >> 8)}));
 }

@@ -9,9 +9,13 @@
 // loaded from the same archive entry, started at the same pose and stepped with the same
 // frame times and aim points, and in captures 0.2 s apart the missile's blue lies within
 // 3 px of where that replay's missile projects.
+// A second run draws the interface's pictures and dresses the pilot in the Jammer Badge,
+// whose option of code 169 keeps the mini-map's incoming-shot warning off while a missile
+// homes on the craft; without the option the warning blinks.
 #include "tests/support/HeldCraftClient.h"
 #include "tests/support/NativeTools.h"
 #include "tests/units/LoggedBodies.h"
+#include "tools/standin/StandinInventoryFile.h"
 
 #include "core/app/FrameRequests.h"
 #include "core/app/GameApp.h"
@@ -30,7 +34,10 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <fstream>
+#include <iterator>
 #include <memory>
 #include <string>
 #include <vector>
@@ -44,6 +51,57 @@ constexpr uint32_t kMissile = 7900150;
 // The second monster and its weaving missile (flight type 25, track "00000001").
 constexpr uint16_t kWeaverMonster = 10004;
 constexpr uint32_t kWeaver = 7900158;
+// The Jammer Badge (an accessory with the option of code 169) and its place in the
+// equipment; the sample pilot and her radar's store record, which the badge's is made from.
+constexpr uint32_t kJammerBadge = 7610020, kScoutRadar = 7050010;
+constexpr uint32_t kPilotCharacter = 2001;
+constexpr int32_t kAccessoryPosition = 7;
+constexpr uint64_t kBadgeUnique = 1000000050;
+// The mini-map's incoming-shot warning: "mwarning", 30 x 12 in orange at (W - 126, 48).
+constexpr uint32_t kWarningColour = 0xFF8000;
+
+int WarningPixels(const std::vector<uint32_t>& frame)
+{
+    int n = 0;
+    for (int y = 48; y < 60; ++y)
+        for (int x = kWidth - 126; x < kWidth - 96; ++x) {
+            const uint32_t c = frame[size_t(y) * kWidth + size_t(x)];
+            bool matches = true;
+            for (int shift : {0, 8, 16})
+                matches = matches && std::abs(int(c >> shift & 0xFF) - int(kWarningColour >> shift & 0xFF)) < 12;
+            n += matches ? 1 : 0;
+        }
+    return n;
+}
+
+// The stand-in's store lists of the work folder with a Jammer Badge worn by the pilot.
+bool WearJammerBadge(const std::string& work, std::string* why)
+{
+    const std::string path = work + "/standin/inventory.tex";
+    std::vector<char> bytes;
+    {
+        std::ifstream in(path, std::ios::binary);
+        bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    }
+    for (size_t at = 0; at + sizeof(StandinInventoryEntry) <= bytes.size(); at += sizeof(StandinInventoryEntry)) {
+        StandinInventoryEntry e;
+        std::memcpy(&e, bytes.data() + at, sizeof e);
+        if (e.characterNumber != kPilotCharacter || e.record.itemNumber != kScoutRadar)
+            continue;
+        e.record.kind = 31;
+        e.record.uniqueNumber = kBadgeUnique;
+        e.record.itemNumber = kJammerBadge;
+        e.record.count = 1;
+        e.record.windowPosition = kAccessoryPosition;
+        e.record.wear = 1;
+        const char* badge = reinterpret_cast<const char*>(&e);
+        bytes.insert(bytes.end(), badge, badge + sizeof e);
+        std::ofstream(path, std::ios::binary | std::ios::trunc).write(bytes.data(), std::streamsize(bytes.size()));
+        return true;
+    }
+    *why = "no radar of the pilot's to make the badge's record from in " + path;
+    return false;
+}
 
 // The cannon's tracer (sprite and trail 0xFF0000): a saturated red nothing else shows.
 bool IsTracerHue(uint32_t c)
@@ -114,12 +172,23 @@ class ShotsClient : public HeldCraftClient {
 public:
     ShotsClient() : HeldCraftClient("world") {}
 
-    bool Start(const std::string& name, const std::string& units, const std::string& battle, std::string* why)
+    // `jammer`: the pilot wears the Jammer Badge, and the interface draws its pictures (the
+    // mini-map among them; the shots' own checks run without them).
+    bool Start(const std::string& name, const std::string& units, const std::string& battle, std::string* why,
+               bool jammer = false)
     {
         ClientRunSetup setup;
         setup.standin.environment = {{"YVEX_STANDIN_UNITS", WritePlayFile(name + "-units.csv", units)},
                                      {"YVEX_STANDIN_BATTLE", WritePlayFile(name + "-battle.csv", battle)}};
-        return ClientTestHarness::Start(name, setup, why);
+        if (jammer)
+            setup.standin.prepare = [](const std::string& work, const std::string&, std::string* why) {
+                return WearJammerBadge(work, why);
+            };
+        if (!ClientTestHarness::Start(name, setup, why))
+            return false;
+        if (jammer)
+            UseInterfacePictures();
+        return true;
     }
 
     bool EnterAndHold(std::string* why) { return HeldCraftClient::EnterAndHold(why, 80.0f); }
@@ -460,4 +529,46 @@ TEST(ShotsClient, ATracerLiesOnItsLineAndAMonsterMissilesHitIsReported)
     EXPECT_GE(checked, 6) << captures << " captures, " << client.weave.ticks << " steps replayed; "
                           << client.weave.end << "; craft at " << client.app.ship->position.x << ","
                           << client.app.ship->position.y << "," << client.app.ship->position.z;
+}
+
+// The mini-map's incoming-shot warning under an option of code 169: a monster ahead fires a
+// missile at the held craft every three seconds. While one homes on the craft the warning
+// ("mwarning", which would blink within 0.2 s) stays off, as long as the pilot wears the
+// Jammer Badge; once the option is gone (as when the badge comes off) it blinks.
+TEST(ShotsClient, TheIncomingShotWarningKeepsQuietUnderAnOptionOfCode169)
+{
+    ShotsClient client;
+    std::string why;
+    ASSERT_TRUE(client.Start("shots-warning", "map,3001,1\nmonster,10003,2000100,,,,,,,,,150,80,350,0,10,\n",
+                             "fire,10003,7900150,3,2500,2,1,1\n", &why, true))
+        << why;
+    ASSERT_TRUE(client.EnterAndHold(&why)) << why;
+    CPlayerShip& ship = *client.app.ship;
+    ASSERT_TRUE(client.StepUntil([&] { return ship.incomingShotWarning != 0; }, 40000)) << client.Log();
+    ASSERT_NE(ship.radarItem, nullptr) << "the mini-map warns only with a radar";
+    EXPECT_EQ(ship.paramFlags.hideMissileWarning, 1) << "the badge's option";
+    int quiet = 0;
+    for (int capture = 0; capture < 5 && ship.incomingShotWarning != 0; ++capture) {
+        for (int i = 0; i < 3; ++i)
+            client.Step();
+        char name[32];
+        std::snprintf(name, sizeof name, "shots-warning-quiet-%d", capture);
+        EXPECT_LT(WarningPixels(client.Capture(name)), 20) << name << ": the warning blinks under the option";
+        ++quiet;
+    }
+    EXPECT_GE(quiet, 4) << "the missile homed on the craft too briefly to see";
+
+    // Without the option the next missile's warning blinks.
+    ship.paramFlags.hideMissileWarning = 0;
+    int warned = 0;
+    for (int capture = 0; capture < 40 && warned == 0; ++capture) {
+        for (int i = 0; i < 3; ++i)
+            client.Step();
+        if (ship.incomingShotWarning == 0)
+            continue;
+        char name[32];
+        std::snprintf(name, sizeof name, "shots-warning-shown-%d", capture);
+        warned = WarningPixels(client.Capture(name));
+    }
+    EXPECT_GT(warned, 300) << "the warning's 30 x 12 in orange at (674, 48)";
 }

@@ -1,6 +1,8 @@
 // The IM server's brigades, as far as one client can see them: brigades and their members
 // are rows of the file YVEX_STANDIN_BRIGADE names (without it there are none):
-//   brigade,NUMBER,NAME,COMMANDER CHARACTER,CAPACITY,MARK VERSION
+//   brigade,NUMBER,NAME,COMMANDER CHARACTER,CAPACITY,MARK VERSION[,MARK FILE]
+//     (MARK FILE: a BMP whose bytes are the brigade's stored mark from the start, named
+//     relative to the brigade file's folder unless the path is absolute)
 //   member,BRIGADE,NAME,CHARACTER,RANK,ON LINE (1/0)
 //   pilot,NAME,CHARACTER,accept|refuse     (a pilot outside the brigades, for invitations)
 // After the IM login the client hears that the brigades are loaded (0x8220) and asks for
@@ -16,6 +18,8 @@
 #include <algorithm>
 #include <cstring>
 #include <ctime>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -59,6 +63,17 @@ struct World
     uint32_t nextNumber = 100;
 };
 
+// A mark file of a brigade row: its bytes, none when it cannot be read.
+std::vector<uint8_t> ReadMarkFile(const std::string& brigadeFile, const std::string& name)
+{
+    std::string path = name;
+    const size_t slash = brigadeFile.find_last_of("/\\");
+    if (name[0] != '/' && slash != std::string::npos)
+        path = brigadeFile.substr(0, slash + 1) + name;
+    std::ifstream in(path, std::ios::binary);
+    return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
 World& Brigades()
 {
     static World world;
@@ -76,6 +91,8 @@ World& Brigades()
             b.commander = RowNumber(f[3]);
             b.capacity = RowNumber(f[4]);
             b.markVersion = RowNumber(f[5]);
+            if (f.size() >= 7 && !f[6].empty())
+                b.mark = ReadMarkFile(path, f[6]);
             world.brigades.push_back(b);
         } else if (f.size() >= 6 && f[0] == "member") {
             for (Brigade& b : world.brigades)

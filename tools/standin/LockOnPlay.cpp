@@ -2,9 +2,10 @@
 //
 // The units file's companion (YVEX_STANDIN_UNITS with "-ahead" before its ".csv", so
 // units.csv has units-ahead.csv) lists, per row,
-//     ahead,INDEX,NUMBER,NAME,INFLUENCE,ARMOUR,PRIMARY,DISTANCE,RISE,FROM,TO
-// a pilot (INDEX below 10000; NUMBER its character number) or a monster (INDEX from
-// 10000; NUMBER its monster number; NAME to PRIMARY unused) that stands DISTANCE ahead of
+//     ahead,INDEX,NUMBER,NAME,INFLUENCE,ARMOUR,PRIMARY,DISTANCE,RISE,FROM,TO[,BRIGADE]
+// a pilot (INDEX below 10000; NUMBER its character number; BRIGADE its brigade number, 0
+// or left out for none) or a monster (INDEX from 10000; NUMBER its monster number; NAME
+// to PRIMARY and BRIGADE unused) that stands DISTANCE ahead of
 // the craft's last reported position along its reported forward vector and RISE above it,
 // facing the same way, so that the craft sees it at the centre of its screen. Its
 // position goes out every 0.5 s (T_FC_MOVE_OK, T_FC_MONSTER_MOVE_OK) from FROM seconds
@@ -48,6 +49,7 @@ struct AheadRow {
     double distance = 0.0, rise = 0.0;
     double from = 0.0, to = 0.0;
     std::string fromAfter, toAfter;   // the files FROM and TO count from (empty: the play's start)
+    uint32_t brigade = 0;
     bool Monster() const { return index >= 10000; }
 };
 
@@ -117,6 +119,7 @@ const std::vector<AheadRow>& Rows(CStandinSession& session)
             row.rise = RowReal(f[8]);
             ParseTime(f[9], &row.from, &row.fromAfter);
             ParseTime(f[10], &row.to, &row.toAfter);
+            row.brigade = f.size() > 11 ? RowNumber(f[11]) : 0;
             rows.push_back(row);
         },
         true);
@@ -190,6 +193,7 @@ OtherCharacterInfo CharacterBody(const AheadPlay& play, const AheadRow& row)
     info.influence = row.influence;
     info.unitKind = 1;
     info.level10 = 100;
+    info.brigadeNumber = row.brigade;
     info.bodyLow = 0x2;
     Pose(play, row, info.position, info.forward);
     info.up[1] = 1000;

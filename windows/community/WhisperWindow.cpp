@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <string>
 
 namespace {
 
@@ -112,36 +113,48 @@ void CWhisperWindow::SetCursor(int kind)
 
 // ---- Drawing ----
 
-void CWhisperWindow::DrawBar(int bx, int by, int w, int h)
+// A frame piece stretched to a size in pixels (0 keeps the picture's own size on that
+// axis), whatever size the archive gives the picture: the window's pieces stay inside the
+// rectangle they are laid out for.
+void CWhisperWindow::DrawPiece(const char* name, int px, int py, int w, int h)
 {
     CHudCanvas* canvas = owner->canvas;
-    canvas->DrawImage("w_w00", float(bx), float(by));
-    canvas->DrawImage("w_w01", float(bx + 19), float(by), 0xFFFFFFFF, nullptr, float(w - 38), 1.0f);
-    canvas->DrawImage("w_w02", float(bx + w - 19), float(by));
-    canvas->DrawImage("w_w20", float(bx), float(by + h));
-    canvas->DrawImage("w_w21", float(bx + 19), float(by + h), 0xFFFFFFFF, nullptr, float(w - 38), 1.0f);
-    canvas->DrawImage("w_w22", float(bx + w - 19), float(by + h));
-    canvas->DrawImage("xclose", float(bx + 126), float(by + 5));
+    int pictureW = 0, pictureH = 0;
+    if (!canvas->ImageSize(name, &pictureW, &pictureH) || pictureW <= 0 || pictureH <= 0)
+        return;
+    const float sx = w > 0 ? float(w) / float(pictureW) : 1.0f;
+    const float sy = h > 0 ? float(h) / float(pictureH) : 1.0f;
+    canvas->DrawImage(name, float(px), float(py), 0xFFFFFFFF, nullptr, sx, sy);
+}
+
+void CWhisperWindow::DrawBar(int bx, int by, int w, int h)
+{
+    DrawPiece("w_w00", bx, by);
+    DrawPiece("w_w01", bx + 19, by, w - 38, 0);
+    DrawPiece("w_w02", bx + w - 19, by);
+    DrawPiece("w_w20", bx, by + h);
+    DrawPiece("w_w21", bx + 19, by + h, w - 38, 0);
+    DrawPiece("w_w22", bx + w - 19, by + h);
+    DrawPiece("xclose", bx + 126, by + 5);
 }
 
 void CWhisperWindow::DrawFrame(int fx, int fy, int w, int h)
 {
-    CHudCanvas* canvas = owner->canvas;
     for (int row = 0; row < 3; ++row) {
         const int rowY = row == 0 ? fy : row == 1 ? fy + 19 : fy + h - 5;
-        const float sy = row == 1 ? float(h - 24) : 1.0f;
+        const int rowHeight = row == 1 ? h - 24 : 0;
         char name[8];
         std::snprintf(name, sizeof name, "w_w%d0", row);
-        canvas->DrawImage(name, float(fx), float(rowY), 0xFFFFFFFF, nullptr, 1.0f, sy);
+        DrawPiece(name, fx, rowY, 0, rowHeight);
         std::snprintf(name, sizeof name, "w_w%d1", row);
-        canvas->DrawImage(name, float(fx + 19), float(rowY), 0xFFFFFFFF, nullptr, float(w - 38), sy);
+        DrawPiece(name, fx + 19, rowY, w - 38, rowHeight);
         std::snprintf(name, sizeof name, "w_w%d2", row);
-        canvas->DrawImage(name, float(fx + w - 19), float(rowY), 0xFFFFFFFF, nullptr, 1.0f, sy);
+        DrawPiece(name, fx + w - 19, rowY, 0, rowHeight);
         if (row == 1) {
-            const float inputY = float(fy + h - 21);
-            canvas->DrawImage("wcharin00", float(fx + 10), inputY);
-            canvas->DrawImage("wcharin01", float(fx + 14), inputY, 0xFFFFFFFF, nullptr, float(w - 28), 1.0f);
-            canvas->DrawImage("wcharin02", float(fx + w - 14), inputY);
+            const int inputY = fy + h - 21;
+            DrawPiece("wcharin00", fx + 10, inputY);
+            DrawPiece("wcharin01", fx + 14, inputY, w - 28, 0);
+            DrawPiece("wcharin02", fx + w - 14, inputY);
         }
     }
 }
@@ -174,12 +187,15 @@ void CWhisperWindow::Render()
         thumb = height - 59;
         lines.SetViewFromThumb(height - 78, height - 78);
     }
-    canvas->DrawImage("c_s1", float(x + width - 12), float(y + 27), 0xFFFFFFFF, nullptr, 1.0f, float(height - 58));
+    DrawPiece("c_s1", x + width - 12, y + 27, 0, height - 58);
     canvas->DrawImage("c_scrlb", float(x + width - 16), float(y + thumb));
     if (focus) {
         char text[sizeof inputLine + 2];
         std::snprintf(text, sizeof text, "%s_", inputLine);
-        canvas->DrawTextLine(slotBase + 1, float(x + 10), float(y + height - 21), text, kInputColour);
+        // The field shows 279 pixels of the typed line, its end with the cursor.
+        const std::string shown =
+            TextTailWithin(text, kInputClipWidth, [canvas](const char* t) { return canvas->TextWidth(t); });
+        canvas->DrawTextLine(slotBase + 1, float(x + 10), float(y + height - 21), shown.c_str(), kInputColour);
     }
     const int rows = VisibleRows();
     int row = 0;

@@ -19,6 +19,7 @@ public:
     static constexpr int kBarHeight = 19;
     static constexpr int kBarStep = 22;
     static constexpr uint32_t kNameColour = 0xDC92DC;
+    static constexpr int kInputClipWidth = 279;   // pixels of the typed line shown
 
     explicit CWhisperWindow(CChatWindow* owner);
     ~CWhisperWindow() override;
@@ -69,6 +70,7 @@ public:
     int slotBase = 4000;
 
 private:
+    void DrawPiece(const char* name, int px, int py, int w = 0, int h = 0);
     void DrawFrame(int fx, int fy, int w, int h);
     void DrawBar(int bx, int by, int w, int h);
     void RecomputeThumb();
