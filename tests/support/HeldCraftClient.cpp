@@ -64,4 +64,7 @@ void HeldCraftClient::BeforeFrame()
     std::memcpy(ship.position.data(), holdAt, sizeof holdAt);
     ship.direction[0] = 0.0f, ship.direction[1] = 0.0f, ship.direction[2] = 1.0f;
     ship.up[0] = 0.0f, ship.up[1] = 1.0f, ship.up[2] = 0.0f;
+    // Level means unbanked too: the mouse steers whenever the cursor is off the centre, and
+    // the bank it builds up over the frames would roll the craft's model across the view.
+    ship.bankAngle = 0.0f;
 }

@@ -177,8 +177,25 @@ void LogIn(CStandinTestLink& field, CStandinTestLink& im)
     std::memcpy(imLogin.data() + 40, "Lyra", 4);
     std::memcpy(imLogin.data() + 60, "sample", 6);
     im.Send(T_IC_CONNECT_LOGIN, imLogin);
-    field.Collect(200);
-    im.Collect(100);
+    ASSERT_EQ(CountOf(field.Await(T_FC_CONNECT_LOGIN_OK), T_FC_CONNECT_LOGIN_OK), 1u);
+    ASSERT_EQ(CountOf(im.Await(T_IC_CONNECT_LOGIN_OK), T_IC_CONNECT_LOGIN_OK), 1u);
+}
+
+// The same for the IM link: the scripted formation's members are asked for.
+void SettleIm(CStandinTestLink& im)
+{
+    const uint64_t scripted = 0x0000990000000005ULL;
+    im.Send(T_IC_PARTY_GET_ALL_MEMBER, std::vector<uint8_t>(reinterpret_cast<const uint8_t*>(&scripted),
+                                                            reinterpret_cast<const uint8_t*>(&scripted) + 8));
+    ASSERT_EQ(CountOf(im.Await(T_IC_PARTY_PUT_ALL_MEMBER), T_IC_PARTY_PUT_ALL_MEMBER), 1u);
+}
+
+// Waits until the stand-in has handled everything sent on the field link so far: an
+// invitation of an unknown pilot is answered with an error, after what came before it.
+void Settle(CStandinTestLink& field)
+{
+    field.Send(T_FC_PARTY_REQUEST_INVITE, Name("Nobody"));
+    ASSERT_EQ(CountOf(field.Await(T_ERROR), T_ERROR), 1u);
 }
 
 // The own craft's report at a point.
@@ -218,12 +235,15 @@ TEST(StandinFormation, PlaysWingmansFormationFlight)
     ASSERT_TRUE(field.connected() && im.connected());
     LogIn(field, im);
     field.Send(T_FC_MOVE, ReportAt(1000, 50, 2000));
-    field.Collect(200);
+    Settle(field);
 
     const uint64_t scripted = 0x0000990000000005ULL;
     im.Send(T_IC_PARTY_GET_ALL_MEMBER, std::vector<uint8_t>(reinterpret_cast<const uint8_t*>(&scripted),
                                                             reinterpret_cast<const uint8_t*>(&scripted) + 8));
-    const StandinMessages answers = im.Collect(300);
+    StandinMessages answers;
+    ASSERT_TRUE(im.CollectUntil(&answers, [](const StandinMessages& all) {
+        return CountOf(all, T_IC_PARTY_PUT_ALL_MEMBER) > 0 && CountOf(all, T_IC_PARTY_CHANGE_FLIGHT_FORMATION_OK) > 0;
+    }));
     const std::vector<uint8_t> led = FirstOf(answers, T_IC_PARTY_PUT_ALL_MEMBER);
     ASSERT_EQ(led.size(), 16u + 2u * 36u);
     EXPECT_EQ(At<uint32_t>(led, 8), 3104u);
@@ -240,10 +260,10 @@ TEST(StandinFormation, PlaysWingmansFormationFlight)
 
     // Before flying, the reports are not placed in Wingman's frame.
     field.Send(T_FC_MOVE, ReportAt(1000, 50, 2070));
-    field.Collect(200);
+    Settle(field);
     const uint32_t own = 2001;
     im.Send(T_IC_PARTY_GET_FLIGHT_POSITION, {uint8_t(own), uint8_t(own >> 8), 0, 0});
-    const std::vector<uint8_t> slots = FirstOf(im.Collect(300), T_IC_PARTY_ALL_FLIGHT_POSITION);
+    const std::vector<uint8_t> slots = FirstOf(im.Await(T_IC_PARTY_ALL_FLIGHT_POSITION), T_IC_PARTY_ALL_FLIGHT_POSITION);
     ASSERT_EQ(slots.size(), 20u);
     EXPECT_EQ(At<uint32_t>(slots, 0), 3101u) << "the file's pilot first";
     EXPECT_EQ(At<uint32_t>(slots, 4), own);
@@ -251,11 +271,11 @@ TEST(StandinFormation, PlaysWingmansFormationFlight)
     // 30 behind him, then 20 to his side (his side vector is up x forward, here +x).
     field.Send(T_FC_MOVE, ReportAt(1000, 50, 2070));
     field.Send(T_FC_MOVE, ReportAt(1020, 55, 2085));
-    field.Collect(300);
+    Settle(field);
     im.Send(T_IC_PARTY_CANCEL_FLIGHT_POSITION, {uint8_t(own), uint8_t(own >> 8), 0, 0});
-    im.Collect(200);
+    SettleIm(im);
     field.Send(T_FC_MOVE, ReportAt(1000, 50, 2070));
-    field.Collect(200);
+    Settle(field);
     server.Stop();
     unsetenv("YVEX_STANDIN_FORMATION");
     unsetenv("YVEX_STANDIN_UNITS");

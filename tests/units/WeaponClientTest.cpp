@@ -304,9 +304,8 @@ TEST(WeaponClient, PrimaryFireOverheatAndTheMissileAtALockedMonster)
     ASSERT_FALSE(finds.empty());
     EXPECT_EQ(uint16_t(finds[0][0] | (finds[0][1] << 8)), ship.clientIndex);
     // The server's answer to a missile that was the last one (no rounds left): after its
-    // launch flash both launchers show the weapon empty (0x10). (The launchers are mounted
-    // afresh first, as a change of the worn missile weapon mounts them.)
-    ship.RefreshWeaponMount(1, 1);
+    // launch flash both launchers show the weapon empty (0x10). The launchers stayed on the
+    // craft through the missiles' flashes.
     ASSERT_NE(ship.Mount(kMountSecondary, 0), nullptr);
     ASSERT_NE(ship.Mount(kMountSecondary, 1), nullptr);
     MsgFcBattleAttackOk last = {};
