@@ -452,9 +452,11 @@ TEST(UnitsClient, PilotAndMonsterAreDrawnTheKilledMonsterGoesAndNameBoxesTakeThe
         client.Step();
         ASSERT_EQ(lamp.size(), both.size());
         ASSERT_EQ(unlit.size(), both.size());
+        // The unit's body below its top edge: the name tag above it comes and goes with
+        // the craft's aim, which these frames do not hold still.
         auto brighter = [&](int cx, int cy) {
             int n = 0;
-            for (int y = cy - 12; y < cy + 12; ++y)
+            for (int y = cy - 6; y < cy + 12; ++y)
                 for (int x = cx - 12; x < cx + 12; ++x) {
                     const uint32_t a = lamp[size_t(y) * kWidth + x], b = unlit[size_t(y) * kWidth + x];
                     const int sumA = int(a >> 16 & 0xFF) + int(a >> 8 & 0xFF) + int(a & 0xFF);
