@@ -83,9 +83,10 @@ void OnCharacterTutorialSkipOk(IHandlerHost& host, const uint8_t* body, int leng
     MsgFcCharacterTutorialSkipOk skip;
     if (!CBodyReader(body, length).Read(&skip))
         return;
+    const uint16_t mapIndex = uint16_t(skip.mapIndex);
     host.SetInputReady(1);
     if (CharacterRecord* record = host.OwnRecord())
-        record->mapIndex = uint16_t(skip.mapIndex);
+        record->mapIndex = mapIndex;
     host.InitLoadingScreen();
     host.StartMapLoaderForOwnMap();
     host.SetGameState(6);

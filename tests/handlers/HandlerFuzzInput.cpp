@@ -111,7 +111,11 @@ std::vector<std::vector<uint8_t>> OnePerTypeSeeds()
 
 std::vector<uint8_t> SeedFromCapture(const std::vector<uint8_t>& capture)
 {
-    std::vector<uint8_t> input(kPilotInField, kPilotInField + kReplayVariationBytes);
-    input.insert(input.end(), capture.begin(), capture.end());
+    // Sized once and copied into: GCC 12 at -O3 misreads an insert after a 16-byte start
+    // as a copy past that start's end.
+    std::vector<uint8_t> input(kReplayVariationBytes + capture.size());
+    std::memcpy(input.data(), kPilotInField, kReplayVariationBytes);
+    if (!capture.empty())
+        std::memcpy(input.data() + kReplayVariationBytes, capture.data(), capture.size());
     return input;
 }

@@ -159,7 +159,8 @@ MsgFcEventWarp WarpBody(const char* address, uint32_t port)
     MsgFcEventWarp w = {};
     w.mapIndex = 1001;
     w.channelIndex = 1;
-    std::strncpy(w.serverAddress, address, sizeof w.serverAddress);
+    // The field is read by its width: an address that fills it needs no zero.
+    std::memcpy(w.serverAddress, address, strnlen(address, sizeof w.serverAddress));
     w.serverPort = port;
     return w;
 }

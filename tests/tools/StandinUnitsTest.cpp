@@ -148,8 +148,9 @@ TEST(StandinUnits, PlaysAnswersAndScriptsTheUnits)
     bool killed = false;
     for (const auto& message : third) {
         killed = killed || message.first == T_FC_MONSTER_CHANGE_BODYCONDITION;
-        if (killed && message.first == T_FC_MONSTER_MOVE_OK)
+        if (killed && message.first == T_FC_MONSTER_MOVE_OK) {
             EXPECT_EQ(IndexIn(message.second), 10002) << "a killed monster is not reported";
+        }
     }
     // The next report after the marker: only the monster that stays.
     const Messages last = client.Await(T_FC_MONSTER_MOVE_OK);
