@@ -17,7 +17,12 @@
 #include <cstring>
 #include <utility>
 
-ClientTestHarness::ClientTestHarness(std::string group) : group_(std::move(group)) {}
+// The group's folder is made here: tests write their play files into it before the run
+// starts, and on a fresh build tree nothing else has made it yet.
+ClientTestHarness::ClientTestHarness(std::string group) : group_(std::move(group))
+{
+    CreateDirectoryA(WindowsPathOf(Unix("")).c_str(), nullptr);
+}
 
 ClientTestHarness::~ClientTestHarness()
 {

@@ -48,9 +48,6 @@ std::string HeldCraftClient::SettledLog()
 
 std::string HeldCraftClient::WritePlayFile(const std::string& name, const std::string& text) const
 {
-    // The group's folder may not exist yet: play files are written before the run starts,
-    // which is what makes it.
-    CreateDirectoryA(WindowsPathOf(Unix("")).c_str(), nullptr);
     const std::string path = Unix(name);
     std::ofstream(path) << text;
     return path;

@@ -257,6 +257,12 @@ TEST(FieldItemsClient, DropsDummiesAndADroneShowAndGoAsTheServerSays)
         },
         30000))
         << client.Log();
+    // The drone draws its orbit's axis and start at random; a start near that axis makes a
+    // small circle that may never leave the craft's picture. The test puts it on the circle
+    // about the world's x axis (across the view, up over the pilot and down under him) from
+    // straight above, at the same 15 units.
+    drone->orbitAxis = 0;
+    drone->offset = Vec3(0.0f, 15.0f, 0.0f);
     for (int i = 0; i < 4; ++i)
         client.Step();
     // The drone circles the pilot and passes behind the pilot's craft (about 80 x 52 pixels
