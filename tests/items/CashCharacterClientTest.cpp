@@ -9,6 +9,7 @@
 // (inside the building, game state 8, its panel shown) and Escape brings the pilot back to
 // the city base; a purchase and a bonus request whose messages the field link does not take
 // leave input ready. Checks read the captured pictures and the bytes the stand-in logged.
+#include "tests/interface/UiTestSupport.h"
 #include "tests/support/ClientTestHarness.h"
 #include "tests/support/NativeTools.h"
 #include "tests/units/LoggedBodies.h"
@@ -130,15 +131,6 @@ std::string HexOf(const std::vector<uint8_t>& bytes)
     return out;
 }
 
-// Pixels of a colour in a rectangle of an 800 x 600 capture.
-int CountColour(const std::vector<uint32_t>& shot, int left, int top, int right, int bottom, uint32_t colour)
-{
-    int n = 0;
-    for (int y = top; y < bottom; ++y)
-        for (int x = left; x < right; ++x)
-            n += (shot[size_t(y) * 800 + size_t(x)] & 0xFFFFFF) == colour;
-    return n;
-}
 
 TEST(CashCharacterClient, CashShopCharacterWindowAndPlayerCard)
 {
@@ -168,7 +160,7 @@ TEST(CashCharacterClient, CashShopCharacterWindowAndPlayerCard)
         client.Step();
     const int y0 = hud->right.y;
     const std::vector<uint32_t> info = client.CaptureShowing("character-info", 800 - 190, y0 + 60, kInfoPageColour);
-    EXPECT_GT(CountColour(info, 800 - 200, y0 + 55, 800 - 180, y0 + 65, kInfoPageColour), 100)
+    EXPECT_GT(CountPixelsNear(info, 800 - 200, y0 + 55, 800 - 180, y0 + 65, kInfoPageColour, 0), 100)
         << "the information page at (593, " << y0 + 48 << ")";
 
     // The first bonus button raises attack: 0x3228 {own index, kind 0, 0} in one write.
@@ -187,7 +179,7 @@ TEST(CashCharacterClient, CashShopCharacterWindowAndPlayerCard)
     const uint32_t faceColour = FaceColour(false, face);
     ASSERT_NE(faceColour, 0u) << "face " << face;
     const std::vector<uint32_t> faced = client.CaptureShowing("character-face", 800 - 202 + 20, y0 + 69 + 20, faceColour);
-    EXPECT_GT(CountColour(faced, 800 - 200, y0 + 71, 800 - 160, y0 + 111, faceColour), 1200) << "the face at (598, "
+    EXPECT_GT(CountPixelsNear(faced, 800 - 200, y0 + 71, 800 - 160, y0 + 111, faceColour, 0), 1200) << "the face at (598, "
                                                                                             << y0 + 69 << ")";
 
     // The second tab: the defence page with its lines over the picture.
@@ -195,8 +187,8 @@ TEST(CashCharacterClient, CashShopCharacterWindowAndPlayerCard)
     client.Click(800 - 140, y0 + 55);
     ASSERT_EQ(character->currentPage, 1);
     const std::vector<uint32_t> defence = client.CaptureShowing("character-defence", 800 - 204, y0 + 60, kDefencePageColour);
-    EXPECT_GT(CountColour(defence, 800 - 207, y0 + 50, 800 - 201, y0 + 250, kDefencePageColour), 1000);
-    const int loadRow = 30 * 12 - CountColour(defence, 800 - 199, y0 + 140, 800 - 169, y0 + 152, kDefencePageColour);
+    EXPECT_GT(CountPixelsNear(defence, 800 - 207, y0 + 50, 800 - 201, y0 + 250, kDefencePageColour, 0), 1000);
+    const int loadRow = 30 * 12 - CountPixelsNear(defence, 800 - 199, y0 + 140, 800 - 169, y0 + 152, kDefencePageColour, 0);
     EXPECT_GT(loadRow, 20) << "the load line's letters";
 
     // The third tab: the skill page with the character's skills in their cells.
@@ -204,7 +196,7 @@ TEST(CashCharacterClient, CashShopCharacterWindowAndPlayerCard)
     ASSERT_EQ(character->currentPage, 2);
     ASSERT_EQ(character->slots[1 * 5 + 0].skill.number, uint32_t(kChargedShot));
     const std::vector<uint32_t> skillPage = client.CaptureShowing("character-skills", 800 - 204, y0 + 60, kSkillPageColour);
-    EXPECT_LT(CountColour(skillPage, 800 - 148, y0 + 94, 800 - 126, y0 + 116, kSkillPageColour), 100)
+    EXPECT_LT(CountPixelsNear(skillPage, 800 - 148, y0 + 94, 800 - 126, y0 + 116, kSkillPageColour, 0), 100)
         << "the skill's icon covers its cell at (" << 800 - 150 << ", " << y0 + 92 << ")";
 
     // Dragged from its cell onto the quick-slot bar's first slot.
@@ -239,7 +231,7 @@ TEST(CashCharacterClient, CashShopCharacterWindowAndPlayerCard)
     ASSERT_TRUE(client.StepUntil([&] { return hud->right.type == 1 && hud->right.sliding == 0; }, 10000));
     EXPECT_EQ(character->currentPage, 3);
     const std::vector<uint32_t> missions = client.CaptureShowing("character-missions", 800 - 204, y0 + 60, kMissionPageColour);
-    EXPECT_GT(CountColour(missions, 800 - 207, y0 + 50, 800 - 201, y0 + 250, kMissionPageColour), 1000);
+    EXPECT_GT(CountPixelsNear(missions, 800 - 207, y0 + 50, 800 - 201, y0 + 250, kMissionPageColour, 0), 1000);
     SendMessageA(app.mainWindow, WM_KEYDOWN, VK_ESCAPE, 0x00010001);
     SendMessageA(app.mainWindow, WM_KEYUP, VK_ESCAPE, LPARAM(0xC0010001));
     ASSERT_TRUE(client.StepUntil([&] { return hud->right.type == 0; }, 10000));
@@ -251,10 +243,10 @@ TEST(CashCharacterClient, CashShopCharacterWindowAndPlayerCard)
     for (int i = 0; i < 3; ++i)
         client.Step();
     const std::vector<uint32_t> card = client.CaptureShowing("player-card", 537, 382, kCardColour);
-    EXPECT_GT(CountColour(card, 532, 377, 542, 387, kCardColour), 60) << "the card's corner";
+    EXPECT_GT(CountPixelsNear(card, 532, 377, 542, 387, kCardColour, 0), 60) << "the card's corner";
     // The card's pilot face from its own face cache (face.tex), at (540, 401).
     const uint32_t cardFace = FaceColour(true, face);
-    EXPECT_GT(CountColour(card, 542, 403, 582, 443, cardFace), 1200) << "the card's face";
+    EXPECT_GT(CountPixelsNear(card, 542, 403, 582, 443, cardFace, 0), 1200) << "the card's face";
     EXPECT_EQ(hud->userInfoWindow->gearName, "B-Gear");
 
     // The city's building list names the cash shop; its button selects it, which enters it.
@@ -289,8 +281,8 @@ TEST(CashCharacterClient, CashShopCharacterWindowAndPlayerCard)
         client.Step();
     const std::vector<uint32_t> opened = client.CaptureShowing("cash-open", 110, 105, kPanelColour);
     ASSERT_EQ(opened.size(), size_t(800 * 600));
-    EXPECT_GT(CountColour(opened, 104, 101, 114, 111, kPanelColour), 80) << "the panel's top-left corner";
-    EXPECT_EQ(CountColour(opened, 94, 91, 103, 100, kPanelColour), 0) << "nothing above or left of it";
+    EXPECT_GT(CountPixelsNear(opened, 104, 101, 114, 111, kPanelColour, 0), 80) << "the panel's top-left corner";
+    EXPECT_EQ(CountPixelsNear(opened, 94, 91, 103, 100, kPanelColour, 0), 0) << "nothing above or left of it";
 
     // A drag of the title bar by (40, 30) moves the panel.
     client.Send(WM_MOUSEMOVE, 300, 110);
@@ -302,8 +294,8 @@ TEST(CashCharacterClient, CashShopCharacterWindowAndPlayerCard)
     EXPECT_EQ(cash->Xc(), 144);
     EXPECT_EQ(cash->Yc(), 330);
     const std::vector<uint32_t> dragged = client.CaptureShowing("cash-dragged", 150, 135, kPanelColour);
-    EXPECT_GT(CountColour(dragged, 144, 131, 154, 141, kPanelColour), 80) << "the moved corner at (144, 131)";
-    EXPECT_EQ(CountColour(dragged, 104, 101, 114, 111, kPanelColour), 0) << "the old corner is left";
+    EXPECT_GT(CountPixelsNear(dragged, 144, 131, 154, 141, kPanelColour, 0), 80) << "the moved corner at (144, 131)";
+    EXPECT_EQ(CountPixelsNear(dragged, 104, 101, 114, 111, kPanelColour, 0), 0) << "the old corner is left";
 
     // The first row and the buy button at their moved places, then box 71's OK.
     client.Click(144 + 100, 330 - 145 + 20);
@@ -405,7 +397,7 @@ TEST(CashCharacterClient, CashShopCharacterWindowAndPlayerCard)
     const int panelLeft = cash->Xc(), panelTop = cash->Yc() - 199;
     const std::vector<uint32_t> shortcut =
         client.CaptureShowing("cash-shortcut", panelLeft + 6, panelTop + 4, kPanelColour);
-    EXPECT_GT(CountColour(shortcut, panelLeft, panelTop, panelLeft + 10, panelTop + 10, kPanelColour), 80)
+    EXPECT_GT(CountPixelsNear(shortcut, panelLeft, panelTop, panelLeft + 10, panelTop + 10, kPanelColour, 0), 80)
         << "the cash shop's corner at (" << panelLeft << ", " << panelTop << ")";
     EXPECT_EQ(frame->buildingOpen, 1);
 

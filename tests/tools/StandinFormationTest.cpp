@@ -42,6 +42,40 @@ T At(const std::vector<uint8_t>& body, size_t offset)
     return value;
 }
 
+// Logs both links of a new client in as the sample pilot Lyra.
+void LogIn(CStandinTestLink& field, CStandinTestLink& im)
+{
+    MsgFcConnectLogin login = {};
+    std::memcpy(login.accountName, "pilot", 5);
+    std::memcpy(login.secondText, "sample", 6);
+    const uint8_t* bytes = reinterpret_cast<const uint8_t*>(&login);
+    field.Send(T_FC_CONNECT_LOGIN, std::vector<uint8_t>(bytes, bytes + sizeof login));
+    std::vector<uint8_t> imLogin(94, 0);
+    std::memcpy(imLogin.data(), "pilot", 5);
+    std::memcpy(imLogin.data() + 40, "Lyra", 4);
+    std::memcpy(imLogin.data() + 60, "sample", 6);
+    im.Send(T_IC_CONNECT_LOGIN, imLogin);
+    ASSERT_EQ(CountOf(field.Await(T_FC_CONNECT_LOGIN_OK), T_FC_CONNECT_LOGIN_OK), 1u);
+    ASSERT_EQ(CountOf(im.Await(T_IC_CONNECT_LOGIN_OK), T_IC_CONNECT_LOGIN_OK), 1u);
+}
+
+// The same for the IM link: the scripted formation's members are asked for.
+void SettleIm(CStandinTestLink& im)
+{
+    const uint64_t scripted = 0x0000990000000005ULL;
+    im.Send(T_IC_PARTY_GET_ALL_MEMBER, std::vector<uint8_t>(reinterpret_cast<const uint8_t*>(&scripted),
+                                                            reinterpret_cast<const uint8_t*>(&scripted) + 8));
+    ASSERT_EQ(CountOf(im.Await(T_IC_PARTY_PUT_ALL_MEMBER), T_IC_PARTY_PUT_ALL_MEMBER), 1u);
+}
+
+// Waits until the stand-in has handled everything sent on the field link so far: an
+// invitation of an unknown pilot is answered with an error, after what came before it.
+void Settle(CStandinTestLink& field)
+{
+    field.Send(T_FC_PARTY_REQUEST_INVITE, Name("Nobody"));
+    ASSERT_EQ(CountOf(field.Await(T_ERROR), T_ERROR), 1u);
+}
+
 TEST(StandinFormation, CreatesInvitesAndAnswersTheFormationRequests)
 {
     const std::string dir = ::testing::TempDir();
@@ -57,18 +91,7 @@ TEST(StandinFormation, CreatesInvitesAndAnswersTheFormationRequests)
 
     CStandinTestLink field(server.Port(kLinkField), 50), im(server.Port(kLinkIm), 50);
     ASSERT_TRUE(field.connected() && im.connected());
-    MsgFcConnectLogin login = {};
-    std::memcpy(login.accountName, "pilot", 5);
-    std::memcpy(login.secondText, "sample", 6);
-    const uint8_t* bytes = reinterpret_cast<const uint8_t*>(&login);
-    field.Send(T_FC_CONNECT_LOGIN, std::vector<uint8_t>(bytes, bytes + sizeof login));
-    std::vector<uint8_t> imLogin(94, 0);
-    std::memcpy(imLogin.data(), "pilot", 5);
-    std::memcpy(imLogin.data() + 40, "Lyra", 4);
-    std::memcpy(imLogin.data() + 60, "sample", 6);
-    im.Send(T_IC_CONNECT_LOGIN, imLogin);
-    ASSERT_EQ(CountOf(field.Await(T_FC_CONNECT_LOGIN_OK), T_FC_CONNECT_LOGIN_OK), 1u);
-    ASSERT_EQ(CountOf(im.Await(T_IC_CONNECT_LOGIN_OK), T_IC_CONNECT_LOGIN_OK), 1u);
+    ASSERT_NO_FATAL_FAILURE(LogIn(field, im));
 
     // Creation on the IM link is answered with the new id on the field link.
     const uint32_t own = 2001;
@@ -164,40 +187,6 @@ TEST(StandinFormation, CreatesInvitesAndAnswersTheFormationRequests)
     EXPECT_EQ(At<uint32_t>(led, 16), 3104u);
 }
 
-// Logs both links of a new client in as the sample pilot Lyra.
-void LogIn(CStandinTestLink& field, CStandinTestLink& im)
-{
-    MsgFcConnectLogin login = {};
-    std::memcpy(login.accountName, "pilot", 5);
-    std::memcpy(login.secondText, "sample", 6);
-    const uint8_t* bytes = reinterpret_cast<const uint8_t*>(&login);
-    field.Send(T_FC_CONNECT_LOGIN, std::vector<uint8_t>(bytes, bytes + sizeof login));
-    std::vector<uint8_t> imLogin(94, 0);
-    std::memcpy(imLogin.data(), "pilot", 5);
-    std::memcpy(imLogin.data() + 40, "Lyra", 4);
-    std::memcpy(imLogin.data() + 60, "sample", 6);
-    im.Send(T_IC_CONNECT_LOGIN, imLogin);
-    ASSERT_EQ(CountOf(field.Await(T_FC_CONNECT_LOGIN_OK), T_FC_CONNECT_LOGIN_OK), 1u);
-    ASSERT_EQ(CountOf(im.Await(T_IC_CONNECT_LOGIN_OK), T_IC_CONNECT_LOGIN_OK), 1u);
-}
-
-// The same for the IM link: the scripted formation's members are asked for.
-void SettleIm(CStandinTestLink& im)
-{
-    const uint64_t scripted = 0x0000990000000005ULL;
-    im.Send(T_IC_PARTY_GET_ALL_MEMBER, std::vector<uint8_t>(reinterpret_cast<const uint8_t*>(&scripted),
-                                                            reinterpret_cast<const uint8_t*>(&scripted) + 8));
-    ASSERT_EQ(CountOf(im.Await(T_IC_PARTY_PUT_ALL_MEMBER), T_IC_PARTY_PUT_ALL_MEMBER), 1u);
-}
-
-// Waits until the stand-in has handled everything sent on the field link so far: an
-// invitation of an unknown pilot is answered with an error, after what came before it.
-void Settle(CStandinTestLink& field)
-{
-    field.Send(T_FC_PARTY_REQUEST_INVITE, Name("Nobody"));
-    ASSERT_EQ(CountOf(field.Await(T_ERROR), T_ERROR), 1u);
-}
-
 // The own craft's report at a point.
 StandinBody ReportAt(int16_t x, int16_t y, int16_t z)
 {
@@ -233,7 +222,7 @@ TEST(StandinFormation, PlaysWingmansFormationFlight)
     ASSERT_TRUE(server.Start(options)) << server.error();
     CStandinTestLink field(server.Port(kLinkField), 50), im(server.Port(kLinkIm), 50);
     ASSERT_TRUE(field.connected() && im.connected());
-    LogIn(field, im);
+    ASSERT_NO_FATAL_FAILURE(LogIn(field, im));
     field.Send(T_FC_MOVE, ReportAt(1000, 50, 2000));
     Settle(field);
 

@@ -8,6 +8,7 @@
 // allows ends with the city's warp request.
 #include "tests/core/FrameworkTestSupport.h"
 #include "tests/frontend/SelectScreenTestSupport.h"
+#include "tests/interface/UiTestSupport.h"
 #include "tests/support/ClientTestHarness.h"
 #include "tests/support/StandinLauncher.h"
 #include "tests/support/Xdotool.h"
@@ -54,14 +55,6 @@ std::string Hex(const std::vector<uint8_t>& bytes)
     return out;
 }
 
-int CountColour(const std::vector<uint32_t>& shot, int left, int top, int right, int bottom, uint32_t colour)
-{
-    int n = 0;
-    for (int y = top; y < bottom; ++y)
-        for (int x = left; x < right; ++x)
-            n += (shot[size_t(y) * kWidth + size_t(x)] & 0xFFFFFF) == colour ? 1 : 0;
-    return n;
-}
 
 // How many pixels differ between two captures.
 int ChangedPixels(const std::vector<uint32_t>& a, const std::vector<uint32_t>& b)
@@ -218,7 +211,7 @@ TEST(CityViewClient, TheRightDragTurnsAndTheWheelMovesTheViewUnlessAFacilityIsOp
         client.Step();
     EXPECT_EQ(hud->right.type, 0) << "no system menu";
     const std::vector<uint32_t> left = client.Capture("city-view-shop-left");
-    EXPECT_LT(CountColour(left, 600, 380, 790, 590, kMenuPageColour), 100) << "no system menu on the screen";
+    EXPECT_LT(CountPixelsNear(left, 600, 380, 790, 590, kMenuPageColour, 0), 100) << "no system menu on the screen";
 
     // The hangar exit: box 43 "Exiting the hangar."; a real click on its OK sets the
     // departure the take-off waits for and asks for the take-off, no body. The stand-in
