@@ -65,6 +65,11 @@ private:
 // entrance the avatar hovers lit.
 void BindAvatarSceneDraws(CScene* scene);
 
+struct IDirect3DDevice9;
+// The device states an avatar on foot is drawn with, the own and another character's
+// alike: double-sided, lit, blended, with its cut-out edges (alpha 136 and below) left out.
+void SetAvatarDrawStates(IDirect3DDevice9* device);
+
 // Character mode begins on a map: the avatar stands where the game entry or the warp put
 // the own character (the craft's position) and is placed from there.
 void PlaceAvatarForMap(CGameApp& app);

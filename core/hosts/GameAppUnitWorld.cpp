@@ -1,4 +1,5 @@
 #include "core/hosts/GameAppUnitWorld.h"
+#include "core/hosts/GameAppAvatarHost.h"
 #include "core/hosts/GameAppHudStatus.h"
 
 #include "core/app/GameApp.h"
@@ -477,16 +478,7 @@ void CGameAppUnitWorld::DrawCharacterAvatar(COtherCharacter* character)
     DrawUnitShadow(character, m_app);
     if (character->avatarModelNumber <= 0)
         return;
-    device->SetRenderState(D3DRS_SPECULARENABLE, FALSE);
-    device->SetRenderState(D3DRS_CULLMODE, D3DCULL_NONE);
-    device->SetRenderState(D3DRS_ZENABLE, TRUE);
-    device->SetRenderState(D3DRS_LIGHTING, TRUE);
-    device->SetRenderState(D3DRS_ALPHABLENDENABLE, TRUE);
-    device->SetRenderState(D3DRS_SRCBLEND, D3DBLEND_SRCALPHA);
-    device->SetRenderState(D3DRS_DESTBLEND, D3DBLEND_INVSRCALPHA);
-    device->SetRenderState(D3DRS_ALPHATESTENABLE, TRUE);
-    device->SetRenderState(D3DRS_ALPHAREF, 136);
-    device->SetRenderState(D3DRS_ALPHAFUNC, D3DCMP_GREATER);
+    SetAvatarDrawStates(device);
     device->SetTexture(0, nullptr);
     UnitDrawRecord draw;
     draw.objectType = 2;
