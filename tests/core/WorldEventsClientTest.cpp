@@ -27,7 +27,6 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
-#include <fstream>
 #include <string>
 #include <vector>
 
@@ -132,9 +131,6 @@ public:
         return ClientTestHarness::Start("world-events", setup, why);
     }
 
-    // Lets the stand-in's script go on past its wait for this file.
-    void Go(const char* name) { std::ofstream(standin.work + "/" + name) << "go\n"; }
-
     CMapObject* Gate()
     {
         CTerrainMap* terrain = app.scene != nullptr ? app.scene->terrain : nullptr;
@@ -188,7 +184,7 @@ TEST(WorldEventsClient, TimersMapObjectConditionsAndTheClock)
 
     // ---- The timers, on the client's frame clock: the counted one reports once after a
     //      second of it; the refused ones never ----
-    client.Go("world-timers");
+    client.GoOn("world-timers");
     int frames = 0;
     ASSERT_TRUE(client.StepUntil(
         [&] {
@@ -215,7 +211,7 @@ TEST(WorldEventsClient, TimersMapObjectConditionsAndTheClock)
     CSoundCapture capture;
     ASSERT_TRUE(client.ToneEnded(capture)) << "the gate's tone before its condition came";
     capture.Mark();
-    client.Go("world-gate-near");
+    client.GoOn("world-gate-near");
     ASSERT_TRUE(client.StepUntil([&] { return (gate->bodyConditionMask & kNearCondition) != 0; }, 10000))
         << client.Log();
     float level = 0.0f;
@@ -231,7 +227,7 @@ TEST(WorldEventsClient, TimersMapObjectConditionsAndTheClock)
     const std::vector<uint32_t> day = client.Capture("world-events-day");
     ASSERT_TRUE(client.ToneEnded(capture)) << "the gate's tone never ended";
     capture.Mark();
-    client.Go("world-gate-far");
+    client.GoOn("world-gate-far");
     ASSERT_TRUE(client.StepUntil([&] { return app.scene->isNight == 1; }, 10000)) << client.Log();
     for (int i = 0; i < 5; ++i)
         client.Step();
@@ -244,7 +240,7 @@ TEST(WorldEventsClient, TimersMapObjectConditionsAndTheClock)
     EXPECT_LT(Brightness(night), Brightness(day) * 0.8) << "the night darkens the view";
 
     // ---- The day again ----
-    client.Go("world-day");
+    client.GoOn("world-day");
     ASSERT_TRUE(client.StepUntil([&] { return app.scene->isNight == 0; }, 10000)) << client.Log();
     for (int i = 0; i < 5; ++i)
         client.Step();

@@ -179,7 +179,7 @@ void HangarArrival(AvatarClient& client)
 
     // The pilot comes in front of the craft; with the cursor at the screen's centre the
     // craft locks on to him and tells the server.
-    std::ofstream(client.standin.work + "/" + kPilotComes) << "go\n";
+    client.GoOn(kPilotComes);
     ASSERT_TRUE(client.MoveCursor(kW / 2, kH / 2));
     ASSERT_TRUE(client.StepUntil(
         [&] { return client.Pilot() != nullptr && ship.lockOnTarget == static_cast<void*>(client.Pilot()); }, 30000))

@@ -126,9 +126,6 @@ public:
         return seen && MoveCursor(x, y);
     }
 
-    // Lets the stand-in's play go on past its wait for this file.
-    void Go(const char* name) const { std::ofstream(WindowsPathOf(work + "/" + name)) << "go\n"; }
-
     // The craft's attacks the stand-in has sent so far.
     int Attacks() const { return Occurrences(Log(), "-> T_FC_BATTLE_ATTACK_OK ("); }
 
@@ -237,7 +234,7 @@ TEST(LockOnClient, PilotLockedAndReleasedMonsterLockedSilently)
 
     // ---- The pilot deleted: no pointer to him stays; the monster in front is locked on
     //      without a word to the server ----
-    std::ofstream(WindowsPathOf(client.work + "/" + kSwitchFile)) << "go\n";
+    client.GoOn(kSwitchFile);
     ASSERT_TRUE(client.StepUntil([&] { return client.Unit(kPilot) == nullptr; }, 60000))
         << "the pilot was never deleted\n" << client.Log();
     CPlayerShip& ship = *client.app.ship;
@@ -257,7 +254,7 @@ TEST(LockOnClient, PilotLockedAndReleasedMonsterLockedSilently)
     EXPECT_NE(client.app.interfaceRoot->mouseCursor, 0) << "the aim writes the cursor word";
 
     // ---- The monster goes; no lock is left ----
-    client.Go(kMonsterGoes);
+    client.GoOn(kMonsterGoes);
     ASSERT_TRUE(client.StepUntil([&] { return ship.lockOnTarget == nullptr; }, 30000))
         << "the lock on the monster stayed\n" << client.Log();
 
@@ -269,7 +266,7 @@ TEST(LockOnClient, PilotLockedAndReleasedMonsterLockedSilently)
     ASSERT_TRUE(Xdotool(kFocus + "keyup 3"));
     ASSERT_TRUE(asked) << "key 3 did not use the Cloak\n" << client.Log();
     ASSERT_TRUE(client.StepUntil([&] { return ship.visibilityMode == 1; }, 10000)) << client.Log();
-    client.Go(kFireFile);
+    client.GoOn(kFireFile);
     ASSERT_TRUE(client.StepUntil([&] { return client.Attacks() >= 2; }, 30000)) << "no attack\n" << client.Log();
     for (int i = 0; i < 10; ++i)
         client.Step();
