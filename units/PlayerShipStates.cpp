@@ -29,6 +29,15 @@ constexpr float kDyingPoseTime = 186.0f;
 // Farther than this from its next position a craft has been torn out of its slot.
 constexpr float kFormationBreakDistance = 1000.0f;
 
+// Landing and landed, the craft drops its lock-on target, but keeps another player's
+// character, and keeps any target while it is a walking gear or its own enemy relation is
+// 1 or 2.
+bool KeepsLockOnOnGround(const CPlayerShip& ship)
+{
+    const bool character = ship.host != nullptr && ship.host->CharacterIndexOf(ship.lockOnTarget) >= 0;
+    return character || ship.IsAGear() || ship.enemyFlags == 1 || ship.enemyFlags == 2;
+}
+
 }  // namespace
 
 void CPlayerShip::ShowThrottleBits(uint64_t bits)
@@ -291,7 +300,8 @@ void CPlayerShip::StepFlight(float dt)
 
 void CPlayerShip::StepLanding(float dt)
 {
-    lockOnTarget = nullptr;   // other units come with their own work: nothing to keep
+    if (!KeepsLockOnOnGround(*this))
+        lockOnTarget = nullptr;
     throttleMode = 0;
     mouseSteerOff = 1;
     if (host != nullptr && host->CameraFirstPerson()) {
@@ -349,7 +359,8 @@ float CPlayerShip::RestSurfaceBelow(float* objectDistance)
 
 void CPlayerShip::StepLanded(float dt)
 {
-    lockOnTarget = nullptr;
+    if (!KeepsLockOnOnGround(*this))
+        lockOnTarget = nullptr;
     throttleMode = -2;
     mouseSteerOff = 1;
     if (host != nullptr && host->CameraFirstPerson()) {

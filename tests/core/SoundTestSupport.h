@@ -85,6 +85,10 @@ public:
     SoundStats Loudest() const;
     // Total new frames over all files (the mixers keep writing silence while open).
     size_t NewFrames() const;
+    // The amplitude of a pure tone of this frequency in the new output: the strongest of
+    // its 20-ms stretches, over all files. Other sounds playing at the same time (an engine's
+    // hum) hardly add to it.
+    float ToneLevel(double frequency) const;
     // Polls Loudest() until the predicate holds or the time is up; the last reading.
     SoundStats WaitFor(const std::function<bool(const SoundStats&)>& done, DWORD timeoutMs = 30000) const;
     // Deletes every output file (between tests, once the devices are closed).

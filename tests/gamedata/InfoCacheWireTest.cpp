@@ -1,10 +1,13 @@
 // End to end under Wine: the data builder writes the sample game data, the stand-in
-// field server answers from it, and a client made of the real field socket and the
-// game-info cache asks for what its installed omi.tex lacks, stores the answers and
-// saves them as the next generation of the file.
+// field server answers from it, and the application object (without device) with its own
+// field socket, request lists and message procedure asks for what its installed omi.tex
+// lacks: the frame step's flush packs the requests, the answers come back through the
+// client's dispatch into its game-info cache, and the application's final clean-up saves
+// them as the next generation of the file.
 //
 // The native tools come from the native build next to this one (…/native), or from
 // YVEX_NATIVE_BINARY_DIR.
+#include "core/app/GameApp.h"
 #include "core/services/KeySettings.h"
 #include "net/FieldWinSocket.h"
 #include "net/PacketKey.h"
@@ -14,6 +17,7 @@
 #include "gamedata/InfoRecords.h"
 #include "gamedata/InfoRequestQueues.h"
 #include "gamedata/SocketInfoCacheHost.h"
+#include "tests/core/FrameStepTestSupport.h"
 #include "tests/support/StandinLauncher.h"
 #include "tests/support/NativeTools.h"
 #include "tests/support/UnixShell.h"
@@ -23,6 +27,7 @@
 #include <cstring>
 #include <fstream>
 #include <iterator>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -38,57 +43,6 @@ std::vector<uint8_t> ReadAll(const std::string& path) {
 void WriteAll(const std::string& path, const std::vector<uint8_t>& bytes) {
     std::ofstream out(path, std::ios::binary | std::ios::trunc);
     out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-}
-
-void PumpFor(DWORD milliseconds) {
-    DWORD start = GetTickCount();
-    do {
-        MSG message;
-        while (PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE)) {
-            TranslateMessage(&message);
-            DispatchMessageA(&message);
-        }
-        Sleep(5);
-    } while (GetTickCount() - start < milliseconds);
-}
-
-// The field socket's window: socket events to the socket, received messages to the
-// cache (as the client's field dispatcher does for these answers).
-CFieldWinSocket* g_socket = nullptr;
-CInfoCache* g_cache = nullptr;
-int g_answers = 0;
-
-void DispatchAnswer(const QueuedMessage& message) {
-    const uint8_t* body = message.Body();
-    size_t length = static_cast<size_t>(message.BodyLength());
-    bool stored = false;
-    switch (message.Type()) {
-    case T_FC_INFO_GET_ITEM_INFO_OK: stored = g_cache->StoreItemInfo(body, length) != nullptr; break;
-    case T_FC_INFO_GET_SIMPLE_ITEM_INFO_OK: stored = g_cache->StoreSimpleItemInfo(body, length) != nullptr; break;
-    case T_FC_INFO_GET_RARE_ITEM_INFO_OK: stored = g_cache->StoreRareItemInfo(body, length) != nullptr; break;
-    case T_FC_INFO_GET_MONSTER_INFO_OK: stored = g_cache->StoreMonsterInfo(body, length) != nullptr; break;
-    case T_FC_INFO_GET_MAPOBJECT_INFO_OK: stored = g_cache->StoreMapObjectInfo(body, length) != nullptr; break;
-    case T_FC_INFO_GET_BUILDINGNPC_INFO_OK: stored = g_cache->StoreBuildingNpcInfo(body, length) != nullptr; break;
-    default: break;
-    }
-    g_answers += stored ? 1 : 0;
-}
-
-LRESULT CALLBACK SocketWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
-    if (message == WM_FIELDSOCKET_EVENT && g_socket != nullptr) {
-        return g_socket->OnAsyncSelect(lParam);
-    }
-    if (message == WM_FIELDSOCKET_NOTIFY && LOWORD(wParam) == WS_RECEIVED && g_socket != nullptr) {
-        QueuedMessage* received = nullptr;
-        while (g_socket->PopMessage(&received) && received != nullptr) {
-            if (g_cache != nullptr) {
-                DispatchAnswer(*received);
-            }
-            QueuedMessage::Release(received);
-        }
-        return 0;
-    }
-    return DefWindowProcA(window, message, wParam, lParam);
 }
 
 // Sets the installed file's copy of an item to a stale price and marks its file-only
@@ -119,6 +73,15 @@ bool MakeInstalledItemStale(const std::string& path, uint32_t itemNumber) {
         }
     }
     return false;
+}
+
+// The lookups the answers settle: every record the test asked for arrived.
+bool AllAnswered(CInfoCache& cache) {
+    const ItemInfo* refreshed = cache.GetItemInfo(7000010);
+    return refreshed != nullptr && refreshed->price != 1 && cache.GetItemInfo(7000030) != nullptr &&
+           cache.GetItemInfo(7020020) != nullptr && cache.GetMonsterInfo(2000200) != nullptr &&
+           cache.GetMapObjectInfo(3002000) != nullptr && cache.GetRareItemInfo(201) != nullptr &&
+           cache.GetBuildingNpcInfo(3) != nullptr;
 }
 
 class InfoCacheWire : public ::testing::Test {
@@ -162,34 +125,28 @@ TEST_F(InfoCacheWire, ClientFillsItsCacheFromTheStandinAndSavesIt) {
     ASSERT_TRUE(MakeInstalledItemStale(folder + "omi.tex", 7000010));
     std::vector<uint8_t> installed = ReadAll(folder + "omi.tex");
 
-    WNDCLASSA windowClass{};
-    windowClass.lpfnWndProc = SocketWindowProc;
-    windowClass.hInstance = GetModuleHandleA(nullptr);
-    windowClass.lpszClassName = "YvexInfoWireTest";
-    RegisterClassA(&windowClass);
-    HWND window = CreateWindowA("YvexInfoWireTest", "", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr,
-                                windowClass.hInstance, nullptr);
-    ASSERT_NE(window, nullptr);
-    ASSERT_EQ(SocketStartup(), 1);
-
-    CFieldWinSocket socket(window, WM_FIELDSOCKET_EVENT, WM_FIELDSOCKET_NOTIFY);
-    g_socket = &socket;
-    ASSERT_EQ(socket.Connect("127.0.0.1", fieldPort_), 1);
-    for (int i = 0; i < 400 && !socket.IsConnected(); ++i) {
-        PumpFor(10);
-    }
-    ASSERT_TRUE(socket.IsConnected());
-
-    CRITICAL_SECTION section;
-    InitializeCriticalSection(&section);
+    // The cache's lock and host outlive the application, whose final clean-up saves and
+    // deletes the cache with them.
+    std::unique_ptr<CCriticalSectionInfoLock> lock;
+    std::unique_ptr<CSocketInfoCacheHost> host;
     {
-        CCriticalSectionInfoLock lock(&section);
-        std::vector<uint32_t> mapObjectInfoRequests, monsterInfoRequests, simpleItemInfoRequests, itemInfoRequests;
-        InfoRequestQueues queues{&mapObjectInfoRequests, &monsterInfoRequests, &simpleItemInfoRequests,
-                                 &itemInfoRequests};
-        CSocketInfoCacheHost host(&socket, nullptr);
-        CInfoCache cache(lock, queues, host, folder);
-        g_cache = &cache;
+        AppHarness harness;
+        CGameApp& app = harness.app;
+        // The connection logs in as the client does once it is up.
+        std::strcpy(app.loginTexts[0], "pilot");
+        std::strcpy(app.loginTexts[1], "sample");
+        app.fieldSocket = new CFieldWinSocket(harness.window, WM_FIELDSOCKET_EVENT, WM_FIELDSOCKET_NOTIFY);
+        ASSERT_EQ(app.fieldSocket->Connect("127.0.0.1", fieldPort_), 1);
+        ASSERT_TRUE(PumpUntil([&] { return app.fieldSocket->IsConnected(); }, 5000));
+
+        // The cache as the application makes it at start-up: its lock over the
+        // application's critical section, its requests into the application's lists.
+        lock = std::make_unique<CCriticalSectionInfoLock>(&app.lock);
+        host = std::make_unique<CSocketInfoCacheHost>(app.fieldSocket, nullptr);
+        InfoRequestQueues queues{&app.mapObjectInfoRequests, &app.monsterInfoRequests,
+                                 &app.simpleItemInfoRequests, &app.itemInfoRequests};
+        app.infoCache = new CInfoCache(*lock, queues, *host, folder);
+        CInfoCache& cache = *app.infoCache;
         ASSERT_TRUE(cache.Load());
         EXPECT_TRUE(cache.LoadWasComplete());
         ASSERT_NE(cache.GetMapInfo(1001), nullptr);
@@ -205,24 +162,15 @@ TEST_F(InfoCacheWire, ClientFillsItsCacheFromTheStandinAndSavesIt) {
         EXPECT_EQ(cache.GetMapObjectInfo(3002000), nullptr);
         EXPECT_EQ(cache.GetRareItemInfo(201), nullptr);      // asked at once
         EXPECT_EQ(cache.GetBuildingNpcInfo(3), nullptr);     // asked at once
-        EXPECT_EQ(simpleItemInfoRequests, std::vector<uint32_t>{7000010});
-        EXPECT_EQ(itemInfoRequests, (std::vector<uint32_t>{7000030, 7020020}));
+        EXPECT_EQ(app.simpleItemInfoRequests, std::vector<uint32_t>{7000010});
+        EXPECT_EQ(app.itemInfoRequests, (std::vector<uint32_t>{7000030, 7020020}));
 
-        // Each list goes out packed as the frame step's flush sends it.
-        int writes = 0;
-        const RawPacketWriter write = [&](const uint8_t* bytes, size_t length) {
-            writes += socket.Write(bytes, static_cast<int>(length));
-        };
-        PackBatchedRequests32(T_FC_INFO_GET_MAPOBJECT_INFO, mapObjectInfoRequests, write);
-        PackBatchedRequests32(T_FC_INFO_GET_MONSTER_INFO, monsterInfoRequests, write);
-        PackBatchedRequests32(T_FC_INFO_GET_SIMPLE_ITEM_INFO, simpleItemInfoRequests, write);
-        PackBatchedRequests32(T_FC_INFO_GET_ITEM_INFO, itemInfoRequests, write);
-        EXPECT_EQ(writes, 4);  // map objects, monsters, simple items, items
-
-        for (int i = 0; i < 500 && g_answers < 7; ++i) {
-            PumpFor(10);
-        }
-        EXPECT_EQ(g_answers, 7);
+        // The frame step's flush sends each list packed; the answers reach the cache
+        // through the application's message procedure and dispatch.
+        app.FlushInfoRequests();
+        EXPECT_TRUE(app.simpleItemInfoRequests.empty() && app.itemInfoRequests.empty() &&
+                    app.monsterInfoRequests.empty() && app.mapObjectInfoRequests.empty());
+        ASSERT_TRUE(PumpUntil([&] { return AllAnswered(cache); }, 10000)) << ReadTextFile(work_ + "/standin.log");
 
         const ItemInfo* refreshed = cache.GetItemInfo(7000010);
         ASSERT_NE(refreshed, nullptr);
@@ -234,30 +182,25 @@ TEST_F(InfoCacheWire, ClientFillsItsCacheFromTheStandinAndSavesIt) {
         EXPECT_STREQ(cannon->name, "Rail Cannon");
         EXPECT_EQ(cannon->price, 9800u);
         EXPECT_FLOAT_EQ(cannon->maxValue, 60.0f);
-        ASSERT_NE(cache.GetMonsterInfo(2000200), nullptr);
         EXPECT_STREQ(cache.GetMonsterInfo(2000200)->name, "Hornet");
         EXPECT_EQ(cache.GetMonsterInfo(2000200)->maxHp, 420);
-        ASSERT_NE(cache.GetMapObjectInfo(3002000), nullptr);
         EXPECT_EQ(cache.GetMapObjectInfo(3002000)->kind, 9);
-        ASSERT_NE(cache.GetRareItemInfo(201), nullptr);
         EXPECT_STREQ(cache.GetRareItemInfo(201)->name, "of Speed");
-        ASSERT_NE(cache.GetBuildingNpcInfo(3), nullptr);
         EXPECT_STREQ(cache.GetBuildingNpcInfo(3)->npcName, "Keeper Tal");
-        EXPECT_TRUE(simpleItemInfoRequests.empty() && itemInfoRequests.empty());
-
-        ASSERT_TRUE(cache.Save());
-        g_cache = nullptr;
+        EXPECT_TRUE(app.simpleItemInfoRequests.empty() && app.itemInfoRequests.empty()) << "nothing asked twice";
     }
     EXPECT_EQ(ReadAll(folder + "omi_o.tex"), installed) << "the installed file is the previous generation";
     EXPECT_FALSE(Exists(folder + "omi_n.tex"));
 
     // The next run finds every answer in its file without asking.
+    CRITICAL_SECTION section;
+    InitializeCriticalSection(&section);
     {
-        CCriticalSectionInfoLock lock(&section);
+        CCriticalSectionInfoLock nextLock(&section);
         std::vector<uint32_t> a, b, c, d;
         InfoRequestQueues queues{&a, &b, &c, &d};
         CSocketInfoCacheHost offline(nullptr, nullptr);
-        CInfoCache cache(lock, queues, offline, folder);
+        CInfoCache cache(nextLock, queues, offline, folder);
         ASSERT_TRUE(cache.Load());
         EXPECT_TRUE(cache.LoadWasComplete());
         ASSERT_NE(cache.GetItemInfo(7000030), nullptr);
@@ -273,9 +216,6 @@ TEST_F(InfoCacheWire, ClientFillsItsCacheFromTheStandinAndSavesIt) {
         EXPECT_TRUE(d.empty());
     }
     DeleteCriticalSection(&section);
-    g_socket = nullptr;
-    socket.Close(0);
-    DestroyWindow(window);
 }
 
 }  // namespace

@@ -40,6 +40,8 @@ yvex_test(handlers_portable_tests
     ${_handler_tests}/FormationHandlersTest.cpp
     # The bonus events' notices and the server timers.
     ${_handler_tests}/EventNoticeHandlersTest.cpp
+    # The route of the unit world's messages through the dispatch.
+    ${_handler_tests}/MessageDispatchTest.cpp
   DEPS yvex_handlers_portable yvex_community_chat
 )
 

@@ -148,9 +148,11 @@ public:
         const std::string data = TestEnv("YVEX_SOURCE_DIR") + "/data/sample/";
         ClientRunSetup setup;
         setup.account = "member";
+        // Lyra leads the sample brigade 7: her record carries its number.
         setup.standin.environment = {{"YVEX_STANDIN_SHOPS", data + "gamedata/shops.csv"},
                                      {"YVEX_STANDIN_WAREHOUSE", Unix("store-pads/warehouse-tabs.csv")},
-                                     {"YVEX_STANDIN_GUILDLOG", data + "standin/guildlog.csv"}};
+                                     {"YVEX_STANDIN_GUILDLOG", data + "standin/guildlog.csv"},
+                                     {"YVEX_STANDIN_BRIGADE", data + "standin/brigade.csv"}};
         setup.standin.prepare = [](const std::string& work, const std::string&, std::string* reason) {
             if (MovePilotsToTheMember(work) && WriteWarehouses(work))
                 return true;
@@ -258,10 +260,9 @@ TEST(StoreClient, WarehouseDepositWithdrawLogAndSkillSchool)
     CMainInterface* hud = app.interfaceRoot->mainInterface;
     ASSERT_NE(hud, nullptr);
     ASSERT_NE(hud->canvas, nullptr);
-    // The member's premium card came with the game start; the brigade record comes with the
-    // community windows and is set here so that the brigade tabs can be used.
+    // The member's premium card came with the game start, the brigade's number with the
+    // character's record: the brigade tabs can be used.
     ASSERT_TRUE(client.StepUntil([&] { return app.ExtendedCapacity() == 1; }, 10000)) << client.Log();
-    app.ship->character.guildUniqueNumber = 77;
 
     client.LandAt(1900, 2900);
     ASSERT_TRUE(client.StepUntil(

@@ -15,6 +15,7 @@
 #include "world/WorldMaps.h"
 
 #include <cstring>
+#include <fstream>
 #include <utility>
 
 // The group's folder is made here: tests write their play files into it before the run
@@ -179,6 +180,11 @@ void ClientTestHarness::StandAtFullDay()
     app.scene->clockBaseTick = 1000;
     app.scene->clockBaseSeconds = 5000;
     ApplyMapFog(app.ship->character.mapIndex, 1, GameMaps(), *app.scene);
+}
+
+void ClientTestHarness::GoOn(const std::string& name) const
+{
+    std::ofstream(WindowsPathOf(standin.work + "/" + name)) << "go\n";
 }
 
 std::vector<uint32_t> ClientTestHarness::Capture(const char* name)

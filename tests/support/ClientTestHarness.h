@@ -139,6 +139,10 @@ public:
 
     std::string Log() const { return standin.Log(); }
 
+    // Writes the file `name` into the stand-in's folder: a script step or play row of the
+    // stand-in that waits for it goes on.
+    void GoOn(const std::string& name) const;
+
     // The back buffer, also saved as "<name>.bmp" beside the work folders.
     std::vector<uint32_t> Capture(const char* name);
 

@@ -3,8 +3,9 @@
 // camera sweep; a real click on the floor walks the avatar there (its colour moves on the
 // screen and the craft's position reports follow), a ride down the fort's lift ends with
 // the object event request, the craft flown through the fort's hangar puts the player back
-// on foot near a spawn point, and a click on a building entrance sends the entrance request
-// with the building's index. Checks read captured frames and the bytes the stand-in logged.
+// on foot near a spawn point (a pilot it locked on to before is let go without a word to the
+// server), and a click on a building entrance sends the entrance request with the
+// building's index. Checks read captured frames and the bytes the stand-in logged.
 #include "tests/units/HeldUnitsClient.h"
 #include "tests/units/LoggedBodies.h"
 #include "tests/support/ClientTestHarness.h"
@@ -12,6 +13,7 @@
 
 #include "core/app/GameApp.h"
 #include "core/services/GameRules.h"
+#include "units/OtherCharacter.h"
 #include "units/PlayerAvatar.h"
 #include "units/PlayerShip.h"
 #include "world/MapObject.h"
@@ -23,6 +25,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -30,6 +33,13 @@ namespace {
 
 constexpr uint32_t kAvatarColour = 0xFF10F0A0;   // no other sample picture has it
 constexpr int kW = ClientTestHarness::kWidth, kH = ClientTestHarness::kHeight;
+// The walker flies with the sample pilot's gear (Lyra's store list): its radar and weapons
+// take other pilots as targets.
+constexpr uint32_t kGearOwner = 2001, kWalker = 2551;
+// A pilot of another nation the stand-in holds in front of the craft once the test says so
+// by this file in the stand-in's folder (tools/standin/LockOnPlay.cpp).
+constexpr uint16_t kPilot = 64;
+const char kPilotComes[] = "avatar-pilot";
 
 bool IsAvatarColour(uint32_t c)
 {
@@ -83,14 +93,31 @@ public:
     {
         ClientRunSetup setup;
         setup.account = "walker";
-        // The avatar of kind 0 becomes a bright box of its own colour.
-        setup.standin.prepare = [](const std::string&, const std::string& folder, std::string* failed) {
-            if (units_client::WriteBoxModel(folder, 20000000, kAvatarColour, 4.0f))
-                return true;
-            *failed = "the avatar's model could not be written";
-            return false;
+        // The avatar of kind 0 becomes a bright box of its own colour; the walker's craft
+        // gets the sample pilot's gear.
+        setup.standin.prepare = [](const std::string& work, const std::string& folder, std::string* failed) {
+            if (!units_client::WriteBoxModel(folder, 20000000, kAvatarColour, 4.0f)) {
+                *failed = "the avatar's model could not be written";
+                return false;
+            }
+            if (!MoveStandinStoreList(work, kGearOwner, kWalker)) {
+                *failed = "the walker's store list could not be written";
+                return false;
+            }
+            return true;
         };
+        // No unit of the circling play on map 2001; the pilot comes from its companion.
+        const std::string units = Unix(name + "-units.csv");
+        std::ofstream(units) << "map,2001,1\n";
+        std::ofstream(Unix(name + "-units-ahead.csv"))
+            << "ahead," << kPilot << ",3104,Corvin,4,7010010,7000030,260,0," << kPilotComes << ",0\n";
+        setup.standin.environment = {{"YVEX_STANDIN_UNITS", units}};
         return ClientTestHarness::Start(name, setup, why);
+    }
+
+    COtherCharacter* Pilot() const
+    {
+        return app.scene != nullptr ? dynamic_cast<COtherCharacter*>(app.scene->FindUnit(kPilot)) : nullptr;
     }
 
     bool Project(const Vec3& at, int* x, int* y)
@@ -149,6 +176,16 @@ void HangarArrival(AvatarClient& client)
     for (int i = 0; i < 3; ++i)
         client.Step();
     ASSERT_EQ(ship.moveState, 0);
+
+    // The pilot comes in front of the craft; with the cursor at the screen's centre the
+    // craft locks on to him and tells the server.
+    client.GoOn(kPilotComes);
+    ASSERT_TRUE(client.MoveCursor(kW / 2, kH / 2));
+    ASSERT_TRUE(client.StepUntil(
+        [&] { return client.Pilot() != nullptr && ship.lockOnTarget == static_cast<void*>(client.Pilot()); }, 30000))
+        << "no lock on the pilot\n" << client.Log();
+    ASSERT_TRUE(client.StepUntil([&] { return !LoggedBodies(client.Log(), "T_FC_MOVE_LOCKON").empty(); }, 10000))
+        << client.Log();
     const CMapObject* entry = client.EventObject(10);
     const CMapObject* arrival = client.EventObject(11);
     ASSERT_NE(entry, nullptr);
@@ -170,8 +207,17 @@ void HangarArrival(AvatarClient& client)
     ASSERT_TRUE(client.StepUntil([&] { return ship.warpPathStage == 2; }, 10000))
         << "the path reaches the arrival; the craft is at " << ship.position[0] << ", " << ship.position[1] << ", "
         << ship.position[2];
-    ASSERT_TRUE(client.StepUntil([&] { return app.characterMode != 0; }, 20000))
+    // Landing in the hangar the craft keeps its lock on the pilot until the player leaves it.
+    const void* pilot = client.Pilot();
+    bool keptOnGround = true;
+    ASSERT_TRUE(client.StepUntil(
+        [&] {
+            keptOnGround = keptOnGround && (app.characterMode != 0 || ship.lockOnTarget == pilot);
+            return app.characterMode != 0;
+        },
+        20000))
         << "the player never left the craft: state " << ship.moveState << ", speed " << ship.speed;
+    EXPECT_TRUE(keptOnGround) << "the landing dropped the lock on the pilot";
     // The view fades in from black over three seconds of frames.
     EXPECT_GT(app.GetScreenFadeProgress(), 0.5f);
     const std::vector<uint32_t> fading = client.Capture("avatar-hangar-fade");
@@ -200,7 +246,7 @@ void HangarArrival(AvatarClient& client)
     EXPECT_LT(std::hypot(double(ax - px), double(ay - py)), 40.0) << "where it stands";
 
     // On the wire: the character mode (1) with the spot, then the conditions (1, 0),
-    // (4, 0) and (1, 0x400); no lock released.
+    // (4, 0) and (1, 0x400); the pilot's lock let go without a release.
     std::string log;
     ASSERT_TRUE(client.StepUntil(
         [&] {
@@ -226,7 +272,9 @@ void HangarArrival(AvatarClient& client)
     const std::vector<std::pair<uint32_t, uint32_t>> leaving = {{1, 0}, {4, 0}, {1, 0x400}};
     EXPECT_NE(std::search(conditions.begin(), conditions.end(), leaving.begin(), leaving.end()), conditions.end())
         << "the three reports of leaving the craft, in order";
-    EXPECT_EQ(log.find("T_FC_MOVE_UNLOCKON"), std::string::npos);
+    EXPECT_EQ(ship.lockOnTarget, nullptr) << "the player on foot keeps no target";
+    EXPECT_NE(client.Pilot(), nullptr) << "the pilot is still there";
+    EXPECT_EQ(client.Log().find("T_FC_MOVE_UNLOCKON"), std::string::npos) << "a release of the lock went to the server";
 }
 
 }  // namespace
@@ -317,7 +365,8 @@ TEST(AvatarClient, TheAvatarWalksToAClickRidesTheLiftAndEntersABuilding)
     // hangar path, comes to rest after the hangar's arrival object (11), and the player
     // walks on near one of the fort's spawn points (14): character mode again, the avatar
     // drawn there, the server told of the character mode at that spot, then of the craft's
-    // conditions; no lock is released.
+    // conditions. A pilot the craft locked on to before the hangar is let go with no release
+    // request.
     ASSERT_NO_FATAL_FAILURE(HangarArrival(client));
 
     // 4. An entrance: 25 units in front of building 1084's door, a click on the door sends

@@ -6,8 +6,9 @@
 // real key press) releases the lock: T_FC_MOVE_UNLOCKON with the same two indices, and
 // "Lock on released" reaches the chat window's lines in green. When the pilot is deleted the
 // craft keeps no pointer to him; a monster then held in front is locked on without a word to
-// the server. A shot aimed at the craft makes its attacker the lock-on target, unless the
-// craft cannot be seen.
+// the server. Then the monster goes and the player cloaks the craft (key 3 uses the quick
+// slot's Cloak, which the stand-in grants for its time): a monster behind the craft fires
+// at it, and its shots turn the craft on it only once the cloak has run out.
 #include "tests/interface/UiTestSupport.h"
 #include "tests/support/BrigadeMarkBitmap.h"
 #include "tests/support/HeldCraftClient.h"
@@ -20,7 +21,6 @@
 #include "units/OtherCharacter.h"
 #include "units/PlayerShip.h"
 #include "interface/InterfaceRoot.h"
-#include "world/EffectBearingObject.h"
 #include "world/Scene.h"
 
 #include <gtest/gtest.h>
@@ -35,14 +35,28 @@ namespace {
 
 constexpr uint16_t kPilot = 64;
 constexpr uint16_t kMonster = 10009;
+constexpr uint16_t kAttacker = 10010;
+constexpr uint32_t kCloak = 7803031;   // the pilot's Cloak skill, on quick slot 3
 constexpr int kWidth = ClientTestHarness::kWidth, kHeight = ClientTestHarness::kHeight;
+// Keys go to the client's window.
+const std::string kFocus = "search --name Quorvan_R windowfocus --sync ";
 
 // The pilot (of brigade 9) from the play's start, then a monster, both 260 ahead: the pilot
 // goes and the monster comes when the test has judged the pilot's lock-on and says so by this
-// file in the stand-in's folder, however long a loaded machine took.
+// file in the stand-in's folder, however long a loaded machine took; the monster goes at the
+// next file.
 const char kSwitchFile[] = "lock-on-switch";
+const char kMonsterGoes[] = "lock-on-monster-goes";
 const char kAhead[] = "ahead,64,3104,Corvin,4,7010010,7000030,260,0,0,lock-on-switch,9\n"
-                      "ahead,10009,2000100,,,,,260,0,lock-on-switch,0\n";
+                      "ahead,10009,2000100,,,,,260,0,lock-on-switch,lock-on-monster-goes\n";
+// A monster of the unit play 300 behind the craft's first reported point and 150 above it,
+// out of its weapons' sight, firing its cannon at the craft every second once the test's file
+// is there.
+const char kBehind[] = "map,3001,1\nmonster,10010,2000100,,,,,,,,,0,150,-300,0,10,\n";
+const char kFire[] = "fire,10010,7900151,1,2500,0,1,1,lock-on-fire\n";
+const char kFireFile[] = "lock-on-fire";
+// The pilot's quick slots: the Cloak in the third.
+const char kQuickSlots[] = "pilot,7060010,7030010,7803031,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0\n";
 // The sample field's warp gate (map 3001 lets players fight).
 constexpr float kGateX = 3150.0f, kGateZ = 2550.0f;
 // His brigade, whose mark the IM stand-in hands out: one colour nothing else on the
@@ -79,8 +93,10 @@ public:
         const std::string brigades = WritePlayFile(name + "-brigade.csv", "brigade,9,Red Comet,3104,40,1," + markFile + "\n");
         ClientRunSetup setup;
         setup.standin.arguments = "--lifetime-ms 240000";
-        setup.standin.environment = {{"YVEX_STANDIN_UNITS", WritePlayFile(name + "-units.csv", "map,3001,1\n")},
-                                     {"YVEX_STANDIN_BRIGADE", brigades}};
+        setup.standin.environment = {{"YVEX_STANDIN_UNITS", WritePlayFile(name + "-units.csv", kBehind)},
+                                     {"YVEX_STANDIN_BRIGADE", brigades},
+                                     {"YVEX_STANDIN_BATTLE", WritePlayFile(name + "-battle.csv", kFire)},
+                                     {"YVEX_STANDIN_QUICKSLOTS", WritePlayFile(name + "-quickslots.csv", kQuickSlots)}};
         if (!ClientTestHarness::Start(name, setup, why))
             return false;
         UseInterfacePictures();
@@ -109,6 +125,9 @@ public:
             10000);
         return seen && MoveCursor(x, y);
     }
+
+    // The craft's attacks the stand-in has sent so far.
+    int Attacks() const { return Occurrences(Log(), "-> T_FC_BATTLE_ATTACK_OK ("); }
 
     // The chat window's line of that text (null when it has none).
     const CChatWindow::Line* Printed(const std::string& text) const
@@ -215,7 +234,7 @@ TEST(LockOnClient, PilotLockedAndReleasedMonsterLockedSilently)
 
     // ---- The pilot deleted: no pointer to him stays; the monster in front is locked on
     //      without a word to the server ----
-    std::ofstream(WindowsPathOf(client.work + "/" + kSwitchFile)) << "go\n";
+    client.GoOn(kSwitchFile);
     ASSERT_TRUE(client.StepUntil([&] { return client.Unit(kPilot) == nullptr; }, 60000))
         << "the pilot was never deleted\n" << client.Log();
     CPlayerShip& ship = *client.app.ship;
@@ -234,21 +253,34 @@ TEST(LockOnClient, PilotLockedAndReleasedMonsterLockedSilently)
     EXPECT_EQ(Occurrences(log, "(0x3B02)"), lockOnsBefore) << "a monster's lock-on is not announced\n" << log;
     EXPECT_NE(client.app.interfaceRoot->mouseCursor, 0) << "the aim writes the cursor word";
 
-    // ---- A shot of the monster's aimed at the own craft: the client's answers take the
-    //      attacker as the lock-on target, except while the craft cannot be seen ----
-    CUnitObject* monster = client.Unit(kMonster);
-    ASSERT_NE(monster, nullptr);
-    const auto shootAtOwnCraft = [&] {
-        CEffectBearingObject shot;
-        shot.owner = monster;
-        shot.target = &ship;
-        shot.NoteAttackOnOwnShip();
-    };
-    ship.lockOnTarget = nullptr;
-    ship.visibilityMode = 1;   // the craft's own cloak
-    shootAtOwnCraft();
-    EXPECT_EQ(ship.lockOnTarget, nullptr) << "a hidden craft does not turn on its attacker";
-    ship.visibilityMode = 0;
-    shootAtOwnCraft();
-    EXPECT_EQ(ship.lockOnTarget, static_cast<void*>(monster)) << "a seen craft takes its attacker";
+    // ---- The monster goes; no lock is left ----
+    client.GoOn(kMonsterGoes);
+    ASSERT_TRUE(client.StepUntil([&] { return ship.lockOnTarget == nullptr; }, 30000))
+        << "the lock on the monster stayed\n" << client.Log();
+
+    // ---- Key 3: the quick slot's Cloak, granted by the stand-in, hides the craft. The
+    //      monster behind then fires at it: a hidden craft does not turn on its attacker ----
+    ASSERT_TRUE(Xdotool(kFocus + "keydown 3"));
+    const std::string used = "skills: skill " + std::to_string(kCloak) + " used by " + std::to_string(own);
+    const bool asked = client.StepUntil([&] { return client.Log().find(used) != std::string::npos; }, 10000);
+    ASSERT_TRUE(Xdotool(kFocus + "keyup 3"));
+    ASSERT_TRUE(asked) << "key 3 did not use the Cloak\n" << client.Log();
+    ASSERT_TRUE(client.StepUntil([&] { return ship.visibilityMode == 1; }, 10000)) << client.Log();
+    client.GoOn(kFireFile);
+    ASSERT_TRUE(client.StepUntil([&] { return client.Attacks() >= 2; }, 30000)) << "no attack\n" << client.Log();
+    for (int i = 0; i < 10; ++i)
+        client.Step();
+    ASSERT_EQ(ship.visibilityMode, 1) << "the cloak ran out before its attacks";
+    EXPECT_EQ(ship.lockOnTarget, nullptr) << "a hidden craft turned on its attacker";
+
+    // ---- The cloak runs out (the stand-in ends it after its time); the next shot makes
+    //      the attacker the lock-on target ----
+    ASSERT_TRUE(client.StepUntil([&] { return ship.visibilityMode == 0; }, 60000)) << client.Log();
+    const int seen = client.Attacks();
+    ASSERT_TRUE(client.StepUntil([&] { return client.Attacks() > seen + 1; }, 30000)) << client.Log();
+    for (int i = 0; i < 10; ++i)
+        client.Step();
+    CUnitObject* attacker = client.Unit(kAttacker);
+    ASSERT_NE(attacker, nullptr);
+    EXPECT_EQ(ship.lockOnTarget, static_cast<void*>(attacker)) << "a seen craft takes its attacker";
 }
