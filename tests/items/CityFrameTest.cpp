@@ -2,6 +2,7 @@
 // level marks, talk text, the enter and leave protocol, box closing and the drawing.
 #include "interface/HudCanvas.h"
 #include "windows/community/MissionBoardWindow.h"
+#include "windows/community/WarpWindow.h"
 #include "windows/items/CashShopWindow.h"
 #include "windows/items/CityFrame.h"
 #include "windows/items/LaboratoryWindow.h"
@@ -528,8 +529,10 @@ TEST_F(CityFrameTest, SkillSchoolDrawsAndFeedsTheCharacterSkillPanel)
 // the open building's kind is the one the inventory sells to.
 TEST_F(CityFrameTest, TheInventoryTakesInputBesideTheBuildingsThatShowIt)
 {
-    frame.host.makeWindow = [this](int, const BuildingNpcInfo*) -> CUiWindow* {
-        return new CMissionBoardWindow(&frame);   // stands in for the shops and the gate
+    frame.host.makeWindow = [this](int kind, const BuildingNpcInfo*) -> CUiWindow* {
+        if (kind == 5)
+            return new CWarpWindow(&frame);
+        return new CMissionBoardWindow(&frame);   // stands in for the shops
     };
     int inventoryInputs = 0;
     frame.host.inventoryCityWndProc = [&inventoryInputs](uint32_t, uintptr_t, intptr_t) {
