@@ -68,6 +68,7 @@ bool OpenFacility(CGameApp& app)
     app.waitMarkHidden = 0;
     return true;
 }
+
 // A skill on the own craft (target type 0) of a skill kind other than 0 that needs a
 // weapon kind (not 40, any) no equipment position holds cannot be used now: its use
 // would be refused for the missing weapon.

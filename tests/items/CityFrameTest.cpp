@@ -524,10 +524,11 @@ TEST_F(CityFrameTest, SkillSchoolDrawsAndFeedsTheCharacterSkillPanel)
     EXPECT_EQ(calls, expected);
 }
 
-// The inventory takes input beside every building that shows it (the weapon shop too,
-// whose sales start with an item picked up there), after the building's own window, and
-// the open building's kind is the one the inventory sells to.
-TEST_F(CityFrameTest, TheInventoryTakesInputBesideTheBuildingsThatShowIt)
+// The inventory is drawn and takes input beside the shops, the laboratories and the
+// warehouse (the weapon shop too, whose sales start with an item picked up there; not the
+// goods agency, whose list lies where the inventory would), after the building's own
+// window, and the open building's kind is the one the inventory sells to.
+TEST_F(CityFrameTest, TheInventoryShowsAndTakesInputBesideTheBuildingsThatHaveIt)
 {
     frame.host.makeWindow = [this](int kind, const BuildingNpcInfo*) -> CUiWindow* {
         if (kind == 5)
@@ -542,19 +543,22 @@ TEST_F(CityFrameTest, TheInventoryTakesInputBesideTheBuildingsThatShowIt)
     state = 8;
     const struct {
         uint8_t kind;
-        bool takesInput;
+        bool shown;
     } cases[] = {{0, true},  {1, true},   {2, true},  {3, false},  {4, false}, {5, false},
-                 {10, true}, {11, true},  {13, true}, {14, false}, {15, true}, {16, false}, {17, true}};
+                 {10, true}, {11, true},  {13, true}, {14, false}, {15, false}, {16, false}, {17, true}};
     uint32_t building = 2000;
     for (const auto& c : cases) {
         const auto body = EnterBody(Record(++building, c.kind), 0.0f);
         frame.OnEnterBuilding(body.data(), body.size());
         ASSERT_NE(frame.GetBuildingWindow(c.kind), nullptr) << int(c.kind);
         EXPECT_EQ(frame.OpenBuildingKind(), c.kind);
+        inventoryDraws = 0;
+        frame.Render();
+        EXPECT_EQ(inventoryDraws, c.shown ? 1 : 0) << "kind " << int(c.kind);
         inventoryInputs = 0;
         const int result = frame.WndProc(0x0204, 0, Point(380, 170));   // a right press
-        EXPECT_EQ(inventoryInputs, c.takesInput ? 1 : 0) << "kind " << int(c.kind);
-        EXPECT_EQ(result, c.takesInput ? 2 : 1) << "kind " << int(c.kind);
+        EXPECT_EQ(inventoryInputs, c.shown ? 1 : 0) << "kind " << int(c.kind);
+        EXPECT_EQ(result, c.shown ? 2 : 1) << "kind " << int(c.kind);
         frame.BuildingAction(2);
         EXPECT_EQ(frame.OpenBuildingKind(), -1) << "left kind " << int(c.kind);
         frame.OnLeaveBuildingOk();

@@ -706,13 +706,15 @@ int CCityFrame::OpenBuildingKind() const
     return GetBuildingWindow(kind) != nullptr ? kind : -1;
 }
 
-// The shops of kinds 0 to 2, the colour shop, the laboratories, the warehouse, the mission
-// hall and the goods agency. The weapon shop (kind 2) takes the inventory's input as well
-// as showing it: its sales start with an item picked up there.
+// The shops of kinds 0 to 2, the colour shop, the laboratories, the warehouse and the
+// mission hall. The weapon shop (kind 2) takes the inventory's input as well as showing
+// it: its sales start with an item picked up there. The goods agency (kind 15) lays its
+// list over the very place of the inventory's building layout (L to L + 417 across,
+// H - 477 to H - 202 down), so the inventory is neither drawn over it nor fed beside it.
 bool CCityFrame::ShowsInventory(int kind)
 {
     switch (kind) {
-    case 0: case 1: case 2: case 6: case 10: case 11: case 13: case 15: case 17:
+    case 0: case 1: case 2: case 6: case 10: case 11: case 13: case 17:
         return true;
     default:
         return false;
@@ -891,7 +893,7 @@ void CCityFrame::RenderBuildingWindow()
     auto shopLike = [&] {
         canvas->DrawImage("renewsh", float(l + 426), float(h - 477));
         window->Render();
-        if (host.renderInventoryInCity)
+        if (ShowsInventory(kind) && host.renderInventoryInCity)
             host.renderInventoryInCity();
     };
     auto framed = [&](int y, int w, int fh) {
