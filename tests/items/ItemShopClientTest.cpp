@@ -25,7 +25,6 @@
 #include "gamedata/InfoCache.h"
 #include "gamedata/ItemStore.h"
 #include "units/PlayerShip.h"
-#include "core/hosts/GameAppHandlerHost.h"
 #include "handlers/SkillBodies.h"
 #include "windows/items/CityFrame.h"
 #include "windows/items/ItemShopWindow.h"
@@ -329,8 +328,6 @@ TEST(ItemShopClient, PadShopListsBuysSellsAndLeaves)
     EXPECT_GT(count(talkAfter, 740, 404 + 27 + 2, 749, 404 + 65, kThumbColour), 8 * 30 * 3 / 4)
         << "the thumb at the track's end";
 
-    // The money the inventory shows, as a shop answer sets it.
-    app.HandlerHost().SetInventorySpi(25000);
     // Row 0 (the lowest level: the rounds, a bundle of 100), then OK.
     client.Click(600, 180);
     EXPECT_EQ(shop.selected[shop.currentTab], 0);
