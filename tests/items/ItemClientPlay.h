@@ -66,6 +66,19 @@ inline void Drag(ClientTestHarness& client, int fromX, int fromY, int toX, int t
     client.Step();
 }
 
+// Escape pressed until the leave of the open building goes out (an open message box
+// takes Escape first and closes): false when it never does.
+template <class Left>
+bool EscapeUntilLeft(ClientTestHarness& client, Left left)
+{
+    for (int press = 0; press < 4 && !left(); ++press) {
+        SendMessageA(client.app.mainWindow, WM_KEYDOWN, VK_ESCAPE, 0x10001);
+        SendMessageA(client.app.mainWindow, WM_KEYUP, VK_ESCAPE, LPARAM(0xC0010001));
+        client.StepUntil(left, 1500);
+    }
+    return client.StepUntil(left, 10000);
+}
+
 inline CMessageBoxManager* Boxes(CGameApp& app)
 {
     return app.interfaceRoot != nullptr ? app.interfaceRoot->windows.messageBoxes : nullptr;

@@ -108,17 +108,11 @@ public:
 
     bool Logged(const char* name) { return !LoggedBodies(Log(), name).empty(); }
 
-    // Escape until the building is left (an open message box takes Escape first), then
-    // the leave's answer and the frame closed.
+    // Escape until the building is left, then the leave's answer and the frame closed.
     bool LeaveBuilding(size_t leavesBefore)
     {
-        auto left = [&] { return LoggedBodies(Log(), "T_FC_EVENT_LEAVE_BUILDING").size() > leavesBefore; };
-        for (int press = 0; press < 4 && !left(); ++press) {
-            SendMessageA(app.mainWindow, WM_KEYDOWN, VK_ESCAPE, 0x10001);
-            SendMessageA(app.mainWindow, WM_KEYUP, VK_ESCAPE, LPARAM(0xC0010001));
-            StepUntil(left, 1500);
-        }
-        if (!StepUntil(left, 10000))
+        if (!itemplay::EscapeUntilLeft(
+                *this, [&] { return LoggedBodies(Log(), "T_FC_EVENT_LEAVE_BUILDING").size() > leavesBefore; }))
             return false;
         CCityFrame* frame = app.interfaceRoot->cityFrame;
         return StepUntil([&] { return frame->buildingOpen == 0 && app.gameState != kInsideBuilding; }, 10000);

@@ -378,11 +378,8 @@ TEST(StoreClient, WarehouseDepositWithdrawLogAndSkillSchool)
     EXPECT_GT(textPixels, 100) << "the log's lines are drawn";
 
     // Out of the warehouse, then down on the skill school's pad.
-    for (int press = 0; press < 4 && client.Count("T_FC_EVENT_LEAVE_BUILDING") == 0; ++press) {
-        SendMessageA(app.mainWindow, WM_KEYDOWN, VK_ESCAPE, 0x10001);
-        SendMessageA(app.mainWindow, WM_KEYUP, VK_ESCAPE, LPARAM(0xC0010001));
-        client.StepUntil([&] { return client.Count("T_FC_EVENT_LEAVE_BUILDING") != 0; }, 1500);
-    }
+    ASSERT_TRUE(itemplay::EscapeUntilLeft(client, [&] { return client.Count("T_FC_EVENT_LEAVE_BUILDING") != 0; }))
+        << client.Log();
     ASSERT_TRUE(client.StepUntil([&] { return client.Frame()->buildingOpen == 0; }, 10000)) << client.Log();
     client.LandAt(2900, 2900);
     ASSERT_TRUE(client.StepUntil(

@@ -355,12 +355,8 @@ TEST(TradeLabClient, TradeCompletesAndCancelsThenTheLaboratoryEnchants)
     // Out of the enchanting laboratory and onto the mixing one's pad: two cards put in and
     // mixed, and while the result waits in the laboratory the server changes its item
     // number (0x4211): the result row takes the new item.
-    for (int press = 0; press < 4 && !client.Logged("T_FC_EVENT_LEAVE_BUILDING"); ++press) {
-        SendMessageA(app.mainWindow, WM_KEYDOWN, VK_ESCAPE, 0x10001);
-        SendMessageA(app.mainWindow, WM_KEYUP, VK_ESCAPE, LPARAM(0xC0010001));
-        client.StepUntil([&] { return client.Logged("T_FC_EVENT_LEAVE_BUILDING"); }, 1500);
-    }
-    ASSERT_TRUE(client.Logged("T_FC_EVENT_LEAVE_BUILDING")) << client.Log();
+    ASSERT_TRUE(itemplay::EscapeUntilLeft(client, [&] { return client.Logged("T_FC_EVENT_LEAVE_BUILDING"); }))
+        << client.Log();
     ASSERT_TRUE(client.StepUntil([&] { return app.gameState != kInsideBuilding; }, 10000));
     const int16_t mixPad[3] = {3300, int16_t(app.ship->position[1]), 2200};
     app.fieldSocket->WriteMessage(T_FC_MOVE_LANDING_DONE, mixPad, int(sizeof mixPad));
