@@ -7,6 +7,7 @@
 #include "interface/HudCanvas.h"
 #include "interface/InterfaceRoot.h"
 #include "interface/MessageBoxManager.h"
+#include "windows/items/CityFrame.h"
 #include "windows/items/InventoryWindow.h"
 #include "windows/items/QuickSlotBar.h"
 
@@ -90,7 +91,12 @@ void CMainInterface::BindInventoryWindow()
     h.openCommunityPage2 = [this] { OpenLeftPanel(1, 3); };
     h.setTargetChoice = [this] { targetEntryMode = 1; };
     h.drawIcon = [this](const char* iconName, int x, int y) { DrawItemIcon(iconName, x, y, 1.0f); };
-    h.buildingKind = [this] { return GameState() == 8 ? int(buildingKind) : -1; };
+    // The building open in the city frame, in the field's buildings (game state 8) and in
+    // the city base's (9) alike.
+    h.buildingKind = [] {
+        const CCityFrame* frame = g_pInterfaceRoot != nullptr ? g_pInterfaceRoot->cityFrame : nullptr;
+        return frame != nullptr ? frame->OpenBuildingKind() : -1;
+    };
     if (g_bindInventoryWindow)
         g_bindInventoryWindow(inventoryWindow.get());
 }

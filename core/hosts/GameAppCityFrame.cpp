@@ -44,6 +44,7 @@ constexpr uint16_t kDuelReject = 0x3111;
 constexpr uint16_t kDeadGameStart = 0x322F;
 constexpr int kInventoryDragKind = 1;   // the main interface holds an inventory cell
 constexpr int kInsideBuilding = 8;
+constexpr uint8_t kAnyWeaponKind = 40;
 
 // The chat bar's facility shortcut opens building 9999 (the cash shop) from anywhere once
 // the city frame lists it: the entry takes the building's record from the info cache, the
@@ -66,6 +67,19 @@ bool OpenFacility(CGameApp& app)
     frame->BuildingAction(0);
     app.waitMarkHidden = 0;
     return true;
+}
+
+// A skill on the own craft (target type 0) of a skill kind other than 0 that needs a
+// weapon kind (not 40, any) no equipment position holds cannot be used now: its use
+// would be refused for the missing weapon.
+bool SkillCannotBeUsedNow(const CGameApp& app, uint32_t number)
+{
+    CSkillManager* skills = app.ship != nullptr ? app.ship->skills : nullptr;
+    const ItemInfo* record = skills != nullptr ? skills->GetSkillInfo(number) : nullptr;
+    if (record == nullptr)
+        return false;
+    return record->skillTargetType == 0 && record->targetKind != kAnyWeaponKind &&
+           !skills->HasEquippedOfKind(record->targetKind) && record->skillKind != 0;
 }
 }  // namespace
 
@@ -176,8 +190,10 @@ void CGameApp::BindCityFrame()
             for (int kind : closing)
                 manager.CloseBox(kind);
         };
-        h.chatKeepsBox72 = [] { return false; };
-        h.clearLaboratoryBusy = [] {};
+        h.chatKeepsBox72 = [] {
+            const CMainInterface* hud = g_pMainInterface;
+            return hud != nullptr && hud->chatWindow && hud->chatWindow->facilityPending == 1;
+        };
         h.clearTextInput = [this] { textInputActive = FALSE; };
         h.closeSidePanels = [] {
             if (g_pMainInterface != nullptr) {
@@ -206,8 +222,18 @@ void CGameApp::BindCityFrame()
             if (g_pMainInterface != nullptr && g_pMainInterface->messageBoxes)
                 g_pMainInterface->messageBoxes->DrawBoxFrame(x, y, width, height, 0);
         };
-        h.renderInventoryInCity = [] {};
-        h.inventoryCityWndProc = [](uint32_t, uintptr_t, intptr_t) { return 1; };
+        h.renderInventoryInCity = [this] {
+            if (CInventoryWindow* inventory = InventoryWindow())
+                inventory->RenderInCity();
+        };
+        h.inventoryCityWndProc = [this](uint32_t message, uintptr_t wParam, intptr_t lParam) {
+            CInventoryWindow* inventory = InventoryWindow();
+            return inventory != nullptr ? inventory->CityWndProc(message, wParam, lParam) : 1;
+        };
+        h.drawSpiAmount = [this](int x, int y) {
+            if (CInventoryWindow* inventory = InventoryWindow())
+                inventory->DrawSpiAmount(x, y);
+        };
         h.renderSkillPanel = [] {
             if (g_pMainInterface != nullptr && g_pMainInterface->characterInfoWindow)
                 g_pMainInterface->characterInfoWindow->RenderCitySkillPanel();
@@ -226,8 +252,9 @@ void CGameApp::BindCityFrame()
             if (fieldSocket != nullptr)
                 fieldSocket->WriteMessage(0x3614, &body, int(sizeof body));
         };
-        h.webPageShown = [] { return 0; };
-        h.hideWebPage = [] {};
+        // The framework's web window (nothing in the client shows it yet).
+        h.webPageShown = [this] { return webWindowShown ? 1 : 0; };
+        h.hideWebPage = [this] { HideWebWindow(); };
         h.mirrorPoint = [this](int* x, int* y) {
             if (interfaceRoot->mirrorPoint)
                 interfaceRoot->mirrorPoint(x, y);
@@ -353,7 +380,7 @@ void CGameApp::BindQuickSlotBar()
             *remainingMs = used->activeLeft > 0.0f ? used->activeLeft : used->reuseLeft;
             return *remainingMs > 0.0f;
         };
-        h.skillBlocked = [](uint32_t) { return false; };
+        h.skillBlocked = [this](uint32_t number) { return SkillCannotBeUsedNow(*this, number); };
         h.useSkill = [this](uint32_t number) {
             if (ship != nullptr && ship->skills != nullptr)
                 ship->skills->UseSkill(number);

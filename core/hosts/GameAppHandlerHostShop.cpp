@@ -25,6 +25,8 @@
 #include "windows/items/InventoryWindow.h"
 #include "windows/items/ItemShopWindow.h"
 #include "windows/items/WarehouseWindow.h"
+#include "world/MeshObject.h"
+#include "world/UnitMeshCache.h"
 
 #include <cstdio>
 #include <cstring>
@@ -37,8 +39,6 @@ constexpr int kColourShopKind = 17;
 // The SPI the last shop answer named; the money the shops count against while the store
 // holds no SPI item (the inventory window keeps the amount then).
 int64_t g_shownSpi = 0;
-// Colours of one armour are numbered within its hundred: base + 1 .. base + 99.
-constexpr int kColoursPerArmour = 99;
 
 bool IsItemShopKind(int kind)
 {
@@ -96,6 +96,16 @@ CItemInstance* PickedUpItem()
     return static_cast<const InventoryCell*>(g_pMainInterface->dragItem)->item;
 }
 
+// The colours the own gear's model offers: its texture count less one, as its variant
+// drawing counts them (the model is loaded here when it was not drawn yet).
+int OwnModelColourCount(const CGameApp& app)
+{
+    if (app.ship == nullptr || app.unitMeshes == nullptr || app.ship->craftModel == 0)
+        return 0;
+    const CMeshObject* model = app.unitMeshes->GetMesh(app.ship->craftModel);
+    return model != nullptr && model->textureCount > 0 ? int(model->textureCount) - 1 : 0;
+}
+
 void BindItemShop(CGameApp& app, CItemShopWindow& shop)
 {
     auto& h = shop.host;
@@ -117,7 +127,7 @@ void BindItemShop(CGameApp& app, CItemShopWindow& shop)
         const CItemStore* store = Store(app);
         return store != nullptr ? store->ItemAtPosition(kPositionArmour) : nullptr;
     };
-    h.colourCount = [] { return kColoursPerArmour; };
+    h.colourCount = [&app] { return OwnModelColourCount(app); };
     h.armourColour = [&app] { return app.ship != nullptr ? app.ship->colour[0] : 0u; };
     h.addMessage = [&app](const char* text, uint32_t colour, int lineKind) {
         if (app.interfaceRoot != nullptr && app.interfaceRoot->printLine)
@@ -227,9 +237,7 @@ void FillSellBoxFacts(CGameApp& app, AnswerFacts& facts)
         return;
     if (facts.openBuildingKind < 0) {
         const CCityFrame* frame = Frame(app);
-        if (frame != nullptr && frame->selected != nullptr &&
-            frame->GetBuildingWindow(frame->selected->info.buildingKind) != nullptr)
-            facts.openBuildingKind = frame->selected->info.buildingKind;
+        facts.openBuildingKind = frame != nullptr ? frame->OpenBuildingKind() : -1;
     }
     if (facts.itemKnown)
         return;
@@ -249,11 +257,8 @@ void FillSellBoxFacts(CGameApp& app, AnswerFacts& facts)
 
 int CGameAppHandlerHost::OpenShopKind() const
 {
-    CCityFrame* frame = Frame(m_app);
-    if (frame == nullptr || frame->selected == nullptr)
-        return -1;
-    const int kind = frame->selected->info.buildingKind;
-    return frame->GetBuildingWindow(kind) != nullptr ? kind : -1;
+    const CCityFrame* frame = Frame(m_app);
+    return frame != nullptr ? frame->OpenBuildingKind() : -1;
 }
 
 void CGameAppHandlerHost::AddItemShopItem(const uint8_t* record)

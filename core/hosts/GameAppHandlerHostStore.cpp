@@ -1,7 +1,6 @@
 // The warehouse and the skill shop in the live client: the hooks of the two windows the
-// city frame makes for building kinds 13 and 14, the inventory drawn beside the
-// warehouse, the warehouse boxes' facts and answers, and the handler host's operations of
-// the brigade log and the skill shop's goods list.
+// city frame makes for building kinds 13 and 14, the warehouse boxes' facts and answers,
+// and the handler host's operations of the brigade log and the skill shop's goods list.
 #include "core/hosts/GameAppStore.h"
 #include "core/hosts/GameAppHandlerHost.h"
 
@@ -60,10 +59,7 @@ CItemStore* Store(const CGameApp& app)
 int OpenKind(const CGameApp& app)
 {
     const CCityFrame* frame = Frame(app);
-    if (frame == nullptr || frame->selected == nullptr)
-        return -1;
-    const int kind = frame->selected->info.buildingKind;
-    return frame->GetBuildingWindow(kind) != nullptr ? kind : -1;
+    return frame != nullptr ? frame->OpenBuildingKind() : -1;
 }
 
 int64_t InventorySpi(const CGameApp& app)
@@ -270,28 +266,6 @@ void BindCityFrameStore(CGameApp& app)
             BindWarehouse(app, *static_cast<CWarehouseWindow*>(window));
         else if (kind == kSkillShopKind)
             BindSkillShop(app, *static_cast<CSkillShopWindow*>(window));
-    };
-    // Beside the warehouse the inventory is drawn in its building layout and takes input
-    // there (the drops between the two); the other buildings keep what they had.
-    auto bindFrame = g_bindCityFrame;
-    g_bindCityFrame = [&app, bindFrame](CCityFrame* frame) {
-        if (bindFrame)
-            bindFrame(frame);
-        auto render = frame->host.renderInventoryInCity;
-        frame->host.renderInventoryInCity = [&app, render] {
-            CInventoryWindow* inventory = app.InventoryWindow();
-            if (OpenKind(app) == kWarehouseKind && inventory != nullptr)
-                inventory->RenderInCity();
-            else if (render)
-                render();
-        };
-        auto input = frame->host.inventoryCityWndProc;
-        frame->host.inventoryCityWndProc = [&app, input](uint32_t message, uintptr_t wParam, intptr_t lParam) {
-            CInventoryWindow* inventory = app.InventoryWindow();
-            if (OpenKind(app) == kWarehouseKind && inventory != nullptr)
-                return inventory->CityWndProc(message, wParam, lParam);
-            return input ? input(message, wParam, lParam) : 1;
-        };
     };
     if (app.interfaceRoot == nullptr)
         return;

@@ -2,8 +2,10 @@
 // level marks, talk text, the enter and leave protocol, box closing and the drawing.
 #include "interface/HudCanvas.h"
 #include "windows/community/MissionBoardWindow.h"
+#include "windows/community/WarpWindow.h"
 #include "windows/items/CashShopWindow.h"
 #include "windows/items/CityFrame.h"
+#include "windows/items/LaboratoryWindow.h"
 #include "windows/items/SkillShopWindow.h"
 #include "windows/items/WarehouseWindow.h"
 
@@ -102,7 +104,6 @@ protected:
             boxes = kept;
         };
         h.chatKeepsBox72 = [this] { return keep72; };
-        h.clearLaboratoryBusy = [] {};
         h.clearTextInput = [this] { ++textInputCleared; };
         h.closeSidePanels = [] {};
         h.closeAllPanels = [] {};
@@ -496,6 +497,9 @@ TEST_F(CityFrameTest, SkillSchoolDrawsAndFeedsTheCharacterSkillPanel)
     std::vector<std::string> calls;
     int panelAnswer = 1;
     frame.host.renderSkillPanel = [&calls] { calls.push_back("render"); };
+    frame.host.drawSpiAmount = [&calls](int x, int y) {
+        calls.push_back("spi " + std::to_string(x) + " " + std::to_string(y));
+    };
     frame.host.skillPanelWndProc = [&calls, &panelAnswer](uint32_t message, uintptr_t, intptr_t) {
         calls.push_back("input " + std::to_string(message));
         return panelAnswer;
@@ -506,8 +510,8 @@ TEST_F(CityFrameTest, SkillSchoolDrawsAndFeedsTheCharacterSkillPanel)
     ASSERT_NE(dynamic_cast<CSkillShopWindow*>(frame.GetBuildingWindow(14)), nullptr);
     frames.clear();
     frame.Render();
-    // The box frame, then the panel, beside the school's window.
-    ASSERT_EQ(calls, std::vector<std::string>{"render"});
+    // The box frame, then the panel and the SPI amount below it, beside the school's window.
+    ASSERT_EQ(calls, (std::vector<std::string>{"render", "spi 66 361"}));
     ASSERT_FALSE(frames.empty());
     EXPECT_EQ(frames[0][1], 600 - 477);
     EXPECT_EQ(frames[0][2], 445);
@@ -518,6 +522,47 @@ TEST_F(CityFrameTest, SkillSchoolDrawsAndFeedsTheCharacterSkillPanel)
     EXPECT_EQ(frame.WndProc(0x020A, 0, 0), 2);
     const std::vector<std::string> expected = {"input 512", "input 522"};
     EXPECT_EQ(calls, expected);
+}
+
+// The inventory is drawn and takes input beside the shops, the laboratories and the
+// warehouse (the weapon shop too, whose sales start with an item picked up there; not the
+// goods agency, whose list lies where the inventory would), after the building's own
+// window, and the open building's kind is the one the inventory sells to.
+TEST_F(CityFrameTest, TheInventoryShowsAndTakesInputBesideTheBuildingsThatHaveIt)
+{
+    frame.host.makeWindow = [this](int kind, const BuildingNpcInfo*) -> CUiWindow* {
+        if (kind == 5)
+            return new CWarpWindow(&frame);
+        return new CMissionBoardWindow(&frame);   // stands in for the shops
+    };
+    int inventoryInputs = 0;
+    frame.host.inventoryCityWndProc = [&inventoryInputs](uint32_t, uintptr_t, intptr_t) {
+        ++inventoryInputs;
+        return 2;
+    };
+    state = 8;
+    const struct {
+        uint8_t kind;
+        bool shown;
+    } cases[] = {{0, true},  {1, true},   {2, true},  {3, false},  {4, false}, {5, false},
+                 {10, true}, {11, true},  {13, true}, {14, false}, {15, false}, {16, false}, {17, true}};
+    uint32_t building = 2000;
+    for (const auto& c : cases) {
+        const auto body = EnterBody(Record(++building, c.kind), 0.0f);
+        frame.OnEnterBuilding(body.data(), body.size());
+        ASSERT_NE(frame.GetBuildingWindow(c.kind), nullptr) << int(c.kind);
+        EXPECT_EQ(frame.OpenBuildingKind(), c.kind);
+        inventoryDraws = 0;
+        frame.Render();
+        EXPECT_EQ(inventoryDraws, c.shown ? 1 : 0) << "kind " << int(c.kind);
+        inventoryInputs = 0;
+        const int result = frame.WndProc(0x0204, 0, Point(380, 170));   // a right press
+        EXPECT_EQ(inventoryInputs, c.shown ? 1 : 0) << "kind " << int(c.kind);
+        EXPECT_EQ(result, c.shown ? 2 : 1) << "kind " << int(c.kind);
+        frame.BuildingAction(2);
+        EXPECT_EQ(frame.OpenBuildingKind(), -1) << "left kind " << int(c.kind);
+        frame.OnLeaveBuildingOk();
+    }
 }
 
 TEST_F(CityFrameTest, ShortEnterBodyIsIgnored)
@@ -628,6 +673,27 @@ TEST_F(CityFrameTest, TalkInputClosesBoxesExceptKind91AndAKeptKind72)
     frame.CloseMessageBoxes();
     EXPECT_EQ(boxes, (std::vector<int>{72, 91}));
     EXPECT_EQ(notices, std::vector<std::string>{"Log off has been cancelled."});
+}
+
+// A laboratory's count question (box 44) closed with the other boxes leaves no item
+// waiting for its count: the next stack dropped there asks again.
+TEST_F(CityFrameTest, ClosingTheBoxesForgetsTheLaboratoriesPendingStacks)
+{
+    state = 8;
+    for (uint8_t kind : {uint8_t(10), uint8_t(11)}) {
+        const auto body = EnterBody(Record(1100 + kind, kind), 0.0f);
+        frame.OnEnterBuilding(body.data(), body.size());
+    }
+    auto* enchanting = static_cast<CLaboratoryWindow*>(frame.GetBuildingWindow(10));
+    auto* mixing = static_cast<CLaboratoryWindow*>(frame.GetBuildingWindow(11));
+    ASSERT_TRUE(enchanting != nullptr && mixing != nullptr);
+    enchanting->pendingUnique = 41;
+    mixing->pendingUnique = 42;
+    boxes = {44};
+    frame.CloseMessageBoxes();
+    EXPECT_TRUE(boxes.empty());
+    EXPECT_EQ(enchanting->pendingUnique, 0u);
+    EXPECT_EQ(mixing->pendingUnique, 0u);
 }
 
 TEST_F(CityFrameTest, CloseButtonLeavesTheBuilding)

@@ -1,11 +1,15 @@
-// The item shop in the running application against the stand-in under Wine: the landing's
-// end on map 3001's shop pad puts the craft into the pad's weapon shop (game state 8), the
-// goods rows are drawn from (525, 165), a row and OK buy one bundle, an accepted sell box
-// sells an item in one 26-byte write and its answer gives input back, and Escape leaves the
-// shop with its 0x360A request. A warehouse entered in the field asks for its store, and
-// the store list the stand-in then sends with the warehouse target fills the warehouse
-// window, not the inventory. Checks read the captured pictures, the bytes the stand-in
-// logged and the client's windows.
+// The item shop in the running application against the stand-in under Wine: in the open
+// field the quick-slot bar covers a skill whose weapon is not worn; the landing's end on
+// map 3001's shop pad puts the craft into the pad's weapon shop (game state 8), the goods
+// rows are drawn from (525, 165) with the inventory beside them, a row and OK buy one
+// bundle, a right click on an inventory item asks whether to sell it and the box's OK
+// sells it in one 26-byte write, whose answer gives input back, and Escape leaves the shop
+// with its 0x360A request. The paint shop, entered twice, offers the colours of the own
+// craft's model. A warehouse entered in the field asks for its store, and the store list
+// the stand-in then sends with the warehouse target fills the warehouse window, not the
+// inventory. Checks read the captured pictures, the bytes the stand-in logged and the
+// client's windows.
+#include "tests/items/ItemClientPlay.h"
 #include "tests/support/ClientTestHarness.h"
 #include "tests/units/LoggedBodies.h"
 
@@ -18,11 +22,13 @@
 #include "interface/MessageBoxManager.h"
 #include "net/FieldWinSocket.h"
 #include "net/MessageTypes.h"
+#include "gamedata/InfoCache.h"
 #include "gamedata/ItemStore.h"
 #include "units/PlayerShip.h"
-#include "core/hosts/GameAppHandlerHost.h"
+#include "handlers/SkillBodies.h"
 #include "windows/items/CityFrame.h"
 #include "windows/items/ItemShopWindow.h"
+#include "windows/items/QuickSlotBar.h"
 #include "windows/items/WarehouseWindow.h"
 #include "gamedata/ItemRecord.h"
 #include "gamedata/InfoRecords.h"
@@ -42,10 +48,18 @@ namespace
 
 constexpr uint32_t kPadShop = 30;
 constexpr int kInsideBuilding = 8;
+constexpr uint64_t kTwinLaser = 1000000008ULL;   // standin/inventory.csv
+// The pilot's two skills on the quick-slot bar (slots 0 and 1): Weapon Mastery (skill
+// kind 0) and Rail Focus, which needs a rail cannon the pilot does not wear. Both show
+// the same icon.
+constexpr uint32_t kWeaponMastery = 7810011;
+constexpr uint32_t kRailFocus = 7813011;
+constexpr uint64_t kRailFocusUnique = 1000000111ULL;
 // The sample pictures' colours (data/sample/interface/item-windows.txt), as captured.
 constexpr uint32_t kRowColour = 0x46E371;
 constexpr uint32_t kSelectedRowColour = 0x2C8B8F;
 constexpr uint32_t kTabColour = 0xB79D82;
+constexpr uint32_t kInventorySlotColour = 0x5E2A71;   // "itemsl", under every grid cell
 // The framework's scroll pictures (data/sample/interface/framework.txt): the thumb's fill
 // ("c_scrlb") and the track's middle ("scrline1", from 0x4A6484 to 0x2A3A50 across).
 constexpr uint32_t kThumbColour = 0x6C88B0;
@@ -84,16 +98,50 @@ public:
         return frame != nullptr ? static_cast<CItemShopWindow*>(frame->GetBuildingWindow(2)) : nullptr;
     }
 
-    void Click(int x, int y)
+    CItemShopWindow* PaintShop() const
     {
-        SendMessageA(app.mainWindow, WM_MOUSEMOVE, 0, MAKELPARAM(x, y));
-        SendMessageA(app.mainWindow, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(x, y));
-        SendMessageA(app.mainWindow, WM_LBUTTONUP, 0, MAKELPARAM(x, y));
-        Step();
+        CCityFrame* frame = app.interfaceRoot != nullptr ? app.interfaceRoot->cityFrame : nullptr;
+        return frame != nullptr ? static_cast<CItemShopWindow*>(frame->GetBuildingWindow(17)) : nullptr;
     }
 
+    void Click(int x, int y) { itemplay::Click(*this, x, y); }
+
     bool Logged(const char* name) { return !LoggedBodies(Log(), name).empty(); }
+
+    // Escape until the building is left, then the leave's answer and the frame closed.
+    bool LeaveBuilding(size_t leavesBefore)
+    {
+        if (!itemplay::EscapeUntilLeft(
+                *this, [&] { return LoggedBodies(Log(), "T_FC_EVENT_LEAVE_BUILDING").size() > leavesBefore; }))
+            return false;
+        CCityFrame* frame = app.interfaceRoot->cityFrame;
+        return StepUntil([&] { return frame->buildingOpen == 0 && app.gameState != kInsideBuilding; }, 10000);
+    }
 };
+
+// The shop record of the sample city's paint shop (data/sample/gamedata/buildings.csv).
+BuildingNpcInfo PaintShopRecord()
+{
+    BuildingNpcInfo record{};
+    record.buildingIndex = 21;
+    std::snprintf(record.buildingName, sizeof record.buildingName, "Paint Shop");
+    record.buildingKind = 17;
+    record.mapIndex = 1001;
+    record.npcIndex = 121;
+    std::snprintf(record.npcName, sizeof record.npcName, "Lumi");
+    std::snprintf(record.talkText, sizeof record.talkText, "A new colour for your armour?");
+    return record;
+}
+
+// Pixels of a rectangle that differ from one colour.
+int CountOtherThan(const std::vector<uint32_t>& shot, int left, int top, int right, int bottom, uint32_t colour)
+{
+    int n = 0;
+    for (int y = top; y < bottom; ++y)
+        for (int x = left; x < right; ++x)
+            n += (shot[size_t(y) * 800 + size_t(x)] & 0xFFFFFF) != colour;
+    return n;
+}
 
 template <typename T>
 std::string HexOfStruct(const T& value)
@@ -121,14 +169,56 @@ std::string HexOf(const std::vector<uint8_t>& bytes)
 
 TEST(ItemShopClient, PadShopListsBuysSellsAndLeaves)
 {
+    // When asked, the server teaches the pilot Rail Focus and sends the quick-slot rows
+    // again with Weapon Mastery and Rail Focus in the first two slots. The paint shop comes
+    // twice, the second time after its colour records have come with the first visit.
+    MsgFcSkillSetupSkillOk learned{};
+    learned.skill.kind = 50;
+    learned.skill.uniqueNumber = kRailFocusUnique;
+    learned.skill.skillNumber = kRailFocus;
+    uint32_t slots[27] = {};
+    slots[1] = kWeaponMastery;
+    slots[2] = kRailFocus;
+    const float tax = 5.0f;
+    const std::string enterPaintShop =
+        "field send T_FC_EVENT_ENTER_BUILDING " + HexOfStruct(PaintShopRecord()) + HexOfStruct(tax) + "\n";
     ShopClient client;
     std::string why;
-    ASSERT_TRUE(client.Start("shop-pad", &why)) << why;
+    ASSERT_TRUE(client.Start("shop-pad", &why,
+                             "field wait-file quick-slots\n"
+                             "field send T_FC_SKILL_SETUP_SKILL_OK " + HexOfStruct(learned) + "\n"
+                             "field send 0x4213 " + HexOfStruct(slots) + "\n"
+                             "field wait-file enter-paint\n" + enterPaintShop +
+                                 "field wait-file enter-paint-again\n" + enterPaintShop))
+        << why;
     ASSERT_TRUE(client.EnterGame(&why)) << why;
     CGameApp& app = client.app;
     ASSERT_NE(app.ship, nullptr);
-    ASSERT_NE(app.interfaceRoot->mainInterface, nullptr);
-    ASSERT_NE(app.interfaceRoot->mainInterface->canvas, nullptr) << "the interface archive and its canvas";
+    CMainInterface* hud = app.interfaceRoot->mainInterface;
+    ASSERT_NE(hud, nullptr);
+    ASSERT_NE(hud->canvas, nullptr) << "the interface archive and its canvas";
+
+    // The quick-slot bar at (273, 566): both skills show the same icon, and the one whose
+    // rail cannon is not worn lies under the cover of a skill that cannot be used now.
+    ASSERT_TRUE(hud->quickSlotBar);
+    std::ofstream(client.work + "/quick-slots") << "go\n";
+    ASSERT_TRUE(client.StepUntil([&] { return hud->quickSlotBar->IsUsable(0) && hud->quickSlotBar->IsUsable(1); },
+                                 10000))
+        << hud->quickSlotBar->HeldNumber(0) << " " << hud->quickSlotBar->HeldNumber(1) << " "
+        << hud->quickSlotBar->IsUsable(0) << hud->quickSlotBar->IsUsable(1);
+    for (int i = 0; i < 3; ++i)
+        client.Step();
+    const std::vector<uint32_t> bar = client.Capture("shop-quick-slots");
+    ASSERT_EQ(bar.size(), size_t(800 * 600));
+    int covered = 0, drawn = 0;
+    for (int y = 568; y < 594; ++y)
+        for (int x = 276; x < 302; ++x) {
+            const uint32_t mastery = bar[size_t(y) * 800 + size_t(x)] & 0xFFFFFF;
+            covered += mastery != (bar[size_t(y) * 800 + size_t(x + 32)] & 0xFFFFFF);
+            drawn += mastery != (bar[size_t(y) * 800 + size_t(x + 64)] & 0xFFFFFF);
+        }
+    EXPECT_GT(drawn, 26 * 26 / 2) << "the skill's icon in slot 0 (slot 2 is empty)";
+    EXPECT_GT(covered, 26 * 26 * 9 / 10) << "the cover over the unusable skill of slot 1";
 
     // The craft stands landed on the shop pad's middle and reports its landing's end there.
     app.ship->SetState(5);
@@ -166,6 +256,14 @@ TEST(ItemShopClient, PadShopListsBuysSellsAndLeaves)
     EXPECT_EQ(at(526, 180), kRowColour);
     EXPECT_EQ(at(526, 180 + 36 * 4), kRowColour);
     EXPECT_EQ(at(521, 148), kTabColour);
+    // The inventory in its building layout beside the goods: the slot frame under each of
+    // its 18 grid cells from (349, 153), 32 apart, shows around the cell's icon.
+    int slotFrame = 0;
+    for (int c = 0; c < 3; ++c)
+        for (int r = 0; r < 6; ++r)
+            for (int y = 153 + 32 * r; y < 183 + 32 * r; ++y)
+                slotFrame += at(349 + 32 * c, y) == kInventorySlotColour;
+    EXPECT_GT(slotFrame, 18 * 30 * 3 / 4) << "the inventory's slot frames";
 
     // The keeper's talk (data/sample/gamedata/buildings.csv) has more lines than the
     // panel's four: the talk's scroll bar stands right of them, its thumb at the top of its
@@ -224,8 +322,6 @@ TEST(ItemShopClient, PadShopListsBuysSellsAndLeaves)
     EXPECT_GT(count(talkAfter, 740, 404 + 27 + 2, 749, 404 + 65, kThumbColour), 8 * 30 * 3 / 4)
         << "the thumb at the track's end";
 
-    // The money the inventory shows, as a shop answer sets it.
-    app.HandlerHost().SetInventorySpi(25000);
     // Row 0 (the lowest level: the rounds, a bundle of 100), then OK.
     client.Click(600, 180);
     EXPECT_EQ(shop.selected[shop.currentTab], 0);
@@ -245,21 +341,14 @@ TEST(ItemShopClient, PadShopListsBuysSellsAndLeaves)
     EXPECT_EQ(HexOf(bought.back()), HexOf(expected));
     ASSERT_TRUE(client.StepUntil([&] { return app.waitMarkHidden == 1; }, 10000));
 
-    // A sale of the held Twin Laser (not countable: box 23), accepted.
-    CItemStore* store = app.ship->itemStore.get();
-    ASSERT_NE(store, nullptr);
-    CItemInstance* laser = store->FindByUniqueNumber(1000000008ULL);
-    ASSERT_NE(laser, nullptr);
-    shop.AskSell(*laser);
-    CMessageBoxManager* boxes = app.interfaceRoot->windows.messageBoxes;
-    ASSERT_NE(boxes, nullptr);
-    ASSERT_TRUE(boxes->IsBoxOpen(23));
-    for (CMessageBox* box : boxes->boxes) {
-        if (box->kind == 23) {
-            box->OnAnswer(0);
-            break;
-        }
-    }
+    // A sale of the held Twin Laser (not countable: box 23): a right click on its
+    // inventory cell asks, the box's OK sells.
+    int laserX = 0, laserY = 0;
+    ASSERT_TRUE(itemplay::InventoryCellPoint(client, kTwinLaser, &laserX, &laserY));
+    itemplay::RightClick(client, laserX, laserY);
+    ASSERT_NE(itemplay::OpenBox(app, 23), nullptr) << "no sale question";
+    EXPECT_FALSE(client.Logged("T_FC_SHOP_SELL_ITEM")) << "the question comes first";
+    ASSERT_TRUE(itemplay::ClickBoxOk(client, 23));
     ASSERT_TRUE(client.StepUntil([&] { return client.Logged("T_FC_SHOP_SELL_ITEM"); }, 10000)) << client.Log();
     const auto sold = LoggedBodies(client.Log(), "T_FC_SHOP_SELL_ITEM");
     // One write of 26 bytes: {30, 0, unique 1000000008, kind 1, 3 x 0, count 1}.
@@ -272,21 +361,40 @@ TEST(ItemShopClient, PadShopListsBuysSellsAndLeaves)
 
     // Escape leaves the shop: 0x360A {building 30} on the wire, and the frame closes it.
     ASSERT_FALSE(client.Logged("T_FC_EVENT_LEAVE_BUILDING"));
-    // An open message box takes Escape first (it closes): press until the building is left.
-    for (int press = 0; press < 4 && !client.Logged("T_FC_EVENT_LEAVE_BUILDING"); ++press) {
-        SendMessageA(app.mainWindow, WM_KEYDOWN, VK_ESCAPE, 0x10001);
-        SendMessageA(app.mainWindow, WM_KEYUP, VK_ESCAPE, LPARAM(0xC0010001));
-        client.StepUntil([&] { return client.Logged("T_FC_EVENT_LEAVE_BUILDING"); }, 1500);
-    }
-    ASSERT_TRUE(client.StepUntil([&] { return client.Logged("T_FC_EVENT_LEAVE_BUILDING"); }, 10000))
-        << client.Log();
+    ASSERT_TRUE(client.LeaveBuilding(0)) << client.Log();
     const auto left = LoggedBodies(client.Log(), "T_FC_EVENT_LEAVE_BUILDING");
     EXPECT_EQ(left.size(), 1u);
     EXPECT_EQ(HexOf(left.back()), "0a361e000000");
-    EXPECT_TRUE(client.StepUntil(
-        [&] { return client.Log().find("-> T_FC_EVENT_LEAVE_BUILDING_OK") != std::string::npos; }, 10000));
-    EXPECT_TRUE(client.StepUntil([&] { return frame->buildingOpen == 0; }, 10000));
+    EXPECT_NE(client.Log().find("-> T_FC_EVENT_LEAVE_BUILDING_OK"), std::string::npos);
     EXPECT_EQ(app.interfaceRoot->mainInterface->right.type, 0) << "no system menu over the leaving shop";
+
+    // The paint shop offers the colours of the own craft's model: the sample's armoured
+    // craft has its skin and its ground shadow, one colour besides the plain one, so of the
+    // Light Plating's three paints only the first is offered. Its records come with the
+    // first visit; the second lists it, in its one row of the last tab it was put in.
+    app.ship->SetState(5);
+    std::ofstream(client.work + "/enter-paint") << "go\n";
+    ASSERT_TRUE(client.StepUntil(
+        [&] { return app.gameState == kInsideBuilding && client.PaintShop() != nullptr; }, 20000))
+        << client.Log();
+    ASSERT_TRUE(client.StepUntil([&] { return app.infoCache->GetItemInfo(7010001) != nullptr; }, 10000));
+    ASSERT_TRUE(client.LeaveBuilding(1)) << client.Log();
+    app.ship->SetState(5);
+    std::ofstream(client.work + "/enter-paint-again") << "go\n";
+    CItemShopWindow* paint = nullptr;
+    ASSERT_TRUE(client.StepUntil(
+        [&] {
+            paint = client.PaintShop();
+            return app.gameState == kInsideBuilding && paint != nullptr && paint->hasCounts[paint->currentTab];
+        },
+        20000))
+        << client.Log();
+    for (int i = 0; i < 4; ++i)
+        client.Step();
+    const std::vector<uint32_t> colours = client.Capture("shop-paint");
+    EXPECT_GT(CountOtherThan(colours, 530, 170, 554, 194, kRowColour), 24 * 24 / 2) << "the first colour's icon";
+    EXPECT_EQ(CountOtherThan(colours, 530, 206, 554, 230, kRowColour), 0) << "no second colour";
+    EXPECT_EQ(paint->lists[paint->currentTab].size(), 1u);
 }
 
 // The sample city's warehouse (building 18, kind 13) entered from the field by the

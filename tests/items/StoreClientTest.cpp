@@ -6,7 +6,9 @@
 // item dropped on the inventory withdrawn (0x4204 in the stand-in's log, the item changing
 // sides), the second character's tab lists that character's long store, whose scroll
 // bar's thumb drags it by rows, and the brigade log tab lists the stand-in's log. Then the
-// skill school's pad: its rows from (295, 174), one skill bought (0x4005).
+// skill school's pad: its rows from (295, 174) beside the character's skill panel and the
+// SPI amount, one skill bought (0x4005).
+#include "tests/items/ItemClientPlay.h"
 #include "tests/support/ClientTestHarness.h"
 #include "tests/support/NativeTools.h"
 #include "tests/units/LoggedBodies.h"
@@ -49,6 +51,7 @@ constexpr uint32_t kSkillRowColour = 0x527A3A;
 constexpr uint32_t kSkillTabColour = 0x8C5A3C;
 constexpr uint32_t kSecondTabColour = 0x4A2F5E;   // "store01"
 constexpr uint32_t kThumbColour = 0x6C88B0;       // the framework's "c_scrlb"
+constexpr uint32_t kSpiColour = 0x1BA3C9;         // "spi" (item-windows.txt)
 
 // The texts every HUD canvas of the run drew, in any frame since they were last cleared.
 std::set<std::string>& DrawnTexts()
@@ -187,31 +190,8 @@ public:
         app.fieldSocket->WriteMessage(T_FC_MOVE_LANDING_DONE, point, int(sizeof point));
     }
 
-    void Press(UINT message, int x, int y)
-    {
-        SendMessageA(app.mainWindow, message, message == WM_LBUTTONDOWN ? MK_LBUTTON : 0, MAKELPARAM(x, y));
-    }
-
-    void Click(int x, int y)
-    {
-        Press(WM_MOUSEMOVE, x, y);
-        Press(WM_LBUTTONDOWN, x, y);
-        Press(WM_LBUTTONUP, x, y);
-        Step();
-    }
-
-    bool AnswerBox(int kind)
-    {
-        CMessageBoxManager* boxes = app.interfaceRoot->windows.messageBoxes;
-        for (CMessageBox* box : boxes != nullptr ? boxes->boxes : std::vector<CMessageBox*>())
-            if (box->kind == kind) {
-                // The OK button's answer, then the box goes as its click takes it away.
-                box->OnAnswer(0);
-                boxes->CloseBox(kind);
-                return true;
-            }
-        return false;
-    }
+    void Press(UINT message, int x, int y) { itemplay::Mouse(app, message, x, y); }
+    void Click(int x, int y) { itemplay::Click(*this, x, y); }
 
     bool Ready() { return StepUntil([&] { return app.waitMarkHidden == 1; }, 10000); }
     size_t Count(const char* name) { return LoggedBodies(Log(), name).size(); }
@@ -305,17 +285,12 @@ TEST(StoreClient, WarehouseDepositWithdrawLogAndSkillSchool)
             iconPixels += at(grid, x, y) != kStoreTabColour;
     EXPECT_GT(iconPixels, 300) << "an icon in the first cell";
 
-    // Deposit: the held Twin Laser, dragged from the inventory, dropped on the grid; box 48.
-    CItemInstance* laser = app.ship->itemStore->FindByUniqueNumber(kHeldLaser);
-    ASSERT_NE(laser, nullptr);
-    InventoryCell cell;
-    std::snprintf(cell.iconName, sizeof cell.iconName, "%08u", unsigned(laser->itemNumber));
-    cell.item = laser;
-    hud->SetDragItem(&cell, cell.iconName, 0, 0, 1);
-    client.Press(WM_MOUSEMOVE, 600, 250);
-    client.Press(WM_LBUTTONUP, 600, 250);
-    client.Step();
-    ASSERT_TRUE(client.AnswerBox(48)) << "no deposit question";
+    // Deposit: the held Twin Laser, dragged from the inventory, dropped on the grid; box 48
+    // and its OK.
+    int laserX = 0, laserY = 0;
+    ASSERT_TRUE(itemplay::InventoryCellPoint(client, kHeldLaser, &laserX, &laserY));
+    itemplay::Drag(client, laserX, laserY, 600, 250);
+    ASSERT_TRUE(itemplay::ClickBoxOk(client, 48)) << "no deposit question";
     ASSERT_TRUE(client.StepUntil([&] { return store.FindItem(kHeldLaser) != nullptr; }, 10000)) << client.Log();
     EXPECT_EQ(app.ship->itemStore->FindByUniqueNumber(kHeldLaser), nullptr);
     auto moves = LoggedBodies(client.Log(), "T_FC_STORE_MOVE_ITEM");
@@ -404,11 +379,8 @@ TEST(StoreClient, WarehouseDepositWithdrawLogAndSkillSchool)
     EXPECT_GT(textPixels, 100) << "the log's lines are drawn";
 
     // Out of the warehouse, then down on the skill school's pad.
-    for (int press = 0; press < 4 && client.Count("T_FC_EVENT_LEAVE_BUILDING") == 0; ++press) {
-        SendMessageA(app.mainWindow, WM_KEYDOWN, VK_ESCAPE, 0x10001);
-        SendMessageA(app.mainWindow, WM_KEYUP, VK_ESCAPE, LPARAM(0xC0010001));
-        client.StepUntil([&] { return client.Count("T_FC_EVENT_LEAVE_BUILDING") != 0; }, 1500);
-    }
+    ASSERT_TRUE(itemplay::EscapeUntilLeft(client, [&] { return client.Count("T_FC_EVENT_LEAVE_BUILDING") != 0; }))
+        << client.Log();
     ASSERT_TRUE(client.StepUntil([&] { return client.Frame()->buildingOpen == 0; }, 10000)) << client.Log();
     client.LandAt(2900, 2900);
     ASSERT_TRUE(client.StepUntil(
@@ -433,6 +405,12 @@ TEST(StoreClient, WarehouseDepositWithdrawLogAndSkillSchool)
     EXPECT_EQ(at(rows, 297, 176), kSkillRowColour);
     EXPECT_EQ(at(rows, 297, 176 + 36 * 4 + 2), kSkillRowColour);
     EXPECT_EQ(at(rows, 291, 157), kSkillTabColour);
+    // The SPI symbol (16 x 12) at (66, 361) below the skill panel, which ends at y 367.
+    int spiPixels = 0;
+    for (int y = 367; y < 373; ++y)
+        for (int x = 66; x < 82; ++x)
+            spiPixels += at(rows, x, y) == kSpiColour;
+    EXPECT_EQ(spiPixels, 16 * 6) << "the SPI amount's symbol";
     // 0x4005 {building 32, the skill, 1}.
     const uint32_t skill = school.lists[0][0]->itemNumber;
     // Row 0, then OK, clicked on the application's window: the presses reach the school

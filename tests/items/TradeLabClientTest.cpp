@@ -3,15 +3,18 @@
 // trade panel with the partner's item, an inventory item dropped on the own side goes up,
 // OK and the completion question trade it away (0x450E on the wire) and the partner's item
 // arrives; a second trade is cancelled with the cancel button (0x4510). Then the craft lands on the
-// enchant pad of map 3001, a card and the traded item go into the laboratory, its action
-// pressed while the field link takes no message leaves input ready and the items in, and
-// pressed again sends the enchant (0x3913); the answers put the enchant on the item, which OK
-// gives back to the inventory. Checks read the captured pictures, the bytes the stand-in
-// logged and the client's item store.
+// enchant pad of map 3001, a card and the traded item are dragged from the inventory beside
+// the laboratory into its input cells, its action pressed while the field link takes no
+// message leaves input ready and the items in, and pressed again sends the enchant (0x3913);
+// the answers put the enchant on the item, which OK gives back to the inventory. In the
+// mixing laboratory a stack asks for its count, again after the question was closed with
+// the other boxes. Checks read the captured pictures, the bytes the stand-in logged and the
+// client's item store.
 // The stand-in's script adds what a server sends unasked: another pilot's trade request
 // (asked about while trades are accepted, refused at once while they are not), a cleared
 // enchant (0x3916) on the item the laboratory gave back and the shutdown notice (0x1207).
 // F8 during a trade asks whether to cancel it.
+#include "tests/items/ItemClientPlay.h"
 #include "tests/support/ClientTestHarness.h"
 #include "tests/support/NativeTools.h"
 #include "tests/units/LoggedBodies.h"
@@ -56,6 +59,12 @@ constexpr int kInsideBuilding = 8;
 constexpr uint32_t kTradePanelColour = 0x35506B;
 constexpr uint32_t kOwnTitleColour = 0x1E7A4B;
 constexpr uint32_t kLabPanelColour = 0x4B2D5E;
+constexpr uint32_t kInventorySlotColour = 0x5E2A71;   // "itemsl" (item-windows.txt)
+// Inside a building on the 800 x 600 screen: the laboratory's input cells and its action
+// (and OK) button, and the talk panel's close button.
+constexpr int kInputX = 560, kInputY = 200;
+constexpr int kActionX = 640, kActionY = 370;
+constexpr int kCloseX = 700, kCloseY = 484;
 
 // A 0x4501 body: the requester's 20-byte name and its client index.
 std::string TradeRequestHex(const char* name, uint32_t index)
@@ -115,30 +124,15 @@ public:
         Step();
     }
 
-    // Answers the open box of that kind (0 OK); false when none is open.
-    bool Answer(int kind, int cancel)
+    // A held item picked up on its inventory cell and carried to a point, where the
+    // button is released; false when its cell never shows.
+    bool DragFromInventory(uint64_t unique, int toX, int toY)
     {
-        for (CMessageBox* box : Hud().messageBoxes->boxes)
-            if (box->kind == kind) {
-                box->OnAnswer(cancel);
-                Step();
-                return true;
-            }
-        return false;
-    }
-
-    // The inventory's drag of a held item, as a press on its grid cell starts it.
-    void Drag(InventoryCell& cell, uint64_t unique)
-    {
-        cell.item = app.ship->itemStore->FindByUniqueNumber(unique);
-        Hud().dragItem = &cell;
-        Hud().dragKind = 1;
-    }
-
-    void EndDrag()
-    {
-        Hud().dragItem = nullptr;
-        Hud().dragKind = 0;
+        int x = 0, y = 0;
+        if (!itemplay::InventoryCellPoint(*this, unique, &x, &y))
+            return false;
+        itemplay::Drag(*this, x, y, toX, toY);
+        return true;
     }
 };
 
@@ -183,8 +177,7 @@ TEST(TradeLabClient, TradeCompletesAndCancelsThenTheLaboratoryEnchants)
     // without a question, and a line says so.
     client.Signal("trade-request");
     ASSERT_TRUE(client.StepUntil([&] { return hud.messageBoxes->IsBoxOpen(18) != 0; }, 10000)) << client.Log();
-    ASSERT_TRUE(client.Answer(18, 1));
-    hud.messageBoxes->CloseBox(18);
+    ASSERT_TRUE(itemplay::ClickBoxCancel(client, 18));
     ASSERT_TRUE(client.StepUntil([&] { return client.Logged("T_FC_TRADE_REJECT_TRADE"); }, 10000)) << client.Log();
     EXPECT_EQ(HexOf(LoggedBodies(client.Log(), "T_FC_TRADE_REJECT_TRADE")[0]), "06453d000000");
     EXPECT_EQ(client.Trade().tradeInProgress, 0);
@@ -211,7 +204,7 @@ TEST(TradeLabClient, TradeCompletesAndCancelsThenTheLaboratoryEnchants)
     // F8 asks for the partner's name; the answer's request goes to the stand-in pilot.
     client.Key(VK_F8);
     ASSERT_TRUE(hud.messageBoxes->IsBoxOpen(17));
-    ASSERT_TRUE(client.Answer(17, 1));
+    ASSERT_TRUE(itemplay::ClickBoxCancel(client, 17));
     client.Trade().SendRequest("Trader");
     ASSERT_TRUE(client.StepUntil(
         [&] { return hud.left.type == 2 && hud.left.sliding == 0 && client.Trade().partnerOffers.size() == 1; }, 15000))
@@ -227,13 +220,10 @@ TEST(TradeLabClient, TradeCompletesAndCancelsThenTheLaboratoryEnchants)
     EXPECT_EQ(HexOf(LoggedBodies(client.Log(), "T_FC_TRADE_SEE_ITEM")[0]),
               "0c453c00000000000000" "0100000071000000" "d4cf6a00" "01000000");
 
-    // The Twin Laser dropped on the own side goes up at once (not countable).
-    InventoryCell cell;
-    client.Drag(cell, kTwinLaser);
-    ASSERT_NE(cell.item, nullptr);
+    // The Twin Laser dragged from the inventory onto the own side goes up at once (not
+    // countable).
     const int top = hud.left.y;
-    client.Trade().WndProc(WM_LBUTTONUP, 0, MAKELPARAM(450, top + 180));
-    client.EndDrag();
+    ASSERT_TRUE(client.DragFromInventory(kTwinLaser, 450, top + 180));
     ASSERT_TRUE(client.StepUntil([&] { return client.Trade().ownOffers.size() == 1; }, 10000)) << client.Log();
     const auto put = LoggedBodies(client.Log(), "T_FC_TRADE_TRANS_ITEM");
     ASSERT_EQ(put.size(), 1u);
@@ -250,9 +240,8 @@ TEST(TradeLabClient, TradeCompletesAndCancelsThenTheLaboratoryEnchants)
     EXPECT_EQ(at(panel, 625, top + 160), kOwnTitleColour);
 
     // OK, then the completion question: the trade goes through.
-    client.Trade().WndProc(WM_LBUTTONDOWN, 0, MAKELPARAM(560, top + 240));
-    client.Trade().WndProc(WM_LBUTTONUP, 0, MAKELPARAM(560, top + 240));
-    ASSERT_TRUE(client.Answer(19, 0));
+    itemplay::Click(client, 560, top + 240);
+    ASSERT_TRUE(itemplay::ClickBoxOk(client, 19));
     ASSERT_TRUE(client.StepUntil([&] { return client.Logged("T_FC_TRADE_OK_TRADE"); }, 10000)) << client.Log();
     ASSERT_TRUE(client.StepUntil([&] { return store.FindByUniqueNumber(kPartnerLaser) != nullptr; }, 10000))
         << client.Log();
@@ -268,15 +257,13 @@ TEST(TradeLabClient, TradeCompletesAndCancelsThenTheLaboratoryEnchants)
     client.Key(VK_F8);
     ASSERT_EQ(hud.messageBoxes->IsBoxOpen(20), 1) << "F8 during a trade";
     EXPECT_EQ(hud.messageBoxes->IsBoxOpen(17), 0);
-    ASSERT_TRUE(client.Answer(20, 1));
-    hud.messageBoxes->CloseBox(20);
+    ASSERT_TRUE(itemplay::ClickBoxCancel(client, 20));
     client.Step();
     EXPECT_EQ(client.Trade().tradeInProgress, 1);
     EXPECT_FALSE(client.Logged("T_FC_TRADE_CANCEL_TRADE"));
     const int top2 = hud.left.y;
-    client.Trade().WndProc(WM_LBUTTONDOWN, 0, MAKELPARAM(600, top2 + 240));
-    client.Trade().WndProc(WM_LBUTTONUP, 0, MAKELPARAM(600, top2 + 240));
-    ASSERT_TRUE(client.Answer(20, 0));
+    itemplay::Click(client, 600, top2 + 240);
+    ASSERT_TRUE(itemplay::ClickBoxOk(client, 20));
     ASSERT_TRUE(client.StepUntil([&] { return client.Logged("T_FC_TRADE_CANCEL_TRADE"); }, 10000)) << client.Log();
     EXPECT_EQ(HexOf(LoggedBodies(client.Log(), "T_FC_TRADE_CANCEL_TRADE")[0]), "10453c000000");
     EXPECT_TRUE(client.StepUntil([&] { return client.Trade().tradeInProgress == 0; }, 10000));
@@ -296,12 +283,10 @@ TEST(TradeLabClient, TradeCompletesAndCancelsThenTheLaboratoryEnchants)
         << "no laboratory: state " << app.gameState << "\n" << client.Log();
     ASSERT_EQ(lab->Kind(), 10);
 
-    // The card, then the traded laser, dropped on the input cells.
-    client.Drag(cell, kEnchantCard);
-    lab->WndProc(WM_LBUTTONUP, 0, MAKELPARAM(40 + 520, 600 - 400));
-    client.Drag(cell, kPartnerLaser);
-    lab->WndProc(WM_LBUTTONUP, 0, MAKELPARAM(40 + 520, 600 - 400));
-    client.EndDrag();
+    // The card, then the traded laser, dragged from the inventory beside the laboratory
+    // onto its input cells from (550, 191).
+    ASSERT_TRUE(client.DragFromInventory(kEnchantCard, kInputX, kInputY));
+    ASSERT_TRUE(client.DragFromInventory(kPartnerLaser, kInputX, kInputY));
     ASSERT_EQ(lab->inputs.size(), 2u);
     ASSERT_TRUE(client.StepUntil([&] { return lab->costText[0] != '\0'; }, 10000)) << client.Log();
     EXPECT_STREQ(lab->costText, "900");
@@ -309,22 +294,32 @@ TEST(TradeLabClient, TradeCompletesAndCancelsThenTheLaboratoryEnchants)
         client.Step();
     const std::vector<uint32_t> laboratory = client.Capture("laboratory");
     EXPECT_EQ(at(laboratory, 700, 300), kLabPanelColour);
+    // The inventory beside it in its building layout: the slot frame of its first grid
+    // cell at (349, 153) shows left of the cell's icon.
+    int slotFrame = 0;
+    for (int y = 153; y < 183; ++y)
+        slotFrame += at(laboratory, 349, y) == kInventorySlotColour;
+    EXPECT_GT(slotFrame, 20) << "the inventory's first slot frame";
+    // The two inputs' icons in the first input cells from (550, 191), 31 apart.
+    int inputPixels = 0;
+    for (int y = 193; y < 215; ++y)
+        for (int x = 552; x < 574; ++x)
+            inputPixels += at(laboratory, x, y) != kLabPanelColour && at(laboratory, x + 31, y) != kLabPanelColour;
+    EXPECT_GT(inputPixels, 22 * 22 / 2) << "both inputs' icons";
 
     // The action pressed while the field link takes no message waits for no answer: input
     // stays ready and both items stay in the input cells.
     ASSERT_EQ(app.waitMarkHidden, 1);
     CFieldWinSocket* link = app.fieldSocket;
     app.fieldSocket = nullptr;
-    lab->WndProc(WM_LBUTTONDOWN, 0, MAKELPARAM(40 + 600, 600 - 230));
-    lab->WndProc(WM_LBUTTONUP, 0, MAKELPARAM(40 + 600, 600 - 230));
+    itemplay::Click(client, kActionX, kActionY);
     app.fieldSocket = link;
     EXPECT_EQ(app.waitMarkHidden, 1) << "input is not left waiting";
     EXPECT_EQ(lab->inputs.size(), 2u);
     EXPECT_TRUE(lab->results.empty());
     EXPECT_FALSE(client.Logged("T_FC_ITEM_USE_ENCHANT"));
     // Pressed again with the link back, the enchant goes out.
-    lab->WndProc(WM_LBUTTONDOWN, 0, MAKELPARAM(40 + 600, 600 - 230));
-    lab->WndProc(WM_LBUTTONUP, 0, MAKELPARAM(40 + 600, 600 - 230));
+    itemplay::Click(client, kActionX, kActionY);
     ASSERT_TRUE(client.StepUntil([&] { return client.Logged("T_FC_ITEM_USE_ENCHANT"); }, 10000)) << client.Log();
     // {card, target, no prevention card}.
     EXPECT_EQ(HexOf(LoggedBodies(client.Log(), "T_FC_ITEM_USE_ENCHANT")[0]),
@@ -337,8 +332,7 @@ TEST(TradeLabClient, TradeCompletesAndCancelsThenTheLaboratoryEnchants)
         10000))
         << client.Log();
     // OK gives the enchanted laser back to the inventory; the card stack keeps two.
-    lab->WndProc(WM_LBUTTONDOWN, 0, MAKELPARAM(40 + 600, 600 - 230));
-    lab->WndProc(WM_LBUTTONUP, 0, MAKELPARAM(40 + 600, 600 - 230));
+    itemplay::Click(client, kActionX, kActionY);
     client.Step();
     CItemInstance* laser = store.FindByUniqueNumber(kPartnerLaser);
     ASSERT_NE(laser, nullptr);
@@ -361,12 +355,8 @@ TEST(TradeLabClient, TradeCompletesAndCancelsThenTheLaboratoryEnchants)
     // Out of the enchanting laboratory and onto the mixing one's pad: two cards put in and
     // mixed, and while the result waits in the laboratory the server changes its item
     // number (0x4211): the result row takes the new item.
-    for (int press = 0; press < 4 && !client.Logged("T_FC_EVENT_LEAVE_BUILDING"); ++press) {
-        SendMessageA(app.mainWindow, WM_KEYDOWN, VK_ESCAPE, 0x10001);
-        SendMessageA(app.mainWindow, WM_KEYUP, VK_ESCAPE, LPARAM(0xC0010001));
-        client.StepUntil([&] { return client.Logged("T_FC_EVENT_LEAVE_BUILDING"); }, 1500);
-    }
-    ASSERT_TRUE(client.Logged("T_FC_EVENT_LEAVE_BUILDING")) << client.Log();
+    ASSERT_TRUE(itemplay::EscapeUntilLeft(client, [&] { return client.Logged("T_FC_EVENT_LEAVE_BUILDING"); }))
+        << client.Log();
     ASSERT_TRUE(client.StepUntil([&] { return app.gameState != kInsideBuilding; }, 10000));
     const int16_t mixPad[3] = {3300, int16_t(app.ship->position[1]), 2200};
     app.fieldSocket->WriteMessage(T_FC_MOVE_LANDING_DONE, mixPad, int(sizeof mixPad));
@@ -379,19 +369,28 @@ TEST(TradeLabClient, TradeCompletesAndCancelsThenTheLaboratoryEnchants)
         },
         20000))
         << "no mixing laboratory: state " << app.gameState << "\n" << client.Log();
+    // A stack asks how many go in (box 44). The question dropped with the other boxes (a
+    // press on the talk panel's close button, released off it, closes them and leaves the
+    // building open) takes the stack's wait with it: dragged again, it asks again.
+    ASSERT_TRUE(client.DragFromInventory(kRenameCard, kInputX, kInputY));
+    ASSERT_TRUE(client.StepUntil([&] { return itemplay::OpenBox(app, 44) != nullptr; }, 5000));
+    itemplay::Mouse(app, WM_MOUSEMOVE, kCloseX, kCloseY);
+    itemplay::Mouse(app, WM_LBUTTONDOWN, kCloseX, kCloseY);
+    itemplay::Mouse(app, WM_MOUSEMOVE, kCloseX, kCloseY - 60, true);
+    itemplay::Mouse(app, WM_LBUTTONUP, kCloseX, kCloseY - 60);
+    client.Step();
+    ASSERT_EQ(itemplay::OpenBox(app, 44), nullptr) << "the close button's press closes the boxes";
+    ASSERT_EQ(app.interfaceRoot->cityFrame->GetBuildingWindow(11), mixer);
+    ASSERT_EQ(app.gameState, kInsideBuilding) << "the release off the button stays inside";
+    EXPECT_TRUE(mixer->inputs.empty());
+    // Both cards go in one each: the box's up arrow, then its OK.
     for (uint64_t card : {kRenameCard, kLuckyCard}) {
-        client.Drag(cell, card);
-        mixer->WndProc(WM_LBUTTONUP, 0, MAKELPARAM(40 + 520, 600 - 400));
-        client.EndDrag();
-        if (mixer->pendingUnique != 0) {
-            // A stack asks how many go in (box 44): one.
-            mixer->PutInPending(1);
-            hud.messageBoxes->CloseBox(44);
-        }
+        ASSERT_TRUE(client.DragFromInventory(card, kInputX, kInputY));
+        ASSERT_TRUE(itemplay::ClickBoxNumberUp(client, 44)) << "no count question for " << card;
+        ASSERT_TRUE(itemplay::ClickBoxOk(client, 44));
     }
     ASSERT_EQ(mixer->inputs.size(), 2u);
-    mixer->WndProc(WM_LBUTTONDOWN, 0, MAKELPARAM(40 + 600, 600 - 230));
-    mixer->WndProc(WM_LBUTTONUP, 0, MAKELPARAM(40 + 600, 600 - 230));
+    itemplay::Click(client, kActionX, kActionY);
     ASSERT_TRUE(client.StepUntil([&] { return client.Logged("T_FC_ITEM_MIX_ITEMS"); }, 10000)) << client.Log();
     auto result = [&]() -> CItemInstance* {
         for (const auto& item : mixer->results)

@@ -698,6 +698,29 @@ CWarpWindow* CCityFrame::GetWarpWindow() const
     return static_cast<CWarpWindow*>(GetBuildingWindow(5));
 }
 
+int CCityFrame::OpenBuildingKind() const
+{
+    if (selected == nullptr || panelMode == kTalkOnly)
+        return -1;
+    const int kind = selected->info.buildingKind;
+    return GetBuildingWindow(kind) != nullptr ? kind : -1;
+}
+
+// The shops of kinds 0 to 2, the colour shop, the laboratories, the warehouse and the
+// mission hall. The weapon shop (kind 2) takes the inventory's input as well as showing
+// it: its sales start with an item picked up there. The goods agency (kind 15) lays its
+// list over the very place of the inventory's building layout (L to L + 417 across,
+// H - 477 to H - 202 down), so the inventory is neither drawn over it nor fed beside it.
+bool CCityFrame::ShowsInventory(int kind)
+{
+    switch (kind) {
+    case 0: case 1: case 2: case 6: case 10: case 11: case 13: case 17:
+        return true;
+    default:
+        return false;
+    }
+}
+
 void CCityFrame::ForwardToResupplyWindow(int flag)
 {
     if (selected == nullptr || selected->info.buildingKind != 9)
@@ -728,11 +751,11 @@ void CCityFrame::CloseMessageBoxes()
     }
     if (!kinds.empty() && host.removeBoxes)
         host.removeBoxes(host.chatKeepsBox72 && host.chatKeepsBox72());
-    if (host.clearLaboratoryBusy)
-        host.clearLaboratoryBusy();
+    // A laboratory's count question went with its box: the item it asked about is no
+    // longer waiting, so the next stack dropped there asks again.
     for (int kind : {10, 11})
         if (CUiWindow* lab = GetBuildingWindow(kind))
-            static_cast<CLaboratoryWindow*>(lab)->busy = 0;
+            static_cast<CLaboratoryWindow*>(lab)->ForgetPending();
     if (host.clearTextInput)
         host.clearTextInput();
 }
@@ -870,7 +893,7 @@ void CCityFrame::RenderBuildingWindow()
     auto shopLike = [&] {
         canvas->DrawImage("renewsh", float(l + 426), float(h - 477));
         window->Render();
-        if (host.renderInventoryInCity)
+        if (ShowsInventory(kind) && host.renderInventoryInCity)
             host.renderInventoryInCity();
     };
     auto framed = [&](int y, int w, int fh) {
@@ -907,6 +930,8 @@ void CCityFrame::RenderBuildingWindow()
                 host.drawBoxFrame(l, h - 477, 445, 275);
             if (host.renderSkillPanel)
                 host.renderSkillPanel();
+            if (host.drawSpiAmount)
+                host.drawSpiAmount(l + 26, h - 239);
             window->Render();
         }
         break;
@@ -974,9 +999,8 @@ int CCityFrame::WndProc(uint32_t message, uintptr_t wParam, intptr_t lParam)
         case kBuildingWindow:
             if (window != nullptr && window->WndProc(message, wParam, lParam) == kConsumed)
                 return kConsumed;
-            if ((kind == 0 || kind == 1 || kind == 6 || kind == 10 || kind == 11 || kind == 13 || kind == 15 ||
-                 kind == 17) &&
-                host.inventoryCityWndProc && host.inventoryCityWndProc(message, wParam, lParam) == kConsumed)
+            if (ShowsInventory(kind) && host.inventoryCityWndProc &&
+                host.inventoryCityWndProc(message, wParam, lParam) == kConsumed)
                 return kConsumed;
             if (kind == 14 && host.skillPanelWndProc && host.skillPanelWndProc(message, wParam, lParam) == kConsumed)
                 return kConsumed;

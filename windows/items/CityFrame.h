@@ -69,6 +69,11 @@ public:
 
     CUiWindow* GetBuildingWindow(int kind) const;
     CWarpWindow* GetWarpWindow() const;
+    // The kind of the building whose window the panel shows, -1 while none is open (no
+    // building selected, only its talk shown, or no window of its kind).
+    int OpenBuildingKind() const;
+    // Whether the inventory is drawn beside a building of that kind, and so takes input there.
+    static bool ShowsInventory(int kind);
     void ForwardToResupplyWindow(int flag);
 
     // 0 enter the selected building, 1 switch to its mission board, 2 leave.
@@ -117,8 +122,8 @@ public:
         CHook<void(int kind)> onBoxClosing{"CityFrame.onBoxClosing"};
         // The system menu's log-off or exit countdown stopped: 1 when it was a log-off.
         CHook<int()> stopLeaveCountdown{"CityFrame.stopLeaveCountdown"};
-        CHook<void()> clearLaboratoryBusy{"CityFrame.clearLaboratoryBusy"};
         CHook<void(bool keepChatBox)> removeBoxes{"CityFrame.removeBoxes"};      // all but 91 (and a kept 72)
+        // The chat window's facility flag, which keeps its box (kind 72) open.
         CHook<bool()> chatKeepsBox72{"CityFrame.chatKeepsBox72"};
         CHook<void()> clearTextInput{"CityFrame.clearTextInput"};
         // The main interface: panels, item drag and tooltip, building kind, box-frame flags.
@@ -129,9 +134,11 @@ public:
         CHook<void(uint8_t kind)> setBuildingKind{"CityFrame.setBuildingKind"};
         CHook<void()> clearPanelFrameFlags{"CityFrame.clearPanelFrameFlags"};
         CHook<void(int x, int y, int width, int height)> drawBoxFrame{"CityFrame.drawBoxFrame"};
-        // The inventory in its building layout and its input there.
+        // The inventory in its building layout and its input there; its SPI amount alone
+        // (the symbol and the amount with its top-left corner at the point).
         CHook<void()> renderInventoryInCity{"CityFrame.renderInventoryInCity"};
         CHook<int(uint32_t, uintptr_t, intptr_t)> inventoryCityWndProc{"CityFrame.inventoryCityWndProc"};
+        CHook<void(int x, int y)> drawSpiAmount{"CityFrame.drawSpiAmount"};
         // The character window's skill panel beside the skill shop: drawn and fed input.
         CHook<void()> renderSkillPanel{"CityFrame.renderSkillPanel"};
         CHook<int(uint32_t, uintptr_t, intptr_t)> skillPanelWndProc{"CityFrame.skillPanelWndProc"};

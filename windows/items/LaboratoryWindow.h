@@ -77,7 +77,6 @@ public:
         CHook<void()> refreshInventory{"LaboratoryWindow.refreshInventory"};
     } host;
 
-    int busy = 0;      // a request of the laboratory awaits its answer
     int returns = 0;   // ReturnItems calls
 
     BuildingNpcInfo record = {};   // the building it was made for (zero when unknown)

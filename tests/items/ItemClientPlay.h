@@ -1,0 +1,191 @@
+#pragma once
+// What the item windows' client tests do with the player's hand: mouse messages to the
+// client's main window (a click, a right click, a drag), the buttons of an open message
+// box, and the inventory's grid cells, scrolled into view with the wheel as a player
+// scrolls them.
+#include "tests/support/ClientTestHarness.h"
+
+#include "core/app/GameApp.h"
+#include "gamedata/ItemInstance.h"
+#include "gamedata/ItemStore.h"
+#include "interface/InterfaceRoot.h"
+#include "interface/MainInterface.h"
+#include "interface/MessageBox.h"
+#include "interface/MessageBoxManager.h"
+#include "units/PlayerShip.h"
+#include "windows/items/InventoryWindow.h"
+
+#include "core/services/WindowsHeaders.h"
+
+#include <cstdint>
+
+namespace itemplay
+{
+
+// One mouse message at a client point; a press and a move with the left button held
+// carry the button's flag.
+inline void Mouse(CGameApp& app, UINT message, int x, int y, bool leftHeld = false)
+{
+    WPARAM keys = 0;
+    if (message == WM_LBUTTONDOWN || leftHeld)
+        keys = MK_LBUTTON;
+    else if (message == WM_RBUTTONDOWN)
+        keys = MK_RBUTTON;
+    SendMessageA(app.mainWindow, message, keys, MAKELPARAM(x, y));
+}
+
+// The pointer moved to a point, the left button pressed and released there, then a frame.
+inline void Click(ClientTestHarness& client, int x, int y)
+{
+    Mouse(client.app, WM_MOUSEMOVE, x, y);
+    Mouse(client.app, WM_LBUTTONDOWN, x, y);
+    Mouse(client.app, WM_LBUTTONUP, x, y);
+    client.Step();
+}
+
+// The same with the right button.
+inline void RightClick(ClientTestHarness& client, int x, int y)
+{
+    Mouse(client.app, WM_MOUSEMOVE, x, y);
+    Mouse(client.app, WM_RBUTTONDOWN, x, y);
+    Mouse(client.app, WM_RBUTTONUP, x, y);
+    client.Step();
+}
+
+// A press at one point, the pointer carried to another in a few moves with the button
+// held, a frame drawn on the way, and the release there.
+inline void Drag(ClientTestHarness& client, int fromX, int fromY, int toX, int toY)
+{
+    Mouse(client.app, WM_MOUSEMOVE, fromX, fromY);
+    Mouse(client.app, WM_LBUTTONDOWN, fromX, fromY);
+    constexpr int kMoves = 4;
+    for (int i = 1; i <= kMoves; ++i)
+        Mouse(client.app, WM_MOUSEMOVE, fromX + (toX - fromX) * i / kMoves, fromY + (toY - fromY) * i / kMoves, true);
+    client.Step();
+    Mouse(client.app, WM_LBUTTONUP, toX, toY);
+    client.Step();
+}
+
+// Escape pressed until the leave of the open building goes out (an open message box
+// takes Escape first and closes): false when it never does.
+template <class Left>
+bool EscapeUntilLeft(ClientTestHarness& client, Left left)
+{
+    for (int press = 0; press < 4 && !left(); ++press) {
+        SendMessageA(client.app.mainWindow, WM_KEYDOWN, VK_ESCAPE, 0x10001);
+        SendMessageA(client.app.mainWindow, WM_KEYUP, VK_ESCAPE, LPARAM(0xC0010001));
+        client.StepUntil(left, 1500);
+    }
+    return client.StepUntil(left, 10000);
+}
+
+inline CMessageBoxManager* Boxes(CGameApp& app)
+{
+    return app.interfaceRoot != nullptr ? app.interfaceRoot->windows.messageBoxes : nullptr;
+}
+
+// The open box of a kind, null when none is open.
+inline CMessageBox* OpenBox(CGameApp& app, int kind)
+{
+    CMessageBoxManager* boxes = Boxes(app);
+    if (boxes == nullptr)
+        return nullptr;
+    for (CMessageBox* box : boxes->boxes)
+        if (box->kind == kind)
+            return box;
+    return nullptr;
+}
+
+// A click on a point of the box of that kind, given from its left edge and its middle:
+// false when no such box opens.
+template <class Point>
+bool ClickInBox(ClientTestHarness& client, int kind, Point point)
+{
+    if (!client.StepUntil([&] { return OpenBox(client.app, kind) != nullptr; }, 10000))
+        return false;
+    int x = 0, y = 0;
+    point(*OpenBox(client.app, kind), &x, &y);
+    Click(client, x, y);
+    return true;
+}
+
+// The box's OK button: left of the middle under the text, or in the middle when it is
+// the box's only button.
+inline bool ClickBoxOk(ClientTestHarness& client, int kind)
+{
+    return ClickInBox(client, kind, [](const CMessageBox& box, int* x, int* y) {
+        const int middle = box.x + box.width / 2;
+        *x = CMessageBox::GroupOf(box.kind) == CMessageBox::kSingleOk ? middle : middle - 23;
+        *y = box.y + box.height - 27;
+    });
+}
+
+// The box's cancel button: right of the middle, or in the middle when it is the box's
+// only button.
+inline bool ClickBoxCancel(ClientTestHarness& client, int kind)
+{
+    return ClickInBox(client, kind, [](const CMessageBox& box, int* x, int* y) {
+        const int middle = box.x + box.width / 2;
+        *x = CMessageBox::GroupOf(box.kind) == CMessageBox::kSingleCancel ? middle : middle + 23;
+        *y = box.y + box.height - 27;
+    });
+}
+
+// The up arrow beside a number box's field: one more.
+inline bool ClickBoxNumberUp(ClientTestHarness& client, int kind)
+{
+    return ClickInBox(client, kind, [](const CMessageBox& box, int* x, int* y) {
+        *x = box.x + box.width / 2 + 21;
+        *y = box.y + 47;
+    });
+}
+
+// The inventory's layout origin: the building layout's at the bottom centre of the
+// screen, the field layout's at the left panel's top.
+inline void InventoryOrigin(CGameApp& app, const CInventoryWindow& inventory, int* x0, int* top)
+{
+    if (inventory.cityLayout != 0) {
+        *x0 = (ClientTestHarness::kWidth - 720) / 2;
+        *top = ClientTestHarness::kHeight - 477;
+    } else {
+        *x0 = 0;
+        *top = app.interfaceRoot->mainInterface->left.y;
+    }
+}
+
+// The middle of the inventory's grid cell that shows an item, the grid turned with the
+// wheel over it (the pointer moved there) until the item is in view; false when it never
+// shows.
+inline bool InventoryCellPoint(ClientTestHarness& client, uint64_t unique, int* x, int* y)
+{
+    CGameApp& app = client.app;
+    CMainInterface* hud = app.interfaceRoot != nullptr ? app.interfaceRoot->mainInterface : nullptr;
+    if (hud == nullptr || !hud->inventoryWindow || app.ship == nullptr || app.ship->itemStore == nullptr)
+        return false;
+    CInventoryWindow& inventory = *hud->inventoryWindow;
+    for (int turn = 0; turn < 40; ++turn) {
+        int x0 = 0, top = 0;
+        InventoryOrigin(app, inventory, &x0, &top);
+        for (int i = 0; i < CInventoryWindow::kGridCells; ++i) {
+            const InventoryCell* cell = inventory.gridCells[i];
+            if (cell != nullptr && cell->item != nullptr && cell->item->uniqueNumber == unique) {
+                *x = x0 + 310 + 32 * (i % CInventoryWindow::kGridColumns) + 14;
+                *y = top + 31 + 32 * (i / CInventoryWindow::kGridColumns) + 14;
+                return true;
+            }
+        }
+        const CItemInstance* item = app.ship->itemStore->FindByUniqueNumber(unique);
+        if (item == nullptr || item->windowPosition < 100)
+            return false;
+        const int row = (item->windowPosition - 100) / CInventoryWindow::kGridColumns;
+        const int delta = row < inventory.firstRow ? 120 : -120;
+        const int gridX = x0 + 350, gridY = top + 120;
+        if (!client.MoveCursor(gridX, gridY))
+            return false;
+        SendMessageA(app.mainWindow, WM_MOUSEWHEEL, MAKEWPARAM(0, WORD(int16_t(delta))), MAKELPARAM(gridX, gridY));
+        client.Step();
+    }
+    return false;
+}
+
+}  // namespace itemplay
