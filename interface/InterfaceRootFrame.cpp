@@ -351,6 +351,13 @@ void CInterfaceRoot::RenderBanner()
     drawCachedImage(mapNameCache, second, x, 113, colour);
 }
 
+// The city base. The chat window comes right after the city frame, where the main
+// interface's own pass begins with it in the field: the city's pictures do not cover its
+// lines, bar and shortcut, and the panels, windows and boxes opened over it do. The chat
+// window's render also shows an interface hidden in the field again. Its side-menu column
+// and whisper windows come after the boxes and the dragged slot, before the item
+// information, as they follow the front-order pass in the field: they take the input
+// before the city frame and the mission window, so they lie over them.
 void CInterfaceRoot::RenderCity()
 {
     RenderBanner();
@@ -361,6 +368,7 @@ void CInterfaceRoot::RenderCity()
         windows.statusBarRender(2);
     RenderIf(windows.quickSlotBar);
     RenderIf(cityFrame);
+    RenderIf(windows.chatWindow);
     Run(windows.mainRender);
     RenderIf(windows.timedItemBar);
     Run(windows.renderHelpOverlay);
@@ -372,6 +380,8 @@ void CInterfaceRoot::RenderCity()
     if (windows.messageBoxes != nullptr)
         windows.messageBoxes->RenderBoxes();
     Run(windows.renderDraggedSlot);
+    Run(windows.renderChatSideButtons);
+    Run(windows.renderWhisperWindows);
     RenderIf(windows.itemInfo);
     RenderIf(windows.noticeImages);
     if (drawCursor)
