@@ -351,13 +351,15 @@ void CInterfaceRoot::RenderBanner()
     drawCachedImage(mapNameCache, second, x, 113, colour);
 }
 
-// The city base. The chat window comes right after the city frame, where the main
-// interface's own pass begins with it in the field: the city's pictures do not cover its
-// lines, bar and shortcut, and the panels, windows and boxes opened over it do. The chat
-// window's render also shows an interface hidden in the field again. Its side-menu column
-// and whisper windows come after the boxes and the dragged slot, before the item
-// information, as they follow the front-order pass in the field: they take the input
-// before the city frame and the mission window, so they lie over them.
+// The city base. The chat window comes after the quick-slot bar and before the city
+// frame: as in the field, where an open building's frame lies over the chat, the talk
+// panel and building windows of the city frame cover its lines, and nothing else of the
+// frame reaches its lines, bar or shortcut; the main interface's pass, the windows and
+// the boxes come over it. The chat window's render also shows an interface hidden in the
+// field again. Its side-menu column and whisper windows come after the boxes and the
+// dragged slot, before the item information, as they follow the front-order pass in the
+// field: they take the input before the city frame and the mission window, so they lie
+// over them.
 void CInterfaceRoot::RenderCity()
 {
     RenderBanner();
@@ -367,8 +369,8 @@ void CInterfaceRoot::RenderCity()
     if (windows.statusBarRender)
         windows.statusBarRender(2);
     RenderIf(windows.quickSlotBar);
-    RenderIf(cityFrame);
     RenderIf(windows.chatWindow);
+    RenderIf(cityFrame);
     Run(windows.mainRender);
     RenderIf(windows.timedItemBar);
     Run(windows.renderHelpOverlay);

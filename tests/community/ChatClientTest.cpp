@@ -10,8 +10,9 @@
 // A second run takes the chat into the city base: the pilot hides the interface in the
 // field and warps into the city of map 1001, where the chat bar and the facility shortcut
 // (at its city place, 45 pixels higher) are drawn, the main menu takes its clicks again,
-// a typed line and its echo are seen above the city's chat strip, and Wingman's whisper
-// is seen among the lines and as his whisper bar, which opens his window.
+// the side menu opens over the strip, a typed line and its echo are seen above the
+// city's chat strip, and Wingman's whisper is seen among the lines and as his whisper
+// bar, which opens his window.
 #include "tests/frontend/ClientRoad.h"
 #include "tests/support/NativeTools.h"
 #include "tests/support/ProcessBoxes.h"
@@ -94,6 +95,8 @@ constexpr Area kCityLinesArea = {5, 420, 420, 512};
 constexpr Area kTypingArea = {31, 574, 250, 592};
 // The side-menu button of the chat bar at (4, 573), normal (c_nme0, bevelled).
 constexpr uint32_t kSideButton = 0x507090;
+// The check mark of a side-menu filter row (c_nchk), 10 x 10 at (13, H - 18b - 46).
+constexpr uint32_t kCheckMark = 0xFFFF00;
 // The facility shortcut, normal (shbtn1003, bevelled), 65 x 19 at (W - 68, H - offset - 61):
 // offset 45 in the city base, 0 where the city's offset would not apply.
 constexpr uint32_t kShortcut = 0x3BD46F;
@@ -339,6 +342,16 @@ TEST(ChatClient, TheChatOfTheCityBaseAfterAWarpFromTheFieldWithTheInterfaceHidde
     EXPECT_TRUE(MenuShown(road.ScreenshotUntil(MenuShown))) << "the menu button did not open the system menu";
     Press("key Escape");
     EXPECT_FALSE(MenuShown(road.ScreenshotUntil([](const Shot& s) { return !MenuShown(s); })));
+
+    // The chat bar's side-menu button opens its menu above the strip, its five filter rows
+    // with their check marks (c_nchk, yellow); a second click closes it.
+    auto sideMenu = [](const Shot& s) { return s.CountNear(13, 482, 23, 564, kCheckMark, 0) >= 400; };
+    road.Click(14, 584);
+    Press("mousemove 400 200");
+    EXPECT_TRUE(sideMenu(road.ScreenshotUntil(sideMenu))) << "the side menu's check marks";
+    road.Click(14, 584);
+    Press("mousemove 400 200");
+    EXPECT_FALSE(sideMenu(road.ScreenshotUntil([&](const Shot& s) { return !sideMenu(s); })));
 
     // A line typed in the city: seen in the strip while typed, then the map channel's echo
     // among the lines above the city's strip.
