@@ -13,6 +13,7 @@
 // the side menu opens over the strip, a typed line and its echo are seen above the
 // city's chat strip, and Wingman's whisper is seen among the lines and as his whisper
 // bar, which opens his window.
+#include "tests/community/SystemMenuShot.h"
 #include "tests/frontend/ClientRoad.h"
 #include "tests/support/NativeTools.h"
 #include "tests/support/ProcessBoxes.h"
@@ -112,19 +113,22 @@ int MenuButtonPixels(const Shot& s)
     return s.CountNear(kMenuButtons.x0, kMenuButtons.y0, kMenuButtons.x1, kMenuButtons.y1, 0x2050A0, 8);
 }
 
-// The system menu's "logout" page as the right panel (frontend/CityClientTest.cpp).
-bool MenuShown(const Shot& shot)
-{
-    return shot.CountNear(604, 379, 784, 599, 0x2E4A3A, 0) > 20000;
-}
-
-// Opens typing, types the line and sends it with Return.
-void Say(const std::string& line)
+// Opens typing and types the line; with `dropPrefix` the channel prefix kept from the
+// line before is taken away first.
+void Type(const std::string& line, bool dropPrefix = false)
 {
     Press("key Return");
     Sleep(300);
+    if (dropPrefix)
+        Press("key BackSpace");
     Press("type --delay 60 '" + line + "'");
     Sleep(300);
+}
+
+// The same, then sent with Return.
+void Say(const std::string& line, bool dropPrefix = false)
+{
+    Type(line, dropPrefix);
     Press("key Return");
 }
 
@@ -152,6 +156,26 @@ std::vector<uint8_t> WhisperBody(const char* from, const char* to, const std::st
     body.insert(body.end(), text.begin(), text.end());
     body.push_back(0);
     return body;
+}
+
+// "!hello" sent on the map channel: the IM server gets the line whole, the field server
+// echoes it, and the echo shows among the lines of `lines`.
+void ExpectMapEcho(Road& road, const Area& lines)
+{
+    ASSERT_TRUE(road.WaitFor("<- T_IC_CHAT_MAP (0x8101)", 1, 30000)) << road.Log();
+    EXPECT_EQ(Bodies(road.Log(), "T_IC_CHAT_MAP").at(0), ChatBody("Lyra", "hello"));
+    ASSERT_TRUE(road.WaitFor("-> T_FC_CHAT_MAP (0x3300)", 1, 30000)) << road.Log();
+    const Shot echo = road.ScreenshotUntil([&](const Shot& s) { return Pixels(s, lines, 0x6DFF33) > kTextPixels; });
+    EXPECT_GT(Pixels(echo, lines, 0x6DFF33), kTextPixels) << "the echo \"![Lyra] hello\" in (" << lines.x0 << ", "
+                                                          << lines.y0 << ", " << lines.x1 << ", " << lines.y1 << ")";
+}
+
+// "Wingman hi" whispered: the IM server gets it, then the echo and his reply come back.
+void ExpectWhisperAndReply(Road& road)
+{
+    ASSERT_TRUE(road.WaitFor("<- T_IC_CHAT_PTOP (0x8103)", 1, 30000)) << road.Log();
+    EXPECT_EQ(Bodies(road.Log(), "T_IC_CHAT_PTOP").at(0), WhisperBody("Lyra", "Wingman", "hi"));
+    ASSERT_TRUE(road.WaitFor("-> T_IC_CHAT_PTOP (0x8103)", 2, 30000)) << road.Log();
 }
 
 HWND WaitForBox(DWORD process, DWORD timeoutMs)
@@ -193,21 +217,11 @@ TEST(ChatClient, TheSamplePilotTalksWhispersCountsDownAndIsClosedByTheServer)
 
     // The map channel: the line goes to the IM server whole, the field server echoes it.
     Say("!hello");
-    ASSERT_TRUE(road.WaitFor("<- T_IC_CHAT_MAP (0x8101)", 1, 30000)) << road.Log();
-    EXPECT_EQ(Bodies(road.Log(), "T_IC_CHAT_MAP").at(0), ChatBody("Lyra", "hello"));
-    ASSERT_TRUE(road.WaitFor("-> T_FC_CHAT_MAP (0x3300)", 1, 30000)) << road.Log();
-    const Shot echo = road.ScreenshotUntil(
-        [](const Shot& s) { return Pixels(s, kLinesArea, 0x6DFF33) > kTextPixels; });
-    EXPECT_GT(Pixels(echo, kLinesArea, 0x6DFF33), kTextPixels) << "the echo \"![Lyra] hello\"";
+    ASSERT_NO_FATAL_FAILURE(ExpectMapEcho(road, kLinesArea));
 
     // Outside a formation "#" is no channel: the whole line goes out as region chat; the
     // map prefix kept from the line before is taken away first.
-    Press("key Return");
-    Sleep(300);
-    Press("key BackSpace");
-    Press("type --delay 60 '#hi'");
-    Sleep(300);
-    Press("key Return");
+    Say("#hi", true);
     ASSERT_TRUE(road.WaitFor("<- T_IC_CHAT_REGION (0x8102)", 1, 30000)) << road.Log();
     EXPECT_EQ(Bodies(road.Log(), "T_IC_CHAT_REGION").at(0), ChatBody("Lyra", "#hi"));
 
@@ -245,9 +259,7 @@ TEST(ChatClient, TheSamplePilotTalksWhispersCountsDownAndIsClosedByTheServer)
     // A whisper to Wingman: the echo and his reply; the reply opens his whisper bar above
     // (660, 537). Opened and typed into, the window sends its line to him.
     Say("\"Wingman hi");
-    ASSERT_TRUE(road.WaitFor("<- T_IC_CHAT_PTOP (0x8103)", 1, 30000)) << road.Log();
-    EXPECT_EQ(Bodies(road.Log(), "T_IC_CHAT_PTOP").at(0), WhisperBody("Lyra", "Wingman", "hi"));
-    ASSERT_TRUE(road.WaitFor("-> T_IC_CHAT_PTOP (0x8103)", 2, 30000)) << road.Log();
+    ASSERT_NO_FATAL_FAILURE(ExpectWhisperAndReply(road));
     const Shot replied = road.ScreenshotUntil(
         [](const Shot& s) { return Pixels(s, kLinesArea, 0xDC92DC) > 2 * kTextPixels; });
     EXPECT_GT(Pixels(replied, kLinesArea, 0xDC92DC), 2 * kTextPixels) << "the echo and \"Copy: hi\"";
@@ -337,11 +349,9 @@ TEST(ChatClient, TheChatOfTheCityBaseAfterAWarpFromTheFieldWithTheInterfaceHidde
 
     // The main menu takes its clicks again: its last button opens the system menu, which
     // Escape closes.
-    road.Click(772, 587);
-    Press("mousemove 400 200");
-    EXPECT_TRUE(MenuShown(road.ScreenshotUntil(MenuShown))) << "the menu button did not open the system menu";
+    EXPECT_TRUE(OpenSystemMenuByButton(road)) << "the menu button did not open the system menu";
     Press("key Escape");
-    EXPECT_FALSE(MenuShown(road.ScreenshotUntil([](const Shot& s) { return !MenuShown(s); })));
+    EXPECT_FALSE(SystemMenuShown(road.ScreenshotUntil([](const Shot& s) { return !SystemMenuShown(s); })));
 
     // The chat bar's side-menu button opens its menu above the strip, its five filter rows
     // with their check marks (c_nchk, yellow); a second click closes it.
@@ -355,28 +365,16 @@ TEST(ChatClient, TheChatOfTheCityBaseAfterAWarpFromTheFieldWithTheInterfaceHidde
 
     // A line typed in the city: seen in the strip while typed, then the map channel's echo
     // among the lines above the city's strip.
-    Press("key Return");
-    Sleep(300);
-    Press("type --delay 60 '!hello'");
+    Type("!hello");
     const Shot typing = road.ScreenshotUntil([](const Shot& s) { return Pixels(s, kTypingArea, 0x00FFFF) > kTextPixels; });
     EXPECT_GT(Pixels(typing, kTypingArea, 0x00FFFF), kTextPixels) << "the typed line at (31, 576)";
     Press("key Return");
-    ASSERT_TRUE(road.WaitFor("<- T_IC_CHAT_MAP (0x8101)", 1, 30000)) << road.Log();
-    EXPECT_EQ(Bodies(road.Log(), "T_IC_CHAT_MAP").at(0), ChatBody("Lyra", "hello"));
-    ASSERT_TRUE(road.WaitFor("-> T_FC_CHAT_MAP (0x3300)", 1, 30000)) << road.Log();
-    const Shot echo = road.ScreenshotUntil([](const Shot& s) { return Pixels(s, kCityLinesArea, 0x6DFF33) > kTextPixels; });
-    EXPECT_GT(Pixels(echo, kCityLinesArea, 0x6DFF33), kTextPixels) << "the echo \"![Lyra] hello\" in the city";
+    ASSERT_NO_FATAL_FAILURE(ExpectMapEcho(road, kCityLinesArea));
 
     // A whisper to Wingman (the map prefix kept from the line before taken away first):
     // the echo and his reply among the lines, and his whisper bar at (660, 492).
-    Press("key Return");
-    Sleep(300);
-    Press("key BackSpace");
-    Press("type --delay 60 '\"Wingman hi'");
-    Sleep(300);
-    Press("key Return");
-    ASSERT_TRUE(road.WaitFor("-> T_IC_CHAT_PTOP (0x8103)", 2, 30000)) << road.Log();
-    EXPECT_EQ(Bodies(road.Log(), "T_IC_CHAT_PTOP").at(0), WhisperBody("Lyra", "Wingman", "hi"));
+    Say("\"Wingman hi", true);
+    ASSERT_NO_FATAL_FAILURE(ExpectWhisperAndReply(road));
     auto whispered = [](const Shot& s) {
         return Pixels(s, kCityLinesArea, 0xDC92DC) > 2 * kTextPixels &&
                s.CountNear(kCityWhisperBar.x0, kCityWhisperBar.y0, kCityWhisperBar.x1, kCityWhisperBar.y1,

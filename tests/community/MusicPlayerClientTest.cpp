@@ -9,6 +9,7 @@
 // warp that loads the fort anew (the loading state and the open field entered again,
 // whose music would silence it); leaving the game through the system menu's exit gives
 // way to the ending music.
+#include "tests/community/SystemMenuShot.h"
 #include "tests/core/SoundTestSupport.h"
 #include "tests/frontend/ClientRoad.h"
 #include "tests/support/NativeTools.h"
@@ -81,12 +82,6 @@ SoundStats HeardSong(CSoundCapture& capture)
 const char kWarpScript[] =
     "field wait-file warp.go\n"
     "field send T_FC_EVENT_WARP_SAME_FIELD_SERVER D1070000 0100 0014 0401 0014 0100\n";
-
-// The system menu's "logout" page as the right panel (frontend/CityClientTest.cpp).
-bool MenuShown(const Shot& shot)
-{
-    return shot.CountNear(604, 379, 784, 599, 0x2E4A3A, 0) > 20000;
-}
 
 }  // namespace
 
@@ -195,16 +190,9 @@ TEST(MusicPlayerClient, TheBarPanelAndSongsOfTheMusicFolderAndTheOwnMusicAcrossS
     const SoundStats warped = HeardSong(capture);
     EXPECT_NE(0.0, ToneOf(warped.frequency)) << "heard " << warped.frequency << " Hz after the warp, not a song";
 
-    // Exit from the system menu (Escape on foot): after its countdown the game leaves
-    // (state 11), whose ending music takes the place of the song.
-    bool opened = false;
-    for (int attempt = 0; attempt < 3 && !opened; ++attempt) {
-        Press("mousemove 400 300");
-        Sleep(300);
-        Press("key Escape");
-        opened = MenuShown(road.ScreenshotUntil(MenuShown, 20000));
-    }
-    ASSERT_TRUE(opened) << "Escape did not open the system menu";
+    // Exit from the system menu (its main-menu button, on foot): after its countdown the
+    // game leaves (state 11), whose ending music takes the place of the song.
+    ASSERT_TRUE(OpenSystemMenuByButton(road)) << "the menu button did not open the system menu";
     road.Click(690, 503);
     ASSERT_TRUE(road.WaitFor("<- T_FC_CHARACTER_GAMEEND (0x320A)", 1, 60000)) << road.Log();
     const SoundStats ending = HeardUntil(capture, [](double frequency) { return ToneOf(frequency) == 0.0; });
