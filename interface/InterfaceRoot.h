@@ -193,8 +193,9 @@ public:
     int windowOrderMade = 0;
     int interfaceShown = 1;     // 0: only the compact HUD
 
-    // Whether the music player window plays the player's own music.
-    bool IsOwnMusicPlaying() const { return false; }
+    // Whether the music player window exists and plays the player's own music (a song it
+    // started and has not paused or stopped): state changes then keep that music.
+    bool IsOwnMusicPlaying() const;
 
     // What the settings need of the application, set by it (tests set their own). The
     // hooks of the root name themselves once in the trace when asked for or called unset.

@@ -351,6 +351,15 @@ void CInterfaceRoot::RenderBanner()
     drawCachedImage(mapNameCache, second, x, 113, colour);
 }
 
+// The city base. The chat window comes after the quick-slot bar and before the city
+// frame: as in the field, where an open building's frame lies over the chat, the talk
+// panel and building windows of the city frame cover its lines, and nothing else of the
+// frame reaches its lines, bar or shortcut; the main interface's pass, the windows and
+// the boxes come over it. The chat window's render also shows an interface hidden in the
+// field again. Its side-menu column and whisper windows come after the boxes and the
+// dragged slot, before the item information, as they follow the front-order pass in the
+// field: they take the input before the city frame and the mission window, so they lie
+// over them.
 void CInterfaceRoot::RenderCity()
 {
     RenderBanner();
@@ -360,6 +369,7 @@ void CInterfaceRoot::RenderCity()
     if (windows.statusBarRender)
         windows.statusBarRender(2);
     RenderIf(windows.quickSlotBar);
+    RenderIf(windows.chatWindow);
     RenderIf(cityFrame);
     Run(windows.mainRender);
     RenderIf(windows.timedItemBar);
@@ -372,6 +382,8 @@ void CInterfaceRoot::RenderCity()
     if (windows.messageBoxes != nullptr)
         windows.messageBoxes->RenderBoxes();
     Run(windows.renderDraggedSlot);
+    Run(windows.renderChatSideButtons);
+    Run(windows.renderWhisperWindows);
     RenderIf(windows.itemInfo);
     RenderIf(windows.noticeImages);
     if (drawCursor)

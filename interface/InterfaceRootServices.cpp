@@ -1,9 +1,11 @@
 // The interface root's services: full-screen frame animations (game state 10), the
-// private-shop windows (game state 8) and the countdown before the server goes down.
+// private-shop windows (game state 8), the countdown before the server goes down and
+// whether the player's own music plays.
 #include "interface/InterfaceRoot.h"
 
 #include "interface/MainInterface.h"
 #include "net/MessageTypes.h"
+#include "windows/community/MusicPlayerWindow.h"
 #include "windows/items/PrivateShopOwnerWindow.h"
 #include "windows/items/PrivateShopVisitorWindow.h"
 
@@ -24,6 +26,12 @@ bool HasCode(const int32_t codes[4], int32_t code)
 }
 
 }  // namespace
+
+bool CInterfaceRoot::IsOwnMusicPlaying() const
+{
+    const CMusicPlayerWindow* player = mainInterface != nullptr ? mainInterface->musicPlayer.get() : nullptr;
+    return player != nullptr && player->PlaysOwnMusic();
+}
 
 int32_t CInterfaceRoot::PlayFrameAnimation(int32_t, const char* archiveName, const int32_t* target,
                                            uint8_t endKind, int skippable)

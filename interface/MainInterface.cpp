@@ -509,8 +509,10 @@ void CMainInterface::Tick()
     const int state = GameState();
     if (miniMap && state != 8 && state != 9)
         miniMap->Tick();
-    // The rest runs inside buildings too: a timed box still times out there, the open-box
-    // flag follows the boxes, the chat's lines fade.
+    // While a city building is open (the city frame's own state, whatever the building's
+    // kind) the rest stands still.
+    if ((state == 8 || state == 9) && BuildingOpen())
+        return;
     if (musicPlayer && musicPlayerShown == 1)
         musicPlayer->Tick();
     if (messageBoxes)

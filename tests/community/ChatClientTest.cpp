@@ -7,6 +7,13 @@
 // Wingman and answers from the whisper window his reply opened, which opens inside its
 // own 300 x 200 and leaves the HUD around it as it was; then the server closes and the
 // client ends with its box.
+// A second run takes the chat into the city base: the pilot hides the interface in the
+// field and warps into the city of map 1001, where the chat bar and the facility shortcut
+// (at its city place, 45 pixels higher) are drawn, the main menu takes its clicks again,
+// the side menu opens over the strip, a typed line and its echo are seen above the
+// city's chat strip, and Wingman's whisper is seen among the lines and as his whisper
+// bar, which opens his window.
+#include "tests/community/SystemMenuShot.h"
 #include "tests/frontend/ClientRoad.h"
 #include "tests/support/NativeTools.h"
 #include "tests/support/ProcessBoxes.h"
@@ -82,13 +89,46 @@ constexpr Area kWhisperWindow = {200, 200, 500, 400};
 // normal: 0x2050A0).
 constexpr Area kMenuButtons = {549, 578, 800, 596};
 
-// Opens typing, types the line and sends it with Return.
-void Say(const std::string& line)
+// The city base (game state 9): the chat window's top is 89 pixels higher than in the
+// field, so its fading lines lie above y 511 (newest at 496); the typing strip stays at
+// the bottom, where the typed line shows at (31, 576).
+constexpr Area kCityLinesArea = {5, 420, 420, 512};
+constexpr Area kTypingArea = {31, 574, 250, 592};
+// The side-menu button of the chat bar at (4, 573), normal (c_nme0, bevelled).
+constexpr uint32_t kSideButton = 0x507090;
+// The check mark of a side-menu filter row (c_nchk), 10 x 10 at (13, H - 18b - 46).
+constexpr uint32_t kCheckMark = 0xFFFF00;
+// The facility shortcut, normal (shbtn1003, bevelled), 65 x 19 at (W - 68, H - offset - 61):
+// offset 45 in the city base, 0 where the city's offset would not apply.
+constexpr uint32_t kShortcut = 0x3BD46F;
+constexpr Area kCityShortcut = {732, 494, 797, 513};
+constexpr Area kFieldShortcut = {732, 539, 797, 558};
+// A minimised whisper bar in the city: 140 x 19 at (W - 140, H - 108), its top row's
+// middle piece (w_w01, nearly opaque).
+constexpr Area kCityWhisperBar = {660, 492, 800, 511};
+constexpr uint32_t kWhisperBarMiddle = 0x683878;
+
+int MenuButtonPixels(const Shot& s)
+{
+    return s.CountNear(kMenuButtons.x0, kMenuButtons.y0, kMenuButtons.x1, kMenuButtons.y1, 0x2050A0, 8);
+}
+
+// Opens typing and types the line; with `dropPrefix` the channel prefix kept from the
+// line before is taken away first.
+void Type(const std::string& line, bool dropPrefix = false)
 {
     Press("key Return");
     Sleep(300);
+    if (dropPrefix)
+        Press("key BackSpace");
     Press("type --delay 60 '" + line + "'");
     Sleep(300);
+}
+
+// The same, then sent with Return.
+void Say(const std::string& line, bool dropPrefix = false)
+{
+    Type(line, dropPrefix);
     Press("key Return");
 }
 
@@ -116,6 +156,26 @@ std::vector<uint8_t> WhisperBody(const char* from, const char* to, const std::st
     body.insert(body.end(), text.begin(), text.end());
     body.push_back(0);
     return body;
+}
+
+// "!hello" sent on the map channel: the IM server gets the line whole, the field server
+// echoes it, and the echo shows among the lines of `lines`.
+void ExpectMapEcho(Road& road, const Area& lines)
+{
+    ASSERT_TRUE(road.WaitFor("<- T_IC_CHAT_MAP (0x8101)", 1, 30000)) << road.Log();
+    EXPECT_EQ(Bodies(road.Log(), "T_IC_CHAT_MAP").at(0), ChatBody("Lyra", "hello"));
+    ASSERT_TRUE(road.WaitFor("-> T_FC_CHAT_MAP (0x3300)", 1, 30000)) << road.Log();
+    const Shot echo = road.ScreenshotUntil([&](const Shot& s) { return Pixels(s, lines, 0x6DFF33) > kTextPixels; });
+    EXPECT_GT(Pixels(echo, lines, 0x6DFF33), kTextPixels) << "the echo \"![Lyra] hello\" in (" << lines.x0 << ", "
+                                                          << lines.y0 << ", " << lines.x1 << ", " << lines.y1 << ")";
+}
+
+// "Wingman hi" whispered: the IM server gets it, then the echo and his reply come back.
+void ExpectWhisperAndReply(Road& road)
+{
+    ASSERT_TRUE(road.WaitFor("<- T_IC_CHAT_PTOP (0x8103)", 1, 30000)) << road.Log();
+    EXPECT_EQ(Bodies(road.Log(), "T_IC_CHAT_PTOP").at(0), WhisperBody("Lyra", "Wingman", "hi"));
+    ASSERT_TRUE(road.WaitFor("-> T_IC_CHAT_PTOP (0x8103)", 2, 30000)) << road.Log();
 }
 
 HWND WaitForBox(DWORD process, DWORD timeoutMs)
@@ -157,21 +217,11 @@ TEST(ChatClient, TheSamplePilotTalksWhispersCountsDownAndIsClosedByTheServer)
 
     // The map channel: the line goes to the IM server whole, the field server echoes it.
     Say("!hello");
-    ASSERT_TRUE(road.WaitFor("<- T_IC_CHAT_MAP (0x8101)", 1, 30000)) << road.Log();
-    EXPECT_EQ(Bodies(road.Log(), "T_IC_CHAT_MAP").at(0), ChatBody("Lyra", "hello"));
-    ASSERT_TRUE(road.WaitFor("-> T_FC_CHAT_MAP (0x3300)", 1, 30000)) << road.Log();
-    const Shot echo = road.ScreenshotUntil(
-        [](const Shot& s) { return Pixels(s, kLinesArea, 0x6DFF33) > kTextPixels; });
-    EXPECT_GT(Pixels(echo, kLinesArea, 0x6DFF33), kTextPixels) << "the echo \"![Lyra] hello\"";
+    ASSERT_NO_FATAL_FAILURE(ExpectMapEcho(road, kLinesArea));
 
     // Outside a formation "#" is no channel: the whole line goes out as region chat; the
     // map prefix kept from the line before is taken away first.
-    Press("key Return");
-    Sleep(300);
-    Press("key BackSpace");
-    Press("type --delay 60 '#hi'");
-    Sleep(300);
-    Press("key Return");
+    Say("#hi", true);
     ASSERT_TRUE(road.WaitFor("<- T_IC_CHAT_REGION (0x8102)", 1, 30000)) << road.Log();
     EXPECT_EQ(Bodies(road.Log(), "T_IC_CHAT_REGION").at(0), ChatBody("Lyra", "#hi"));
 
@@ -209,9 +259,7 @@ TEST(ChatClient, TheSamplePilotTalksWhispersCountsDownAndIsClosedByTheServer)
     // A whisper to Wingman: the echo and his reply; the reply opens his whisper bar above
     // (660, 537). Opened and typed into, the window sends its line to him.
     Say("\"Wingman hi");
-    ASSERT_TRUE(road.WaitFor("<- T_IC_CHAT_PTOP (0x8103)", 1, 30000)) << road.Log();
-    EXPECT_EQ(Bodies(road.Log(), "T_IC_CHAT_PTOP").at(0), WhisperBody("Lyra", "Wingman", "hi"));
-    ASSERT_TRUE(road.WaitFor("-> T_IC_CHAT_PTOP (0x8103)", 2, 30000)) << road.Log();
+    ASSERT_NO_FATAL_FAILURE(ExpectWhisperAndReply(road));
     const Shot replied = road.ScreenshotUntil(
         [](const Shot& s) { return Pixels(s, kLinesArea, 0xDC92DC) > 2 * kTextPixels; });
     EXPECT_GT(Pixels(replied, kLinesArea, 0xDC92DC), 2 * kTextPixels) << "the echo and \"Copy: hi\"";
@@ -250,4 +298,100 @@ TEST(ChatClient, TheSamplePilotTalksWhispersCountsDownAndIsClosedByTheServer)
     EXPECT_STREQ(text, "Server has been closed. Game will be terminated.  [7]");
     PostMessageA(box, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0);
     EXPECT_NE(STILL_ACTIVE, road.client.WaitExit(15000)) << "the client did not end after its box";
+}
+
+TEST(ChatClient, TheChatOfTheCityBaseAfterAWarpFromTheFieldWithTheInterfaceHidden)
+{
+    Road road;
+    std::string why;
+    ASSERT_TRUE(road.hooks.Ready()) << "the debug-trace window could not be made";
+    StandinSetup setup;
+    // The warp into the city once the test makes "city.go": 0x3603 {map 1001, channel 0,
+    // weather 1, 2400 19 2400, in the craft}.
+    setup.script = "field wait-file city.go\n"
+                   "field send T_FC_EVENT_WARP_SAME_FIELD_SERVER E9030000 0100 6009 1300 6009 0000\n";
+    setup.environment = {{"YVEX_STANDIN_CHAT", TestEnv("YVEX_SOURCE_DIR") + "/data/sample/standin/chat.txt"}};
+    ASSERT_TRUE(road.Start("chat-city", "pilot", &why, setup)) << why;
+    ASSERT_TRUE(road.WaitForSelectScreen()) << "no select screen\n" << road.Log();
+    Sleep(1500);
+    ASSERT_TRUE(road.EnterSelected(1)) << road.Log();
+    ASSERT_TRUE(road.WaitFor("-> T_IC_CHAT_ALL (0x8100)", 1, 120000)) << road.Log();
+    Press("mousemove 400 200");
+
+    // In the field the interface is shown with its menu buttons; F hides it (the compact
+    // HUD has no menu bar).
+    const Shot field = road.ScreenshotUntil([](const Shot& s) { return MenuButtonPixels(s) > 2000; }, 60000);
+    ASSERT_GT(MenuButtonPixels(field), 2000) << "the menu buttons in the field";
+    bool hidden = false;
+    for (int attempt = 0; attempt < 3 && !hidden; ++attempt) {
+        Press("key f");
+        hidden = MenuButtonPixels(road.ScreenshotUntil([](const Shot& s) { return MenuButtonPixels(s) == 0; }, 10000)) == 0;
+    }
+    ASSERT_TRUE(hidden) << "F did not hide the interface";
+
+    // The warp into the city; the craft lands at the city's landing point.
+    Touch(road, "city.go");
+    ASSERT_TRUE(road.WaitFor("<- T_FC_MOVE_LANDING_DONE (0x3B08)", 1, 120000)) << road.Log();
+
+    // The city draws the chat: its bar at the bottom, the interface shown again, and the
+    // facility shortcut at its city place.
+    const Shot city = road.ScreenshotUntil(
+        [](const Shot& s) {
+            return s.CountNear(4, 573, 25, 595, kSideButton, 0) > 200 &&
+                   s.CountNear(kCityShortcut.x0, kCityShortcut.y0, kCityShortcut.x1, kCityShortcut.y1, kShortcut, 0) > 500;
+        },
+        60000);
+    EXPECT_GT(city.CountNear(4, 573, 25, 595, kSideButton, 0), 200) << "the chat bar's side-menu button";
+    EXPECT_GT(city.CountNear(kCityShortcut.x0, kCityShortcut.y0, kCityShortcut.x1, kCityShortcut.y1, kShortcut, 0), 500)
+        << "the facility shortcut at (732, 494)";
+    EXPECT_EQ(city.CountNear(kFieldShortcut.x0, kFieldShortcut.y0, kFieldShortcut.x1, kFieldShortcut.y1, kShortcut, 0), 0)
+        << "no shortcut at the field's place";
+
+    // The main menu takes its clicks again: its last button opens the system menu, which
+    // Escape closes.
+    EXPECT_TRUE(OpenSystemMenuByButton(road)) << "the menu button did not open the system menu";
+    Press("key Escape");
+    EXPECT_FALSE(SystemMenuShown(road.ScreenshotUntil([](const Shot& s) { return !SystemMenuShown(s); })));
+
+    // The chat bar's side-menu button opens its menu above the strip, its five filter rows
+    // with their check marks (c_nchk, yellow); a second click closes it.
+    auto sideMenu = [](const Shot& s) { return s.CountNear(13, 482, 23, 564, kCheckMark, 0) >= 400; };
+    road.Click(14, 584);
+    Press("mousemove 400 200");
+    EXPECT_TRUE(sideMenu(road.ScreenshotUntil(sideMenu))) << "the side menu's check marks";
+    road.Click(14, 584);
+    Press("mousemove 400 200");
+    EXPECT_FALSE(sideMenu(road.ScreenshotUntil([&](const Shot& s) { return !sideMenu(s); })));
+
+    // A line typed in the city: seen in the strip while typed, then the map channel's echo
+    // among the lines above the city's strip.
+    Type("!hello");
+    const Shot typing = road.ScreenshotUntil([](const Shot& s) { return Pixels(s, kTypingArea, 0x00FFFF) > kTextPixels; });
+    EXPECT_GT(Pixels(typing, kTypingArea, 0x00FFFF), kTextPixels) << "the typed line at (31, 576)";
+    Press("key Return");
+    ASSERT_NO_FATAL_FAILURE(ExpectMapEcho(road, kCityLinesArea));
+
+    // A whisper to Wingman (the map prefix kept from the line before taken away first):
+    // the echo and his reply among the lines, and his whisper bar at (660, 492).
+    Say("\"Wingman hi", true);
+    ASSERT_NO_FATAL_FAILURE(ExpectWhisperAndReply(road));
+    auto whispered = [](const Shot& s) {
+        return Pixels(s, kCityLinesArea, 0xDC92DC) > 2 * kTextPixels &&
+               s.CountNear(kCityWhisperBar.x0, kCityWhisperBar.y0, kCityWhisperBar.x1, kCityWhisperBar.y1,
+                           kWhisperBarMiddle, 16) > 1000;
+    };
+    const Shot replied = road.ScreenshotUntil(whispered);
+    EXPECT_GT(Pixels(replied, kCityLinesArea, 0xDC92DC), 2 * kTextPixels) << "the echo and \"Copy: hi\" in the city";
+    EXPECT_GT(replied.CountNear(kCityWhisperBar.x0, kCityWhisperBar.y0, kCityWhisperBar.x1, kCityWhisperBar.y1,
+                                kWhisperBarMiddle, 16),
+              1000)
+        << "Wingman's whisper bar";
+
+    // The bar opens his window at (200, 200) over the city.
+    road.Click(700, 501);
+    Press("mousemove 400 450");
+    const Shot opened = road.ScreenshotUntil(
+        [](const Shot& s) { return s.CountNear(219, 219, 481, 395, kWhisperInside, 0) > 20000; });
+    EXPECT_GT(opened.CountNear(219, 219, 481, 395, kWhisperInside, 0), 20000) << "the whisper window's inside";
+    EXPECT_TRUE(road.client.Running());
 }

@@ -3,7 +3,8 @@
 // (0x4806 {own number, 0}), the first tab button for list 1, the stand-in's listings fill
 // the rows, OK buys the selected one (0x4804 {low 32 bits}), and an inventory item dropped
 // on tab 0 is registered after boxes 24 and 47 (0x4800 {low 32 bits, price}) and leaves the
-// inventory; a timed notice times out in there. Then the supply depot's pad: select-all and
+// inventory; a timed notice that goes by itself in the field stands still in there (the
+// interface's clock does not run inside a building). Then the supply depot's pad: select-all and
 // OK send one 0x400C {code, amount} per missing value in row order. Then the mission
 // board's pad opens the board: a mission in progress shows as started, and abandoned (box
 // 50's OK, 0x3D07 {the quest}) it loses the mark at once, before the server's answer. Last
@@ -159,6 +160,13 @@ TEST(FacilityClient, AgencyDepotAndBoardPads)
     CMainInterface* hud = app.interfaceRoot->mainInterface;
     ASSERT_NE(hud, nullptr);
 
+    // In the field a notice with a one-second time-out goes by itself.
+    CMessageBoxManager* boxes = app.interfaceRoot->windows.messageBoxes;
+    ASSERT_NE(boxes, nullptr);
+    boxes->AddBox("One second", 39, 0, 0, 1, 0, 0, "");
+    ASSERT_NE(client.Box(39), nullptr);
+    EXPECT_TRUE(client.StepUntil([&] { return client.Box(39) == nullptr; }, 10000)) << "the notice never timed out";
+
     // ---- The goods agency ----
     client.LandAt(3700, 2500);
     ASSERT_TRUE(client.StepUntil(
@@ -170,11 +178,27 @@ TEST(FacilityClient, AgencyDepotAndBoardPads)
         << "no agency list: state " << app.gameState << "\n" << client.Log();
     CGoodsAgencyWindow& agency = *client.Window<CGoodsAgencyWindow>(15);
     EXPECT_EQ(agency.currentTab, 0);
-    // Inside the building the interface's clock runs on: a notice with a one-second
-    // time-out goes by itself.
-    app.interfaceRoot->windows.messageBoxes->AddBox("One second", 39, 0, 0, 1, 0, 0, "");
-    ASSERT_NE(client.Box(39), nullptr);
-    EXPECT_TRUE(client.StepUntil([&] { return client.Box(39) == nullptr; }, 10000)) << "the notice never timed out";
+    // Inside the building the interface's clock stands still: the same notice is still
+    // on screen after two seconds of frames; then its OK closes it.
+    for (int i = 0; i < 3; ++i)
+        client.Step();
+    const std::vector<uint32_t> bare = client.Capture("facility-agency-bare");
+    boxes->AddBox("One second", 39, 0, 0, 1, 0, 0, "");
+    for (int i = 0; i < 40; ++i)
+        client.Step();
+    CMessageBox* notice = client.Box(39);
+    ASSERT_NE(notice, nullptr) << "the notice timed out inside the building";
+    const std::vector<uint32_t> held = client.Capture("facility-agency-notice");
+    ASSERT_EQ(bare.size(), size_t(800 * 600));
+    ASSERT_EQ(held.size(), bare.size());
+    int changed = 0;
+    for (int y = notice->y; y < notice->y + notice->height; ++y)
+        for (int x = notice->x; x < notice->x + notice->width; ++x)
+            changed += bare[size_t(y) * 800 + size_t(x)] != held[size_t(y) * 800 + size_t(x)] ? 1 : 0;
+    EXPECT_GT(changed, notice->width * notice->height / 2)
+        << "the notice drawn at (" << notice->x << ", " << notice->y << ")";
+    ASSERT_TRUE(client.AnswerBox(39));
+    client.Step();
     auto asked = LoggedBodies(client.Log(), "T_FC_AUCTION_GET_ITEM_LIST");
     ASSERT_EQ(asked.size(), 1u);
     EXPECT_EQ(HexOf(asked[0]), "0648" + HexU32(app.ship->character.characterUniqueNumber) + "00000000");

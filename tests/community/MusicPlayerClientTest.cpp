@@ -1,11 +1,15 @@
 // The music player on the real client: YvexClient against the native stand-in under Wine,
 // looked at through its own F12 screenshots and listened to through what Wine's mixer
 // writes to this test's ALSA output files. The walker Pell (on foot, so the bar takes
-// clicks) finds the bar at the bottom right; the list button opens the panel above it with
-// the sample folder Music\ (four five-second tones, the sub-folder "Folder.mp3" not listed); a double
-// click on a row plays that song, which is heard with its tone; the play button pauses and
-// plays it on; it runs to its end and gives way to the next one; the stop button silences
-// it.
+// clicks) finds the bar at the bottom right; the list button opens the panel above it
+// with the sample folder Music\ (four five-second tones, the sub-folder "Folder.mp3" not
+// listed); a double click on a row plays that song, which is heard with its tone; the
+// play button pauses and plays it on; it runs to its end and gives way to the next one;
+// the stop button silences it. Played again, the player's own music goes on through a
+// warp that loads the fort anew (the loading state and the open field entered again,
+// whose music would silence it); leaving the game through the system menu's exit gives
+// way to the ending music.
+#include "tests/community/SystemMenuShot.h"
 #include "tests/core/SoundTestSupport.h"
 #include "tests/frontend/ClientRoad.h"
 #include "tests/support/NativeTools.h"
@@ -16,6 +20,7 @@
 #include "core/services/WindowsHeaders.h"
 
 #include <cmath>
+#include <fstream>
 #include <ios>
 #include <string>
 
@@ -51,15 +56,44 @@ SoundStats Heard(CSoundCapture& capture, DWORD timeoutMs = 8000)
     return capture.WaitFor([](const SoundStats& s) { return s.activeFrames > size_t(kCaptureRate / 4); }, timeoutMs);
 }
 
+// Marks and listens again until a quarter second of sound is one that `wanted` accepts
+// (what played before may still be heard right after a click or a state change); the
+// last hearing.
+template <class Wanted>
+SoundStats HeardUntil(CSoundCapture& capture, Wanted wanted, DWORD timeoutMs = 15000)
+{
+    SoundStats heard;
+    for (DWORD start = GetTickCount(); GetTickCount() - start < timeoutMs;) {
+        capture.Mark();
+        heard = Heard(capture);
+        if (heard.activeFrames > size_t(kCaptureRate / 4) && wanted(heard.frequency))
+            break;
+    }
+    return heard;
+}
+
+SoundStats HeardSong(CSoundCapture& capture)
+{
+    return HeardUntil(capture, [](double frequency) { return ToneOf(frequency) != 0.0; });
+}
+
+// The stand-in's warp of the walker to where it stands, on foot, once the test makes
+// "warp.go": 0x3603 {map 2001, channel 0, weather 1, 5120 260 5120, character mode 1}.
+const char kWarpScript[] =
+    "field wait-file warp.go\n"
+    "field send T_FC_EVENT_WARP_SAME_FIELD_SERVER D1070000 0100 0014 0401 0014 0100\n";
+
 }  // namespace
 
-TEST(MusicPlayerClient, TheBarPanelAndSongsOfTheMusicFolder)
+TEST(MusicPlayerClient, TheBarPanelAndSongsOfTheMusicFolderAndTheOwnMusicAcrossStates)
 {
     CSoundCapture::Clear();
     Road road;
     std::string why;
     ASSERT_TRUE(road.hooks.Ready()) << "the debug-trace window could not be made";
-    ASSERT_TRUE(road.Start("music-player", "walker", &why)) << why;
+    StandinSetup setup;
+    setup.script = kWarpScript;
+    ASSERT_TRUE(road.Start("music-player", "walker", &why, setup)) << why;
     ASSERT_TRUE(road.WaitForSelectScreen()) << "no select screen\n" << road.Log();
     Sleep(1500);
     Press("mousemove 400 300");
@@ -105,9 +139,8 @@ TEST(MusicPlayerClient, TheBarPanelAndSongsOfTheMusicFolder)
     CSoundCapture capture;
     Press("mousemove 600 439");
     Sleep(150);
-    capture.Mark();
     Press("click --repeat 2 --delay 80 1");
-    const SoundStats first = Heard(capture);
+    const SoundStats first = HeardSong(capture);
     const double firstTone = ToneOf(first.frequency);
     EXPECT_NE(0.0, firstTone) << "heard " << first.frequency << " Hz in " << first.activeFrames << " frames";
 
@@ -142,4 +175,27 @@ TEST(MusicPlayerClient, TheBarPanelAndSongsOfTheMusicFolder)
     Sleep(1500);
     EXPECT_LT(capture.Loudest().activeFrames, size_t(kCaptureRate / 20)) << "still heard after the stop";
     EXPECT_TRUE(road.client.Running());
+
+    // The panel hidden again, the play button plays the selected song.
+    road.Click(778, 569);
+    road.Click(620, 569);
+    const SoundStats played = HeardSong(capture);
+    ASSERT_NE(0.0, ToneOf(played.frequency)) << "heard " << played.frequency << " Hz after the play button";
+
+    // A warp that loads the fort anew: the loading state and the open field come again,
+    // and the player's own music goes on through both (the song or, once it ran out, the
+    // next one).
+    std::ofstream(road.work + "/warp.go") << "go\n";
+    ASSERT_TRUE(road.WaitFor("<- T_FC_EVENT_WARP_SAME_FIELD_SERVER_DONE (0x3604)", 1, 90000)) << road.Log();
+    const SoundStats warped = HeardSong(capture);
+    EXPECT_NE(0.0, ToneOf(warped.frequency)) << "heard " << warped.frequency << " Hz after the warp, not a song";
+
+    // Exit from the system menu (its main-menu button, on foot): after its countdown the
+    // game leaves (state 11), whose ending music takes the place of the song.
+    ASSERT_TRUE(OpenSystemMenuByButton(road)) << "the menu button did not open the system menu";
+    road.Click(690, 503);
+    ASSERT_TRUE(road.WaitFor("<- T_FC_CHARACTER_GAMEEND (0x320A)", 1, 60000)) << road.Log();
+    const SoundStats ending = HeardUntil(capture, [](double frequency) { return ToneOf(frequency) == 0.0; });
+    EXPECT_GT(ending.activeFrames, size_t(kCaptureRate / 4)) << "no ending music";
+    EXPECT_EQ(0.0, ToneOf(ending.frequency)) << "heard " << ending.frequency << " Hz: still a song after leaving";
 }

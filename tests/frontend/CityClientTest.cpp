@@ -37,12 +37,14 @@ int Count(const Shot& shot, int x0, int y0, int x1, int y1, Pred accept)
 bool Drawn(uint32_t c) { return Red(c) + Green(c) + Blue(c) > 24; }
 
 // The craft stands 30 units before the camera and a little below it: the middle of the
-// picture's lower half. The square lies below the horizon on both sides of it.
+// picture's lower half. The square lies below the horizon on both sides of it; left of it
+// the chat's lines of the city base lie over it (each screenshot prints one), so it is
+// looked at right of the craft, near the horizon and below.
 struct Box {
     int x0, y0, x1, y1;
 };
 const Box kCraftBox = {250, 380, 550, 470};
-const Box kGroundBoxes[] = {{20, 400, 150, 540}, {650, 400, 780, 540}};
+const Box kGroundBoxes[] = {{615, 360, 760, 398}, {650, 400, 780, 540}};
 
 int Area(const Box& b) { return (b.x1 - b.x0) * (b.y1 - b.y0); }
 

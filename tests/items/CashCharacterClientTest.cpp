@@ -47,6 +47,7 @@ constexpr uint32_t kDefencePageColour = 0x50246E;   // ammo
 constexpr uint32_t kSkillPageColour = 0x246E50;     // utc
 constexpr uint32_t kMissionPageColour = 0x6E5024;   // quest
 constexpr uint32_t kCardColour = 0x5C3A2A;      // userinfo
+constexpr uint32_t kShortcutColour = 0x3BD46F;  // shbtn1003 (city-frame.txt), the shortcut's normal picture
 constexpr uint32_t kCashBuilding = 9999;
 // The city character's skill in column 1, row 0 of the skill page (standin/inventory.csv).
 constexpr int32_t kChargedShot = 7801011;
@@ -355,6 +356,14 @@ TEST(CashCharacterClient, CashShopCharacterWindowAndPlayerCard)
     frame->BuildingAction(2);
     ASSERT_TRUE(client.StepUntil([&] { return frame->currentBuilding == -1; }, 10000)) << client.Log();
     ASSERT_EQ(app.gameState, 9);
+    // Escape puts the player card away: it lies over the shortcut's place.
+    for (int press = 0; press < 4 && hud->userInfoShown; ++press) {
+        SendMessageA(app.mainWindow, WM_KEYDOWN, VK_ESCAPE, 0x00010001);
+        SendMessageA(app.mainWindow, WM_KEYUP, VK_ESCAPE, LPARAM(0xC0010001));
+        client.Step();
+    }
+    ASSERT_EQ(hud->userInfoShown, 0);
+    ASSERT_EQ(hud->right.type, 0) << "Escape opened the system menu";
     for (int press = 0; press < 10 && hud->left.type == 0; ++press) {
         SendMessageA(app.mainWindow, WM_KEYDOWN, VK_F7, 0x00410001);
         SendMessageA(app.mainWindow, WM_KEYUP, VK_F7, LPARAM(0xC0410001));
@@ -366,9 +375,15 @@ TEST(CashCharacterClient, CashShopCharacterWindowAndPlayerCard)
     std::memset(cashEntry->info.buildingName, 0, sizeof cashEntry->info.buildingName);
     std::memset(cashEntry->info.npcName, 0, sizeof cashEntry->info.npcName);
     const size_t entersBefore = LoggedBodies(client.Log(), "T_FC_CITY_REQUEST_ENTER_BUILDING").size();
-    // The shortcut at (W - 68, H - offset - 61), the offset as the chat window last placed
-    // it: a press and a release over it.
-    const int shortcutX = 800 - 40, shortcutY = 600 - hud->chatWindow->shortcutOffset - 61 + 9;
+    // The shortcut as the city base draws it, at (W - 68, H - 45 - 61) in its normal
+    // picture: a press and a release over what is seen there.
+    const int shortcutX = 800 - 40, shortcutY = 600 - 45 - 61 + 9;
+    client.Send(WM_MOUSEMOVE, 400, 300);
+    for (int i = 0; i < 3; ++i)
+        client.Step();
+    const std::vector<uint32_t> city = client.CaptureShowing("shortcut-seen", 800 - 68 + 5, 600 - 45 - 61 + 4, kShortcutColour);
+    EXPECT_GT(CountPixelsNear(city, 800 - 68, 600 - 45 - 61, 800 - 3, 600 - 45 - 42, kShortcutColour, 0), 500)
+        << "the facility shortcut at (732, 494)";
     client.Send(WM_MOUSEMOVE, shortcutX, shortcutY);
     client.Send(WM_LBUTTONDOWN, shortcutX, shortcutY, MK_LBUTTON);
     EXPECT_EQ(hud->chatWindow->shortcutPressed, 1) << "the shortcut pressed at (" << shortcutX << ", " << shortcutY << ")";

@@ -57,6 +57,9 @@ public:
     void Rescan(const std::string& pattern);
     // A name longer than 37 bytes shortened for its row.
     static std::string ShortenSongName(const char* name) { return CMusicPlaylist::ShortenSongName(name); }
+    // A song the player started plays on: not paused, not stopped, not run out at the
+    // end of the list. (The playing flag alone is 1 before any song was started.)
+    bool PlaysOwnMusic() const { return songActive != 0 && playing != 0; }
 
     // What the window reaches in the client.
     struct Host
