@@ -77,29 +77,42 @@ TEST(CityFrameClient, TheMerchantSeesTheCityBarTalksToAnNpcAndSeesTheQuickSlots)
     ASSERT_TRUE(road.WaitFor("-> T_FC_CITY_GET_BUILDING_LIST_OK (0x3401)", 1, 30000)) << road.Log();
     ASSERT_TRUE(road.WaitFor("(0x4213)", 1, 30000)) << road.Log();
 
-    // The bands and the building bar.
-    const uint32_t top = FillColour("sh_up1");
+    // The bands, the building bar and the quick-slot bar: the shot is taken once every one
+    // of them shows. The city fades in (a dark button can match while the fade still
+    // darkens the frame), and on a loaded machine the quick-slot bar may come after the
+    // bands.
+    struct Shown {
+        const char* what;
+        int x0, y0, x1, y1;
+        uint32_t colour;
+        int more;   // pixels of the colour the rectangle holds more than
+    };
     const uint32_t button = FillColour("shbtn013");
-    // The city fades in: a dark button can match while the fade still darkens the frame,
-    // so the shot is taken once the bright top band shows too.
+    const Shown parts[] = {
+        // The status bar's own band lies over the top 22 rows of the city's top band.
+        {"the top band below the status bar", 200, 23, 650, 27, FillColour("sh_up1"), 1200},
+        {"the top line at 28", 200, 28, 650, 29, FillColour("sh_up0"), 300},
+        {"the bottom band", 5, 546, 260, 560, FillColour("sh_base1"), 2000},
+        {"the gear shop's button at (33, 524)", kGearShopX + 5, kBarY + 4, kGearShopX + 60, kBarY + 15, button, 100},
+        {"the mission hall's button at (703, 524)", kMissionHallX + 5, kBarY + 4, kMissionHallX + 60, kBarY + 15,
+         FillColour("shbtn063"), 100},
+        {"the quick-slot bar at (273, 566)", 276, 569, 524, 593, FillColour("mnQSlot"), 500},
+    };
+    auto count = [](const Shot& s, const Shown& part) {
+        return s.CountNear(part.x0, part.y0, part.x1, part.y1, part.colour);
+    };
     const Shot city = road.ScreenshotUntil([&](const Shot& s) {
-        return s.CountNear(kGearShopX + 5, kBarY + 4, kGearShopX + 60, kBarY + 15, button) > 100 &&
-               s.CountNear(200, 23, 650, 27, top) > 1200;
+        for (const Shown& part : parts)
+            if (count(s, part) <= part.more)
+                return false;
+        return true;
     }, 60000);
-    // The status bar's own band lies over the top 22 rows of the city's top band.
-    EXPECT_GT(city.CountNear(200, 23, 650, 27, top), 1200) << "the top band below the status bar";
-    EXPECT_GT(city.CountNear(200, 28, 650, 29, FillColour("sh_up0")), 300) << "the top line at 28";
-    EXPECT_GT(city.CountNear(5, 546, 260, 560, FillColour("sh_base1")), 2000) << "the bottom band";
-    EXPECT_GT(city.CountNear(kGearShopX + 5, kBarY + 4, kGearShopX + 60, kBarY + 15, button), 100)
-        << "the gear shop's button at (33, 524)";
-    EXPECT_GT(city.CountNear(kMissionHallX + 5, kBarY + 4, kMissionHallX + 60, kBarY + 15, FillColour("shbtn063")), 100)
-        << "the mission hall's button at (703, 524)";
+    for (const Shown& part : parts)
+        EXPECT_GT(count(city, part), part.more) << part.what;
     // Hidden at level 1: the mixing lab (kind 11), the briefing hall (kind 12) and the goods
     // agency (kind 15) have no button anywhere.
     for (const char* hidden : {"shbtn113", "shbtn123", "shbtn153"})
         EXPECT_EQ(city.CountNear(0, kBarY, 800, kBarY + 19, FillColour(hidden)), 0) << hidden;
-    // The quick-slot bar at (273, 566).
-    EXPECT_GT(city.CountNear(276, 569, 524, 593, FillColour("mnQSlot")), 500) << "the quick-slot bar";
 
     // A click on the button: the talk panel at (40, 398) with its close button; nothing sent.
     const size_t sentBefore = road.Count("<- ");

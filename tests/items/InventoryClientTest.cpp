@@ -8,6 +8,7 @@
 // onto the quick-slot bar shows its icon in the first slot, key 1 uses it, and the slot
 // carried along the bar shows its picture at the mouse before it drops onto the third.
 #include "tests/interface/UiTestSupport.h"
+#include "tests/items/ItemClientPlay.h"
 #include "tests/support/ClientTestHarness.h"
 #include "tests/support/Xdotool.h"
 
@@ -65,42 +66,22 @@ class Client : public ClientTestHarness {
 public:
     Client() : ClientTestHarness("items") {}
 
-    // One frame with the craft held where it entered.
     void Frame() { Step(); }
     template <class Pred>
     bool FrameUntil(Pred pred, DWORD timeoutMs)
     {
         return StepUntil(pred, timeoutMs);
     }
+    // Into the game, the craft stopped where it entered (B and its question's OK).
     bool Enter(std::string* why)
     {
         if (!Start("inventory-client", ClientRunSetup{}, why))
             return false;
         UseInterfacePictures();
-        if (!EnterGame(why))
-            return false;
-        std::memcpy(holdAt, app.ship->position.data(), sizeof holdAt);
-        holdAt[1] = app.ship->GroundHeightAt(Vec3(holdAt[0], holdAt[1], holdAt[2])) + 60.0f;
-        held = true;
-        uint32_t cover = 0;
-        if (!FrameUntil([&] { return !app.interfaceRoot->fade.CoverColour(&cover); }, 20000)) {
-            *why = "the entry fade did not end";
-            return false;
-        }
-        return true;
+        return itemplay::EnterStopped(*this, why);
     }
     bool MoveCursor(int x, int y, const std::string& then = "") { return MoveCursorStepping(x, y, then); }
     bool Logged(const std::string& text) const { return Log().find(text) != std::string::npos; }
-
-    bool held = false;
-    float holdAt[3] = {};
-
-protected:
-    void BeforeFrame() override
-    {
-        if (held)
-            std::memcpy(app.ship->position.data(), holdAt, sizeof holdAt);
-    }
 };
 
 std::string Hex(const void* bytes, size_t length)
@@ -136,7 +117,6 @@ TEST(InventoryClient, TheInventoryPanelShowsMovesThrowsAwayAndUsesItems)
     EXPECT_EQ(25000, inventory.spiAmount);
 
     // F5 on the stopped craft slides the inventory panel out.
-    app.ship->manualStop = 1;
     ASSERT_TRUE(client.MoveCursor(W / 2, H / 3));
     ASSERT_TRUE(Xdotool(kFocus + "key F5"));
     ASSERT_TRUE(client.FrameUntil([&] { return hud.left.type == 1 && hud.left.sliding == 0 && hud.left.height == 275; },
@@ -144,7 +124,6 @@ TEST(InventoryClient, TheInventoryPanelShowsMovesThrowsAwayAndUsesItems)
     // Item records may still come from the stand-in: the cells follow them.
     ASSERT_TRUE(client.FrameUntil(
         [&] {
-            inventory.RefreshGrid();
             for (const InventoryCell* cell : inventory.gridCells)
                 if (cell == nullptr || cell->itemName[0] == '\0')
                     return false;

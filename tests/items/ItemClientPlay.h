@@ -1,9 +1,12 @@
 #pragma once
 // What the item windows' client tests do with the player's hand: mouse messages to the
-// client's main window (a click, a right click, a drag), the buttons of an open message
-// box, and the inventory's grid cells, scrolled into view with the wheel as a player
-// scrolls them.
+// client's main window (a click, a right click, a drag), keys and typed characters, the
+// buttons of an open message box, the inventory's grid cells, scrolled into view with the
+// wheel as a player scrolls them, and the craft stopped and landed on a pad the stand-in
+// has warped it over. Also the hex of the bytes the tests compare with the stand-in's log.
 #include "tests/support/ClientTestHarness.h"
+#include "tests/support/Xdotool.h"
+#include "tests/units/LoggedBodies.h"
 
 #include "core/app/GameApp.h"
 #include "gamedata/ItemInstance.h"
@@ -17,10 +20,44 @@
 
 #include "core/services/WindowsHeaders.h"
 
+#include <cmath>
 #include <cstdint>
+#include <cstdio>
+#include <fstream>
+#include <string>
+#include <vector>
 
 namespace itemplay
 {
+
+// Bytes as lower-case hex, two digits a byte, as the stand-in logs them.
+inline std::string HexOf(const void* bytes, size_t length)
+{
+    std::string out;
+    char two[3];
+    for (size_t i = 0; i < length; ++i) {
+        std::snprintf(two, sizeof two, "%02x", static_cast<const uint8_t*>(bytes)[i]);
+        out += two;
+    }
+    return out;
+}
+
+inline std::string HexOf(const std::vector<uint8_t>& bytes) { return HexOf(bytes.data(), bytes.size()); }
+
+template <typename T>
+std::string HexOfStruct(const T& value)
+{
+    return HexOf(&value, sizeof value);
+}
+
+// A play file of the stand-in (its rows for one run) written beside the runs' work
+// folders; its path, for the stand-in's variable that names it.
+inline std::string PlayFile(const ClientTestHarness& client, const std::string& name, const std::string& rows)
+{
+    const std::string path = client.Unix(name);
+    std::ofstream(path) << rows;
+    return path;
+}
 
 // One mouse message at a client point; a press and a move with the left button held
 // carry the button's flag.
@@ -64,6 +101,33 @@ inline void Drag(ClientTestHarness& client, int fromX, int fromY, int toX, int t
     client.Step();
     Mouse(client.app, WM_LBUTTONUP, toX, toY);
     client.Step();
+}
+
+// A key pressed and released on the client's main window, with its scan code in the
+// messages as the keyboard brings it, then a frame.
+inline void Key(ClientTestHarness& client, UINT key)
+{
+    const LPARAM scan = LPARAM(MapVirtualKeyA(key, MAPVK_VK_TO_VSC)) << 16;
+    SendMessageA(client.app.mainWindow, WM_KEYDOWN, key, scan | 1);
+    SendMessageA(client.app.mainWindow, WM_KEYUP, key, scan | LPARAM(0xC0000001));
+    client.Step();
+}
+
+// Characters typed, each as the keyboard's character message brings it, a frame apiece.
+inline void Type(ClientTestHarness& client, const std::string& text)
+{
+    for (char c : text) {
+        SendMessageA(client.app.mainWindow, WM_CHAR, WPARAM(uint8_t(c)), 1);
+        client.Step();
+    }
+}
+
+// A chat line: Return opens the chat's typing, the line is typed and Return sends it.
+inline void Say(ClientTestHarness& client, const std::string& line)
+{
+    Key(client, VK_RETURN);
+    Type(client, line);
+    Key(client, VK_RETURN);
 }
 
 // Escape pressed until the leave of the open building goes out (an open message box
@@ -129,6 +193,70 @@ inline bool ClickBoxCancel(ClientTestHarness& client, int kind)
         *x = CMessageBox::GroupOf(box.kind) == CMessageBox::kSingleCancel ? middle : middle + 23;
         *y = box.y + box.height - 27;
     });
+}
+
+// B asks whether to stop the flying craft and the question's OK stops it on the spot: a
+// stopped craft counts as landed for the panels and the trade key. False when it does not
+// stop.
+inline bool StopCraft(ClientTestHarness& client)
+{
+    Key(client, 'B');
+    return ClickBoxOk(client, 83) && client.StepUntil([&] { return client.app.ship->IsLanded() != 0; }, 5000);
+}
+
+// Into the game, the craft stopped where it entered, once the entry's fade has ended;
+// false with the reason when a step fails.
+inline bool EnterStopped(ClientTestHarness& client, std::string* why)
+{
+    if (!client.EnterGame(why))
+        return false;
+    if (!StopCraft(client)) {
+        *why = "the craft did not stop";
+        return false;
+    }
+    uint32_t cover = 0;
+    if (!client.StepUntil([&] { return !client.app.interfaceRoot->fade.CoverColour(&cover); }, 20000)) {
+        *why = "the entry fade did not end";
+        return false;
+    }
+    return true;
+}
+
+// The stand-in's script step that, once the file `goFile` appears in its folder, warps the
+// craft on its map to a point (T_FC_EVENT_WARP_SAME_MAP {x, y, z, craft}).
+inline std::string WarpStep(const std::string& goFile, int16_t x, int16_t y, int16_t z)
+{
+    const int16_t point[3] = {x, y, z};
+    return "field wait-file " + goFile + "\nfield send T_FC_EVENT_WARP_SAME_MAP " + HexOf(point, sizeof point) +
+           "0000\n";
+}
+
+// C held until the landing's end goes to the stand-in, the craft stopped first when it
+// flies, as a pilot lands where the craft is. C is pressed once the lock after a start or a
+// warp has run out: a press before it only sets the craft going again. False when the
+// craft does not land.
+inline bool LandHere(ClientTestHarness& client)
+{
+    const size_t landings = LoggedBodies(client.Log(), "T_FC_MOVE_LANDING_DONE").size();
+    const CPlayerShip& ship = *client.app.ship;
+    if ((client.app.ship->IsLanded() == 0 && !StopCraft(client)) ||
+        !client.StepUntil([&] { return ship.takeoffLock <= 0.0f; }, 5000) ||
+        !client.MoveCursor(ClientTestHarness::kWidth / 2, ClientTestHarness::kHeight / 2) || !Xdotool("keydown c"))
+        return false;
+    const bool landed = client.StepUntil(
+        [&] { return LoggedBodies(client.Log(), "T_FC_MOVE_LANDING_DONE").size() > landings; }, 20000);
+    return Xdotool("keyup c") && landed;
+}
+
+// The warp of the stand-in's step waiting for `goFile` is let go, and the craft lands
+// where it puts it, within reach of the pad at (x, z). False when the warp never comes or
+// the craft does not land.
+inline bool LandAfterWarp(ClientTestHarness& client, const std::string& goFile, float x, float z)
+{
+    client.GoOn(goFile);
+    const CPlayerShip& ship = *client.app.ship;
+    return client.StepUntil([&] { return std::hypot(ship.position[0] - x, ship.position[2] - z) < 40.0f; }, 20000) &&
+           LandHere(client);
 }
 
 // The up arrow beside a number box's field: one more.

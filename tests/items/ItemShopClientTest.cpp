@@ -1,14 +1,15 @@
 // The item shop in the running application against the stand-in under Wine: in the open
-// field the quick-slot bar covers a skill whose weapon is not worn; the landing's end on
-// map 3001's shop pad puts the craft into the pad's weapon shop (game state 8), the goods
-// rows are drawn from (525, 165) with the inventory beside them, a row and OK buy one
-// bundle, a right click on an inventory item asks whether to sell it and the box's OK
-// sells it in one 26-byte write, whose answer gives input back, and Escape leaves the shop
-// with its 0x360A request. The paint shop, entered twice, offers the colours of the own
-// craft's model. A warehouse entered in the field asks for its store, and the store list
-// the stand-in then sends with the warehouse target fills the warehouse window, not the
-// inventory. Checks read the captured pictures, the bytes the stand-in logged and the
-// client's windows.
+// field the quick-slot bar covers a skill whose weapon is not worn; the stand-in's warp
+// puts the craft over map 3001's shop pad, and stopped there with B, C lands it and the
+// landing's end puts it into the pad's weapon shop (game state 8), the goods rows are drawn
+// from (525, 165) with the inventory beside them, a row and OK buy one bundle, a right
+// click on an inventory item asks whether to sell it and the box's OK sells it in one
+// 26-byte write, whose answer gives input back, and Escape leaves the shop with its 0x360A
+// request. The paint shop, entered twice, offers the colours of the own craft's model. A
+// warehouse entered by the landed craft asks for its store, and the store list the stand-in
+// then sends with the warehouse target fills the warehouse window, not the inventory.
+// Checks read the captured pictures, the bytes the stand-in logged and the client's
+// windows.
 #include "tests/items/ItemClientPlay.h"
 #include "tests/support/ClientTestHarness.h"
 #include "tests/units/LoggedBodies.h"
@@ -37,8 +38,6 @@
 
 #include <cstdlib>
 #include <cstring>
-#include <filesystem>
-#include <fstream>
 #include <map>
 #include <string>
 #include <vector>
@@ -46,7 +45,13 @@
 namespace
 {
 
+using itemplay::HexOf;
+using itemplay::HexOfStruct;
+
 constexpr uint32_t kPadShop = 30;
+// The shop pad of map 3001 (data/sample/maps/3001-objects.csv), and a height some 50 over
+// the ground there.
+constexpr int16_t kShopPadX = 2900, kShopPadZ = 1900, kOverShopPad = 390;
 constexpr int kInsideBuilding = 8;
 constexpr uint64_t kTwinLaser = 1000000008ULL;   // standin/inventory.csv
 // The pilot's two skills on the quick-slot bar (slots 0 and 1): Weapon Mastery (skill
@@ -72,17 +77,14 @@ public:
 
     bool Start(const std::string& name, std::string* why, const std::string& script = std::string())
     {
-        const std::string shops = Unix(name + "-shops.csv");
-        // The group's folder is made by the first run's start; the goods list goes in first.
-        std::error_code ignored;
-        std::filesystem::create_directories(std::filesystem::path(shops).parent_path(), ignored);
         // Six goods for the B-Gear's tab: one more than the five rows shown.
-        std::ofstream(shops) << "30,7030010,Vulcan Rounds,100,10,23\n"
-                                "30,7000010,Vulcan Mk1,1,1500,0\n"
-                                "30,7000020,Twin Laser,1,4200,1\n"
-                                "30,7000030,Rail Cannon,1,9800,2\n"
-                                "30,7000110,Seeker Missile,1,2600,8\n"
-                                "30,7010010,Light Plating,1,800,16\n";
+        const std::string shops = itemplay::PlayFile(*this, name + "-shops.csv",
+                                                     "30,7030010,Vulcan Rounds,100,10,23\n"
+                                                     "30,7000010,Vulcan Mk1,1,1500,0\n"
+                                                     "30,7000020,Twin Laser,1,4200,1\n"
+                                                     "30,7000030,Rail Cannon,1,9800,2\n"
+                                                     "30,7000110,Seeker Missile,1,2600,8\n"
+                                                     "30,7010010,Light Plating,1,800,16\n");
         ClientRunSetup setup;
         setup.standin.environment = {{"YVEX_STANDIN_SHOPS", shops}};
         setup.standin.script = script;
@@ -143,30 +145,6 @@ int CountOtherThan(const std::vector<uint32_t>& shot, int left, int top, int rig
     return n;
 }
 
-template <typename T>
-std::string HexOfStruct(const T& value)
-{
-    const auto* bytes = reinterpret_cast<const uint8_t*>(&value);
-    std::string out;
-    char two[3];
-    for (size_t i = 0; i < sizeof value; ++i) {
-        std::snprintf(two, sizeof two, "%02x", bytes[i]);
-        out += two;
-    }
-    return out;
-}
-
-std::string HexOf(const std::vector<uint8_t>& bytes)
-{
-    std::string out;
-    char two[3];
-    for (uint8_t b : bytes) {
-        std::snprintf(two, sizeof two, "%02x", b);
-        out += two;
-    }
-    return out;
-}
-
 TEST(ItemShopClient, PadShopListsBuysSellsAndLeaves)
 {
     // When asked, the server teaches the pilot Rail Focus and sends the quick-slot rows
@@ -187,8 +165,9 @@ TEST(ItemShopClient, PadShopListsBuysSellsAndLeaves)
     ASSERT_TRUE(client.Start("shop-pad", &why,
                              "field wait-file quick-slots\n"
                              "field send T_FC_SKILL_SETUP_SKILL_OK " + HexOfStruct(learned) + "\n"
-                             "field send 0x4213 " + HexOfStruct(slots) + "\n"
-                             "field wait-file enter-paint\n" + enterPaintShop +
+                             "field send 0x4213 " + HexOfStruct(slots) + "\n" +
+                                 itemplay::WarpStep("shop-pad", kShopPadX, kOverShopPad, kShopPadZ) +
+                                 "field wait-file enter-paint\n" + enterPaintShop +
                                  "field wait-file enter-paint-again\n" + enterPaintShop))
         << why;
     ASSERT_TRUE(client.EnterGame(&why)) << why;
@@ -201,7 +180,7 @@ TEST(ItemShopClient, PadShopListsBuysSellsAndLeaves)
     // The quick-slot bar at (273, 566): both skills show the same icon, and the one whose
     // rail cannon is not worn lies under the cover of a skill that cannot be used now.
     ASSERT_TRUE(hud->quickSlotBar);
-    std::ofstream(client.work + "/quick-slots") << "go\n";
+    client.GoOn("quick-slots");
     ASSERT_TRUE(client.StepUntil([&] { return hud->quickSlotBar->IsUsable(0) && hud->quickSlotBar->IsUsable(1); },
                                  10000))
         << hud->quickSlotBar->HeldNumber(0) << " " << hud->quickSlotBar->HeldNumber(1) << " "
@@ -220,11 +199,9 @@ TEST(ItemShopClient, PadShopListsBuysSellsAndLeaves)
     EXPECT_GT(drawn, 26 * 26 / 2) << "the skill's icon in slot 0 (slot 2 is empty)";
     EXPECT_GT(covered, 26 * 26 * 9 / 10) << "the cover over the unusable skill of slot 1";
 
-    // The craft stands landed on the shop pad's middle and reports its landing's end there.
-    app.ship->SetState(5);
-    const int16_t point[3] = {2900, int16_t(app.ship->position[1]), 1900};
-    ASSERT_NE(app.fieldSocket, nullptr);
-    app.fieldSocket->WriteMessage(T_FC_MOVE_LANDING_DONE, point, int(sizeof point));
+    // The stand-in's warp puts the craft over the shop pad, and the landing there takes it
+    // into the pad's shop.
+    ASSERT_TRUE(itemplay::LandAfterWarp(client, "shop-pad", kShopPadX, kShopPadZ)) << client.Log();
     ASSERT_TRUE(client.StepUntil(
         [&] {
             CItemShopWindow* shop = client.Shop();
@@ -371,16 +348,15 @@ TEST(ItemShopClient, PadShopListsBuysSellsAndLeaves)
     // The paint shop offers the colours of the own craft's model: the sample's armoured
     // craft has its skin and its ground shadow, one colour besides the plain one, so of the
     // Light Plating's three paints only the first is offered. Its records come with the
-    // first visit; the second lists it, in its one row of the last tab it was put in.
-    app.ship->SetState(5);
-    std::ofstream(client.work + "/enter-paint") << "go\n";
+    // first visit; the second lists it, in its one row of the last tab it was put in. The
+    // craft still stands on the shop pad, where the server's entry events take it in.
+    client.GoOn("enter-paint");
     ASSERT_TRUE(client.StepUntil(
         [&] { return app.gameState == kInsideBuilding && client.PaintShop() != nullptr; }, 20000))
         << client.Log();
     ASSERT_TRUE(client.StepUntil([&] { return app.infoCache->GetItemInfo(7010001) != nullptr; }, 10000));
     ASSERT_TRUE(client.LeaveBuilding(1)) << client.Log();
-    app.ship->SetState(5);
-    std::ofstream(client.work + "/enter-paint-again") << "go\n";
+    client.GoOn("enter-paint-again");
     CItemShopWindow* paint = nullptr;
     ASSERT_TRUE(client.StepUntil(
         [&] {
@@ -442,10 +418,10 @@ TEST(ItemShopClient, WarehouseListGoesToTheWarehouseWindow)
     ASSERT_NE(store, nullptr);
     const size_t heldBefore = store->Positions().size();
 
-    // The craft stands landed (the entry event moves only a landing or landed craft in).
-    app.ship->SetState(5);
-    client.Step();
-    std::ofstream(client.work + "/enter-warehouse") << "go\n";
+    // The craft lands where it entered, on the ground of the landing pad (the entry event
+    // moves only a landing or landed craft in).
+    ASSERT_TRUE(itemplay::LandHere(client)) << client.Log();
+    client.GoOn("enter-warehouse");
     CWarehouseWindow* warehouse = nullptr;
     ASSERT_TRUE(client.StepUntil(
         [&] {

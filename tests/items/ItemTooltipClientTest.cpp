@@ -4,6 +4,7 @@
 // pieces, the large picture of "bigitem.tex" in its band above the text and the lines;
 // Escape hides it again.
 #include "tests/interface/UiTestSupport.h"
+#include "tests/items/ItemClientPlay.h"
 #include "tests/support/ClientTestHarness.h"
 #include "tests/support/Xdotool.h"
 
@@ -34,53 +35,22 @@ constexpr uint32_t kPictureColour = 0x3A5F7D;
 constexpr uint32_t kTopEdgeColour = 0x8D3B12;     // "w_whi01"
 constexpr uint32_t kRightEdgeColour = 0x4F8A2B;   // "w_whi12"
 
-class TooltipClient : public ClientTestHarness {
-public:
-    TooltipClient() : ClientTestHarness("items") {}
-
-    bool EnterHeld(std::string* why)
-    {
-        if (!EnterGame(why))
-            return false;
-        std::memcpy(holdAt, app.ship->position.data(), sizeof holdAt);
-        holdAt[1] = app.ship->GroundHeightAt(Vec3(holdAt[0], holdAt[1], holdAt[2])) + 60.0f;
-        held = true;
-        uint32_t cover = 0;
-        if (!StepUntil([&] { return !app.interfaceRoot->fade.CoverColour(&cover); }, 20000)) {
-            *why = "the entry fade did not end";
-            return false;
-        }
-        return true;
-    }
-
-    bool held = false;
-    float holdAt[3] = {};
-
-protected:
-    void BeforeFrame() override
-    {
-        if (held)
-            std::memcpy(app.ship->position.data(), holdAt, sizeof holdAt);
-    }
-};
-
 } // namespace
 
 TEST(ItemTooltipClient, AGridCellShowsItsFramedTooltipWithThePicture)
 {
-    TooltipClient client;
+    ClientTestHarness client("items");
     std::string why;
     ASSERT_TRUE(client.Start("tooltip", ClientRunSetup{}, &why)) << why;
     client.UseInterfacePictures();
-    ASSERT_TRUE(client.EnterHeld(&why)) << why << "\n" << client.Log();
+    // Into the game, the craft stopped where it entered (B and its question's OK).
+    ASSERT_TRUE(itemplay::EnterStopped(client, &why)) << why << "\n" << client.Log();
     CGameApp& app = client.app;
     CMainInterface& hud = *app.interfaceRoot->mainInterface;
     ASSERT_TRUE(hud.itemInfoWindow);
     CItemInfoWindow& tooltip = *hud.itemInfoWindow;
 
-    // F5 on a stopped craft slides the inventory out.
-    app.ship->manualStop = 1;
-    client.Step();
+    // F5 on the stopped craft slides the inventory out.
     ASSERT_TRUE(Xdotool(kTooltipFocus + "key F5"));
     ASSERT_TRUE(client.StepUntil([&] { return hud.left.type == 1 && hud.left.sliding == 0; }, 8000));
     client.Step();

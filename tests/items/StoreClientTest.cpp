@@ -1,12 +1,13 @@
 // The warehouse and the skill school in the running application against the stand-in under
 // Wine, played by a member account (its premium card gives the larger capacities and the
-// warehouse's tabs). Landing on map 3001's warehouse pad puts the craft inside (game state
-// 8): the store's grid is drawn from (497, 182) beside the inventory with its count out of
-// 120 (the inventory's out of 80), an inventory item dropped on it is deposited and a grid
-// item dropped on the inventory withdrawn (0x4204 in the stand-in's log, the item changing
-// sides), the second character's tab lists that character's long store, whose scroll
-// bar's thumb drags it by rows, and the brigade log tab lists the stand-in's log. Then the
-// skill school's pad: its rows from (295, 174) beside the character's skill panel and the
+// warehouse's tabs). The stand-in's warp puts the craft over map 3001's warehouse pad, and
+// stopped there with B, C lands it and puts it inside (game state 8): the store's grid is
+// drawn from (497, 182) beside the inventory with its count out of 120 (the inventory's out
+// of 80), an inventory item dropped on it is deposited and a grid item dropped on the
+// inventory withdrawn (0x4204 in the stand-in's log, the item changing sides), the second
+// character's tab lists that character's long store, whose scroll bar's thumb drags it by
+// rows, and the brigade log tab lists the stand-in's log. Then the skill school's pad,
+// reached the same way: its rows from (295, 174) beside the character's skill panel and the
 // SPI amount, one skill bought (0x4005).
 #include "tests/items/ItemClientPlay.h"
 #include "tests/support/ClientTestHarness.h"
@@ -41,7 +42,12 @@
 
 namespace
 {
+using itemplay::HexOf;
+
 constexpr int kInsideBuilding = 8;
+// The warehouse's and the skill school's pads of map 3001 (data/sample/maps/3001-objects.csv),
+// and a height some 50 over the ground there.
+constexpr int16_t kStorePadX = 1900, kSchoolPadX = 2900, kStorePadsZ = 2900, kOverStorePads = 315;
 constexpr uint64_t kHeldLaser = 1000000008ULL;       // the character's Twin Laser
 constexpr uint64_t kStoredVulcan = 3000000001ULL;    // the warehouse's Vulcan Mk1
 // The sample pictures' colours (data/sample/interface/trade-windows.txt), as captured.
@@ -156,6 +162,9 @@ public:
                                      {"YVEX_STANDIN_WAREHOUSE", Unix("store-pads/warehouse-tabs.csv")},
                                      {"YVEX_STANDIN_GUILDLOG", data + "standin/guildlog.csv"},
                                      {"YVEX_STANDIN_BRIGADE", data + "standin/brigade.csv"}};
+        // The server's warps put the craft over the warehouse's pad, then the school's.
+        setup.standin.script = itemplay::WarpStep("store-pad", kStorePadX, kOverStorePads, kStorePadsZ) +
+                               itemplay::WarpStep("school-pad", kSchoolPadX, kOverStorePads, kStorePadsZ);
         setup.standin.prepare = [](const std::string& work, const std::string&, std::string* reason) {
             if (MovePilotsToTheMember(work) && WriteWarehouses(work))
                 return true;
@@ -180,14 +189,6 @@ public:
     CSkillShopWindow* SkillShop() const
     {
         return Frame() != nullptr ? static_cast<CSkillShopWindow*>(Frame()->GetBuildingWindow(14)) : nullptr;
-    }
-
-    // The craft stands landed on a pad and reports its landing's end there.
-    void LandAt(int16_t x, int16_t z)
-    {
-        app.ship->SetState(5);
-        const int16_t point[3] = {x, int16_t(app.ship->position[1]), z};
-        app.fieldSocket->WriteMessage(T_FC_MOVE_LANDING_DONE, point, int(sizeof point));
     }
 
     void Press(UINT message, int x, int y) { itemplay::Mouse(app, message, x, y); }
@@ -218,17 +219,6 @@ bool HasInventoryCount(const std::set<std::string>& texts, int capacity)
     return false;
 }
 
-std::string HexOf(const std::vector<uint8_t>& bytes)
-{
-    std::string out;
-    char two[3];
-    for (uint8_t b : bytes) {
-        std::snprintf(two, sizeof two, "%02x", b);
-        out += two;
-    }
-    return out;
-}
-
 TEST(StoreClient, WarehouseDepositWithdrawLogAndSkillSchool)
 {
     StoreClient client;
@@ -244,7 +234,9 @@ TEST(StoreClient, WarehouseDepositWithdrawLogAndSkillSchool)
     // character's record: the brigade tabs can be used.
     ASSERT_TRUE(client.StepUntil([&] { return app.ExtendedCapacity() == 1; }, 10000)) << client.Log();
 
-    client.LandAt(1900, 2900);
+    // The stand-in's warp puts the craft over the warehouse's pad; the landing there takes
+    // it inside.
+    ASSERT_TRUE(itemplay::LandAfterWarp(client, "store-pad", kStorePadX, kStorePadsZ)) << client.Log();
     ASSERT_TRUE(client.StepUntil(
         [&] {
             CWarehouseWindow* store = client.Warehouse();
@@ -382,7 +374,7 @@ TEST(StoreClient, WarehouseDepositWithdrawLogAndSkillSchool)
     ASSERT_TRUE(itemplay::EscapeUntilLeft(client, [&] { return client.Count("T_FC_EVENT_LEAVE_BUILDING") != 0; }))
         << client.Log();
     ASSERT_TRUE(client.StepUntil([&] { return client.Frame()->buildingOpen == 0; }, 10000)) << client.Log();
-    client.LandAt(2900, 2900);
+    ASSERT_TRUE(itemplay::LandAfterWarp(client, "school-pad", kSchoolPadX, kStorePadsZ)) << client.Log();
     ASSERT_TRUE(client.StepUntil(
         [&] {
             CSkillShopWindow* school = client.SkillShop();

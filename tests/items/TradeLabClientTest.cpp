@@ -1,17 +1,21 @@
-// The trade window and the enchanting laboratory in the running application against the
-// stand-in under Wine. F8 asks for a partner; a request to the stand-in pilot opens the
-// trade panel with the partner's item, an inventory item dropped on the own side goes up,
-// OK and the completion question trade it away (0x450E on the wire) and the partner's item
-// arrives; a second trade is cancelled with the cancel button (0x4510). Then the craft lands on the
-// enchant pad of map 3001, a card and the traded item are dragged from the inventory beside
-// the laboratory into its input cells, its action pressed while the field link takes no
-// message leaves input ready and the items in, and pressed again sends the enchant (0x3913);
-// the answers put the enchant on the item, which OK gives back to the inventory. In the
-// mixing laboratory a stack asks for its count, again after the question was closed with
-// the other boxes. Checks read the captured pictures, the bytes the stand-in logged and the
-// client's item store.
+// The trade window and the laboratories in the running application against the stand-in
+// under Wine. The craft stopped with B counts as landed: F8 asks for a partner's name, and
+// the name typed (or taken from the pilot drawn beside the box) asks the stand-in's pilot
+// Trader, who holds still ahead of the stopped craft, for a trade (0x4500 on the wire). The
+// trade panel opens with the partner's item, an inventory item dropped on the own side goes
+// up, OK and the completion question trade it away (0x450E) and the partner's item arrives;
+// a second trade is cancelled with the cancel button (0x4510). Then the stand-in's warps
+// put the craft over the laboratories' pads, where it stops and C lands it. In the
+// enchanting laboratory a card and the traded item are dragged from the inventory beside
+// it into its input cells, its action pressed while the field link takes no message leaves
+// input ready and the items in, and pressed again sends the enchant (0x3913); the answers
+// put the enchant on the item, which OK gives back to the inventory. In the mixing
+// laboratory a stack asks for its count, again after the question was closed with the
+// other boxes, and two cards are mixed. Checks read the captured pictures, the bytes the
+// stand-in logged and the client's item store.
 // The stand-in's script adds what a server sends unasked: another pilot's trade request
-// (asked about while trades are accepted, refused at once while they are not), a cleared
+// (asked about while trades are accepted, refused at once while "/refusetrade" refuses them
+// or the pilot is on the reject list), the mix result's new item number (0x4211), a cleared
 // enchant (0x3916) on the item the laboratory gave back and the shutdown notice (0x1207).
 // F8 during a trade asks whether to cancel it.
 #include "tests/items/ItemClientPlay.h"
@@ -28,6 +32,7 @@
 #include "interface/MessageBoxManager.h"
 #include "net/FieldWinSocket.h"
 #include "net/MessageTypes.h"
+#include "units/OtherCharacter.h"
 #include "units/PlayerShip.h"
 #include "windows/community/ChatWindow.h"
 #include "windows/community/CommunityWindow.h"
@@ -36,17 +41,19 @@
 #include "windows/items/InventoryWindow.h"
 #include "windows/items/LaboratoryWindow.h"
 #include "windows/items/TradeWindow.h"
+#include "world/Scene.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdio>
 #include <cstring>
-#include <fstream>
 #include <string>
 #include <vector>
 
 namespace
 {
+
+using itemplay::HexOf;
 
 constexpr uint64_t kTwinLaser = 1000000008;       // standin/inventory.csv
 constexpr uint64_t kEnchantCard = 1000000301;     // three Power Enchant Cards
@@ -55,6 +62,12 @@ constexpr uint64_t kRenameCard = 1000000214;      // standin/inventory.csv
 constexpr uint64_t kLuckyCard = 1000000215;
 constexpr uint64_t kMixResult = 0x7200000000;     // the stand-in's first mix result
 constexpr int kInsideBuilding = 8;
+// The stand-in's trade partner answers every request as client index 60; Trader is that
+// pilot in the scene.
+constexpr int kTraderIndex = 60;
+// The laboratories' pads of map 3001 (data/sample/maps/3001-objects.csv), and a height some
+// 50 over the ground there.
+constexpr int16_t kPadX = 3300, kEnchantPadZ = 1900, kMixingPadZ = 2200, kOverPads = 390;
 // The sample pictures' colours (data/sample/interface/trade-windows.txt), as captured.
 constexpr uint32_t kTradePanelColour = 0x35506B;
 constexpr uint32_t kOwnTitleColour = 0x1E7A4B;
@@ -69,28 +82,10 @@ constexpr int kCloseX = 700, kCloseY = 484;
 // A 0x4501 body: the requester's 20-byte name and its client index.
 std::string TradeRequestHex(const char* name, uint32_t index)
 {
-    std::string out;
-    char two[3];
-    for (size_t i = 0; i < 20; ++i) {
-        std::snprintf(two, sizeof two, "%02x", unsigned(uint8_t(i < std::strlen(name) ? name[i] : 0)));
-        out += two;
-    }
-    for (int i = 0; i < 4; ++i) {
-        std::snprintf(two, sizeof two, "%02x", unsigned((index >> (8 * i)) & 0xFF));
-        out += two;
-    }
-    return out;
-}
-
-std::string HexOf(const std::vector<uint8_t>& bytes)
-{
-    std::string out;
-    char two[3];
-    for (uint8_t b : bytes) {
-        std::snprintf(two, sizeof two, "%02x", b);
-        out += two;
-    }
-    return out;
+    char body[24] = {};
+    std::snprintf(body, 20, "%s", name);
+    std::memcpy(body + 20, &index, 4);
+    return HexOf(body, sizeof body);
 }
 
 class TradeLabClient : public ClientTestHarness
@@ -99,8 +94,6 @@ public:
     TradeLabClient() : ClientTestHarness("items") {}
 
     bool Logged(const char* name) { return !LoggedBodies(Log(), name).empty(); }
-    // Lets the stand-in's script go on past its "wait-file" step of that name.
-    void Signal(const char* name) { std::ofstream(work + "/" + name) << "go\n"; }
     // Whether the chat has printed a line holding the text.
     bool Printed(const char* text)
     {
@@ -117,11 +110,13 @@ public:
     CMainInterface& Hud() { return *app.interfaceRoot->mainInterface; }
     CTradeWindow& Trade() { return *Hud().tradeWindow; }
 
-    void Key(WPARAM key)
+    // Trader as the scene holds him, null while he is not there.
+    const COtherCharacter* Trader() const
     {
-        SendMessageA(app.mainWindow, WM_KEYDOWN, key, 0x00420001);
-        SendMessageA(app.mainWindow, WM_KEYUP, key, LPARAM(0xC0420001));
-        Step();
+        if (app.scene == nullptr)
+            return nullptr;
+        const auto found = app.scene->characters.find(kTraderIndex);
+        return found != app.scene->characters.end() ? found->second : nullptr;
     }
 
     // A held item picked up on its inventory cell and carried to a point, where the
@@ -134,6 +129,20 @@ public:
         itemplay::Drag(*this, x, y, toX, toY);
         return true;
     }
+
+    // The laboratory of a kind once the landing on its pad has taken the craft inside.
+    CLaboratoryWindow* LaboratoryEntered(int kind)
+    {
+        CLaboratoryWindow* lab = nullptr;
+        StepUntil(
+            [&] {
+                CCityFrame* frame = app.interfaceRoot->cityFrame;
+                lab = frame != nullptr ? static_cast<CLaboratoryWindow*>(frame->GetBuildingWindow(kind)) : nullptr;
+                return app.gameState == kInsideBuilding && lab != nullptr;
+            },
+            20000);
+        return app.gameState == kInsideBuilding ? lab : nullptr;
+    }
 };
 
 TEST(TradeLabClient, TradeCompletesAndCancelsThenTheLaboratoryEnchants)
@@ -144,17 +153,26 @@ TEST(TradeLabClient, TradeCompletesAndCancelsThenTheLaboratoryEnchants)
     const std::string visitor = TradeRequestHex("Visitor", 0x3D);
     // Spammer is on the pilot's reject list (standin/social.csv).
     const std::string spammer = TradeRequestHex("Spammer", 0x3E);
-    setup.standin.environment = {
-        {"YVEX_STANDIN_SOCIAL", TestEnv("YVEX_SOURCE_DIR") + "/data/sample/standin/social.csv"},
-        {"YVEX_STANDIN_MIXES", TestEnv("YVEX_SOURCE_DIR") + "/data/sample/standin/mixes.csv"}};
+    // Trader holds still ahead of where the craft stops after the entry (it starts at
+    // (2400, 300, 2400) heading north-east and stops some 230 further on), and to its right.
+    const std::string units = itemplay::PlayFile(
+        client, "trade-lab-units.csv",
+        "map,3001,1\n"
+        "character,60,3105,Trader,2,1,0,7010010,7000010,0,0,339,0,99,0,60,\n");
+    const std::string source = TestEnv("YVEX_SOURCE_DIR");
+    setup.standin.environment = {{"YVEX_STANDIN_SOCIAL", source + "/data/sample/standin/social.csv"},
+                                 {"YVEX_STANDIN_MIXES", source + "/data/sample/standin/mixes.csv"},
+                                 {"YVEX_STANDIN_UNITS", units}};
     setup.standin.script = "field wait-file trade-request\n"
                            "field send T_FC_TRADE_REQUEST_TRADE_OK " + visitor + "\n"
                            "field wait-file trade-refused\n"
                            "field send T_FC_TRADE_REQUEST_TRADE_OK " + visitor + "\n"
                            "field wait-file trade-rejected-name\n"
-                           "field send T_FC_TRADE_REQUEST_TRADE_OK " + spammer + "\n"
+                           "field send T_FC_TRADE_REQUEST_TRADE_OK " + spammer + "\n" +
+                           itemplay::WarpStep("enchant-pad", kPadX, kOverPads, kEnchantPadZ) +
                            "field wait-file enchant-cleared\n"
-                           "field send 0x3916 0100000071000000\n"
+                           "field send 0x3916 0100000071000000\n" +
+                           itemplay::WarpStep("mixing-pad", kPadX, kOverPads, kMixingPadZ) +
                            // The mix's result (the stand-in's first new unique number) becomes
                            // a Prevention Card (7090030).
                            "field wait-file item-number\n"
@@ -168,53 +186,59 @@ TEST(TradeLabClient, TradeCompletesAndCancelsThenTheLaboratoryEnchants)
     ASSERT_NE(app.ship, nullptr);
     CItemStore& store = *app.ship->itemStore;
     CMainInterface& hud = client.Hud();
-    ASSERT_TRUE(hud.tradeWindow && hud.messageBoxes);
-    app.ship->SetState(5);   // landed: F8 asks for a partner
-    client.Step();
+    ASSERT_TRUE(hud.tradeWindow && hud.messageBoxes && hud.chatWindow);
+    // Stopped, the craft counts as landed: F8 asks for a partner.
+    ASSERT_TRUE(itemplay::StopCraft(client));
 
     // Another pilot asks to trade: the question names it, and refusing sends 0x4506 {its
-    // index}. With trades refused in the chat's settings the request is refused at once,
-    // without a question, and a line says so.
-    client.Signal("trade-request");
+    // index}. With trades refused through the chat's "/refusetrade" the request is refused
+    // at once, without a question, and a line says so; the command again accepts them.
+    client.GoOn("trade-request");
     ASSERT_TRUE(client.StepUntil([&] { return hud.messageBoxes->IsBoxOpen(18) != 0; }, 10000)) << client.Log();
     ASSERT_TRUE(itemplay::ClickBoxCancel(client, 18));
     ASSERT_TRUE(client.StepUntil([&] { return client.Logged("T_FC_TRADE_REJECT_TRADE"); }, 10000)) << client.Log();
     EXPECT_EQ(HexOf(LoggedBodies(client.Log(), "T_FC_TRADE_REJECT_TRADE")[0]), "06453d000000");
     EXPECT_EQ(client.Trade().tradeInProgress, 0);
-    ASSERT_TRUE(hud.chatWindow);
-    hud.chatWindow->acceptTrade = 0;
-    client.Signal("trade-refused");
+    itemplay::Say(client, "/refusetrade");
+    EXPECT_TRUE(client.Printed("Trade reject state."));
+    client.GoOn("trade-refused");
     ASSERT_TRUE(client.StepUntil([&] { return client.Count("T_FC_TRADE_REJECT_TRADE") == 2; }, 10000)) << client.Log();
     EXPECT_EQ(HexOf(LoggedBodies(client.Log(), "T_FC_TRADE_REJECT_TRADE")[1]), "06453d000000");
     EXPECT_EQ(hud.messageBoxes->IsBoxOpen(18), 0);
     EXPECT_TRUE(client.Printed("Visitor has rejected the trade."));
-    hud.chatWindow->acceptTrade = 1;
+    itemplay::Say(client, "/refusetrade");
+    EXPECT_TRUE(client.Printed("Trade reject has been cancelled."));
 
     // A pilot on the reject list is refused at once while trades are accepted: no question,
     // 0x4506 {its index}.
     ASSERT_TRUE(hud.communityWindow && hud.communityWindow->rejectPage);
     ASSERT_TRUE(client.StepUntil([&] { return hud.communityWindow->rejectPage->Contains("Spammer"); }, 10000))
         << client.Log();
-    client.Signal("trade-rejected-name");
+    client.GoOn("trade-rejected-name");
     ASSERT_TRUE(client.StepUntil([&] { return client.Count("T_FC_TRADE_REJECT_TRADE") == 3; }, 10000)) << client.Log();
     EXPECT_EQ(HexOf(LoggedBodies(client.Log(), "T_FC_TRADE_REJECT_TRADE")[2]), "06453e000000");
     EXPECT_EQ(hud.messageBoxes->IsBoxOpen(18), 0);
     EXPECT_EQ(client.Trade().tradeInProgress, 0);
 
-    // F8 asks for the partner's name; the answer's request goes to the stand-in pilot.
-    client.Key(VK_F8);
-    ASSERT_TRUE(hud.messageBoxes->IsBoxOpen(17));
-    ASSERT_TRUE(itemplay::ClickBoxCancel(client, 17));
-    client.Trade().SendRequest("Trader");
+    // Trader shows ahead of the craft, right of the middle of the screen. F8 asks for the
+    // partner's name: "Trader" typed and OK send the request 0x4500 {the 20-byte name}, and
+    // the stand-in's pilot accepts it.
+    ASSERT_TRUE(client.StepUntil([&] { return client.Trader() != nullptr && client.Trader()->onScreen != 0; }, 20000))
+        << "Trader is not in sight\n" << client.Log();
+    itemplay::Key(client, VK_F8);
+    ASSERT_NE(itemplay::OpenBox(app, 17), nullptr) << "F8 asks for a name";
+    itemplay::Type(client, "Trader");
+    ASSERT_TRUE(itemplay::ClickBoxOk(client, 17));
+    ASSERT_TRUE(client.StepUntil([&] { return client.Logged("T_FC_TRADE_REQUEST_TRADE"); }, 10000)) << client.Log();
+    const char traderName[20] = "Trader";
+    const std::string traderRequest = "0045" + HexOf(traderName, sizeof traderName);
+    EXPECT_EQ(HexOf(LoggedBodies(client.Log(), "T_FC_TRADE_REQUEST_TRADE")[0]), traderRequest);
     ASSERT_TRUE(client.StepUntil(
         [&] { return hud.left.type == 2 && hud.left.sliding == 0 && client.Trade().partnerOffers.size() == 1; }, 15000))
         << client.Log();
     EXPECT_EQ(client.Trade().tradeInProgress, 1);
     EXPECT_STREQ(client.Trade().partnerName, "Trader");
     EXPECT_EQ(client.Trade().partnerOffers[0]->enchantCount, 1);
-    const auto request = LoggedBodies(client.Log(), "T_FC_TRADE_REQUEST_TRADE");
-    ASSERT_EQ(request.size(), 1u);
-    EXPECT_EQ(HexOf(request[0]).substr(0, 16), "0045547261646572");   // 0x4500 "Trader"
     ASSERT_TRUE(client.StepUntil([&] { return client.Logged("T_FC_TRADE_SEE_ITEM"); }, 10000));
     // The acknowledgement: {index 60, 0, the item's unique number, item, count}.
     EXPECT_EQ(HexOf(LoggedBodies(client.Log(), "T_FC_TRADE_SEE_ITEM")[0]),
@@ -249,12 +273,25 @@ TEST(TradeLabClient, TradeCompletesAndCancelsThenTheLaboratoryEnchants)
     EXPECT_TRUE(client.Trade().ownOffers.empty());
     EXPECT_TRUE(client.StepUntil([&] { return hud.left.type == 1; }, 5000));
 
-    // A second trade, cancelled with the cancel button and its question.
-    client.Trade().SendRequest("Trader");
+    // A second trade: the name taken from Trader, drawn beside the box, by a click on him,
+    // then OK; the same request goes out. It is cancelled with the cancel button and its
+    // question.
+    itemplay::Key(client, VK_F8);
+    ASSERT_NE(itemplay::OpenBox(app, 17), nullptr) << "F8 asks for a name";
+    ASSERT_NE(client.Trader(), nullptr);
+    const int traderX = int(client.Trader()->screenX), traderY = int(client.Trader()->screenY);
+    const CMessageBox& nameBox = *itemplay::OpenBox(app, 17);
+    ASSERT_TRUE(traderX >= nameBox.x + nameBox.width || traderY >= nameBox.y + nameBox.height)
+        << "Trader at (" << traderX << ", " << traderY << ") is under the box";
+    itemplay::Click(client, traderX, traderY);
+    EXPECT_STREQ(itemplay::OpenBox(app, 17)->input, "Trader_") << "the name of the pilot beside the box";
+    ASSERT_TRUE(itemplay::ClickBoxOk(client, 17));
+    ASSERT_TRUE(client.StepUntil([&] { return client.Count("T_FC_TRADE_REQUEST_TRADE") == 2; }, 10000)) << client.Log();
+    EXPECT_EQ(HexOf(LoggedBodies(client.Log(), "T_FC_TRADE_REQUEST_TRADE")[1]), traderRequest);
     ASSERT_TRUE(client.StepUntil(
         [&] { return client.Trade().tradeInProgress == 1 && hud.left.type == 2 && hud.left.sliding == 0; }, 10000));
     // F8 during the trade asks whether to cancel it; keeping the trade leaves it open.
-    client.Key(VK_F8);
+    itemplay::Key(client, VK_F8);
     ASSERT_EQ(hud.messageBoxes->IsBoxOpen(20), 1) << "F8 during a trade";
     EXPECT_EQ(hud.messageBoxes->IsBoxOpen(17), 0);
     ASSERT_TRUE(itemplay::ClickBoxCancel(client, 20));
@@ -269,18 +306,11 @@ TEST(TradeLabClient, TradeCompletesAndCancelsThenTheLaboratoryEnchants)
     EXPECT_TRUE(client.StepUntil([&] { return client.Trade().tradeInProgress == 0; }, 10000));
     EXPECT_TRUE(client.StepUntil([&] { return hud.left.type == 1 || hud.left.type == 0; }, 5000));
 
-    // The enchant pad: landing there takes the craft into the enchanting laboratory.
-    const int16_t point[3] = {3300, int16_t(app.ship->position[1]), 1900};
-    app.fieldSocket->WriteMessage(T_FC_MOVE_LANDING_DONE, point, int(sizeof point));
-    CLaboratoryWindow* lab = nullptr;
-    ASSERT_TRUE(client.StepUntil(
-        [&] {
-            CCityFrame* frame = app.interfaceRoot->cityFrame;
-            lab = frame != nullptr ? static_cast<CLaboratoryWindow*>(frame->GetBuildingWindow(10)) : nullptr;
-            return app.gameState == kInsideBuilding && lab != nullptr;
-        },
-        20000))
-        << "no laboratory: state " << app.gameState << "\n" << client.Log();
+    // The enchant pad: the stand-in's warp puts the craft over it, and the landing there
+    // takes the craft into the enchanting laboratory.
+    ASSERT_TRUE(itemplay::LandAfterWarp(client, "enchant-pad", kPadX, kEnchantPadZ)) << client.Log();
+    CLaboratoryWindow* lab = client.LaboratoryEntered(10);
+    ASSERT_NE(lab, nullptr) << "no laboratory: state " << app.gameState << "\n" << client.Log();
     ASSERT_EQ(lab->Kind(), 10);
 
     // The card, then the traded laser, dragged from the inventory beside the laboratory
@@ -308,7 +338,8 @@ TEST(TradeLabClient, TradeCompletesAndCancelsThenTheLaboratoryEnchants)
     EXPECT_GT(inputPixels, 22 * 22 / 2) << "both inputs' icons";
 
     // The action pressed while the field link takes no message waits for no answer: input
-    // stays ready and both items stay in the input cells.
+    // stays ready and both items stay in the input cells. (A link the server drops ends
+    // the game at once, so the client's own guard is what is checked here.)
     ASSERT_EQ(app.waitMarkHidden, 1);
     CFieldWinSocket* link = app.fieldSocket;
     app.fieldSocket = nullptr;
@@ -343,7 +374,7 @@ TEST(TradeLabClient, TradeCompletesAndCancelsThenTheLaboratoryEnchants)
 
     // The server clears the laser's enchants (0x3916) while the laboratory is open but no
     // longer holds it: the inventory's laser loses them.
-    client.Signal("enchant-cleared");
+    client.GoOn("enchant-cleared");
     ASSERT_TRUE(client.StepUntil(
         [&] {
             CItemInstance* held = store.FindByUniqueNumber(kPartnerLaser);
@@ -358,17 +389,9 @@ TEST(TradeLabClient, TradeCompletesAndCancelsThenTheLaboratoryEnchants)
     ASSERT_TRUE(itemplay::EscapeUntilLeft(client, [&] { return client.Logged("T_FC_EVENT_LEAVE_BUILDING"); }))
         << client.Log();
     ASSERT_TRUE(client.StepUntil([&] { return app.gameState != kInsideBuilding; }, 10000));
-    const int16_t mixPad[3] = {3300, int16_t(app.ship->position[1]), 2200};
-    app.fieldSocket->WriteMessage(T_FC_MOVE_LANDING_DONE, mixPad, int(sizeof mixPad));
-    CLaboratoryWindow* mixer = nullptr;
-    ASSERT_TRUE(client.StepUntil(
-        [&] {
-            CCityFrame* frame = app.interfaceRoot->cityFrame;
-            mixer = frame != nullptr ? static_cast<CLaboratoryWindow*>(frame->GetBuildingWindow(11)) : nullptr;
-            return app.gameState == kInsideBuilding && mixer != nullptr;
-        },
-        20000))
-        << "no mixing laboratory: state " << app.gameState << "\n" << client.Log();
+    ASSERT_TRUE(itemplay::LandAfterWarp(client, "mixing-pad", kPadX, kMixingPadZ)) << client.Log();
+    CLaboratoryWindow* mixer = client.LaboratoryEntered(11);
+    ASSERT_NE(mixer, nullptr) << "no mixing laboratory: state " << app.gameState << "\n" << client.Log();
     // A stack asks how many go in (box 44). The question dropped with the other boxes (a
     // press on the talk panel's close button, released off it, closes them and leaves the
     // building open) takes the stack's wait with it: dragged again, it asks again.
@@ -401,12 +424,12 @@ TEST(TradeLabClient, TradeCompletesAndCancelsThenTheLaboratoryEnchants)
     ASSERT_TRUE(client.StepUntil([&] { return result() != nullptr; }, 10000))
         << mixer->results.size() << " results\n" << client.Log();
     EXPECT_EQ(result()->itemNumber, 7090040u);
-    client.Signal("item-number");
+    client.GoOn("item-number");
     ASSERT_TRUE(client.StepUntil([&] { return result() != nullptr && result()->itemNumber == 7090030u; }, 10000))
         << client.Log();
 
     // The shutdown notice (0x1207, no body) starts the 30-second countdown and says so.
-    client.Signal("shutdown");
+    client.GoOn("shutdown");
     ASSERT_TRUE(client.StepUntil(
         [&] { return client.Printed("You will be disconnected when the server goes down in 30 seconds."); }, 10000))
         << client.Log();
