@@ -10,6 +10,7 @@
 // the city base; a purchase and a bonus request whose messages the field link does not take
 // leave input ready. Checks read the captured pictures and the bytes the stand-in logged.
 #include "tests/interface/UiTestSupport.h"
+#include "tests/items/ItemClientPlay.h"
 #include "tests/support/ClientTestHarness.h"
 #include "tests/support/NativeTools.h"
 #include "tests/units/LoggedBodies.h"
@@ -21,7 +22,6 @@
 #include "interface/MessageBoxManager.h"
 #include "net/FieldWinSocket.h"
 #include "units/PlayerShip.h"
-#include "windows/community/ChatSubmission.h"
 #include "windows/community/ChatWindow.h"
 #include "windows/community/UserInfoWindow.h"
 #include "windows/community/MissionBoardWindow.h"
@@ -39,6 +39,8 @@
 
 namespace
 {
+
+using itemplay::HexOf;
 
 // The sample pictures' colours (data/sample/interface/trade-windows.txt), as captured.
 constexpr uint32_t kPanelColour = 0x2B3D57;     // ca_bas
@@ -96,15 +98,31 @@ public:
         SendMessageA(app.mainWindow, message, wParam, MAKELPARAM(x, y));
     }
 
-    void Click(int x, int y)
-    {
-        Send(WM_MOUSEMOVE, x, y);
-        Send(WM_LBUTTONDOWN, x, y, MK_LBUTTON);
-        Send(WM_LBUTTONUP, x, y);
-        Step();
-    }
+    void Click(int x, int y) { itemplay::Click(*this, x, y); }
 
     bool Logged(const char* name) { return !LoggedBodies(Log(), name).empty(); }
+
+    // The city frame's entry of a building, -1 when it has none.
+    int BuildingAt(uint32_t building) const
+    {
+        const CCityFrame* frame = app.interfaceRoot->cityFrame;
+        for (size_t i = 0; i < frame->buildings.size(); ++i)
+            if (frame->buildings[i]->info.buildingIndex == building)
+                return int(i);
+        return -1;
+    }
+
+    // A click on the building's button on the city's building bar; false when the bar shows
+    // no button for it.
+    bool ClickBuildingButton(uint32_t building)
+    {
+        CCityFrame* frame = app.interfaceRoot->cityFrame;
+        const int at = BuildingAt(building);
+        if (at < 0 || frame->buttonStates[at] == CCityFrame::kHidden)
+            return false;
+        Click(frame->BarButtonX(at, int(frame->buttonStates.size())) + 30, kHeight - 67);
+        return true;
+    }
 
     // Captures until a point shows a colour (the frame may still fade in); the last capture.
     std::vector<uint32_t> CaptureShowing(const char* name, int x, int y, uint32_t colour)
@@ -120,17 +138,6 @@ public:
         return shot;
     }
 };
-
-std::string HexOf(const std::vector<uint8_t>& bytes)
-{
-    std::string out;
-    char two[3];
-    for (uint8_t b : bytes) {
-        std::snprintf(two, sizeof two, "%02x", b);
-        out += two;
-    }
-    return out;
-}
 
 
 TEST(CashCharacterClient, CashShopCharacterWindowAndPlayerCard)
@@ -227,7 +234,9 @@ TEST(CashCharacterClient, CashShopCharacterWindowAndPlayerCard)
     SendMessageA(app.mainWindow, WM_KEYUP, VK_ESCAPE, LPARAM(0xC0010001));
     ASSERT_TRUE(client.StepUntil([&] { return hud->right.type == 0; }, 10000));
 
-    // The main menu's mission button opens the window on its mission page.
+    // The character window on its mission page. (The main menu's mission button toggles
+    // the mission window on its press, and its release does nothing more: no input of the
+    // player's reaches this page, so the menu's operation is called.)
     hud->OnMainMenuButton(3);
     ASSERT_TRUE(client.StepUntil([&] { return hud->right.type == 1 && hud->right.sliding == 0; }, 10000));
     EXPECT_EQ(character->currentPage, 3);
@@ -238,8 +247,7 @@ TEST(CashCharacterClient, CashShopCharacterWindowAndPlayerCard)
     ASSERT_TRUE(client.StepUntil([&] { return hud->right.type == 0; }, 10000));
 
     // The chat's "/whoareYou" with the own name: the card at (532, 377) in the city.
-    ASSERT_TRUE(g_chatSubmitHost.showCharacter.Bound());
-    g_chatSubmitHost.showCharacter("Mira");
+    itemplay::Say(client, "/whoareYou Mira");
     ASSERT_EQ(hud->userInfoShown, 1);
     for (int i = 0; i < 3; ++i)
         client.Step();
@@ -259,12 +267,7 @@ TEST(CashCharacterClient, CashShopCharacterWindowAndPlayerCard)
         },
         20000))
         << client.Log();
-    int index = -1;
-    for (size_t i = 0; i < frame->buildings.size(); ++i)
-        if (frame->buildings[i]->info.buildingIndex == kCashBuilding)
-            index = int(i);
-    ASSERT_GE(index, 0);
-    frame->SelectBuilding(index);
+    ASSERT_TRUE(client.ClickBuildingButton(kCashBuilding));
     CCashShopWindow* cash = nullptr;
     ASSERT_TRUE(client.StepUntil(
         [&] {
@@ -305,14 +308,8 @@ TEST(CashCharacterClient, CashShopCharacterWindowAndPlayerCard)
     CMessageBoxManager* boxes = app.interfaceRoot->windows.messageBoxes;
     ASSERT_NE(boxes, nullptr);
     ASSERT_TRUE(boxes->IsBoxOpen(71));
-    // The box's OK answer, and the box goes as its OK button takes it away.
-    for (CMessageBox* box : boxes->boxes) {
-        if (box->kind == 71) {
-            box->OnAnswer(0);
-            break;
-        }
-    }
-    boxes->CloseBox(71);
+    ASSERT_TRUE(itemplay::ClickBoxOk(client, 71));
+    EXPECT_FALSE(boxes->IsBoxOpen(71)) << "its OK button takes the box away";
     ASSERT_TRUE(client.StepUntil([&] { return client.Logged("T_FC_SHOP_BUY_CASH_ITEM"); }, 10000)) << client.Log();
     const auto bought = LoggedBodies(client.Log(), "T_FC_SHOP_BUY_CASH_ITEM");
     // 0x400E {9999, the booster pack 7400010, its bundle of 5}.
@@ -324,19 +321,25 @@ TEST(CashCharacterClient, CashShopCharacterWindowAndPlayerCard)
     // The mission hall (building 22, Commander Vey), the briefing hall (23, Major Tarn) and
     // the goods agency (24, Broker Nell) of data/sample/gamedata/buildings.csv: choosing one
     // fills the board with its keeper's missions (data/sample/quests/30missions.txt) that
-    // Mira, level 4, may start; the hall's second mission waits for level 5.
+    // Mira, level 4, may start; the hall's second mission waits for level 5. The mission
+    // hall's button on the building bar is clicked; the briefing hall and the goods agency
+    // (kinds 12 and 15) have no button below level 10, so nothing the player does chooses
+    // them here and the frame's choice is called for them.
     struct Hall {
         uint32_t building;
+        bool onBar;
         std::vector<int32_t> offered;
-    } halls[] = {{22, {5140}}, {23, {5142}}, {24, {5143}}};
+    } halls[] = {{22, true, {5140}}, {23, false, {5142}}, {24, false, {5143}}};
     ASSERT_NE(frame->missionBoard, nullptr);
     for (const Hall& hall : halls) {
-        int at = -1;
-        for (size_t i = 0; i < frame->buildings.size(); ++i)
-            if (frame->buildings[i]->info.buildingIndex == hall.building)
-                at = int(i);
-        ASSERT_GE(at, 0) << "building " << hall.building;
-        frame->SelectBuilding(at);
+        if (hall.onBar) {
+            ASSERT_TRUE(client.ClickBuildingButton(hall.building)) << "building " << hall.building;
+        } else {
+            const int at = client.BuildingAt(hall.building);
+            ASSERT_GE(at, 0) << "building " << hall.building;
+            ASSERT_EQ(frame->buttonStates[at], CCityFrame::kHidden) << "building " << hall.building;
+            frame->SelectBuilding(at);
+        }
         std::vector<int32_t> offered;
         client.StepUntil(
             [&] {
@@ -352,8 +355,9 @@ TEST(CashCharacterClient, CashShopCharacterWindowAndPlayerCard)
     // ---- The chat bar's facility shortcut, from the city base ----
     // Out of the cash shop the stand-in still has the pilot in, with the community window
     // open as the left panel (F7); the cash shop's entry has lost its record, which the
-    // shortcut takes from the info cache again.
-    frame->BuildingAction(2);
+    // shortcut takes from the info cache again. The talk panel's close button (at (680,
+    // 475)) takes the goods agency's talk away.
+    client.Click(700, 484);
     ASSERT_TRUE(client.StepUntil([&] { return frame->currentBuilding == -1; }, 10000)) << client.Log();
     ASSERT_EQ(app.gameState, 9);
     // Escape puts the player card away: it lies over the shortcut's place.
@@ -421,12 +425,15 @@ TEST(CashCharacterClient, CashShopCharacterWindowAndPlayerCard)
     client.Click(panelLeft + 100, cash->Yc() - 145 + 20);
     ASSERT_EQ(cash->selectedRow, 0);
     client.Click(panelLeft + 450, cash->Yc() + 115);
-    for (CMessageBox* box : boxes->boxes)
-        if (box->kind == 71) {
-            box->OnAnswer(0);
-            break;
-        }
-    boxes->CloseBox(71);
+    // The question's OK pressed and released (no frame yet: the shop acts on the answer in
+    // its next frame, run below without the link).
+    const CMessageBox* question = itemplay::OpenBox(app, 71);
+    ASSERT_NE(question, nullptr);
+    const int okX = question->x + question->width / 2 - 23, okY = question->y + question->height - 27;
+    itemplay::Mouse(app, WM_MOUSEMOVE, okX, okY);
+    itemplay::Mouse(app, WM_LBUTTONDOWN, okX, okY);
+    itemplay::Mouse(app, WM_LBUTTONUP, okX, okY);
+    ASSERT_FALSE(boxes->IsBoxOpen(71));
     const size_t purchases = LoggedBodies(client.Log(), "T_FC_SHOP_BUY_CASH_ITEM").size();
     CFieldWinSocket* link = app.fieldSocket;
     app.fieldSocket = nullptr;
