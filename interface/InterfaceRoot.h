@@ -277,6 +277,8 @@ public:
         // The main interface's shown flag for a window type (7, 10, 11, 14), 0 unset.
         CHook<int(int type)> shown{"InterfaceRoot.windows.shown"};
         CHook<int(uint32_t, uintptr_t, intptr_t)> mainWndProc{"InterfaceRoot.windows.mainWndProc"};
+        // The inventory's building-layout input: a private-shop window draws it there.
+        CHook<int(uint32_t, uintptr_t, intptr_t)> inventoryCityWndProc{"InterfaceRoot.windows.inventoryCityWndProc"};
         CHook<int(uint32_t, uintptr_t, intptr_t)> dispatchToPanels{"InterfaceRoot.windows.dispatchToPanels"};
         CHook<void()> updatePanels{"InterfaceRoot.windows.updatePanels"};
         CHook<void()> mainTick{"InterfaceRoot.windows.mainTick"};

@@ -92,9 +92,12 @@ int CInterfaceRoot::OfferToWindow(int type, uint32_t message, uintptr_t wParam, 
             return 1;
         if (shop->WndProc(message, wParam, lParam) == 2)
             return 2;
+        // The shop window draws the inventory in its building layout beside it: the presses
+        // are taken in that layout too.
         const int inventoryTakesPart =
             ownShop != nullptr ? ownShop->inventoryShown : visitedShop->inventoryShown;
-        return inventoryTakesPart ? Offer(windows.inventory, message, wParam, lParam) : 1;
+        return inventoryTakesPart && windows.inventoryCityWndProc ? windows.inventoryCityWndProc(message, wParam, lParam)
+                                                                  : 1;
     }
     case kCityFrameWindow:
         return Offer(cityFrame, message, wParam, lParam);

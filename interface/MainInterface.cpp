@@ -326,6 +326,9 @@ void CMainInterface::PublishToRoot()
     w.voiceChatWindow = voiceChatWindow.get();
     w.targetMenu = targetMenu.get();
     w.inventory = inventoryWindow.get();
+    w.inventoryCityWndProc = [this](uint32_t message, uintptr_t wParam, intptr_t lParam) {
+        return inventoryWindow ? inventoryWindow->CityWndProc(message, wParam, lParam) : 1;
+    };
     w.damageNumbers = damageNumbers.get();
     w.unitStatusIcons = unitStatusIcons.get();
     w.quickSlotBar = quickSlotBar.get();

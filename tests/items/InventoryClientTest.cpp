@@ -246,10 +246,7 @@ TEST(InventoryClient, TheInventoryPanelShowsMovesThrowsAwayAndUsesItems)
     // Key 1 uses the first slot: the energy request for the pack, and the answer leaves 2.
     // The key goes up as soon as the bar has used it (a held key uses it again after the
     // bar's cool-down).
-    ASSERT_TRUE(Xdotool(kFocus + "keydown 1"));
-    const bool used = client.FrameUntil([&] { return bar.coolDown > 0.0f; }, 8000);
-    ASSERT_TRUE(Xdotool(kFocus + "keyup 1"));
-    ASSERT_TRUE(used) << "key 1 used the slot";
+    ASSERT_TRUE(itemplay::UseQuickSlot(client, "1")) << "key 1 used the slot";
     std::vector<uint8_t> slotUse(2 + 24, 0);
     Put<uint16_t>(slotUse, 0, 0x390D);
     Put<uint16_t>(slotUse, 2, app.ship->character.clientIndex);

@@ -17,6 +17,9 @@
 #include "interface/MessageBoxManager.h"
 #include "units/PlayerShip.h"
 #include "windows/items/InventoryWindow.h"
+#include "windows/items/PrivateShopOwnerWindow.h"
+#include "windows/items/PrivateShopVisitorWindow.h"
+#include "windows/items/QuickSlotBar.h"
 
 #include "core/services/WindowsHeaders.h"
 
@@ -90,9 +93,14 @@ inline void RightClick(ClientTestHarness& client, int x, int y)
 }
 
 // A press at one point, the pointer carried to another in a few moves with the button
-// held, a frame drawn on the way, and the release there.
+// held, a frame drawn on the way, and the release there. The X pointer is put on the
+// starting point first and a frame takes its moves: a move of the real pointer coming late
+// (from a scroll by the wheel, say) would otherwise arrive in the middle of the drag,
+// without the button, and drop the item.
 inline void Drag(ClientTestHarness& client, int fromX, int fromY, int toX, int toY)
 {
+    client.MoveCursor(fromX, fromY);
+    client.Step();
     Mouse(client.app, WM_MOUSEMOVE, fromX, fromY);
     Mouse(client.app, WM_LBUTTONDOWN, fromX, fromY);
     constexpr int kMoves = 4;
@@ -128,6 +136,19 @@ inline void Say(ClientTestHarness& client, const std::string& line)
     Key(client, VK_RETURN);
     Type(client, line);
     Key(client, VK_RETURN);
+}
+
+// A quick-slot key held until the bar has used its slot, then let go (a held key uses the
+// slot again after the bar's cool-down). The key is a real one: the bar reads the
+// keyboard's state. False when the bar does not use the slot.
+inline bool UseQuickSlot(ClientTestHarness& client, const std::string& key)
+{
+    const std::string focus = "search --name Quorvan_R windowfocus --sync ";
+    const CQuickSlotBar& bar = *client.app.interfaceRoot->mainInterface->quickSlotBar;
+    if (!Xdotool(focus + "keydown " + key))
+        return false;
+    const bool used = client.StepUntil([&] { return bar.coolDown > 0.0f; }, 8000);
+    return Xdotool(focus + "keyup " + key) && used;
 }
 
 // Escape pressed until the leave of the open building goes out (an open message box
@@ -223,12 +244,13 @@ inline bool EnterStopped(ClientTestHarness& client, std::string* why)
 }
 
 // The stand-in's script step that, once the file `goFile` appears in its folder, warps the
-// craft on its map to a point (T_FC_EVENT_WARP_SAME_MAP {x, y, z, craft}).
-inline std::string WarpStep(const std::string& goFile, int16_t x, int16_t y, int16_t z)
+// player on its map to a point, in the craft or on foot (T_FC_EVENT_WARP_SAME_MAP {x, y, z,
+// character mode}).
+inline std::string WarpStep(const std::string& goFile, int16_t x, int16_t y, int16_t z, bool onFoot = false)
 {
     const int16_t point[3] = {x, y, z};
     return "field wait-file " + goFile + "\nfield send T_FC_EVENT_WARP_SAME_MAP " + HexOf(point, sizeof point) +
-           "0000\n";
+           (onFoot ? "0100" : "0000") + "\n";
 }
 
 // C held until the landing's end goes to the stand-in, the craft stopped first when it
@@ -268,11 +290,20 @@ inline bool ClickBoxNumberUp(ClientTestHarness& client, int kind)
     });
 }
 
-// The inventory's layout origin: the building layout's at the bottom centre of the
-// screen, the field layout's at the left panel's top.
-inline void InventoryOrigin(CGameApp& app, const CInventoryWindow& inventory, int* x0, int* top)
+// Whether the inventory shows in its building layout: inside a building, or beside a
+// private shop's window.
+inline bool InventoryInBuildingLayout(CGameApp& app)
 {
-    if (inventory.cityLayout != 0) {
+    const CInterfaceRoot& root = *app.interfaceRoot;
+    return app.gameState == 8 || (root.ownShop != nullptr && root.ownShop->inventoryShown) ||
+           (root.visitedShop != nullptr && root.visitedShop->inventoryShown);
+}
+
+// The inventory's layout origin as it is drawn: the building layout's at the bottom centre
+// of the screen, the field layout's at the left panel's top.
+inline void InventoryOrigin(CGameApp& app, int* x0, int* top)
+{
+    if (InventoryInBuildingLayout(app)) {
         *x0 = (ClientTestHarness::kWidth - 720) / 2;
         *top = ClientTestHarness::kHeight - 477;
     } else {
@@ -293,7 +324,7 @@ inline bool InventoryCellPoint(ClientTestHarness& client, uint64_t unique, int* 
     CInventoryWindow& inventory = *hud->inventoryWindow;
     for (int turn = 0; turn < 40; ++turn) {
         int x0 = 0, top = 0;
-        InventoryOrigin(app, inventory, &x0, &top);
+        InventoryOrigin(app, &x0, &top);
         for (int i = 0; i < CInventoryWindow::kGridCells; ++i) {
             const InventoryCell* cell = inventory.gridCells[i];
             if (cell != nullptr && cell->item != nullptr && cell->item->uniqueNumber == unique) {
