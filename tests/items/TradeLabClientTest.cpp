@@ -340,11 +340,16 @@ TEST(TradeLabClient, TradeCompletesAndCancelsThenTheLaboratoryEnchants)
     // The action pressed while the field link takes no message waits for no answer: input
     // stays ready and both items stay in the input cells. (A link the server drops ends
     // the game at once, so the client's own guard is what is checked here.)
+    // The press and release go to the window with no frame run meanwhile: a frame's link
+    // check would take the missing link for a lost one.
     ASSERT_EQ(app.waitMarkHidden, 1);
     CFieldWinSocket* link = app.fieldSocket;
     app.fieldSocket = nullptr;
-    itemplay::Click(client, kActionX, kActionY);
+    itemplay::Mouse(app, WM_MOUSEMOVE, kActionX, kActionY);
+    itemplay::Mouse(app, WM_LBUTTONDOWN, kActionX, kActionY);
+    itemplay::Mouse(app, WM_LBUTTONUP, kActionX, kActionY);
     app.fieldSocket = link;
+    client.Step();
     EXPECT_EQ(app.waitMarkHidden, 1) << "input is not left waiting";
     EXPECT_EQ(lab->inputs.size(), 2u);
     EXPECT_TRUE(lab->results.empty());
