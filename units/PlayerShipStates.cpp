@@ -21,6 +21,7 @@ constexpr uint8_t kKeyA = 0x1E, kKeyD = 0x20, kKeyW = 0x11, kKeyS = 0x1F, kKeySp
                   kKeyPad0 = 0x52, kKeyBackslash = 0x2B;
 constexpr float kClearance = 7.087f;
 constexpr uint64_t kBit42 = 1ull << 42, kBit43 = 1ull << 43;
+constexpr uint32_t kRunOutBit = 0x400, kDyingBit = 0x1000, kDeadBit = 0x8;
 // The conditions that show the craft's movement: landed, landing, the throttle group,
 // stopped and take-off. Showing one of them replaces the others.
 constexpr uint64_t kMovementGroup = 0x4 | 0x40 | 0x80 | 0x100 | 0x200 | 0x400 | kBit42 | kBit43;
@@ -31,15 +32,31 @@ constexpr float kFormationBreakDistance = 1000.0f;
 
 }  // namespace
 
+// The craft's word takes the new movement bits in place of the old ones; the model is shown
+// only those bits, so the conditions it holds besides them are not started again.
 void CPlayerShip::ShowThrottleBits(uint64_t bits)
 {
     bodyCondition = (bodyCondition & ~kMovementGroup) | bits;
-    ShowBodyCondition();
+    ChangeBodyCondition(static_cast<uint32_t>(bits), static_cast<uint32_t>(bits >> 32));
 }
 
-void CPlayerShip::ShowBodyCondition()
+// The dying one-shot replaces the movement bits: its effects start once, here.
+void CPlayerShip::ShowDying()
 {
-    ChangeBodyCondition(static_cast<uint32_t>(bodyCondition), static_cast<uint32_t>(bodyCondition >> 32));
+    bodyCondition = (bodyCondition & ~kMovementGroup) | kDyingBit;
+    RestartControlledBodyCondition(kDyingBit, 0);
+}
+
+bool CPlayerShip::BoostRunOutFinished() const
+{
+    // Without a model, or when the model has no running run-out condition (it has none, or
+    // it has already ended), there is nothing to wait for; neither when another pose has
+    // taken the model over.
+    if (effectSet == nullptr || effectSet->activeKeys.count(kRunOutBit) == 0)
+        return true;
+    if (effectSet->animationCondition != effectSet->FindCondition(kRunOutBit))
+        return true;
+    return GetAnimationTime() >= GetAnimationLength();
 }
 
 // The booster has ended: the engine turns at its normal rate again.
@@ -74,7 +91,7 @@ void CPlayerShip::OwnFlightSounds(uint32_t low, bool flying)
 // The boost runs out: a new one waits until the speed has settled back to cruise.
 void CPlayerShip::ShowBoostRunOut()
 {
-    ShowThrottleBits(0x400);
+    ShowThrottleBits(kRunOutBit);
     boosterRearmed = 0;
 }
 
@@ -150,12 +167,12 @@ void CPlayerShip::UpdateFlightState(float dt)
     case 1: StepScriptedPath(dt); break;
     case 2: StepFalling(dt); break;
     case 3:
-        if (!(bodyCondition & 0x8)) {
+        if (!(bodyCondition & kDeadBit)) {
             lockOnTarget = nullptr;
             throttleMode = -2;
             SyncAppConditionBits(0xE000);
-            bodyCondition |= 0x8;
-            ShowBodyCondition();
+            // Set here without a report; the dying condition runs on.
+            SetModelBodyBits(kDeadBit, 0, 1);
         }
         break;
     case 4: StepLanding(dt); break;
@@ -454,7 +471,7 @@ void CPlayerShip::StepFalling(float dt)
         SetState(3);
         if (host != nullptr)
             host->RaiseMoveSendCountdown(5.0f);
-        if (!(bodyCondition & 0x8) && character.ep <= 0.0f) {
+        if (!(bodyCondition & kDeadBit) && character.ep <= 0.0f) {
             SetState(14);
             if (host != nullptr) {
                 const uint8_t packet[2] = {static_cast<uint8_t>(T_FC_CHARACTER_FALLING_BY_FUEL_ALLIN & 0xFF),
@@ -464,8 +481,7 @@ void CPlayerShip::StepFalling(float dt)
             }
         } else {
             OfferRevival();
-            bodyCondition = (bodyCondition & ~kMovementGroup) | 0x1000;
-            ShowBodyCondition();
+            ShowDying();
         }
     }
     if (host != nullptr && position[1] < host->WaterLevel() && IsPositionBlocked(Pos()))
@@ -520,16 +536,12 @@ void CPlayerShip::OnShotDown()
     SetState(3);
     if (host != nullptr)
         host->RaiseMoveSendCountdown(5.0f);
-    bodyCondition = (bodyCondition & ~kMovementGroup) | 0x1000;
-    ShowBodyCondition();
+    ShowDying();
 }
 
 void CPlayerShip::SyncThrottleCondition()
 {
     const uint64_t b = bodyCondition;
-    // The effects of the conditions come with the unit base; the run-out condition 0x400
-    // counts as finished at once.
-    const bool runOutFinished = true;
     switch (throttleMode) {
     case 0:
     case 1: {
@@ -538,12 +550,13 @@ void CPlayerShip::SyncThrottleCondition()
             if (throttleMode == 0)
                 SendBodyConditionReport(0x401, 0);
             ShowBoostRunOut();
-        } else if (!(b & 0x400)) {
+        } else if (!(b & kRunOutBit)) {
             if (!(b & bit)) {
                 SendBodyConditionReport(bit | 1, 0);
                 ShowThrottleBits(bit);
             }
-        } else if (runOutFinished) {
+        } else if (BoostRunOutFinished()) {
+            // The slowing or cruise pose follows once the run-out has played.
             SendBodyConditionReport(bit | 1, 0);
             ShowThrottleBits(bit);
         }
@@ -571,10 +584,9 @@ void CPlayerShip::SyncThrottleCondition()
 
 void CPlayerShip::OnBodyConditionChanged(uint64_t bits)
 {
-    if (bits & 0x8) {
-        if (!(bodyCondition & 0x1000)) {
-            bodyCondition |= 0x1000;
-            ShowBodyCondition();
+    if (bits & kDeadBit) {
+        if (!(bodyCondition & kDyingBit)) {
+            SetModelBodyBits(kDyingBit, 0, 1);
             if (host != nullptr) {
                 host->ChangeBodyCondition(0x2000, 0, false);
                 host->ChangeBodyCondition(0x4000, 0, false);
@@ -613,8 +625,7 @@ void CPlayerShip::OnBodyConditionChanged(uint64_t bits)
         ShowBoostRunOut();
         return;
     }
-    bodyCondition = (bodyCondition & ~kMovementGroup) | (bits & kMovementGroup) | (bodyCondition & 0x1008);
-    ShowBodyCondition();
+    SetModelBodyBits(static_cast<uint32_t>(bits), static_cast<uint32_t>(bits >> 32), 1);
 }
 
 void CPlayerShip::ResetControlState()
