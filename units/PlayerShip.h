@@ -734,6 +734,7 @@ private:
     // Leaving formation flight from the flight states: the leader is told, the formation
     // flies on without this craft, and the mouse's turn rates stop.
     void QuitFormationFlight();
+    void DropLockOnOnGround();
     void StepLanding(float dt);
     void StepLanded(float dt);
     void StepClimb(float dt);

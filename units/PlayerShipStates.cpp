@@ -306,9 +306,20 @@ void CPlayerShip::StepFlight(float dt)
     SyncThrottleCondition();
 }
 
+// Landing and landed, the craft lets its lock-on go, except on another player's character,
+// on a walking gear, and while it duels or fights a formation battle (relation word 1 or 2).
+void CPlayerShip::DropLockOnOnGround()
+{
+    if (lockOnTarget == nullptr || IsAGear() || enemyFlags == 1 || enemyFlags == 2)
+        return;
+    if (host != nullptr && host->CharacterIndexOf(lockOnTarget) >= 0)
+        return;
+    lockOnTarget = nullptr;
+}
+
 void CPlayerShip::StepLanding(float dt)
 {
-    lockOnTarget = nullptr;   // other units come with their own work: nothing to keep
+    DropLockOnOnGround();
     throttleMode = 0;
     mouseSteerOff = 1;
     if (host != nullptr && host->CameraFirstPerson()) {
@@ -366,7 +377,7 @@ float CPlayerShip::RestSurfaceBelow(float* objectDistance)
 
 void CPlayerShip::StepLanded(float dt)
 {
-    lockOnTarget = nullptr;
+    DropLockOnOnGround();
     throttleMode = -2;
     mouseSteerOff = 1;
     if (host != nullptr && host->CameraFirstPerson()) {
@@ -433,6 +444,7 @@ void CPlayerShip::TakeOffFromGround()
 
 void CPlayerShip::StepClimb(float dt)
 {
+    ResetRoll();
     mouseSteerOff = 0;
     cameraTrackActive = 0;
     if (!(bodyCondition & kBit43))
