@@ -48,6 +48,14 @@ public:
 };
 
 // A menu on hooks that record what it asks of the client.
+// The box texts of a game exit's countdown: the first box, then one text a second.
+const std::vector<std::string> kExitTexts = {" 5 sec      until game exit.",
+                                             "\\r 5 sec\\r      until game exit.",
+                                             "\\r 4 sec\\r      until game exit.",
+                                             "\\r 3 sec\\r      until game exit.",
+                                             "\\r 2 sec\\r      until game exit.",
+                                             "\\r 1 sec\\r      until game exit."};
+
 struct Rig {
     GameOptions options = {};
     CSystemMenu menu;
@@ -386,9 +394,7 @@ TEST(SystemMenu, CountdownEndsInTheGameEndOnBothPaths)
     std::vector<std::string> texts;
     for (const auto& b : rig.boxes)
         texts.push_back(b.first);
-    EXPECT_EQ(texts, (std::vector<std::string>{" 5 sec      until game exit.", "\\r 5 sec\\r      until game exit.",
-                                               "\\r 4 sec\\r      until game exit.", "\\r 3 sec\\r      until game exit.",
-                                               "\\r 2 sec\\r      until game exit.", "\\r 1 sec\\r      until game exit."}));
+    EXPECT_EQ(texts, kExitTexts);
     EXPECT_EQ(rig.calls, (std::vector<std::string>{"print Exit.", "quit", "place 8000008", "window item list",
                                                    "send 320A 2 34 12", "state 11", "stop 364", "stop 361", "stop 362",
                                                    "stop 361"}));
@@ -459,9 +465,7 @@ TEST(SystemMenu, AnExitChosenDuringALogOffCountsDownAndEndsAsAnExit)
         std::vector<std::string> texts;
         for (const auto& b : rig.boxes)
             texts.push_back(b.first);
-        EXPECT_EQ(texts, (std::vector<std::string>{" 5 sec      until game exit.", "\\r 5 sec\\r      until game exit.",
-                                                   "\\r 4 sec\\r      until game exit.", "\\r 3 sec\\r      until game exit.",
-                                                   "\\r 2 sec\\r      until game exit.", "\\r 1 sec\\r      until game exit."}));
+        EXPECT_EQ(texts, kExitTexts);
         ASSERT_GE(rig.calls.size(), 2u);
         EXPECT_EQ(rig.calls[0], "print Exit.");
         EXPECT_EQ(rig.calls[1], "quit") << "the program ends instead of returning to the selection";

@@ -78,20 +78,6 @@ int StreakPixels(const std::vector<uint32_t>& p)
     return n;
 }
 
-// The body-condition requests the client sent: after the type, the client index, six bytes
-// and the u64 bits (bit 0 set: the other bits are set).
-std::vector<uint64_t> BodyConditionRequests(const std::string& log)
-{
-    std::vector<uint64_t> out;
-    for (const auto& body : LoggedBodies(log, "T_FC_CHARACTER_CHANGE_BODYCONDITION")) {
-        uint64_t bits = 0;
-        if (body.size() == 2 + 16)   // the logged bytes start with the type
-            std::memcpy(&bits, body.data() + 2 + 8, sizeof bits);
-        out.push_back(bits);
-    }
-    return out;
-}
-
 // What the stand-in's log shows of the booster, in order: the client's position reports,
 // its body-condition requests, and the body-condition answers the stand-in sent.
 struct WireEvent {
@@ -112,7 +98,8 @@ std::vector<WireEvent> BoosterWire(const std::string& log)
         const bool move = line.find("<- T_FC_MOVE (") != std::string::npos;
         if (!move && line.find("<- T_FC_CHARACTER_CHANGE_BODYCONDITION (") == std::string::npos)
             continue;
-        const std::vector<std::vector<uint8_t>> bodies = LoggedBodies(line, move ? "T_FC_MOVE" : "T_FC_CHARACTER_CHANGE_BODYCONDITION");
+        const std::vector<std::vector<uint8_t>> bodies =
+            LoggedBodies(line, move ? "T_FC_MOVE" : "T_FC_CHARACTER_CHANGE_BODYCONDITION");
         if (bodies.size() != 1)
             continue;
         const std::vector<uint8_t>& b = bodies[0];   // the logged bytes start with the type
@@ -124,6 +111,16 @@ std::vector<WireEvent> BoosterWire(const std::string& log)
             out.push_back(request);
         }
     }
+    return out;
+}
+
+// The body-condition requests the client sent, in order.
+std::vector<uint64_t> BodyConditionRequests(const std::string& log)
+{
+    std::vector<uint64_t> out;
+    for (const WireEvent& e : BoosterWire(log))
+        if (e.kind == WireEvent::Request)
+            out.push_back(e.bits);
     return out;
 }
 
