@@ -608,6 +608,8 @@ HRESULT CGameApp::OneTimeSceneInit()
     camera = new CGameCamera;
     unitMeshes = new CUnitMeshCache;
     avatarMeshes = new CAvatarMeshCache;
+    // The craft makes its name tag in its first InitDeviceObjects, before any character.
+    BindOwnNameTagMaker();
     ship = new CPlayerShip;
     AttachItemStoreHost();
     avatar = new CPlayerAvatar;
