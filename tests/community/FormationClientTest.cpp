@@ -600,7 +600,10 @@ TEST(FormationClient, TargetMenuDuelAndAFormationWithWingman)
     ASSERT_EQ(formation.IsFormationFlight(), 1);
     ASSERT_EQ(app.ship->formation->FindMember(kVegaNumber)->inFlight, 1);
     EXPECT_EQ(app.ship->formation->FindMember(kVegaNumber)->slot, 1);
-    for (int i = 0; i < 5; ++i)
+    // The craft comes from where it was held into its slot: its reports settle on the slot
+    // within about half a second of the flight's start, so the judged ones begin after 1.5
+    // seconds of the client's frames.
+    for (int i = 0; i < 30; ++i)
         client.Step();
     const size_t logFrom = client.Log().size();
 
