@@ -10,6 +10,7 @@
 #include "units/OwnCraftHost.h"
 #include "units/VectorMath.h"
 #include "units/UnitObject.h"
+#include "world/Hook.h"
 #include "world/SkillEffectList.h"
 
 #include <cstdint>
@@ -97,8 +98,8 @@ public:
     int32_t DeleteDeviceObjects() override;
 
     // The own name tag: white, font size 9 on a 256 x 32 text, made by the application's
-    // maker (unset: no tag). SetNameText replaces the tag by one of the given name.
-    static CNodeBase* (*makeNameTag)(const char* text);
+    // maker. SetNameText replaces the tag by one of the given name.
+    static CHook<CNodeBase*(const char* text)> makeNameTag;
     void SetNameText(const char* name);
     // The name tag, or null.
     CNodeBase* NameTag() const { return nameTagRoot.firstChild; }

@@ -145,8 +145,7 @@ public:
         return context;
     }
     float GetElapsedTime() override { return app_->elapsedTime; }
-    // The sound system's own message box on the main window is how the client shows a
-    // sound device that failed to start.
+    // The sound system's own message box on the main window shows a failed sound device.
     bool ReportSoundError(const char*) override { return false; }
 
 private:
@@ -608,6 +607,8 @@ HRESULT CGameApp::OneTimeSceneInit()
     camera = new CGameCamera;
     unitMeshes = new CUnitMeshCache;
     avatarMeshes = new CAvatarMeshCache;
+    // The craft makes its name tag in its first InitDeviceObjects, before any character.
+    BindOwnNameTagMaker();
     ship = new CPlayerShip;
     AttachItemStoreHost();
     avatar = new CPlayerAvatar;

@@ -122,14 +122,13 @@ void CGameAppAvatarHost::SetCharacterMode(int mode)
     m_app.characterMode = mode != 0 ? TRUE : FALSE;
 }
 
-// No side panel takes the avatar's picks while it walks (the panels close as it is
-// placed); the panels' picking mode is the main interface's.
+// The main interface keeps no panel mode 2 (its side panels have types), so no panel holds back the picks.
 int CGameAppAvatarHost::PanelMode()
 {
     return 0;
 }
 
-// The main interface reads the facility state from the game state itself.
+// The main interface keeps no in-facility word: it reads the game state itself.
 void CGameAppAvatarHost::SetInterfaceInFacility(int) {}
 
 void CGameAppAvatarHost::RememberAvatarPosition(const Vec3& at)
@@ -150,8 +149,7 @@ int CGameAppAvatarHost::Random()
     return std::rand();
 }
 
-// No setting of the client sets the floor-offset word: the avatar's shadow keeps its 7.087
-// floor.
+// No option word of the client is a floor offset, so the shadow keeps its 7.087 floor.
 int CGameAppAvatarHost::FloorOffsetOption()
 {
     return 0;

@@ -408,7 +408,7 @@ void CGameAppHandlerHost::FinishWarpDestinations()
         g_pWarpWindow->UpdateScrollRange();
 }
 
-// The craft holds no object of its own for the take-off: its climb is the take-off track.
+// Nothing in the client hands the craft an object to hold for a take-off: there is none to delete.
 void CGameAppHandlerHost::DeleteTakeOffObject() {}
 
 bool CGameAppHandlerHost::StartCityTakeOff()

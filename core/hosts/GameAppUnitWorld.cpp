@@ -1060,7 +1060,7 @@ void CGameAppUnitWorld::BindClient(CScene* scene)
     own.stopAttackCountdown = &OwnStopCountdown;
     own.playSound = &OwnSound;
     CheckHooksBound(own.ownCraft, own.hasLockOnTarget, own.visibility, own.isPkMap, own.setLockOnTarget,
-                    own.stopAttackCountdown, own.playSound);
+                    own.stopAttackCountdown, own.playSound, CBodyConditionEffectSet::playSoundByName);
 }
 
 // The monsters' names over their units. The pilots' names, shop titles and chat balloons

@@ -82,8 +82,7 @@ public:
     float CameraGroundHeight(const Vec3& point) override;
     bool MapHasTerrain() override;
     int ShadowOption() override;
-    // A unit draws its ground quad in its own draw (its shadowVisible flag decides), so the
-    // scene keeps no separate shadow list and there is nothing to add to.
+    // No scene step reads a shadow list: a unit draws its own ground quad when shadowVisible is set.
     void AddShadowUnit(CNodeBase*) override {}
     CNodeBase* MakeShadowQuad(CNodeBase* owner) override;
     void WriteShadowQuad(CNodeBase* quad, const Vec3 (&strip)[4]) override;
