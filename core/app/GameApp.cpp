@@ -646,6 +646,7 @@ HRESULT CGameApp::OneTimeSceneInit()
     infoHost->createGuildMarkImage = CreateGuildMarkPicture;
     infoHost->isFatalClosing = [this] { return fatalPending != FALSE; };
     infoHost->fatalClose = [this](const char* text) { FatalClose(text); };
+    infoHost->reloadMonsterModels = [this](uint32_t number) { CGameAppUnitWorld::ReloadMonsterModels(scene, number); };
     InfoRequestQueues queues;
     queues.mapObjectInfoRequests = &mapObjectInfoRequests;
     queues.monsterInfoRequests = &monsterInfoRequests;

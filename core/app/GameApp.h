@@ -659,6 +659,8 @@ public:
     CSoundSystem* sound = nullptr;
     CScene* scene = nullptr;
     CInfoCache* infoCache = nullptr;
+    // The cache's host: what the cache reaches of the application (null before start-up).
+    CSocketInfoCacheHost* InfoCacheHost() const { return infoHost; }
     CSplashImage* splash = nullptr;
     CQuestManager* quests = nullptr;
     CAppQuestManagerHost* questHost = nullptr;   // lives as long as `quests`

@@ -44,6 +44,15 @@ void FillEventObject(const CMapObject& object, AvatarEventObject* out)
     out->position = AvatarVec(object.position);
 }
 
+// The event object found, described; false when none was.
+bool FillFound(const CMapObject* object, AvatarEventObject* out)
+{
+    if (object == nullptr)
+        return false;
+    FillEventObject(*object, out);
+    return true;
+}
+
 // The terrain under a ray from the eye: marched in 4-unit steps up to 6000 units, then
 // narrowed between the last step above the ground and the first below it.
 bool PickTerrainAlongRay(const TerrainData& grid, const Vec3& origin, const Vec3& direction, float* distance, Vec3* normal)
@@ -300,12 +309,17 @@ bool CGameAppAvatarHost::TouchedEventObject(const Vec3&, float reach, AvatarEven
 
 bool CGameAppAvatarHost::FindEventObjectInRange(int eventType, const Vec3& at, float range, AvatarEventObject* out)
 {
-    CMapObject* object =
-        m_app.scene != nullptr ? m_app.scene->FindEventObjectInRange(eventType, at.x, at.y, at.z, range) : nullptr;
-    if (object == nullptr)
-        return false;
-    FillEventObject(*object, out);
-    return true;
+    return FillFound(
+        m_app.scene != nullptr ? m_app.scene->FindEventObjectInRange(eventType, at.x, at.y, at.z, range) : nullptr, out);
+}
+
+bool CGameAppAvatarHost::FindNearestEventObjectInRange(int eventType, const Vec3& at, float range,
+                                                       AvatarEventObject* out)
+{
+    return FillFound(m_app.scene != nullptr
+                         ? m_app.scene->FindNearestEventObjectInRange(eventType, at.x, at.y, at.z, range)
+                         : nullptr,
+                     out);
 }
 
 bool CGameAppAvatarHost::FindEventObjectByIndex(int index, AvatarEventObject* out)

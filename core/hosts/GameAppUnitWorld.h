@@ -124,7 +124,8 @@ public:
     // The own secondary weapon forgets a mine that goes.
     void ForgetOwnMine(CNodeBase* mine) override;
     int OwnWeaponMode() override;
-    bool IntersectMapObjects(const Vec3& from, const Vec3& direction, float length, Vec3* hit, Vec3* normal) override;
+    bool IntersectMapObjects(const Vec3& from, const Vec3& direction, float length, const CObject3D* target, Vec3* hit,
+                             Vec3* normal) override;
     float MonsterMeshRadius(CMonsterUnit* monster) override;
     bool IntersectMonsterMesh(CMonsterUnit* monster, const Vec3& from, const Vec3& direction, float* distance) override;
     bool CameraEyeFrame(Vec3* up, Vec3* view, Vec3* cross) override;
@@ -146,6 +147,9 @@ public:
     // sounds, the weather drops and the scene's drop factory, the own craft's answer to
     // attacks on it.
     static void BindClient(CScene* scene);
+    // Every monster of the scene with that number reloads its model from the record the
+    // info cache now holds; the cache calls it while it holds its lock.
+    static void ReloadMonsterModels(CScene* scene, uint32_t monsterNumber);
     // The monsters' name tags at their projected label points, over the world.
     static void DrawMonsterNameTags();
 

@@ -33,6 +33,10 @@ public:
     bool PickNpcNear(int x, int y, float pixels, AvatarPick* out) override { return false; }
     bool TouchedEventObject(const Vec3& at, float reach, AvatarEventObject* out) override { return false; }
     bool FindEventObjectInRange(int eventType, const Vec3& at, float range, AvatarEventObject* out) override { return false; }
+    bool FindNearestEventObjectInRange(int eventType, const Vec3& at, float range, AvatarEventObject* out) override
+    {
+        return false;
+    }
     bool FindEventObjectByIndex(int index, AvatarEventObject* out) override { return false; }
     int VisitCharacterShop(int x, int y, const Vec3& avatar, float reach, int click) override { return 0; }
     void DrawAvatar(int32_t model, float animationTime, const Mat4& world) override {}
