@@ -581,6 +581,9 @@ public:
     CGameAppAvatarHost* avatarHost = nullptr;
 
     int gameState = 0;                  // set to the first state by the constructor
+    // The state SetGameState is entering while it chooses that state's music (0 outside
+    // it): the game state word still holds the state being left until the entry is done.
+    int enteringState = 0;
 
     IDirect3DVertexBuffer9* markerQuad = nullptr;   // 3 x 3 translucent red square
 
