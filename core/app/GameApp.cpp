@@ -666,7 +666,7 @@ HRESULT CGameApp::OneTimeSceneInit()
     scene = new CScene;
     CGameAppUnitWorld::BindSceneDraws(scene);
     BindAvatarSceneDraws(scene);
-    CGameAppUnitWorld::BindClient(scene);
+    CGameAppUnitWorld::BindClient();
     gameapp::BindSceneWorldHooks(scene);
     BindSignBoardDraw(scene);
     scene->InitDeviceObjects();

@@ -748,7 +748,7 @@ public:
 
     // --- Message procedure and per-state input (GameAppMsgProc.cpp) ---
     LRESULT MsgProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) override;
-    int FieldWndProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);   // states 7, 8
+    int FieldWndProc(UINT message, WPARAM wParam, LPARAM lParam);   // states 7, 8
     int CityWndProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);    // state 9
     int CreationWndProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam); // state 4
     void SendKeepAlive();               // timer 1251, on each connected socket
