@@ -399,13 +399,13 @@ void CCharacterSelectScreen::BindBoxes()
         host.bindBoxes(boxManager);
     else if (g_bindBoxHooks)
         g_bindBoxHooks(boxManager);
-    // The boxes open and close with the screen's own sounds; the application's box-open flag
-    // counts the in-game boxes only, so the select screen's boxes leave it alone.
+    // The boxes open and close with the screen's own sounds.
     if (!boxManager->playSound.Bound())
         boxManager->playSound = [this](int sound) {
             if (host.playSound)
                 host.playSound(sound);
         };
+    // Only the own craft's input reads the application's box-open flag, and no craft flies here.
     if (!boxManager->setMessageBoxOpen.Bound())
         boxManager->setMessageBoxOpen = [](int) {};
     boxManager->AddFactFiller([this](AnswerFacts& facts) { FillDeleteFacts(facts); });

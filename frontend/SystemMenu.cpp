@@ -387,16 +387,20 @@ void CSystemMenu::StartLeaveCountdown(int mode)
     }
     if (mode != 0 && mode != 1)
         return;
-    countdown.active = 1;
-    // An exit started while a log-off counts becomes an exit, as its box text says.
-    countdown.isLogOff = mode == 0 ? 1 : 0;
-    countdown.startMs = host.timeMs ? host.timeMs() : 0;
-    countdown.shownMs = 0;
-    countdown.expireNow = 0;
+    // The panels close first: closing them closes the open boxes, and with a countdown's box
+    // that countdown (a log-off still counting when the exit is chosen) is cancelled. The
+    // new countdown starts after that, so it runs and its box is the one left open.
     if (host.openRightPanel)
         host.openRightPanel(0, host.rightPanelType ? host.rightPanelType() : 0);
     if (host.openLeftPanel)
         host.openLeftPanel(0, host.leftPanelType ? host.leftPanelType() : 0);
+    countdown.active = 1;
+    // The countdown leads to what was chosen: a game exit is an exit whatever an earlier
+    // log-off left in the flag.
+    countdown.isLogOff = mode == 0 ? 1 : 0;
+    countdown.startMs = host.timeMs ? host.timeMs() : 0;
+    countdown.shownMs = 0;
+    countdown.expireNow = 0;
     if (host.addBox)
         host.addBox(LeaveStartText(countdown.isLogOff), kCountdownBox);
 }

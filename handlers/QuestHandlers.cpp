@@ -86,7 +86,10 @@ void OnQuestRequestSuccessResult(IHandlerHost& host, const uint8_t* body, int le
     if (known && quest.type == 2) {
         host.RemoveQuestProgress(msg.questIndex);
     } else {
+        // The record is set to completed, or made when there is none: an existing one keeps
+        // its start time and kept text.
         QuestProgressRecord record = {};
+        host.FindQuestProgress(msg.questIndex, &record);
         record.questIndex = msg.questIndex;
         record.state = 2;
         host.StoreQuestProgress(record);

@@ -25,8 +25,7 @@ CMessageBoxManager::CMessageBoxManager(CNodeBase* parent, Variant variant)
 
 CMessageBoxManager::~CMessageBoxManager()
 {
-    // Tearing the interface down is silent: the boxes go without their closing sound (a
-    // sound that does nothing, not an unbound one).
+    // Tearing the interface down plays no box's closing sound: the boxes go silently.
     playSound = [](int) {};
     for (CMessageBox* box : boxes)
         delete box;

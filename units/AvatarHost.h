@@ -78,8 +78,11 @@ public:
     virtual bool PickNpcNear(int x, int y, float pixels, AvatarPick* out) = 0;
     // The event object the craft's body touches within `reach` of the point.
     virtual bool TouchedEventObject(const Vec3& at, float reach, AvatarEventObject* out) = 0;
-    // The event object of a type within `range` of the point.
+    // The event object of a type within `range` of the point (the first one the event list
+    // holds), and the one of them nearest to the point.
     virtual bool FindEventObjectInRange(int eventType, const Vec3& at, float range, AvatarEventObject* out) = 0;
+    virtual bool FindNearestEventObjectInRange(int eventType, const Vec3& at, float range,
+                                               AvatarEventObject* out) = 0;
     virtual bool FindEventObjectByIndex(int index, AvatarEventObject* out) = 0;
     // Another character drawn within 50 pixels of the cursor and within `reach` of the
     // avatar: the interface root's private-shop request for it (its result); 0 when none.

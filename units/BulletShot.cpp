@@ -180,7 +180,7 @@ void CBulletShot::HitTest(const Vec3& travel, float step)
         if (w == nullptr)
             return;
         Vec3 hit, normal;
-        if (w->IntersectMapObjects(position, direction, step, &hit, &normal)) {
+        if (w->IntersectMapObjects(position, direction, step, target, &hit, &normal)) {
             surfaceUp = normal;
         } else {
             if (!w->MapHasTerrain())

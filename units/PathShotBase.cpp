@@ -197,7 +197,7 @@ bool CPathShotBase::StopsOnScenery(float step, bool groundAhead)
     if (w == nullptr)
         return false;
     Vec3 hit, normal;
-    if (w->IntersectMapObjects(position, direction, step, &hit, &normal)) {
+    if (w->IntersectMapObjects(position, direction, step, target, &hit, &normal)) {
         position = hit;
         return true;
     }

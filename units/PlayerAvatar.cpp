@@ -294,7 +294,8 @@ void CPlayerAvatar::MoveToLinkedEventObject()
     if (inFacility == 1 || host == nullptr)
         return;
     AvatarEventObject start, linked;
-    if (!host->FindEventObjectInRange(12, Pos(), 5000.0f, &start))
+    // The launch object nearest to the pilot on foot, not merely the first in reach.
+    if (!host->FindNearestEventObjectInRange(12, Pos(), 5000.0f, &start))
         return;
     if (!host->FindEventObjectByIndex(static_cast<int16_t>(start.linkedIndex), &linked))
         return;

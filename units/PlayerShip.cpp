@@ -95,7 +95,7 @@ CPlayerShip::~CPlayerShip()
     TraceShip("destroy");
 }
 
-CNodeBase* (*CPlayerShip::makeNameTag)(const char* text) = nullptr;
+CHook<CNodeBase*(const char* text)> CPlayerShip::makeNameTag{"PlayerShip.makeNameTag"};
 
 void CPlayerShip::SetNameText(const char* name)
 {

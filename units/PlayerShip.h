@@ -10,6 +10,7 @@
 #include "units/OwnCraftHost.h"
 #include "units/VectorMath.h"
 #include "units/UnitObject.h"
+#include "world/Hook.h"
 #include "world/SkillEffectList.h"
 
 #include <cstdint>
@@ -97,8 +98,8 @@ public:
     int32_t DeleteDeviceObjects() override;
 
     // The own name tag: white, font size 9 on a 256 x 32 text, made by the application's
-    // maker (unset: no tag). SetNameText replaces the tag by one of the given name.
-    static CNodeBase* (*makeNameTag)(const char* text);
+    // maker. SetNameText replaces the tag by one of the given name.
+    static CHook<CNodeBase*(const char* text)> makeNameTag;
     void SetNameText(const char* name);
     // The name tag, or null.
     CNodeBase* NameTag() const { return nameTagRoot.firstChild; }
@@ -518,9 +519,6 @@ public:
     int IsHelplessState() const;
     int32_t GetPartShift() const override;
     uint16_t GetGearUnitKind() const override { return character.unitKind; }
-    // The body condition as the craft shows it: its flight's bits through the unit base
-    // (model effects, sounds, engine and accessory mounts).
-    void ShowBodyCondition();
 
     // --- effect objects: the attached path track, the track placed ahead, the arrival
     //     and leave flights the front end starts ---
@@ -570,12 +568,24 @@ public:
     // maps the forced enemies), Ctrl forces them and is held until it comes up.
     void HandleTargetingInput(uint32_t message, uintptr_t wParam);
 
-    // --- later work: placeholders in their final names (nothing attached yet) ---
+    // --- tracks, manoeuvres, event objects and the training sweep ---
+    // The cinema track of the number becomes the craft's path track, started at the
+    // craft's pose (its own up vector, or straight up when `useUp` is 0); false when the
+    // archive has no such track.
     bool BeginPathTrack(int effectNumber, int useUp = 1);
+    // The camera track of the number, started behind and above the craft along its level
+    // heading, and the camera follows it; false (camera track off) when it is missing.
     bool BeginCameraTrack(int trackNumber);
+    // One frame of the landed grid step: a move to the next cell, or a 45-degree turn.
     void StepGridManoeuvre(float dt);
+    // One frame of the running roll: the bank angle of the roll so far (0 once the full
+    // turn is done and the roll has ended).
     float StepRoll(float dt);
+    // The event object the craft touches: its event is asked for, or it starts a warp
+    // gate, warp-object or hangar path.
     void CheckEventObjects();
+    // One frame of the training map's quests: the landing approach, the practice
+    // monsters' waves and steps, and the quest's end with its grade.
     void RunTrainingSweep();
     // The return-to-city offer of a dead, crashed or lost craft: a notice or a question box
     // chosen by the map's home-city number and the character's influence.
@@ -725,6 +735,7 @@ private:
     // Leaving formation flight from the flight states: the leader is told, the formation
     // flies on without this craft, and the mouse's turn rates stop.
     void QuitFormationFlight();
+    void DropLockOnOnGround();
     void StepLanding(float dt);
     void StepLanded(float dt);
     void StepClimb(float dt);
@@ -732,6 +743,9 @@ private:
     void OfferRevival();
     void ShowThrottleBits(uint64_t bits);
     void ShowBoostRunOut();
+    void ShowDying();
+    // The booster's run-out condition (0x400) has played its animation to the end.
+    bool BoostRunOutFinished() const;
     void ObjectResponse(const Vec3& normal, float approach, float dt);
     void MonsterResponse(const Vec3& normal, float distance, int32_t monster, float dt);
     void TurnTowards(const Vec3& target, float dt);

@@ -225,7 +225,12 @@ void CPlayerShip::SyncPoseTime()
 void CPlayerShip::SetModelBodyBits(uint32_t low, uint32_t high, int set)
 {
     const uint64_t bits = uint64_t(low) | (uint64_t(high) << 32);
+    // Only bits that neither the craft nor its model holds start a condition: a held one
+    // runs on, and one that has ended by itself is not played again.
+    const uint64_t held = bodyCondition;
     bodyCondition = set ? (bodyCondition | bits) : (bodyCondition & ~bits);
-    if (effectSet != nullptr)
-        effectSet->ChangeBodyCondition(bodyCondition);
+    if (effectSet == nullptr)
+        return;
+    const BodyConditionMask shown = effectSet->mask;
+    effectSet->ChangeBodyCondition(set ? shown | (bits & ~held) : shown & ~bits);
 }

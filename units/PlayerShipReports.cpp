@@ -79,7 +79,7 @@ void CPlayerShip::SendMoveMessage(uint16_t type, int parameterA, int)
         PutPosition(body, position);
         host->WriteFieldPacket(packet, 2 + 6);
         airborne = 0;
-        bodyCondition |= 0x4;
+        ShowThrottleBits(0x4);
         host->RaiseMoveSendCountdown(5.0f);
         host->StopSound(67);
         host->PlaySound(96, &at);

@@ -21,6 +21,7 @@ constexpr uint8_t kKeyA = 0x1E, kKeyD = 0x20, kKeyW = 0x11, kKeyS = 0x1F, kKeySp
                   kKeyPad0 = 0x52, kKeyBackslash = 0x2B;
 constexpr float kClearance = 7.087f;
 constexpr uint64_t kBit42 = 1ull << 42, kBit43 = 1ull << 43;
+constexpr uint32_t kRunOutBit = 0x400, kDyingBit = 0x1000, kDeadBit = 0x8;
 // The conditions that show the craft's movement: landed, landing, the throttle group,
 // stopped and take-off. Showing one of them replaces the others.
 constexpr uint64_t kMovementGroup = 0x4 | 0x40 | 0x80 | 0x100 | 0x200 | 0x400 | kBit42 | kBit43;
@@ -29,26 +30,33 @@ constexpr float kDyingPoseTime = 186.0f;
 // Farther than this from its next position a craft has been torn out of its slot.
 constexpr float kFormationBreakDistance = 1000.0f;
 
-// Landing and landed, the craft drops its lock-on target, but keeps another player's
-// character, and keeps any target while it is a walking gear or its own enemy relation is
-// 1 or 2.
-bool KeepsLockOnOnGround(const CPlayerShip& ship)
-{
-    const bool character = ship.host != nullptr && ship.host->CharacterIndexOf(ship.lockOnTarget) >= 0;
-    return character || ship.IsAGear() || ship.enemyFlags == 1 || ship.enemyFlags == 2;
-}
-
 }  // namespace
 
+// The craft's word takes the new movement bits in place of the old ones; the model is shown
+// only those bits, so the conditions it holds besides them are not started again.
 void CPlayerShip::ShowThrottleBits(uint64_t bits)
 {
     bodyCondition = (bodyCondition & ~kMovementGroup) | bits;
-    ShowBodyCondition();
+    ChangeBodyCondition(static_cast<uint32_t>(bits), static_cast<uint32_t>(bits >> 32));
 }
 
-void CPlayerShip::ShowBodyCondition()
+// The dying one-shot replaces the movement bits: its effects start once, here.
+void CPlayerShip::ShowDying()
 {
-    ChangeBodyCondition(static_cast<uint32_t>(bodyCondition), static_cast<uint32_t>(bodyCondition >> 32));
+    bodyCondition = (bodyCondition & ~kMovementGroup) | kDyingBit;
+    RestartControlledBodyCondition(kDyingBit, 0);
+}
+
+bool CPlayerShip::BoostRunOutFinished() const
+{
+    // Without a model, or when the model has no running run-out condition (it has none, or
+    // it has already ended), there is nothing to wait for; neither when another pose has
+    // taken the model over.
+    if (effectSet == nullptr || effectSet->activeKeys.count(kRunOutBit) == 0)
+        return true;
+    if (effectSet->animationCondition != effectSet->FindCondition(kRunOutBit))
+        return true;
+    return GetAnimationTime() >= GetAnimationLength();
 }
 
 // The booster has ended: the engine turns at its normal rate again.
@@ -83,7 +91,7 @@ void CPlayerShip::OwnFlightSounds(uint32_t low, bool flying)
 // The boost runs out: a new one waits until the speed has settled back to cruise.
 void CPlayerShip::ShowBoostRunOut()
 {
-    ShowThrottleBits(0x400);
+    ShowThrottleBits(kRunOutBit);
     boosterRearmed = 0;
 }
 
@@ -159,12 +167,12 @@ void CPlayerShip::UpdateFlightState(float dt)
     case 1: StepScriptedPath(dt); break;
     case 2: StepFalling(dt); break;
     case 3:
-        if (!(bodyCondition & 0x8)) {
+        if (!(bodyCondition & kDeadBit)) {
             lockOnTarget = nullptr;
             throttleMode = -2;
             SyncAppConditionBits(0xE000);
-            bodyCondition |= 0x8;
-            ShowBodyCondition();
+            // Set here without a report; the dying condition runs on.
+            SetModelBodyBits(kDeadBit, 0, 1);
         }
         break;
     case 4: StepLanding(dt); break;
@@ -298,10 +306,20 @@ void CPlayerShip::StepFlight(float dt)
     SyncThrottleCondition();
 }
 
+// Landing and landed, the craft lets its lock-on go, except on another player's character,
+// on a walking gear, and while it duels or fights a formation battle (relation word 1 or 2).
+void CPlayerShip::DropLockOnOnGround()
+{
+    if (lockOnTarget == nullptr || IsAGear() || enemyFlags == 1 || enemyFlags == 2)
+        return;
+    if (host != nullptr && host->CharacterIndexOf(lockOnTarget) >= 0)
+        return;
+    lockOnTarget = nullptr;
+}
+
 void CPlayerShip::StepLanding(float dt)
 {
-    if (!KeepsLockOnOnGround(*this))
-        lockOnTarget = nullptr;
+    DropLockOnOnGround();
     throttleMode = 0;
     mouseSteerOff = 1;
     if (host != nullptr && host->CameraFirstPerson()) {
@@ -359,8 +377,7 @@ float CPlayerShip::RestSurfaceBelow(float* objectDistance)
 
 void CPlayerShip::StepLanded(float dt)
 {
-    if (!KeepsLockOnOnGround(*this))
-        lockOnTarget = nullptr;
+    DropLockOnOnGround();
     throttleMode = -2;
     mouseSteerOff = 1;
     if (host != nullptr && host->CameraFirstPerson()) {
@@ -427,6 +444,7 @@ void CPlayerShip::TakeOffFromGround()
 
 void CPlayerShip::StepClimb(float dt)
 {
+    ResetRoll();
     mouseSteerOff = 0;
     cameraTrackActive = 0;
     if (!(bodyCondition & kBit43))
@@ -465,7 +483,7 @@ void CPlayerShip::StepFalling(float dt)
         SetState(3);
         if (host != nullptr)
             host->RaiseMoveSendCountdown(5.0f);
-        if (!(bodyCondition & 0x8) && character.ep <= 0.0f) {
+        if (!(bodyCondition & kDeadBit) && character.ep <= 0.0f) {
             SetState(14);
             if (host != nullptr) {
                 const uint8_t packet[2] = {static_cast<uint8_t>(T_FC_CHARACTER_FALLING_BY_FUEL_ALLIN & 0xFF),
@@ -475,8 +493,7 @@ void CPlayerShip::StepFalling(float dt)
             }
         } else {
             OfferRevival();
-            bodyCondition = (bodyCondition & ~kMovementGroup) | 0x1000;
-            ShowBodyCondition();
+            ShowDying();
         }
     }
     if (host != nullptr && position[1] < host->WaterLevel() && IsPositionBlocked(Pos()))
@@ -531,16 +548,12 @@ void CPlayerShip::OnShotDown()
     SetState(3);
     if (host != nullptr)
         host->RaiseMoveSendCountdown(5.0f);
-    bodyCondition = (bodyCondition & ~kMovementGroup) | 0x1000;
-    ShowBodyCondition();
+    ShowDying();
 }
 
 void CPlayerShip::SyncThrottleCondition()
 {
     const uint64_t b = bodyCondition;
-    // The effects of the conditions come with the unit base; the run-out condition 0x400
-    // counts as finished at once.
-    const bool runOutFinished = true;
     switch (throttleMode) {
     case 0:
     case 1: {
@@ -549,12 +562,13 @@ void CPlayerShip::SyncThrottleCondition()
             if (throttleMode == 0)
                 SendBodyConditionReport(0x401, 0);
             ShowBoostRunOut();
-        } else if (!(b & 0x400)) {
+        } else if (!(b & kRunOutBit)) {
             if (!(b & bit)) {
                 SendBodyConditionReport(bit | 1, 0);
                 ShowThrottleBits(bit);
             }
-        } else if (runOutFinished) {
+        } else if (BoostRunOutFinished()) {
+            // The slowing or cruise pose follows once the run-out has played.
             SendBodyConditionReport(bit | 1, 0);
             ShowThrottleBits(bit);
         }
@@ -582,10 +596,9 @@ void CPlayerShip::SyncThrottleCondition()
 
 void CPlayerShip::OnBodyConditionChanged(uint64_t bits)
 {
-    if (bits & 0x8) {
-        if (!(bodyCondition & 0x1000)) {
-            bodyCondition |= 0x1000;
-            ShowBodyCondition();
+    if (bits & kDeadBit) {
+        if (!(bodyCondition & kDyingBit)) {
+            SetModelBodyBits(kDyingBit, 0, 1);
             if (host != nullptr) {
                 host->ChangeBodyCondition(0x2000, 0, false);
                 host->ChangeBodyCondition(0x4000, 0, false);
@@ -624,8 +637,7 @@ void CPlayerShip::OnBodyConditionChanged(uint64_t bits)
         ShowBoostRunOut();
         return;
     }
-    bodyCondition = (bodyCondition & ~kMovementGroup) | (bits & kMovementGroup) | (bodyCondition & 0x1008);
-    ShowBodyCondition();
+    SetModelBodyBits(static_cast<uint32_t>(bits), static_cast<uint32_t>(bits >> 32), 1);
 }
 
 void CPlayerShip::ResetControlState()

@@ -73,7 +73,6 @@ void CPlayerShip::ReactAsAirborne()
 void CPlayerShip::EnterWarpGate()
 {
     EventObjectView touched, target;
-    bool started = false;
     if (host != nullptr && host->DescribeEventObject(touchedEventObject, &touched) &&
         host->FindNearestEventObject(touched.position, touched.targetEventIndex, &target)) {
         // Aim the craft at the linked object: the third row from the target towards the
@@ -95,10 +94,8 @@ void CPlayerShip::EnterWarpGate()
             specialMoveActive = 1;
             effectState = kWarpGatePath;
             BeginCameraTrack(kWarpGateCamera);
-            started = true;
         }
     }
-    (void)started;
     speed = engineBoostBase;
     ReactAsAirborne();
     throttleMode = 1;

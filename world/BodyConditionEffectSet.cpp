@@ -8,7 +8,8 @@
 
 #include <cstring>
 
-CBodyConditionEffectSet::SoundFn CBodyConditionEffectSet::playSoundByName = nullptr;
+CHook<void(const char* name, float x, float y, float z, int positional)> CBodyConditionEffectSet::playSoundByName{
+    "BodyConditionEffectSet.playSoundByName"};
 
 // --- conditions ------------------------------------------------------------------------
 

@@ -9,6 +9,7 @@
 // can be found a record starts without an instance, which never keeps its condition
 // from ending.
 #include "units/VectorMath.h"
+#include "world/Hook.h"
 #include "world/ObjectInfoFormat.h"
 
 #include <cstdint>
@@ -67,10 +68,8 @@ public:
 
 class CBodyConditionEffectSet {
 public:
-    // Plays a condition's sound by entry name at a point; set by the application when it
-    // has a sound system, null elsewhere (no sound then).
-    typedef void (*SoundFn)(const char* name, float x, float y, float z, int positional);
-    static SoundFn playSoundByName;
+    // Plays a condition's sound by entry name at a point (the application's sound system).
+    static CHook<void(const char* name, float x, float y, float z, int positional)> playSoundByName;
 
     CBodyConditionEffectSet();
     ~CBodyConditionEffectSet();

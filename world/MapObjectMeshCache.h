@@ -5,6 +5,7 @@
 // takes candidates from the scene's sets, passes each through a cheap sphere test and
 // asks the survivors' meshes (with the object's animation time and world matrix) for the
 // exact hit.
+#include "world/Hook.h"
 #include "world/MeshObject.h"
 #include "world/NumberedMeshCache.h"
 
@@ -75,9 +76,9 @@ public:
     static D3DXMATRIX RayMatrix(const D3DXVECTOR3& start, const D3DXVECTOR3& direction,
                                 const D3DXVECTOR3& up = D3DXVECTOR3(0, 1, 0));
 
-    // Set while the mini-map's toggled view is on (the first ship ray then recomputes the
+    // Whether the mini-map's toggled view is on (the first ship ray then recomputes the
     // frame matrices); the interface keeps it.
-    static int (*miniMapToggledView)();
+    static CHook<int()> miniMapToggledView;
 
 private:
     // The candidate test of one object: time and matrix into its mesh, then its ray pick.

@@ -15,7 +15,7 @@
 #include <cmath>
 #include <functional>
 
-int (*CMapObjectMeshCache::miniMapToggledView)() = nullptr;
+CHook<int()> CMapObjectMeshCache::miniMapToggledView{"MapObjectMeshCache.miniMapToggledView"};
 
 namespace {
 

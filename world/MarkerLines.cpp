@@ -3,7 +3,7 @@
 #include "core/app/GameApp.h"
 #include "world/Scene.h"
 
-const D3DXMATRIX* (*CMarkerLines::worldMatrixOf)(CNodeBase* child) = nullptr;
+CHook<const D3DXMATRIX*(CNodeBase* child)> CMarkerLines::worldMatrixOf{"MarkerLines.worldMatrixOf"};
 
 namespace {
 constexpr DWORD kFvf = D3DFVF_XYZ | D3DFVF_DIFFUSE;

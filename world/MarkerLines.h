@@ -2,6 +2,7 @@
 // The marker lines: a short vertical streak, bright at its foot and fading upwards, drawn
 // at every child of the scene's particle root (weather drops and other short-lived
 // markers) with that child's world matrix.
+#include "world/Hook.h"
 #include "world/NodeBase.h"
 
 #include "core/services/WindowsHeaders.h"
@@ -16,9 +17,9 @@ public:
     int32_t InvalidateDeviceObjects() override;
     void Render() override;
 
-    // The world matrix of a particle-root child, or null when it has none; set by the
-    // owner of the particle kinds (null: no streaks).
-    static const D3DXMATRIX* (*worldMatrixOf)(CNodeBase* child);
+    // The world matrix of a particle-root child, or null when it has none; bound by the
+    // owner of the particle kinds.
+    static CHook<const D3DXMATRIX*(CNodeBase* child)> worldMatrixOf;
 
     // Two vertices of position and colour: the top (0, 35, 0) and the foot (0, 0, 0).
     struct Vertex {

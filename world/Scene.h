@@ -108,6 +108,8 @@ public:
     CMapObject* FindEventObjectByIndex(int eventIndex);
     CMapObject* PickEventObjectOfType(int eventType, int pickRandom);
     CMapObject* FindEventObjectInRange(int eventType, float x, float y, float z, float radius);
+    // The event object of that type nearest to the point, closer than radius; null when none.
+    CMapObject* FindNearestEventObjectInRange(int eventType, float x, float y, float z, float radius);
     CMapObject* FindMapObject(int objectNumber, float x, float y, float z);
     void SetGuildWarFlag(uint32_t guildNumber, int value);
     void SetCityWarFlag(int value);

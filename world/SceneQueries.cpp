@@ -35,6 +35,25 @@ void ForEachEvent(CTerrainMap* terrain, Fn fn)
         fn(static_cast<CMapObject*>(node));
 }
 
+// The event object nearest to the point among those that pass `match`, closer than
+// `radius`; the earlier one of two at the same distance.
+template <typename Fn>
+CMapObject* NearestEvent(CTerrainMap* terrain, float x, float y, float z, float radius, Fn match)
+{
+    CMapObject* best = nullptr;
+    float bestDistance = radius;
+    ForEachEvent(terrain, [&](CMapObject* object) {
+        if (!match(object))
+            return;
+        const float d = Distance(object, x, y, z);
+        if (d < bestDistance) {
+            bestDistance = d;
+            best = object;
+        }
+    });
+    return best;
+}
+
 // The first effect object of the application's root that passes `match`.
 template <typename Fn>
 CEffectObject* FirstEffectObject(Fn match)
@@ -111,18 +130,8 @@ CMapObject* CScene::FindNearestWarpGate(float x, float y, float z, float radius)
 
 CMapObject* CScene::FindNearestEventObject(float x, float y, float z, int eventIndex)
 {
-    CMapObject* best = nullptr;
-    float bestDistance = 10000.0f;
-    ForEachEvent(terrain, [&](CMapObject* object) {
-        if (object->eventIndex != eventIndex)
-            return;
-        const float d = Distance(object, x, y, z);
-        if (d < bestDistance) {
-            bestDistance = d;
-            best = object;
-        }
-    });
-    return best;
+    return NearestEvent(terrain, x, y, z, 10000.0f,
+                        [&](const CMapObject* object) { return object->eventIndex == eventIndex; });
 }
 
 CMapObject* CScene::FindEventObjectOfType1()
@@ -167,6 +176,12 @@ CMapObject* CScene::FindEventObjectInRange(int eventType, float x, float y, floa
             first = object;
     });
     return first;
+}
+
+CMapObject* CScene::FindNearestEventObjectInRange(int eventType, float x, float y, float z, float radius)
+{
+    return NearestEvent(terrain, x, y, z, radius,
+                        [&](const CMapObject* object) { return object->eventType == eventType; });
 }
 
 CMapObject* CScene::FindMapObject(int objectNumber, float x, float y, float z)

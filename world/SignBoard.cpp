@@ -10,7 +10,7 @@
 #include <cstdio>
 #include <cstring>
 
-bool (*CSignBoard::findImage)(const char* name, const void** data, uint32_t* size) = nullptr;
+CHook<bool(const char* name, const void** data, uint32_t* size)> CSignBoard::findImage{"SignBoard.findImage"};
 
 namespace {
 constexpr DWORD kFvf = D3DFVF_XYZ | D3DFVF_TEX1;

@@ -3,6 +3,8 @@
 // scroll through them one after another and a row of character cells showing a number
 // right-aligned. Its owner adds the panels, feeds texts and numbers, ticks it and draws it
 // with a shared depth-bias value that every drawn layer lowers.
+#include "world/Hook.h"
+
 #include "core/services/WindowsHeaders.h"
 #include <d3d9.h>
 #include <d3dx9math.h>
@@ -68,9 +70,9 @@ public:
     // the line's start (u below 0, while a line enters) cut off.
     static void DrawnCorners(const SignPanel& panel, SignVertex out[4]);
 
-    // The background image bytes of an entry of the main interface's image archive; set
-    // by the interface (null: boards stay untextured).
-    static bool (*findImage)(const char* name, const void** data, uint32_t* size);
+    // The background image bytes of an entry of the main interface's image archive (false:
+    // the board stays untextured).
+    static CHook<bool(const char* name, const void** data, uint32_t* size)> findImage;
 
     int32_t id = 0;
     int32_t twoSided = 0;

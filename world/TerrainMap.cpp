@@ -65,7 +65,7 @@ bool WorldRuns()
 
 }  // namespace
 
-void (*CTerrainMap::createSignBoards)(int mapNumber) = nullptr;
+CHook<void(int mapNumber)> CTerrainMap::createSignBoards{"TerrainMap.createSignBoards"};
 
 CTerrainMap::CTerrainMap(MapListRecord record) : mapRecord(record)
 {

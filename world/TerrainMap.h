@@ -3,6 +3,7 @@
 // fixed objects in lists and 640-unit blocks, its extra lights and effect placements, the
 // mini-map pictures and the terrain mesh. One at a time; the scene owns it and replaces it
 // at every map change (on the map-loading thread, under the application lock).
+#include "world/Hook.h"
 #include "world/MapFormat.h"
 #include "world/NodeBase.h"
 
@@ -24,9 +25,9 @@ class CTerrainMap : public CNodeBase {
 public:
     static constexpr int kWaterFrames = 40;
 
-    // The main interface's maker of a map's sign boards (set by the interface while it
-    // can make them); the load calls it when the main interface exists.
-    static void (*createSignBoards)(int mapNumber);
+    // The main interface's maker of a map's sign boards; the load calls it when the main
+    // interface exists.
+    static CHook<void(int mapNumber)> createSignBoards;
 
     explicit CTerrainMap(MapListRecord record);
     // The water's vertex and index buffers (made at each restore, released at invalidate).

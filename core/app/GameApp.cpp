@@ -138,15 +138,18 @@ public:
     {
         MusicContext context{};
         context.gameState = app_->gameState;
-        context.characterInPlay = app_->gameState >= GAMESTATE_FIELD && app_->gameState <= GAMESTATE_ANIMATION;
+        // A state being entered already decides whether the character is in play: the map
+        // music starts as the game enters the field or the city base from the loading
+        // screen.
+        const int state = app_->enteringState != 0 ? app_->enteringState : app_->gameState;
+        context.characterInPlay = state >= GAMESTATE_FIELD && state <= GAMESTATE_ANIMATION;
         context.mapIndex = app_->ship != nullptr ? app_->ship->mapIndex : 0;
         context.musicLevel = g_pGameOptions != nullptr ? g_pGameOptions->words[kOptionMusicLevel] : 0;
         context.endOfGame = app_->quitRequested;
         return context;
     }
     float GetElapsedTime() override { return app_->elapsedTime; }
-    // The sound system's own message box on the main window is how the client shows a
-    // sound device that failed to start.
+    // The sound system's own message box on the main window shows a failed sound device.
     bool ReportSoundError(const char*) override { return false; }
 
 private:
@@ -608,6 +611,8 @@ HRESULT CGameApp::OneTimeSceneInit()
     camera = new CGameCamera;
     unitMeshes = new CUnitMeshCache;
     avatarMeshes = new CAvatarMeshCache;
+    // The craft makes its name tag in its first InitDeviceObjects, before any character.
+    BindOwnNameTagMaker();
     ship = new CPlayerShip;
     AttachItemStoreHost();
     avatar = new CPlayerAvatar;
@@ -645,6 +650,7 @@ HRESULT CGameApp::OneTimeSceneInit()
     infoHost->createGuildMarkImage = CreateGuildMarkPicture;
     infoHost->isFatalClosing = [this] { return fatalPending != FALSE; };
     infoHost->fatalClose = [this](const char* text) { FatalClose(text); };
+    infoHost->reloadMonsterModels = [this](uint32_t number) { CGameAppUnitWorld::ReloadMonsterModels(scene, number); };
     InfoRequestQueues queues;
     queues.mapObjectInfoRequests = &mapObjectInfoRequests;
     queues.monsterInfoRequests = &monsterInfoRequests;
@@ -660,7 +666,7 @@ HRESULT CGameApp::OneTimeSceneInit()
     scene = new CScene;
     CGameAppUnitWorld::BindSceneDraws(scene);
     BindAvatarSceneDraws(scene);
-    CGameAppUnitWorld::BindClient(scene);
+    CGameAppUnitWorld::BindClient();
     gameapp::BindSceneWorldHooks(scene);
     BindSignBoardDraw(scene);
     scene->InitDeviceObjects();

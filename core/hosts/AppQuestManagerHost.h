@@ -1,8 +1,8 @@
 #pragma once
 // The quest manager's view of the running client: the own craft and its character
 // record, the item store, the field socket, the system-message sink, the game-info cache
-// (building NPCs, map names), the main interface's mission timer and the debug trace.
-// The help window's tips are not built yet, so that part answers "none".
+// (building NPCs, map names), the main interface's mission timer, its new-mission notice
+// and help tip, and the debug trace.
 #include "gamedata/QuestManager.h"
 #include "world/UnboundHook.h"
 

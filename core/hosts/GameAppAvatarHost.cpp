@@ -44,6 +44,15 @@ void FillEventObject(const CMapObject& object, AvatarEventObject* out)
     out->position = AvatarVec(object.position);
 }
 
+// The event object found, described; false when none was.
+bool FillFound(const CMapObject* object, AvatarEventObject* out)
+{
+    if (object == nullptr)
+        return false;
+    FillEventObject(*object, out);
+    return true;
+}
+
 // The terrain under a ray from the eye: marched in 4-unit steps up to 6000 units, then
 // narrowed between the last step above the ground and the first below it.
 bool PickTerrainAlongRay(const TerrainData& grid, const Vec3& origin, const Vec3& direction, float* distance, Vec3* normal)
@@ -122,14 +131,13 @@ void CGameAppAvatarHost::SetCharacterMode(int mode)
     m_app.characterMode = mode != 0 ? TRUE : FALSE;
 }
 
-// No side panel takes the avatar's picks while it walks (the panels close as it is
-// placed); the panels' picking mode is the main interface's.
+// The main interface keeps no panel mode 2 (its side panels have types), so no panel holds back the picks.
 int CGameAppAvatarHost::PanelMode()
 {
     return 0;
 }
 
-// The main interface reads the facility state from the game state itself.
+// The main interface keeps no in-facility word: it reads the game state itself.
 void CGameAppAvatarHost::SetInterfaceInFacility(int) {}
 
 void CGameAppAvatarHost::RememberAvatarPosition(const Vec3& at)
@@ -150,8 +158,7 @@ int CGameAppAvatarHost::Random()
     return std::rand();
 }
 
-// No setting of the client sets the floor-offset word: the avatar's shadow keeps its 7.087
-// floor.
+// No option word of the client is a floor offset, so the shadow keeps its 7.087 floor.
 int CGameAppAvatarHost::FloorOffsetOption()
 {
     return 0;
@@ -302,12 +309,17 @@ bool CGameAppAvatarHost::TouchedEventObject(const Vec3&, float reach, AvatarEven
 
 bool CGameAppAvatarHost::FindEventObjectInRange(int eventType, const Vec3& at, float range, AvatarEventObject* out)
 {
-    CMapObject* object =
-        m_app.scene != nullptr ? m_app.scene->FindEventObjectInRange(eventType, at.x, at.y, at.z, range) : nullptr;
-    if (object == nullptr)
-        return false;
-    FillEventObject(*object, out);
-    return true;
+    return FillFound(
+        m_app.scene != nullptr ? m_app.scene->FindEventObjectInRange(eventType, at.x, at.y, at.z, range) : nullptr, out);
+}
+
+bool CGameAppAvatarHost::FindNearestEventObjectInRange(int eventType, const Vec3& at, float range,
+                                                       AvatarEventObject* out)
+{
+    return FillFound(m_app.scene != nullptr
+                         ? m_app.scene->FindNearestEventObjectInRange(eventType, at.x, at.y, at.z, range)
+                         : nullptr,
+                     out);
 }
 
 bool CGameAppAvatarHost::FindEventObjectByIndex(int index, AvatarEventObject* out)

@@ -44,6 +44,7 @@ public:
     bool PickNpcNear(int x, int y, float pixels, AvatarPick* out) override;
     bool TouchedEventObject(const Vec3& at, float reach, AvatarEventObject* out) override;
     bool FindEventObjectInRange(int eventType, const Vec3& at, float range, AvatarEventObject* out) override;
+    bool FindNearestEventObjectInRange(int eventType, const Vec3& at, float range, AvatarEventObject* out) override;
     bool FindEventObjectByIndex(int index, AvatarEventObject* out) override;
     int VisitCharacterShop(int x, int y, const Vec3& avatar, float reach, int click) override;
 

@@ -1,7 +1,7 @@
 #pragma once
-// The server-message handlers' host over the application's real components. Components
-// that do not exist yet answer "not there" (the handlers then skip their steps) and calls
-// into them do nothing; each such place says which component it waits for.
+// The server-message handlers' host over the application's real components. A component
+// that is not there at the moment (the main interface outside the game, a building window
+// while no building is open) answers "not there", and the handler skips that step.
 #include "core/hosts/GameAppUnitWorld.h"
 #include "handlers/HandlerHost.h"
 

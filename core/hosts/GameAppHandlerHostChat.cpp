@@ -18,6 +18,7 @@
 #include "net/IMWinSocket.h"
 #include "units/OtherCharacter.h"
 #include "units/PlayerShip.h"
+#include "windows/community/BrigadeWindow.h"
 #include "windows/community/ChatSubmission.h"
 #include "windows/community/ChatWindow.h"
 #include "world/Scene.h"
@@ -97,9 +98,8 @@ void CGameAppHandlerHost::AddBattleCountdown(int kind, float seconds, int colour
         g_pMainInterface->battleCountdown->Add(kind, seconds, colour);
 }
 
-// What the submission reads of the own character, its formation and the scene. The
-// brigade page (rank, record, brigade war and voice flag) is not there yet: its facts
-// stay "none".
+// What the submission reads of the own character, its formation, its brigade (the brigade
+// page's rank, record and voice flag, the craft's brigade war) and the scene.
 void CGameAppHandlerHost::BindChatSubmission()
 {
     g_chatSoundHost = this;
@@ -121,6 +121,13 @@ void CGameAppHandlerHost::BindChatSubmission()
             context->formationRole = ship->formation->role;
             context->formationVoice = ship->formation->formationVoiceOpen;
         }
+        if (const CBrigadeWindow* page = g_pBrigadeWindow) {
+            context->brigadeRank = page->ownRank;
+            context->brigadeRecord = page->Record() != nullptr;
+            context->brigadeCommander = page->Record() != nullptr ? page->Record()->commanderNumber : 0;
+        }
+        context->brigadeVoice = BrigadeVoiceRunning();
+        context->brigadeWar = BrigadeWarRecorded() ? 1 : 0;
         if (g_pScene != nullptr) {
             for (const auto& [index, character] : g_pScene->characters) {
                 if (character == nullptr)

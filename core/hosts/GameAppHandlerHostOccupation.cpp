@@ -170,6 +170,7 @@ void BindOccupationHooks(CGameApp& app)
         if (g_pMainInterface != nullptr)
             g_pMainInterface->CreateSignBoard(map);
     };
+    CheckHooksBound(CTerrainMap::createSignBoards);
     g_chatSubmitHost.listSignBoard = [] {
         if (g_pMainInterface != nullptr)
             g_pMainInterface->ListSignBoardStrings();

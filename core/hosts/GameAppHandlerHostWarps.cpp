@@ -35,61 +35,6 @@
 
 namespace
 {
-// The craft's and the avatar's warp steps come with their path and walking work. Each
-// helper calls the operation when the class has it, and otherwise leaves the craft or
-// avatar as it is.
-template <class Ship>
-auto WarpToMap(Ship& ship, uint16_t map, int) -> decltype(ship.OnWarpToMap(map), void())
-{
-    ship.OnWarpToMap(map);
-}
-template <class Ship>
-void WarpToMap(Ship&, uint16_t, long)
-{
-}
-
-template <class Ship>
-auto WarpSameMap(Ship& ship, int) -> decltype(ship.OnWarpSameMap(), void())
-{
-    ship.OnWarpSameMap();
-}
-template <class Ship>
-void WarpSameMap(Ship&, long)
-{
-}
-
-template <class Ship>
-auto LeaveFormation(Ship& ship, int) -> decltype(ship.LeaveFormationFlight(), void())
-{
-    ship.LeaveFormationFlight();
-}
-template <class Ship>
-void LeaveFormation(Ship& ship, long)
-{
-    if (ship.formation != nullptr && ship.formation->IsFormationFlight() != 0)
-        ship.formation->LeaveFormationFlight();
-}
-
-template <class Ship>
-auto WarpObjectPath(Ship& ship, int flag, int) -> decltype(ship.StartWarpObjectPath(flag), void())
-{
-    ship.StartWarpObjectPath(flag);
-}
-template <class Ship>
-void WarpObjectPath(Ship&, int, long)
-{
-}
-
-template <class Avatar>
-auto ResetAvatar(Avatar& avatar, int) -> decltype(avatar.Reset(), void())
-{
-    avatar.Reset();
-}
-template <class Avatar>
-void ResetAvatar(Avatar&, long)
-{
-}
-
 constexpr int32_t kTakeOffTrack = 1000004;
 constexpr int32_t kTakeOffGateEffect = 1100014;
 constexpr int32_t kOtherWarpEffect = 1100011;
@@ -321,19 +266,19 @@ void CGameAppHandlerHost::RebuildVisibleObjects()
 void CGameAppHandlerHost::CraftWarpToMap(uint16_t map)
 {
     if (m_app.ship != nullptr)
-        CraftStep([&] { WarpToMap(*m_app.ship, map, 0); });
+        CraftStep([&] { m_app.ship->OnWarpToMap(map); });
 }
 
 void CGameAppHandlerHost::CraftWarpSameMap()
 {
     if (m_app.ship != nullptr)
-        CraftStep([&] { WarpSameMap(*m_app.ship, 0); });
+        CraftStep([&] { m_app.ship->OnWarpSameMap(); });
 }
 
 void CGameAppHandlerHost::CraftLeaveFormationFlight()
 {
     if (m_app.ship != nullptr)
-        CraftStep([&] { LeaveFormation(*m_app.ship, 0); });
+        CraftStep([&] { m_app.ship->LeaveFormationFlight(); });
 }
 
 void CGameAppHandlerHost::CraftResetForMap(int)
@@ -345,7 +290,7 @@ void CGameAppHandlerHost::CraftResetForMap(int)
 void CGameAppHandlerHost::StartWarpObjectPath(int flag)
 {
     if (m_app.ship != nullptr)
-        CraftStep([&] { WarpObjectPath(*m_app.ship, flag, 0); });
+        CraftStep([&] { m_app.ship->StartWarpObjectPath(flag); });
 }
 
 void CGameAppHandlerHost::SetCraftPreviousMap(uint16_t map)
@@ -375,7 +320,7 @@ void CGameAppHandlerHost::PlaceAvatar(const float (&position)[3])
     if (m_app.avatar == nullptr)
         return;
     std::memcpy(m_app.avatar->position, position, sizeof position);
-    ResetAvatar(*m_app.avatar, 0);
+    m_app.avatar->Reset();
 }
 
 void CGameAppHandlerHost::ShowTutorialMissionWindow()
@@ -463,7 +408,7 @@ void CGameAppHandlerHost::FinishWarpDestinations()
         g_pWarpWindow->UpdateScrollRange();
 }
 
-// The craft holds no object of its own for the take-off: its climb is the take-off track.
+// Nothing in the client hands the craft an object to hold for a take-off: there is none to delete.
 void CGameAppHandlerHost::DeleteTakeOffObject() {}
 
 bool CGameAppHandlerHost::StartCityTakeOff()

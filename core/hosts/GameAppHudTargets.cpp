@@ -397,6 +397,7 @@ void BindHudOverlayHooks(CGameApp& app)
     g_bindTargetIndicator = [&app](CTargetIndicator* t) { BindIndicator(app, t); };
     g_bindMiniMap = [&app](CMiniMap* m) { BindMiniMap(app, m); };
     CMapObjectMeshCache::miniMapToggledView = &LargeMapOpen;
+    CheckHooksBound(CMapObjectMeshCache::miniMapToggledView);
     if (app.interfaceRoot == nullptr)
         return;
     CInterfaceRoot& root = *app.interfaceRoot;

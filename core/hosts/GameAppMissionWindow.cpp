@@ -110,8 +110,8 @@ void BindWindow(CGameApp& app, CMainInterface* hud, CMissionWindow& window)
         if (g_pMessageBoxManager != nullptr)
             g_pMessageBoxManager->AddBox(text, kind, parameter, 0, 0, 0, 0, "");
     };
-    // This client's map records carry no flag that keeps the mission window shut.
-    h.mapForbidsMissions = [] { return false; };
+    // The city maps 1001 and 1002 keep the mission window and its take-off buttons shut.
+    h.mapForbidsMissions = [&app] { return app.restrictedMap != 0; };
     h.clearTutorialFlag = [&app] {
         if (app.tutorial != nullptr)
             app.tutorial->showMissionAfterTutorial = 0;

@@ -104,6 +104,7 @@ CNodeBase* MakeOwnNameTag(const char* text)
 void BindOwnNameTagMaker()
 {
     CPlayerShip::makeNameTag = &MakeOwnNameTag;
+    CheckHooksBound(CPlayerShip::makeNameTag);
 }
 
 void SetOwnNameText(CGameApp& app, const char* name)

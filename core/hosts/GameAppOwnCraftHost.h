@@ -39,8 +39,7 @@ public:
     void WriteFieldMessage(uint16_t type, const void* body, size_t length) override;
     void WriteFieldPacket(const void* bytes, size_t length) override;
     void WriteImPacket(const void* bytes, size_t length) override;
-    // The client's craft always reads its gear from its own item store; before the store
-    // exists it wears nothing.
+    // The client's craft reads its gear from its own item store; before that exists it wears nothing.
     const ItemInfo* EquippedItem(int) override { return nullptr; }
     uint32_t EquippedItemNumber(int) override { return 0; }
     uint32_t ArmourColourWord() override { return 0; }

@@ -121,7 +121,7 @@ void BindSceneWorldHooks(CScene* scene)
     CSignBoard::findImage = &SignBoardImage;
     const WeatherParticleWorld& drops = CWeatherParticle::world;
     CheckHooksBound(scene->makeWeatherParticle, scene->makeWeatherEffect, scene->darkeningSource, drops.frameTime,
-                    drops.camera, drops.terrain, drops.addEffect);
+                    drops.camera, drops.terrain, drops.addEffect, CMarkerLines::worldMatrixOf, CSignBoard::findImage);
 }
 
 }  // namespace gameapp

@@ -166,16 +166,23 @@ void CGameAppUnitWorld::ForgetOwnMine(CNodeBase* mine)
 
 int CGameAppUnitWorld::OwnWeaponMode() { return m_app.ship != nullptr ? m_app.ship->weaponMode : 0; }
 
-bool CGameAppUnitWorld::IntersectMapObjects(const Vec3& from, const Vec3& direction, float length, Vec3* hit,
-                                            Vec3* normal)
+// The segment test over the near map objects (the whole near set, not only the few near
+// the own craft: a shot flies far beyond them), then the monsters' placeholders; a shot at
+// a monster is not stopped by the placeholder of that monster's own model. The test asks
+// no surface normal: an impact without one stands upright.
+bool CGameAppUnitWorld::IntersectMapObjects(const Vec3& from, const Vec3& direction, float length,
+                                            const CObject3D* target, Vec3* hit, Vec3* normal)
 {
     CMapObjectMeshCache* cache = m_app.scene != nullptr ? m_app.scene->mapObjectMeshes : nullptr;
     const float lengthSquared = Vec3Dot(direction, direction);
-    if (cache == nullptr || !(lengthSquared > 0.0f) || !std::isfinite(lengthSquared) || !Vec3IsFinite(from))
+    if (cache == nullptr || !(lengthSquared > 0.0f) || !std::isfinite(lengthSquared) || !Vec3IsFinite(from) ||
+        !(length >= 0.0f) || !std::isfinite(length))
         return false;
+    const CMonsterUnit* monster =
+        target != nullptr && target->objectType == 3 ? dynamic_cast<const CMonsterUnit*>(target) : nullptr;
     const D3DXVECTOR3 start(from.x, from.y, from.z);
     const D3DXMATRIX ray = CMapObjectMeshCache::RayMatrix(start, D3DXVECTOR3(direction.x, direction.y, direction.z));
-    const RayHit found = cache->IntersectRay(ray, start);
+    const RayHit found = cache->IntersectSegment(ray, start, length, monster != nullptr ? monster->record : nullptr);
     if (found.index < 0 || !(found.distance < kNoHit) || !(found.distance <= length))
         return false;
     if (hit != nullptr)

@@ -1,9 +1,10 @@
 // The store-list handlers of the application and the item store's host over the live
 // client: the own craft's equipment operations and character record, the sound
 // system, the field socket, the system-message sink, the server wait, the tutorial and
-// the notice images and the craft's weapon objects. The inventory, warehouse, character
-// and quick-slot windows and the skill manager do not exist yet, so their refreshes have
-// nothing to reach; what the store hands them is dropped here until they come.
+// the notice images and the craft's weapon objects, and the windows the store's lists
+// refresh: the inventory, the city frame's warehouse, the character window's skill list,
+// the quick-slot bar and the craft's skill manager. A refresh whose window is not there
+// (no main interface yet, no warehouse open) is skipped, as the handlers skip theirs.
 #include "core/app/GameApp.h"
 
 #include "core/hosts/AppQuestCompletionHost.h"

@@ -16,6 +16,7 @@
 #include "world/GameCamera.h"
 #include "world/MapObject.h"
 #include "world/Scene.h"
+#include "world/WorldMaps.h"
 
 #include <memory>
 
@@ -265,13 +266,15 @@ std::vector<uint16_t> CGameAppTutorialHost::SceneMonsterIndices()
     return indices;
 }
 
+// The units the scene draws this frame (those in view, and the own craft, which lies at
+// no offset from itself): a monster out of view is not one the lesson can point at.
 std::vector<TutorialVec3> CGameAppTutorialHost::SceneUnitPositions()
 {
     std::vector<TutorialVec3> positions;
     if (m_app.scene != nullptr)
-        for (const auto& entry : m_app.scene->monsters)
-            if (entry.second != nullptr)
-                positions.push_back(FromVec(entry.second->position));
+        for (const CNodeBase* unit : m_app.scene->unitDrawList)
+            if (const float* p = unit != nullptr ? UnitPosition(unit) : nullptr)
+                positions.push_back(TutorialVec3{p[0], p[1], p[2]});
     return positions;
 }
 

@@ -104,16 +104,11 @@ bool CGameAppUnitWorld::HandleInfoAnswer(uint16_t type, const uint8_t* body, int
     case T_FC_INFO_GET_MONSTER_INFO_OK: {
         if (cache == nullptr)
             return true;
+        // The scene's monsters of that number take the new record from within the store,
+        // under the lock (ReloadMonsterModels, the cache host's hook).
         EnterCriticalSection(&m_app.lock);
-        const MonsterInfo* stored = cache->StoreMonsterInfo(body, size);
+        cache->StoreMonsterInfo(body, size);
         LeaveCriticalSection(&m_app.lock);
-        if (stored != nullptr && m_app.scene != nullptr)
-            for (auto& entry : m_app.scene->monsters)
-                if (entry.second != nullptr && entry.second->info.monsterNumber == stored->monsterNumber) {
-                    const Vec3 keep = entry.second->position;
-                    entry.second->LoadModel();
-                    entry.second->position = entry.second->motion.position = keep;
-                }
         return true;
     }
     case T_FC_ITEM_RELOAD_ITEM_INFO:
@@ -1046,7 +1041,7 @@ bool EffectOwnerInfluenceAllows(const CObject3D* unit)
 
 }  // namespace
 
-void CGameAppUnitWorld::BindClient(CScene* scene)
+void CGameAppUnitWorld::BindClient()
 {
     g_effectContext.hooks.inCharacterMode = &EffectOwnerInCharacterMode;
     g_effectContext.hooks.influenceAllows = &EffectOwnerInfluenceAllows;
@@ -1060,7 +1055,22 @@ void CGameAppUnitWorld::BindClient(CScene* scene)
     own.stopAttackCountdown = &OwnStopCountdown;
     own.playSound = &OwnSound;
     CheckHooksBound(own.ownCraft, own.hasLockOnTarget, own.visibility, own.isPkMap, own.setLockOnTarget,
-                    own.stopAttackCountdown, own.playSound);
+                    own.stopAttackCountdown, own.playSound, CBodyConditionEffectSet::playSoundByName);
+}
+
+void CGameAppUnitWorld::ReloadMonsterModels(CScene* scene, uint32_t monsterNumber)
+{
+    if (scene == nullptr)
+        return;
+    for (auto& entry : scene->monsters) {
+        CMonsterUnit* monster = entry.second;
+        if (monster == nullptr || monster->info.monsterNumber != monsterNumber)
+            continue;
+        // The model's reload rebuilds the pose; the monster stays where it is.
+        const Vec3 keep = monster->position;
+        monster->LoadModel();
+        monster->position = monster->motion.position = keep;
+    }
 }
 
 // The monsters' names over their units. The pilots' names, shop titles and chat balloons

@@ -82,8 +82,7 @@ public:
     float CameraGroundHeight(const Vec3& point) override;
     bool MapHasTerrain() override;
     int ShadowOption() override;
-    // A unit draws its ground quad in its own draw (its shadowVisible flag decides), so the
-    // scene keeps no separate shadow list and there is nothing to add to.
+    // No scene step reads a shadow list: a unit draws its own ground quad when shadowVisible is set.
     void AddShadowUnit(CNodeBase*) override {}
     CNodeBase* MakeShadowQuad(CNodeBase* owner) override;
     void WriteShadowQuad(CNodeBase* quad, const Vec3 (&strip)[4]) override;
@@ -125,7 +124,8 @@ public:
     // The own secondary weapon forgets a mine that goes.
     void ForgetOwnMine(CNodeBase* mine) override;
     int OwnWeaponMode() override;
-    bool IntersectMapObjects(const Vec3& from, const Vec3& direction, float length, Vec3* hit, Vec3* normal) override;
+    bool IntersectMapObjects(const Vec3& from, const Vec3& direction, float length, const CObject3D* target, Vec3* hit,
+                             Vec3* normal) override;
     float MonsterMeshRadius(CMonsterUnit* monster) override;
     bool IntersectMonsterMesh(CMonsterUnit* monster, const Vec3& from, const Vec3& direction, float* distance) override;
     bool CameraEyeFrame(Vec3* up, Vec3* view, Vec3* cross) override;
@@ -143,10 +143,12 @@ public:
     void RemoveOwnDesiredParameter(uint8_t code, float value) override;
     void DrawBalloonCentred(CNodeBase* balloon, int x, int y) override;
 
-    // The client's bindings of the portable world objects: the body-condition sets'
-    // sounds, the weather drops and the scene's drop factory, the own craft's answer to
-    // attacks on it.
-    static void BindClient(CScene* scene);
+    // The client's bindings of the portable world objects: the effect owners' answers,
+    // the body-condition sets' sounds and the own craft's answer to attacks on it.
+    static void BindClient();
+    // Every monster of the scene with that number reloads its model from the record the
+    // info cache now holds; the cache calls it while it holds its lock.
+    static void ReloadMonsterModels(CScene* scene, uint32_t monsterNumber);
     // The monsters' name tags at their projected label points, over the world.
     static void DrawMonsterNameTags();
 

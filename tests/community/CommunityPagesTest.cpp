@@ -22,7 +22,7 @@ namespace communitypages {
 using chattest::Drawn;
 using chattest::RecordingCanvas;
 
-constexpr uint32_t kMove = 0x0200, kDown = 0x0201, kUp = 0x0202, kDouble = 0x0203;
+constexpr uint32_t kMove = 0x0200, kDown = 0x0201, kUp = 0x0202, kDouble = 0x0203, kMsgWheel = 0x020A;
 constexpr int kTop = 100;   // the panel top the tests use
 
 intptr_t At(int x, int y) { return intptr_t((y & 0xFFFF) << 16 | (x & 0xFFFF)); }
@@ -435,6 +435,41 @@ TEST_F(CommunityPagesTest, AnEmptyFriendListStillRefreshesEveryFiveSeconds)
     for (int i = 0; i < 6; ++i)
         window.Tick();
     EXPECT_EQ(sent.size(), 2u);
+}
+
+// A list that shrinks while it is scrolled to its end: the scroll position comes back into
+// the smaller range, so the thumb stays in its 172-pixel track and the rows run to the last
+// entry (left where it was, the thumb would be drawn a whole track below, over the buttons,
+// and a second empty row would show).
+TEST_F(CommunityPagesTest, AFriendListThatShrinksAtItsEndKeepsItsThumbInTheTrack)
+{
+    std::vector<std::pair<std::string, uint8_t>> rows;
+    for (int i = 0; i < 11; ++i)
+        rows.push_back({"Pilot" + std::to_string(i), 1});
+    Feed(Handlers::OnChatFriendListLoadingOk, ListBody(11, rows));
+    window.currentPage = CCommunityWindow::kFriendPage;
+    window.Tick();
+    // Two notches towards the user over the rows: the end of the range, 11 + 1 - 10.
+    const uintptr_t towardsUser = uintptr_t(uint16_t(-120)) << 16;
+    for (int i = 0; i < 2; ++i)
+        window.WndProc(kMsgWheel, towardsUser, At(100, kTop + 150));
+    ASSERT_EQ(Friends().scroll.position, 2);
+
+    Feed(Handlers::OnChatFriendListDeleteOk, NameBody("Pilot0"));
+    window.Tick();
+    canvas.drawn.clear();
+    window.Render();
+    const Drawn* thumb = canvas.Find("c_scrlb");
+    ASSERT_NE(thumb, nullptr);
+    EXPECT_GE(thumb->y, float(kTop + 55));
+    EXPECT_LE(thumb->y + 38.0f, float(kTop + 55 + 172)) << "the thumb within its track";
+    std::vector<std::string> shown;
+    for (const Drawn& d : canvas.drawn)
+        if (d.text && d.name.rfind("Pilot", 0) == 0)
+            shown.push_back(d.name);
+    ASSERT_EQ(shown.size(), 9u) << "nine names above the one empty row";
+    EXPECT_EQ(shown.front(), "Pilot2");
+    EXPECT_EQ(shown.back(), "Pilot10");
 }
 
 TEST_F(CommunityPagesTest, ButtonsOpenTheirBoxesAndTheSelectedRowIsDrawnDark)

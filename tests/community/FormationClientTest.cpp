@@ -3,8 +3,10 @@
 // Wingman: the target menu shows its seven entries in their order (no formation entry
 // while she leads none), and its duel row asks for a duel that Wingman accepts. His own
 // duel request then opens its question, whose OK button sends the acceptance. Then the formation page creates a formation and invites Wingman,
-// who shows in the HUD member list with his HP bar, and party chat "#hi" goes to the
-// formation and comes back as its line. The chat keeps its "#" for the next line, so a
+// who calls for help on another map (his name in the question, his number in its answer)
+// and shows in the HUD member list with his HP bar; as her brigade's commander she asks for
+// a brigade battle from the chat, and party chat "#hi" goes to the formation and comes back
+// as its line. The chat keeps its "#" for the next line, so a
 // backspace clears it before "/formcall", whose question's OK opens a formation call
 // through the voice program; the Z key talks in it. Then the server moves her into Wingman's former
 // formation, whose members she asks for; its leader Wingman shows in the list and keeps
@@ -288,10 +290,14 @@ TEST(FormationClient, TargetMenuDuelAndAFormationWithWingman)
                                                    "map,3001,1\n"
                                                    "character,63,3104,Wingman,2,1,0,7010010,7000010,0,0,0,60,-260,10,30,\n"
                                                    "character,60,3101,Vega,2,16,0,7010020,7000010,0,0,0,60,-1400,10,30,\n");
+    // A formation member's call for help, once the test says so.
+    const std::string items =
+        client.WritePlayFile("formation-items.csv", "send,help.go,0x3D10,member,u32:20000,u16:1,u16:2\n");
     setup.standin.environment = {{"YVEX_STANDIN_SOCIAL", source + "/data/sample/standin/social.csv"},
                                  {"YVEX_STANDIN_BRIGADE", source + "/data/sample/standin/brigade.csv"},
                                  {"YVEX_STANDIN_FORMATION", source + "/data/sample/standin/formation.csv"},
-                                 {"YVEX_STANDIN_UNITS", units}};
+                                 {"YVEX_STANDIN_UNITS", units},
+                                 {"YVEX_STANDIN_ITEMS", items}};
     setup.standin.script = Script();
     // The project's voice program stands in the client's voice folder; Vega's model is a
     // box, the own craft has none.
@@ -428,6 +434,17 @@ TEST(FormationClient, TargetMenuDuelAndAFormationWithWingman)
     ASSERT_TRUE(client.WaitLogged("-> T_IC_PARTY_ACCEPT_INVITE_OK (0x8301)")) << client.Log();
     ASSERT_TRUE(client.StepUntil([&] { return app.ship->formation->Members().size() == 1; }, 10000));
 
+    // Wingman, now of her formation, calls for help on another map: box 97 names him, and
+    // its OK answers with his number and the call's two values.
+    client.Touch("help.go");
+    ASSERT_TRUE(client.StepUntil([&] { return client.Box(97) != nullptr; }, 10000)) << client.Log();
+    EXPECT_STREQ(client.Box(97)->text,
+                 "Wingman has requested to receive help for his/her mission on another map.  Do you accept?");
+    ASSERT_TRUE(client.ClickOk(97));
+    ASSERT_TRUE(client.WaitLogged("<- T_FC_QUEST_REQUEST_PARTY_WARP_ACK (0x3D11)")) << client.Log();
+    EXPECT_EQ(client.LastBody("T_FC_QUEST_REQUEST_PARTY_WARP_ACK"), (std::vector<uint8_t>{0x20, 0x0C, 0, 0, 1, 0, 2, 0}));
+    EXPECT_EQ(client.Box(97), nullptr);
+
     // F7 again: the panel goes and the HUD list shows Wingman's frame with half his HP.
     ASSERT_TRUE(Xdotool(kFocus + "key F7"));
     ASSERT_TRUE(client.StepUntil([&] { return hud.left.type == 0 && hud.left.state == 3; }, 8000));
@@ -439,6 +456,20 @@ TEST(FormationClient, TargetMenuDuelAndAFormationWithWingman)
     EXPECT_GT(CountPixelsNear(list, 6, 191, 56, 195, kHpBar, 40), 150) << "the left half of the HP bar at (6, 191)";
     EXPECT_LT(CountPixelsNear(list, 60, 191, 106, 195, kHpBar, 40), 10) << "the right half is empty";
     EXPECT_GT(CountPixelsNear(list, 5, 174, 90, 188, 0xDEDEDE, 40), 15) << "Wingman's name at (5, 174)";
+
+    // As the commander of Iron Wake, "/brigbattle Red Sun" in the chat asks for a brigade
+    // battle: T_FC_REQUEST_REQUEST {0, the name in 20 bytes, kind 6, 0}.
+    ASSERT_TRUE(Xdotool(kFocus + "key Return"));
+    for (int i = 0; i < 5; ++i)
+        client.Step();
+    ASSERT_TRUE(Xdotool(kFocus + "type --delay 60 '/brigbattle Red Sun'"));
+    ASSERT_TRUE(Xdotool(kFocus + "key Return"));
+    ASSERT_TRUE(client.WaitLogged("<- T_FC_REQUEST_REQUEST (0x3F00)")) << client.Log();
+    std::vector<uint8_t> battle = {0, 0};
+    const std::vector<uint8_t> redSun = Name("Red Sun", 20);
+    battle.insert(battle.end(), redSun.begin(), redSun.end());
+    battle.insert(battle.end(), {6, 0});
+    EXPECT_EQ(client.LastBody("T_FC_REQUEST_REQUEST"), battle);
 
     // Party chat in the formation: "#hi" goes out as 0x8104 and comes back as "#[Lyra] hi".
     const int before = CountPixelsNear(list, 5, 440, 420, 562, kFormationLine, 20);
@@ -569,7 +600,10 @@ TEST(FormationClient, TargetMenuDuelAndAFormationWithWingman)
     ASSERT_EQ(formation.IsFormationFlight(), 1);
     ASSERT_EQ(app.ship->formation->FindMember(kVegaNumber)->inFlight, 1);
     EXPECT_EQ(app.ship->formation->FindMember(kVegaNumber)->slot, 1);
-    for (int i = 0; i < 5; ++i)
+    // The craft comes from where it was held into its slot: its reports settle on the slot
+    // within about half a second of the flight's start, so the judged ones begin after 1.5
+    // seconds of the client's frames.
+    for (int i = 0; i < 30; ++i)
         client.Step();
     const size_t logFrom = client.Log().size();
 

@@ -12,7 +12,9 @@
 // pilot down on foot beside the plateau's launch object: the HUD's take-off and mission-map
 // buttons appear, and the mission-map button takes off from the launch pad the object links
 // to (the character-mode change with the pad's position) and, at the exit marker, asks for
-// the mission's map (T_FC_QUEST_MOVE_QUEST_MAP with the mission in progress).
+// the mission's map (T_FC_QUEST_MOVE_QUEST_MAP with the mission in progress). On foot in
+// the city of map 1001, though, neither button shows and the menu bar's mission button
+// opens no window, while its inventory button still opens the inventory.
 #include "tests/interface/UiTestSupport.h"
 #include "tests/support/ClientTestHarness.h"
 #include "tests/support/NativeTools.h"
@@ -76,6 +78,11 @@ const char kScript[] =
     "field wait-file walk.go\n"
     "field send T_FC_EVENT_WARP_SAME_MAP 4e0c 0601 720b 01 00\n";
 
+// Mira's city (map 1001): once told, the stand-in puts her on foot at its centre.
+const char kCityWalkScript[] =
+    "field wait-file walk.go\n"
+    "field send T_FC_EVENT_WARP_SAME_MAP 6009 1300 6009 01 00\n";
+
 // The vertical gradient of a picture `height` rows high at row `row`.
 uint32_t GradientAt(uint32_t top, uint32_t bottom, int row, int height)
 {
@@ -110,13 +117,15 @@ class MissionClient : public ClientTestHarness
 public:
     MissionClient() : ClientTestHarness("missions") {}
 
-    bool Start(std::string* why)
+    bool Start(std::string* why, const char* run = "mission-window", const std::string& account = "pilot",
+               const char* script = kScript)
     {
         const std::string data = TestEnv("YVEX_SOURCE_DIR") + "/data/sample/";
         ClientRunSetup setup;
+        setup.account = account;
         setup.standin.environment = {{"YVEX_STANDIN_QUESTS", data + "standin/quests.csv"}};
-        setup.standin.script = kScript;
-        if (!ClientTestHarness::Start("mission-window", setup, why))
+        setup.standin.script = script;
+        if (!ClientTestHarness::Start(run, setup, why))
             return false;
         UseInterfacePictures();
         return true;
@@ -193,6 +202,13 @@ public:
     // Lets the stand-in's script go on past "wait-file <flag>".
     void Release(const std::string& flag) { std::ofstream(standin.work + "/" + flag) << "go\n"; }
 };
+
+// The pixels of a HUD button 124 x 30 at (left, H - 72) in its normal or hovered picture.
+int HudButtonPixels(const std::vector<uint32_t>& frame, int left, uint32_t normal, uint32_t hover)
+{
+    return CountPixelsNear(frame, left + 2, H - 70, left + 122, H - 44, normal, 24) +
+           CountPixelsNear(frame, left + 2, H - 70, left + 122, H - 44, hover, 24);
+}
 
 // The share (percent) of the background's left margin, where nothing else is drawn, that
 // shows the background's gradient of a window at (105, 102).
@@ -405,20 +421,16 @@ TEST(MissionClient, NationChoiceThenATimedMissionWithItsObjectives)
     EXPECT_FALSE(app.ownCraftHost->PendingQuestMapMove(&moved)) << "the move is sent once";
 
     // ---- On foot beside the launch object, the mission-map button takes off ----
-    auto buttonPixels = [&](const std::vector<uint32_t>& frame, int left, uint32_t normal, uint32_t hover) {
-        return CountPixelsNear(frame, left + 2, H - 70, left + 122, H - 44, normal, 24) +
-               CountPixelsNear(frame, left + 2, H - 70, left + 122, H - 44, hover, 24);
-    };
-    EXPECT_LT(buttonPixels(objectives, W - 127, kTakeOff, kTakeOffHover), 100) << "no take-off button in flight";
-    EXPECT_LT(buttonPixels(objectives, W - 252, kMissionMap, kMissionMapHover), 100);
+    EXPECT_LT(HudButtonPixels(objectives, W - 127, kTakeOff, kTakeOffHover), 100) << "no take-off button in flight";
+    EXPECT_LT(HudButtonPixels(objectives, W - 252, kMissionMap, kMissionMapHover), 100);
     const size_t modeChanges = client.Count("T_FC_CHARACTER_CHANGE_CHARACTER_MODE");
     client.Release("walk.go");
     ASSERT_TRUE(client.StepUntil([&] { return app.characterMode != FALSE; }, 10000)) << client.Log();
     for (int i = 0; i < 3; ++i)
         client.Step();
     const std::vector<uint32_t> onFoot = client.Capture("mission-on-foot");
-    EXPECT_GT(buttonPixels(onFoot, W - 127, kTakeOff, kTakeOffHover), 1500) << "goshn at (W - 127, H - 72)";
-    EXPECT_GT(buttonPixels(onFoot, W - 252, kMissionMap, kMissionMapHover), 1500)
+    EXPECT_GT(HudButtonPixels(onFoot, W - 127, kTakeOff, kTakeOffHover), 1500) << "goshn at (W - 127, H - 72)";
+    EXPECT_GT(HudButtonPixels(onFoot, W - 252, kMissionMap, kMissionMapHover), 1500)
         << "migon at (W - 252, H - 72): the mission in progress has a map";
     ASSERT_TRUE(client.StepUntil(
         [&] { return client.Count("T_FC_CHARACTER_CHANGE_CHARACTER_MODE") == modeChanges + 1; }, 10000))
@@ -439,6 +451,44 @@ TEST(MissionClient, NationChoiceThenATimedMissionWithItsObjectives)
     EXPECT_EQ(I16(launch, 8), kLaunchPadZ) << "the launch pad's z";
     const auto questMap = LoggedBodies(client.Log(), "T_FC_QUEST_MOVE_QUEST_MAP")[0];
     EXPECT_EQ(Hex(questMap), "093d" + HexU32(kTimedMission)) << "the mission in progress, at the exit marker";
+}
+
+// On foot in Mira's city (map 1001) the mission window stays shut: no take-off or
+// mission-map button on the HUD, and the menu bar's mission button opens no window while its
+// inventory button beside it opens the inventory.
+TEST(MissionClient, OnFootInTheCityTheMissionWindowAndItsButtonsStayShut)
+{
+    MissionClient client;
+    std::string why;
+    ASSERT_TRUE(client.Start(&why, "mission-city", "citizen", kCityWalkScript)) << why;
+    ClientTestHarness::EntryOptions entry;
+    entry.cityBase = true;
+    ASSERT_TRUE(client.Enter(&why, entry)) << why;
+    CGameApp& app = client.app;
+    ASSERT_NE(app.interfaceRoot->mainInterface, nullptr);
+    CMainInterface& hud = *app.interfaceRoot->mainInterface;
+    CMissionWindow& window = client.Window();
+    ASSERT_EQ(app.ship->mapIndex, 1001);
+
+    client.Release("walk.go");
+    ASSERT_TRUE(client.StepUntil([&] { return app.characterMode != FALSE && app.gameState == 7; }, 10000))
+        << client.Log();
+    // The open field fades in from the city base's black.
+    ASSERT_TRUE(client.StepUntil([&] { return app.GetScreenFadeProgress() <= 0.0f; }, 10000));
+    for (int i = 0; i < 5; ++i)
+        client.Step();
+    const std::vector<uint32_t> onFoot = client.Capture("mission-city-on-foot");
+    EXPECT_LT(HudButtonPixels(onFoot, W - 127, kTakeOff, kTakeOffHover), 100) << "no take-off button in the city";
+    EXPECT_LT(HudButtonPixels(onFoot, W - 252, kMissionMap, kMissionMapHover), 100) << "no mission-map button";
+
+    // The menu bar's fourth button (mission) and then its first (inventory), at H - 13.
+    client.Click(W - 251 + 3 * 50 + 23, H - 13);
+    for (int i = 0; i < 5; ++i)
+        client.Step();
+    EXPECT_EQ(window.visible, 0) << "the mission button opens no mission window in the city";
+    EXPECT_LT(BackgroundShare(client.Capture("mission-city-button")), 50) << "no misbak at (105, 102)";
+    client.Click(W - 251 + 23, H - 13);
+    EXPECT_TRUE(client.StepUntil([&] { return hud.left.type == 1; }, 5000)) << "the inventory button works there";
 }
 
 }  // namespace MissionClientTest

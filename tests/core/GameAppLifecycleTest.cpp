@@ -181,6 +181,14 @@ Steps Join(std::initializer_list<Steps> parts)
     return all;
 }
 
+// The craft's name tag, made by its first InitDeviceObjects: the balloon's measuring text
+// made, used and dropped, and its line text made and restored.
+const Steps kNameTagMade = {
+    "CTextTexture.construct", "CTextTexture.InitDeviceObjects", "CTextTexture.RestoreDeviceObjects",
+    "CTextTexture.construct", "CTextTexture.destroy",
+    "CTextTexture.InitDeviceObjects", "CTextTexture.RestoreDeviceObjects",
+};
+
 const Steps kConstructorSteps = {
     "lock.InitializeCriticalSection",
     "CShaderEffects.construct",
@@ -201,7 +209,11 @@ const Steps kCreateSteps = Join({
         "CSplashImage.construct", "CSplashImage.InitDeviceObjects", "CSplashImage.RestoreDeviceObjects",
         "CEffectManager.construct", "CEffectManager.InitDeviceObjects", "CTextTexture.InitDeviceObjects",
         "CUnitMeshCache.InitDeviceObjects", "CAvatarMeshCache.InitDeviceObjects",
-        "CPlayerShip.InitDeviceObjects", "CPlayerAvatar.InitDeviceObjects",
+        "CPlayerShip.InitDeviceObjects",
+    },
+    kNameTagMade,
+    {
+        "CPlayerAvatar.InitDeviceObjects",
         "CInterfaceRoot.CreateSelectScreen", "CCharacterSelectScreen.construct",
         "CCharacterSelectScreen.InitDeviceObjects",
     },
@@ -220,7 +232,7 @@ const Steps kRestoreSteps = Join({
         "CSplashImage.RestoreDeviceObjects", "CScene.SetupLights", "CEffectManager.RestoreDeviceObjects",
         "CScene.RestoreDeviceObjects", "CTextTexture.RestoreDeviceObjects",
         "CUnitMeshCache.RestoreDeviceObjects", "CAvatarMeshCache.RestoreDeviceObjects",
-        "CPlayerShip.RestoreDeviceObjects", "CPlayerAvatar.RestoreDeviceObjects",
+        "CPlayerShip.RestoreDeviceObjects", "CTextTexture.RestoreDeviceObjects", "CPlayerAvatar.RestoreDeviceObjects",
         "CSystemMessageSink.RestoreDeviceObjects", "CInfoCache.RestoreGuildMarks",
         "CInterfaceRoot.RestoreDeviceObjects", "CShaderEffects.RestoreDeviceObjects",
     },
@@ -233,8 +245,9 @@ const Steps kInvalidateSteps = Join({
     {
         "CSplashImage.InvalidateDeviceObjects", "CTextTexture.InvalidateDeviceObjects",
         "CUnitMeshCache.InvalidateDeviceObjects", "CAvatarMeshCache.InvalidateDeviceObjects",
-        "CPlayerShip.InvalidateDeviceObjects", "CPlayerAvatar.InvalidateDeviceObjects",
-        "CSystemMessageSink.InvalidateDeviceObjects", "CEffectManager.InvalidateDeviceObjects",
+        "CPlayerShip.InvalidateDeviceObjects", "CTextTexture.InvalidateDeviceObjects",
+        "CPlayerAvatar.InvalidateDeviceObjects", "CSystemMessageSink.InvalidateDeviceObjects",
+        "CEffectManager.InvalidateDeviceObjects",
         "CScene.InvalidateDeviceObjects", "CInterfaceRoot.InvalidateDeviceObjects",
         "CCharacterSelectScreen.InvalidateDeviceObjects", "CInfoCache.InvalidateGuildMarks", "CShaderEffects.InvalidateDeviceObjects",
     },
@@ -246,7 +259,7 @@ const Steps kDeleteSteps = Join({
         "CInterfaceRoot.SaveCharacterEnv", "CSplashImage.DeleteDeviceObjects", "CSplashImage.destroy",
         "CTextTexture.DeleteDeviceObjects", "CUnitMeshCache.DeleteDeviceObjects",
         "CAvatarMeshCache.DeleteDeviceObjects", "CPlayerAvatar.DeleteDeviceObjects",
-        "CPlayerShip.DeleteDeviceObjects", "CScene.DeleteDeviceObjects", "CScene.destroy",
+        "CPlayerShip.DeleteDeviceObjects", "CTextTexture.destroy", "CScene.DeleteDeviceObjects", "CScene.destroy",
         "CSystemMessageSink.DeleteDeviceObjects", "CInterfaceRoot.DeleteDeviceObjects",
         "CCharacterSelectScreen.DeleteDeviceObjects",
     },

@@ -379,6 +379,9 @@ TEST(SystemMenuClient, OptionsSaveAtOnceAndLogOffReturnsToSelection)
 }
 
 #else
+// The exit is chosen while a log-off counts down: the menu, opened again with F9 over the
+// log-off's box, starts the exit; the log-off is cancelled with its box, and the exit counts
+// down in its own box as an exit and ends the program; it does not log off.
 TEST(SystemMenuClient, ExitEndsTheProgramWithCodeZeroAfterTheEndingSplash)
 {
     Client client;
@@ -388,10 +391,19 @@ TEST(SystemMenuClient, ExitEndsTheProgramWithCodeZeroAfterTheEndingSplash)
     ASSERT_TRUE(client.OpenMenu()) << "Escape did not open the system menu";
     const uint16_t own = client.app.ship->character.clientIndex;
     client.UseFrameClock();
-    ASSERT_TRUE(client.Click(690, 503));
+    ASSERT_TRUE(client.Click(690, 475));
     ASSERT_TRUE(g_pMessageBoxManager != nullptr && g_pMessageBoxManager->IsBoxOpen(81));
+    ASSERT_EQ(g_pMainInterface->right.type, 0) << "the panels close for the log-off";
+    ASSERT_TRUE(Xdotool("key F9"));
+    ASSERT_TRUE(client.StepUntil(
+        [&] { return g_pMainInterface->right.type == 2 && !g_pMainInterface->right.sliding; }, 5000))
+        << "F9 did not open the system menu again";
+    ASSERT_TRUE(client.Click(690, 503));
+    ASSERT_TRUE(g_pMessageBoxManager->IsBoxOpen(81));
     const std::vector<std::string> texts = client.CountDown();
     ASSERT_FALSE(texts.empty());
+    for (const std::string& text : texts)
+        EXPECT_NE(text.find("until game exit."), std::string::npos) << text;
     EXPECT_EQ(texts.back(), "\\r 1 sec\\r      until game exit.");
     ASSERT_EQ(client.app.gameState, 11) << client.Log();
     EXPECT_TRUE(client.app.quitRequested);

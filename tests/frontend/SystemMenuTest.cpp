@@ -48,6 +48,14 @@ public:
 };
 
 // A menu on hooks that record what it asks of the client.
+// The box texts of a game exit's countdown: the first box, then one text a second.
+const std::vector<std::string> kExitTexts = {" 5 sec      until game exit.",
+                                             "\\r 5 sec\\r      until game exit.",
+                                             "\\r 4 sec\\r      until game exit.",
+                                             "\\r 3 sec\\r      until game exit.",
+                                             "\\r 2 sec\\r      until game exit.",
+                                             "\\r 1 sec\\r      until game exit."};
+
 struct Rig {
     GameOptions options = {};
     CSystemMenu menu;
@@ -386,9 +394,7 @@ TEST(SystemMenu, CountdownEndsInTheGameEndOnBothPaths)
     std::vector<std::string> texts;
     for (const auto& b : rig.boxes)
         texts.push_back(b.first);
-    EXPECT_EQ(texts, (std::vector<std::string>{" 5 sec      until game exit.", "\\r 5 sec\\r      until game exit.",
-                                               "\\r 4 sec\\r      until game exit.", "\\r 3 sec\\r      until game exit.",
-                                               "\\r 2 sec\\r      until game exit.", "\\r 1 sec\\r      until game exit."}));
+    EXPECT_EQ(texts, kExitTexts);
     EXPECT_EQ(rig.calls, (std::vector<std::string>{"print Exit.", "quit", "place 8000008", "window item list",
                                                    "send 320A 2 34 12", "state 11", "stop 364", "stop 361", "stop 362",
                                                    "stop 361"}));
@@ -424,6 +430,46 @@ TEST(SystemMenu, CountdownEndsInTheGameEndOnBothPaths)
     cancelled.menu.Tick();
     EXPECT_EQ(cancelled.calls[0], "print Exit.");
     EXPECT_EQ(cancelled.calls[1], "place 8000008");
+}
+
+// The exit chosen while a log-off counts down: the exit's countdown runs, counts "until game
+// exit" and quits, whether closing the panels cancels the log-off with its box (as the
+// in-game interface does) or leaves the log-off's flag where it was.
+TEST(SystemMenu, AnExitChosenDuringALogOffCountsDownAndEndsAsAnExit)
+{
+    for (const bool panelsCloseTheBox : {true, false}) {
+        SCOPED_TRACE(panelsCloseTheBox ? "the panels close the box" : "the box stays");
+        Rig rig;
+        bool boxOpen = false;
+        rig.menu.host.addBox = [&](const char* text, int kind) {
+            boxOpen = true;
+            rig.boxes.push_back({text, kind});
+        };
+        rig.menu.host.openLeftPanel = [&](int, int) {
+            if (panelsCloseTheBox && boxOpen) {
+                rig.menu.StopLeaveCountdown();
+                boxOpen = false;
+            }
+        };
+        rig.now = 1000;
+        rig.menu.StartLeaveCountdown(0);
+        rig.now = 1500;
+        rig.menu.Tick();
+        ASSERT_EQ(rig.boxes.back().first, "\\r 5 sec\\r      until log off.");
+        rig.boxes.clear();
+        rig.menu.StartLeaveCountdown(1);
+        for (uint32_t t = 1550; t <= 7000; t += 50) {
+            rig.now = t;
+            rig.menu.Tick();
+        }
+        std::vector<std::string> texts;
+        for (const auto& b : rig.boxes)
+            texts.push_back(b.first);
+        EXPECT_EQ(texts, kExitTexts);
+        ASSERT_GE(rig.calls.size(), 2u);
+        EXPECT_EQ(rig.calls[0], "print Exit.");
+        EXPECT_EQ(rig.calls[1], "quit") << "the program ends instead of returning to the selection";
+    }
 }
 
 // The camera's first/third-person toggle writes into the "mode" page's row-0 string: the

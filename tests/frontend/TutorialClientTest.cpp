@@ -14,6 +14,7 @@
 #include "tests/units/LoggedBodies.h"
 
 #include "core/app/GameApp.h"
+#include "core/services/ViewFrustum.h"
 #include "frontend/TutorialManager.h"
 #include "interface/InterfaceRoot.h"
 #include "interface/MessageBoxManager.h"
@@ -21,6 +22,7 @@
 #include "interface/UiContext.h"
 #include "units/MonsterUnit.h"
 #include "units/PlayerShip.h"
+#include "world/GameCamera.h"
 #include "world/MapObject.h"
 #include "world/Scene.h"
 #include "world/TerrainMap.h"
@@ -42,6 +44,11 @@ constexpr uint32_t kNextPlain = 0x7A388C;
 constexpr uint32_t kTitleLesson3 = 0xF22424;   // "lsn_01", the title of lesson 3
 constexpr uint32_t kStartPlain = 0x8C153C;
 constexpr uint32_t kSkipPlain = 0x151F8C;
+constexpr uint32_t kTraining = 0x158C81;   // "training", lesson 9's first page
+constexpr uint32_t kFail = 0xDF60F2;       // "fail", the failure page
+constexpr uint32_t kMont = 0xF29560;       // "mont", the outline round a monster in sight
+// The stand-in's summoned monsters take client indices from 30000 on.
+constexpr uint16_t kFirstSummoned = 30000;
 // The first picture of the sample "Prolog.tex": a vertical gradient from its top colour to
 // its bottom colour (data/sample/interface/prolog.txt).
 constexpr uint32_t kPrologueTop = 0x203060;
@@ -83,6 +90,50 @@ public:
             20000);
     }
     bool Click(int x, int y) { return MoveCursorStepping(x, y, " click 1"); }
+
+    // While set, the craft is put back at this pose before every frame.
+    bool holdPose = false;
+    Vec3 heldAt, heldHeading;
+
+    // The monsters the stand-in summoned since `fromIndex`, in index order.
+    std::vector<CMonsterUnit*> Summoned(uint16_t fromIndex)
+    {
+        std::vector<CMonsterUnit*> out;
+        for (const auto& entry : app.scene->monsters)
+            if (entry.second != nullptr && entry.second->clientIndex >= fromIndex)
+                out.push_back(entry.second);
+        return out;
+    }
+    // How many of them lie in the camera's view.
+    int SummonedInView(uint16_t fromIndex)
+    {
+        int n = 0;
+        for (CMonsterUnit* monster : Summoned(fromIndex))
+            n += app.scene->viewFrustum->CheckSphere(monster->position.x, monster->position.y, monster->position.z,
+                                                     30.0f);
+        return n;
+    }
+
+    // Puts the craft at the held pose and the camera behind it at once.
+    void PlaceAtHeldPose()
+    {
+        holdPose = true;
+        BeforeFrame();
+        app.SetupCamera();
+    }
+
+protected:
+    void BeforeFrame() override
+    {
+        if (!holdPose)
+            return;
+        CPlayerShip& ship = *app.ship;
+        ship.SetPos(heldAt);
+        ship.SetDir(heldHeading);
+        ship.SetUp(Vec3(0, 1, 0));
+        ship.SetWorldMatrix(MatObjectWorld(heldAt, heldHeading, Vec3(0, 1, 0)));
+        ship.previousPosition = heldAt;
+    }
 };
 
 bool Near(uint32_t pixel, uint32_t colour)
@@ -242,6 +293,93 @@ TEST(TutorialClient, TheCadetFliesTheLessonsPagesButtonsAndMonsters)
     EXPECT_NEAR(I16(body, 22), at.x + 900.0f * ahead.x / length, 1.5f);
     EXPECT_NEAR(I16(body, 24), at.y, 1.5f);
     EXPECT_NEAR(I16(body, 26), at.z + 900.0f * ahead.z / length, 1.5f);
+    // Lesson 9: its first page asks for the first wave of five monsters ahead of the craft;
+    // the next step looks for the nearest monster in sight ahead and points at it.
+    ASSERT_TRUE(client.MoveCursor(20, 560));
+    tutorial.lesson = 9;
+    tutorial.step = 0;
+    tutorial.stepTimer = 0.0f;
+    tutorial.overlayMode = 0;
+    ASSERT_TRUE(client.PageShown(1));
+    // The stand-in numbers its summoned monsters one after the other.
+    const uint16_t firstWave =
+        uint16_t(kFirstSummoned + LoggedBodies(client.Log(), "T_FC_MONSTER_SUMMON_MONSTER").size());
+    ASSERT_TRUE(client.Click(350, 278));
+    ASSERT_TRUE(client.PageShown(2)) << "step " << tutorial.step;
+    ExpectPicture(client.Capture("tutorial-training"), "training", kTraining, 152, 141, 496, 110);
+    ASSERT_TRUE(client.StepUntil([&] { return client.Summoned(firstWave).size() == 5; }, 10000))
+        << client.Log().substr(logged);
+    // The player has turned 65 degrees to the side meanwhile and holds there: the wave lies
+    // ahead of the craft still (in front of its side), but out of sight. There is no
+    // monster to point at: once the fight's 40 seconds have run out, the lesson fails and
+    // shows its failure page.
+    {
+        client.heldAt = client.app.ship->Pos();
+        Vec3 towards;
+        for (CMonsterUnit* monster : client.Summoned(firstWave))
+            towards = towards + (monster->position - client.heldAt);
+        const Vec3 heading = Vec3Normalize(Vec3(towards.x, 0.0f, towards.z), Vec3(0, 0, 1));
+        const Vec3 side = Vec3Cross(heading, Vec3(0, 1, 0));
+        client.heldHeading = Vec3Normalize(heading * std::cos(1.134f) + side * std::sin(1.134f), heading);
+        client.PlaceAtHeldPose();
+    }
+    ASSERT_TRUE(client.MoveCursor(400, 310));
+    ASSERT_TRUE(client.StepUntil(
+        [&] {
+            const CViewCamera& view = client.app.camera->view;
+            const Vec3 looking(view.direction.x, 0.0f, view.direction.z);
+            return Vec3Dot(Vec3Normalize(looking, Vec3()), client.heldHeading) > 0.99f &&
+                   client.SummonedInView(firstWave) == 0;
+        },
+        10000))
+        << "the view turned away from the wave: view " << client.app.camera->view.direction.x << ", "
+        << client.app.camera->view.direction.z << ", held " << client.heldHeading.x << ", " << client.heldHeading.z
+        << ", in view " << client.SummonedInView(firstWave);
+    for (CMonsterUnit* monster : client.Summoned(firstWave))
+        EXPECT_GT(Vec3Dot(monster->position - client.heldAt, client.heldHeading), 500.0f) << "ahead of the craft";
+    ASSERT_TRUE(client.Click(400, 278));
+    ASSERT_TRUE(client.StepUntil([&] { return tutorial.step == -1 || tutorial.step >= 3; }, 60000))
+        << "step " << tutorial.step;
+    EXPECT_EQ(tutorial.step, -1) << "the lesson pointed at a monster out of sight";
+    client.holdPose = false;
+    ASSERT_TRUE(client.PageShown(2));
+    ExpectPicture(client.Capture("tutorial-unseen-wave"), "fail", kFail, 152, 141, 496, 110);
+
+    // Again from the failure page: the title page, then the first page with a new wave,
+    // which this time lies in sight ahead of the craft back on its course. The outline
+    // frames the nearest monster of the wave for five seconds, then the fight begins.
+    ASSERT_TRUE(client.Click(400, 278));
+    ASSERT_TRUE(client.StepUntil([&] { return tutorial.step == 0; }, 5000)) << "step " << tutorial.step;
+    ASSERT_TRUE(client.PageShown(1));
+    const uint16_t secondWave = uint16_t(firstWave + 5);
+    ASSERT_TRUE(client.Click(350, 278));
+    ASSERT_TRUE(client.PageShown(2)) << "step " << tutorial.step;
+    ASSERT_TRUE(client.StepUntil([&] { return client.Summoned(secondWave).size() == 5; }, 10000))
+        << client.Log().substr(logged);
+    ASSERT_TRUE(client.MoveCursor(400, 310));
+    ASSERT_TRUE(client.Click(400, 278));
+    ASSERT_TRUE(client.StepUntil([&] { return tutorial.step == 2 && tutorial.highlightOn == 1; }, 5000))
+        << "step " << tutorial.step << ", in view " << client.SummonedInView(secondWave);
+    CMonsterUnit* nearest = nullptr;
+    for (CMonsterUnit* monster : client.Summoned(secondWave))
+        if (nearest == nullptr ||
+            Vec3Length(monster->position - client.app.ship->Pos()) < Vec3Length(nearest->position - client.app.ship->Pos()))
+            nearest = monster;
+    ASSERT_NE(nearest, nullptr);
+    // The outline blinks once a second: it is whole half-way through each second.
+    ASSERT_TRUE(client.StepUntil([&] { return std::fabs(std::fmod(tutorial.stepTimer, 1.0f) - 0.5f) < 0.01f; }, 5000));
+    frame = client.Capture("tutorial-wave-in-sight");
+    const float nearestAt[3] = {nearest->position.x, nearest->position.y, nearest->position.z};
+    int sx = 0, sy = 0, depth = 0;
+    client.app.WorldToScreen(nearestAt, ClientTestHarness::kWidth, ClientTestHarness::kHeight, &sx, &sy, &depth);
+    ASSERT_GT(depth, 0);
+    int outline = 0;
+    for (int y = sy - 30; y < sy + 30; ++y)
+        for (int x = sx - 30; x < sx + 30; ++x)
+            outline += Near(At(frame, x, y), kMont) ? 1 : 0;
+    EXPECT_GT(outline, 60 * 60 / 2) << "the outline round the nearest monster at " << sx << "," << sy;
+    ASSERT_TRUE(client.StepUntil([&] { return tutorial.step == 3; }, 10000)) << "step " << tutorial.step;
+
     // The last lesson's free flight to the exit gate: the craft just before the gate's
     // entrance (type 8, index 811), heading for its far side (type 1, index 812). Its own
     // frame flies into the gate; the gate's path ends at the far side, where the tutorial

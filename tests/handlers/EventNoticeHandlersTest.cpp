@@ -101,7 +101,7 @@ TEST(EventNoticeHandlers, TheEntryAnnouncement)
     EXPECT_EQ(host.log.front(), "UpdateLayout");
 }
 
-// The Part's edge cases and each state's lines, flags and values, as one table.
+// The notices' edge cases and each state's lines, flags and values, as one table.
 TEST(EventNoticeHandlers, StatesAsATable)
 {
     struct Case {

@@ -239,6 +239,39 @@ TEST_F(QuestHandlersTest, SuccessStoresTheEndAndTypeTwoLeavesNoRecord)
     EXPECT_TRUE(host.log.empty());
 }
 
+// A success sets the quest's record to completed: one the quest already has keeps its start
+// time and kept text, and a quest without one gets a fresh record.
+TEST_F(QuestHandlersTest, SuccessCompletesTheRecordItFindsAndMakesOneOtherwise)
+{
+    QuestProgressRecord started = {};
+    started.questIndex = 5120;
+    started.state = 1;
+    started.startTime = 1700000123;
+    std::snprintf(started.text, sizeof started.text, "kept name");
+    struct Case {
+        const char* name;
+        bool hasRecord;
+        uint32_t startTime;
+        const char* text;
+    } cases[] = {{"an existing record", true, 1700000123u, "kept name"}, {"no record", false, 0u, ""}};
+    for (const Case& c : cases) {
+        host.log.clear();
+        host.progress.clear();
+        host.records.clear();
+        if (c.hasRecord)
+            host.StoreQuestProgress(started);
+        host.log.clear();
+        Success(5120, 1);
+        ASSERT_EQ(host.records.count(5120), 1u) << c.name;
+        const QuestProgressRecord& stored = host.records[5120];
+        EXPECT_EQ(stored.questIndex, 5120u) << c.name;
+        EXPECT_EQ(stored.state, 2) << c.name;
+        EXPECT_EQ(stored.startTime, c.startTime) << c.name;
+        EXPECT_STREQ(stored.text, c.text) << c.name;
+        EXPECT_TRUE(host.Logged(std::string("Progress 5120 2 ") + c.text)) << c.name;
+    }
+}
+
 TEST_F(QuestHandlersTest, DiscardPrintsTheCancelAndResultZeroDoesNothing)
 {
     host.progress[5120] = 1;

@@ -81,7 +81,7 @@ TEST(ServerLoginWire, LoginBytesAndTheFirstCharacterRequest)
     ASSERT_EQ(1, client.app.fieldSocket->Connect("127.0.0.1", standin.fieldPort));
 
     ASSERT_TRUE(PumpUntil([&] { return !standin.Lines("(0x1204)").empty(); }, 5000)) << standin.Log();
-    // The log counts the body after the type, as the requests are specified.
+    // The log counts the body after the type, as the requests' lengths are given.
     EXPECT_EQ(standin.Lines("<- T_FC_CONNECT_LOGIN (0x1204) 69 bytes: ").size(), 1u) << standin.Log();
     const auto logins = standin.Bodies("<- T_FC_CONNECT_LOGIN (0x1204)");
     ASSERT_EQ(logins.size(), 1u);

@@ -135,7 +135,7 @@ void StandinLauncher::Stop()
 
 std::string StandinLauncher::Log() const { return ReadTextFile(work + "/standin.log"); }
 
-bool RenumberStandinStoreLists(const std::string& work, const std::function<uint32_t(uint32_t)>& owner)
+bool EditStandinStoreLists(const std::string& work, const std::function<void(StandinInventoryEntry&)>& edit)
 {
     const std::string path = work + "/standin/inventory.tex";
     std::ifstream in(path, std::ios::binary);
@@ -144,14 +144,21 @@ bool RenumberStandinStoreLists(const std::string& work, const std::function<uint
     if (bytes.empty() || bytes.size() % sizeof(StandinInventoryEntry) != 0)
         return false;
     for (size_t at = 0; at < bytes.size(); at += sizeof(StandinInventoryEntry)) {
-        uint32_t character;
-        std::memcpy(&character, bytes.data() + at, sizeof character);
-        character = owner(character);
-        std::memcpy(bytes.data() + at, &character, sizeof character);
+        StandinInventoryEntry entry;
+        std::memcpy(&entry, bytes.data() + at, sizeof entry);
+        edit(entry);
+        std::memcpy(bytes.data() + at, &entry, sizeof entry);
     }
     std::ofstream out(path, std::ios::binary | std::ios::trunc);
     out.write(bytes.data(), std::streamsize(bytes.size()));
     return bool(out);
+}
+
+bool RenumberStandinStoreLists(const std::string& work, const std::function<uint32_t(uint32_t)>& owner)
+{
+    return EditStandinStoreLists(work, [&](StandinInventoryEntry& entry) {
+        entry.characterNumber = owner(entry.characterNumber);
+    });
 }
 
 bool MoveStandinStoreList(const std::string& work, uint32_t from, uint32_t to)

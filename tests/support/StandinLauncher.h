@@ -11,6 +11,8 @@
 #include <utility>
 #include <vector>
 
+struct StandinInventoryEntry;
+
 // What the work folder holds before the stand-in starts.
 enum class StandinFolder {
     SampleSet,   // made afresh: the data builder's sample set and the keys file
@@ -68,6 +70,10 @@ bool MakeSampleFolder(const std::string& work);
 
 // A whole file as bytes; empty when it cannot be read.
 std::string ReadTextFile(const std::string& path);
+
+// Lets `edit` change every entry of the stand-in's inventory file (work folder's
+// standin/inventory.tex) in place. False when the file is missing or not whole records.
+bool EditStandinStoreLists(const std::string& work, const std::function<void(StandinInventoryEntry&)>& edit);
 
 // Gives every entry of the stand-in's inventory file (work folder's standin/inventory.tex)
 // the character that `owner` names for its present one. False when the file is missing or

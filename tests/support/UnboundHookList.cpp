@@ -4,17 +4,16 @@
 
 namespace
 {
-// ---- Hooks that later work binds, with the window or component each waits for ----
-// Empty: every hook of the client is bound. A hook whose binding waits for later work is
-// listed here with what it waits for.
-const std::vector<ListedUnboundHook> kLaterWork = {};
+// ---- Hooks the client may leave unbound, with the window or component that would bind each ----
+// Empty: the client binds every hook, so any "unbound hook" line fails the client tests.
+const std::vector<ListedUnboundHook> kAllowedUnbound = {};
 
 }  // namespace
 
 const std::vector<ListedUnboundHook>& ListedUnboundHooks()
 {
     static const std::vector<ListedUnboundHook> all = [] {
-        return kLaterWork;
+        return kAllowedUnbound;
     }();
     return all;
 }

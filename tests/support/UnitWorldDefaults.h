@@ -116,7 +116,7 @@ public:
     float OwnRadarRange() override { return 0.0f; }
     uint8_t OwnSecondaryWeaponMode() override { return 0; }
     int OwnWeaponMode() override { return 0; }
-    bool IntersectMapObjects(const Vec3&, const Vec3&, float, Vec3*, Vec3*) override { return false; }
+    bool IntersectMapObjects(const Vec3&, const Vec3&, float, const CObject3D*, Vec3*, Vec3*) override { return false; }
     float MonsterMeshRadius(CMonsterUnit*) override { return -1.0f; }
     bool IntersectMonsterMesh(CMonsterUnit*, const Vec3&, const Vec3&, float*) override { return false; }
     bool CameraEyeFrame(Vec3*, Vec3*, Vec3*) override { return false; }

@@ -104,7 +104,7 @@ struct BattleWorld : CUnitWorldDefaults {
         *n = Vec3(0.0f, 1.0f, 0.0f);
         return true;
     }
-    bool IntersectMapObjects(const Vec3&, const Vec3&, float, Vec3*, Vec3*) override { return false; }
+    bool IntersectMapObjects(const Vec3&, const Vec3&, float, const CObject3D*, Vec3*, Vec3*) override { return false; }
     float MonsterMeshRadius(CMonsterUnit* m) override { return m->clientIndex % 2 == 0 ? 200.0f : -1.0f; }
     bool IntersectMonsterMesh(CMonsterUnit* m, const Vec3& from, const Vec3&, float* distance) override
     {

@@ -8,6 +8,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <string>
 
 namespace {
 
@@ -353,6 +354,64 @@ TEST_F(ShipFlight, BoosterGaugeRefillsInTenSecondsReadyAtNinety)
     ship.UpdateBoosterGauge(1.0f);
     EXPECT_EQ(ship.boosterReady, 0);
     EXPECT_EQ(ship.boosterRemaining, 0.0f);
+}
+
+// Landing (state 4) and landed (state 5) the craft lets its lock-on go, except on another
+// player's character, on a walking gear, and at a duel or formation battle (relation word 1
+// or 2).
+TEST_F(ShipFlight, OnTheGroundTheLockOnGoesUnlessItsTargetOrTheFightKeepsIt)
+{
+    struct CharacterHost : TerrainHost {
+        const void* character = nullptr;
+        int CharacterIndexOf(const void* unit) override { return unit == character ? 61 : -1; }
+    } charHost;
+    ship.host = &charHost;
+    int monster = 0, pilot = 0;
+    charHost.character = &pilot;
+    const struct {
+        const char* name;
+        void* target;
+        uint16_t unitKind;
+        uint32_t relation;
+        bool kept;
+    } cases[] = {
+        {"a monster", &monster, 1, 0, false},
+        {"another player's character", &pilot, 1, 0, true},
+        {"a walking gear's target", &monster, 0x0100, 0, true},
+        {"a duel", &monster, 1, 1, true},
+        {"a formation battle", &monster, 1, 2, true},
+        {"a brigade war", &monster, 1, 4, false},
+    };
+    for (int state : {4, 5})
+        for (const auto& c : cases) {
+            SCOPED_TRACE(std::string(c.name) + " in state " + std::to_string(state));
+            ship.character.unitKind = c.unitKind;
+            ship.enemyFlags = c.relation;
+            ship.lockOnTarget = c.target;
+            ship.SetPos(Vec3(200.0f, 300.0f, 200.0f));
+            ship.SetState(state);
+            ship.UpdateFlightState(0.05f);
+            EXPECT_EQ(ship.lockOnTarget, c.kept ? c.target : nullptr);
+        }
+    ship.host = &host;
+}
+
+// The take-off climb (state 6) ends any roll and its pending taps.
+TEST_F(ShipFlight, TheTakeOffClimbResetsTheRoll)
+{
+    ship.SetPos(Vec3(200.0f, 300.0f, 200.0f));
+    ship.SetState(6);
+    ship.climbTimer = 1.0f;
+    ship.rollLeft = ship.rollActive = ship.rollTapRight = 1;
+    ship.rollAngle = 90.0f;
+    ship.tapTimerRight = 0.1f;
+    ship.UpdateFlightState(0.05f);
+    EXPECT_EQ(ship.moveState, 6);
+    EXPECT_EQ(ship.rollLeft, 0);
+    EXPECT_EQ(ship.rollActive, 0);
+    EXPECT_EQ(ship.rollTapRight, 0);
+    EXPECT_EQ(ship.rollAngle, 0.0f);
+    EXPECT_EQ(ship.tapTimerRight, 0.5f) << "no double tap pending";
 }
 
 TEST_F(ShipFlight, SpRefillRoundsUp)

@@ -155,7 +155,7 @@ TEST(ShipFrontEnd, TheLeaveFlightsEndStoresTheSlotSummaryAndEndsTheGame)
 
 TEST(ShipFrontEnd, TheNameTagIsMadeFromTheNameAndReplacedByTheSelectScreensName)
 {
-    CNodeBase* (*const saved)(const char*) = CPlayerShip::makeNameTag;
+    const CHook<CNodeBase*(const char*)> saved = CPlayerShip::makeNameTag;
     FakeTag::made = FakeTag::deleted = FakeTag::deleteSteps = 0;
     {
         CPlayerShip ship;

@@ -6,6 +6,7 @@
 #include "core/services/ArchiveWriter.h"
 #include "core/services/GameRules.h"
 #include "gamedata/InfoRecords.h"
+#include "net/MessageTypes.h"
 #include "tests/units/OwnCraftTestHost.h"
 #include "units/PlayerShip.h"
 #include "world/BodyConditionEffectSet.h"
@@ -19,6 +20,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstring>
 #include <string>
 #include <type_traits>
 #include <vector>
@@ -28,7 +30,9 @@ namespace {
 class SoundHost : public RecordingCraftHost {
 public:
     void StopSound(int number) override { stopped.push_back(number); }
+    const TerrainData* Terrain() override { return &terrain; }
     std::vector<int> stopped;
+    TerrainData terrain = FlatTerrain(10, 100.0f);
 };
 
 // One condition (with one effect) for every single bit.
@@ -55,17 +59,47 @@ ItemInfo Item(uint32_t number, uint8_t kind)
 constexpr uint32_t kArmour = 7010010, kEngine = 7020010, kRadar = 7050010, kPrimary = 7000010;
 constexpr uint16_t kBGear = 0x0001, kMGear = 0x0010;
 
+// The gear models' poses as the sample's objectInfo rows give them: each movement
+// condition with its animation range at 10 units a second; the landed one has none, the
+// flight poses loop, the booster, its run-out, the dead and the dying poses hold at their
+// ends. The lamp (0x800) holds a pose of its own here, so that it stays while others come
+// and go.
+std::vector<uint8_t> PosedEntry()
+{
+    struct Pose {
+        uint64_t key;
+        float start, end;
+        bool hold;
+    };
+    const Pose poses[] = {{0x2, 10, 19, false},  {0x4, 0, 0, false},      {0x8, 20, 29, true},
+                          {0x40, 30, 39, false}, {0x80, 40, 49, false},   {0x100, 50, 59, false},
+                          {0x200, 60, 69, true}, {0x400, 70, 79, true},   {0x800, 90, 99, true},
+                          {0x1000, 80, 89, true}};
+    CObjectInfoEntryWriter w;
+    const float zero[3] = {0, 0, 0};
+    for (const Pose& p : poses) {
+        w.AddCondition(p.key, p.start, p.end, p.end != 0.0f, p.hold, 10.0f);
+        w.AddEffect(0, "01000001.eff", zero, zero);
+    }
+    return w.Build();
+}
+
 class PlayerShipUnit : public ::testing::Test {
 protected:
+    // The entry of the bare B-Gear's model.
+    virtual std::vector<uint8_t> BGearEntry() const { return EveryBitEntry(); }
+
     void SetUp() override
     {
         const std::vector<uint8_t> entry = EveryBitEntry();
+        const std::vector<uint8_t> bGear = BGearEntry();
         CArchiveWriter archive;
         for (uint32_t model : {GetUnitModelNumber(0, 0, kBGear, 0), GetUnitModelNumber(0, kArmour, kBGear, 0),
                                GetUnitModelNumber(0, 0, kMGear, 0), kEngine, kRadar + 500000}) {
             char name[16];
             std::snprintf(name, sizeof(name), "%08u", model);
-            ASSERT_TRUE(archive.AddEntry(name, entry.data(), entry.size()));
+            const std::vector<uint8_t>& data = model == GetUnitModelNumber(0, 0, kBGear, 0) ? bGear : entry;
+            ASSERT_TRUE(archive.AddEntry(name, data.data(), data.size()));
         }
         path_ = ::testing::TempDir() + "craft-unit-model.inf";
         ASSERT_TRUE(archive.WriteFile(path_));
@@ -222,8 +256,7 @@ TEST_F(PlayerShipUnit, TheThrottleRunsThroughTheUnitBaseWithItsSoundsEngineMount
     host_.stopped.clear();
     world_.ended.clear();
     ship_.throttleMode = -2;
-    ship_.bodyCondition = 0;
-    ship_.ShowBodyCondition();
+    ship_.LandAtOnce();
     EXPECT_EQ(host_.stopped, (std::vector<int>{364, 361, 362, 361}));
     ASSERT_EQ(world_.ended.size(), 1u);
     EXPECT_EQ(world_.ended[0].first, &ship_);
@@ -262,10 +295,167 @@ TEST_F(PlayerShipUnit, AnMGearCruisesAndRunsOutWithItsOwnSounds)
     ship_.throttleMode = 1;
     ship_.SyncThrottleCondition();
     EXPECT_EQ(host_.sounds, (std::vector<int>{364}));
+    ship_.OnBodyConditionChanged(0x200);
     host_.sounds.clear();
-    ship_.bodyCondition = 0x400;
-    ship_.ShowBodyCondition();
+    ship_.OnBodyConditionChanged(0);
     EXPECT_EQ(host_.sounds, (std::vector<int>{364, 365}));
+}
+
+// The own craft with the posed gear model: its run-out and dying conditions play their
+// animations frame by frame as the craft's tick plays them (the flight step, then the
+// model's tick).
+class PlayerShipPoses : public PlayerShipUnit {
+protected:
+    std::vector<uint8_t> BGearEntry() const override { return PosedEntry(); }
+
+    static constexpr float kFrame = 0.05f;
+
+    void TickModel()
+    {
+        ship_.effectSet->SetWorldMatrix(ship_.WorldMatrix());
+        ship_.effectSet->Tick(kFrame);
+    }
+
+    // The body-condition reports sent since the last call.
+    std::vector<uint64_t> TakeReports()
+    {
+        std::vector<uint64_t> out;
+        for (const SentMessage& m : host_.OfType(T_FC_CHARACTER_CHANGE_BODYCONDITION)) {
+            uint64_t bits = 0;
+            if (m.body.size() == 16)
+                std::memcpy(&bits, m.body.data() + 8, sizeof bits);
+            out.push_back(bits);
+        }
+        host_.sent.clear();
+        return out;
+    }
+
+    CBodyCondition* Condition(uint64_t key) const { return ship_.effectSet->FindCondition(key); }
+};
+
+// After the booster the craft shows its run-out 0x400 and reports the slowing (0x81) or
+// cruise (0x101) only in the frame after the run-out's animation has reached its end: with
+// the posed model 0.05 s frames take it from 70 (its start, at the first tick) to 79 in 18
+// more. A model whose run-out has no animation range lets it go at once.
+TEST_F(PlayerShipPoses, TheSlowingOrCruiseIsReportedOnceTheRunOutHasPlayedItsAnimation)
+{
+    const int posedFrames = 1 + int((79.0f - 70.0f) / (10.0f * kFrame));
+    const struct {
+        const char* name;
+        uint16_t unitKind;
+        int throttle;
+        std::vector<uint64_t> atRunOut;   // the reports of the run-out's own frame
+        uint64_t after;
+        int frames;
+    } cases[] = {
+        {"slowing", kBGear, 0, {0x401}, 0x81, posedFrames},
+        {"cruise", kBGear, 1, {}, 0x101, posedFrames},
+        {"cruise, no run-out pose", kMGear, 1, {}, 0x101, 1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ship_.character.unitKind = c.unitKind;
+        ship_.bodyCondition = 0x100;
+        ship_.RefreshEquipmentModels();
+        ASSERT_NE(ship_.effectSet, nullptr);
+        ship_.OnBodyConditionChanged(0x200);
+        ASSERT_EQ(ship_.bodyCondition & 0x200, 0x200u) << "the booster runs";
+        TakeReports();
+
+        ship_.throttleMode = c.throttle;
+        ship_.SyncThrottleCondition();
+        EXPECT_EQ(TakeReports(), c.atRunOut);
+        EXPECT_EQ(ship_.effectSet->mask & 0x600, 0x400u) << "the model shows the run-out";
+
+        int frames = 0;
+        std::vector<uint64_t> reports;
+        while (reports.empty() && frames < 100) {
+            TickModel();
+            ++frames;
+            ship_.SyncThrottleCondition();
+            reports = TakeReports();
+        }
+        EXPECT_EQ(frames, c.frames);
+        EXPECT_EQ(reports, std::vector<uint64_t>{c.after});
+        EXPECT_EQ(ship_.bodyCondition & 0x780, c.after & ~1ull);
+        EXPECT_EQ(ship_.effectSet->mask & 0x780, c.after & ~1ull) << "the model shows the new throttle";
+        ship_.SyncThrottleCondition();
+        EXPECT_TRUE(TakeReports().empty()) << "reported once";
+        ship_.modelNumber = 0;   // the next case loads its model afresh
+    }
+}
+
+// The craft shows only the bit that is new: the conditions its model holds besides run on.
+// The server's echo of a bit the craft holds does not start it again either, and neither
+// does one whose condition has already ended by itself.
+TEST_F(PlayerShipPoses, ShowingANewBitLeavesTheHeldConditionsRunning)
+{
+    ship_.RefreshEquipmentModels();
+    ASSERT_NE(ship_.effectSet, nullptr);
+    ship_.SetModelBodyBits(0x800, 0, 1);   // the lamp, set by the server
+    ship_.OnBodyConditionChanged(0x200);
+    for (int i = 0; i < 4; ++i)
+        TickModel();
+    const float lamp = Condition(0x800)->animationTime;
+    const float booster = Condition(0x200)->animationTime;
+    ASSERT_GT(booster, 60.0f);
+    ship_.OnBodyConditionChanged(0x200);   // the echo of the request
+    ship_.OnBodyConditionChanged(0x202);   // a condition holding both
+    EXPECT_FLOAT_EQ(Condition(0x200)->animationTime, booster) << "the booster pose is not started again";
+
+    ship_.throttleMode = 1;
+    ship_.SyncThrottleCondition();   // the run-out is shown
+    EXPECT_FLOAT_EQ(Condition(0x800)->animationTime, lamp) << "the lamp runs on";
+    EXPECT_EQ(ship_.effectSet->mask & 0x800, 0x800u);
+    for (int i = 0; i < 30; ++i)
+        TickModel();
+    ASSERT_EQ(ship_.effectSet->mask & 0x400, 0u) << "the run-out has ended by itself";
+    ship_.OnBodyConditionChanged(0x400);   // a late echo of it
+    EXPECT_EQ(ship_.effectSet->activeKeys.count(0x400), 0u) << "an ended run-out is not played again";
+}
+
+// A craft that falls to the ground shows the dying one-shot 0x1000 once: the dead bit of
+// the next frame joins it without starting it again, so its pose runs on from where it was
+// (and its sound is not played a second time).
+TEST_F(PlayerShipPoses, AFallStartsTheDyingConditionOnce)
+{
+    ship_.bodyCondition = 0x100;
+    ship_.RefreshEquipmentModels();
+    ASSERT_NE(ship_.effectSet, nullptr);
+    ship_.character.ep = 100.0f;
+    ship_.throttleMode = -1;
+    ship_.SetPos(Vec3(200.0f, 101.0f, 200.0f));   // below the ground's height + 2
+    ship_.SetState(2);
+    ship_.UpdateFlightState(kFrame);
+    ASSERT_EQ(ship_.moveState, 3) << "the falling craft reached the ground";
+    ASSERT_NE(Condition(0x1000), nullptr);
+    EXPECT_EQ(ship_.effectSet->activeKeys.count(0x1000), 1u) << "the dying condition runs";
+    EXPECT_EQ(ship_.effectSet->mask & 0x780, 0u) << "the dying replaces the movement bits";
+    std::vector<float> dying;
+    for (int frame = 0; frame < 6; ++frame) {
+        TickModel();
+        dying.push_back(Condition(0x1000)->animationTime);
+        ship_.UpdateFlightState(kFrame);
+    }
+    EXPECT_EQ(ship_.bodyCondition & 0x1008, 0x1008u);
+    EXPECT_EQ(ship_.effectSet->activeKeys.count(0x8), 1u) << "the dead pose is shown";
+    for (size_t i = 1; i < dying.size(); ++i)
+        EXPECT_GT(dying[i], dying[i - 1]) << "frame " << i << ": the dying pose started again";
+    EXPECT_FLOAT_EQ(dying.front(), 80.0f);
+}
+
+// The landing's end (T_FC_MOVE_LANDING_DONE) shows the landed bit on the model in place of
+// the landing approach's.
+TEST_F(PlayerShipPoses, TheLandingsEndShowsTheLandedPose)
+{
+    ship_.RefreshEquipmentModels();
+    ASSERT_NE(ship_.effectSet, nullptr);
+    ship_.StartLandingApproach();
+    ASSERT_EQ(ship_.effectSet->mask & 0x44, 0x40u);
+    ship_.SendMoveMessage(T_FC_MOVE_LANDING_DONE, 0, 0);
+    EXPECT_EQ(ship_.effectSet->mask & 0x44, 0x4u);
+    EXPECT_EQ(ship_.bodyCondition & 0x44, 0x4u);
+    EXPECT_EQ(ship_.airborne, 0);
 }
 
 }  // namespace

@@ -127,7 +127,8 @@ public:
     float OwnRadarRange() override { return 0.0f; }
     uint8_t OwnSecondaryWeaponMode() override { return secondaryMode; }
     int OwnWeaponMode() override { return weaponMode; }
-    bool IntersectMapObjects(const Vec3& from, const Vec3& dir, float length, Vec3* hit, Vec3* normal) override
+    bool IntersectMapObjects(const Vec3& from, const Vec3& dir, float length, const CObject3D*, Vec3* hit,
+                             Vec3* normal) override
     {
         // One wall: the plane x = wallX, facing -x.
         if (!(dir.x > 0.0f) || from.x > wallX)

@@ -23,6 +23,8 @@
 //                                        slot order; the client flies in formation until
 //                                        it cancels (0x8312 {u32 own}); otherwise logged
 //   field 0x3C03 / 0x3C04 {u64}       -> logged
+// Wingman, while he is in the client's formation, is the member the item play's calls for
+// help come from (StandinFormationMember).
 // The formation file (YVEX_STANDIN_FORMATION) holds "shape,N" and "member,number,name,map,
 // channel" rows: the pilots flying in Wingman's formation (the units file plays them).
 // While the client flies in formation, the unit play logs where each of its position
@@ -330,4 +332,9 @@ void RegisterFormationAnswers(CStandinHandlerRegistry& registry)
     registry.Add(FixedRequest(kLinkIm, T_IC_PARTY_GET_ALL_MEMBER, 2 + 8, OnGetAllMember));
     registry.Add(FixedRequest(kLinkField, T_FC_PARTY_ACCEPT_INVITE, 2 + 8, OnLogOnly));
     registry.Add(FixedRequest(kLinkField, T_FC_PARTY_REJECT_INVITE, 2 + 8, OnLogOnly));
+}
+
+uint32_t StandinFormationMember(CStandinSession& session)
+{
+    return FormationOf(session) != 0 && Kept(session, "wingman") == "1" ? kWingmanNumber : 0;
 }

@@ -13,8 +13,10 @@
 //     character number it belongs to (0: anyone); the `answerOn`-th request for it is
 //     answered (the earlier ones are only taken).
 //   send,seconds,type,field,...
-//     one message of the fields in order: u8:N, u16:N, u32:N, i16:N, f32:N, or "own" for
-//     the own craft's client index (u16).
+//     one message of the fields in order: u8:N, u16:N, u32:N, i16:N, f32:N, "own" for the
+//     own craft's client index (u16), or "member" for the character number (u32) of a pilot
+//     of the client's formation; a row with "member" waits past its time until the client
+//     flies in a formation with another pilot.
 // `seconds` may also be "FILE+SECONDS" (or "FILE"): counted from when FILE (relative to the
 // server's folder) appears after the play's start, so a test goes on to a row's event only
 // once it has judged the screen before it, however slow its machine.
@@ -70,6 +72,7 @@ struct ScriptedSend {
     PlayTime at;
     uint16_t type = 0;
     std::vector<std::string> fields;
+    bool fromMember = false;   // it names a formation member
 };
 
 struct ItemFile {
@@ -123,6 +126,7 @@ const ItemFile& Items(CStandinSession& session)
             send.at = ParseTime(f[1]);
             send.type = uint16_t(RowNumber(f[2]));
             send.fields.assign(f.begin() + 3, f.end());
+            send.fromMember = std::find(send.fields.begin(), send.fields.end(), "member") != send.fields.end();
             file.sends.push_back(send);
         } else {
             session.Log("items: row not understood: %s", line.c_str());
@@ -149,12 +153,16 @@ void Append(std::vector<uint8_t>* body, T value)
     body->insert(body->end(), bytes, bytes + sizeof value);
 }
 
-std::vector<uint8_t> Fields(const std::vector<std::string>& fields, uint16_t ownIndex)
+std::vector<uint8_t> Fields(const std::vector<std::string>& fields, uint16_t ownIndex, uint32_t member)
 {
     std::vector<uint8_t> body;
     for (const std::string& field : fields) {
         if (field == "own") {
             Append(&body, ownIndex);
+            continue;
+        }
+        if (field == "member") {
+            Append(&body, member);
             continue;
         }
         const size_t colon = field.find(':');
@@ -297,10 +305,11 @@ int Tick(CStandinSession& session, uint64_t nowMs)
             play.dropped[i] = true;
             SendDrop(session, play, file.drops[i]);
         }
+    const uint32_t member = StandinFormationMember(session);
     for (size_t i = 0; i < file.sends.size(); ++i)
-        if (!play.sent[i] && Due(session, play, file.sends[i].at, seconds)) {
+        if (!play.sent[i] && Due(session, play, file.sends[i].at, seconds) && (!file.sends[i].fromMember || member != 0)) {
             play.sent[i] = true;
-            const std::vector<uint8_t> body = Fields(file.sends[i].fields, play.ownIndex);
+            const std::vector<uint8_t> body = Fields(file.sends[i].fields, play.ownIndex, member);
             session.SendMessage(file.sends[i].type, body.data(), int(body.size()));
         }
     return 100;
@@ -314,5 +323,7 @@ void RegisterItemAnswers(CStandinHandlerRegistry& registry)
         g_unitsMoveHandler = units->handle;
     registry.Add(FixedRequest(kLinkField, T_FC_MOVE, 2 + 24, OnOwnMove));
     registry.Add(FixedRequest(kLinkField, T_FC_ITEM_GET_ITEM, 2 + 8, OnGetItem));
+    // The answer to a formation member's call for help is only logged.
+    registry.Add(FixedRequest(kLinkField, T_FC_QUEST_REQUEST_PARTY_WARP_ACK, 2 + 8, nullptr));
     registry.AddTicker(Tick);
 }

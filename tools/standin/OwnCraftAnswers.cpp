@@ -1,8 +1,9 @@
 // The own craft's requests: a landing is granted at the point the client reported
 // (T_FC_MOVE_LANDING_OK), a take-off likewise (T_FC_MOVE_TAKEOFF_OK), the landing's end is
 // only logged, and the body condition the client reports is kept per connection (bit 0
-// set: the other bits are added, clear: they are cleared) and each change is echoed back
-// without bit 0, so a booster request 0x201 comes back as 0x200. A resupply request
+// set: the other bits are added, clear: they are cleared). Each set is echoed back
+// without bit 0, so a booster request 0x201 comes back as 0x200; a clear is only kept, as
+// the announcement names bits that are set. A resupply request
 // (T_FC_SHOP_REQUEST_REPAIR) is only logged: a script answers it with the value changes.
 #include "tools/standin/StandinHandlers.h"
 #include "tools/standin/StandinSession.h"
@@ -40,10 +41,11 @@ void OnBodyCondition(CStandinSession& session, const uint8_t* message, int)
     std::memcpy(&bits, message + 2 + 8, sizeof bits);
     const uint64_t change = bits & ~uint64_t(1);
     uint64_t& kept = Conditions()[&session];
-    if (bits & 1)
-        kept |= change;
-    else
+    if (!(bits & 1)) {
         kept &= ~change;
+        return;
+    }
+    kept |= change;
     uint8_t body[16] = {};
     std::memcpy(body, message + 2, 2);   // the client index
     std::memcpy(body + 8, &change, sizeof change);

@@ -85,6 +85,10 @@ std::vector<const BuildingNpcInfo*> StandinBuildingsOfMap(CStandinSession& sessi
 struct CharacterRecord;
 bool StandinOwnRecord(CStandinSession& session, uint32_t characterNumber, CharacterRecord* out);
 
+// A pilot of the client's formation other than the client (FormationAnswers.cpp): Wingman's
+// character number while he is in it, 0 while the client is in no formation with him.
+uint32_t StandinFormationMember(CStandinSession& session);
+
 // The brigade a character belongs to in brigade.csv (BrigadeAnswers.cpp) and its name; 0 and
 // "" when none.
 uint32_t StandinBrigadeOfCharacter(uint32_t character, std::string* name);

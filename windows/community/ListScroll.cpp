@@ -27,7 +27,7 @@ void CListScroll::SetItemCount(int count)
     scrollRange = count + 1 - visibleLines;
     if (scrollRange < 0)
         scrollRange = 0;
-    // A shorter list must not leave the rows past its end on screen.
+    // A list that shrank must not leave its thumb below the track and its rows empty.
     if (position > scrollRange)
         position = scrollRange;
 }

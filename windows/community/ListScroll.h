@@ -15,7 +15,9 @@ public:
 
     void Configure(int x, int y, int trackLength, int visibleLines, int thumbWidth, int thumbLength);
     void SetListArea(int left, int top, int right, int bottom);
-    // Range = count + 1 - visible lines, never below 0; the position is clamped into it.
+    // Range = count + 1 - visible lines, never below 0. The position is clamped into it:
+    // a list that shrank while scrolled to its end would otherwise draw its thumb below
+    // the track and rows of nothing (the device scroll bar leaves that to its owners).
     void SetItemCount(int count);
     // No selection, top of the list.
     void Reset();

@@ -41,7 +41,7 @@ constexpr int kGroupSettingSecond = 1;
 
 const char* const kKindImages[3] = {"1vs1", "squadc", "regic"};
 
-// Ranges of the Part are inclusive at both ends (a click at X + 253 still picks a kind).
+// The window's hit ranges are inclusive at both ends (a click at X + 253 still picks a kind).
 bool Within(int v, int from, int to)
 {
     return v >= from && v <= to;
