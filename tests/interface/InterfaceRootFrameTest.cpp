@@ -91,6 +91,10 @@ struct RootFrame : ::testing::Test {
         w.voiceChatWindow = Make("voice");
         w.targetMenu = Make("targetmenu");
         w.inventory = Make("inventory");
+        w.inventoryCityWndProc = [this](uint32_t, uintptr_t, intptr_t) {
+            log.push_back("inventory.cityInput");
+            return 1;
+        };
         w.damageNumbers = Make("damage");
         w.unitStatusIcons = Make("status");
         w.quickSlotBar = Make("quickslots");
@@ -430,10 +434,11 @@ TEST_F(RootFrame, PrivateShops)
     root.OpenVisitedBazaar(nullptr, 0);
     EXPECT_EQ(root.visitedShop, first);
     EXPECT_EQ(root.visitedShop->selectedRow, -1);
-    // The shop window takes input before the inventory.
+    // The shop window takes input before the inventory, which takes it in the building
+    // layout it is drawn in beside the shop.
     log.clear();
     root.OfferToWindow(CInterfaceRoot::kPrivateShopWindow, kLeftDown, 0, 0);
-    EXPECT_EQ(log, (Log{"inventory.input"}));
+    EXPECT_EQ(log, (Log{"inventory.cityInput"}));
     root.visitedShop->closeRequest = 1;
     root.Tick();
     EXPECT_EQ(root.visitedShop, nullptr);
