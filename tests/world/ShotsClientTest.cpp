@@ -11,9 +11,11 @@
 // 3 px of where that replay's missile projects.
 // A second run draws the interface's pictures and dresses the pilot in the Jammer Badge,
 // whose option of code 169 keeps the mini-map's incoming-shot warning off while a missile
-// homes on the craft; without the option the warning blinks.
+// homes on the craft; once the player has stopped, opened the inventory (F5) and dragged the
+// badge into its grid, the warning blinks.
 #include "tests/support/HeldCraftClient.h"
 #include "tests/support/NativeTools.h"
+#include "tests/support/Xdotool.h"
 #include "tests/units/LoggedBodies.h"
 #include "tools/standin/StandinInventoryFile.h"
 
@@ -25,6 +27,10 @@
 #include "units/UnitObject.h"
 #include "core/services/GameData.h"
 #include "gamedata/InfoRecords.h"
+#include "interface/InterfaceRoot.h"
+#include "interface/MainInterface.h"
+#include "interface/MessageBoxManager.h"
+#include "windows/items/InventoryWindow.h"
 #include "world/CinemaTrack.h"
 #include "world/GameCamera.h"
 #include "world/Scene.h"
@@ -57,6 +63,12 @@ constexpr uint32_t kJammerBadge = 7610020, kScoutRadar = 7050010;
 constexpr uint32_t kPilotCharacter = 2001;
 constexpr int32_t kAccessoryPosition = 7;
 constexpr uint64_t kBadgeUnique = 1000000050;
+// The inventory panel's accessory cell and first grid cell (their top-left corners, 29 x 29,
+// relative to the panel's left edge and top) and the stop question's box.
+constexpr int kAccessoryCellX = 17, kAccessoryCellY = 138, kGridCellX = 310, kGridCellY = 31;
+constexpr int kStopQuestionBox = 83;
+// Keys go to the client's window.
+const std::string kFocus = "search --name Quorvan_R windowfocus --sync ";
 // The mini-map's incoming-shot warning: "mwarning", 30 x 12 in orange at (W - 126, 48).
 constexpr uint32_t kWarningColour = 0xFF8000;
 
@@ -192,6 +204,57 @@ public:
     }
 
     bool EnterAndHold(std::string* why) { return HeldCraftClient::EnterAndHold(why, 80.0f); }
+
+    // The player takes the worn Jammer Badge off: B asks the stop question and Enter
+    // answers it, F5 slides the inventory panel out on the stopped craft, and the badge is
+    // dragged from its equipment cell into the grid. True once the stand-in's answer has
+    // moved it there.
+    bool TakeOffBadge(std::string* why)
+    {
+        CPlayerShip& ship = *app.ship;
+        if (!MoveCursor(kWidth / 2, kHeight / 2) || !Xdotool(kFocus + "key b") ||
+            !StepUntil([] { return g_pMessageBoxManager != nullptr && g_pMessageBoxManager->IsBoxOpen(kStopQuestionBox); },
+                       5000)) {
+            *why = "B asked no stop question";
+            return false;
+        }
+        if (!Xdotool(kFocus + "key Return") || !StepUntil([&] { return ship.manualStop != 0; }, 5000)) {
+            *why = "Enter did not stop the craft";
+            return false;
+        }
+        CMainInterface& hud = *app.interfaceRoot->mainInterface;
+        CInventoryWindow& inventory = *hud.inventoryWindow;
+        if (!Xdotool(kFocus + "key F5") ||
+            !StepUntil([&] { return hud.left.type == 1 && hud.left.sliding == 0 && hud.left.height == 275; }, 8000)) {
+            *why = "F5 did not open the inventory";
+            return false;
+        }
+        if (!StepUntil([&] { return inventory.equipCells[kAccessoryPosition] != nullptr; }, 10000)) {
+            *why = "no badge in the accessory cell";
+            return false;
+        }
+        // The field's panel stands at the screen's left edge.
+        const int top = hud.left.y;
+        const int fromX = kAccessoryCellX + 14, fromY = top + kAccessoryCellY + 14;
+        const int toX = kGridCellX + 14, toY = top + kGridCellY + 14;
+        if (!MoveCursorStepping(fromX, fromY, " mousedown 1")) {
+            *why = "the pointer did not reach the badge";
+            return false;
+        }
+        for (int i = 0; i < 3; ++i)
+            Step();
+        if (!MoveCursorStepping(toX - 4, toY - 4) || !MoveCursorStepping(toX, toY, " mouseup 1")) {
+            *why = "the pointer did not reach the grid";
+            return false;
+        }
+        if (!StepUntil([&] { return Log().find("-> T_FC_ITEM_CHANGE_WINDOW_POSITION_OK") != std::string::npos; },
+                       10000)) {
+            *why = "the badge was not moved\n" + Log();
+            return false;
+        }
+        Step();
+        return true;
+    }
 
     // Makes the file that a battle row waits for in the stand-in's folder.
     void TellStandin(const char* file) { std::ofstream(WindowsPathOf(work + "/" + file)) << "go\n"; }
@@ -531,10 +594,16 @@ TEST(ShotsClient, ATracerLiesOnItsLineAndAMonsterMissilesHitIsReported)
                           << client.app.ship->position.y << "," << client.app.ship->position.z;
 }
 
+// The inventory panel's accessory cell and first grid cell (their top-left corners, 29 x 29,
+// relative to the panel's left edge and top) and the stop question's box.
+constexpr int kAccessoryCellX = 17, kAccessoryCellY = 138, kGridCellX = 310, kGridCellY = 31;
+constexpr int kStopQuestionBox = 83;
+// Keys go to the client's window.
+const std::string kFocus = "search --name Quorvan_R windowfocus --sync ";
 // The mini-map's incoming-shot warning under an option of code 169: a monster ahead fires a
 // missile at the held craft every three seconds. While one homes on the craft the warning
 // ("mwarning", which would blink within 0.2 s) stays off, as long as the pilot wears the
-// Jammer Badge; once the option is gone (as when the badge comes off) it blinks.
+// Jammer Badge; once the player has taken the badge off in the inventory it blinks.
 TEST(ShotsClient, TheIncomingShotWarningKeepsQuietUnderAnOptionOfCode169)
 {
     ShotsClient client;
@@ -558,8 +627,24 @@ TEST(ShotsClient, TheIncomingShotWarningKeepsQuietUnderAnOptionOfCode169)
     }
     EXPECT_GE(quiet, 4) << "the missile homed on the craft too briefly to see";
 
+    // The player takes the badge off: B and Enter stop the craft (the inventory opens only
+    // on a stopped craft), F5 slides the inventory out, and the badge is dragged from its
+    // equipment cell into the grid. The stand-in's answer moves it there, unworn, and its
+    // option goes with it.
+    ASSERT_TRUE(client.TakeOffBadge(&why)) << why;
+    const std::vector<std::vector<uint8_t>> moves = LoggedBodies(client.Log(), "T_FC_ITEM_CHANGE_WINDOW_POSITION");
+    ASSERT_EQ(moves.size(), 1u) << client.Log();
+    ASSERT_EQ(moves[0].size(), 2u + 40u);
+    uint64_t moved = 0;
+    std::memcpy(&moved, moves[0].data() + 2 + 8, sizeof moved);
+    EXPECT_EQ(moved, kBadgeUnique);
+    int32_t from = 0, to = 0;
+    std::memcpy(&from, moves[0].data() + 2 + 16, sizeof from);
+    std::memcpy(&to, moves[0].data() + 2 + 32, sizeof to);
+    EXPECT_EQ(from, kAccessoryPosition) << "from the accessory's cell";
+    EXPECT_GE(to, 100) << "into the grid";
+
     // Without the option the next missile's warning blinks.
-    ship.paramFlags.hideMissileWarning = 0;
     int warned = 0;
     for (int capture = 0; capture < 40 && warned == 0; ++capture) {
         for (int i = 0; i < 3; ++i)
