@@ -15,7 +15,7 @@
 // badge into its grid, the warning blinks.
 #include "tests/support/HeldCraftClient.h"
 #include "tests/support/NativeTools.h"
-#include "tests/support/Xdotool.h"
+#include "tests/support/InventoryPanel.h"
 #include "tests/units/LoggedBodies.h"
 #include "tools/standin/StandinInventoryFile.h"
 
@@ -29,7 +29,6 @@
 #include "gamedata/InfoRecords.h"
 #include "interface/InterfaceRoot.h"
 #include "interface/MainInterface.h"
-#include "interface/MessageBoxManager.h"
 #include "windows/items/InventoryWindow.h"
 #include "world/CinemaTrack.h"
 #include "world/GameCamera.h"
@@ -63,12 +62,6 @@ constexpr uint32_t kJammerBadge = 7610020, kScoutRadar = 7050010;
 constexpr uint32_t kPilotCharacter = 2001;
 constexpr int32_t kAccessoryPosition = 7;
 constexpr uint64_t kBadgeUnique = 1000000050;
-// The inventory panel's accessory cell and first grid cell (their top-left corners, 29 x 29,
-// relative to the panel's left edge and top) and the stop question's box.
-constexpr int kAccessoryCellX = 17, kAccessoryCellY = 138, kGridCellX = 310, kGridCellY = 31;
-constexpr int kStopQuestionBox = 83;
-// Keys go to the client's window.
-const std::string kFocus = "search --name Quorvan_R windowfocus --sync ";
 // The mini-map's incoming-shot warning: "mwarning", 30 x 12 in orange at (W - 126, 48).
 constexpr uint32_t kWarningColour = 0xFF8000;
 
@@ -205,38 +198,22 @@ public:
 
     bool EnterAndHold(std::string* why) { return HeldCraftClient::EnterAndHold(why, 80.0f); }
 
-    // The player takes the worn Jammer Badge off: B asks the stop question and Enter
-    // answers it, F5 slides the inventory panel out on the stopped craft, and the badge is
-    // dragged from its equipment cell into the grid. True once the stand-in's answer has
-    // moved it there.
+    // The player takes the worn Jammer Badge off: the inventory panel opened on the stopped
+    // craft, the badge is dragged from its equipment cell into the grid. True once the
+    // stand-in's answer has moved it there.
     bool TakeOffBadge(std::string* why)
     {
-        CPlayerShip& ship = *app.ship;
-        if (!MoveCursor(kWidth / 2, kHeight / 2) || !Xdotool(kFocus + "key b") ||
-            !StepUntil([] { return g_pMessageBoxManager != nullptr && g_pMessageBoxManager->IsBoxOpen(kStopQuestionBox); },
-                       5000)) {
-            *why = "B asked no stop question";
+        int top = 0;
+        if (!StopAndOpenInventory(*this, &top, why))
             return false;
-        }
-        if (!Xdotool(kFocus + "key Return") || !StepUntil([&] { return ship.manualStop != 0; }, 5000)) {
-            *why = "Enter did not stop the craft";
-            return false;
-        }
-        CMainInterface& hud = *app.interfaceRoot->mainInterface;
-        CInventoryWindow& inventory = *hud.inventoryWindow;
-        if (!Xdotool(kFocus + "key F5") ||
-            !StepUntil([&] { return hud.left.type == 1 && hud.left.sliding == 0 && hud.left.height == 275; }, 8000)) {
-            *why = "F5 did not open the inventory";
-            return false;
-        }
+        CInventoryWindow& inventory = *app.interfaceRoot->mainInterface->inventoryWindow;
         if (!StepUntil([&] { return inventory.equipCells[kAccessoryPosition] != nullptr; }, 10000)) {
             *why = "no badge in the accessory cell";
             return false;
         }
-        // The field's panel stands at the screen's left edge.
-        const int top = hud.left.y;
-        const int fromX = kAccessoryCellX + 14, fromY = top + kAccessoryCellY + 14;
-        const int toX = kGridCellX + 14, toY = top + kGridCellY + 14;
+        const int fromX = kInventoryEquipCellXY[kAccessoryPosition][0] + 14;
+        const int fromY = top + kInventoryEquipCellXY[kAccessoryPosition][1] + 14;
+        const int toX = kInventoryGridCellX + 14, toY = top + kInventoryGridCellY + 14;
         if (!MoveCursorStepping(fromX, fromY, " mousedown 1")) {
             *why = "the pointer did not reach the badge";
             return false;
@@ -594,12 +571,6 @@ TEST(ShotsClient, ATracerLiesOnItsLineAndAMonsterMissilesHitIsReported)
                           << client.app.ship->position.y << "," << client.app.ship->position.z;
 }
 
-// The inventory panel's accessory cell and first grid cell (their top-left corners, 29 x 29,
-// relative to the panel's left edge and top) and the stop question's box.
-constexpr int kAccessoryCellX = 17, kAccessoryCellY = 138, kGridCellX = 310, kGridCellY = 31;
-constexpr int kStopQuestionBox = 83;
-// Keys go to the client's window.
-const std::string kFocus = "search --name Quorvan_R windowfocus --sync ";
 // The mini-map's incoming-shot warning under an option of code 169: a monster ahead fires a
 // missile at the held craft every three seconds. While one homes on the craft the warning
 // ("mwarning", which would blink within 0.2 s) stays off, as long as the pilot wears the
