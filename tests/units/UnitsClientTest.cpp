@@ -342,13 +342,16 @@ TEST(UnitsClient, PilotAndMonsterAreDrawnTheKilledMonsterGoesAndNameBoxesTakeThe
                             "monster,10001,2000100,,,,,,,,,45,0,220,0,20,kill@units-client-kill=0x1008\n";
     // Once told, the weather changes (to 3); the use of a support item (item 7004840,
     // effect 7813010) is answered when the client asks for it; then the pilot's armour is
-    // given the colour value 102 (position 5, no item) once the test writes "colour.go".
+    // given the colour value 102 (position 5, no item) once the test writes "colour.go",
+    // and the pilot warps to map 3002 once it writes "warp.go".
     const std::string script = "field wait-file weather.go\n"
                                "field send T_FC_EVENT_CHANGE_WEATHER 0300\n"
                                "field wait-for T_FC_ITEM_USE_SKILL_SUPPORT_ITEM\n"
                                "field send T_FC_ITEM_USE_SKILL_SUPPORT_ITEM_OK a8e26a00 00000000\n"
                                "field wait-file colour.go\n"
-                               "field send T_FC_ITEM_UPDATE_ITEM_POS 3c00 0500 00000000 66000000\n";
+                               "field send T_FC_ITEM_UPDATE_ITEM_POS 3c00 0500 00000000 66000000\n"
+                               "field wait-file warp.go\n"
+                               "field send T_FC_EVENT_OTHER_WARPED 3c00 ba0b\n";
     Client client;
     std::string why;
     ASSERT_TRUE(client.Start("units-client", units, &why, WriteColouredBoxesWithVariants, script)) << why;
@@ -576,16 +579,17 @@ TEST(UnitsClient, PilotAndMonsterAreDrawnTheKilledMonsterGoesAndNameBoxesTakeThe
     EXPECT_EQ(CountAround(coloured, px, py, 12, IsCyan), 0) << "not in its first";
     CheckNameBoxes(client);
 
-    // The pilot warps to another map: its effects stop showing at once (the effect passes
-    // ask the unit's shown flag), and the scene's next tick removes it.
+    // The stand-in says the pilot warped to another map: its effects stop showing at once
+    // (the effect passes ask the unit's shown flag), and the scene's next tick removes it.
+    // (The message is handled among the window's messages at the end of a frame, the tick
+    // comes with the next frame's move.)
     COtherCharacter* pilot = client.Pilot();
     ASSERT_NE(pilot, nullptr);
     ASSERT_TRUE(g_effectContext.hooks.unitShown.Bound());
     EXPECT_TRUE(g_effectContext.hooks.unitShown(pilot));
-    const uint16_t warped[2] = {kPilot, 3002};
-    client.app.OnEventOtherWarped(reinterpret_cast<const uint8_t*>(warped), int(sizeof warped));
+    std::ofstream(client.work + "/warp.go") << "1";
+    ASSERT_TRUE(client.StepUntil([&] { return pilot->alive == 0; }, 10000)) << client.Log();
     EXPECT_EQ(pilot->shown, 0);
-    EXPECT_EQ(pilot->alive, 0);
     EXPECT_FALSE(g_effectContext.hooks.unitShown(pilot)) << "no effect of it is drawn";
     client.Step();
     EXPECT_EQ(client.Pilot(), nullptr);
