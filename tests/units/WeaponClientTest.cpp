@@ -197,21 +197,6 @@ public:
         return true;
     }
 
-    // Handles the window's messages, and with them what the stand-in sent, without running
-    // a frame, until the predicate holds; false after `timeoutMs`.
-    template <class Pred>
-    bool PumpUntil(Pred pred, DWORD timeoutMs)
-    {
-        const DWORD start = GetTickCount();
-        while (!pred()) {
-            if (GetTickCount() - start > timeoutMs || app.fatalPending)
-                return false;
-            Pump();
-            Sleep(5);
-        }
-        return true;
-    }
-
     // The own missile of an attack serial in the scene's shot list, or null.
     CPathShotBase* Missile(uint16_t serial)
     {
