@@ -43,7 +43,7 @@ endif()
 # Every warning is an error, in both trees: a new warning fails the build. A compiler's
 # false positive is silenced where it stands, with a comment giving the reason.
 option(YVEX_WERROR "Treat compiler warnings as errors" ON)
-set(YVEX_WARNING_FLAGS -Wall -Wextra -Wno-unused-parameter)
+set(YVEX_WARNING_FLAGS -Wall -Wextra)
 if(YVEX_WERROR)
   list(APPEND YVEX_WARNING_FLAGS -Werror)
 endif()

@@ -138,7 +138,11 @@ public:
     {
         MusicContext context{};
         context.gameState = app_->gameState;
-        context.characterInPlay = app_->gameState >= GAMESTATE_FIELD && app_->gameState <= GAMESTATE_ANIMATION;
+        // A state being entered already decides whether the character is in play: the map
+        // music starts as the game enters the field or the city base from the loading
+        // screen.
+        const int state = app_->enteringState != 0 ? app_->enteringState : app_->gameState;
+        context.characterInPlay = state >= GAMESTATE_FIELD && state <= GAMESTATE_ANIMATION;
         context.mapIndex = app_->ship != nullptr ? app_->ship->mapIndex : 0;
         context.musicLevel = g_pGameOptions != nullptr ? g_pGameOptions->words[kOptionMusicLevel] : 0;
         context.endOfGame = app_->quitRequested;
@@ -662,7 +666,7 @@ HRESULT CGameApp::OneTimeSceneInit()
     scene = new CScene;
     CGameAppUnitWorld::BindSceneDraws(scene);
     BindAvatarSceneDraws(scene);
-    CGameAppUnitWorld::BindClient(scene);
+    CGameAppUnitWorld::BindClient();
     gameapp::BindSceneWorldHooks(scene);
     BindSignBoardDraw(scene);
     scene->InitDeviceObjects();

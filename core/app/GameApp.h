@@ -581,6 +581,9 @@ public:
     CGameAppAvatarHost* avatarHost = nullptr;
 
     int gameState = 0;                  // set to the first state by the constructor
+    // The state SetGameState is entering while it chooses that state's music (0 outside
+    // it): the game state word still holds the state being left until the entry is done.
+    int enteringState = 0;
 
     IDirect3DVertexBuffer9* markerQuad = nullptr;   // 3 x 3 translucent red square
 
@@ -745,7 +748,7 @@ public:
 
     // --- Message procedure and per-state input (GameAppMsgProc.cpp) ---
     LRESULT MsgProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) override;
-    int FieldWndProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);   // states 7, 8
+    int FieldWndProc(UINT message, WPARAM wParam, LPARAM lParam);   // states 7, 8
     int CityWndProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);    // state 9
     int CreationWndProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam); // state 4
     void SendKeepAlive();               // timer 1251, on each connected socket

@@ -109,7 +109,7 @@ LRESULT CGameApp::MsgProc(HWND window, UINT message, WPARAM wParam, LPARAM lPara
         break;
     case 7:
     case 8:
-        handled = FieldWndProc(window, message, wParam, lParam);
+        handled = FieldWndProc(message, wParam, lParam);
         break;
     case 9:
         handled = CityWndProc(window, message, wParam, lParam);
@@ -156,7 +156,7 @@ bool CGameApp::WhisperRecallApplies() const
     return index >= 0 && index < kWhisperPartners && ship->whisperPartners[index][0] != '\0';
 }
 
-int CGameApp::FieldWndProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
+int CGameApp::FieldWndProc(UINT message, WPARAM wParam, LPARAM lParam)
 {
     const bool admin = ship != nullptr && (ship->rights & kAdminRights) != 0;
     switch (message)

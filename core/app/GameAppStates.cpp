@@ -41,7 +41,11 @@ void CGameApp::SetGameState(int newState)
         const bool ownMusic = interfaceRoot != nullptr && interfaceRoot->IsOwnMusicPlaying();
         if (!ownMusic || OverridesOwnMusic(newState))
         {
+            // The music is the new state's: its character in play, while "already on the
+            // selection screens" is still judged on the state being left.
+            enteringState = newState;
             sound->SetBackgroundMusic(newState);
+            enteringState = 0;
         }
     }
 

@@ -1041,7 +1041,7 @@ bool EffectOwnerInfluenceAllows(const CObject3D* unit)
 
 }  // namespace
 
-void CGameAppUnitWorld::BindClient(CScene* scene)
+void CGameAppUnitWorld::BindClient()
 {
     g_effectContext.hooks.inCharacterMode = &EffectOwnerInCharacterMode;
     g_effectContext.hooks.influenceAllows = &EffectOwnerInfluenceAllows;

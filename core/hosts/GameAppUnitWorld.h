@@ -143,10 +143,9 @@ public:
     void RemoveOwnDesiredParameter(uint8_t code, float value) override;
     void DrawBalloonCentred(CNodeBase* balloon, int x, int y) override;
 
-    // The client's bindings of the portable world objects: the body-condition sets'
-    // sounds, the weather drops and the scene's drop factory, the own craft's answer to
-    // attacks on it.
-    static void BindClient(CScene* scene);
+    // The client's bindings of the portable world objects: the effect owners' answers,
+    // the body-condition sets' sounds and the own craft's answer to attacks on it.
+    static void BindClient();
     // Every monster of the scene with that number reloads its model from the record the
     // info cache now holds; the cache calls it while it holds its lock.
     static void ReloadMonsterModels(CScene* scene, uint32_t monsterNumber);

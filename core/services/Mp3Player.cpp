@@ -316,11 +316,17 @@ HRESULT CMp3Player::Play(long volume)
         control->Run();
         control->Release();
     }
+    // Under way from here: nobody watching the flag takes the piece for one that ended
+    // before its first loop check has read where it stands.
+    m_playing = 1;
     return S_OK;
 }
 
 HRESULT CMp3Player::Stop()
 {
+    // A stopped piece is not playing, wherever it stands: whoever waits for it to end
+    // (the music player, to go on with its next song) goes on at once.
+    m_playing = 0;
     if (m_rebuild != Rebuild::None) {
         // The graph still to be built stays stopped at the start.
         m_rebuild = Rebuild::Stopped;
@@ -329,12 +335,7 @@ HRESULT CMp3Player::Stop()
     }
     if (!m_graph)
         return S_OK;
-    IMediaControl* control = nullptr;
-    OAFilterState state = State_Stopped;
-    const bool stopped = SUCCEEDED(m_graph->QueryInterface(IID_IMediaControl, (void**)&control)) &&
-                         control->GetState(0, &state) != E_FAIL && state == State_Stopped;
-    SafeRelease(&control);
-    if (stopped) {
+    if (GraphStateIs(State_Stopped)) {
         SeekTo(0);
         return S_OK;
     }
@@ -377,6 +378,18 @@ HRESULT CMp3Player::Resume()
     return SUCCEEDED(hr) ? S_OK : E_FAIL;
 }
 
+bool CMp3Player::GraphStateIs(OAFilterState wanted) const
+{
+    // The state asked for counts as soon as the graph is on its way to it.
+    IMediaControl* control = nullptr;
+    if (!m_graph || FAILED(m_graph->QueryInterface(IID_IMediaControl, (void**)&control)))
+        return false;
+    OAFilterState state = State_Stopped;
+    const bool known = control->GetState(0, &state) != E_FAIL;
+    control->Release();
+    return known && state == wanted;
+}
+
 HRESULT CMp3Player::SeekTo(LONGLONG position)
 {
     if (!m_seeking)
@@ -401,10 +414,11 @@ void CMp3Player::DrainEvents()
 
 HRESULT CMp3Player::UpdateLoop(LONGLONG seekPosition)
 {
-    // Until the graph is built again the piece stands at its start (a seek waits for it).
+    // Until the graph is built again the piece stands at its start (a seek waits for it):
+    // it plays when it is to run again from there (a rewind), not after a stop.
     if (!FinishRebuild(seekPosition != 0)) {
         m_currentPosition = 0;
-        m_playing = 1;
+        m_playing = m_rebuild == Rebuild::Running ? 1 : 0;
         return S_OK;
     }
     if (!m_graph || !m_seeking || !m_events)
@@ -416,8 +430,9 @@ HRESULT CMp3Player::UpdateLoop(LONGLONG seekPosition)
     m_currentPosition = current;
     m_stopPosition = stop;
     // "At the end" includes past it: a running graph's clock may report a little more
-    // than the stop position once the piece is over.
-    m_playing = current < stop ? 1 : 0;
+    // than the stop position once the piece is over. A graph that stands stopped (after
+    // Stop, or built again after one) plays nothing, though it stands before its end.
+    m_playing = current < stop && !GraphStateIs(State_Stopped) ? 1 : 0;
     if (seekPosition != 0) {
         SeekTo(seekPosition);
         m_currentPosition = seekPosition;
@@ -438,12 +453,7 @@ void CMp3Player::Rewind()
     // hold up the caller's frame. It is retired, and a graph built again for the same
     // file once it is gone runs at the volume the piece had; a graph that does not run
     // only seeks back to its start.
-    IMediaControl* control = nullptr;
-    OAFilterState state = State_Stopped;
-    const bool running = SUCCEEDED(m_graph->QueryInterface(IID_IMediaControl, (void**)&control)) &&
-                         control->GetState(0, &state) != E_FAIL && state == State_Running;
-    SafeRelease(&control);
-    if (!running) {
+    if (!GraphStateIs(State_Running)) {
         SeekTo(0);
         return;
     }

@@ -34,7 +34,8 @@ public:
     HRESULT SetVolume(long volume);
     // Stops and rewinds to the start; nothing without a graph. A graph that is not
     // stopped is replaced by one built again for the same file (stopped at its start); the
-    // old one falls silent at once and stops on the retiring thread.
+    // old one falls silent at once and stops on the retiring thread. The piece no longer
+    // plays (the playing flag is 0) until the next Play.
     HRESULT Stop();
     // Holds a running piece where it stands and answers that place, in 100-ns units (0
     // without a running graph). The graph is paused, not stopped: nothing is torn down
@@ -49,7 +50,8 @@ public:
     // starts again (on a graph built afresh when it was running). E_FAIL without a graph.
     HRESULT UpdateLoop(LONGLONG seekPosition);
 
-    // The playing flag: 0 when the last check found the piece at (or past) its end.
+    // The playing flag: 1 from Play on; 0 once a check found the piece at (or past) its
+    // end, and from a Stop on (a stopped piece stands still wherever it is).
     int IsPlaying() const { return m_playing; }
     void SetPlaying(int playing) { m_playing = playing; }
     int GetLoop() const { return m_loop; }
@@ -67,6 +69,9 @@ private:
     // the file cannot be loaded.
     HRESULT BuildGraph();
     HRESULT SeekTo(LONGLONG position);
+    // Whether the graph stands in (or is on its way to) that state; false without a graph
+    // or when it cannot say.
+    bool GraphStateIs(OAFilterState wanted) const;
     void Rewind();
     void DrainEvents();
     // Builds the graph that a stop or a rewind left to be built, once the retiring thread

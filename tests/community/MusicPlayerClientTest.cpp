@@ -1,14 +1,16 @@
 // The music player on the real client: YvexClient against the native stand-in under Wine,
 // looked at through its own F12 screenshots and listened to through what Wine's mixer
 // writes to this test's ALSA output files. The walker Pell (on foot, so the bar takes
-// clicks) finds the bar at the bottom right; the list button opens the panel above it
-// with the sample folder Music\ (four five-second tones, the sub-folder "Folder.mp3" not
-// listed); a double click on a row plays that song, which is heard with its tone; the
-// play button pauses and plays it on; it runs to its end and gives way to the next one;
-// the stop button silences it. Played again, the player's own music goes on through a
-// warp that loads the fort anew (the loading state and the open field entered again,
-// whose music would silence it); leaving the game through the system menu's exit gives
-// way to the ending music.
+// clicks) enters the fort from the loading screen and hears the fort's own music; he
+// finds the bar at the bottom right; the list button opens the panel above it with the
+// sample folder Music\ (four five-second tones, the sub-folder "Folder.mp3" not listed);
+// a double click on a row plays that song, which is heard with its tone in place of the
+// fort's music; the play button pauses and plays it on; it runs to its end and gives way
+// to the next one; the stop button silences it. Played again, the player's own music goes
+// on through a warp that loads the fort anew (the loading state and the open field entered
+// again, whose music would replace it); the cinema of a completed mission silences it, and
+// once the cinema is over the player goes on with a song; leaving the game through the
+// system menu's exit gives way to the ending music.
 #include "tests/community/SystemMenuShot.h"
 #include "tests/core/SoundTestSupport.h"
 #include "tests/frontend/ClientRoad.h"
@@ -30,6 +32,8 @@ const char* const kList = "interface/music-player.txt";
 
 // The sample songs' tones (data/sample/sound/playlist.txt).
 constexpr double kSongTones[] = {300.0, 500.0, 700.0, 900.0};
+// The tone of the fort's map music BGM_2001.mp3 (data/sample/sound/music.txt).
+constexpr double kFortMusicTone = 1100.0;
 
 uint32_t Colour(const char* entry, const char* number = "-")
 {
@@ -41,11 +45,17 @@ bool Near(const Shot& shot, int x, int y, uint32_t colour, int tolerance = 12)
     return shot.CountNear(x, y, x + 1, y + 1, colour, tolerance) == 1;
 }
 
-// The sample tone a measured frequency is, or 0 for none of them.
+// Whether a measured frequency is that sample tone.
+bool IsTone(double frequency, double tone)
+{
+    return std::fabs(frequency - tone) < tone * 0.04;
+}
+
+// The sample song's tone a measured frequency is, or 0 for none of them.
 double ToneOf(double frequency)
 {
     for (double tone : kSongTones)
-        if (std::fabs(frequency - tone) < tone * 0.04)
+        if (IsTone(frequency, tone))
             return tone;
     return 0.0;
 }
@@ -72,16 +82,35 @@ SoundStats HeardUntil(CSoundCapture& capture, Wanted wanted, DWORD timeoutMs = 1
     return heard;
 }
 
-SoundStats HeardSong(CSoundCapture& capture)
+SoundStats HeardSong(CSoundCapture& capture, DWORD timeoutMs = 15000)
 {
-    return HeardUntil(capture, [](double frequency) { return ToneOf(frequency) != 0.0; });
+    return HeardUntil(capture, [](double frequency) { return ToneOf(frequency) != 0.0; }, timeoutMs);
+}
+
+// Marks and listens again until half a second of output holds (next to) no sound; true
+// once one did.
+bool FellSilent(CSoundCapture& capture, DWORD timeoutMs = 15000)
+{
+    const size_t half = size_t(kCaptureRate / 2);
+    for (DWORD start = GetTickCount(); GetTickCount() - start < timeoutMs;) {
+        capture.Mark();
+        const SoundStats heard = capture.WaitFor([&](const SoundStats& s) { return s.frames > half; }, 5000);
+        if (heard.frames > half && heard.activeFrames < size_t(kCaptureRate / 20))
+            return true;
+    }
+    return false;
 }
 
 // The stand-in's warp of the walker to where it stands, on foot, once the test makes
 // "warp.go": 0x3603 {map 2001, channel 0, weather 1, 5120 260 5120, character mode 1}.
-const char kWarpScript[] =
+// Then, once the test makes "cinema.go", the success of the salvage mission 1000030
+// (data/sample/quests/20salvage.txt), whose cinema number 30 plays Res-Tex\30.tex:
+// {quest 1000030, result 1, 4 bytes}.
+const char kStandinScript[] =
     "field wait-file warp.go\n"
-    "field send T_FC_EVENT_WARP_SAME_FIELD_SERVER D1070000 0100 0014 0401 0014 0100\n";
+    "field send T_FC_EVENT_WARP_SAME_FIELD_SERVER D1070000 0100 0014 0401 0014 0100\n"
+    "field wait-file cinema.go\n"
+    "field send T_FC_QUEST_REQUEST_SUCCESS_RESULT 5E420F00 01000000 00000000\n";
 
 }  // namespace
 
@@ -92,7 +121,7 @@ TEST(MusicPlayerClient, TheBarPanelAndSongsOfTheMusicFolderAndTheOwnMusicAcrossS
     std::string why;
     ASSERT_TRUE(road.hooks.Ready()) << "the debug-trace window could not be made";
     StandinSetup setup;
-    setup.script = kWarpScript;
+    setup.script = kStandinScript;
     ASSERT_TRUE(road.Start("music-player", "walker", &why, setup)) << why;
     ASSERT_TRUE(road.WaitForSelectScreen()) << "no select screen\n" << road.Log();
     Sleep(1500);
@@ -105,6 +134,12 @@ TEST(MusicPlayerClient, TheBarPanelAndSongsOfTheMusicFolderAndTheOwnMusicAcrossS
     Press("mousemove 400 200");
     const Shot bar = road.ScreenshotUntil([&](const Shot& s) { return Near(s, 620, 569, play); }, 120000);
     ASSERT_TRUE(Near(bar, 620, 569, play)) << "no music player bar\n" << road.Log();
+
+    // The open field entered from the loading screen plays the fort's music.
+    CSoundCapture capture;
+    const SoundStats fort = HeardUntil(capture, [](double frequency) { return IsTone(frequency, kFortMusicTone); });
+    EXPECT_TRUE(IsTone(fort.frequency, kFortMusicTone))
+        << "heard " << fort.frequency << " Hz in " << fort.activeFrames << " frames in the fort, not its music";
     struct Place {
         const char* entry;
         const char* number;
@@ -136,7 +171,6 @@ TEST(MusicPlayerClient, TheBarPanelAndSongsOfTheMusicFolderAndTheOwnMusicAcrossS
     EXPECT_EQ(0, panel.CountNear(556, 481, 700, 493, 0x010101, 40)) << "a fifth row";
 
     // A double click on row 0 plays its song: one of the four tones.
-    CSoundCapture capture;
     Press("mousemove 600 439");
     Sleep(150);
     Press("click --repeat 2 --delay 80 1");
@@ -189,6 +223,16 @@ TEST(MusicPlayerClient, TheBarPanelAndSongsOfTheMusicFolderAndTheOwnMusicAcrossS
     ASSERT_TRUE(road.WaitFor("<- T_FC_EVENT_WARP_SAME_FIELD_SERVER_DONE (0x3604)", 1, 90000)) << road.Log();
     const SoundStats warped = HeardSong(capture);
     EXPECT_NE(0.0, ToneOf(warped.frequency)) << "heard " << warped.frequency << " Hz after the warp, not a song";
+
+    // The salvage mission's success plays its five-second cinema, whose music (none)
+    // replaces even the player's own: the song stops. The cinema over, the player goes
+    // on with the next song.
+    std::ofstream(road.work + "/cinema.go") << "go\n";
+    ASSERT_TRUE(road.WaitFor("-> T_FC_QUEST_REQUEST_SUCCESS_RESULT", 1, 30000)) << road.Log();
+    EXPECT_TRUE(FellSilent(capture)) << "the song went on through the cinema";
+    const SoundStats afterCinema = HeardSong(capture, 40000);
+    EXPECT_NE(0.0, ToneOf(afterCinema.frequency))
+        << "heard " << afterCinema.frequency << " Hz after the cinema, not a song";
 
     // Exit from the system menu (its main-menu button, on foot): after its countdown the
     // game leaves (state 11), whose ending music takes the place of the song.

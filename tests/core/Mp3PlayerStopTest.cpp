@@ -218,3 +218,92 @@ TEST(Mp3PlayerPause, APausedPieceFallsSilentAndPlaysOnFromWhereItStood)
     EXPECT_NEAR(440.0, round.frequencyAfter, 20.0);
     CSoundCapture::Clear();
 }
+
+namespace {
+
+struct StoppedPiece
+{
+    std::string piece;
+    int heardBefore = 0;
+    int playingBeforeStop = 0;
+    int playingAfterStop = -1;
+    int checks = 0;                 // loop checks until the stopped graph was built again
+    int playingChecks = 0;          // of those (and a few after), checks that found it playing
+    LONGLONG lengthAfterStop = 0;   // the length the graph built again reports
+    int playingAfterPlay = 0;
+    int heardAfterPlay = 0;
+    int endedAfterPlay = 0;
+};
+
+DWORD WINAPI RunStoppedPiece(LPVOID parameter)
+{
+    StoppedPiece& run = *static_cast<StoppedPiece*>(parameter);
+    CSoundCapture capture;
+    CMp3Player player;
+    // As the music player plays its songs: no looping, so an end is an end.
+    player.SetLoop(0);
+    if (FAILED(player.Open(run.piece.c_str())))
+        return 1;
+    capture.Mark();
+    player.Play(0);
+    const auto heard = [](const SoundStats& s) { return s.activeFrames > 4800; };
+    run.heardBefore = heard(capture.WaitFor(heard, 3000));
+    player.UpdateLoop(0);
+    run.playingBeforeStop = player.IsPlaying();
+    player.Stop();
+    run.playingAfterStop = player.IsPlaying();
+    // The loop checks of the frames that follow: the graph stopped while it streamed is
+    // built again, stopped at its start, once the old one is gone.
+    const auto check = [&] {
+        player.UpdateLoop(0);
+        ++run.checks;
+        run.playingChecks += player.IsPlaying();
+    };
+    WaitUntil([&] {
+        check();
+        return player.GetStopPosition() > 0;
+    }, 10000);
+    run.lengthAfterStop = player.GetStopPosition();
+    for (int i = 0; i < 5; ++i) {
+        Sleep(20);
+        check();
+    }
+    // Played again, it is under way at once and plays out from its start.
+    capture.Mark();
+    player.Play(0);
+    run.playingAfterPlay = player.IsPlaying();
+    run.heardAfterPlay = heard(capture.WaitFor(heard, 3000));
+    run.endedAfterPlay = WaitUntil([&] {
+        player.UpdateLoop(0);
+        return !player.IsPlaying();
+    }, 8000);
+    return 0;
+}
+
+} // namespace
+
+// A piece stopped while it streams no longer plays, neither while its graph is built again
+// nor after, though it then stands at its start, short of its end: whoever waits for the
+// piece to end (the music player's next song) goes on. Play makes it play again.
+TEST(Mp3PlayerStoppedPiece, AStoppedPieceIsNotPlayingUntilItIsPlayedAgain)
+{
+    CSoundCapture::Clear();
+    StoppedPiece run;
+    run.piece = EnvPath("YVEX_SOUND_MP3") + "\\BGM_SELECT.mp3";
+    HANDLE thread = CreateThread(nullptr, 0, RunStoppedPiece, &run, 0, nullptr);
+    ASSERT_NE(nullptr, thread);
+    ASSERT_EQ(WAIT_OBJECT_0, WaitForSingleObject(thread, 60000)) << "a stop or a play after it hung";
+    DWORD code = 1;
+    GetExitCodeThread(thread, &code);
+    CloseHandle(thread);
+    ASSERT_EQ(0u, code) << "the piece could not be opened";
+    EXPECT_TRUE(run.heardBefore);
+    EXPECT_EQ(1, run.playingBeforeStop);
+    EXPECT_EQ(0, run.playingAfterStop);
+    EXPECT_GT(run.lengthAfterStop, 10000000) << "the graph was not built again for the 1.5-second piece";
+    EXPECT_EQ(0, run.playingChecks) << "of " << run.checks << " loop checks after the stop";
+    EXPECT_EQ(1, run.playingAfterPlay);
+    EXPECT_TRUE(run.heardAfterPlay);
+    EXPECT_TRUE(run.endedAfterPlay);
+    CSoundCapture::Clear();
+}

@@ -197,7 +197,7 @@ TEST_F(Mp3PlayerTest, StopRewindsAndASeekMovesThePiece)
     EXPECT_EQ(seek, player.GetCurrentPosition());
     ASSERT_EQ(S_OK, player.UpdateLoop(0));
     EXPECT_EQ(seek, player.GetCurrentPosition());
-    EXPECT_EQ(1, player.IsPlaying());   // not at the end any more
+    EXPECT_EQ(0, player.IsPlaying());   // not at the end any more, but stopped
     EXPECT_GT(whole.activeFrames, (size_t)kCaptureRate / 4);
     EXPECT_NEAR(550.0, whole.frequency, 20.0);
 }

@@ -48,7 +48,7 @@ public:
         if (n2) *n2 = 0;
         return S_OK;
     }
-    STDMETHOD(Play)(DWORD, DWORD priority, DWORD flags) override
+    STDMETHOD(Play)(DWORD, DWORD /*priority*/, DWORD flags) override
     {
         ++plays;
         playFlags = flags;

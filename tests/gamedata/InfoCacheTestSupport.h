@@ -69,7 +69,7 @@ public:
         reloads.push_back(number);
         reloadUnderLock = lock_ != nullptr && lock_->HeldByMe();
     }
-    CGuildMarkImage* CreateGuildMarkImage(const uint8_t* bytes, size_t size) override {
+    CGuildMarkImage* CreateGuildMarkImage(const uint8_t* /*bytes*/, size_t size) override {
         imageLog.push_back("create " + std::to_string(size));
         return new CTestImage(&imageLog);
     }

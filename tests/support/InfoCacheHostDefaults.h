@@ -7,6 +7,6 @@
 
 class CInfoCacheHostDefaults : public CInfoCacheHost {
 public:
-    void ReloadMonsterModels(uint32_t monsterNumber) override {}
-    CGuildMarkImage* CreateGuildMarkImage(const uint8_t* bytes, size_t size) override { return nullptr; }
+    void ReloadMonsterModels(uint32_t /*monsterNumber*/) override {}
+    CGuildMarkImage* CreateGuildMarkImage(const uint8_t* /*bytes*/, size_t /*size*/) override { return nullptr; }
 };

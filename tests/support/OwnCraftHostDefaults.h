@@ -7,37 +7,37 @@
 
 class COwnCraftHostDefaults : public IOwnCraftHost {
 public:
-    void WriteFieldMessage(uint16_t type, const void* body, size_t length) override {}
-    void WriteFieldPacket(const void* bytes, size_t length) override {}
-    void WriteImPacket(const void* bytes, size_t length) override {}
-    const ItemInfo* EquippedItem(int position) override { return nullptr; }
-    uint32_t EquippedItemNumber(int position) override { return 0; }
+    void WriteFieldMessage(uint16_t /*type*/, const void* /*body*/, size_t /*length*/) override {}
+    void WriteFieldPacket(const void* /*bytes*/, size_t /*length*/) override {}
+    void WriteImPacket(const void* /*bytes*/, size_t /*length*/) override {}
+    const ItemInfo* EquippedItem(int /*position*/) override { return nullptr; }
+    uint32_t EquippedItemNumber(int /*position*/) override { return 0; }
     uint32_t ArmourColourWord() override { return 0; }
-    void ChangeBodyCondition(uint32_t low, uint32_t high, bool on) override {}
-    void SetUnitStatusIcon(int icon, bool on) override {}
+    void ChangeBodyCondition(uint32_t /*low*/, uint32_t /*high*/, bool /*on*/) override {}
+    void SetUnitStatusIcon(int /*icon*/, bool /*on*/) override {}
     void AddUnitStatusBits(uint32_t bits) override { (void)bits; }
     void ReloadWeaponIcon(int which) override { (void)which; }
-    void PlaySound(int number, const Vec3* at) override {}
-    void StopSound(int number) override {}
-    void AddSystemMessage(const char* text, uint32_t colour, int lineKind) override {}
+    void PlaySound(int /*number*/, const Vec3* /*at*/) override {}
+    void StopSound(int /*number*/) override {}
+    void AddSystemMessage(const char* /*text*/, uint32_t /*colour*/, int /*lineKind*/) override {}
     bool CharacterMode() override { return false; }
     bool EngineSkillOn() override { return false; }
-    void SetBoosterGauge(float remaining, float capacity) override {}
-    void SetSpeedGauge(float speed, float minimum, float boostBase) override {}
+    void SetBoosterGauge(float /*remaining*/, float /*capacity*/) override {}
+    void SetSpeedGauge(float /*speed*/, float /*minimum*/, float /*boostBase*/) override {}
     bool HasStatusBar() override { return false; }
-    void SetStatusGauge(Gauge gauge, float current, float maximum) override {}
-    void SetSelectSlotSummary(const CharacterSummary& summary) override {}
+    void SetStatusGauge(Gauge /*gauge*/, float /*current*/, float /*maximum*/) override {}
+    void SetSelectSlotSummary(const CharacterSummary& /*summary*/) override {}
     void SendGameEnd() override {}
-    void AddEffectAt(int number, const Vec3& at) override {}
+    void AddEffectAt(int /*number*/, const Vec3& /*at*/) override {}
     void StartBoosterEffect() override {}
     void EndGroundEffects() override {}
-    void ChangeGroundEffects(int contact, float height) override {}
-    void RequestObjectEvent(int objectNumber) override {}
-    void RequestDeparture(int kind) override {}
-    void RaiseMoveSendCountdown(float seconds) override {}
+    void ChangeGroundEffects(int /*contact*/, float /*height*/) override {}
+    void RequestObjectEvent(int /*objectNumber*/) override {}
+    void RequestDeparture(int /*kind*/) override {}
+    void RaiseMoveSendCountdown(float /*seconds*/) override {}
     float FrameSeconds() override { return 0.0f; }
-    bool ReadKeys(uint8_t keys[256]) override { return false; }
-    bool CursorPoint(int* x, int* y) override { return false; }
+    bool ReadKeys(uint8_t /*keys*/[256]) override { return false; }
+    bool CursorPoint(int* /*x*/, int* /*y*/) override { return false; }
     void ScreenSize(int* width, int* height) override
     {
         *width = 800;
@@ -66,7 +66,7 @@ public:
     float WaterLevel() override { return 0.0f; }
     float SceneHeightLimit() override { return 1600.0f; }
     bool SceneLoaded() override { return true; }
-    float RayMapObjects(MapObjectRay kind, const Vec3& origin, const Vec3& direction, Vec3* normal) override { return kNoRayHit; }
+    float RayMapObjects(MapObjectRay /*kind*/, const Vec3& /*origin*/, const Vec3& /*direction*/, Vec3* /*normal*/) override { return kNoRayHit; }
     float RayMapObjectsAroundShip(const Vec3& origin, const Vec3 (&directions)[6], const float (&lengths)[6]) override
     {
         float best = kNoRayHit;
@@ -77,34 +77,34 @@ public:
         }
         return best;
     }
-    float RayMonsters(const Vec3& origin, const Vec3 (&directions)[6], const float (&lengths)[6], Vec3* normal, int32_t* clientIndex) override { return kNoRayHit; }
+    float RayMonsters(const Vec3& /*origin*/, const Vec3 (&/*directions*/)[6], const float (&/*lengths*/)[6], Vec3* /*normal*/, int32_t* /*clientIndex*/) override { return kNoRayHit; }
     void CameraShake() override {}
     void CameraCollisionJolt() override {}
-    void CameraSetView(const Vec3& eye, const Vec3& direction, float angle, float distance) override {}
+    void CameraSetView(const Vec3& /*eye*/, const Vec3& /*direction*/, float /*angle*/, float /*distance*/) override {}
     void SetupCamera() override {}
     bool CameraFirstPerson() override { return false; }
     void CameraTogglePersonView() override {}
-    void CameraSetPersonView(bool firstPerson) override {}
+    void CameraSetPersonView(bool /*firstPerson*/) override {}
     bool CameraFreeLook() override { return false; }
-    bool CameraEye(Vec3* eye) override { return false; }
-    bool WorldToScreen(const Vec3& point, int* x, int* y, int* depth) override { return false; }
-    void AddSpark(const Vec3& at, bool terrainHit) override {}
+    bool CameraEye(Vec3* /*eye*/) override { return false; }
+    bool WorldToScreen(const Vec3& /*point*/, int* /*x*/, int* /*y*/, int* /*depth*/) override { return false; }
+    void AddSpark(const Vec3& /*at*/, bool /*terrainHit*/) override {}
     void CloseAllPanels() override {}
     void CloseOpenBuilding() override {}
     bool InterfaceHoldsKeyboard() override { return false; }
     bool TutorialActive() override { return false; }
     void SaveOptions() override {}
-    void SetLastSentPosition(const Vec3& position) override {}
+    void SetLastSentPosition(const Vec3& /*position*/) override {}
     void ClearChatMode() override {}
-    int CharacterIndexOf(const void* unit) override { return -1; }
-    void AddMessageBox(const char* text, int kind, uint32_t param1, uint32_t param2) override {}
+    int CharacterIndexOf(const void* /*unit*/) override { return -1; }
+    void AddMessageBox(const char* /*text*/, int /*kind*/, uint32_t /*param1*/, uint32_t /*param2*/) override {}
     int MapKindNumber() override { return 0; }
-    void DrawCraftModel(int model, const Mat4& world) override {}
-    bool DrawPreviewModel(int model, const Mat4& world) override { return false; }
-    void DrawEffectSlotMesh(void* mesh, const Mat4& world) override {}
+    void DrawCraftModel(int /*model*/, const Mat4& /*world*/) override {}
+    bool DrawPreviewModel(int /*model*/, const Mat4& /*world*/) override { return false; }
+    void DrawEffectSlotMesh(void* /*mesh*/, const Mat4& /*world*/) override {}
     bool DrawPreviewMesh(const char*, const Mat4&) override { return false; }
     const ItemInfo* ShopPreviewArmour() override { return nullptr; }
-    void WriteShadowQuad(const Vec3 corners[4]) override {}
+    void WriteShadowQuad(const Vec3 /*corners*/[4]) override {}
     bool InventoryWindowShown() override { return false; }
     void* LoadSelectTexture(const char*) override { return nullptr; }
     void ReleaseTexture(void*) override {}

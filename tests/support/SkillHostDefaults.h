@@ -7,12 +7,12 @@
 
 class CSkillHostDefaults : public ISkillHost {
 public:
-    const ItemInfo* FindSkillInfo(uint32_t number) override { return nullptr; }
-    void AddTimedSkill(CSkillInstance* skill) override {}
-    void RemoveTimedSkill(CSkillInstance* skill, int64_t key) override {}
-    void EndEffectNode(CNodeBase* owner, int32_t effectNumber) override {}
-    void CollectPickCandidates(std::vector<SkillPickCandidate>& out) override {}
-    void SetChatMode(int mode) override {}
+    const ItemInfo* FindSkillInfo(uint32_t /*number*/) override { return nullptr; }
+    void AddTimedSkill(CSkillInstance* /*skill*/) override {}
+    void RemoveTimedSkill(CSkillInstance* /*skill*/, int64_t /*key*/) override {}
+    void EndEffectNode(CNodeBase* /*owner*/, int32_t /*effectNumber*/) override {}
+    void CollectPickCandidates(std::vector<SkillPickCandidate>& /*out*/) override {}
+    void SetChatMode(int /*mode*/) override {}
     bool OnShopSpot() override { return false; }
     void CloseBazaarWindow() override {}
 };

@@ -7,5 +7,5 @@
 
 class CSoundHostDefaults : public CSoundHost {
 public:
-    bool ReportSoundError(const char* text) override { return false; }
+    bool ReportSoundError(const char* /*text*/) override { return false; }
 };

@@ -344,11 +344,13 @@ bool WriteFrameAnimation(const SampleContext& ctx, const std::string& recipe, co
     return ctx.WriteArchive(archive, archivePath);
 }
 
-// The prologue of a new character, and the short animation that opens the nation choice.
+// The prologue of a new character, the short animation that opens the nation choice and
+// the cinema that ends the salvage mission (its quest's cinema number 30).
 bool WritePrologue(const SampleContext& ctx)
 {
     return WriteFrameAnimation(ctx, "prolog", "Res-Tex/Prolog.tex") &&
-           WriteFrameAnimation(ctx, "influence", "Res-Tex/Influence.tex");
+           WriteFrameAnimation(ctx, "influence", "Res-Tex/Influence.tex") &&
+           WriteFrameAnimation(ctx, "salvage-cinema", "Res-Tex/30.tex");
 }
 
 // Every recipe list data/sample/frontend/NAME.txt or NAME-PART.txt goes into
