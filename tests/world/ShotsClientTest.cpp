@@ -614,10 +614,14 @@ TEST(ShotsClient, TheIncomingShotWarningKeepsQuietUnderAnOptionOfCode169)
     std::memcpy(&to, moves[0].data() + 2 + 32, sizeof to);
     EXPECT_EQ(from, kAccessoryPosition) << "from the accessory's cell";
     EXPECT_GE(to, 100) << "into the grid";
+    EXPECT_EQ(ship.paramFlags.hideMissileWarning, 0) << "the option stayed after the badge came off";
 
-    // Without the option the next missile's warning blinks.
+    // Without the option the next missile's warning blinks. (The monster fires by the
+    // stand-in's clock: each capture first waits for a missile homing on the craft.)
     int warned = 0;
     for (int capture = 0; capture < 40 && warned == 0; ++capture) {
+        ASSERT_TRUE(client.StepUntil([&] { return ship.incomingShotWarning != 0; }, 30000))
+            << "no missile homed on the craft\n" << client.Log();
         for (int i = 0; i < 3; ++i)
             client.Step();
         if (ship.incomingShotWarning == 0)
