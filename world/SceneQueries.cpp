@@ -35,23 +35,33 @@ void ForEachEvent(CTerrainMap* terrain, Fn fn)
         fn(static_cast<CMapObject*>(node));
 }
 
-// The event object nearest to the point among those that pass `match`, closer than
+// The object of `list` nearest to the point among those that pass `match`, closer than
 // `radius`; the earlier one of two at the same distance.
 template <typename Fn>
-CMapObject* NearestEvent(CTerrainMap* terrain, float x, float y, float z, float radius, Fn match)
+CMapObject* NearestObject(CNodeBase* list, float x, float y, float z, float radius, Fn match)
 {
+    if (list == nullptr)
+        return nullptr;
     CMapObject* best = nullptr;
     float bestDistance = radius;
-    ForEachEvent(terrain, [&](CMapObject* object) {
+    for (CNodeBase* node = list->firstChild; node != nullptr; node = node->next) {
+        CMapObject* object = static_cast<CMapObject*>(node);
         if (!match(object))
-            return;
+            continue;
         const float d = Distance(object, x, y, z);
         if (d < bestDistance) {
             bestDistance = d;
             best = object;
         }
-    });
+    }
     return best;
+}
+
+// The same among the map's event objects.
+template <typename Fn>
+CMapObject* NearestEvent(CTerrainMap* terrain, float x, float y, float z, float radius, Fn match)
+{
+    return terrain == nullptr ? nullptr : NearestObject(terrain->eventList, x, y, z, radius, match);
 }
 
 // The first effect object of the application's root that passes `match`.
@@ -113,19 +123,9 @@ CMapObject* CScene::FindNearestWarpGate(float x, float y, float z, float radius)
 {
     if (terrain == nullptr)
         return nullptr;
-    CMapObject* best = nullptr;
-    float bestDistance = radius;
-    for (CNodeBase* node = terrain->objectList->firstChild; node != nullptr; node = node->next) {
-        CMapObject* object = static_cast<CMapObject*>(node);
-        if (object->info == nullptr || object->info->objectNumber != 3003500)
-            continue;
-        const float d = Distance(object, x, y, z);
-        if (d < bestDistance) {
-            bestDistance = d;
-            best = object;
-        }
-    }
-    return best;
+    return NearestObject(terrain->objectList, x, y, z, radius, [](const CMapObject* object) {
+        return object->info != nullptr && object->info->objectNumber == 3003500;
+    });
 }
 
 CMapObject* CScene::FindNearestEventObject(float x, float y, float z, int eventIndex)

@@ -7,6 +7,7 @@
 #include "tests/frontend/ClientRoad.h"
 #include "tests/support/NativeTools.h"
 #include "tests/support/StandinLauncher.h"
+#include "tests/support/HexText.h"
 
 #include <gtest/gtest.h>
 
@@ -27,24 +28,6 @@ constexpr int kLines[4] = {5, 440, 420, 562};
 constexpr uint32_t kBrigadeLine = 0xFF00FF;
 constexpr int kTextPixels = 25;
 
-std::string Hex(const void* data, size_t size)
-{
-    std::string text;
-    char two[3];
-    for (size_t i = 0; i < size; ++i) {
-        std::snprintf(two, sizeof two, "%02x", static_cast<const uint8_t*>(data)[i]);
-        text += two;
-    }
-    return text;
-}
-
-std::string HexField(const char* text, size_t size)
-{
-    std::vector<char> field(size, 0);
-    std::strncpy(field.data(), text, size - 1);
-    return Hex(field.data(), size);
-}
-
 // A rename of the brigade, then an invitation to brigade 9 "Red Sun" from Wingman, each once
 // the test has made its file.
 std::string Script()
@@ -53,7 +36,7 @@ std::string Script()
     return "im wait-file rename.go\n"
            "im send 0x8218 " + HexField("Steel Wake", 30) + "\n"
            "im wait-file invite.go\n"
-           "im send 0x8207 " + Hex(&redSun, 4) + HexField("Red Sun", 30) + HexField("Wingman", 20) + "0000\n";
+           "im send 0x8207 " + HexOf(&redSun, 4) + HexField("Red Sun", 30) + HexField("Wingman", 20) + "0000\n";
 }
 
 void Touch(const Road& road, const char* name)

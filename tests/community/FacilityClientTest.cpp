@@ -14,6 +14,7 @@
 #include "tests/support/ClientTestHarness.h"
 #include "tests/support/NativeTools.h"
 #include "tests/units/LoggedBodies.h"
+#include "tests/support/HexText.h"
 
 #include "core/app/GameApp.h"
 #include "gamedata/ItemStore.h"
@@ -130,24 +131,6 @@ public:
 
     size_t Count(const char* name) { return LoggedBodies(Log(), name).size(); }
 };
-
-std::string HexOf(const std::vector<uint8_t>& bytes)
-{
-    std::string out;
-    char two[3];
-    for (uint8_t b : bytes) {
-        std::snprintf(two, sizeof two, "%02x", b);
-        out += two;
-    }
-    return out;
-}
-
-std::string HexU32(uint32_t value)
-{
-    std::vector<uint8_t> bytes(4);
-    std::memcpy(bytes.data(), &value, 4);
-    return HexOf(bytes);
-}
 
 TEST(FacilityClient, AgencyDepotAndBoardPads)
 {

@@ -19,6 +19,7 @@
 #include "tests/support/ClientTestHarness.h"
 #include "tests/support/NativeTools.h"
 #include "tests/units/LoggedBodies.h"
+#include "tests/support/HexText.h"
 
 #include "core/app/GameApp.h"
 #include "core/hosts/GameAppOwnCraftHost.h"
@@ -92,24 +93,6 @@ uint32_t GradientAt(uint32_t top, uint32_t bottom, int row, int height)
         out |= uint32_t(a + (b - a) * row / (height - 1)) << shift;
     }
     return out;
-}
-
-std::string Hex(const std::vector<uint8_t>& bytes)
-{
-    std::string out;
-    char two[3];
-    for (uint8_t b : bytes) {
-        std::snprintf(two, sizeof two, "%02x", b);
-        out += two;
-    }
-    return out;
-}
-
-std::string HexU32(uint32_t value)
-{
-    std::vector<uint8_t> bytes(4);
-    std::memcpy(bytes.data(), &value, 4);
-    return Hex(bytes);
 }
 
 class MissionClient : public ClientTestHarness
@@ -288,7 +271,7 @@ TEST(MissionClient, NationChoiceThenATimedMissionWithItsObjectives)
     auto starts = LoggedBodies(client.Log(), "T_FC_QUEST_REQUEST_START");
     ASSERT_EQ(starts.size(), 1u);
     ASSERT_EQ(starts[0].size(), 2u + 44u);
-    EXPECT_EQ(Hex(starts[0]).substr(0, 16), "003d" + HexU32(kNationQuest) + "0000");
+    EXPECT_EQ(HexOf(starts[0]).substr(0, 16), "003d" + HexU32(kNationQuest) + "0000");
     EXPECT_EQ(window.kestrimaRatio, 60.0f);
     EXPECT_EQ(window.halvorenRatio, 40.0f);
     EXPECT_EQ(window.visible, 0) << "the list gives way to the dialog";
@@ -330,7 +313,7 @@ TEST(MissionClient, NationChoiceThenATimedMissionWithItsObjectives)
         << client.Log();
     const auto success = LoggedBodies(client.Log(), "T_FC_QUEST_REQUEST_SUCCESS")[0];
     ASSERT_EQ(success.size(), 2u + 20u);
-    EXPECT_EQ(Hex(success).substr(0, 20), "043d" + HexU32(kNationQuest) + HexU32(4));
+    EXPECT_EQ(HexOf(success).substr(0, 20), "043d" + HexU32(kNationQuest) + HexU32(4));
     ASSERT_TRUE(client.StepUntil([&] { return window.nationChoiceMode == 0; }, 10000)) << client.Log();
     EXPECT_TRUE(g_pQuestManager->IsCompleted(int32_t(kNationQuest)));
     EXPECT_TRUE(character->detailLines.empty()) << "the mission details cleared";
@@ -349,7 +332,7 @@ TEST(MissionClient, NationChoiceThenATimedMissionWithItsObjectives)
         << client.Log();
     const auto start = LoggedBodies(client.Log(), "T_FC_QUEST_REQUEST_START")[1];
     ASSERT_EQ(start.size(), 2u + 44u);
-    const std::string hex = Hex(start);
+    const std::string hex = HexOf(start);
     EXPECT_EQ(hex.substr(0, 16), "003d" + HexU32(kTimedMission) + "0000") << "index, values A and B 0";
     EXPECT_EQ(hex.substr(2 * 14), std::string(2 * 32, '0')) << "no coupon text, zero tail";
     EXPECT_NEAR(I16(start, 8), int(app.ship->position[0]), 200) << "the craft's x";
@@ -446,11 +429,11 @@ TEST(MissionClient, NationChoiceThenATimedMissionWithItsObjectives)
     ASSERT_EQ(modes.size(), modeChanges + 2) << "one change on foot, one at the launch pad";
     const std::vector<uint8_t>& launch = modes.back();
     ASSERT_EQ(launch.size(), 16u);
-    EXPECT_EQ(Hex(launch).substr(0, 8), "50320000") << "character mode off";
+    EXPECT_EQ(HexOf(launch).substr(0, 8), "50320000") << "character mode off";
     EXPECT_EQ(I16(launch, 4), kLaunchPadX) << "the launch pad's x";
     EXPECT_EQ(I16(launch, 8), kLaunchPadZ) << "the launch pad's z";
     const auto questMap = LoggedBodies(client.Log(), "T_FC_QUEST_MOVE_QUEST_MAP")[0];
-    EXPECT_EQ(Hex(questMap), "093d" + HexU32(kTimedMission)) << "the mission in progress, at the exit marker";
+    EXPECT_EQ(HexOf(questMap), "093d" + HexU32(kTimedMission)) << "the mission in progress, at the exit marker";
 }
 
 // On foot in Mira's city (map 1001) the mission window stays shut: no take-off or

@@ -7,6 +7,7 @@
 #include "tests/support/ClientTestHarness.h"
 #include "tests/support/NativeTools.h"
 #include "tests/support/Xdotool.h"
+#include "tests/support/HexText.h"
 
 #include "core/app/GameApp.h"
 #include "interface/InterfaceRoot.h"
@@ -43,17 +44,6 @@ const char* const kEntryLines[] = {
     "Experience gains increased by 50%", "Penalty for death decreased by 30%",
     "Item drop percentage increased by 20%", "Hope you have a great time playing the game. ^^"};
 
-std::string Hex(const void* data, size_t size)
-{
-    std::string text;
-    char two[3];
-    for (size_t i = 0; i < size; ++i) {
-        std::snprintf(two, sizeof two, "%02x", static_cast<const uint8_t*>(data)[i]);
-        text += two;
-    }
-    return text;
-}
-
 // The 64-byte timer record the stand-in starts: id 0x77, 300 ms, once.
 std::string TimerRecordHex()
 {
@@ -62,7 +52,7 @@ std::string TimerRecordHex()
     const int64_t interval = 300;
     std::memcpy(record + 24, &interval, 8);
     record[40] = 0xA5;   // a byte the client carries back untouched
-    return Hex(record, sizeof record);
+    return HexOf(record, sizeof record);
 }
 
 class Client : public ClientTestHarness {
@@ -210,7 +200,7 @@ TEST(VoiceWindowClient, HappyHourTimersAndTheVoiceWindowCall)
     ASSERT_TRUE(client.MoveCursorStepping(X + 229, Y + 156, " click 1"));
     ASSERT_TRUE(client.StepUntil([&] { return !client.Received(0xD000).empty(); }, 8000)) << client.Log();
     char name[20] = "Wingman";
-    EXPECT_NE(client.Received(0xD000)[0].find("00d0" + Hex(name, sizeof name)), std::string::npos) << client.Log();
+    EXPECT_NE(client.Received(0xD000)[0].find("00d0" + HexOf(name, sizeof name)), std::string::npos) << client.Log();
     EXPECT_EQ(hud.voiceChatShown, 0);
 }
 

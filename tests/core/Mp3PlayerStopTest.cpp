@@ -11,11 +11,27 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 
 namespace {
 
 constexpr int kRounds = 10;
+
+// Runs a test's rounds on a thread of their own, so a stop that hangs fails the test
+// instead of holding it. Answers the thread's exit code, or nothing if it did not end.
+std::optional<DWORD> RunOnOwnThread(LPTHREAD_START_ROUTINE run, void* state, DWORD waitMs)
+{
+    HANDLE thread = CreateThread(nullptr, 0, run, state, 0, nullptr);
+    if (thread == nullptr)
+        return std::nullopt;
+    if (WaitForSingleObject(thread, waitMs) != WAIT_OBJECT_0)
+        return std::nullopt;
+    DWORD code = 1;
+    GetExitCodeThread(thread, &code);
+    CloseHandle(thread);
+    return code;
+}
 
 struct StopRounds
 {
@@ -66,15 +82,9 @@ TEST(Mp3PlayerStop, APieceStoppedWhileStreamingEndsAtOnceAndFallsSilent)
     CSoundCapture::Clear();
     StopRounds rounds;
     rounds.piece = EnvPath("YVEX_SOUND_MP3") + "\\BGM_SELECT.mp3";
-    // The rounds run on a thread of their own, so a stop that hangs fails the test here.
-    HANDLE thread = CreateThread(nullptr, 0, RunRounds, &rounds, 0, nullptr);
-    ASSERT_NE(nullptr, thread);
-    const DWORD waited = WaitForSingleObject(thread, 60000);
-    ASSERT_EQ(WAIT_OBJECT_0, waited) << "a stop hung after " << rounds.finished << " rounds";
-    DWORD code = 1;
-    GetExitCodeThread(thread, &code);
-    CloseHandle(thread);
-    EXPECT_EQ(0u, code) << "the piece could not be opened";
+    const std::optional<DWORD> code = RunOnOwnThread(RunRounds, &rounds, 60000);
+    ASSERT_TRUE(code.has_value()) << "a stop hung after " << rounds.finished << " rounds";
+    EXPECT_EQ(0u, *code) << "the piece could not be opened";
     EXPECT_EQ(kRounds, rounds.finished);
     EXPECT_EQ(kRounds, rounds.heard);
     EXPECT_EQ(kRounds, rounds.silentAfterStop);
@@ -131,14 +141,9 @@ TEST(Mp3PlayerEndStop, APieceStoppedAroundItsEndEndsAtOnce)
     CSoundCapture::Clear();
     EndRounds rounds;
     rounds.piece = EnvPath("YVEX_SOUND_MP3") + "\\BGM_LOOP.mp3";
-    HANDLE thread = CreateThread(nullptr, 0, RunEndRounds, &rounds, 0, nullptr);
-    ASSERT_NE(nullptr, thread);
-    const DWORD waited = WaitForSingleObject(thread, 90000);
-    ASSERT_EQ(WAIT_OBJECT_0, waited) << "a stop hung after " << rounds.finished << " rounds";
-    DWORD code = 1;
-    GetExitCodeThread(thread, &code);
-    CloseHandle(thread);
-    EXPECT_EQ(0u, code) << "the piece could not be opened";
+    const std::optional<DWORD> code = RunOnOwnThread(RunEndRounds, &rounds, 90000);
+    ASSERT_TRUE(code.has_value()) << "a stop hung after " << rounds.finished << " rounds";
+    EXPECT_EQ(0u, *code) << "the piece could not be opened";
     EXPECT_EQ(kEndRounds, rounds.finished);
     EXPECT_EQ(kEndRounds, rounds.ended);
     CSoundCapture::Clear();
@@ -198,13 +203,9 @@ TEST(Mp3PlayerPause, APausedPieceFallsSilentAndPlaysOnFromWhereItStood)
     CSoundCapture::Clear();
     PauseRound round;
     round.piece = EnvPath("YVEX_SOUND_MP3") + "\\BGM_SELECT.mp3";
-    HANDLE thread = CreateThread(nullptr, 0, RunPause, &round, 0, nullptr);
-    ASSERT_NE(nullptr, thread);
-    ASSERT_EQ(WAIT_OBJECT_0, WaitForSingleObject(thread, 30000)) << "a pause or the play after it hung";
-    DWORD code = 1;
-    GetExitCodeThread(thread, &code);
-    CloseHandle(thread);
-    ASSERT_EQ(0u, code) << "the piece could not be opened or resumed";
+    const std::optional<DWORD> code = RunOnOwnThread(RunPause, &round, 30000);
+    ASSERT_TRUE(code.has_value()) << "a pause or the play after it hung";
+    ASSERT_EQ(0u, *code) << "the piece could not be opened or resumed";
     EXPECT_TRUE(round.heardBefore);
     // Heard for a while, then paused: somewhere inside the 1.5-second piece.
     EXPECT_GT(round.pausedAt, 1000000);
@@ -290,13 +291,9 @@ TEST(Mp3PlayerStoppedPiece, AStoppedPieceIsNotPlayingUntilItIsPlayedAgain)
     CSoundCapture::Clear();
     StoppedPiece run;
     run.piece = EnvPath("YVEX_SOUND_MP3") + "\\BGM_SELECT.mp3";
-    HANDLE thread = CreateThread(nullptr, 0, RunStoppedPiece, &run, 0, nullptr);
-    ASSERT_NE(nullptr, thread);
-    ASSERT_EQ(WAIT_OBJECT_0, WaitForSingleObject(thread, 60000)) << "a stop or a play after it hung";
-    DWORD code = 1;
-    GetExitCodeThread(thread, &code);
-    CloseHandle(thread);
-    ASSERT_EQ(0u, code) << "the piece could not be opened";
+    const std::optional<DWORD> code = RunOnOwnThread(RunStoppedPiece, &run, 60000);
+    ASSERT_TRUE(code.has_value()) << "a stop or a play after it hung";
+    ASSERT_EQ(0u, *code) << "the piece could not be opened";
     EXPECT_TRUE(run.heardBefore);
     EXPECT_EQ(1, run.playingBeforeStop);
     EXPECT_EQ(0, run.playingAfterStop);

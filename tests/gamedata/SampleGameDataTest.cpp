@@ -50,18 +50,18 @@ TEST_F(SampleGameData, InstalledFileHoldsTheMapsAndTheShippedRecords) {
     for (int32_t kind = 0; kind < 8; ++kind) {
         EXPECT_EQ(blocks[kind].kind, kind);
     }
-    // Shipped rows of the tables: 8 items (the jammer badge among them), the 5 field items
-    // (drops, dummy, drone, decoy), the 13 weapons of the shots and the mine, the 13
-    // skills, the second character's mine weapon, 2 monsters (one the tutorial's training
-    // monster), 8 map objects (with the landing pad, the city's square and the tutorial's
-    // checkpoint ring) and the warp gate with its 3 event markers, 1 rare, 1 + 13 + 2 + 2
-    // buildings (the city frame's buildings of city 1001, the shop pad's, the two
-    // laboratory pads' and the warehouse's and skill school's, the 3 city facilities' pads,
-    // the occupation office's pad with the briefing room of its group, and city 1001's
-    // mission hall, briefing hall and goods agency); 5 maps (with the tutorial's 8001). The
-    // item tooltip's two items with a description, the cash shop's 11 goods, the skill
-    // school's 19 lessons and the 2 private-shop skills.
-    const int32_t counts[] = {8 + 5 + 13 + 1 + 13 + 1 + 2 + 11 + 19 + 2, 2, 8 + 4, 1, 1 + 13 + 2 + 2 + 3 + 2 + 3, 0, 5, 0};
+    // Shipped rows of the tables: 10 items (the jammer and mine sense badges and the
+    // revival card among them), the 5 field items (drops, dummy, drone, decoy), the 13
+    // weapons of the shots and the mine, the 13 skills, the second character's mine weapon,
+    // 2 monsters (one the tutorial's training monster), 8 map objects (with the landing
+    // pad, the city's square and the tutorial's checkpoint ring) and the warp gate with its
+    // 3 event markers, 1 rare, 1 + 13 + 2 + 2 buildings (the city frame's buildings of city
+    // 1001, the shop pad's, the two laboratory pads' and the warehouse's and skill
+    // school's, the 3 city facilities' pads, the occupation office's pad with the briefing
+    // room of its group, and city 1001's mission hall, briefing hall and goods agency); 5
+    // maps (with the tutorial's 8001). The item tooltip's two items with a description, the
+    // cash shop's 11 goods, the skill school's 19 lessons and the 2 private-shop skills.
+    const int32_t counts[] = {10 + 5 + 13 + 1 + 13 + 1 + 2 + 11 + 19 + 2, 2, 8 + 4, 1, 1 + 13 + 2 + 2 + 3 + 2 + 3, 0, 5, 0};
     for (int32_t kind = 0; kind < 8; ++kind) {
         EXPECT_EQ(blocks[kind].count, counts[kind]) << kind;
     }
@@ -89,18 +89,18 @@ TEST_F(SampleGameData, InstalledFileHoldsTheMapsAndTheShippedRecords) {
 TEST_F(SampleGameData, StandinFileHoldsEveryServerRecord) {
     std::vector<ParsedBlock> blocks = SplitBlocks(ReadFileBytes(out_ + "standin/gameinfo.tex"), kRecordSizes);
     ASSERT_EQ(blocks.size(), 5u);
-    // 16 items (the jammer badge among them), the 5 field items, the 13 weapons of the
-    // shots and the mine, the 13 skills, the second character's mine weapon; the monsters
-    // with the tutorial's training monster; map objects with the landing pad, the city's
-    // square and the tutorial's checkpoint ring, and the 3 event markers of the warp gate;
-    // the item tooltip's 17 items and a skill; the inventory's 23 items of use; the shop's
-    // 3 colours and a bundle of rounds; the HUD's timed item; the cash shop's 11 goods; the
-    // laboratories' three cards and mix result; the skill school's 19 lessons and the 2
-    // private-shop skills. Buildings: the first three, the city frame's 13, the two
-    // laboratory pads' and the warehouse's and skill school's, the 3 city facilities' pads,
-    // the occupation office's pad with the briefing room, and city 1001's mission hall,
-    // briefing hall and goods agency.
-    const int32_t counts[] = {16 + 5 + 13 + 1 + 13 + 1 + 18 + 23 + 4 + 1 + 11 + 4 + 19 + 2, 5, 11 + 3, 3,
+    // 18 items (the jammer and mine sense badges and the revival card among them), the 5
+    // field items, the 13 weapons of the shots and the mine, the 13 skills, the second
+    // character's mine weapon; the monsters with the tutorial's training monster; map
+    // objects with the landing pad, the city's square and the tutorial's checkpoint ring,
+    // and the 3 event markers of the warp gate; the item tooltip's 17 items and a skill;
+    // the inventory's 23 items of use; the shop's 3 colours and a bundle of rounds; the
+    // HUD's timed item; the cash shop's 11 goods; the laboratories' three cards and mix
+    // result; the skill school's 19 lessons and the 2 private-shop skills. Buildings: the
+    // first three, the city frame's 13, the two laboratory pads' and the warehouse's and
+    // skill school's, the 3 city facilities' pads, the occupation office's pad with the
+    // briefing room, and city 1001's mission hall, briefing hall and goods agency.
+    const int32_t counts[] = {18 + 5 + 13 + 1 + 13 + 1 + 18 + 23 + 4 + 1 + 11 + 4 + 19 + 2, 5, 11 + 3, 3,
                               3 + 13 + 2 + 2 + 3 + 2 + 3};
     for (int32_t kind = 0; kind < 5; ++kind) {
         EXPECT_EQ(blocks[kind].kind, kind);

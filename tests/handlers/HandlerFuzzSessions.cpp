@@ -1,4 +1,5 @@
 #include "tests/handlers/HandlerFuzzSessions.h"
+#include "tests/support/HexText.h"
 
 #include <cstdio>
 #include <cstring>
@@ -11,17 +12,6 @@
 
 namespace
 {
-std::string Hex(const void* bytes, size_t length)
-{
-    std::string text;
-    char pair[3];
-    for (size_t i = 0; i < length; ++i) {
-        std::snprintf(pair, sizeof pair, "%02x", static_cast<const uint8_t*>(bytes)[i]);
-        text += pair;
-    }
-    return text;
-}
-
 std::string ErrorLine(uint16_t failed, uint16_t code, uint32_t close, int32_t param1 = 0)
 {
     ErrorMessageBody error = {};
@@ -29,7 +19,7 @@ std::string ErrorLine(uint16_t failed, uint16_t code, uint32_t close, int32_t pa
     error.errorCode = code;
     error.closeConnection = close;
     error.param1 = param1;
-    return "field send T_ERROR " + Hex(&error, sizeof error) + "\n";
+    return "field send T_ERROR " + HexOf(&error, sizeof error) + "\n";
 }
 
 std::string Gauge(uint16_t type, float value)
@@ -38,14 +28,14 @@ std::string Gauge(uint16_t type, float value)
     std::memcpy(body + 4, &value, 4);
     char line[64];
     std::snprintf(line, sizeof line, "field send 0x%04X ", type);
-    return line + Hex(body, sizeof body) + "\n";
+    return line + HexOf(body, sizeof body) + "\n";
 }
 
 std::string ImText(const char* text)
 {
     MsgIcString128 line = {};
     std::snprintf(line.text, sizeof line.text, "%s", text);
-    return "im send T_IC_STRING_128 " + Hex(&line, sizeof line) + "\n";
+    return "im send T_IC_STRING_128 " + HexOf(&line, sizeof line) + "\n";
 }
 
 CaptureRequest Field(uint16_t type, const void* body, size_t length)
@@ -79,7 +69,7 @@ struct Body
     {
         char head[32];
         std::snprintf(head, sizeof head, "%s send 0x%04X ", link, type);
-        return head + Hex(bytes.data(), bytes.size()) + "\n";
+        return head + HexOf(bytes.data(), bytes.size()) + "\n";
     }
 };
 

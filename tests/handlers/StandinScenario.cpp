@@ -9,17 +9,6 @@
 #include "tests/support/NativeTools.h"
 #include "tests/support/UnixShell.h"
 
-std::string HexOf(const void* bytes, size_t length)
-{
-    std::string out;
-    char digits[4];
-    for (size_t i = 0; i < length; ++i) {
-        std::snprintf(digits, sizeof digits, "%02x", static_cast<const uint8_t*>(bytes)[i]);
-        out += digits;
-    }
-    return out;
-}
-
 bool CStandinScenario::Start(const std::string& name, const std::string& script, std::string* why,
                              bool sampleData)
 {

@@ -4,6 +4,7 @@
 // the logged hex.
 #include "core/services/WindowsHeaders.h"
 
+#include "tests/support/HexText.h"
 #include "tests/support/StandinLauncher.h"
 
 #include <cstdint>
@@ -34,5 +35,3 @@ private:
     StandinLauncher launcher_;
 };
 
-// A little-endian body as hex for a script line.
-std::string HexOf(const void* bytes, size_t length);

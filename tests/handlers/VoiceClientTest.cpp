@@ -7,6 +7,7 @@
 #include "tests/support/ClientTestHarness.h"
 #include "tests/support/NativeTools.h"
 #include "tests/support/Xdotool.h"
+#include "tests/support/HexText.h"
 
 #include "core/app/GameApp.h"
 #include "frontend/SystemMenu.h"
@@ -32,22 +33,10 @@ const std::string kFocus = "search --name Quorvan_R windowfocus --sync ";
 // The sample pilot who takes voice calls (data/sample/standin/voice.csv).
 constexpr uint32_t kWingman = 3104;
 
-std::string HexOf(const void* data, size_t size)
-{
-    std::string text;
-    char two[3];
-    for (size_t i = 0; i < size; ++i) {
-        std::snprintf(two, sizeof two, "%02x", static_cast<const uint8_t*>(data)[i]);
-        text += two;
-    }
-    return text;
-}
-std::string HexU32(uint32_t value) { return HexOf(&value, 4); }
+// A pilot's name in its 20-byte field.
 std::string HexName(const char* name)
 {
-    char field[20] = {};
-    std::strncpy(field, name, sizeof field - 1);
-    return HexOf(field, sizeof field);
+    return HexField(name, 20);
 }
 
 // The lines of a log that contain `needle`.

@@ -24,6 +24,7 @@
 #include "tests/core/PixelArea.h"
 #include "tests/interface/UiTestSupport.h"
 #include "tests/support/Xdotool.h"
+#include "tests/support/HexText.h"
 
 #include "units/PlayerAvatar.h"
 
@@ -167,18 +168,6 @@ PixelArea Above(const std::vector<uint32_t>& p, int cx, int cy, Colour colour)
 
 // ---- The stand-in's play ----
 
-std::string Hex(const void* data, size_t size)
-{
-    std::string hex;
-    const uint8_t* bytes = static_cast<const uint8_t*>(data);
-    for (size_t i = 0; i < size; ++i) {
-        char pair[3];
-        std::snprintf(pair, sizeof pair, "%02x", bytes[i]);
-        hex += pair;
-    }
-    return hex;
-}
-
 // T_FC_CHAT_REGION's body as hex: the speaker's 20-byte name, the text's length, the text.
 std::string RegionLineHex(const std::string& speaker, const std::string& text)
 {
@@ -186,7 +175,7 @@ std::string RegionLineHex(const std::string& speaker, const std::string& text)
     std::memcpy(body.data(), speaker.data(), std::min<size_t>(speaker.size(), 20));
     body.push_back(uint8_t(text.size()));
     body.insert(body.end(), text.begin(), text.end());
-    return Hex(body.data(), body.size());
+    return HexOf(body.data(), body.size());
 }
 
 // The pilot's two region lines, each once the test lets it go; once the first item's
@@ -200,7 +189,7 @@ std::string Script()
            "field wait-file chat2.go\n"
            "field send T_FC_CHAT_REGION " + RegionLineHex("Vega", "Second line from the wing") + "\n"
            "field wait-for T_FC_STORE_EXPIRE_USINGITEM\n"
-           "field send T_FC_CHARACTER_CHANGE_CURRENTHP " + Hex(&hp, sizeof hp) + "\n";
+           "field send T_FC_CHARACTER_CHANGE_CURRENTHP " + HexOf(&hp, sizeof hp) + "\n";
 }
 
 bool ChatHas(const std::string& text)

@@ -9,6 +9,7 @@
 #include "tests/frontend/SelectScreenTestSupport.h"
 #include "tests/interface/UiTestSupport.h"
 #include "tests/support/ClientTestHarness.h"
+#include "tests/support/HexText.h"
 
 #include "core/app/GameApp.h"
 #include "core/hosts/GameAppHandlerHost.h"
@@ -57,24 +58,11 @@ constexpr uint16_t kVega = 60, kOrin = 61;
 constexpr int32_t kFormationMission = 1000090, kSoloMission = 1000091;
 
 template <class T>
-std::string Hex(const T& body)
-{
-    std::string text;
-    const uint8_t* bytes = reinterpret_cast<const uint8_t*>(&body);
-    char pair[3];
-    for (size_t i = 0; i < sizeof body; ++i) {
-        std::snprintf(pair, sizeof pair, "%02x", bytes[i]);
-        text += pair;
-    }
-    return text;
-}
-
-template <class T>
 std::string Send(MessageType type, const T& body)
 {
     char head[32];
     std::snprintf(head, sizeof head, "field send 0x%04X ", type);
-    return head + Hex(body) + "\n";
+    return head + HexOfRecord(body) + "\n";
 }
 
 ErrorMessageBody Refusal(MessageType failed, uint16_t code, int32_t param2 = 0)
@@ -428,7 +416,7 @@ TEST(ServerNoticesClient, TheServersNoticesReachTheHudTheBoxesTheUnitsAndTheWire
     move.fromPosition = 6;
     move.toPosition = 9999;
     EXPECT_NE(std::string::npos,
-              client.Log().find("<- T_FC_ITEM_CHANGE_WINDOW_POSITION (0x3908) 40 bytes: 0839" + Hex(move)))
+              client.Log().find("<- T_FC_ITEM_CHANGE_WINDOW_POSITION (0x3908) 40 bytes: 0839" + HexOfRecord(move)))
         << client.Log();
     // Orin now flies a B-Gear; Vega went over to the other nation: an enemy now, and her
     // cloak hides her from the own craft.
@@ -439,7 +427,7 @@ TEST(ServerNoticesClient, TheServersNoticesReachTheHudTheBoxesTheUnitsAndTheWire
     // The level change asked the server to check the formation mission, and the missions
     // the new level opens are listed.
     EXPECT_NE(std::string::npos,
-              client.Log().find("<- T_FC_QUEST_REQUEST_SUCCESS_CHECK (0x3D0C) 20 bytes: 0c3d" + Hex(kFormationMission) +
+              client.Log().find("<- T_FC_QUEST_REQUEST_SUCCESS_CHECK (0x3D0C) 20 bytes: 0c3d" + HexOfRecord(kFormationMission) +
                                 "00000000"))
         << client.Log();
     EXPECT_EQ(9, app.ship->character.level);

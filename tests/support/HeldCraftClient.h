@@ -3,7 +3,8 @@
 // put back at its hold point, level and facing +z, before every frame, so the camera
 // behind it looks at the same stretch of the world and no collision or steering moves it.
 // Also what these tests share around it: where a world point lands on the screen, the
-// stand-in's settled log and the stand-in's play files in the run's group folder.
+// stand-in's settled log, waiting on messages without a frame and the stand-in's play files
+// in the run's group folder.
 #include "tests/support/ClientTestHarness.h"
 
 #include "units/VectorMath.h"
@@ -29,6 +30,21 @@ public:
 
     // The stand-in's log once it has taken what was sent up to now.
     std::string SettledLog();
+
+    // Handles the window's messages (real input, what the stand-in sent) without running a
+    // frame, until the predicate holds; false after `timeoutMs` or on a fatal close.
+    template <class Pred>
+    bool PumpUntil(Pred pred, DWORD timeoutMs)
+    {
+        const DWORD start = GetTickCount();
+        while (!pred()) {
+            if (GetTickCount() - start > timeoutMs || app.fatalPending)
+                return false;
+            Pump();
+            Sleep(5);
+        }
+        return true;
+    }
 
     // Writes `text` as the file `name` in the group's folder (a play file the stand-in is
     // given); its Unix path.

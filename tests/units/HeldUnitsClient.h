@@ -88,12 +88,15 @@ public:
 
     // The sample set with the models `models` writes (by default a cyan pilot craft and a
     // magenta monster; none when null) and without the own craft's model, so it draws
-    // nothing, the stand-in playing the units file and the script (if any).
+    // nothing, the stand-in playing the units file, the script (if any) and the other play
+    // files `plays` names (stand-in variables and their files).
     bool Start(const std::string& name, const std::string& unitsFile, std::string* why,
-               ModelsWriter models = WriteColouredBoxes, const std::string& script = std::string())
+               ModelsWriter models = WriteColouredBoxes, const std::string& script = std::string(),
+               const std::vector<std::pair<std::string, std::string>>& plays = {})
     {
         ClientRunSetup setup;
         setup.standin.environment = {{"YVEX_STANDIN_UNITS", unitsFile}};
+        setup.standin.environment.insert(setup.standin.environment.end(), plays.begin(), plays.end());
         setup.standin.script = script;
         setup.standin.prepare = [models](const std::string&, const std::string& folder, std::string* why) {
             if ((!models || models(folder)) && RemoveOwnCraftModel(folder))

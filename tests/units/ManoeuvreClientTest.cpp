@@ -28,6 +28,7 @@
 
 #include <cmath>
 #include <cstdlib>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -37,10 +38,12 @@ class Client : public ClientTestHarness {
 public:
     Client() : ClientTestHarness("units") {}
 
-    bool Start(const std::string& name, std::string* why, const char* account = "pilot")
+    bool Start(const std::string& name, std::string* why, const char* account = "pilot",
+               const StandinSetup& standin = StandinSetup())
     {
         ClientRunSetup setup;
         setup.account = account;
+        setup.standin = standin;
         if (!ClientTestHarness::Start(name, setup, why))
             return false;
         // The interface's picture folder, read from the client's strings as the client
@@ -169,23 +172,27 @@ TEST(ManoeuvreClient, ADoubleTapRollsTheCraftOnceAndBAsksBeforeItStops)
     EXPECT_TRUE(client.StepUntil([&] { return ship.speed > 0.0f; }, 5000));
 }
 
-// The trainee on the training map "0100" with quest 2 in progress: the client runs the
-// sweep itself, its practice monsters appear under their own indices, and the summons
-// reach the chat.
+// The trainee on the training map "0100" with quest 2 in progress (the stand-in's mission
+// progress at game start): the client runs the sweep itself, its practice monsters appear
+// under their own indices, and the summons reach the chat. Once the test says so, the
+// stand-in reports the first wave's machine destroyed (body condition 0x1008).
 TEST(ManoeuvreClient, TheSecondTrainingQuestSummonsItsWavesOfBeatMachines)
 {
     Client client;
+    StandinSetup standin;
+    std::ofstream(client.Unix("craft-training-quests.csv")) << "2501,2,1\n";
+    standin.environment = {{"YVEX_STANDIN_QUESTS", client.Unix("craft-training-quests.csv")}};
+    standin.script = "field wait-file wave0.down\n"
+                     "field send T_FC_MONSTER_CHANGE_BODYCONDITION 1127 000000000000 08100000 00000000\n";
     std::string why;
-    ASSERT_TRUE(client.Start("craft-training", &why, "trainee")) << why;
+    ASSERT_TRUE(client.Start("craft-training", &why, "trainee", standin)) << why;
     ASSERT_TRUE(client.EnterGame(&why)) << why;
     CPlayerShip& ship = *client.app.ship;
     ASSERT_EQ(ship.character.mapIndex, 100);
     ASSERT_EQ(client.app.scene->mapKind, 0) << "the training map";
     ASSERT_NE(g_pQuestManager, nullptr);
-    const uint8_t inProgress[5] = {2, 0, 0, 0, 1};
-    ASSERT_TRUE(g_pQuestManager->SetProgress(inProgress, sizeof inProgress));
     ASSERT_TRUE(client.StepUntil([&] { return !client.app.scene->monsters.empty(); }, 10000))
-        << "wave " << int(ship.sweepWave);
+        << "wave " << int(ship.sweepWave) << "\n" << client.Log();
     const CMonsterUnit* first = client.app.scene->monsters.begin()->second;
     EXPECT_EQ(first->clientIndex, 10001);
     EXPECT_EQ(first->info.monsterNumber, 2000100u);
@@ -203,14 +210,11 @@ TEST(ManoeuvreClient, TheSecondTrainingQuestSummonsItsWavesOfBeatMachines)
     for (int i = 0; i < 20; ++i)
         client.Step();
     EXPECT_NE(ship.lockOnTarget, nullptr) << "the sweep locks on to its monster";
-    // Wave 0 shot down: wave 1 (two machines) follows, numbered from 10001 again.
-    for (auto& entry : client.app.scene->monsters)
-        client.app.scene->ForgetObject(entry.second);
-    for (auto& entry : client.app.scene->monsters)
-        delete entry.second;
-    client.app.scene->monsters.clear();
-    ship.lockOnTarget = nullptr;
-    ASSERT_TRUE(client.StepUntil([&] { return client.app.scene->monsters.size() == 2; }, 5000));
+    // Wave 0 shot down: once its machine has gone, wave 1 (two machines) follows, numbered
+    // from 10001 again.
+    client.GoOn("wave0.down");
+    ASSERT_TRUE(client.StepUntil([&] { return client.app.scene->monsters.size() == 2; }, 20000))
+        << client.app.scene->monsters.size() << " monsters\n" << client.Log();
     EXPECT_EQ(client.app.scene->monsters.begin()->first, 10001);
     EXPECT_EQ(ship.sweepWave, 2);
     EXPECT_TRUE(client.StepUntil([&] { return summoned("2 number of beat machines has been summoned"); }, 3000));

@@ -1,13 +1,15 @@
 // The own craft in the running application against the native stand-in under Wine: the
 // sample pilot logs in, the sample map loads, the game starts and the craft flies with the
-// camera following it. Checks read the captured back buffer (saved as BMPs beside the test
-// log) and the bytes the stand-in logged.
+// camera following it; the stand-in's take-off answer lifts it, and the inventory panel the
+// player opens on the stopped craft shows its preview. Checks read the captured back buffer
+// (saved as BMPs beside the test log) and the bytes the stand-in logged.
 #include "tests/units/LoggedBodies.h"
 #include "tests/core/FrameworkTestSupport.h"
 #include "tests/core/BackBufferCapture.h"
 #include "tests/core/GameAppTestSupport.h"
 #include "tests/frontend/SelectScreenTestSupport.h"
 #include "tests/support/ClientTestHarness.h"
+#include "tests/support/InventoryPanel.h"
 #include "tests/support/NativeTools.h"
 #include "tests/support/Xdotool.h"
 
@@ -15,9 +17,7 @@
 #include "core/hosts/GameAppHandlerHost.h"
 #include "core/app/FrameRequests.h"
 #include "core/services/GameRules.h"
-#include "core/services/KeySettings.h"
 #include "interface/InterfaceRoot.h"
-#include "net/FieldWinSocket.h"
 #include "net/MessageTypes.h"
 #include "tools/databuilder/ModelWriter.h"
 #include "tools/databuilder/Painter.h"
@@ -51,8 +51,6 @@ constexpr int kWidth = 800, kHeight = 600;
 // gear model.
 const int32_t kCraftModel = int32_t(GetUnitModelNumber(0, 7010010, 0x0001, 0));
 
-std::string Unix(const std::string& relative) { return TestEnv("YVEX_BINARY_DIR") + "/units/" + relative; }
-
 // The craft model: a box with a magenta skin, a colour nothing else in the sample world has.
 bool WriteCraftModel(const std::string& folderWindows)
 {
@@ -71,16 +69,6 @@ bool WriteCraftModel(const std::string& folderWindows)
     char name[32];
     std::snprintf(name, sizeof name, "\\Res-Obj\\%08d.obj", kCraftModel);
     return archive.WriteFile(folderWindows + name);
-}
-
-// The sample set with the craft model, without a stand-in; the Windows path.
-std::string SampleFolder(const std::string& name)
-{
-    const std::string folder = Unix(name);
-    if (!MakeSampleFolder(folder))
-        return std::string();
-    const std::string windows = WindowsPathOf(folder);
-    return WriteCraftModel(windows) ? windows : std::string();
 }
 
 struct Report {
@@ -140,12 +128,14 @@ class Client : public ClientTestHarness {
 public:
     Client() : ClientTestHarness("units") {}
 
-    // `sampleCraft`: the craft keeps the sample's own model (no test-written one).
+    // `sampleCraft`: the craft keeps the sample's own model (no test-written one); `script`:
+    // the stand-in's script.
     bool Start(const std::string& name, std::string* why, const char* account = "pilot", bool cityStart = false,
-               bool sampleCraft = false)
+               bool sampleCraft = false, const std::string& script = std::string())
     {
         ClientRunSetup setup;
         setup.account = account;
+        setup.standin.script = script;
         setup.standin.prepare = [cityStart, sampleCraft](const std::string&, const std::string& folder,
                                                          std::string* why) {
             if ((sampleCraft || WriteCraftModel(folder)) && (!cityStart || MoveCharacterToMap(folder, "2001", "1001")))
@@ -188,9 +178,12 @@ float Heading(const Report& r) { return std::atan2(r.fx, r.fz); }
 
 TEST(OwnCraftClient, FliesAtCruiseSpeedFollowedByTheCameraAndTurnsToTheCursor)
 {
+    // Last, when the test says so, the stand-in answers with a take-off at (2400, 120, 2400).
+    const std::string script = "field wait-file craft-flight-takeoff\n"
+                               "field send T_FC_MOVE_TAKEOFF_OK 6009 7800 6009\n";
     Client client;
     std::string why;
-    ASSERT_TRUE(client.Start("craft-flight", &why)) << why;
+    ASSERT_TRUE(client.Start("craft-flight", &why, "pilot", false, false, script)) << why;
     ASSERT_TRUE(client.EnterGame(&why)) << why;
     CPlayerShip& ship = *client.app.ship;
     EXPECT_EQ(ship.craftModel, kCraftModel) << "the gear model of the worn armour";
@@ -281,88 +274,43 @@ TEST(OwnCraftClient, FliesAtCruiseSpeedFollowedByTheCameraAndTurnsToTheCursor)
     ASSERT_EQ(inside.size(), first.size());
     EXPECT_EQ(CraftPixels(inside, 0, 0, kWidth, kHeight), 0);
 
-    // The take-off answer reaches the craft through the application's dispatch: the climb
-    // of one second, then flight again.
-    const uint8_t point[6] = {0x60, 0x09, 0x78, 0x00, 0x60, 0x09};
-    ASSERT_TRUE(client.app.HandlerHost().HandleBound(true, T_FC_MOVE_TAKEOFF_OK, point, sizeof point));
-    EXPECT_EQ(ship.moveState, 6);
+    // The stand-in's take-off answer reaches the craft: the climb of one second of frame
+    // time, then flight again.
+    client.GoOn("craft-flight-takeoff");
+    ASSERT_TRUE(client.StepUntil([&] { return ship.moveState == 6; }, 10000)) << client.Log();
     for (int i = 0; i < 22; ++i)
         client.Step();
     EXPECT_EQ(ship.moveState, 0);
-    // A short body is dropped.
-    ASSERT_TRUE(client.app.HandlerHost().HandleBound(true, T_FC_MOVE_LANDING_OK, point, 5));
-    EXPECT_EQ(ship.moveState, 0);
-}
-
-TEST(OwnCraftClient, InventoryPreviewDrawsTheCraftInItsClipSpaceRegion)
-{
-    const std::string folder = SampleFolder("craft-preview");
-    ASSERT_FALSE(folder.empty());
-    ASSERT_TRUE(SetCurrentDirectoryA(folder.c_str()));
-    CKeySettings::Global().LoadFile(folder + "\\keys.ini");
-    LoopbackListener field, im;
-    CGameApp app;
-    std::strcpy(app.fieldServerAddress, "127.0.0.1");
-    app.fieldServerPort = field.port;
-    std::strcpy(app.imServerAddress, "127.0.0.1");
-    app.imServerPort = im.port;
-    ASSERT_TRUE(SUCCEEDED(app.Create(GetModuleHandleA(nullptr))));
-    ASSERT_NE(app.device, nullptr);
-    app.AttachOwnCraftHost();
-    CPlayerShip& ship = *app.ship;
-    ship.craftModel = kCraftModel;
-
-    auto draw = [&] {
-        app.device->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, 0xFF000000, 1.0f, 0);
-        app.device->BeginScene();
-        // The in-game lighting the inventory window draws under: white ambient light.
-        app.device->SetRenderState(D3DRS_LIGHTING, TRUE);
-        app.device->SetRenderState(D3DRS_AMBIENT, 0xFFFFFFFF);
-        ship.DrawInventoryPreview();
-        app.device->EndScene();
-    };
-    draw();
+    // The inventory panel opened on the stopped craft (B, Enter, F5) draws the craft's
+    // preview in its clip-space region: at 800 x 600 the model's origin lies at clip
+    // (-32.6498 x 0.0189, -2.19998 x 0.0189), the pixel (153, 312). The first-person view
+    // keeps the flying craft's own body off the screen, so only the preview shows its colour.
+    int top = 0;
+    ASSERT_TRUE(StopAndOpenInventory(client, &top, &why)) << why;
+    for (int i = 0; i < 4; ++i)
+        client.Step();
     EXPECT_EQ(ship.previewActive, 1);
-    app.unitMeshes->LoadPendingMeshes();   // the first draw asked for the model
-    draw();
-
-    std::vector<uint32_t> pixels;
-    {
-        IDirect3DSurface9* back = nullptr;
-        IDirect3DSurface9* copy = nullptr;
-        ASSERT_TRUE(SUCCEEDED(app.device->GetBackBuffer(0, 0, D3DBACKBUFFER_TYPE_MONO, &back)));
-        D3DXSaveSurfaceToFileA(WindowsPathOf(Unix("craft-preview.bmp")).c_str(), D3DXIFF_BMP, back, nullptr, nullptr);
-        ASSERT_TRUE(SUCCEEDED(app.device->CreateOffscreenPlainSurface(kWidth, kHeight, D3DFMT_X8R8G8B8,
-                                                                      D3DPOOL_SYSTEMMEM, &copy, nullptr)));
-        ASSERT_TRUE(SUCCEEDED(app.device->GetRenderTargetData(back, copy)));
-        D3DLOCKED_RECT locked{};
-        ASSERT_TRUE(SUCCEEDED(copy->LockRect(&locked, nullptr, D3DLOCK_READONLY)));
-        pixels.resize(size_t(kWidth) * kHeight);
-        for (int y = 0; y < kHeight; ++y)
-            for (int x = 0; x < kWidth; ++x)
-                pixels[size_t(y) * kWidth + x] =
-                    reinterpret_cast<const uint32_t*>(static_cast<const BYTE*>(locked.pBits) + y * locked.Pitch)[x] &
-                    0xFFFFFF;
-        copy->UnlockRect();
-        copy->Release();
-        back->Release();
-    }
-    // At 800 x 600 the model's origin lies at clip (-32.6498 x 0.0189, -2.19998 x 0.0189),
-    // the pixel (153, 312).
+    const std::vector<uint32_t> preview = client.Capture("craft-flight-preview");
+    ASSERT_EQ(preview.size(), first.size());
     const Vec3 centre = Vec3TransformCoord(Vec3(0, 0, 0), ship.previewWorld);
     const int cx = int((centre.x + 1.0f) * 0.5f * kWidth), cy = int((1.0f - centre.y) * 0.5f * kHeight);
     EXPECT_EQ(cx, 153);
     EXPECT_EQ(cy, 312);
-    EXPECT_GT(CraftPixels(pixels, cx - 60, cy - 60, cx + 60, cy + 60), 500);
-    EXPECT_EQ(CraftPixels(pixels, 300, 0, kWidth, kHeight), 0) << "only the preview's corner holds the craft";
+    EXPECT_GT(CraftPixels(preview, cx - 60, cy - 60, cx + 60, cy + 60), 500);
+    EXPECT_EQ(CraftPixels(preview, 300, 0, kWidth, kHeight), 0) << "only the preview's corner holds the craft";
     // The view and projection come back after the preview.
     D3DXMATRIX projection;
-    app.device->GetTransform(D3DTS_PROJECTION, &projection);
+    client.app.device->GetTransform(D3DTS_PROJECTION, &projection);
     D3DXMATRIX identity;
     D3DXMatrixIdentity(&identity);
     EXPECT_NE(std::memcmp(&projection, &identity, sizeof identity), 0);
-    SendMessageA(app.mainWindow, WM_CLOSE, 0, 0);
-    Client::Pump();
+
+    // The landing answer's handler drops a body a byte short. Over the wire the packet
+    // splitter refuses such a packet before any handler sees it (and the client closes the
+    // connection), so the handler is reached through the application's dispatch here.
+    const uint8_t point[6] = {0x60, 0x09, 0x78, 0x00, 0x60, 0x09};
+    ASSERT_TRUE(client.app.HandlerHost().HandleBound(true, T_FC_MOVE_LANDING_OK, point, 5));
+    EXPECT_EQ(ship.moveState, 0);
 }
 
 TEST(OwnCraftClient, ALandingAndATakeOffAreAskedForAndAnswered)

@@ -1,14 +1,17 @@
 // The own craft and the interface in the running application against the stand-in under
 // Wine: a first-person view and the craft's option words saved in "option.sys" reach the
 // camera and the craft at start; Delete switches the view and writes the options file with
-// it, not while a text field has the keyboard; the aiming skill hides the craft's body; a terrain collision shows one spark while
-// it burns; the map reset closes the main interface's panels and stores the craft's point
-// as the last reported position; the craft's boxes open in the box manager, and the
-// revival question stays away on an event map; the leave flight's end stores the craft's
-// summary in the select slot, whose pedestal then shows the armoured gear instead of the
-// bare one after the game end.
+// it, not while the chat line (opened by Enter) has the keyboard; the aiming skill hides the
+// craft's body; a terrain collision shows one spark while it burns; the map reset of the
+// stand-in's warp closes the panel the player opened and stores the craft's point as the
+// last reported position; the craft's boxes open in the box manager; shot down by the
+// stand-in's notice with a Revival Card in the store the craft falls and is asked whether
+// to use it, and the question stays away on an event map; the leave flight's end stores the
+// craft's summary in the select slot, whose pedestal then shows the armoured gear instead
+// of the bare one after the game end.
 #include "tests/support/ClientTestHarness.h"
 #include "tests/support/Xdotool.h"
+#include "tools/standin/StandinInventoryFile.h"
 
 #include "core/services/ArchiveWriter.h"
 #include "core/app/GameApp.h"
@@ -30,6 +33,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
@@ -44,7 +48,15 @@ namespace {
 
 constexpr int kWidth = ClientTestHarness::kWidth, kHeight = ClientTestHarness::kHeight;
 constexpr uint32_t kArmour = 7010010;       // the sample pilot's armour (its own model number too)
-constexpr uint32_t kRevivalCard = 7060010;  // a card of the pilot's store, made a revival card here
+constexpr uint32_t kRevivalCard = 7060030;  // data/sample/gamedata/items.csv: option 112, rate 40
+constexpr uint64_t kPilotCards = 1000000007; // the pilot's Precision Cards, made Revival Cards here
+// Keys go to the client's window.
+const std::string kFocus = "search --name Quorvan_R windowfocus --sync ";
+// The files that let the stand-in's messages go: a warp to a point of the same map, with
+// the craft (character mode 0), and two notices that the own craft was shot down.
+const char kWarpFile[] = "craft-interface-warp";
+const char kFirstDeath[] = "craft-interface-dead-1";
+const char kSecondDeath[] = "craft-interface-dead-2";
 constexpr uint32_t kLeaveFlightEnd = 5;     // the path-end action of the leave flight
 
 // Word `index` of the options file in the run's folder; -1 when the file is not there.
@@ -158,14 +170,29 @@ TEST(OwnCraftInterfaceClient, SavedViewDeleteSparksRevivalAndTheSelectSlotSummar
 {
     ClientTestHarness client("units");
     ClientRunSetup setup;
-    setup.standin.prepare = [](const std::string&, const std::string& folder, std::string* why) {
-        // The craft flies with the armour's gear model.
+    setup.standin.prepare = [](const std::string& work, const std::string& folder, std::string* why) {
+        // The craft flies with the armour's gear model; the pilot's cards are Revival Cards.
+        bool dealt = false;
+        const bool listed = EditStandinStoreLists(work, [&](StandinInventoryEntry& e) {
+            if (e.record.uniqueNumber != kPilotCards)
+                return;
+            e.record.itemNumber = kRevivalCard;
+            e.record.kind = 20;
+            dealt = true;
+        });
         if (WriteMagentaModel(folder, kArmour) && WriteMagentaModel(folder, GetUnitModelNumber(0, kArmour, 0x0001, 0)) &&
-            WriteSavedOptions(folder))
+            WriteSavedOptions(folder) && listed && dealt)
             return true;
         *why = "the sample folder could not be made";
         return false;
     };
+    // The stand-in's messages as the test lets them go: the warp to (2300, 330, 2350) of the
+    // same map, and the death notices.
+    std::ofstream(client.Unix("craft-interface-items.csv"))
+        << "send," << kWarpFile << ",0x3601,i16:2300,i16:330,i16:2350,u8:0,u8:0\n"
+        << "send," << kFirstDeath << ",0x3229,own,u16:0,u32:0\n"
+        << "send," << kSecondDeath << ",0x3229,own,u16:0,u32:0\n";
+    setup.standin.environment = {{"YVEX_STANDIN_ITEMS", client.Unix("craft-interface-items.csv")}};
     std::string why;
     ASSERT_TRUE(client.Start("craft-interface", setup, &why)) << why;
     CPlayerShip& ship = *client.app.ship;
@@ -215,9 +242,11 @@ TEST(OwnCraftInterfaceClient, SavedViewDeleteSparksRevivalAndTheSelectSlotSummar
     // than the key's one-second guard).
     for (int i = 0; i < 30; ++i)
         client.Step();
-    client.app.textInputActive = TRUE;
+    ASSERT_TRUE(Xdotool(kFocus + "key Return"));
+    ASSERT_TRUE(client.StepUntil([&] { return client.app.textInputActive != FALSE; }, 5000)) << "Enter opens the chat line";
     ASSERT_TRUE(HoldDelete(client, false, 40));
-    client.app.textInputActive = FALSE;
+    ASSERT_TRUE(Xdotool(kFocus + "key Escape"));
+    ASSERT_TRUE(client.StepUntil([&] { return client.app.textInputActive == FALSE; }, 5000)) << "Escape closes it";
     EXPECT_EQ(client.app.camera->firstPerson, 1);
     EXPECT_EQ(OptionsWord(client, kOptionViewMode), 1);
 
@@ -228,7 +257,9 @@ TEST(OwnCraftInterfaceClient, SavedViewDeleteSparksRevivalAndTheSelectSlotSummar
     EXPECT_EQ(client.app.camera->firstPerson, 0);
     EXPECT_EQ(OptionsWord(client, kOptionViewMode), 0);
     // In third person the aiming skill (skill mode 2) hides the craft's body as well; its
-    // end shows it again.
+    // end shows it again. (A B-Gear in flight reaches skill mode 2 only through Field Repair,
+    // whose sample record is not in the installed cache: a quick slot cannot hold it before
+    // the record arrives, so the mode is set here.)
     ship.skillMode = 2;
     for (int i = 0; i < 4; ++i)
         client.Step();
@@ -240,26 +271,46 @@ TEST(OwnCraftInterfaceClient, SavedViewDeleteSparksRevivalAndTheSelectSlotSummar
     const std::vector<uint32_t> aimed = client.Capture("craft-interface-aimed");
     EXPECT_GT(MagentaPixels(aimed, 200, 150, 600, 450), 200) << "the craft body again";
 
-    // The craft scrapes the ground: a spark at the probe point below it goes into the
-    // effect list; a second scrape while it burns adds none. (The flight over the hills
-    // may have left sparks of its own: they are put out first.)
+    // The craft scrapes the ground: put 3 over it, its next frame's collision step leaves a
+    // spark at the probe point below it in the effect list; a second scrape while it burns
+    // adds none. (The flight over the hills may have left sparks of its own: they are put
+    // out first.)
     for (CNodeBase* node = client.app.effectRoot->firstChild; node != nullptr; node = node->next)
         if (node->objectType == kEffectObjectType && static_cast<CEffectObject*>(node)->effectNumber == 1100001)
             node->alive = 0;
+    const auto putOverGround = [&](float height) {
+        Vec3 p = ship.Pos();
+        p.y = ship.GroundHeightAt(p) + height;
+        ship.SetPos(p);
+        ship.previousPosition = p;
+    };
+    putOverGround(300.0f);
     client.Step();
     ASSERT_EQ(Sparks(client.app), 0);
-    ship.position[1] = ship.GroundHeightAt(ship.Pos()) + 3.0f;
-    ship.CollideWithTerrain(ClientTestHarness::kStep);
+    putOverGround(3.0f);
+    client.Step();
     EXPECT_EQ(Sparks(client.app), 1);
-    ship.position[1] = ship.GroundHeightAt(ship.Pos()) + 3.0f;
-    ship.CollideWithTerrain(ClientTestHarness::kStep);
+    putOverGround(3.0f);
+    client.Step();
     EXPECT_EQ(Sparks(client.app), 1) << "one spark while it burns";
 
-    // The map reset: the open panel closes and the craft's point is the last reported one.
-    g_pMainInterface->OpenLeftPanel(1, 3);
-    ASSERT_EQ(g_pMainInterface->left.type, 3);
-    client.app.lastSentPosition[0] = client.app.lastSentPosition[1] = client.app.lastSentPosition[2] = -1.0f;
-    ship.ResetForMap();
+    // The map reset of the stand-in's warp to a point of the same map: the panel the player
+    // opened (F7 on the stopped craft) closes, and the craft's new point is the last
+    // reported one. The warp is waited for without a frame, so no later report can write
+    // the point.
+    ASSERT_TRUE(Xdotool(kFocus + "key b"));
+    ASSERT_TRUE(client.StepUntil([] { return g_pMessageBoxManager->IsBoxOpen(83); }, 5000)) << "the stop question";
+    ASSERT_TRUE(Xdotool(kFocus + "key Return"));
+    ASSERT_TRUE(client.StepUntil([&] { return ship.manualStop != 0; }, 5000)) << "the craft did not stop";
+    ASSERT_TRUE(Xdotool(kFocus + "key F7"));
+    ASSERT_TRUE(client.StepUntil([] { return g_pMainInterface->left.type == 3; }, 5000)) << "F7 opened no panel";
+    client.GoOn(kWarpFile);
+    const DWORD warpWait = GetTickCount();
+    while (std::fabs(ship.position[0] - 2300.0f) > 0.5f || std::fabs(ship.position[2] - 2350.0f) > 0.5f) {
+        ASSERT_LT(GetTickCount() - warpWait, 10000u) << "no warp\n" << client.Log();
+        ClientTestHarness::Pump();
+        Sleep(5);
+    }
     EXPECT_EQ(g_pMainInterface->left.type, 0);
     EXPECT_EQ(g_pMainInterface->right.type, 0);
     for (int i = 0; i < 3; ++i)
@@ -275,27 +326,23 @@ TEST(OwnCraftInterfaceClient, SavedViewDeleteSparksRevivalAndTheSelectSlotSummar
     // Shot down with a revival card in the store: the question on the sample map, whose
     // kind word is its home city; none on an event map (kind 8000-8999).
     ASSERT_NE(ship.itemStore, nullptr);
-    CItemInstance* card = ship.itemStore->FindByItemNumber(kRevivalCard);
-    ASSERT_NE(card, nullptr);
-    ItemInfo* cardInfo = const_cast<ItemInfo*>(card->GetItemInfo());
-    ASSERT_NE(cardInfo, nullptr);
-    cardInfo->options[0].code = 112;
-    cardInfo->options[0].value = 1.0f;
-    cardInfo->maxValue = 40.0f;   // the success rate
-    card->InvalidateRealInfo();
+    ASSERT_NE(ship.itemStore->FindByItemNumber(kRevivalCard), nullptr);
     MapInfo* map = const_cast<MapInfo*>(client.app.infoCache->GetMapInfo(ship.mapIndex));
     ASSERT_NE(map, nullptr);
     ASSERT_FALSE(map->homeCity >= 8000 && map->homeCity <= 8999);
-    // The craft first falls along its fall path; the offer comes when it meets the ground.
-    ship.OnShotDown();
-    ASSERT_EQ(ship.moveState, 2) << "falling";
+    // The stand-in's death notice: the craft first falls along its fall path; the offer
+    // comes when it meets the ground.
+    client.GoOn(kFirstDeath);
+    ASSERT_TRUE(client.StepUntil([&] { return ship.moveState == 2; }, 10000)) << "falling\n" << client.Log();
     ASSERT_TRUE(client.StepUntil([&] { return ship.moveState != 2; }, 20000)) << "the fall ends on the ground";
     ASSERT_TRUE(g_pMessageBoxManager->IsBoxOpen(77));
-    EXPECT_STREQ(g_pMessageBoxManager->boxes.back()->text, "Do you want to use Precision Card? The success rate is 40%");
+    EXPECT_STREQ(g_pMessageBoxManager->boxes.back()->text, "Do you want to use Revival Card? The success rate is 40%");
     g_pMessageBoxManager->CloseBox(77);
+    // The map's kind word made an event map's (this client's sample has none).
     const uint16_t home = map->homeCity;
     map->homeCity = 8001;
-    ship.OnShotDown();
+    client.GoOn(kSecondDeath);
+    ASSERT_TRUE(client.StepUntil([&] { return ship.moveState == 2; }, 10000)) << "falling again\n" << client.Log();
     client.StepUntil([&] { return ship.moveState != 2; }, 20000);
     map->homeCity = home;
     EXPECT_FALSE(g_pMessageBoxManager->IsBoxOpen(77)) << "no revival on an event map";

@@ -81,6 +81,9 @@ TEST(PadLandingClient, TheBGearLandsOnThePadAndTakesOffAgain)
     // (One frame there first: the scene gathers the map objects around the craft.)
     const Vec3 start(ship.character.position[0], ship.character.position[1], ship.character.position[2]);
     EXPECT_GT(start.y, ship.GroundHeightAt(start) + 40.0f) << "the record's start point is in the air";
+    // No landing is asked for within two seconds of the game's start: that much of the
+    // client's frame time runs first, so the craft is still over the pad when C is seen.
+    ASSERT_TRUE(client.StepUntil([&] { return ship.takeoffLock <= 0.0f; }, 10000));
     ship.SetPos(Vec3(2400.0f, 400.0f, 2400.0f));
     ship.previousPosition = ship.Pos();
     ship.speed = 0.0f;
@@ -110,10 +113,7 @@ TEST(PadLandingClient, TheBGearLandsOnThePadAndTakesOffAgain)
     ASSERT_NE(away, nullptr);
     EXPECT_EQ(away->word16, 0);
 
-    // The lock after the game's start is waited out at once, so the craft is still over
-    // the pad when C is seen.
     ASSERT_TRUE(client.MoveCursor(400, 300));
-    ship.takeoffLock = 0.0f;
     ASSERT_TRUE(Xdotool("keydown c"));
     const bool asked = client.StepUntil(
         [&] { return client.Log().find("<- T_FC_MOVE_LANDING (") != std::string::npos; }, 5000);

@@ -1,9 +1,10 @@
 // The own craft's tracks in the running application against the stand-in under Wine: the
 // game entry's camera sweep, the flight into the sample warp gate of map 3001 (the gate's
 // body condition on the wire and its echo, the gate camera in the pictures) and the fall
-// of a shot-down craft along its path. A second run flies into the gate against a stand-in
-// that answers the gate's end with a warp to the city 1001: the loading screen, the warp's
-// done message and map-information request, and the landing in the city along its path.
+// along its path of a craft the stand-in's death notice shot down. A second run flies into
+// the gate against a stand-in that answers the gate's end with a warp to the city 1001: the
+// loading screen, the warp's done message and map-information request, and the landing in
+// the city along its path.
 // Checks read the stand-in's log, the camera and the captured pictures.
 #include "tests/units/LoggedBodies.h"
 #include "tests/support/ClientTestHarness.h"
@@ -22,24 +23,33 @@
 
 #include <algorithm>
 #include <cmath>
+#include <fstream>
 #include <string>
 #include <vector>
 
 namespace {
 
 constexpr int kWidth = ClientTestHarness::kWidth, kHeight = ClientTestHarness::kHeight;
+// The file that lets the stand-in's death notice (T_FC_CHARACTER_DEAD_NOTIFY) go.
+constexpr char kDeathFile[] = "craft-paths-dead";
 
 class Client : public ClientTestHarness {
 public:
     Client() : ClientTestHarness("units") {}
 
     // `warp`: what the stand-in answers the gate's end with (YVEX_STANDIN_WARP); empty:
-    // nothing.
-    bool Start(const std::string& name, std::string* why, const std::string& warp = "")
+    // nothing. `items`: the stand-in's item play (its scripted messages), if any.
+    bool Start(const std::string& name, std::string* why, const std::string& warp = "",
+               const std::string& items = "")
     {
         ClientRunSetup setup;
         if (!warp.empty())
             setup.standin.environment.emplace_back("YVEX_STANDIN_WARP", warp);
+        if (!items.empty()) {
+            const std::string path = Unix(name + "-items.csv");
+            std::ofstream(path) << items;
+            setup.standin.environment.emplace_back("YVEX_STANDIN_ITEMS", path);
+        }
         const bool started = ClientTestHarness::Start(name, setup, why);
         // The picture folder comes from the client's string table, which this test program
         // has not got when the application is made: the loading screen reads its pictures
@@ -81,6 +91,20 @@ size_t LoggedAt(const std::string& log, const std::string& line, size_t from = 0
 
 Vec3 Eye(const CGameCamera& camera) { return Vec3(camera.eye.x, camera.eye.y, camera.eye.z); }
 
+// Puts the craft 20 units west of the middle of the gate's entrance (a box 30 units wide),
+// 10 above it, heading for the gate: the craft's ray ahead meets the entrance's face within
+// the touch distance, and its own frame finds the entrance.
+void HeadIntoTheGate(CPlayerShip& ship, const CMapObject& entrance, const CMapObject& gate)
+{
+    const Vec3 at(entrance.position.x - 20.0f, entrance.position.y + 10.0f, entrance.position.z + 1.0f);
+    const Vec3 towards = Vec3Normalize(Vec3(gate.position.x, at.y, gate.position.z) - at, Vec3(1, 0, 0));
+    ship.SetPos(at);
+    ship.SetDir(towards);
+    ship.SetUp(Vec3(0, 1, 0));
+    ship.SetWorldMatrix(MatObjectWorld(at, towards, Vec3(0, 1, 0)));
+    ship.previousPosition = at;
+}
+
 // The scene's event object of a type nearest to a point; null when the map has none.
 CMapObject* EventObjectOfType(CScene& scene, int type)
 {
@@ -96,9 +120,11 @@ CMapObject* EventObjectOfType(CScene& scene, int type)
 
 TEST(PathsClient, TheEntrySweepTheWarpGateAndTheFall)
 {
+    // Once the test says so, the stand-in tells the client that its own craft was shot down.
+    const std::string death = std::string("send,") + kDeathFile + ",0x3229,own,u16:0,u32:0\n";
     Client client;
     std::string why;
-    ASSERT_TRUE(client.Start("craft-paths", &why)) << why;
+    ASSERT_TRUE(client.Start("craft-paths", &why, "", death)) << why;
     ASSERT_TRUE(client.EnterGame(&why)) << why;
     CPlayerShip& ship = *client.app.ship;
     CGameCamera& camera = *client.app.camera;
@@ -132,15 +158,10 @@ TEST(PathsClient, TheEntrySweepTheWarpGateAndTheFall)
     CMapObject* gate = scene.FindNearestWarpGate(entrance->position.x, entrance->position.y, entrance->position.z,
                                                  1000.0f);
     ASSERT_NE(gate, nullptr) << "the gate near its entrance";
-    const Vec3 at(entrance->position.x - 30.0f, entrance->position.y, entrance->position.z - 30.0f);
-    const Vec3 towards = Vec3Normalize(Vec3(gate->position.x, gate->position.y, gate->position.z) - at, Vec3(0, 0, 1));
-    ship.SetPos(at);
-    ship.SetDir(towards);
-    ship.SetUp(Vec3(0, 1, 0));
-    ship.SetWorldMatrix(MatObjectWorld(at, towards, Vec3(0, 1, 0)));
-    ship.previousPosition = at;
-    ship.touchedEventObject = entrance;
-    ship.EnterWarpGate();
+    HeadIntoTheGate(ship, *entrance, *gate);
+    const Vec3 pathStart = ship.Pos();
+    ASSERT_TRUE(client.StepUntil([&] { return ship.effectState == 1000003; }, 3000))
+        << "the entrance starts the gate path: effect state " << ship.effectState;
     ASSERT_EQ(ship.effectState, 1000003) << "the gate path runs";
     ASSERT_EQ(ship.specialMoveActive, 1);
     ASSERT_EQ(ship.cameraTrackActive, 1) << "with the gate camera";
@@ -174,30 +195,31 @@ TEST(PathsClient, TheEntrySweepTheWarpGateAndTheFall)
     EXPECT_LT(Vec3Length(Eye(camera) - key), 0.5f) << "the eye rides the gate camera's key";
     const std::vector<uint32_t> gateView = client.Capture("craft-paths-gate");
     EXPECT_GT(CountAll(gateView, IsGate), 200) << "the gate in the gate camera's picture";
-    const Vec3 pathStart = at;
     ASSERT_TRUE(client.StepUntil([&] { return ship.specialMoveActive == 0; }, 20000)) << "the gate path ends";
     EXPECT_GT(Vec3Length(ship.Pos() - pathStart), 300.0f) << "the path carried the craft through the gate";
     EXPECT_EQ(ship.effectState, 0);
 
-    // ---- Shot down: the craft falls along its path before the revival offer ----
-    ship.SetState(0);
+    // ---- Shot down: the stand-in's death notice makes the craft fall along its path
+    // before the revival offer ----
     const Vec3 high(2400.0f, 900.0f, 2400.0f);
     ship.SetPos(high);
     ship.SetDir(Vec3(1, 0, 0));
     ship.SetUp(Vec3(0, 1, 0));
     ship.SetWorldMatrix(MatObjectWorld(high, Vec3(1, 0, 0), Vec3(0, 1, 0)));
     ship.previousPosition = high;
-    ship.OnShotDown();
-    ASSERT_EQ(ship.moveState, 2) << "the fall path 1000001 exists";
+    client.GoOn(kDeathFile);
+    ASSERT_TRUE(client.StepUntil([&] { return ship.moveState == 2; }, 10000))
+        << "the fall path 1000001 exists; state " << ship.moveState << "\n" << client.Log();
     ASSERT_NE(ship.pathTrack, nullptr);
-    std::vector<float> heights;
+    const Vec3 fallStart = ship.Pos();
+    std::vector<float> heights{fallStart.y};
     for (int i = 0; i < 10 && ship.moveState == 2; ++i) {
         client.Step();
         heights.push_back(ship.position[1]);
     }
     ASSERT_GE(heights.size(), 5u);
     EXPECT_LT(heights.back(), heights.front() - 10.0f) << "falling";
-    EXPECT_GT(std::fabs(ship.position[0] - high.x) + std::fabs(ship.position[2] - high.z), 5.0f)
+    EXPECT_GT(std::fabs(ship.position[0] - fallStart.x) + std::fabs(ship.position[2] - fallStart.z), 5.0f)
         << "along the path, not straight down";
 }
 
@@ -228,15 +250,7 @@ TEST(PathsClient, TheGateWarpsTheCraftToTheCityWhereItLandsAlongItsPath)
             end = object;
     }
     ASSERT_NE(end, nullptr) << "the gate's end";
-    // The entrance is a box 30 units wide: 20 units west of its middle, the craft's ray
-    // ahead meets its face within the touch distance.
-    const Vec3 at(entrance->position.x - 20.0f, entrance->position.y + 10.0f, entrance->position.z + 1.0f);
-    const Vec3 towards = Vec3Normalize(Vec3(gate->position.x, at.y, gate->position.z) - at, Vec3(1, 0, 0));
-    ship.SetPos(at);
-    ship.SetDir(towards);
-    ship.SetUp(Vec3(0, 1, 0));
-    ship.SetWorldMatrix(MatObjectWorld(at, towards, Vec3(0, 1, 0)));
-    ship.previousPosition = at;
+    HeadIntoTheGate(ship, *entrance, *gate);
     ASSERT_TRUE(client.StepUntil([&] { return ship.effectState == 1000003; }, 3000))
         << "the entrance starts the gate path: effect state " << ship.effectState;
     ASSERT_TRUE(client.StepUntil(

@@ -13,6 +13,7 @@
 // is not one the field has loaded).
 #include "tests/units/HeldUnitsClient.h"
 #include "tests/units/LoggedBodies.h"
+#include "tests/support/HexText.h"
 #include "tests/support/NativeTools.h"
 #include "tests/support/Xdotool.h"
 #include "tools/standin/StandinInventoryFile.h"
@@ -70,14 +71,7 @@ std::string HornetRecordWithModel(int32_t model)
     info.scale = 1.2f;
     info.textureNumber = 1;
     info.modelNumber = uint32_t(model);
-    std::string hex;
-    const uint8_t* bytes = reinterpret_cast<const uint8_t*>(&info);
-    char two[3];
-    for (size_t i = 0; i < sizeof info; ++i) {
-        std::snprintf(two, sizeof two, "%02x", bytes[i]);
-        hex += two;
-    }
-    return hex;
+    return HexOfRecord(info);
 }
 
 struct ReloadSeen {

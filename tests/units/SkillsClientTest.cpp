@@ -1,7 +1,7 @@
-// The skills in the running client's components against the stand-in under Wine: the own
-// timed skill used through the skill manager sends its use request, and the stand-in's
-// answer shows the skill's effect on the craft in its own colour; a skill the stand-in's
-// pilot uses on itself shows on the pilot; the pilot's summon ("call of hero") opens box
+// The skills in the running client against the stand-in under Wine: the own timed skill,
+// used by its quick slot's key, sends its use request, and the stand-in's answer shows the
+// skill's effect on the craft in its own colour; a skill the stand-in's pilot uses on
+// itself shows on the pilot; the pilot's summon ("call of hero") opens box
 // 88, and Enter sends the acceptance with the question's numbers; the pilot's preparation
 // and its cancellation come and go on its effect list, and a skill bought in the shop
 // shows its flash on the craft. The skills and their effect sets are the sample's
@@ -33,7 +33,10 @@ namespace {
 
 using namespace units_client;
 
-constexpr uint32_t kTimedSkill = 7812021;      // Overdrive: kind 2, on oneself
+// Keys go to the client's window.
+const std::string kFocus = "search --name Quorvan_R windowfocus --sync ";
+
+constexpr uint32_t kTimedSkill = 7812021;      // Overdrive: kind 2, on oneself; quick slot 3
 constexpr uint64_t kTimedSkillUnique = 1000000103;
 constexpr int32_t kTimedEffect = 7860030;      // its running colour 0xEEFF26
 constexpr uint32_t kPilotSkill = 7841011;      // Suppress, used by the pilot on itself
@@ -144,6 +147,14 @@ std::string Script()
            "field send T_FC_SKILL_SETUP_SKILL_OK " + Hex(bought.data(), bought.size()) + "\n";
 }
 
+// The coloured boxes, and the pilot's quick slots with the timed skill in the third.
+bool WriteBoxesAndQuickSlots(const std::string& folderWindows)
+{
+    std::ofstream slots(folderWindows + "\\standin\\quickslots.csv", std::ios::trunc);
+    slots << "pilot,7060010,7030010," << kTimedSkill << ",0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0\n";
+    return WriteColouredBoxes(folderWindows) && bool(slots);
+}
+
 CMessageBox* OpenBox(int kind)
 {
     if (g_pMessageBoxManager == nullptr)
@@ -164,7 +175,7 @@ TEST(SkillsClient, TimedSkillShowsOnTheCraftPilotSkillOnThePilotAndTheSummonIsAc
                             "character,60,3101,Vega,2,1,0,7010020,0,0,0,-45,0,200,0,20,\n";
     Client client;
     std::string why;
-    ASSERT_TRUE(client.Start("skills-client", units, &why, WriteColouredBoxes, Script())) << why;
+    ASSERT_TRUE(client.Start("skills-client", units, &why, WriteBoxesAndQuickSlots, Script())) << why;
     ASSERT_TRUE(client.EnterGame(&why)) << why;
     CGameApp& app = client.app;
     ASSERT_NE(app.ship, nullptr);
@@ -184,9 +195,13 @@ TEST(SkillsClient, TimedSkillShowsOnTheCraftPilotSkillOnThePilotAndTheSummonIsAc
     ASSERT_TRUE(client.Project(craft->position, &cx, &cy));
     const std::vector<uint32_t> before = client.Capture("skills-client-before");
 
-    // The timed skill's use request goes out with the owned skill's numbers, and the answer
-    // shows its effect on the craft.
-    skills.UseSkill(skills.FindSkill(kTimedSkill));
+    // Key 3 uses the timed skill of the third quick slot: its use request goes out with the
+    // owned skill's numbers, and the answer shows its effect on the craft.
+    ASSERT_TRUE(Xdotool(kFocus + "keydown 3"));
+    const bool asked = client.StepUntil([&] { return !LoggedBodies(client.Log(), "T_FC_SKILL_USE_SKILL").empty(); },
+                                        10000);
+    ASSERT_TRUE(Xdotool(kFocus + "keyup 3"));
+    ASSERT_TRUE(asked) << "key 3 did not use the skill\n" << client.Log();
     ASSERT_TRUE(client.StepUntil([&] { return EffectsOn(app, kTimedEffect, craft) > 0; }, 15000))
         << "state " << skills.FindSkill(kTimedSkill)->state << "\n" << client.Log();
     const auto uses = LoggedBodies(client.Log(), "T_FC_SKILL_USE_SKILL");

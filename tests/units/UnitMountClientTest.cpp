@@ -1,7 +1,8 @@
 // Another character's mounted equipment in the running application against the stand-in
 // under Wine: the weapon its render information names is mounted on it as effect objects
 // of the application's effect list, and their barrels are drawn on the character, moving
-// with it. Captures are saved as BMPs beside the test log.
+// with it, until the stand-in tells that its weapon is gone. Captures are saved as BMPs
+// beside the test log.
 #include "tests/units/HeldUnitsClient.h"
 #include "tests/core/BackBufferCapture.h"
 
@@ -54,7 +55,7 @@ int BarrelPixelsNear(const std::vector<uint32_t>& p, int cx, int cy, int half)
 // The pilot carries primary weapon 7000010: its two primary mounts are the barrels (boxes that
 // glow near white). The pilot's own body is a small box here, so the barrels stand out
 // of it: near the pilot there are barrel pixels while the mounts are on and none once
-// they are removed, and none near the monster. The name tags (white too) are left out of
+// the weapon is gone, and none near the monster. The name tags (white too) are left out of
 // the frames, and each frame is judged where the units stand in it (the camera moves).
 TEST(UnitMountsClient, AnotherCharactersWeaponBarrelsAreDrawnOnIt)
 {
@@ -62,9 +63,18 @@ TEST(UnitMountsClient, AnotherCharactersWeaponBarrelsAreDrawnOnIt)
     std::ofstream(units) << "map,3001,1\n"
                             "character,60,3101,Vega,2,1,0,7010020,7000010,0,0,-25,0,90,0,20,\n"
                             "monster,10001,2000100,,,,,,,,,35,0,130,0,20,\n";
+    // Once the test says so, the stand-in takes the own craft's Vulcan (unique 1000000001,
+    // worn at position 2) into the grid, as its answer to the inventory's move would, and
+    // later tells that the pilot's weapon is gone (position 2 without an item).
+    const std::string ownWeaponOff = "send,own-unarmed,0x3909,u32:1000000001,u32:0,u32:130,u8:0,u8:0,u16:0,u32:0,u32:0,"
+                                     "u32:0,u32:0\n";
+    const std::string script = "field wait-file pilot-unarmed\n"
+                               "field send T_FC_ITEM_UPDATE_ITEM_POS 3c00 0200 00000000 00000000\n";
     Client client;
     std::string why;
-    ASSERT_TRUE(client.Start("units-mounts", units, &why, WriteSmallPilotBoxes)) << why;
+    ASSERT_TRUE(client.Start("units-mounts", units, &why, WriteSmallPilotBoxes, script,
+                             {{"YVEX_STANDIN_ITEMS", client.WritePlayFile("units-mounts-items.csv", ownWeaponOff)}}))
+        << why;
     ASSERT_TRUE(client.EnterGame(&why)) << why;
     ASSERT_TRUE(client.StepUntil([&] { return client.Pilot() != nullptr && client.Pilot()->modelNumber == kPilotModel &&
                                               client.Pilot()->Mount(kMountPrimary) != nullptr &&
@@ -83,9 +93,10 @@ TEST(UnitMountsClient, AnotherCharactersWeaponBarrelsAreDrawnOnIt)
     EXPECT_EQ(pilot->Mount(kMountPrimary, 1)->effectNumber, 7100011);
 
     // The own craft wears the same barrels; as it drifts they can come into view anywhere,
-    // also beside the monster, so they are taken off for these frames.
+    // also beside the monster, so its weapon goes into the grid first.
     ASSERT_NE(g_pPlayerShip, nullptr);
-    g_pPlayerShip->RemoveAllMounts();
+    client.GoOn("own-unarmed");
+    ASSERT_TRUE(client.StepUntil([] { return g_pPlayerShip->Mount(kMountPrimary) == nullptr; }, 10000)) << client.Log();
     CNodeBase* const pilotTag = pilot->nameTag;
     CNodeBase* const monsterTag = client.Monster()->nameTag;
     pilot->nameTag = nullptr;
@@ -102,9 +113,8 @@ TEST(UnitMountsClient, AnotherCharactersWeaponBarrelsAreDrawnOnIt)
     };
     int mountedPilot = 0, mountedMonster = 0, barePilot = 0, bareMonster = 0;
     frame("units-mounts-on", &mountedPilot, &mountedMonster);
-    pilot->RemoveAllMounts();
-    client.Step();
-    EXPECT_EQ(pilot->Mount(kMountPrimary), nullptr);
+    client.GoOn("pilot-unarmed");
+    ASSERT_TRUE(client.StepUntil([&] { return pilot->Mount(kMountPrimary) == nullptr; }, 10000)) << client.Log();
     frame("units-mounts-off", &barePilot, &bareMonster);
     pilot->nameTag = pilotTag;
     client.Monster()->nameTag = monsterTag;

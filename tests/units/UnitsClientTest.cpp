@@ -29,7 +29,6 @@
 #include "core/services/KeySettings.h"
 #include "gamedata/FormationManager.h"
 #include "gamedata/ItemInstance.h"
-#include "gamedata/ItemMessageBodies.h"
 #include "gamedata/ItemStore.h"
 #include "gamedata/InfoCache.h"
 #include "net/FieldWinSocket.h"
@@ -342,16 +341,27 @@ TEST(UnitsClient, PilotAndMonsterAreDrawnTheKilledMonsterGoesAndNameBoxesTakeThe
                             "monster,10001,2000100,,,,,,,,,45,0,220,0,20,kill@units-client-kill=0x1008\n";
     // Once told, the weather changes (to 3); the use of a support item (item 7004840,
     // effect 7813010) is answered when the client asks for it; then the pilot's armour is
-    // given the colour value 102 (position 5, no item) once the test writes "colour.go".
+    // given the colour value 102 (position 5, no item) once the test writes "colour.go",
+    // and the pilot warps to map 3002 once it writes "warp.go".
     const std::string script = "field wait-file weather.go\n"
                                "field send T_FC_EVENT_CHANGE_WEATHER 0300\n"
                                "field wait-for T_FC_ITEM_USE_SKILL_SUPPORT_ITEM\n"
                                "field send T_FC_ITEM_USE_SKILL_SUPPORT_ITEM_OK a8e26a00 00000000\n"
                                "field wait-file colour.go\n"
-                               "field send T_FC_ITEM_UPDATE_ITEM_POS 3c00 0500 00000000 66000000\n";
+                               "field send T_FC_ITEM_UPDATE_ITEM_POS 3c00 0500 00000000 66000000\n"
+                               "field wait-file warp.go\n"
+                               "field send T_FC_EVENT_OTHER_WARPED 3c00 ba0b\n";
+    // Once told, the stand-in moves the sample pilot's radar (unique 1000000005, worn at
+    // position 1) to equipment position 0, and later back, as its answers to the
+    // inventory's moves would.
+    const std::string moves = "send,radar.in,0x3909,u32:1000000005,u32:0,u32:0,u8:1,u8:0,u16:0,u32:0,u32:0,u32:0,u32:0\n"
+                              "send,radar.back,0x3909,u32:1000000005,u32:0,u32:1,u8:1,u8:0,u16:0,u32:0,u32:0,u32:0,"
+                              "u32:0\n";
     Client client;
     std::string why;
-    ASSERT_TRUE(client.Start("units-client", units, &why, WriteColouredBoxesWithVariants, script)) << why;
+    ASSERT_TRUE(client.Start("units-client", units, &why, WriteColouredBoxesWithVariants, script,
+                             {{"YVEX_STANDIN_ITEMS", client.WritePlayFile("units-client-items.csv", moves)}}))
+        << why;
     ASSERT_TRUE(client.EnterGame(&why)) << why;
     CScene& scene = *client.app.scene;
 
@@ -411,22 +421,14 @@ TEST(UnitsClient, PilotAndMonsterAreDrawnTheKilledMonsterGoesAndNameBoxesTakeThe
     // the pilot (never lit by it while walking) is not.
     {
         CGameApp& app = client.app;
-        // The sample pilot's radar, moved to position 0 as the server's answer to the
-        // inventory's move would.
+        // The sample pilot's radar, moved to position 0 by the stand-in (no frame runs while
+        // its answer is waited for).
         CItemStore& store = *app.ship->itemStore;
         CItemInstance* radar = store.FindByItemNumber(7050010);
         ASSERT_NE(radar, nullptr) << "the sample pilot's radar";
-        const int32_t radarPosition = radar->windowPosition;
-        const uint8_t radarWear = radar->wear;
-        auto moveRadar = [&](int32_t position, uint8_t wear) {
-            ChangeWindowPositionBody move = {};
-            move.uniqueNumber1 = radar->uniqueNumber;
-            move.position1 = position;
-            move.wear1 = wear;
-            ASSERT_TRUE(store.ChangeWindowPosition(reinterpret_cast<const uint8_t*>(&move), sizeof move));
-        };
-        moveRadar(0, 1);
-        ASSERT_EQ(store.ItemAtPosition(0), radar);
+        ASSERT_EQ(radar->windowPosition, 1);
+        std::ofstream(client.work + "/radar.in") << "1";
+        ASSERT_TRUE(client.PumpUntil([&] { return store.ItemAtPosition(0) == radar; }, 10000)) << client.Log();
         app.scene->clockBaseSeconds = 2000;   // the dark part of the day
         app.characterMode = TRUE;
         client.Step(0.0f);
@@ -439,7 +441,8 @@ TEST(UnitsClient, PilotAndMonsterAreDrawnTheKilledMonsterGoesAndNameBoxesTakeThe
         const std::vector<uint32_t> unlit = client.Capture("units-client-walking-no-lamp");
         light.Diffuse = kept;
         app.characterMode = FALSE;
-        moveRadar(radarPosition, radarWear);
+        std::ofstream(client.work + "/radar.back") << "1";
+        ASSERT_TRUE(client.PumpUntil([&] { return store.ItemAtPosition(1) == radar; }, 10000)) << client.Log();
         // The weather changing in the dark part of the day applies the map's night fog
         // (data/sample/gamedata/maps.csv: 900 to 3200 at night, 1200 to 4000 by day).
         client.Step(0.0f);
@@ -576,16 +579,17 @@ TEST(UnitsClient, PilotAndMonsterAreDrawnTheKilledMonsterGoesAndNameBoxesTakeThe
     EXPECT_EQ(CountAround(coloured, px, py, 12, IsCyan), 0) << "not in its first";
     CheckNameBoxes(client);
 
-    // The pilot warps to another map: its effects stop showing at once (the effect passes
-    // ask the unit's shown flag), and the scene's next tick removes it.
+    // The stand-in says the pilot warped to another map: its effects stop showing at once
+    // (the effect passes ask the unit's shown flag), and the scene's next tick removes it.
+    // (The message is handled among the window's messages at the end of a frame, the tick
+    // comes with the next frame's move.)
     COtherCharacter* pilot = client.Pilot();
     ASSERT_NE(pilot, nullptr);
     ASSERT_TRUE(g_effectContext.hooks.unitShown.Bound());
     EXPECT_TRUE(g_effectContext.hooks.unitShown(pilot));
-    const uint16_t warped[2] = {kPilot, 3002};
-    client.app.OnEventOtherWarped(reinterpret_cast<const uint8_t*>(warped), int(sizeof warped));
+    std::ofstream(client.work + "/warp.go") << "1";
+    ASSERT_TRUE(client.StepUntil([&] { return pilot->alive == 0; }, 10000)) << client.Log();
     EXPECT_EQ(pilot->shown, 0);
-    EXPECT_EQ(pilot->alive, 0);
     EXPECT_FALSE(g_effectContext.hooks.unitShown(pilot)) << "no effect of it is drawn";
     client.Step();
     EXPECT_EQ(client.Pilot(), nullptr);

@@ -6,12 +6,12 @@
 //   again; with no target near the centre the shots go 3000 ahead;
 // - E with the missile weapon and the monster locked sends three projectiles of mode 101
 //   with their side offsets, and the missile the answer shows homes on the monster: the
-//   client's hit report follows; the answer to a missile that was the last one leaves
-//   both launchers showing the weapon empty, and that missile loses the monster once the
-//   monster starts vanishing;
+//   client's hit report follows; the stand-in's answer to a missile that was the last one
+//   leaves both launchers showing the weapon empty, and that missile loses the monster once
+//   the stand-in makes the monster start vanishing;
 // - the second sample character's mine weapon sends one mine drop of three mines at the
 //   locked monster, and the mines the stand-in's answers make lie around it, their orange
-//   shown, reacting within the weapon's range widened by the craft's own modifier.
+//   shown, reacting within the weapon's range widened by the worn badge's option.
 // Captures are saved as BMPs beside the test log.
 #include "tests/units/HeldUnitsClient.h"
 #include "tests/units/LoggedBodies.h"
@@ -19,8 +19,6 @@
 #include "tools/standin/StandinInventoryFile.h"
 
 #include "units/FieldDropObject.h"
-#include "handlers/BattleResultBodies.h"
-#include "handlers/UnitBodies.h"
 #include "units/PathShotBase.h"
 #include "units/PlayerWeapon.h"
 #include "world/EffectObject.h"
@@ -44,6 +42,16 @@ using namespace units_client;
 // The monster 300 ahead of the craft's first position, standing still.
 const char kUnits[] = "map,3001,1\n"
                       "monster,10001,2000100,,,,,,,,,0,0,300,0,20,\n";
+
+// The stand-in's scripted messages, each once the test has written its file: the answer to
+// an own missile (attack serial 900, from the left launcher, weapon 7000110) that was the
+// weapon's last round, and the monster starting to vanish (body condition high 0x1).
+const char kLastMissileFile[] = "weapons-last-missile";
+const char kVanishFile[] = "weapons-vanish";
+constexpr uint16_t kLastSerial = 900;
+const char kItems[] = "send,weapons-last-missile,0x3101,own,u16:0,i16:0,i16:0,i16:0,u16:10001,u32:0,i16:-4,i16:0,"
+                      "i16:0,u8:101,u8:0,u16:900,u16:0,u32:7000110,u16:0,u16:0,u32:0\n"
+                      "send,weapons-vanish,0x3A06,u16:10001,u16:0,u32:0,u32:0,u32:1\n";
 
 // The primary's tracer (texture FF8000FF added onto what lies behind): bright red and
 // blue, little green. The monster's lit box is a darker purple.
@@ -98,8 +106,6 @@ std::vector<AttackSeen> Attacks(const std::string& log)
 
 class WeaponClient : public Client {
 public:
-    // While set, the monster stands in as the lock-on target whenever the craft has none.
-    bool lockMonster = false;
     double gameSeconds = 0.0;
 
     void StepCounted()
@@ -171,21 +177,46 @@ public:
         return n;
     }
 
-protected:
-    void BeforeFrame() override
+    // The cursor at the screen centre, on the centred monster: frames until the craft has
+    // locked on to it.
+    bool LockOnMonster(std::string* why)
     {
-        Client::BeforeFrame();
-        if (lockMonster && app.ship->lockOnTarget == nullptr)
-            if (CMonsterUnit* m = Monster())
-                app.ship->lockOnTarget = static_cast<CNodeBase*>(m);
+        if (!MoveCursor(kWidth / 2, kHeight / 2)) {
+            *why = "the pointer did not come to the centre";
+            return false;
+        }
+        if (!StepUntil([&] { return Monster() != nullptr && app.ship->lockOnTarget == static_cast<void*>(Monster()); },
+                       10000)) {
+            *why = "the craft did not lock on to the monster: primary " +
+                   std::to_string(app.ship->primaryWeapon != nullptr) + ", targets " +
+                   std::to_string(app.ship->primaryWeapon != nullptr ? app.ship->primaryWeapon->targets.size() : 0) +
+                   ", lock " + std::to_string(app.ship->lockOnTarget != nullptr) + ", mouse " +
+                   std::to_string(app.ship->mouseX) + "," + std::to_string(app.ship->mouseY);
+            return false;
+        }
+        return true;
+    }
+
+    // The own missile of an attack serial in the scene's shot list, or null.
+    CPathShotBase* Missile(uint16_t serial)
+    {
+        for (CNodeBase* node = app.scene->shotRoot->firstChild; node != nullptr; node = node->next)
+            if (node->objectType == 5)
+                if (CPathShotBase* shot = dynamic_cast<CPathShotBase*>(node))
+                    if (shot->attackSerial == serial)
+                        return shot;
+        return nullptr;
     }
 };
 
 bool Press(const char* what) { return Xdotool(what); }
 
 // The first slot plays the second sample character's store list, keeping the first one's
-// radar (so its mines have a target to be laid at): the stand-in's inventory file in the
-// work folder, rewritten.
+// radar (so its mines have a target to be laid at) and its Vulcan in the place of the
+// second one's Rail Cannon, whose record the client is not shipped with (the craft locks on
+// with its primary weapon); the Rail Cannon's entry becomes a worn Mine Sense Badge, whose
+// option of code 91 widens the mines' reaction distance: the stand-in's inventory file in
+// the work folder, rewritten.
 bool PlaySecondCharactersList(const std::string& work)
 {
     const std::string path = work + "/standin/inventory.tex";
@@ -194,11 +225,18 @@ bool PlaySecondCharactersList(const std::string& work)
     in.close();
     if (bytes.empty() || bytes.size() % sizeof(StandinInventoryEntry) != 0)
         return false;
-    constexpr uint64_t kFirstRadar = 1000000005;
+    constexpr uint64_t kFirstRadar = 1000000005, kFirstVulcan = 1000000001, kSecondRailCannon = 2000000001;
+    constexpr uint32_t kMineSenseBadge = 7610021;
     for (size_t at = 0; at < bytes.size(); at += sizeof(StandinInventoryEntry)) {
         StandinInventoryEntry e;
         std::memcpy(&e, bytes.data() + at, sizeof e);
-        if (e.record.uniqueNumber != kFirstRadar)
+        if (e.record.uniqueNumber == kSecondRailCannon) {
+            e.characterNumber = 2001;
+            e.record.itemNumber = kMineSenseBadge;
+            e.record.kind = 31;
+            e.record.windowPosition = 7;
+            e.record.wear = 1;
+        } else if (e.record.uniqueNumber != kFirstRadar && e.record.uniqueNumber != kFirstVulcan)
             e.characterNumber = e.characterNumber == 2002 ? 2001 : e.characterNumber == 2001 ? 2002 : e.characterNumber;
         std::memcpy(bytes.data() + at, &e, sizeof e);
     }
@@ -226,15 +264,16 @@ TEST(WeaponClient, PrimaryFireOverheatAndTheMissileAtALockedMonster)
 {
     WeaponClient client;
     std::string why;
-    ASSERT_TRUE(client.Start("weapons", client.WritePlayFile("weapons-units.csv", kUnits), &why)) << why;
+    ASSERT_TRUE(client.Start("weapons", client.WritePlayFile("weapons-units.csv", kUnits), &why, WriteColouredBoxes, "",
+                             {{"YVEX_STANDIN_ITEMS", client.WritePlayFile("weapons-items.csv", kItems)}}))
+        << why;
     ASSERT_TRUE(client.EnterGame(&why)) << why;
     ASSERT_TRUE(client.StepUntil([&] { return client.Monster() != nullptr; }, 20000)) << client.Log();
     ASSERT_TRUE(client.CentreMonster(&why)) << why;
     CPlayerShip& ship = *client.app.ship;
     ASSERT_NE(ship.primaryWeapon, nullptr);
     ASSERT_NE(ship.secondaryWeapon, nullptr);
-    client.lockMonster = true;
-    ASSERT_TRUE(client.MoveCursor(kWidth / 2, kHeight / 2));
+    ASSERT_TRUE(client.LockOnMonster(&why)) << why;
     client.Steps(6);
     const std::vector<uint32_t> before = client.Capture("weapons-before");
 
@@ -303,47 +342,34 @@ TEST(WeaponClient, PrimaryFireOverheatAndTheMissileAtALockedMonster)
     const std::vector<std::vector<uint8_t>> finds = Bodies(client.Log(), "T_FC_BATTLE_ATTACK_FIND");
     ASSERT_FALSE(finds.empty());
     EXPECT_EQ(uint16_t(finds[0][0] | (finds[0][1] << 8)), ship.clientIndex);
-    // The server's answer to a missile that was the last one (no rounds left): after its
+    // The stand-in's answer to a missile that was the last one (no rounds left): after its
     // launch flash both launchers show the weapon empty (0x10). The launchers stayed on the
-    // craft through the missiles' flashes.
+    // craft through the missiles' flashes. The answer is waited for without a frame, so the
+    // pictures are those right after it.
     ASSERT_NE(ship.Mount(kMountSecondary, 0), nullptr);
     ASSERT_NE(ship.Mount(kMountSecondary, 1), nullptr);
-    MsgFcBattleAttackOk last = {};
-    last.attackerIndex = ship.clientIndex;
-    last.targetIndex = 10001;
-    last.launchOffset[0] = -4;   // the left launcher
-    last.weaponNumber = 101;
-    last.attackSerial = 900;
-    last.weaponItemNumber = 7000110;
-    last.remainingRounds = 0;
-    client.app.OnBattleAttackOk(reinterpret_cast<const uint8_t*>(&last), int(sizeof last));
+    client.GoOn(kLastMissileFile);
+    ASSERT_TRUE(client.PumpUntil([&] { return client.Missile(kLastSerial) != nullptr; }, 10000)) << client.Log();
     EXPECT_EQ(ship.secondaryWeapon->item->count, 0);
     ASSERT_NE(ship.Mount(kMountSecondary, 0), nullptr);
     ASSERT_NE(ship.Mount(kMountSecondary, 1), nullptr);
     EXPECT_EQ(ship.Mount(kMountSecondary, 0)->mask, 0x10u);
     EXPECT_EQ(ship.Mount(kMountSecondary, 1)->mask, 0x10u);
-    // The monster that missile flies at starts vanishing (body condition high 0x1): the
-    // missile loses it at once.
-    CPathShotBase* missile = nullptr;
-    for (CNodeBase* node = client.app.scene->shotRoot->firstChild; node != nullptr; node = node->next)
-        if (node->objectType == 5)
-            if (CPathShotBase* shot = dynamic_cast<CPathShotBase*>(node))
-                if (shot->attackSerial == last.attackSerial)
-                    missile = shot;
-    ASSERT_NE(missile, nullptr) << "the answer's missile";
+    // The monster that missile flies at starts vanishing (the stand-in's body condition,
+    // high 0x1): the missile loses it at once.
     ASSERT_NE(client.Monster(), nullptr);
-    EXPECT_EQ(missile->target, static_cast<CObject3D*>(client.Monster()));
-    MsgFcMonsterChangeBodycondition vanishing = {};
-    vanishing.clientIndex = 10001;
-    vanishing.bodyHigh = 0x1;
-    client.app.OnMonsterChangeBodyCondition(reinterpret_cast<const uint8_t*>(&vanishing), int(sizeof vanishing));
-    EXPECT_EQ(missile->target, nullptr) << "a vanishing monster is no missile's target";
+    EXPECT_EQ(client.Missile(kLastSerial)->target, static_cast<CObject3D*>(client.Monster()));
+    client.GoOn(kVanishFile);
+    ASSERT_TRUE(client.PumpUntil([&] { return (client.Monster()->info.bodyHigh & 0x1) != 0; }, 10000))
+        << client.Log();
+    ASSERT_NE(client.Missile(kLastSerial), nullptr);
+    EXPECT_EQ(client.Missile(kLastSerial)->target, nullptr) << "a vanishing monster is no missile's target";
     client.Steps(2);
 
-    // No target near the centre: the shots fly 3000 ahead.
-    client.lockMonster = false;
-    ship.lockOnTarget = nullptr;
+    // No target near the centre: the craft held 400 to the side lets the lock go, and the
+    // shots fly 3000 ahead.
     client.Hold(client.holdAt[0] + 400.0f, client.holdAt[1], client.holdAt[2]);
+    ASSERT_TRUE(client.StepUntil([&] { return ship.lockOnTarget == nullptr; }, 10000)) << "the lock stayed";
     client.Steps(10);
     const size_t beforeEdge = Attacks(client.SettledLog()).size();
     ASSERT_TRUE(client.MoveCursor(kWidth - 20, kHeight / 2));
@@ -390,11 +416,10 @@ TEST(WeaponClient, TheSecondCharactersMinesFlyOutAndLieArmed)
     // The locked monster at the centre: the mines are laid around it, in view.
     ASSERT_TRUE(client.StepUntil([&] { return client.Monster() != nullptr; }, 20000)) << client.Log();
     ASSERT_TRUE(client.CentreMonster(&why)) << why;
-    client.lockMonster = true;
-    ASSERT_TRUE(client.MoveCursor(kWidth / 2, kHeight / 2));
+    ASSERT_TRUE(client.LockOnMonster(&why)) << why;
     client.Steps(6);
-    // The craft's modifiers widen its mines' reaction range (the weapon's 120) by 30.
-    ship.paramFactor.reactionDistance = 30;
+    // The worn Mine Sense Badge widens its mines' reaction range (the weapon's 120) by 30.
+    ASSERT_EQ(ship.paramFactor.reactionDistance, 30);
 
     ASSERT_TRUE(Press("keydown e"));
     const bool dropped = client.StepUntil([&] { return ship.secondaryWeapon->lastFireTime != 0; }, 20000);

@@ -13,6 +13,7 @@
 #include "tests/support/StandinLauncher.h"
 #include "tests/support/Xdotool.h"
 #include "tests/units/LoggedBodies.h"
+#include "tools/standin/StandinInventoryFile.h"
 
 #include "core/app/GameApp.h"
 #include "interface/InterfaceRoot.h"
@@ -38,7 +39,8 @@ namespace {
 
 constexpr int kWidth = ClientTestHarness::kWidth, kHeight = ClientTestHarness::kHeight;
 const D3DXVECTOR3 kCityCentre(2400.0f, 19.0f, 2400.0f);
-constexpr int32_t kCraftModel = 12000100;   // the sample's B-Gear model
+constexpr uint32_t kLightPlating = 7010010;        // armour (data/sample/gamedata/items.csv)
+constexpr uint64_t kMerchantCards = 4000000002;   // the merchant's Precision Cards (standin/inventory.csv)
 constexpr uint32_t kToolShop = 11;          // "Tool Shop", kind 0 (data/sample/gamedata/buildings.csv)
 constexpr uint32_t kCitizen = 2301, kMerchant = 2601;   // Mira and Tamsin (standin/accounts.csv)
 // The system menu's "logout" page over the right panel's frame (frontend pictures).
@@ -98,11 +100,14 @@ public:
         }
         StandAtFullDay();
         // The city shows its map objects (the sample city's square) and the craft, landed in
-        // its centre, drawn with the sample's near B-Gear model, loaded at once. Until the
-        // first drag or wheel the camera keeps the view the entry set behind the craft.
-        app.ship->craftModel = kCraftModel;
-        app.unitMeshes->FindMesh(kCraftModel);
-        app.unitMeshes->LoadPendingMeshes();
+        // its centre, drawn with the gear model of its Light Plating once the model has
+        // loaded. Until the first drag or wheel the camera keeps the view the entry set
+        // behind the craft.
+        if (!StepUntil([&] { return app.ship->craftModel != 0 && app.unitMeshes->FindMesh(app.ship->craftModel) != nullptr; },
+                       20000)) {
+            *why = "the craft's model did not load: model " + std::to_string(app.ship->craftModel);
+            return false;
+        }
         for (int i = 0; i < 40; ++i)   // the entry's fade from black
             Step();
         return true;
@@ -127,9 +132,22 @@ TEST(CityViewClient, TheRightDragTurnsAndTheWheelMovesTheViewUnlessAFacilityIsOp
     ClientRunSetup setup;
     setup.account = "citizen";
     // The citizen's sample list holds no engine, without which the hangar exit refuses:
-    // she gets the merchant's list (an Ion Engine worn among it).
+    // she gets the merchant's list (an Ion Engine worn among it), whose cards become the
+    // Light Plating she wears.
     setup.standin.prepare = [](const std::string& work, const std::string&, std::string* why) {
-        if (MoveStandinStoreList(work, kMerchant, kCitizen))
+        bool dressed = false;
+        const bool edited = MoveStandinStoreList(work, kMerchant, kCitizen) &&
+                            EditStandinStoreLists(work, [&](StandinInventoryEntry& e) {
+                                if (e.record.uniqueNumber != kMerchantCards)
+                                    return;
+                                e.record.itemNumber = kLightPlating;
+                                e.record.kind = 16;
+                                e.record.count = 1;
+                                e.record.windowPosition = 5;
+                                e.record.wear = 1;
+                                dressed = true;
+                            });
+        if (edited && dressed)
             return true;
         *why = "the store lists could not be moved";
         return false;
@@ -157,7 +175,7 @@ TEST(CityViewClient, TheRightDragTurnsAndTheWheelMovesTheViewUnlessAFacilityIsOp
     EXPECT_GT(ChangedPixels(start, turned), kWidth * kHeight / 10)
         << "eye " << camera.view.eye.x << "," << camera.view.eye.y << "," << camera.view.eye.z << " craft "
         << client.app.ship->position[0] << "," << client.app.ship->position[1] << "," << client.app.ship->position[2]
-        << " model " << (client.app.unitMeshes->FindMesh(kCraftModel) != nullptr) << " state " << client.app.gameState;
+        << " model " << client.app.ship->craftModel << " state " << client.app.gameState;
 
     // A move without the button turns nothing.
     eye = camera.view.eye;

@@ -2,13 +2,15 @@
 // under Wine, in one run: the stand-in drops a stack of alloy ahead of the held craft; the
 // item shows its set's colour and its yellow name balloon at its projection (captured back
 // buffers, saved as BMPs beside the test log), the client asks for it once a second while
-// it is in range (the stand-in's log), and after the stand-in hands it over it flies into
-// the craft, leaves the scene and the screen, and the pick-up text reaches the chat window.
+// it is in range (the stand-in's log), the administrator's real minus key and click ask to
+// delete it, and after the stand-in hands it over it flies into the craft, leaves the scene
+// and the screen, and the pick-up text reaches the chat window.
 // A pilot's decoy dummies stand in a row across its nose and its repair drone circles it;
 // an exploded dummy goes. After a device reset the next drop is drawn again.
 #include "tests/core/PixelArea.h"
 #include "tests/support/HeldCraftClient.h"
 #include "tests/support/NativeTools.h"
+#include "tests/support/Xdotool.h"
 
 #include "core/app/GameApp.h"
 #include "core/services/ParamFactor.h"
@@ -26,6 +28,7 @@
 #include <cmath>
 #include <cstring>
 #include <fstream>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -86,6 +89,36 @@ bool IsYellowText(uint32_t c)
 
 using Area = PixelArea;
 
+// Keys go to the client's window.
+const std::string kFocus = "search --name Quorvan_R windowfocus --sync ";
+
+// Gives the character of that number in the stand-in's accounts file of the sample folder
+// (its Windows path) the administrator's rights word: the row ends in character mode 0 and
+// the rights 0x182 (nation 2, administrator 0x180).
+bool MakeAdministrator(const std::string& folderWindows, const std::string& character)
+{
+    const std::string path = folderWindows + "\\standin\\accounts.csv";
+    std::ifstream in(path);
+    std::string out, line;
+    bool made = false;
+    while (std::getline(in, line)) {
+        std::vector<std::string> fields;
+        std::stringstream row(line);
+        for (std::string field; std::getline(row, field, ',');)
+            fields.push_back(field);
+        if (fields.size() == 16 && fields[4] == character) {
+            line += ",0,386";
+            made = true;
+        }
+        out += line + "\n";
+    }
+    in.close();
+    if (!made)
+        return false;
+    std::ofstream(path, std::ios::binary | std::ios::trunc) << out;
+    return true;
+}
+
 // The pixels of a colour in the box of those half sizes around a point.
 template <class Colour>
 Area Around(const std::vector<uint32_t>& p, int cx, int cy, int halfWidth, int halfHeight, Colour colour)
@@ -107,12 +140,20 @@ class ItemsClient : public HeldCraftClient {
 public:
     ItemsClient() : HeldCraftClient("world") {}
 
+    // The sample pilot logs in as an administrator (her accounts row given the rights word
+    // 0x182).
     bool Start(const std::string& name, const std::string& items, std::string* why,
                const std::string& unitRows = std::string())
     {
         ClientRunSetup setup;
         setup.standin.environment = {{"YVEX_STANDIN_UNITS", WritePlayFile(name + "-units.csv", "map,3001,1\n" + unitRows)},
                                      {"YVEX_STANDIN_ITEMS", WritePlayFile(name + "-items.csv", items)}};
+        setup.standin.prepare = [](const std::string&, const std::string& folder, std::string* why) {
+            if (MakeAdministrator(folder, "2001"))
+                return true;
+            *why = "the pilot's accounts row could not be changed";
+            return false;
+        };
         return ClientTestHarness::Start(name, setup, why);
     }
 
@@ -218,13 +259,17 @@ TEST(FieldItemsClient, DropsDummiesAndADroneShowAndGoAsTheServerSays)
     EXPECT_NEAR(text.meanX, px, 20.0);
     EXPECT_NEAR(text.meanY, py, 12.0);
 
-    // An administrator's delete click near it (armed by the minus key of the number pad)
+    // The administrator's delete click near it (armed by the minus key of the number pad)
     // sends its number and its place truncated to 16 bits; the server decides.
-    const uint32_t rights = client.app.ship->rights;
-    client.app.ship->rights |= 0x180;
-    SendMessageA(client.app.mainWindow, WM_KEYDOWN, VK_SUBTRACT, 0);
-    SendMessageA(client.app.mainWindow, WM_LBUTTONUP, 0, MAKELPARAM(item->screenX + 6, item->screenY - 6));
-    client.app.ship->rights = rights;
+    ASSERT_NE(client.app.ship->rights & 0x180, 0u) << "the stand-in's record makes the pilot an administrator";
+    // No frame runs meanwhile: the item stays where it was seen, short of its handing over.
+    ASSERT_TRUE(Xdotool(kFocus + "key KP_Subtract"));
+    ASSERT_TRUE(client.PumpUntil([&] { return client.app.adminDeleteArmed != 0; }, 5000)) << "the minus key was not seen";
+    ASSERT_TRUE(client.MoveCursor(item->screenX + 6, item->screenY - 6));
+    ASSERT_TRUE(Xdotool("click 1"));
+    ASSERT_TRUE(client.PumpUntil([&] { return client.Log().find("(0x3911) 12 bytes") != std::string::npos; }, 10000))
+        << client.Log();
+    ASSERT_TRUE(client.MoveCursor(kWidth / 2, kHeight / 2));
     const std::string deleted = client.SettledLog();
     char adminBody[64];
     const int16_t ix = int16_t(int32_t(at.x)), iy = int16_t(int32_t(at.y)), iz = int16_t(int32_t(at.z));

@@ -57,13 +57,19 @@ class Client : public ClientTestHarness {
 public:
     Client() : ClientTestHarness("world") {}
 
-    bool Start(const std::string& name, std::string* why) { return ClientTestHarness::Start(name, ClientRunSetup{}, why); }
+    // `script`: the stand-in's script, if any.
+    bool Start(const std::string& name, std::string* why, const std::string& script = std::string())
+    {
+        ClientRunSetup setup;
+        setup.standin.script = script;
+        return ClientTestHarness::Start(name, setup, why);
+    }
 
     // Starts and enters the sample map with the pointer at the screen centre, then lets one
     // weather transition (5 s) run its course.
-    bool EnterSampleMap(const std::string& name, std::string* why)
+    bool EnterSampleMap(const std::string& name, std::string* why, const std::string& script = std::string())
     {
-        if (!Start(name, why) || !EnterGame(why))
+        if (!Start(name, why, script) || !EnterGame(why))
             return false;
         if (app.ship->mapIndex != 3001) {
             *why = "entered map " + std::to_string(app.ship->mapIndex) + ", not the sample map 3001";
@@ -276,9 +282,12 @@ TEST(SampleWorldClient, TheGameStartKeepsTheMapsViewRangeAndTheLakeIsBlue)
 // streaks.
 TEST(SampleWorldClient, SkyObjectsAndWeatherStreaksOfTheSampleMap)
 {
+    // Once the test says so, the stand-in turns the weather to rain (2).
     Client client;
     std::string why;
-    ASSERT_TRUE(client.EnterSampleMap("world-client-shots", &why)) << why;
+    ASSERT_TRUE(client.EnterSampleMap("world-client-shots", &why,
+                                      "field wait-file rain.go\nfield send T_FC_EVENT_CHANGE_WEATHER 0200\n"))
+        << why;
     CGameApp& app = client.app;
     // South of the objects around the relay tower, looking north at them.
     client.PlaceCraft(2470.0f, 420.0f, 1900.0f);
@@ -591,10 +600,10 @@ TEST(SampleWorldClient, SkyObjectsAndWeatherStreaksOfTheSampleMap)
     EXPECT_GT(antennaRows, 20) << "the antenna is drawn";
     EXPECT_GT(antennaPixels, 100);
 
-    // Rain: the scene's weather step makes drops under the particle root through the
-    // client's hook.
-    app.scene->weather = 2;
-    app.scene->weatherActive = 1;
+    // Rain from the stand-in: the scene's weather step makes drops under the particle root
+    // through the client's hook.
+    client.GoOn("rain.go");
+    ASSERT_TRUE(client.StepUntil([&] { return app.scene->weather == 2; }, 10000)) << client.Log();
     for (int i = 0; i < 6; ++i)
         client.Step();
     int drops = 0;

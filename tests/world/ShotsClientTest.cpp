@@ -11,9 +11,11 @@
 // 3 px of where that replay's missile projects.
 // A second run draws the interface's pictures and dresses the pilot in the Jammer Badge,
 // whose option of code 169 keeps the mini-map's incoming-shot warning off while a missile
-// homes on the craft; without the option the warning blinks.
+// homes on the craft; once the player has stopped, opened the inventory (F5) and dragged the
+// badge into its grid, the warning blinks.
 #include "tests/support/HeldCraftClient.h"
 #include "tests/support/NativeTools.h"
+#include "tests/support/InventoryPanel.h"
 #include "tests/units/LoggedBodies.h"
 #include "tools/standin/StandinInventoryFile.h"
 
@@ -25,6 +27,9 @@
 #include "units/UnitObject.h"
 #include "core/services/GameData.h"
 #include "gamedata/InfoRecords.h"
+#include "interface/InterfaceRoot.h"
+#include "interface/MainInterface.h"
+#include "windows/items/InventoryWindow.h"
 #include "world/CinemaTrack.h"
 #include "world/GameCamera.h"
 #include "world/Scene.h"
@@ -192,6 +197,41 @@ public:
     }
 
     bool EnterAndHold(std::string* why) { return HeldCraftClient::EnterAndHold(why, 80.0f); }
+
+    // The player takes the worn Jammer Badge off: the inventory panel opened on the stopped
+    // craft, the badge is dragged from its equipment cell into the grid. True once the
+    // stand-in's answer has moved it there.
+    bool TakeOffBadge(std::string* why)
+    {
+        int top = 0;
+        if (!StopAndOpenInventory(*this, &top, why))
+            return false;
+        CInventoryWindow& inventory = *app.interfaceRoot->mainInterface->inventoryWindow;
+        if (!StepUntil([&] { return inventory.equipCells[kAccessoryPosition] != nullptr; }, 10000)) {
+            *why = "no badge in the accessory cell";
+            return false;
+        }
+        const int fromX = kInventoryEquipCellXY[kAccessoryPosition][0] + 14;
+        const int fromY = top + kInventoryEquipCellXY[kAccessoryPosition][1] + 14;
+        const int toX = kInventoryGridCellX + 14, toY = top + kInventoryGridCellY + 14;
+        if (!MoveCursorStepping(fromX, fromY, " mousedown 1")) {
+            *why = "the pointer did not reach the badge";
+            return false;
+        }
+        for (int i = 0; i < 3; ++i)
+            Step();
+        if (!MoveCursorStepping(toX - 4, toY - 4) || !MoveCursorStepping(toX, toY, " mouseup 1")) {
+            *why = "the pointer did not reach the grid";
+            return false;
+        }
+        if (!StepUntil([&] { return Log().find("-> T_FC_ITEM_CHANGE_WINDOW_POSITION_OK") != std::string::npos; },
+                       10000)) {
+            *why = "the badge was not moved\n" + Log();
+            return false;
+        }
+        Step();
+        return true;
+    }
 
     // Makes the file that a battle row waits for in the stand-in's folder.
     void TellStandin(const char* file) { std::ofstream(WindowsPathOf(work + "/" + file)) << "go\n"; }
@@ -534,7 +574,7 @@ TEST(ShotsClient, ATracerLiesOnItsLineAndAMonsterMissilesHitIsReported)
 // The mini-map's incoming-shot warning under an option of code 169: a monster ahead fires a
 // missile at the held craft every three seconds. While one homes on the craft the warning
 // ("mwarning", which would blink within 0.2 s) stays off, as long as the pilot wears the
-// Jammer Badge; once the option is gone (as when the badge comes off) it blinks.
+// Jammer Badge; once the player has taken the badge off in the inventory it blinks.
 TEST(ShotsClient, TheIncomingShotWarningKeepsQuietUnderAnOptionOfCode169)
 {
     ShotsClient client;
@@ -558,10 +598,30 @@ TEST(ShotsClient, TheIncomingShotWarningKeepsQuietUnderAnOptionOfCode169)
     }
     EXPECT_GE(quiet, 4) << "the missile homed on the craft too briefly to see";
 
-    // Without the option the next missile's warning blinks.
-    ship.paramFlags.hideMissileWarning = 0;
+    // The player takes the badge off: B and Enter stop the craft (the inventory opens only
+    // on a stopped craft), F5 slides the inventory out, and the badge is dragged from its
+    // equipment cell into the grid. The stand-in's answer moves it there, unworn, and its
+    // option goes with it.
+    ASSERT_TRUE(client.TakeOffBadge(&why)) << why;
+    const std::vector<std::vector<uint8_t>> moves = LoggedBodies(client.Log(), "T_FC_ITEM_CHANGE_WINDOW_POSITION");
+    ASSERT_EQ(moves.size(), 1u) << client.Log();
+    ASSERT_EQ(moves[0].size(), 2u + 40u);
+    uint64_t moved = 0;
+    std::memcpy(&moved, moves[0].data() + 2 + 8, sizeof moved);
+    EXPECT_EQ(moved, kBadgeUnique);
+    int32_t from = 0, to = 0;
+    std::memcpy(&from, moves[0].data() + 2 + 16, sizeof from);
+    std::memcpy(&to, moves[0].data() + 2 + 32, sizeof to);
+    EXPECT_EQ(from, kAccessoryPosition) << "from the accessory's cell";
+    EXPECT_GE(to, 100) << "into the grid";
+    EXPECT_EQ(ship.paramFlags.hideMissileWarning, 0) << "the option stayed after the badge came off";
+
+    // Without the option the next missile's warning blinks. (The monster fires by the
+    // stand-in's clock: each capture first waits for a missile homing on the craft.)
     int warned = 0;
     for (int capture = 0; capture < 40 && warned == 0; ++capture) {
+        ASSERT_TRUE(client.StepUntil([&] { return ship.incomingShotWarning != 0; }, 30000))
+            << "no missile homed on the craft\n" << client.Log();
         for (int i = 0; i < 3; ++i)
             client.Step();
         if (ship.incomingShotWarning == 0)

@@ -2,7 +2,8 @@
 // data builder; YVEX_STANDIN_ACCOUNTS names another file), read at the first request.
 // Without an accounts file the module stays idle (its requests are only logged), so runs
 // that do not log in are not disturbed. Creations and deletions last for the run. Client
-// indexes are handed out from 50.
+// indexes are handed out from 50. A row may end in the character mode (1: the game starts
+// walking) and then the record's rights word (default 2; 0x180 marks an administrator).
 //
 //   0x1204 login            -> 0x1205 (account, characters, voice servers) or T_ERROR 0x2412 closing
 //   0x3204 get character    -> 0x3205 record
@@ -49,6 +50,7 @@ struct StandinCharacter
     uint16_t maxima[4] = {};
     uint16_t clientIndex = 0;   // 0 until first sent
     uint8_t characterMode = 0;  // 1: the game starts with the character walking
+    uint16_t rights = 2;        // the record's rights and nation word (0x180: administrator)
 };
 
 struct StandinAccount
@@ -120,8 +122,8 @@ void LoadAccounts(AccountTable& table)
         std::string field;
         while (std::getline(stream, field, ','))
             f.push_back(field);
-        // An optional 17th column is the character mode.
-        if (f.size() != 16 && f.size() != 17)
+        // Optional 17th and 18th columns: the character mode and the rights word.
+        if (f.size() < 16 || f.size() > 18)
             continue;
         StandinAccount* account = nullptr;
         for (StandinAccount& known : table.accounts)
@@ -150,8 +152,10 @@ void LoadAccounts(AccountTable& table)
             character.position[i] = int16_t(std::atoi(f[9 + i].c_str()));
         for (int i = 0; i < 4; ++i)
             character.maxima[i] = uint16_t(std::atoi(f[12 + i].c_str()));
-        if (f.size() == 17)
+        if (f.size() >= 17)
             character.characterMode = uint8_t(std::atoi(f[16].c_str()) != 0 ? 1 : 0);
+        if (f.size() == 18)
+            character.rights = uint16_t(std::strtoul(f[17].c_str(), nullptr, 0));
         if (character.number >= table.nextCharacterNumber)
             table.nextCharacterNumber = character.number + 1;
         account->characters.push_back(character);
@@ -221,7 +225,7 @@ CharacterRecord MakeRecord(const StandinAccount& account, StandinCharacter& char
     record.accountUniqueNumber = account.number;
     std::strncpy(record.name, character.name.c_str(), sizeof record.name - 1);
     record.characterUniqueNumber = character.number;
-    record.race = 2;
+    record.race = character.rights;
     record.unitKind = character.unitKind;
     record.influence = 2;
     if (const GearRow* gear = FindGear(character.unitKind)) {
