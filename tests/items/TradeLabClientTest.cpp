@@ -80,9 +80,7 @@ constexpr int kCloseX = 700, kCloseY = 484;
 // A pilot's name as the trade messages carry it: 20 bytes, zeros after the name.
 std::string NameFieldHex(const char* name)
 {
-    char field[20] = {};
-    std::snprintf(field, sizeof field, "%s", name);
-    return HexOf(field, sizeof field);
+    return HexField(name, 20);
 }
 
 // A 0x4501 body: the requester's name and its client index.

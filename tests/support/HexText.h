@@ -41,6 +41,7 @@ inline std::string HexU32(uint32_t value)
 inline std::string HexField(const char* text, size_t size)
 {
     std::vector<char> field(size, 0);
-    std::strncpy(field.data(), text, size - 1);
+    if (size > 0)
+        std::memcpy(field.data(), text, strnlen(text, size - 1));
     return HexOf(field.data(), size);
 }
