@@ -119,18 +119,25 @@ public:
     }
 };
 
-// The shop record of the sample city's paint shop (data/sample/gamedata/buildings.csv).
-BuildingNpcInfo PaintShopRecord()
+// A building record of the sample city (data/sample/gamedata/buildings.csv).
+BuildingNpcInfo CityBuildingRecord(uint32_t index, const char* name, uint8_t kind, uint32_t npc,
+                                   const char* npcName, const char* talk)
 {
     BuildingNpcInfo record{};
-    record.buildingIndex = 21;
-    std::snprintf(record.buildingName, sizeof record.buildingName, "Paint Shop");
-    record.buildingKind = 17;
+    record.buildingIndex = index;
+    std::snprintf(record.buildingName, sizeof record.buildingName, "%s", name);
+    record.buildingKind = kind;
     record.mapIndex = 1001;
-    record.npcIndex = 121;
-    std::snprintf(record.npcName, sizeof record.npcName, "Lumi");
-    std::snprintf(record.talkText, sizeof record.talkText, "A new colour for your armour?");
+    record.npcIndex = npc;
+    std::snprintf(record.npcName, sizeof record.npcName, "%s", npcName);
+    std::snprintf(record.talkText, sizeof record.talkText, "%s", talk);
     return record;
+}
+
+// The shop record of the sample city's paint shop.
+BuildingNpcInfo PaintShopRecord()
+{
+    return CityBuildingRecord(21, "Paint Shop", 17, 121, "Lumi", "A new colour for your armour?");
 }
 
 // Pixels of a rectangle that differ from one colour.
@@ -377,14 +384,8 @@ TEST(ItemShopClient, PadShopListsBuysSellsAndLeaves)
 TEST(ItemShopClient, WarehouseListGoesToTheWarehouseWindow)
 {
     constexpr uint32_t kWarehouse = 18;
-    BuildingNpcInfo record{};
-    record.buildingIndex = kWarehouse;
-    std::snprintf(record.buildingName, sizeof record.buildingName, "Hangar Store");
-    record.buildingKind = 13;
-    record.mapIndex = 1001;
-    record.npcIndex = 118;
-    std::snprintf(record.npcName, sizeof record.npcName, "Pim");
-    std::snprintf(record.talkText, sizeof record.talkText, "Your things are safe here.");
+    const BuildingNpcInfo record =
+        CityBuildingRecord(kWarehouse, "Hangar Store", 13, 118, "Pim", "Your things are safe here.");
     const float tax = 0.0f;
     auto item = [](uint8_t kind, uint64_t unique, uint32_t number, int32_t count) {
         ItemRecord r{};
