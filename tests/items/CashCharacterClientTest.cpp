@@ -40,7 +40,6 @@
 namespace
 {
 
-using itemplay::HexOf;
 
 // The sample pictures' colours (data/sample/interface/trade-windows.txt), as captured.
 constexpr uint32_t kPanelColour = 0x2B3D57;     // ca_bas

@@ -3,8 +3,9 @@
 // client's main window (a click, a right click, a drag), keys and typed characters, the
 // buttons of an open message box, the inventory's grid cells, scrolled into view with the
 // wheel as a player scrolls them, and the craft stopped and landed on a pad the stand-in
-// has warped it over. Also the hex of the bytes the tests compare with the stand-in's log.
+// has warped it over.
 #include "tests/support/ClientTestHarness.h"
+#include "tests/support/HexText.h"
 #include "tests/support/Xdotool.h"
 #include "tests/units/LoggedBodies.h"
 
@@ -25,33 +26,12 @@
 
 #include <cmath>
 #include <cstdint>
-#include <cstdio>
 #include <fstream>
 #include <string>
 #include <vector>
 
 namespace itemplay
 {
-
-// Bytes as lower-case hex, two digits a byte, as the stand-in logs them.
-inline std::string HexOf(const void* bytes, size_t length)
-{
-    std::string out;
-    char two[3];
-    for (size_t i = 0; i < length; ++i) {
-        std::snprintf(two, sizeof two, "%02x", static_cast<const uint8_t*>(bytes)[i]);
-        out += two;
-    }
-    return out;
-}
-
-inline std::string HexOf(const std::vector<uint8_t>& bytes) { return HexOf(bytes.data(), bytes.size()); }
-
-template <typename T>
-std::string HexOfStruct(const T& value)
-{
-    return HexOf(&value, sizeof value);
-}
 
 // A play file of the stand-in (its rows for one run) written beside the runs' work
 // folders; its path, for the stand-in's variable that names it.

@@ -45,8 +45,6 @@
 namespace
 {
 
-using itemplay::HexOf;
-using itemplay::HexOfStruct;
 
 constexpr uint32_t kPadShop = 30;
 // The shop pad of map 3001 (data/sample/maps/3001-objects.csv), and a height some 50 over
@@ -159,13 +157,13 @@ TEST(ItemShopClient, PadShopListsBuysSellsAndLeaves)
     slots[2] = kRailFocus;
     const float tax = 5.0f;
     const std::string enterPaintShop =
-        "field send T_FC_EVENT_ENTER_BUILDING " + HexOfStruct(PaintShopRecord()) + HexOfStruct(tax) + "\n";
+        "field send T_FC_EVENT_ENTER_BUILDING " + HexOfRecord(PaintShopRecord()) + HexOfRecord(tax) + "\n";
     ShopClient client;
     std::string why;
     ASSERT_TRUE(client.Start("shop-pad", &why,
                              "field wait-file quick-slots\n"
-                             "field send T_FC_SKILL_SETUP_SKILL_OK " + HexOfStruct(learned) + "\n"
-                             "field send 0x4213 " + HexOfStruct(slots) + "\n" +
+                             "field send T_FC_SKILL_SETUP_SKILL_OK " + HexOfRecord(learned) + "\n"
+                             "field send 0x4213 " + HexOfRecord(slots) + "\n" +
                                  itemplay::WarpStep("shop-pad", kShopPadX, kOverShopPad, kShopPadZ) +
                                  "field wait-file enter-paint\n" + enterPaintShop +
                                  "field wait-file enter-paint-again\n" + enterPaintShop))
@@ -395,18 +393,18 @@ TEST(ItemShopClient, WarehouseListGoesToTheWarehouseWindow)
         r.itemNumber = number;
         r.count = count;
         r.windowPosition = 99;
-        return HexOfStruct(r);
+        return HexOfRecord(r);
     };
     const std::string skill = item(50, 9105, 7800000, 1).substr(0, 96);
     const std::string list = item(1, 9101, 7000010, 1) + item(18, 9102, 7000790, 3) + item(16, 9103, 7000022, 450) +
                              skill + item(18, 9102, 7000790, 8) + item(1, 9104, 7000020, 1);
     const uint32_t listBytes = uint32_t(list.size() / 2);
     const std::string script = "field wait-file enter-warehouse\n"
-                               "field send T_FC_EVENT_ENTER_BUILDING " + HexOfStruct(record) + HexOfStruct(tax) +
+                               "field send T_FC_EVENT_ENTER_BUILDING " + HexOfRecord(record) + HexOfRecord(tax) +
                                "\n"
                                "field wait-for T_FC_STORE_GET_ITEM\n"
                                "field send T_FC_STORE_PUT_ITEM_HEADER 00000000 01000000\n"
-                               "field send T_FC_STORE_PUT_ITEM " + HexOfStruct(listBytes) + list + "\n"
+                               "field send T_FC_STORE_PUT_ITEM " + HexOfRecord(listBytes) + list + "\n"
                                "field send T_FC_STORE_PUT_ITEM_DONE 00000000 00000000\n";
     ShopClient client;
     std::string why;

@@ -43,7 +43,6 @@
 namespace
 {
 
-using itemplay::HexOf;
 
 constexpr uint32_t kSellingShopSkill = 7870021;   // data/sample/gamedata/items.csv
 constexpr uint32_t kBuyingShopSkill = 7871011;

@@ -42,7 +42,6 @@
 
 namespace
 {
-using itemplay::HexOf;
 
 constexpr int kInsideBuilding = 8;
 // The warehouse's and the skill school's pads of map 3001 (data/sample/maps/3001-objects.csv),

@@ -46,14 +46,12 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
-#include <cstring>
 #include <string>
 #include <vector>
 
 namespace
 {
 
-using itemplay::HexOf;
 
 constexpr uint64_t kTwinLaser = 1000000008;       // standin/inventory.csv
 constexpr uint64_t kEnchantCard = 1000000301;     // three Power Enchant Cards
@@ -79,13 +77,18 @@ constexpr int kInputX = 560, kInputY = 200;
 constexpr int kActionX = 640, kActionY = 370;
 constexpr int kCloseX = 700, kCloseY = 484;
 
-// A 0x4501 body: the requester's 20-byte name and its client index.
+// A pilot's name as the trade messages carry it: 20 bytes, zeros after the name.
+std::string NameFieldHex(const char* name)
+{
+    char field[20] = {};
+    std::snprintf(field, sizeof field, "%s", name);
+    return HexOf(field, sizeof field);
+}
+
+// A 0x4501 body: the requester's name and its client index.
 std::string TradeRequestHex(const char* name, uint32_t index)
 {
-    char body[24] = {};
-    std::snprintf(body, 20, "%s", name);
-    std::memcpy(body + 20, &index, 4);
-    return HexOf(body, sizeof body);
+    return NameFieldHex(name) + HexU32(index);
 }
 
 class TradeLabClient : public ClientTestHarness
@@ -230,8 +233,7 @@ TEST(TradeLabClient, TradeCompletesAndCancelsThenTheLaboratoryEnchants)
     itemplay::Type(client, "Trader");
     ASSERT_TRUE(itemplay::ClickBoxOk(client, 17));
     ASSERT_TRUE(client.StepUntil([&] { return client.Logged("T_FC_TRADE_REQUEST_TRADE"); }, 10000)) << client.Log();
-    const char traderName[20] = "Trader";
-    const std::string traderRequest = "0045" + HexOf(traderName, sizeof traderName);
+    const std::string traderRequest = "0045" + NameFieldHex("Trader");
     EXPECT_EQ(HexOf(LoggedBodies(client.Log(), "T_FC_TRADE_REQUEST_TRADE")[0]), traderRequest);
     ASSERT_TRUE(client.StepUntil(
         [&] { return hud.left.type == 2 && hud.left.sliding == 0 && client.Trade().partnerOffers.size() == 1; }, 15000))
