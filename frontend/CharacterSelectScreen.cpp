@@ -405,9 +405,10 @@ void CCharacterSelectScreen::BindBoxes()
             if (host.playSound)
                 host.playSound(sound);
         };
-    // Only the own craft's input reads the application's box-open flag, and no craft flies here.
-    if (!boxManager->setMessageBoxOpen.Bound())
+    if (!boxManager->setMessageBoxOpen.Bound()) {
+        // Nothing to do: only the own craft's input reads the box-open flag, and no craft flies here.
         boxManager->setMessageBoxOpen = [](int) {};
+    }
     boxManager->AddFactFiller([this](AnswerFacts& facts) { FillDeleteFacts(facts); });
     boxManager->AddCallHandler([this](const AnswerCallRecord& call) { return PerformAnswerCall(call); });
     if (!boxManager->send)
