@@ -7,6 +7,7 @@
 #include <limits>
 
 #include "windows/community/ChatSubmission.h"
+#include "tests/support/HexText.h"
 
 namespace
 {
@@ -52,13 +53,7 @@ protected:
             if (m.kind == ChatOutMessage::kChat) {
                 out.push_back(std::string(type) + "|" + m.addressee + "|" + m.text);
             } else {
-                std::string hex;
-                for (uint8_t b : m.body) {
-                    char pair[3];
-                    std::snprintf(pair, sizeof pair, "%02X", b);
-                    hex += pair;
-                }
-                out.push_back(std::string(type) + ":" + hex);
+                out.push_back(std::string(type) + ":" + HexUpperOf(m.body.data(), m.body.size()));
             }
         }
         return out;

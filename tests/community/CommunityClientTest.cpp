@@ -27,7 +27,6 @@
 namespace CommunityClientTest {
 
 constexpr int W = ClientTestHarness::kWidth, H = ClientTestHarness::kHeight;
-const std::string kFocus = "search --name Quorvan_R windowfocus --sync ";
 
 // Flat colours of data/sample/interface/community.txt (0x00RRGGBB as captured).
 constexpr uint32_t kLogo = 0x24405A;          // com_logo
@@ -104,7 +103,7 @@ TEST(CommunityClient, TheCommunityWindowShowsTheFriendAndRejectPages)
     app.ship->manualStop = 1;
     CMainInterface& hud = *app.interfaceRoot->mainInterface;
     ASSERT_TRUE(client.MoveCursor(W / 2, H / 3));
-    ASSERT_TRUE(Xdotool(kFocus + "key F7"));
+    ASSERT_TRUE(Xdotool(kClientFocus + "key F7"));
     ASSERT_TRUE(client.FrameUntil([&] { return hud.left.type == 3 && hud.left.sliding == 0; }, 8000));
     const int T = hud.left.y;
 

@@ -20,7 +20,6 @@
 
 namespace FaqClientTest {
 
-const std::string kFocus = "search --name Quorvan_R windowfocus --sync ";
 constexpr int X = 191, Y = 44;
 
 // Flat colours of data/sample/interface/faq.txt (0x00RRGGBB as captured).
@@ -67,9 +66,9 @@ TEST(FaqClient, TheSideMenuOpensTheWindowAndASearchListsItsRows)
     // A click into the search box, the keyword typed with real keys, Enter.
     ASSERT_TRUE(client.MoveCursorStepping(X + 100, Y + 70, " click 1"));
     ASSERT_TRUE(client.StepUntil([&] { return faq.searchActive == 1; }, 5000));
-    ASSERT_TRUE(Xdotool(kFocus + "type How"));
+    ASSERT_TRUE(Xdotool(kClientFocus + "type How"));
     ASSERT_TRUE(client.StepUntil([&] { return std::string(faq.searchText) == "How"; }, 5000)) << faq.searchText;
-    ASSERT_TRUE(Xdotool(kFocus + "key Return"));
+    ASSERT_TRUE(Xdotool(kClientFocus + "key Return"));
     ASSERT_TRUE(client.StepUntil([&] { return !faq.rows.empty(); }, 5000));
     client.Step();
     const std::vector<uint32_t> listed = client.Capture("faq-listed");

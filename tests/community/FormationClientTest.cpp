@@ -54,7 +54,6 @@
 namespace FormationClientTest {
 
 constexpr int W = ClientTestHarness::kWidth, H = ClientTestHarness::kHeight;
-const std::string kFocus = "search --name Quorvan_R windowfocus --sync ";
 constexpr uint16_t kWingmanIndex = 63;
 // Vega, the other pilot of Wingman's formation (data/sample/standin/formation.csv), flies
 // an M-Gear, whose model is a cyan box here (the field has none; the HUD's few cyan bars
@@ -331,10 +330,10 @@ TEST(FormationClient, TargetMenuDuelAndAFormationWithWingman)
     // Alt and a click on Wingman: the menu's column at the pointer, seven entries.
     const int wx = int(client.Wingman()->screenX), wy = int(client.Wingman()->screenY);
     ASSERT_TRUE(client.MoveCursor(wx, wy));
-    ASSERT_TRUE(Xdotool(kFocus + "keydown alt"));
+    ASSERT_TRUE(Xdotool(kClientFocus + "keydown alt"));
     ASSERT_TRUE(client.MoveCursorStepping(wx, wy, " click 1"));
     const bool opened = client.StepUntil([&] { return hud.targetMenuShown != 0; }, 8000);
-    Xdotool(kFocus + "keyup alt");
+    Xdotool(kClientFocus + "keyup alt");
     ASSERT_TRUE(opened) << "no target menu at (" << wx << ", " << wy << ")";
     for (int i = 0; i < 3; ++i)
         client.Step();
@@ -364,7 +363,7 @@ TEST(FormationClient, TargetMenuDuelAndAFormationWithWingman)
     // F7 on the stopped craft, the formation tab, create: box 0's OK sends the creation.
     app.ship->manualStop = 1;
     ASSERT_TRUE(client.MoveCursor(W / 2, H / 3));
-    ASSERT_TRUE(Xdotool(kFocus + "key F7"));
+    ASSERT_TRUE(Xdotool(kClientFocus + "key F7"));
     ASSERT_TRUE(client.StepUntil([&] { return hud.left.type == 3 && hud.left.sliding == 0; }, 8000));
     const int T = hud.left.y;
 
@@ -396,8 +395,8 @@ TEST(FormationClient, TargetMenuDuelAndAFormationWithWingman)
     EXPECT_LT(CountPixelsNear(client.Capture("brigade-page"), 21, T + 53, 45, T + 65, markColour, 24), 20);
     ASSERT_TRUE(client.MoveCursorStepping(73, T + 239, " click 1"));
     ASSERT_TRUE(client.StepUntil([&] { return client.Box(10) != nullptr; }, 5000)) << "no mark box";
-    ASSERT_TRUE(Xdotool(kFocus + "type --delay 60 newmark.bmp"));
-    ASSERT_TRUE(Xdotool(kFocus + "key Return"));
+    ASSERT_TRUE(Xdotool(kClientFocus + "type --delay 60 newmark.bmp"));
+    ASSERT_TRUE(Xdotool(kClientFocus + "key Return"));
     ASSERT_TRUE(client.WaitLogged("<- T_IC_GUILD_SET_GUILD_MARK (0x821B)")) << client.Log();
     std::vector<uint8_t> upload = {0x96, 0x03, 0, 0};
     upload.insert(upload.end(), mark.begin(), mark.end());
@@ -427,8 +426,8 @@ TEST(FormationClient, TargetMenuDuelAndAFormationWithWingman)
     // Invite: box 7 takes the name; Enter sends the 22-byte invitation.
     ASSERT_TRUE(client.MoveCursorStepping(60, T + 220, " click 1"));
     ASSERT_TRUE(client.StepUntil([&] { return client.Box(7) != nullptr; }, 5000));
-    ASSERT_TRUE(Xdotool(kFocus + "type --delay 60 Wingman"));
-    ASSERT_TRUE(Xdotool(kFocus + "key Return"));
+    ASSERT_TRUE(Xdotool(kClientFocus + "type --delay 60 Wingman"));
+    ASSERT_TRUE(Xdotool(kClientFocus + "key Return"));
     ASSERT_TRUE(client.WaitLogged("<- T_FC_PARTY_REQUEST_INVITE (0x3C01)")) << client.Log();
     EXPECT_EQ(client.LastBody("T_FC_PARTY_REQUEST_INVITE"), Name("Wingman", 20));
     ASSERT_TRUE(client.WaitLogged("-> T_IC_PARTY_ACCEPT_INVITE_OK (0x8301)")) << client.Log();
@@ -446,7 +445,7 @@ TEST(FormationClient, TargetMenuDuelAndAFormationWithWingman)
     EXPECT_EQ(client.Box(97), nullptr);
 
     // F7 again: the panel goes and the HUD list shows Wingman's frame with half his HP.
-    ASSERT_TRUE(Xdotool(kFocus + "key F7"));
+    ASSERT_TRUE(Xdotool(kClientFocus + "key F7"));
     ASSERT_TRUE(client.StepUntil([&] { return hud.left.type == 0 && hud.left.state == 3; }, 8000));
     client.Touch("hp.go");
     ASSERT_TRUE(client.WaitLogged("-> T_FC_PARTY_UPDATE_MEMBER_INFO_HP (0x3C0C)")) << client.Log();
@@ -459,11 +458,11 @@ TEST(FormationClient, TargetMenuDuelAndAFormationWithWingman)
 
     // As the commander of Iron Wake, "/brigbattle Red Sun" in the chat asks for a brigade
     // battle: T_FC_REQUEST_REQUEST {0, the name in 20 bytes, kind 6, 0}.
-    ASSERT_TRUE(Xdotool(kFocus + "key Return"));
+    ASSERT_TRUE(Xdotool(kClientFocus + "key Return"));
     for (int i = 0; i < 5; ++i)
         client.Step();
-    ASSERT_TRUE(Xdotool(kFocus + "type --delay 60 '/brigbattle Red Sun'"));
-    ASSERT_TRUE(Xdotool(kFocus + "key Return"));
+    ASSERT_TRUE(Xdotool(kClientFocus + "type --delay 60 '/brigbattle Red Sun'"));
+    ASSERT_TRUE(Xdotool(kClientFocus + "key Return"));
     ASSERT_TRUE(client.WaitLogged("<- T_FC_REQUEST_REQUEST (0x3F00)")) << client.Log();
     std::vector<uint8_t> battle = {0, 0};
     const std::vector<uint8_t> redSun = Name("Red Sun", 20);
@@ -473,11 +472,11 @@ TEST(FormationClient, TargetMenuDuelAndAFormationWithWingman)
 
     // Party chat in the formation: "#hi" goes out as 0x8104 and comes back as "#[Lyra] hi".
     const int before = CountPixelsNear(list, 5, 440, 420, 562, kFormationLine, 20);
-    ASSERT_TRUE(Xdotool(kFocus + "key Return"));
+    ASSERT_TRUE(Xdotool(kClientFocus + "key Return"));
     for (int i = 0; i < 5; ++i)
         client.Step();
-    ASSERT_TRUE(Xdotool(kFocus + "type --delay 60 '#hi'"));
-    ASSERT_TRUE(Xdotool(kFocus + "key Return"));
+    ASSERT_TRUE(Xdotool(kClientFocus + "type --delay 60 '#hi'"));
+    ASSERT_TRUE(Xdotool(kClientFocus + "key Return"));
     ASSERT_TRUE(client.WaitLogged("<- T_IC_CHAT_PARTY (0x8104)")) << client.Log();
     std::vector<uint8_t> said = Name("Lyra", 20);
     said.insert(said.end(), {3, 'h', 'i', 0});
@@ -499,15 +498,15 @@ TEST(FormationClient, TargetMenuDuelAndAFormationWithWingman)
     // back as 0xD082 {1}.
     ASSERT_TRUE(client.StepUntil([&] { return app.voiceChat.state == 0; }, 20000))
         << "voice state " << app.voiceChat.state << "\n" << client.VoiceLog();
-    ASSERT_TRUE(Xdotool(kFocus + "key Return"));
+    ASSERT_TRUE(Xdotool(kClientFocus + "key Return"));
     for (int i = 0; i < 5; ++i)
         client.Step();
     ASSERT_EQ(std::string(app.chatEdit.text), "#");
-    ASSERT_TRUE(Xdotool(kFocus + "key BackSpace"));
+    ASSERT_TRUE(Xdotool(kClientFocus + "key BackSpace"));
     for (int i = 0; i < 3; ++i)
         client.Step();
-    ASSERT_TRUE(Xdotool(kFocus + "type --delay 60 /formcall"));
-    ASSERT_TRUE(Xdotool(kFocus + "key Return"));
+    ASSERT_TRUE(Xdotool(kClientFocus + "type --delay 60 /formcall"));
+    ASSERT_TRUE(Xdotool(kClientFocus + "key Return"));
     ASSERT_TRUE(client.StepUntil([&] { return client.Box(51) != nullptr; }, 10000))
         << "no formation call question; party chat: " << client.SentBodies(0x8104).size();
     EXPECT_STREQ(client.Box(51)->text, "Do you want to communicate within your formation?");
@@ -524,9 +523,9 @@ TEST(FormationClient, TargetMenuDuelAndAFormationWithWingman)
     ASSERT_TRUE(client.StepUntil([&] { return client.SentBodies(0xD082).size() == 1; }, 10000)) << client.Log();
     EXPECT_EQ(client.SentBodies(0xD082)[0], "01");
     // Z held and let go on the craft: the program is told to talk (676) and to stop (677).
-    ASSERT_TRUE(Xdotool(kFocus + "keydown z"));
+    ASSERT_TRUE(Xdotool(kClientFocus + "keydown z"));
     const bool talking = client.WaitVoice("command 676");
-    ASSERT_TRUE(Xdotool(kFocus + "keyup z"));
+    ASSERT_TRUE(Xdotool(kClientFocus + "keyup z"));
     ASSERT_TRUE(talking) << client.VoiceLog();
     ASSERT_TRUE(client.WaitVoice("command 677")) << client.VoiceLog();
 
@@ -560,7 +559,7 @@ TEST(FormationClient, TargetMenuDuelAndAFormationWithWingman)
     client.Touch("ban.go");
     ASSERT_TRUE(client.WaitLogged("-> T_IC_GUILD_BAN_MEMBER_OK (0x820D)")) << client.Log();
     ASSERT_TRUE(client.StepUntil([&] { return !client.Brigade()->HasBrigade(); }, 5000));
-    ASSERT_TRUE(Xdotool(kFocus + "key F7"));
+    ASSERT_TRUE(Xdotool(kClientFocus + "key F7"));
     ASSERT_TRUE(client.StepUntil([&] { return hud.left.type == 3 && hud.left.sliding == 0; }, 8000));
     const int top = hud.left.y;
     ASSERT_TRUE(client.MoveCursorStepping(127, top + 37, " click 1"));
@@ -568,8 +567,8 @@ TEST(FormationClient, TargetMenuDuelAndAFormationWithWingman)
         [&] { return hud.communityWindow->currentPage == CCommunityWindow::kBrigadePage; }, 5000));
     ASSERT_TRUE(client.MoveCursorStepping(30, top + 239, " click 1"));
     ASSERT_TRUE(client.StepUntil([&] { return client.Box(9) != nullptr; }, 5000)) << "no creation box";
-    ASSERT_TRUE(Xdotool(kFocus + "type --delay 60 ' Nova Wing '"));
-    ASSERT_TRUE(Xdotool(kFocus + "key Return"));
+    ASSERT_TRUE(Xdotool(kClientFocus + "type --delay 60 ' Nova Wing '"));
+    ASSERT_TRUE(Xdotool(kClientFocus + "key Return"));
     ASSERT_TRUE(client.WaitLogged("<- T_IC_GUILD_CREATE (0x8200)")) << client.Log();
     EXPECT_EQ(client.LastBody("T_IC_GUILD_CREATE"), Name("Nova Wing", 30));
     ASSERT_TRUE(client.WaitLogged("-> T_IC_GUILD_CREATE_OK (0x8201)")) << client.Log();
@@ -590,7 +589,7 @@ TEST(FormationClient, TargetMenuDuelAndAFormationWithWingman)
     ASSERT_TRUE(client.MoveCursor(W / 2, H / 2));
     for (int i = 0; i < 5; ++i)
         client.Step();
-    ASSERT_TRUE(Xdotool(kFocus + "key F2"));
+    ASSERT_TRUE(Xdotool(kClientFocus + "key F2"));
     ASSERT_TRUE(client.WaitLogged("<- T_IC_PARTY_GET_FLIGHT_POSITION (0x8310)")) << client.Log();
     EXPECT_EQ(client.LastBody("T_IC_PARTY_GET_FLIGHT_POSITION"),
               (std::vector<uint8_t>{uint8_t(kLyra), uint8_t(kLyra >> 8), 0, 0}));

@@ -30,7 +30,6 @@
 namespace VoiceWindowClientTest {
 
 constexpr int W = ClientTestHarness::kWidth, H = ClientTestHarness::kHeight;
-const std::string kFocus = "search --name Quorvan_R windowfocus --sync ";
 
 // Colours as captured (0x00RRGGBB): the event lines' 0xFFB4FF reads the same both ways;
 // the one-to-one kind row of data/sample/interface/community.txt; the typed name's 0xFFFF
@@ -187,7 +186,7 @@ TEST(VoiceWindowClient, HappyHourTimersAndTheVoiceWindowCall)
     EXPECT_GT(ChannelDistance(PixelAt(before, X + 130, Y + 34), kOneToOneRow), 8) << "not there before";
 
     // "Wingman" typed shows in the name field in yellow.
-    ASSERT_TRUE(Xdotool(kFocus + "type --delay 40 'Wingman'"));
+    ASSERT_TRUE(Xdotool(kClientFocus + "type --delay 40 'Wingman'"));
     ASSERT_TRUE(client.StepUntil([&] { return std::string(window.partnerName) == "Wingman"; }, 8000))
         << "name field: \"" << window.partnerName << "\", front " << app.interfaceRoot->GetFrontWindow()
         << ", shown " << hud.voiceChatShown << ", messages " << window.messages << ", editor \"" << app.chatEdit.text

@@ -9,6 +9,7 @@
 #include "tests/core/GameAppTestSupport.h"
 #include "tests/frontend/SelectScreenTestSupport.h"
 #include "tests/support/ClientTestHarness.h"
+#include "tests/support/HexText.h"
 #include "tests/support/NativeTools.h"
 
 #include "core/app/GameApp.h"
@@ -46,17 +47,6 @@ constexpr uint32_t kBarFrame = 0x303090, kBarFill = 0x30D0F0;
 std::string Upper(std::string text)
 {
     std::transform(text.begin(), text.end(), text.begin(), [](unsigned char c) { return char(std::toupper(c)); });
-    return text;
-}
-
-std::string Hex(const void* data, size_t length)
-{
-    std::string text;
-    char two[3];
-    for (size_t i = 0; i < length; ++i) {
-        std::snprintf(two, sizeof two, "%02X", static_cast<const uint8_t*>(data)[i]);
-        text += two;
-    }
     return text;
 }
 
@@ -230,15 +220,15 @@ TEST(LoadingScreenClient, APrologueOutlivesALostDeviceThenTheGameStartIsHeldWhil
     // then the date request, each once.
     const std::vector<std::string> requests = Requests(client.Log());
     const std::string name(own.name, strnlen(own.name, sizeof own.name));
-    std::string login = "T_IC_CONNECT_LOGIN 0416" + Hex("pilot", 5) + std::string(30, '0') + std::string(40, '0') +
-                        Hex(name.data(), name.size()) + std::string(40 - 2 * name.size(), '0');
+    std::string login = "T_IC_CONNECT_LOGIN 0416" + HexUpperOf("pilot", 5) + std::string(30, '0') + std::string(40, '0') +
+                        HexUpperOf(name.data(), name.size()) + std::string(40 - 2 * name.size(), '0');
     for (int i = 0; i < 33; ++i)
         login += "**";
     login += "00";
     const uint8_t start[8] = {uint8_t(own.clientIndex), uint8_t(own.clientIndex >> 8), 0, 0,
                               uint8_t(own.characterUniqueNumber), uint8_t(own.characterUniqueNumber >> 8),
                               uint8_t(own.characterUniqueNumber >> 16), uint8_t(own.characterUniqueNumber >> 24)};
-    const std::string gameStart = "T_FC_CHARACTER_GAMESTART 0632" + Hex(start, sizeof start);
+    const std::string gameStart = "T_FC_CHARACTER_GAMESTART 0632" + HexUpperOf(start, sizeof start);
     const size_t loginAt = IndexOf(requests, "T_IC_CONNECT_LOGIN ");
     const size_t startAt = IndexOf(requests, "T_FC_CHARACTER_GAMESTART ");
     const size_t dateAt = IndexOf(requests, "T_FC_INFO_GET_SERVER_DATE_TIME ");

@@ -5,6 +5,8 @@
 #include "frontend/LoadCount.h"
 #include "frontend/LoadingScreen.h"
 
+#include "tests/support/HexText.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -16,17 +18,6 @@
 #include <vector>
 
 namespace {
-
-std::string Hex(const void* data, int length)
-{
-    std::string text;
-    char two[3];
-    for (int i = 0; i < length; ++i) {
-        std::snprintf(two, sizeof two, "%02X", static_cast<const uint8_t*>(data)[i]);
-        text += two;
-    }
-    return text;
-}
 
 // A picture that knows the entry it shows (the fixture entries hold their own names) and
 // reports each draw with its placement.
@@ -113,19 +104,19 @@ protected:
         h.crossServerWarpPending = [this] { return crossWarp; };
         h.entryFacts = [this](LoadingEntryFacts* f) { *f = facts; };
         h.writeIm = [this](const void* m, int n) {
-            log.push_back("im " + Hex(m, n));
+            log.push_back("im " + HexUpperOf(m, n));
             return 1;
         };
         h.writeField = [this](const void* m, int n) {
-            log.push_back("field " + Hex(m, n));
+            log.push_back("field " + HexUpperOf(m, n));
             return 1;
         };
         h.writeFieldType = [this](uint16_t type) {
-            log.push_back("field type " + Hex(&type, 2));
+            log.push_back("field type " + HexUpperOf(&type, 2));
             return 1;
         };
         h.writeFieldMessage = [this](uint16_t type, const void* body, int n) {
-            log.push_back("field message " + Hex(&type, 2) + " " + Hex(body, n));
+            log.push_back("field message " + HexUpperOf(&type, 2) + " " + HexUpperOf(body, n));
             return 1;
         };
         h.resetFrameAccumulator = [this] { log.push_back("reset frame milliseconds"); };
@@ -330,8 +321,8 @@ TEST_F(LoadingScreenTest, GameEntrySendsTheImLoginThenTheGameStartAndTheDateRequ
     EXPECT_EQ(screen.entryStage, CLoadingScreen::kStageImLogin);
 
     // Type 0x1604, account, 20 zeros, name, the login text in 33 bytes, 0: 96 bytes.
-    const std::string login = "0416" + Hex("pilot", 5) + std::string(30, '0') + std::string(40, '0') +
-                              Hex("Nova", 4) + std::string(32, '0') + Hex("sample", 6) +
+    const std::string login = "0416" + HexUpperOf("pilot", 5) + std::string(30, '0') + std::string(40, '0') +
+                              HexUpperOf("Nova", 4) + std::string(32, '0') + HexUpperOf("sample", 6) +
                               std::string(54, '0') + "00";
     ASSERT_EQ(login.size(), 192u);
     EXPECT_EQ(Frame(), (std::vector<std::string>{"im " + login}));

@@ -28,8 +28,6 @@
 
 namespace {
 
-// Keys go to the application's window (found by its title) once it has the X focus.
-const std::string kFocus = "search --name Quorvan_R windowfocus --sync ";
 // The sample pilot who takes voice calls (data/sample/standin/voice.csv).
 constexpr uint32_t kWingman = 3104;
 
@@ -104,13 +102,13 @@ public:
     // Return, the text, Return: typed into the chat strip as a player would.
     bool Say(const std::string& text)
     {
-        if (!Xdotool(kFocus + "key Return"))
+        if (!Xdotool(kClientFocus + "key Return"))
             return false;
         StepFor(300);
-        if (!Xdotool(kFocus + "type --delay 30 '" + text + "'"))
+        if (!Xdotool(kClientFocus + "type --delay 30 '" + text + "'"))
             return false;
         StepFor(300);
-        if (!Xdotool(kFocus + "key Return"))
+        if (!Xdotool(kClientFocus + "key Return"))
             return false;
         StepFor(300);
         return true;
@@ -395,11 +393,11 @@ TEST(VoiceClient, TheRealClientCallsWingman)
 
     Press("mousemove 400 200");
     Sleep(500);
-    Press(kFocus + "key Return");
+    Press(kClientFocus + "key Return");
     Sleep(300);
-    Press(kFocus + "type --delay 60 '/call Wingman'");
+    Press(kClientFocus + "type --delay 60 '/call Wingman'");
     Sleep(300);
-    Press(kFocus + "key Return");
+    Press(kClientFocus + "key Return");
     ASSERT_TRUE(waitVoice("command 401 34120000", 30000)) << ReadTextFile(voiceLog) << road.Log();
     EXPECT_TRUE(road.WaitFor("<- NO SUCH MESSAGE TYPE (0xD010)", 1, 5000)) << road.Log();
     EXPECT_EQ(ReadTextFile(foreignFolder + "/voicestandin.log").find("command"), std::string::npos)

@@ -40,8 +40,6 @@
 namespace {
 
 constexpr int W = ClientTestHarness::kWidth, H = ClientTestHarness::kHeight;
-// Keys go to the application's window (found by its title) once it has the X focus.
-const std::string kFocus = "search --name Quorvan_R windowfocus --sync ";
 
 // The running application held where it entered the game; `beforeRender` sets what a
 // frame shows after its frame step moved the craft.
@@ -379,7 +377,7 @@ TEST(HudClient, TheEnteredGameShowsTheHudShellAndRealInputReachesIt)
     ASSERT_EQ(0, app.ship->AddEffectSlot(1, &slotMesh));
     app.ship->previewYaw = app.ship->previewPitch = 0.0f;
     client.Frame();
-    ASSERT_TRUE(Xdotool(kFocus + "key F5"));
+    ASSERT_TRUE(Xdotool(kClientFocus + "key F5"));
     ASSERT_TRUE(client.FrameUntil([&] { return hud.left.type == 1 && hud.left.sliding == 0 && hud.left.height == 275; },
                                  8000))
         << "type " << hud.left.type << " height " << hud.left.height;
@@ -397,7 +395,7 @@ TEST(HudClient, TheEnteredGameShowsTheHudShellAndRealInputReachesIt)
     EXPECT_EQ(texel, PixelAt(panel, tx, hud.left.y + ty)) << "left frame corner";
     EXPECT_EQ(pictures.Texel("roll00", 5, 5), PixelAt(panel, 5, hud.left.y - 36 + 5)) << "top cap";
     EXPECT_EQ(pictures.Texel("roll01", 5, 5), PixelAt(panel, 5, hud.left.y + hud.left.height + 5)) << "bottom cap";
-    ASSERT_TRUE(Xdotool(kFocus + "key F5"));
+    ASSERT_TRUE(Xdotool(kClientFocus + "key F5"));
     ASSERT_TRUE(client.FrameUntil([&] { return hud.left.type == 0 && hud.left.sliding == 0; }, 8000));
 
     // A box on screen; a real click on its OK button answers it: the stand-in receives the
@@ -425,7 +423,7 @@ TEST(HudClient, TheEnteredGameShowsTheHudShellAndRealInputReachesIt)
     ASSERT_TRUE(client.MoveCursor(W / 2, H / 3));
     g_pMessageBoxManager->AddBox("Do you want to cancel the registration?", 25, 0x0A0B0C0D, 0, 0, 0, 0, "");
     client.Frame();
-    ASSERT_TRUE(Xdotool(kFocus + "key Escape"));
+    ASSERT_TRUE(Xdotool(kClientFocus + "key Escape"));
     ASSERT_TRUE(client.FrameUntil([&] { return g_pMessageBoxManager->boxes.empty(); }, 5000)) << "Escape answered";
     for (int i = 0; i < 10; ++i)
         client.Frame();

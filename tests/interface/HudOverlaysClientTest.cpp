@@ -63,7 +63,6 @@ using units_client::kHeight;
 using units_client::kWidth;
 
 constexpr int W = kWidth, H = kHeight;
-const std::string kFocus = "search --name Quorvan_R windowfocus --sync ";
 
 constexpr uint32_t kTimedItem = 7080050, kLastingItem = 7080040;
 // The level-up goes out when the test lets it go by this file in the stand-in's folder:
@@ -476,12 +475,12 @@ void RadarDiscCursorAimMarkAndLargeMap(HudClient& client)
     // M while the chat line is typed does nothing; typing ends, and M opens the large map.
     ASSERT_TRUE(hud.chatWindow);
     hud.chatWindow->inputActive = 1;
-    ASSERT_TRUE(Xdotool(kFocus + "key m"));
+    ASSERT_TRUE(Xdotool(kClientFocus + "key m"));
     for (int i = 0; i < 10; ++i)
         client.Step();
     EXPECT_EQ(0, map.largeMap) << "M typed into the chat line";
     hud.chatWindow->inputActive = 0;
-    ASSERT_TRUE(Xdotool(kFocus + "key m"));
+    ASSERT_TRUE(Xdotool(kClientFocus + "key m"));
     ASSERT_TRUE(client.StepUntil([&] { return map.largeMap == 1; }, 8000)) << "M opens the large map";
     client.Step();
     const std::vector<uint32_t> large = client.Capture("hud-overlays-large-map");
@@ -497,7 +496,7 @@ void RadarDiscCursorAimMarkAndLargeMap(HudClient& client)
     // The frame "minmap" to the left of the picture.
     EXPECT_GT(CountColour(large, 134, 60, 143, 500, 0x5A6E84), 1000) << "minmap";
     // M again shuts it.
-    ASSERT_TRUE(Xdotool(kFocus + "key m"));
+    ASSERT_TRUE(Xdotool(kClientFocus + "key m"));
     ASSERT_TRUE(client.StepUntil([&] { return map.largeMap == 0; }, 8000));
     g_pGameOptions->words[12] = windowMouse;
 }

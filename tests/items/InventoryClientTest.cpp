@@ -34,7 +34,6 @@
 namespace InventoryClientTest {
 
 constexpr int W = ClientTestHarness::kWidth, H = ClientTestHarness::kHeight;
-const std::string kFocus = "search --name Quorvan_R windowfocus --sync ";
 
 // Flat colours of data/sample/interface/item-windows.txt (0x00RRGGBB as captured).
 constexpr uint32_t kPanelBackground = 0x22313F;   // w_w11
@@ -118,7 +117,7 @@ TEST(InventoryClient, TheInventoryPanelShowsMovesThrowsAwayAndUsesItems)
 
     // F5 on the stopped craft slides the inventory panel out.
     ASSERT_TRUE(client.MoveCursor(W / 2, H / 3));
-    ASSERT_TRUE(Xdotool(kFocus + "key F5"));
+    ASSERT_TRUE(Xdotool(kClientFocus + "key F5"));
     ASSERT_TRUE(client.FrameUntil([&] { return hud.left.type == 1 && hud.left.sliding == 0 && hud.left.height == 275; },
                                   8000));
     // Item records may still come from the stand-in: the cells follow them.

@@ -123,12 +123,11 @@ inline void Say(ClientTestHarness& client, const std::string& line)
 // keyboard's state. False when the bar does not use the slot.
 inline bool UseQuickSlot(ClientTestHarness& client, const std::string& key)
 {
-    const std::string focus = "search --name Quorvan_R windowfocus --sync ";
     const CQuickSlotBar& bar = *client.app.interfaceRoot->mainInterface->quickSlotBar;
-    if (!Xdotool(focus + "keydown " + key))
+    if (!Xdotool(kClientFocus + "keydown " + key))
         return false;
     const bool used = client.StepUntil([&] { return bar.coolDown > 0.0f; }, 8000);
-    return Xdotool(focus + "keyup " + key) && used;
+    return Xdotool(kClientFocus + "keyup " + key) && used;
 }
 
 // Escape pressed until the leave of the open building goes out (an open message box

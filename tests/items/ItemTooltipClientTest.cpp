@@ -27,7 +27,6 @@
 // Names of its own: this file shares a unity build with the other client tests.
 namespace {
 
-const std::string kTooltipFocus = "search --name Quorvan_R windowfocus --sync ";
 // The rounds of the run command's character; their large picture is in the sample.
 constexpr uint32_t kRounds = 7030010;
 // The sample's large pictures and two pieces of the tooltip frame (item-windows.txt).
@@ -51,7 +50,7 @@ TEST(ItemTooltipClient, AGridCellShowsItsFramedTooltipWithThePicture)
     CItemInfoWindow& tooltip = *hud.itemInfoWindow;
 
     // F5 on the stopped craft slides the inventory out.
-    ASSERT_TRUE(Xdotool(kTooltipFocus + "key F5"));
+    ASSERT_TRUE(Xdotool(kClientFocus + "key F5"));
     ASSERT_TRUE(client.StepUntil([&] { return hud.left.type == 1 && hud.left.sliding == 0; }, 8000));
     client.Step();
 
@@ -97,7 +96,7 @@ TEST(ItemTooltipClient, AGridCellShowsItsFramedTooltipWithThePicture)
     EXPECT_EQ(std::string(tooltip.lines[2]), "Quantity : 500");
 
     // Escape hides it; the next frame shows no frame there.
-    ASSERT_TRUE(Xdotool(kTooltipFocus + "key Escape"));
+    ASSERT_TRUE(Xdotool(kClientFocus + "key Escape"));
     ASSERT_TRUE(client.StepUntil([&] { return tooltip.shown == 0; }, 5000));
     client.Step();
     const std::vector<uint32_t> hidden = client.Capture("tooltip-client-hidden");

@@ -1,6 +1,8 @@
 #pragma once
 // The stand-in's play rows carry message bodies as lower-case hex. These spell bytes,
-// wire records, numbers and fixed-size text fields that way.
+// wire records, numbers and fixed-size text fields that way; the tests' own request logs
+// spell bodies in upper case.
+#include <cctype>
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -22,6 +24,14 @@ inline std::string HexOf(const void* data, size_t size)
 inline std::string HexOf(const std::vector<uint8_t>& bytes)
 {
     return HexOf(bytes.data(), bytes.size());
+}
+
+inline std::string HexUpperOf(const void* data, size_t size)
+{
+    std::string text = HexOf(data, size);
+    for (char& c : text)
+        c = char(std::toupper(static_cast<unsigned char>(c)));
+    return text;
 }
 
 // A packed wire record, byte for byte.

@@ -8,8 +8,6 @@
 
 namespace {
 
-// Keys go to the client's window.
-const std::string kFocus = "search --name Quorvan_R windowfocus --sync ";
 constexpr int kStopQuestionBox = 83;
 // The field's inventory panel at its full height.
 constexpr int kPanelHeight = 275;
@@ -20,19 +18,19 @@ bool StopAndOpenInventory(ClientTestHarness& client, int* top, std::string* why)
 {
     CGameApp& app = client.app;
     if (!client.MoveCursor(ClientTestHarness::kWidth / 2, ClientTestHarness::kHeight / 2) ||
-        !Xdotool(kFocus + "key b") ||
+        !Xdotool(kClientFocus + "key b") ||
         !client.StepUntil(
             [] { return g_pMessageBoxManager != nullptr && g_pMessageBoxManager->IsBoxOpen(kStopQuestionBox); },
             5000)) {
         *why = "B asked no stop question";
         return false;
     }
-    if (!Xdotool(kFocus + "key Return") || !client.StepUntil([&] { return app.ship->manualStop != 0; }, 5000)) {
+    if (!Xdotool(kClientFocus + "key Return") || !client.StepUntil([&] { return app.ship->manualStop != 0; }, 5000)) {
         *why = "Enter did not stop the craft";
         return false;
     }
     CMainInterface& hud = *app.interfaceRoot->mainInterface;
-    if (!Xdotool(kFocus + "key F5") ||
+    if (!Xdotool(kClientFocus + "key F5") ||
         !client.StepUntil(
             [&] { return hud.left.type == 1 && hud.left.sliding == 0 && hud.left.height == kPanelHeight; }, 8000)) {
         *why = "F5 did not open the inventory";

@@ -15,8 +15,8 @@ public:
     uint32_t ArmourColourWord() override { return 0; }
     void ChangeBodyCondition(uint32_t /*low*/, uint32_t /*high*/, bool /*on*/) override {}
     void SetUnitStatusIcon(int /*icon*/, bool /*on*/) override {}
-    void AddUnitStatusBits(uint32_t bits) override { (void)bits; }
-    void ReloadWeaponIcon(int which) override { (void)which; }
+    void AddUnitStatusBits(uint32_t /*bits*/) override {}
+    void ReloadWeaponIcon(int /*which*/) override {}
     void PlaySound(int /*number*/, const Vec3* /*at*/) override {}
     void StopSound(int /*number*/) override {}
     void AddSystemMessage(const char* /*text*/, uint32_t /*colour*/, int /*lineKind*/) override {}

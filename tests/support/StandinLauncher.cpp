@@ -154,6 +154,19 @@ bool EditStandinStoreLists(const std::string& work, const std::function<void(Sta
     return bool(out);
 }
 
+bool EditStandinStoreItem(const std::string& work, uint64_t uniqueNumber,
+                          const std::function<void(StandinInventoryEntry&)>& edit)
+{
+    bool found = false;
+    const bool edited = EditStandinStoreLists(work, [&](StandinInventoryEntry& entry) {
+        if (entry.record.uniqueNumber != uniqueNumber)
+            return;
+        edit(entry);
+        found = true;
+    });
+    return edited && found;
+}
+
 bool RenumberStandinStoreLists(const std::string& work, const std::function<uint32_t(uint32_t)>& owner)
 {
     return EditStandinStoreLists(work, [&](StandinInventoryEntry& entry) {
@@ -164,4 +177,32 @@ bool RenumberStandinStoreLists(const std::string& work, const std::function<uint
 bool MoveStandinStoreList(const std::string& work, uint32_t from, uint32_t to)
 {
     return RenumberStandinStoreLists(work, [&](uint32_t character) { return character == from ? to : character; });
+}
+
+bool EditStandinCharacterRows(const std::string& work, const std::string& character,
+                              const std::function<bool(std::vector<std::string>& fields)>& edit)
+{
+    const std::string path = work + "/standin/accounts.csv";
+    std::istringstream lines(ReadTextFile(path));
+    std::string line, text;
+    bool edited = false;
+    while (std::getline(lines, line)) {
+        std::vector<std::string> fields;
+        std::stringstream row(line);
+        for (std::string field; std::getline(row, field, ',');)
+            fields.push_back(field);
+        // The character number is the row's fifth field.
+        if (fields.size() > 4 && fields[4] == character && edit(fields)) {
+            edited = true;
+            line.clear();
+            for (size_t i = 0; i < fields.size(); ++i)
+                line += (i > 0 ? "," : "") + fields[i];
+        }
+        text += line + "\n";
+    }
+    if (!edited)
+        return false;
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out << text;
+    return bool(out);
 }

@@ -75,6 +75,12 @@ std::string ReadTextFile(const std::string& path);
 // standin/inventory.tex) in place. False when the file is missing or not whole records.
 bool EditStandinStoreLists(const std::string& work, const std::function<void(StandinInventoryEntry&)>& edit);
 
+// Lets `edit` change the one entry of the stand-in's inventory file (work folder's
+// standin/inventory.tex) whose item has that unique number. False when the file is missing,
+// not whole records, or holds no such item.
+bool EditStandinStoreItem(const std::string& work, uint64_t uniqueNumber,
+                          const std::function<void(StandinInventoryEntry&)>& edit);
+
 // Gives every entry of the stand-in's inventory file (work folder's standin/inventory.tex)
 // the character that `owner` names for its present one. False when the file is missing or
 // not whole records.
@@ -84,3 +90,10 @@ bool RenumberStandinStoreLists(const std::string& work, const std::function<uint
 // standin/inventory.tex) to another, so a test can play a character whose sample list is
 // empty. False when the file is missing or not whole records.
 bool MoveStandinStoreList(const std::string& work, uint32_t from, uint32_t to);
+
+// Lets `edit` change the rows of the stand-in's accounts file (work folder's
+// standin/accounts.csv) whose character number is `character`: it gets the row's fields
+// and says whether it changed them. False when it changed no row or the file could not be
+// written.
+bool EditStandinCharacterRows(const std::string& work, const std::string& character,
+                              const std::function<bool(std::vector<std::string>& fields)>& edit);

@@ -12,3 +12,7 @@
 // harmlessly), so the callers check the effect (pumping until the keys arrived where that
 // matters).
 bool Xdotool(const std::string& args, DWORD waitMs = 10000);
+
+// The steps that give the running client's window (found by its title) the X focus: put
+// before a key or typing command, they send the keys to the client.
+inline const std::string kClientFocus = "search --name Quorvan_R windowfocus --sync ";

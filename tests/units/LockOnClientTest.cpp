@@ -38,8 +38,6 @@ constexpr uint16_t kMonster = 10009;
 constexpr uint16_t kAttacker = 10010;
 constexpr uint32_t kCloak = 7803031;   // the pilot's Cloak skill, on quick slot 3
 constexpr int kWidth = ClientTestHarness::kWidth, kHeight = ClientTestHarness::kHeight;
-// Keys go to the client's window.
-const std::string kFocus = "search --name Quorvan_R windowfocus --sync ";
 
 // The pilot (of brigade 9) from the play's start, then a monster, both 260 ahead: the pilot
 // goes and the monster comes when the test has judged the pilot's lock-on and says so by this
@@ -260,10 +258,10 @@ TEST(LockOnClient, PilotLockedAndReleasedMonsterLockedSilently)
 
     // ---- Key 3: the quick slot's Cloak, granted by the stand-in, hides the craft. The
     //      monster behind then fires at it: a hidden craft does not turn on its attacker ----
-    ASSERT_TRUE(Xdotool(kFocus + "keydown 3"));
+    ASSERT_TRUE(Xdotool(kClientFocus + "keydown 3"));
     const std::string used = "skills: skill " + std::to_string(kCloak) + " used by " + std::to_string(own);
     const bool asked = client.StepUntil([&] { return client.Log().find(used) != std::string::npos; }, 10000);
-    ASSERT_TRUE(Xdotool(kFocus + "keyup 3"));
+    ASSERT_TRUE(Xdotool(kClientFocus + "keyup 3"));
     ASSERT_TRUE(asked) << "key 3 did not use the Cloak\n" << client.Log();
     ASSERT_TRUE(client.StepUntil([&] { return ship.visibilityMode == 1; }, 10000)) << client.Log();
     client.GoOn(kFireFile);

@@ -37,8 +37,6 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
-#include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -94,31 +92,14 @@ std::vector<Report> MoveReports(const std::string& log)
 
 // Moves a character of the stand-in's accounts (its row found by character number) to
 // another map, where it stands at the same point.
-bool MoveCharacterToMap(const std::string& folderWindows, const std::string& character, const std::string& map)
+bool MoveCharacterToMap(const std::string& work, const std::string& character, const std::string& map)
 {
-    const std::string path = folderWindows + "\\standin\\accounts.csv";
-    std::ifstream in(path);
-    std::string out, line;
-    bool moved = false;
-    while (std::getline(in, line)) {
-        std::vector<std::string> fields;
-        std::stringstream row(line);
-        for (std::string field; std::getline(row, field, ',');)
-            fields.push_back(field);
-        if (fields.size() > 8 && fields[4] == character) {
-            fields[8] = map;
-            moved = true;
-            line.clear();
-            for (size_t i = 0; i < fields.size(); ++i)
-                line += (i > 0 ? "," : "") + fields[i];
-        }
-        out += line + "\n";
-    }
-    in.close();
-    if (!moved)
-        return false;
-    std::ofstream(path, std::ios::binary | std::ios::trunc) << out;
-    return true;
+    return EditStandinCharacterRows(work, character, [&map](std::vector<std::string>& fields) {
+        if (fields.size() <= 8)
+            return false;
+        fields[8] = map;
+        return true;
+    });
 }
 
 // The running application with the stand-in of its folder (the craft model written into
@@ -136,9 +117,9 @@ public:
         ClientRunSetup setup;
         setup.account = account;
         setup.standin.script = script;
-        setup.standin.prepare = [cityStart, sampleCraft](const std::string&, const std::string& folder,
+        setup.standin.prepare = [cityStart, sampleCraft](const std::string& work, const std::string& folder,
                                                          std::string* why) {
-            if ((sampleCraft || WriteCraftModel(folder)) && (!cityStart || MoveCharacterToMap(folder, "2001", "1001")))
+            if ((sampleCraft || WriteCraftModel(folder)) && (!cityStart || MoveCharacterToMap(work, "2001", "1001")))
                 return true;
             *why = "the sample folder could not be made";
             return false;

@@ -50,8 +50,6 @@ constexpr int kWidth = ClientTestHarness::kWidth, kHeight = ClientTestHarness::k
 constexpr uint32_t kArmour = 7010010;       // the sample pilot's armour (its own model number too)
 constexpr uint32_t kRevivalCard = 7060030;  // data/sample/gamedata/items.csv: option 112, rate 40
 constexpr uint64_t kPilotCards = 1000000007; // the pilot's Precision Cards, made Revival Cards here
-// Keys go to the client's window.
-const std::string kFocus = "search --name Quorvan_R windowfocus --sync ";
 // The files that let the stand-in's messages go: a warp to a point of the same map, with
 // the craft (character mode 0), and two notices that the own craft was shot down.
 const char kWarpFile[] = "craft-interface-warp";
@@ -172,16 +170,12 @@ TEST(OwnCraftInterfaceClient, SavedViewDeleteSparksRevivalAndTheSelectSlotSummar
     ClientRunSetup setup;
     setup.standin.prepare = [](const std::string& work, const std::string& folder, std::string* why) {
         // The craft flies with the armour's gear model; the pilot's cards are Revival Cards.
-        bool dealt = false;
-        const bool listed = EditStandinStoreLists(work, [&](StandinInventoryEntry& e) {
-            if (e.record.uniqueNumber != kPilotCards)
-                return;
+        const bool dealt = EditStandinStoreItem(work, kPilotCards, [](StandinInventoryEntry& e) {
             e.record.itemNumber = kRevivalCard;
             e.record.kind = 20;
-            dealt = true;
         });
         if (WriteMagentaModel(folder, kArmour) && WriteMagentaModel(folder, GetUnitModelNumber(0, kArmour, 0x0001, 0)) &&
-            WriteSavedOptions(folder) && listed && dealt)
+            WriteSavedOptions(folder) && dealt)
             return true;
         *why = "the sample folder could not be made";
         return false;
@@ -242,10 +236,10 @@ TEST(OwnCraftInterfaceClient, SavedViewDeleteSparksRevivalAndTheSelectSlotSummar
     // than the key's one-second guard).
     for (int i = 0; i < 30; ++i)
         client.Step();
-    ASSERT_TRUE(Xdotool(kFocus + "key Return"));
+    ASSERT_TRUE(Xdotool(kClientFocus + "key Return"));
     ASSERT_TRUE(client.StepUntil([&] { return client.app.textInputActive != FALSE; }, 5000)) << "Enter opens the chat line";
     ASSERT_TRUE(HoldDelete(client, false, 40));
-    ASSERT_TRUE(Xdotool(kFocus + "key Escape"));
+    ASSERT_TRUE(Xdotool(kClientFocus + "key Escape"));
     ASSERT_TRUE(client.StepUntil([&] { return client.app.textInputActive == FALSE; }, 5000)) << "Escape closes it";
     EXPECT_EQ(client.app.camera->firstPerson, 1);
     EXPECT_EQ(OptionsWord(client, kOptionViewMode), 1);
@@ -298,11 +292,11 @@ TEST(OwnCraftInterfaceClient, SavedViewDeleteSparksRevivalAndTheSelectSlotSummar
     // opened (F7 on the stopped craft) closes, and the craft's new point is the last
     // reported one. The warp is waited for without a frame, so no later report can write
     // the point.
-    ASSERT_TRUE(Xdotool(kFocus + "key b"));
+    ASSERT_TRUE(Xdotool(kClientFocus + "key b"));
     ASSERT_TRUE(client.StepUntil([] { return g_pMessageBoxManager->IsBoxOpen(83); }, 5000)) << "the stop question";
-    ASSERT_TRUE(Xdotool(kFocus + "key Return"));
+    ASSERT_TRUE(Xdotool(kClientFocus + "key Return"));
     ASSERT_TRUE(client.StepUntil([&] { return ship.manualStop != 0; }, 5000)) << "the craft did not stop";
-    ASSERT_TRUE(Xdotool(kFocus + "key F7"));
+    ASSERT_TRUE(Xdotool(kClientFocus + "key F7"));
     ASSERT_TRUE(client.StepUntil([] { return g_pMainInterface->left.type == 3; }, 5000)) << "F7 opened no panel";
     client.GoOn(kWarpFile);
     const DWORD warpWait = GetTickCount();

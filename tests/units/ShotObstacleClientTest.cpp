@@ -149,15 +149,11 @@ public:
                                "\nfield send T_FC_INFO_GET_MONSTER_INFO_OK " + HornetRecordWithModel(kDroneModel) +
                                "\n";
         setup.standin.prepare = [](const std::string& work, const std::string& folder, std::string* why) {
-            bool swapped = false;
-            const bool edited = EditStandinStoreLists(work, [&](StandinInventoryEntry& e) {
-                if (e.record.uniqueNumber != kLauncherUnique)
-                    return;
+            const bool swapped = EditStandinStoreItem(work, kLauncherUnique, [](StandinInventoryEntry& e) {
                 e.record.itemNumber = kLanceRocket;
                 e.record.kind = kRocketKind;
-                swapped = true;
             });
-            if (edited && swapped && WriteColouredBoxes(folder) && RemoveOwnCraftModel(folder))
+            if (swapped && WriteColouredBoxes(folder) && RemoveOwnCraftModel(folder))
                 return true;
             *why = "the sample folder could not be made";
             return false;

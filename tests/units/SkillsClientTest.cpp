@@ -33,9 +33,6 @@ namespace {
 
 using namespace units_client;
 
-// Keys go to the client's window.
-const std::string kFocus = "search --name Quorvan_R windowfocus --sync ";
-
 constexpr uint32_t kTimedSkill = 7812021;      // Overdrive: kind 2, on oneself; quick slot 3
 constexpr uint64_t kTimedSkillUnique = 1000000103;
 constexpr int32_t kTimedEffect = 7860030;      // its running colour 0xEEFF26
@@ -197,10 +194,10 @@ TEST(SkillsClient, TimedSkillShowsOnTheCraftPilotSkillOnThePilotAndTheSummonIsAc
 
     // Key 3 uses the timed skill of the third quick slot: its use request goes out with the
     // owned skill's numbers, and the answer shows its effect on the craft.
-    ASSERT_TRUE(Xdotool(kFocus + "keydown 3"));
+    ASSERT_TRUE(Xdotool(kClientFocus + "keydown 3"));
     const bool asked = client.StepUntil([&] { return !LoggedBodies(client.Log(), "T_FC_SKILL_USE_SKILL").empty(); },
                                         10000);
-    ASSERT_TRUE(Xdotool(kFocus + "keyup 3"));
+    ASSERT_TRUE(Xdotool(kClientFocus + "keyup 3"));
     ASSERT_TRUE(asked) << "key 3 did not use the skill\n" << client.Log();
     ASSERT_TRUE(client.StepUntil([&] { return EffectsOn(app, kTimedEffect, craft) > 0; }, 15000))
         << "state " << skills.FindSkill(kTimedSkill)->state << "\n" << client.Log();

@@ -171,10 +171,6 @@ void OwnFlamePoint(Client& client, int* x, int* y)
         }
 }
 
-
-// Keys go to the application's window (found by its title) once it has the X focus.
-const std::string kFocus = "search --name Quorvan_R windowfocus --sync ";
-
 // The open box of a kind, or null.
 CMessageBox* OpenBox(int kind)
 {
@@ -226,7 +222,7 @@ bool ClickOk(Client& client, const CMessageBox* box)
 // A real Enter, then frames until the box of that kind is gone.
 bool EnterAnswers(Client& client, int kind)
 {
-    return Xdotool(kFocus + "key Return") && client.StepUntil([&] { return OpenBox(kind) == nullptr; }, 5000);
+    return Xdotool(kClientFocus + "key Return") && client.StepUntil([&] { return OpenBox(kind) == nullptr; }, 5000);
 }
 
 // The name boxes in the field, the pilot standing still ahead of the held craft.
@@ -241,7 +237,7 @@ void CheckNameBoxes(Client& client)
 
     // F3 asks whom to duel; a click on the pilot beside the box takes its name, Enter sends
     // the request with the pilot's client index.
-    ASSERT_TRUE(Xdotool(kFocus + "key F3"));
+    ASSERT_TRUE(Xdotool(kClientFocus + "key F3"));
     ASSERT_TRUE(client.StepUntil([&] { return OpenBox(42) != nullptr; }, 5000)) << "F3 opens the duel box";
     ASSERT_TRUE(ClickFills(client, px, py, 42, "Vega"))
         << "pilot at " << px << "," << py << " label " << client.Pilot()->screenX << "," << client.Pilot()->screenY
@@ -285,7 +281,7 @@ void CheckNameBoxes(Client& client)
     for (const char* typed : {"Crud", "Nova_7"}) {
         g_pMessageBoxManager->AddBox("Please enter new character's name(\\rLogged off when changed\\r)", 82, 0, 0, 0,
                                      0x0A0B0C0D, 0, "");
-        ASSERT_TRUE(Xdotool(kFocus + "type " + std::string(typed)));
+        ASSERT_TRUE(Xdotool(kClientFocus + "type " + std::string(typed)));
         ASSERT_TRUE(client.StepUntil([&] { return std::string(OpenBox(82)->input) == std::string(typed) + "_"; }, 5000))
             << OpenBox(82)->input;
         ASSERT_TRUE(EnterAnswers(client, 82));

@@ -30,8 +30,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <fstream>
-#include <iterator>
 #include <string>
 #include <vector>
 
@@ -219,17 +217,9 @@ bool Press(const char* what) { return Xdotool(what); }
 // the work folder, rewritten.
 bool PlaySecondCharactersList(const std::string& work)
 {
-    const std::string path = work + "/standin/inventory.tex";
-    std::ifstream in(path, std::ios::binary);
-    std::vector<char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    in.close();
-    if (bytes.empty() || bytes.size() % sizeof(StandinInventoryEntry) != 0)
-        return false;
     constexpr uint64_t kFirstRadar = 1000000005, kFirstVulcan = 1000000001, kSecondRailCannon = 2000000001;
     constexpr uint32_t kMineSenseBadge = 7610021;
-    for (size_t at = 0; at < bytes.size(); at += sizeof(StandinInventoryEntry)) {
-        StandinInventoryEntry e;
-        std::memcpy(&e, bytes.data() + at, sizeof e);
+    return EditStandinStoreLists(work, [](StandinInventoryEntry& e) {
         if (e.record.uniqueNumber == kSecondRailCannon) {
             e.characterNumber = 2001;
             e.record.itemNumber = kMineSenseBadge;
@@ -238,11 +228,7 @@ bool PlaySecondCharactersList(const std::string& work)
             e.record.wear = 1;
         } else if (e.record.uniqueNumber != kFirstRadar && e.record.uniqueNumber != kFirstVulcan)
             e.characterNumber = e.characterNumber == 2002 ? 2001 : e.characterNumber == 2001 ? 2002 : e.characterNumber;
-        std::memcpy(bytes.data() + at, &e, sizeof e);
-    }
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out.write(bytes.data(), std::streamsize(bytes.size()));
-    return bool(out);
+    });
 }
 
 // The craft's fire gate and a weapon's gauges, for failure messages.

@@ -135,19 +135,15 @@ TEST(CityViewClient, TheRightDragTurnsAndTheWheelMovesTheViewUnlessAFacilityIsOp
     // she gets the merchant's list (an Ion Engine worn among it), whose cards become the
     // Light Plating she wears.
     setup.standin.prepare = [](const std::string& work, const std::string&, std::string* why) {
-        bool dressed = false;
-        const bool edited = MoveStandinStoreList(work, kMerchant, kCitizen) &&
-                            EditStandinStoreLists(work, [&](StandinInventoryEntry& e) {
-                                if (e.record.uniqueNumber != kMerchantCards)
-                                    return;
-                                e.record.itemNumber = kLightPlating;
-                                e.record.kind = 16;
-                                e.record.count = 1;
-                                e.record.windowPosition = 5;
-                                e.record.wear = 1;
-                                dressed = true;
-                            });
-        if (edited && dressed)
+        const bool dressed = MoveStandinStoreList(work, kMerchant, kCitizen) &&
+                             EditStandinStoreItem(work, kMerchantCards, [](StandinInventoryEntry& e) {
+                                 e.record.itemNumber = kLightPlating;
+                                 e.record.kind = 16;
+                                 e.record.count = 1;
+                                 e.record.windowPosition = 5;
+                                 e.record.wear = 1;
+                             });
+        if (dressed)
             return true;
         *why = "the store lists could not be moved";
         return false;

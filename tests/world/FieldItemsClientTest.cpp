@@ -28,7 +28,6 @@
 #include <cmath>
 #include <cstring>
 #include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -89,34 +88,17 @@ bool IsYellowText(uint32_t c)
 
 using Area = PixelArea;
 
-// Keys go to the client's window.
-const std::string kFocus = "search --name Quorvan_R windowfocus --sync ";
-
-// Gives the character of that number in the stand-in's accounts file of the sample folder
-// (its Windows path) the administrator's rights word: the row ends in character mode 0 and
-// the rights 0x182 (nation 2, administrator 0x180).
-bool MakeAdministrator(const std::string& folderWindows, const std::string& character)
+// Gives the character of that number in the stand-in's accounts file of the work folder
+// the administrator's rights word: the row ends in character mode 0 and the rights 0x182
+// (nation 2, administrator 0x180).
+bool MakeAdministrator(const std::string& work, const std::string& character)
 {
-    const std::string path = folderWindows + "\\standin\\accounts.csv";
-    std::ifstream in(path);
-    std::string out, line;
-    bool made = false;
-    while (std::getline(in, line)) {
-        std::vector<std::string> fields;
-        std::stringstream row(line);
-        for (std::string field; std::getline(row, field, ',');)
-            fields.push_back(field);
-        if (fields.size() == 16 && fields[4] == character) {
-            line += ",0,386";
-            made = true;
-        }
-        out += line + "\n";
-    }
-    in.close();
-    if (!made)
-        return false;
-    std::ofstream(path, std::ios::binary | std::ios::trunc) << out;
-    return true;
+    return EditStandinCharacterRows(work, character, [](std::vector<std::string>& fields) {
+        if (fields.size() != 16)
+            return false;
+        fields.insert(fields.end(), {"0", "386"});
+        return true;
+    });
 }
 
 // The pixels of a colour in the box of those half sizes around a point.
@@ -148,8 +130,8 @@ public:
         ClientRunSetup setup;
         setup.standin.environment = {{"YVEX_STANDIN_UNITS", WritePlayFile(name + "-units.csv", "map,3001,1\n" + unitRows)},
                                      {"YVEX_STANDIN_ITEMS", WritePlayFile(name + "-items.csv", items)}};
-        setup.standin.prepare = [](const std::string&, const std::string& folder, std::string* why) {
-            if (MakeAdministrator(folder, "2001"))
+        setup.standin.prepare = [](const std::string& work, const std::string&, std::string* why) {
+            if (MakeAdministrator(work, "2001"))
                 return true;
             *why = "the pilot's accounts row could not be changed";
             return false;
@@ -263,7 +245,7 @@ TEST(FieldItemsClient, DropsDummiesAndADroneShowAndGoAsTheServerSays)
     // sends its number and its place truncated to 16 bits; the server decides.
     ASSERT_NE(client.app.ship->rights & 0x180, 0u) << "the stand-in's record makes the pilot an administrator";
     // No frame runs meanwhile: the item stays where it was seen, short of its handing over.
-    ASSERT_TRUE(Xdotool(kFocus + "key KP_Subtract"));
+    ASSERT_TRUE(Xdotool(kClientFocus + "key KP_Subtract"));
     ASSERT_TRUE(client.PumpUntil([&] { return client.app.adminDeleteArmed != 0; }, 5000)) << "the minus key was not seen";
     ASSERT_TRUE(client.MoveCursor(item->screenX + 6, item->screenY - 6));
     ASSERT_TRUE(Xdotool("click 1"));
