@@ -205,9 +205,9 @@ TEST(FacilityClient, AgencyDepotAndBoardPads)
     EXPECT_EQ(HexOf(asked[0]), "0648" + HexU32(app.ship->character.characterUniqueNumber) + "00000000");
 
     // The agency's tab strip, rows and buttons right of the shop marker, the inventory's
-    // grid and preview control in its building layout left of it: each on screen, and no
-    // picture of one inside the other's area (a stray pixel of the world or an icon may
-    // match a colour; a picture puts hundreds there). The pointer rests away from both.
+    // grid and preview control in its building layout left of it: each on screen, and
+    // neither's pictures over the other's grid or rows (an icon's pixel may match a colour;
+    // a picture puts hundreds there). The pointer rests away from both.
     ASSERT_TRUE(client.MoveCursor(760, 80));
     for (int i = 0; i < 3; ++i)
         client.Step();
@@ -232,11 +232,12 @@ TEST(FacilityClient, AgencyDepotAndBoardPads)
     for (const Shown& s : shown)
         EXPECT_GT(CountPixelsNear(bare, s.x0, s.y0, s.x1, s.y1, s.colour, 12), s.more) << s.what;
     for (uint32_t agencyColour : {kOwnListStrip, kRowColour, kOkColour, kCancelColour})
-        EXPECT_LT(CountPixelsNear(bare, L, kInventoryTop, L + 426, H - 202, agencyColour, 4), 50)
-            << "agency colour " << std::hex << agencyColour << " over the inventory";
+        EXPECT_LT(CountPixelsNear(bare, L + 309, kInventoryTop + 30, L + 405, kInventoryTop + 222, agencyColour, 4),
+                  20)
+            << "agency colour " << std::hex << agencyColour << " over the inventory's grid";
     for (uint32_t inventoryColour : {kInventorySlotColour, kPreviewControlColour})
-        EXPECT_LT(CountPixelsNear(bare, L + 479, H - 453, L + 657, H - 230, inventoryColour, 4), 50)
-            << "inventory colour " << std::hex << inventoryColour << " over the agency";
+        EXPECT_LT(CountPixelsNear(bare, L + 487, H - 397, L + 640, H - 257, inventoryColour, 4), 20)
+            << "inventory colour " << std::hex << inventoryColour << " over the agency's rows";
     // The inventory's building layout marks the box manager's wide panel frame and the
     // craft's in-building preview while it draws.
     EXPECT_EQ(hud->LeftFrameWide(), 1);
