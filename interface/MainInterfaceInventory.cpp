@@ -30,6 +30,7 @@ void CMainInterface::BindInventoryWindow()
     h.hudCanvas = [this] { return canvas.get(); };
     h.panelTop = [this] { return left.y; };
     h.setPanelTop = [this](int top) { left.y = top; };
+    h.setPanelFrameFlag = [this] { LeftFrameWide() = 1; };
     h.screenWidth = [this] { return ScreenWidth(); };
     h.screenHeight = [this] { return ScreenHeight(); };
     h.frameSeconds = [this] { return ElapsedSeconds(); };

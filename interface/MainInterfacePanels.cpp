@@ -77,7 +77,6 @@ void CMainInterface::OpenLeftPanel(int open, int type)
         inventoryWindow->ResetScroll();
         inventoryWindow->dropPending = 0;
     }
-    LeftFrameWide() = (type == 1 || type == 2) ? 1 : 0;
     CCityFrame* city = g_pInterfaceRoot != nullptr ? g_pInterfaceRoot->cityFrame : nullptr;
     if (city != nullptr)
         city->CloseMessageBoxes();
@@ -87,6 +86,9 @@ void CMainInterface::OpenLeftPanel(int open, int type)
     // Another panel while a city building is open leaves the building.
     if (city != nullptr && type != left.type && GameState() == 9 && city->currentBuilding != -1)
         city->BuildingAction(2);
+    // The wide form follows the leave: leaving a building clears the flag, and the
+    // inventory opened from inside one would otherwise get the narrow frame.
+    LeftFrameWide() = (type == 1 || type == 2) ? 1 : 0;
     OpenPanel(left, true, open, type);
 }
 

@@ -133,12 +133,6 @@ void CGameApp::BindCityFrame()
         h.writeField = [this](uint16_t type, const void* body, size_t length) {
             return fieldSocket != nullptr ? fieldSocket->WriteMessage(type, body, int(length)) : 0;
         };
-        h.writeImRaw = [this](uint16_t type, const void* body, size_t length) {
-            return imSocket != nullptr ? imSocket->WriteMessage(type, body, int(length)) : 0;
-        };
-        h.writeFieldRaw = [this](const void* bytes, size_t length) {
-            return fieldSocket != nullptr ? fieldSocket->Write(static_cast<const uint8_t*>(bytes), int(length)) : 0;
-        };
         h.setInputReady = [this](int ready) {
             waitMarkHidden = ready;
             if (ready)
@@ -214,9 +208,15 @@ void CGameApp::BindCityFrame()
                 g_pMainInterface->SetTextTooltip(0, 0, "");
         };
         h.setBuildingKind = [this](uint8_t kind) { interfaceRoot->SetCurrentBuildingKind(kind); };
-        h.clearPanelFrameFlags = [this] {
+        // The panel-frame flag is the box manager's wide form of the left panel, which the
+        // inventory's building layout (426 pixels wide) sets while it draws.
+        h.clearPanelFrameFlag = [] {
             if (g_pMainInterface != nullptr)
-                g_pMainInterface->LeftFrameShown() = 0;
+                g_pMainInterface->LeftFrameWide() = 0;
+        };
+        h.clearInBuildingPreview = [this] {
+            if (ship != nullptr)
+                ship->previewEnabled = 0;
         };
         h.drawBoxFrame = [](int x, int y, int width, int height) {
             if (g_pMainInterface != nullptr && g_pMainInterface->messageBoxes)
@@ -252,7 +252,8 @@ void CGameApp::BindCityFrame()
             if (fieldSocket != nullptr)
                 fieldSocket->WriteMessage(0x3614, &body, int(sizeof body));
         };
-        // The framework's web window (nothing in the client shows it yet).
+        // The framework's web window: this client makes none, so its flag stays clear and
+        // the cash shop always shows its own window.
         h.webPageShown = [this] { return webWindowShown ? 1 : 0; };
         h.hideWebPage = [this] { HideWebWindow(); };
         h.mirrorPoint = [this](int* x, int* y) {
@@ -290,6 +291,14 @@ void CGameApp::BindCityFrame()
             else
                 shop->ResetShop();
         };
+        CheckHooksBound(h.gameState, h.ownLevel, h.ownMapIndex, h.ownClientIndex, h.ownRecordWords, h.writeField,
+                        h.setInputReady, h.playSound, h.printNotice, h.buildingInfo, h.engineEquipped, h.openBox,
+                        h.openBoxKinds, h.onBoxClosing, h.stopLeaveCountdown, h.removeBoxes, h.chatKeepsBox72,
+                        h.clearTextInput, h.closeSidePanels, h.closeAllPanels, h.endItemDrag, h.hideItemTooltip,
+                        h.setBuildingKind, h.clearPanelFrameFlag, h.clearInBuildingPreview, h.drawBoxFrame,
+                        h.renderInventoryInCity, h.inventoryCityWndProc, h.drawSpiAmount, h.renderSkillPanel,
+                        h.skillPanelWndProc, h.buildNpcQuestList, h.requestWarpTargets, h.webPageShown,
+                        h.hideWebPage, h.mirrorPoint, h.cursorPoint, h.makeWindow, h.resetItemShop);
     };
 }
 
@@ -460,7 +469,7 @@ void CGameApp::BindQuickSlotDrag(CMainInterface* hud)
         hud->slotDragY = y;
     };
     h.cursorPoint = [hud](int* x, int* y) {
-        if (hud->tooltipHost.cursorPoint.Bound())
+        if (hud->tooltipHost.cursorPoint)
             hud->tooltipHost.cursorPoint(x, y);
     };
     if (interfaceRoot != nullptr)

@@ -92,6 +92,8 @@ void BindAgency(CGameApp& app, CGoodsAgencyWindow& window)
     h.mirrorPoint = [&app](int* x, int* y) { MirrorWindowPoint(app, x, y); };
     h.cursorPoint = [&app](int* x, int* y) { return WindowCursorPoint(app, x, y); };
     window.canvas = MainHudCanvas();
+    CheckHooksBound(h.writeFieldMessage, h.addMessage, h.addBox, h.isBoxOpen, h.ownCharacter, h.draggedInventoryItem,
+                    h.showItem, h.drawIcon, h.mirrorPoint, h.cursorPoint);
 }
 
 void BindResupply(CGameApp& app, CResupplyWindow& window)
@@ -130,7 +132,10 @@ void BindResupply(CGameApp& app, CResupplyWindow& window)
     h.drawIcon = DrawIcon;
     h.mirrorPoint = [&app](int* x, int* y) { MirrorWindowPoint(app, x, y); };
     window.canvas = MainHudCanvas();
+    CheckHooksBound(h.craftValues, h.weaponItem, h.linkedItemInfo, h.itemInfo, h.spiHeld, h.writeFieldMessage,
+                    h.addMessage, h.drawIcon, h.mirrorPoint);
 }
+
 void BindMissionBoard(CGameApp& app, CMissionBoardWindow& board)
 {
     auto& h = board.host;
@@ -170,6 +175,8 @@ void BindMissionBoard(CGameApp& app, CMissionBoardWindow& board)
     h.mirrorPoint = [&app](int* x, int* y) { MirrorWindowPoint(app, x, y); };
     h.cursorPoint = [&app](int* x, int* y) { return WindowCursorPoint(app, x, y); };
     board.canvas = MainHudCanvas();
+    CheckHooksBound(h.findQuest, h.isInProgress, h.isCompleted, h.canCompleteAtNpc, h.openNpcIndex, h.requestStart,
+                    h.requestSuccess, h.addBox, h.itemInfo, h.setNpcText, h.mirrorPoint, h.cursorPoint);
 }
 }  // namespace
 

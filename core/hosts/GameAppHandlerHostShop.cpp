@@ -205,9 +205,9 @@ void BindCityFrameShops(CGameApp& app)
     g_bindCityFrame = [&app, bindFrame](CCityFrame* frame) {
         if (bindFrame)
             bindFrame(frame);
-        std::function<CUiWindow*(int, const BuildingNpcInfo*)> other;
-        if (frame->host.makeWindow.Bound())
-            other = frame->host.makeWindow;
+        // The maker bound before (the warp window's) keeps every other kind; a frame bound
+        // without it reports the missing maker when another kind is entered.
+        const CHook<CUiWindow*(int, const BuildingNpcInfo*)> other = frame->host.makeWindow;
         frame->host.makeWindow = [&app, frame, other](int kind, const BuildingNpcInfo* record) -> CUiWindow* {
             if (IsItemShopKind(kind))
                 return MakeItemShopWindow(app, frame, kind, record);

@@ -105,6 +105,9 @@ void CGameApp::BindInventoryWindow()
                 ship->previewPitch = tilt;
             }
         };
+        // The field layout shows the craft too: its drawing enables the preview, since the
+        // building layout's flag alone, cleared at every change of building, would leave
+        // the field's panel without its craft.
         h.drawCraftPreview = [this] {
             if (ship == nullptr)
                 return;

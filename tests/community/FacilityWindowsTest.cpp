@@ -13,6 +13,7 @@
 #include <cstring>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace facilitywin {
@@ -87,9 +88,9 @@ struct AgencyTest : ::testing::Test {
         window.WndProc(kDown, 0, At(x, y));
         window.WndProc(kUp, 0, At(x, y));
     }
-    void ClickOk() { Click(L + 370, H - 230); }
-    void ClickCancel() { Click(L + 410, H - 230); }
-    void ClickRow(int r) { Click(L + 300, H - 410 + 36 * r); }
+    void ClickOk() { Click(L + 600, H - 239); }
+    void ClickCancel() { Click(L + 640, H - 239); }
+    void ClickRow(int r) { Click(L + 530, H - 419 + 36 * r); }
 
     struct Icon {
         std::string name;
@@ -116,23 +117,24 @@ TEST_F(AgencyTest, RowsStandAtTheirPlacesWithGroupedPrices)
     window.Render();
     const chattest::Drawn* strip = canvas.Find("staau1");
     ASSERT_NE(strip, nullptr);
-    EXPECT_EQ(strip->x, float(L + 249));
-    EXPECT_EQ(strip->y, float(H - 444));
+    EXPECT_EQ(strip->x, float(L + 479));
+    EXPECT_EQ(strip->y, float(H - 453));
     std::vector<const chattest::Drawn*> names, prices;
     for (const chattest::Drawn& d : canvas.drawn)
         if (d.text && d.name == "Agency Gun")
             names.push_back(&d);
     ASSERT_EQ(names.size(), 3u);
     for (int r = 0; r < 3; ++r) {
-        EXPECT_EQ(names[size_t(r)]->x, float(L + 288));
-        EXPECT_EQ(names[size_t(r)]->y, float(H - 426 + 36 * r));
+        EXPECT_EQ(names[size_t(r)]->x, float(L + 518));
+        EXPECT_EQ(names[size_t(r)]->y, float(H - 435 + 36 * r));
     }
     const chattest::Drawn* price = canvas.Find("1,234,567", true);
     ASSERT_NE(price, nullptr);
-    EXPECT_EQ(price->y, float(H - 426 + 72 + 17));
+    EXPECT_EQ(price->y, float(H - 435 + 72 + 17));
     EXPECT_NE(canvas.Find("  1,000", true), nullptr);
     ASSERT_EQ(icons.size(), 3u);
-    EXPECT_EQ(icons[0].x, L + 258);
+    EXPECT_EQ(icons[0].x, L + 488);
+    EXPECT_EQ(icons[0].y, H - 432);
     int slots = 0;
     for (const chattest::Drawn& d : canvas.drawn)
         slots += !d.text && d.name == "auslot";
@@ -153,7 +155,7 @@ TEST_F(AgencyTest, TabButtonsGiveTabsOneTwoThreeZeroAndAskOnlyOnAChange)
     window.currentTab = 0;
     for (int i = 0; i < 4; ++i) {
         sent.clear();
-        Click(L + 249 + 47 * i + 20, H - 437);
+        Click(L + 479 + 47 * i + 20, H - 446);
         EXPECT_EQ(window.currentTab, expected[i]) << i;
         ASSERT_EQ(sent.size(), 1u) << i;
         EXPECT_EQ(sent[0].type, 0x4806);
@@ -163,7 +165,7 @@ TEST_F(AgencyTest, TabButtonsGiveTabsOneTwoThreeZeroAndAskOnlyOnAChange)
         EXPECT_EQ(own, expected[i] == 0 ? 9291u : 0u);
     }
     sent.clear();
-    Click(L + 249 + 47 * 3 + 20, H - 437);   // tab 0 again
+    Click(L + 479 + 47 * 3 + 20, H - 446);   // tab 0 again
     EXPECT_TRUE(sent.empty());
 }
 
@@ -172,8 +174,8 @@ TEST_F(AgencyTest, TenEntriesScrollTwelvePixelsAndStopAtTheLastFive)
     window.currentTab = 2;
     Fill(2, 10);
     EXPECT_EQ(window.ScrollStep(), 12);
-    cursorX = L + 300;
-    cursorY = H - 400;
+    cursorX = L + 530;
+    cursorY = H - 409;
     for (int i = 0; i < 9; ++i)
         EXPECT_EQ(window.WndProc(kWheel, uintptr_t(uint32_t(-120) << 16), 0), CUiWindow::kConsumed);
     EXPECT_EQ(window.firstVisible[2], 5);
@@ -181,7 +183,8 @@ TEST_F(AgencyTest, TenEntriesScrollTwelvePixelsAndStopAtTheLastFive)
     window.Render();
     const chattest::Drawn* thumb = canvas.Find("c_scrlb");
     ASSERT_NE(thumb, nullptr);
-    EXPECT_EQ(thumb->y, float(H - 412 + 5 * 12));
+    EXPECT_EQ(thumb->x, float(L + 646));
+    EXPECT_EQ(thumb->y, float(H - 421 + 5 * 12));
     window.WndProc(kWheel, uintptr_t(120) << 16, 0);
     EXPECT_EQ(window.firstVisible[2], 4);
     // A list longer than 121 entries keeps a step of 1.
@@ -244,7 +247,7 @@ TEST_F(AgencyTest, RegisterChecksInOrder)
         CItemInstance item(MakeItemRecord(0x300000007ull, c.item, c.kind, 100, 1, c.wear));
         dragged = &item;
         window.currentTab = c.tab;
-        window.WndProc(kUp, 0, At(L + 300, H - 300));
+        window.WndProc(kUp, 0, At(L + 530, H - 309));
         EXPECT_EQ(boxes, c.box.empty() ? std::vector<std::string>{} : std::vector<std::string>{c.box}) << c.item;
         EXPECT_EQ(lines, c.line.empty() ? std::vector<std::string>{} : std::vector<std::string>{c.line}) << c.item;
     }
@@ -277,11 +280,64 @@ TEST_F(AgencyTest, EntryConfirmationAndRefreshEmptyTheLists)
     EXPECT_TRUE(window.List(0).empty());
 }
 
+// The agency stands right of the shop marker (L + 426), where the item shops stand: nothing
+// of it is drawn on the inventory's building layout (L to L + 426 across, H - 477 to H - 202
+// down), and a press, a move or a drop there does nothing to it. The drop area for
+// registering excludes its edges.
+TEST_F(AgencyTest, TheAgencyLeavesTheInventorysBuildingLayoutFree)
+{
+    window.currentTab = 0;
+    Fill(0, 6);
+    canvas.drawn.clear();
+    window.Render();
+    ASSERT_FALSE(canvas.drawn.empty());
+    for (const chattest::Drawn& d : canvas.drawn)
+        EXPECT_GE(d.x, float(L + 479)) << d.name;
+    for (const Icon& icon : icons)
+        EXPECT_GE(icon.x, L + 479) << icon.name;
+
+    // Over the inventory's grid, its weapon cell, and where a tab button, OK and cancel lie
+    // on the inventory's side: no row, tab or button.
+    const std::vector<std::pair<int, int>> inventoryPoints = {
+        {L + 350, H - 400}, {L + 31, H - 395}, {L + 270, H - 437}, {L + 380, H - 230}, {L + 420, H - 230}};
+    for (const auto& [x, y] : inventoryPoints) {
+        window.WndProc(kMove, 0, At(x, y));
+        window.WndProc(kDown, 0, At(x, y));
+        EXPECT_EQ(window.selected[0], -1) << x << "," << y;
+        EXPECT_EQ(window.okState, CGoodsAgencyWindow::kIdle) << x << "," << y;
+        EXPECT_EQ(window.cancelState, CGoodsAgencyWindow::kIdle) << x << "," << y;
+        EXPECT_EQ(window.currentTab, 0) << x << "," << y;
+        window.WndProc(kUp, 0, At(x, y));
+    }
+    EXPECT_TRUE(sent.empty());
+
+    CItemInstance item(MakeItemRecord(0x300000007ull, 7885001, 1, 100, 1, 0));
+    dragged = &item;
+    const struct {
+        int x, y;
+        bool asks;
+    } drops[] = {
+        {L + 350, H - 400, false},   // the inventory's grid
+        {L + 485, H - 400, false},   // the drop area's left edge
+        {L + 486, H - 434, true},
+        {L + 640, H - 259, true},
+        {L + 641, H - 300, false},   // its right edge
+        {L + 600, H - 435, false},   // its top edge
+        {L + 600, H - 258, false},   // its bottom edge
+    };
+    for (const auto& d : drops) {
+        boxes.clear();
+        window.WndProc(kUp, 0, At(d.x, d.y));
+        EXPECT_EQ(boxes.size(), d.asks ? 1u : 0u) << d.x << "," << d.y;
+    }
+    dragged = nullptr;
+}
+
 TEST_F(AgencyTest, OpenQuestionBoxesTakeEveryMessage)
 {
     window.host.isBoxOpen = [](int kind) { return kind == 24 ? 1 : 0; };
     window.currentTab = 0;
-    Click(L + 249 + 20, H - 437);
+    Click(L + 479 + 20, H - 446);
     EXPECT_EQ(window.currentTab, 0);
     EXPECT_TRUE(sent.empty());
 }

@@ -827,6 +827,32 @@ TEST(HudChildren, EscapeInsideABuildingGoesOnToTheCityFrame)
     EXPECT_EQ(2, hud->right.type);
 }
 
+// The inventory opened in the city base while a building is open leaves the building
+// first; the leave clears the box manager's wide-frame flag, and the inventory's panel
+// still gets its wide frame.
+TEST(HudChildren, TheInventoryOpenedInsideACityBuildingKeepsItsWideFrame)
+{
+    InGameRoot game;
+    game.state = 9;
+    CMainInterface* hud = game.root.mainInterface;
+    ASSERT_NE(nullptr, hud);
+    game.root.CreateCityFrame();
+    ASSERT_NE(nullptr, game.root.cityFrame);
+    CCityFrame& frame = *game.root.cityFrame;
+    std::vector<uint16_t> sent;
+    frame.host.writeField = [&sent](uint16_t type, const void*, size_t) {
+        sent.push_back(type);
+        return 1;
+    };
+    frame.host.clearPanelFrameFlag = [hud] { hud->LeftFrameWide() = 0; };
+    frame.currentBuilding = 1084;
+    hud->LeftFrameWide() = 1;   // the building's inventory drew in its wide form
+    hud->OpenLeftPanel(1, 1);
+    EXPECT_EQ(std::vector<uint16_t>{0x360A}, sent) << "the building is left";
+    EXPECT_EQ(1, hud->left.type);
+    EXPECT_EQ(1, hud->LeftFrameWide());
+}
+
 TEST(HudChildren, DuelAndTradeKeysOpenTheirBoxes)
 {
     CInterfaceRoot root;

@@ -14,6 +14,7 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstring>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -110,7 +111,8 @@ protected:
         h.endItemDrag = [] {};
         h.hideItemTooltip = [] {};
         h.setBuildingKind = [](uint8_t) {};
-        h.clearPanelFrameFlags = [] {};
+        h.clearPanelFrameFlag = [] {};
+        h.clearInBuildingPreview = [] {};
         h.drawBoxFrame = [this](int x, int y, int w, int hh) { frames.push_back({x, y, w, hh}); };
         h.renderInventoryInCity = [this] { ++inventoryDraws; };
         h.inventoryCityWndProc = [](uint32_t, uintptr_t, intptr_t) { return 1; };
@@ -524,45 +526,167 @@ TEST_F(CityFrameTest, SkillSchoolDrawsAndFeedsTheCharacterSkillPanel)
     EXPECT_EQ(calls, expected);
 }
 
-// The inventory is drawn and takes input beside the shops, the laboratories and the
-// warehouse (the weapon shop too, whose sales start with an item picked up there; not the
-// goods agency, whose list lies where the inventory would), after the building's own
-// window, and the open building's kind is the one the inventory sells to.
-TEST_F(CityFrameTest, TheInventoryShowsAndTakesInputBesideTheBuildingsThatHaveIt)
+// A warp window that counts what reaches it (the frame keeps the warp window's own type).
+class CountingWarpWindow : public CWarpWindow
+{
+public:
+    explicit CountingWarpWindow(CNodeBase* parent) : CWarpWindow(parent) {}
+    void Render() override
+    {
+        ++renders;
+        CWarpWindow::Render();
+    }
+    int WndProc(uint32_t message, uintptr_t wParam, intptr_t lParam) override
+    {
+        ++messages;
+        return CWarpWindow::WndProc(message, wParam, lParam);
+    }
+    int renders = 0;
+    int messages = 0;
+};
+
+// How often a building window was drawn and given a message.
+void WindowCounts(CUiWindow* window, int* renders, int* messages)
+{
+    if (auto* warp = dynamic_cast<CountingWarpWindow*>(window)) {
+        *renders = warp->renders;
+        *messages = warp->messages;
+    } else if (auto* traced = dynamic_cast<CTracedWindow*>(window)) {
+        *renders = traced->renders;
+        *messages = traced->messages;
+    } else {
+        ADD_FAILURE() << "a building window that counts nothing";
+    }
+}
+
+// Inside each kind of building (game state 8, or the city base at a level): whether its
+// window is drawn and takes input, and whether the inventory is drawn beside it and takes
+// input after it. A window that is not drawn takes no input: the item shops of kinds 3 and
+// 4 stand empty, and so does a laboratory in the city base below the level it needs. The
+// inventory stands beside the shops, the laboratories, the warehouse and the goods agency
+// (the weapon shop too, whose sales start with an item picked up there), and the open
+// building's kind is the one the inventory sells to.
+TEST_F(CityFrameTest, OnlyADrawnWindowAndTheInventoryDrawnBesideItTakeInput)
 {
     frame.host.makeWindow = [this](int kind, const BuildingNpcInfo*) -> CUiWindow* {
         if (kind == 5)
-            return new CWarpWindow(&frame);
-        return new CMissionBoardWindow(&frame);   // stands in for the shops
+            return new CountingWarpWindow(&frame);
+        return new CTracedWindow("shop", &frame);   // stands in for the item shops
     };
     int inventoryInputs = 0;
     frame.host.inventoryCityWndProc = [&inventoryInputs](uint32_t, uintptr_t, intptr_t) {
         ++inventoryInputs;
         return 2;
     };
-    state = 8;
     const struct {
         uint8_t kind;
-        bool shown;
-    } cases[] = {{0, true},  {1, true},   {2, true},  {3, false},  {4, false}, {5, false},
-                 {10, true}, {11, true},  {13, true}, {14, false}, {15, false}, {16, false}, {17, true}};
+        int gameState, level;
+        bool window, inventory;
+    } cases[] = {
+        {0, 8, 10, true, true},   {1, 8, 10, true, true},    {2, 8, 10, true, true},
+        {3, 8, 10, false, false}, {4, 8, 10, false, false},  {5, 8, 10, true, false},
+        {9, 8, 10, true, false},  {10, 8, 10, true, true},   {11, 8, 10, true, true},
+        {13, 8, 10, true, true},  {14, 8, 10, true, false},  {15, 8, 10, true, true},
+        {16, 8, 10, true, false}, {17, 8, 10, true, true},   {3, 9, 10, false, false},
+        {4, 9, 10, false, false}, {10, 9, 2, false, false},  {10, 9, 3, true, true},
+        {13, 9, 7, false, false}, {15, 9, 1, true, true},
+    };
     uint32_t building = 2000;
     for (const auto& c : cases) {
+        const std::string what = "kind " + std::to_string(c.kind) + " in state " + std::to_string(c.gameState) +
+                                 " at level " + std::to_string(c.level);
+        state = c.gameState;
+        level = c.level;
         const auto body = EnterBody(Record(++building, c.kind), 0.0f);
         frame.OnEnterBuilding(body.data(), body.size());
-        ASSERT_NE(frame.GetBuildingWindow(c.kind), nullptr) << int(c.kind);
-        EXPECT_EQ(frame.OpenBuildingKind(), c.kind);
+        CUiWindow* window = frame.GetBuildingWindow(c.kind);
+        ASSERT_NE(window, nullptr) << what;
+        EXPECT_EQ(frame.OpenBuildingKind(), c.kind) << what;
+        EXPECT_EQ(frame.BuildingWindowShown(c.kind), c.window) << what;
+        int rendersBefore = 0, messagesBefore = 0;
+        WindowCounts(window, &rendersBefore, &messagesBefore);
         inventoryDraws = 0;
         frame.Render();
-        EXPECT_EQ(inventoryDraws, c.shown ? 1 : 0) << "kind " << int(c.kind);
         inventoryInputs = 0;
         const int result = frame.WndProc(0x0204, 0, Point(380, 170));   // a right press
-        EXPECT_EQ(inventoryInputs, c.shown ? 1 : 0) << "kind " << int(c.kind);
-        EXPECT_EQ(result, c.shown ? 2 : 1) << "kind " << int(c.kind);
+        int renders = 0, messages = 0;
+        WindowCounts(window, &renders, &messages);
+        EXPECT_EQ(renders - rendersBefore, c.window ? 1 : 0) << what;
+        EXPECT_EQ(messages - messagesBefore, c.window ? 1 : 0) << what;
+        EXPECT_EQ(inventoryDraws, c.inventory ? 1 : 0) << what;
+        EXPECT_EQ(inventoryInputs, c.inventory ? 1 : 0) << what;
+        EXPECT_EQ(result, c.inventory ? 2 : 1) << what;
         frame.BuildingAction(2);
-        EXPECT_EQ(frame.OpenBuildingKind(), -1) << "left kind " << int(c.kind);
+        EXPECT_EQ(frame.OpenBuildingKind(), -1) << "left " << what;
         frame.OnLeaveBuildingOk();
     }
+}
+
+// The inventory's building layout marks the box manager's panel frame (the left panel's
+// wide form) and the own craft's in-building preview while it draws; every change of
+// building clears both marks: leaving by Escape or the close button, the take-off, a move
+// to another building, and the server's entry.
+TEST_F(CityFrameTest, EveryChangeOfBuildingClearsTheInventorysBuildingMarks)
+{
+    int panelFrame = 0, preview = 0;
+    frame.host.renderInventoryInCity = [&] {
+        ++inventoryDraws;
+        panelFrame = preview = 1;
+    };
+    frame.host.clearPanelFrameFlag = [&] { panelFrame = 0; };
+    frame.host.clearInBuildingPreview = [&] { preview = 0; };
+    frame.host.makeWindow = [this](int, const BuildingNpcInfo*) -> CUiWindow* {
+        return new CTracedWindow("shop", &frame);
+    };
+    frame.AddBuilding(1084, 13);
+    frame.AddBuilding(1085, 15);
+    frame.AddBuilding(1086, 0);
+    frame.UpdateBuildingInfo(Record(1084, 13));
+    frame.UpdateBuildingInfo(Record(1085, 15));
+    frame.UpdateBuildingInfo(Record(1086, 0));
+    frame.MarkBuildingsForLevel(10);
+
+    auto drawnInside = [&](int index) {
+        frame.SelectBuilding(index);
+        frame.BuildingAction(0);
+        frame.OnEnterBuildingOk(uint32_t(1084 + index), 0.0f);
+        frame.Render();
+        return panelFrame == 1 && preview == 1;
+    };
+    struct Leave {
+        const char* how;
+        std::function<void()> leave;
+    };
+    const Leave leaves[] = {
+        {"Escape", [&] { frame.WndProc(0x0100, 27, 0); }},
+        {"the close button", [&] { Click(700, 480); }},
+        {"the take-off", [&] { frame.SelectBuilding(CCityFrame::kTakeOffIndex); }},
+        {"a move to the next building", [&] {
+             frame.SelectBuilding(2);
+             frame.BuildingAction(0);
+         }},
+    };
+    for (const Leave& l : leaves) {
+        ASSERT_TRUE(drawnInside(1)) << "inside the goods agency before " << l.how;
+        l.leave();
+        EXPECT_EQ(panelFrame, 0) << l.how;
+        EXPECT_EQ(preview, 0) << l.how;
+        frame.OnLeaveBuildingOk();
+        frame.BuildingAction(2);
+        frame.OnLeaveBuildingOk();
+    }
+
+    // The server's entry while another building was drawn: its own change of building
+    // (from the building to itself) clears them as well, and the new layout sets them.
+    ASSERT_TRUE(drawnInside(0));
+    state = 8;
+    const auto body = EnterBody(Record(1085, 15), 0.0f);
+    frame.OnEnterBuilding(body.data(), body.size());
+    EXPECT_EQ(preview, 0);
+    EXPECT_EQ(panelFrame, 0);
+    frame.Render();
+    EXPECT_EQ(preview, 1);
+    EXPECT_EQ(panelFrame, 1);
 }
 
 TEST_F(CityFrameTest, ShortEnterBodyIsIgnored)

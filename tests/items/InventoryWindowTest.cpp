@@ -227,7 +227,8 @@ protected:
             tilted = tilt;
         };
         h.drawCraftPreview = [this] { ++previews; };
-        h.setInBuildingPreview = [] {};
+        h.setInBuildingPreview = [this] { ++inBuildingPreviews; };
+        h.setPanelFrameFlag = [this] { ++panelFrameMarks; };
         h.cancelSkillsForWeapon = [this](uint8_t kind) { cancels.push_back(kind); };
         h.openCommunityPage2 = [this] { ++communityPages; };
         h.setTargetChoice = [this] { ++targetChoices; };
@@ -282,6 +283,7 @@ protected:
     int weapons[2] = {1, 1};
     float turned = 0.0f, tilted = 0.0f;
     int previews = 0, communityPages = 0, targetChoices = 0;
+    int inBuildingPreviews = 0, panelFrameMarks = 0;   // the building layout's two marks
 };
 
 std::vector<uint8_t> ChangePositionBytes(uint32_t character, uint64_t unique, int32_t from, uint64_t other,
@@ -696,6 +698,10 @@ TEST_F(InventoryWindowTest, BuildingLayoutDrawsShiftedWithCountsAndTexts)
     EXPECT_FLOAT_EQ(icons[3].x, x0 + 17);
     EXPECT_FLOAT_EQ(icons[3].y, t + 68);
     EXPECT_EQ(previews, 1);
+    // The building layout marks the box manager's panel frame and the craft's in-building
+    // preview each time it draws.
+    EXPECT_EQ(panelFrameMarks, 1);
+    EXPECT_EQ(inBuildingPreviews, 1);
 }
 
 TEST_F(InventoryWindowTest, FewItemsHideTheScrollBar)
@@ -709,6 +715,9 @@ TEST_F(InventoryWindowTest, FewItemsHideTheScrollBar)
     EXPECT_EQ(canvas.FindImage("itemsl"), nullptr);
     ASSERT_NE(canvas.FindImage("innom"), nullptr);
     EXPECT_FLOAT_EQ(canvas.FindImage("innom")->y, float(top + 207));
+    // The field layout marks neither.
+    EXPECT_EQ(panelFrameMarks, 0);
+    EXPECT_EQ(inBuildingPreviews, 0);
 }
 
 // ---- Item use ------------------------------------------------------------------------

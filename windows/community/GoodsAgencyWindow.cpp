@@ -254,16 +254,16 @@ void CGoodsAgencyWindow::Render()
     const int L = Left(), H = Bottom();
     char name[24];
     std::snprintf(name, sizeof name, "staau%d", ListIndex(currentTab));
-    canvas->DrawImage(name, float(L + 249), float(H - 444));
+    canvas->DrawImage(name, float(L + 479), float(H - 453));
     RenderRows();
     std::snprintf(name, sizeof name, "sauok%d", okState);
-    canvas->DrawImage(name, float(L + 361), float(H - 237));
+    canvas->DrawImage(name, float(L + 591), float(H - 246));
     std::snprintf(name, sizeof name, "shmcan0%d", cancelState);
-    canvas->DrawImage(name, float(L + 398), float(H - 237));
-    canvas->DrawImage("c_scrlbt", float(L + 416), float(H - 426));
-    canvas->DrawImage("c_scrlbt", float(L + 416), float(H - 260));
+    canvas->DrawImage(name, float(L + 628), float(H - 246));
+    canvas->DrawImage("c_scrlbt", float(L + 646), float(H - 435));
+    canvas->DrawImage("c_scrlbt", float(L + 646), float(H - 269));
     const int tab = ListIndex(currentTab);
-    canvas->DrawImage("c_scrlb", float(L + 416), float(H - 412 + firstVisible[tab] * ScrollStep()));
+    canvas->DrawImage("c_scrlb", float(L + 646), float(H - 421 + firstVisible[tab] * ScrollStep()));
 }
 
 void CGoodsAgencyWindow::RenderRows()
@@ -273,8 +273,8 @@ void CGoodsAgencyWindow::RenderRows()
     std::vector<AuctionEntry>& list = lists[tab];
     for (int r = 0; r < kRows; ++r) {
         const int index = firstVisible[tab] + r;
-        const int y = H - 426 + 36 * r;
-        canvas->DrawImage(index == selected[tab] ? "slosel" : "auslot", float(L + 255), float(y));
+        const int y = H - 435 + 36 * r;
+        canvas->DrawImage(index == selected[tab] ? "slosel" : "auslot", float(L + 485), float(y));
         if (index < 0 || index >= int(list.size()) || !list[size_t(index)].item)
             continue;
         AuctionEntry& entry = list[size_t(index)];
@@ -282,10 +282,10 @@ void CGoodsAgencyWindow::RenderRows()
             char icon[16];
             std::snprintf(icon, sizeof icon, "%08u", unsigned(info->modelNumber));
             if (host.drawIcon)
-                host.drawIcon(icon, L + 258, y + 3);
+                host.drawIcon(icon, L + 488, y + 3);
         }
-        canvas->DrawTextLine(kNameSlot + r, float(L + 288), float(y), ItemName(*entry.item).c_str(), kNameColour);
-        canvas->DrawTextLine(kPriceSlot + r, float(L + 288), float(y + 17), PriceText(entry.price).c_str(),
+        canvas->DrawTextLine(kNameSlot + r, float(L + 518), float(y), ItemName(*entry.item).c_str(), kNameColour);
+        canvas->DrawTextLine(kPriceSlot + r, float(L + 518), float(y + 17), PriceText(entry.price).c_str(),
                              kNameColour);
     }
 }
@@ -293,10 +293,10 @@ void CGoodsAgencyWindow::RenderRows()
 int CGoodsAgencyWindow::RowAt(int x, int y) const
 {
     const int L = Left(), H = Bottom();
-    if (!Inside(x, L + 255, L + 412))
+    if (!Inside(x, L + 485, L + 642))
         return -1;
     for (int r = 0; r < kRows; ++r)
-        if (Inside(y, H - 426 + 36 * r, H - 390 + 36 * r))
+        if (Inside(y, H - 435 + 36 * r, H - 399 + 36 * r))
             return r;
     return -1;
 }
@@ -304,19 +304,19 @@ int CGoodsAgencyWindow::RowAt(int x, int y) const
 bool CGoodsAgencyWindow::OverOk(int x, int y) const
 {
     const int L = Left(), H = Bottom();
-    return Inside(x, L + 361, L + 396) && Inside(y, H - 237, H - 221);
+    return Inside(x, L + 591, L + 626) && Inside(y, H - 246, H - 230);
 }
 
 bool CGoodsAgencyWindow::OverCancel(int x, int y) const
 {
     const int L = Left(), H = Bottom();
-    return Inside(x, L + 398, L + 433) && Inside(y, H - 237, H - 221);
+    return Inside(x, L + 628, L + 663) && Inside(y, H - 246, H - 230);
 }
 
 bool CGoodsAgencyWindow::InWindow(int x, int y) const
 {
     const int L = Left(), H = Bottom();
-    return Inside(x, L, L + 417) && Inside(y, H - 477, H - 202);
+    return Inside(x, L + 230, L + 647) && Inside(y, H - 486, H - 211);
 }
 
 void CGoodsAgencyWindow::MouseMove(int x, int y)
@@ -331,13 +331,13 @@ void CGoodsAgencyWindow::MouseMove(int x, int y)
     const int L = Left(), H = Bottom();
     const int tab = ListIndex(currentTab);
     for (int r = 0; r < kRows; ++r) {
-        if (!Inside(x, L + 258, L + 288) || !Inside(y, H - 424 + 36 * r, H - 394 + 36 * r))
+        if (!Inside(x, L + 488, L + 518) || !Inside(y, H - 433 + 36 * r, H - 403 + 36 * r))
             continue;
         const int index = firstVisible[tab] + r;
         if (index >= 0 && index < int(lists[tab].size()) && lists[tab][size_t(index)].item && host.showItem)
             host.showItem(lists[tab][size_t(index)].item.get(), x, y);
     }
-    if (x > L + 288 || (x > L + 200 && x < L + 258) || y < H - 429 || y > H - 244)
+    if (x > L + 518 || (x > L + 430 && x < L + 488) || y < H - 438 || y > H - 253)
         HideTooltip();
 }
 
@@ -349,7 +349,7 @@ void CGoodsAgencyWindow::ButtonDown(int x, int y)
         cancelState = kPressed;
     const int L = Left(), H = Bottom();
     for (int i = 0; i < kTabs; ++i) {
-        if (!Inside(x, L + 249 + 47 * i, L + 296 + 47 * i) || !Inside(y, H - 444, H - 430))
+        if (!Inside(x, L + 479 + 47 * i, L + 526 + 47 * i) || !Inside(y, H - 453, H - 439))
             continue;
         const int tab = (i + 1) % kTabs;
         if (tab != currentTab) {
@@ -378,7 +378,7 @@ void CGoodsAgencyWindow::ButtonUp(int x, int y)
         cancelState = kHovered;
     }
     const int L = Left(), H = Bottom();
-    if (Inside(x, L + 255, L + 411) && Inside(y, H - 426, H - 249) && host.draggedInventoryItem)
+    if (Inside(x, L + 485, L + 641) && Inside(y, H - 435, H - 258) && host.draggedInventoryItem)
         TryRegister(host.draggedInventoryItem());
     HideTooltip();
 }
@@ -389,7 +389,7 @@ int CGoodsAgencyWindow::Wheel(uintptr_t wParam)
     if (host.cursorPoint)
         host.cursorPoint(&x, &y);
     const int L = Left(), H = Bottom();
-    if (!Inside(x, L + 255, L + 412) || !Inside(y, H - 426, H - 246))
+    if (!Inside(x, L + 485, L + 642) || !Inside(y, H - 435, H - 255))
         return kPassed;
     HideTooltip();
     const int tab = ListIndex(currentTab);

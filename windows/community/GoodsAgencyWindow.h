@@ -2,9 +2,11 @@
 // The goods agency of a city building (kind 15): players register their own items at a
 // price of their choosing (tab 0) and buy what others registered (tabs 1 to 3). Each tab
 // shows one list that the field server sends on request; five rows are visible at a time
-// with a scroll thumb, an OK (buy) and a cancel (withdraw) button. It draws through the
-// main interface's canvas and reaches the rest of the client through its host hooks, so it
-// is portable.
+// with a scroll thumb, an OK (buy) and a cancel (withdraw) button. It stands where the item
+// shops stand, right of the shop marker, so that the inventory's building layout beside it
+// stays free: an inventory item dragged onto the list is offered for registration. It draws
+// through the main interface's canvas and reaches the rest of the client through its host
+// hooks, so it is portable.
 #include "gamedata/InfoRecords.h"
 #include "gamedata/ItemRecord.h"
 #include "interface/TracedWindow.h"

@@ -635,8 +635,10 @@ void CCityFrame::SendStoreRequest(uint8_t store)
 
 void CCityFrame::ChangeBuilding(int32_t from, int32_t to)
 {
-    if (host.clearPanelFrameFlags)
-        host.clearPanelFrameFlags();
+    if (host.clearPanelFrameFlag)
+        host.clearPanelFrameFlag();
+    if (host.clearInBuildingPreview)
+        host.clearInBuildingPreview();
     // A leave without a next building clears the kind: the selection is still the building
     // being left here (the callers drop it afterwards), and a kind left standing keeps the
     // city's side panels switched off once the player is back outside.
@@ -706,16 +708,42 @@ int CCityFrame::OpenBuildingKind() const
     return GetBuildingWindow(kind) != nullptr ? kind : -1;
 }
 
-// The shops of kinds 0 to 2, the colour shop, the laboratories, the warehouse and the
-// mission hall. The weapon shop (kind 2) takes the inventory's input as well as showing
-// it: its sales start with an item picked up there. The goods agency (kind 15) lays its
-// list over the very place of the inventory's building layout (L to L + 417 across,
-// H - 477 to H - 202 down), so the inventory is neither drawn over it nor fed beside it.
+// The shops of kinds 0 to 2, the colour shop, the laboratories, the warehouse, the mission
+// hall and the goods agency. The weapon shop (kind 2) takes the inventory's input as well
+// as showing it: its sales start with an item picked up there. The goods agency stands
+// right of the shop marker like the item shops, and its registrations start with an
+// inventory item dropped on its list.
 bool CCityFrame::ShowsInventory(int kind)
 {
     switch (kind) {
-    case 0: case 1: case 2: case 6: case 10: case 11: case 13: case 17:
+    case 0: case 1: case 2: case 6: case 10: case 11: case 13: case 15: case 17:
         return true;
+    default:
+        return false;
+    }
+}
+
+// Building windows are drawn in the city base and inside buildings (the cash shop in the
+// field too); in the city base some kinds wait for the character's level. The item shops
+// of kinds 3 and 4, like the kinds that have no window, have no drawing at all.
+bool CCityFrame::BuildingWindowShown(int kind) const
+{
+    const int state = GameState();
+    if (!(state == 9 || state == 8 || (kind == 100 && state == 7)))
+        return false;
+    const int level = host.ownLevel ? host.ownLevel() : 1;
+    const auto levelAtLeast = [&](int minimum) { return state != 9 || level >= minimum; };
+    switch (kind) {
+    case 0: case 1: case 2: case 6: case 9: case 15: case 16: case 17: case 100:
+        return true;
+    case 10:
+        return levelAtLeast(3);
+    case 5: case 11:
+        return levelAtLeast(10);
+    case 13:
+        return levelAtLeast(8);
+    case 14:
+        return levelAtLeast(5);
     default:
         return false;
     }
@@ -881,59 +909,39 @@ void CCityFrame::RenderTalkPanel()
 
 void CCityFrame::RenderBuildingWindow()
 {
-    const int state = GameState();
     const int kind = selected->info.buildingKind;
     CUiWindow* window = GetBuildingWindow(kind);
-    if (window == nullptr || !(state == 9 || state == 8 || (kind == 100 && state == 7)))
+    if (window == nullptr || !BuildingWindowShown(kind))
         return;
-    const int level = host.ownLevel ? host.ownLevel() : 1;
-    const bool levelApplies = state == 9;
-    auto levelAtLeast = [&](int minimum) { return !levelApplies || level >= minimum; };
     const int l = PanelLeft(), h = ScreenHeight();
-    auto shopLike = [&] {
-        canvas->DrawImage("renewsh", float(l + 426), float(h - 477));
-        window->Render();
-        if (ShowsInventory(kind) && host.renderInventoryInCity)
-            host.renderInventoryInCity();
-    };
     auto framed = [&](int y, int w, int fh) {
         if (host.drawBoxFrame)
             host.drawBoxFrame(l, h - y, w, fh);
         window->Render();
     };
+    if (ShowsInventory(kind)) {
+        // The shop marker, the window right of it, the inventory in its building layout.
+        canvas->DrawImage("renewsh", float(l + 426), float(h - 477));
+        window->Render();
+        if (host.renderInventoryInCity)
+            host.renderInventoryInCity();
+        return;
+    }
     switch (kind) {
-    case 0: case 1: case 2: case 6: case 15: case 17:
-        shopLike();
-        break;
-    case 10:
-        if (levelAtLeast(3))
-            shopLike();
-        break;
-    case 11:
-        if (levelAtLeast(10))
-            shopLike();
-        break;
-    case 13:
-        if (levelAtLeast(8))
-            shopLike();
-        break;
     case 5:
-        if (levelAtLeast(10))
-            framed(403, 233, 201);
+        framed(403, 233, 201);
         break;
     case 9:
         framed(538, 423, 336);
         break;
     case 14:
-        if (levelAtLeast(5)) {
-            if (host.drawBoxFrame)
-                host.drawBoxFrame(l, h - 477, 445, 275);
-            if (host.renderSkillPanel)
-                host.renderSkillPanel();
-            if (host.drawSpiAmount)
-                host.drawSpiAmount(l + 26, h - 239);
-            window->Render();
-        }
+        if (host.drawBoxFrame)
+            host.drawBoxFrame(l, h - 477, 445, 275);
+        if (host.renderSkillPanel)
+            host.renderSkillPanel();
+        if (host.drawSpiAmount)
+            host.drawSpiAmount(l + 26, h - 239);
+        window->Render();
         break;
     case 16:
         framed(477, 445, 275);
@@ -964,7 +972,7 @@ int CCityFrame::TalkBarInput(uint32_t message, uintptr_t wParam, intptr_t lParam
     PlaceTalkBar();
     int x = 0, y = 0;
     if (message == kMouseWheel) {
-        if (!host.cursorPoint.Bound() || !host.cursorPoint(&x, &y))
+        if (!host.cursorPoint || !host.cursorPoint(&x, &y))
             return kPassed;
         if (host.mirrorPoint)
             host.mirrorPoint(&x, &y);
@@ -991,13 +999,17 @@ int CCityFrame::WndProc(uint32_t message, uintptr_t wParam, intptr_t lParam)
             TalkBarInput(message, wParam, lParam) == kConsumed)
             return kConsumed;
         const int kind = selected->info.buildingKind;
-        CUiWindow* window = GetBuildingWindow(kind);
+        // A window that is not drawn (an item shop of kind 3 or 4, a building the city
+        // base's level does not show yet) takes no input either.
+        CUiWindow* window = BuildingWindowShown(kind) ? GetBuildingWindow(kind) : nullptr;
         switch (panelMode) {
         case kTalkOnly:
             CloseMessageBoxes();
             break;
         case kBuildingWindow:
-            if (window != nullptr && window->WndProc(message, wParam, lParam) == kConsumed)
+            if (window == nullptr)
+                break;
+            if (window->WndProc(message, wParam, lParam) == kConsumed)
                 return kConsumed;
             if (ShowsInventory(kind) && host.inventoryCityWndProc &&
                 host.inventoryCityWndProc(message, wParam, lParam) == kConsumed)

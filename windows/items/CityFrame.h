@@ -74,6 +74,9 @@ public:
     int OpenBuildingKind() const;
     // Whether the inventory is drawn beside a building of that kind, and so takes input there.
     static bool ShowsInventory(int kind);
+    // Whether the window of a building kind is drawn now, and so takes input: a window that
+    // is not drawn takes none (the item shops of kinds 3 and 4 are never drawn).
+    bool BuildingWindowShown(int kind) const;
     void ForwardToResupplyWindow(int flag);
 
     // 0 enter the selected building, 1 switch to its mission board, 2 leave.
@@ -105,8 +108,6 @@ public:
         // The own record's 32-bit words at offsets 24 and 48 (the store request).
         CHook<void(uint32_t* word24, uint32_t* word48)> ownRecordWords{"CityFrame.ownRecordWords"};
         CHook<int(uint16_t type, const void* body, size_t length)> writeField{"CityFrame.writeField"};
-        CHook<int(uint16_t type, const void* body, size_t length)> writeImRaw{"CityFrame.writeIm"};
-        CHook<int(const void* bytes, size_t length)> writeFieldRaw{"CityFrame.writeFieldRaw"};
         CHook<void(int ready)> setInputReady{"CityFrame.setInputReady"};         // also the wait phase
         CHook<void(int sound)> playSound{"CityFrame.playSound"};
         CHook<void(const char* text, uint32_t colour)> printNotice{"CityFrame.printNotice"};
@@ -126,13 +127,17 @@ public:
         // The chat window's facility flag, which keeps its box (kind 72) open.
         CHook<bool()> chatKeepsBox72{"CityFrame.chatKeepsBox72"};
         CHook<void()> clearTextInput{"CityFrame.clearTextInput"};
-        // The main interface: panels, item drag and tooltip, building kind, box-frame flags.
+        // The main interface: panels, item drag and tooltip, building kind.
         CHook<void()> closeSidePanels{"CityFrame.closeSidePanels"};
         CHook<void()> closeAllPanels{"CityFrame.closeAllPanels"};
         CHook<void()> endItemDrag{"CityFrame.endItemDrag"};
         CHook<void()> hideItemTooltip{"CityFrame.hideItemTooltip"};
         CHook<void(uint8_t kind)> setBuildingKind{"CityFrame.setBuildingKind"};
-        CHook<void()> clearPanelFrameFlags{"CityFrame.clearPanelFrameFlags"};
+        // The two marks the inventory's building layout sets while it draws: the message-box
+        // manager's panel-frame flag (the left panel's wide form) and the own craft's
+        // in-building preview flag. Every change of building clears both.
+        CHook<void()> clearPanelFrameFlag{"CityFrame.clearPanelFrameFlag"};
+        CHook<void()> clearInBuildingPreview{"CityFrame.clearInBuildingPreview"};
         CHook<void(int x, int y, int width, int height)> drawBoxFrame{"CityFrame.drawBoxFrame"};
         // The inventory in its building layout and its input there; its SPI amount alone
         // (the symbol and the amount with its top-left corner at the point).

@@ -284,6 +284,8 @@ void CInventoryWindow::RenderInCity()
     top_ = height - 477;
     if (host.setPanelTop)
         host.setPanelTop(top_);
+    if (host.setPanelFrameFlag)
+        host.setPanelFrameFlag();
     // The frame's corners and edges join the panel's first sprite pass.
     if (CHudCanvas* c = Canvas())
         c->BeginBatch();

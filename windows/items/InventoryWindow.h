@@ -119,6 +119,9 @@ public:
         CHook<void()> bringPanelsToFront{"InventoryWindow.bringPanelsToFront"};
         CHook<int()> panelTop{"InventoryWindow.panelTop"};
         CHook<void(int top)> setPanelTop{"InventoryWindow.setPanelTop"};
+        // The message-box manager's panel-frame flag: the building layout is the left panel's
+        // wide form, and the city frame clears the flag at every change of building.
+        CHook<void()> setPanelFrameFlag{"InventoryWindow.setPanelFrameFlag"};
         // The message-box manager's frame around the 426 x 275 building-layout area: its
         // corners and edges; the panel background fills the inside.
         CHook<void(int x, int y)> drawBuildingFrame{"InventoryWindow.drawBuildingFrame"};
