@@ -160,6 +160,18 @@ void CMissionWindow::Tick()
     TickTimer();
 }
 
+bool CMissionWindow::HudButtonsShown(const Character& own)
+{
+    const bool interfaceShown = !host.interfaceShown || host.interfaceShown();
+    const bool forbidden = host.mapForbidsMissions && host.mapForbidsMissions();
+    return own.characterMode && interfaceShown && !forbidden;
+}
+
+bool CMissionWindow::MapButtonShown(const Character& own)
+{
+    return HudButtonsShown(own) && hudQuest != nullptr && hudQuest->EVENT_MAP != 0 && PartyRuleAllows(*hudQuest);
+}
+
 bool CMissionWindow::StartButtonShown()
 {
     const CQuestRecord* quest = SelectedQuest();
@@ -300,15 +312,13 @@ void CMissionWindow::Render()
     }
     Character own;
     OwnCharacter(&own);
-    const bool interfaceShown = !host.interfaceShown || host.interfaceShown();
-    const bool forbidden = host.mapForbidsMissions && host.mapForbidsMissions();
-    if (own.characterMode && interfaceShown && !forbidden) {
+    if (HudButtonsShown(own)) {
         canvas->BeginBatch();
         const int w = ScreenWidth(), h = ScreenHeight();
         static const char* const kTakeOff[4] = {"goshn", "gosho", "goshs", "goshnot"};
         canvas->DrawImage(kTakeOff[takeOffImage >= 17 && takeOffImage <= 20 ? takeOffImage - 17 : 0], float(w - 127),
                           float(h - 72));
-        if (hudQuest != nullptr && hudQuest->EVENT_MAP != 0 && PartyRuleAllows(*hudQuest)) {
+        if (MapButtonShown(own)) {
             static const char* const kMap[4] = {"migon", "migoo", "migos", "migonot"};
             canvas->DrawImage(kMap[mapImage >= 21 && mapImage <= 24 ? mapImage - 21 : 0], float(w - 252), float(h - 72));
         }
@@ -468,15 +478,15 @@ int CMissionWindow::MouseDown(int mx, int my)
     Character own;
     OwnCharacter(&own);
     const int w = ScreenWidth(), h = ScreenHeight();
-    const bool forbidden = host.mapForbidsMissions && host.mapForbidsMissions();
-    if (own.characterMode && !forbidden && Inside(mx, w - 127, w - 3) && Inside(my, h - 72, h - 42)) {
+    if (HudButtonsShown(own) && Inside(mx, w - 127, w - 3) && Inside(my, h - 72, h - 42)) {
         Front();
         takeOffImage = 19;
         takeOffPressed = 1;
         return kConsumed;
     }
-    if (own.characterMode && hudQuest != nullptr && PartyRuleAllows(*hudQuest) && Inside(mx, w - 252, w - 128) &&
-        Inside(my, h - 72, h - 42)) {
+    // Where the button is not drawn (on the city maps, or for a quest without a map) the
+    // spot is empty and takes no press.
+    if (MapButtonShown(own) && Inside(mx, w - 252, w - 128) && Inside(my, h - 72, h - 42)) {
         Front();
         mapImage = 23;
         mapPressed = 1;
@@ -526,8 +536,7 @@ int CMissionWindow::MouseUp(int mx, int my)
             host.addBox(kBoxNotice, text, 0);
         }
     }
-    if (mapPressed && hudQuest != nullptr && hudQuest->EVENT_MAP != 0 && own.characterMode &&
-        PartyRuleAllows(*hudQuest) && Inside(mx, w - 252, w - 128) && Inside(my, h - 72, h - 42)) {
+    if (mapPressed && MapButtonShown(own) && Inside(mx, w - 252, w - 128) && Inside(my, h - 72, h - 42)) {
         if (CheckTakeOffEquipment() == 0)
             return kPassed;
         if (host.takeOff)
