@@ -513,12 +513,13 @@ TEST(MissionClient, OnFootInTheCityTheMissionWindowAndItsButtonsStayShut)
     for (const auto& spot : spots) {
         ASSERT_TRUE(client.MoveCursor(spot.x, spot.y));
         client.Step();
-        const std::vector<uint32_t> before = client.Capture((std::string("mission-city-before-") + spot.button).c_str());
+        const std::string shot = std::string("mission-city-") + spot.button;
+        const std::vector<uint32_t> before = client.Capture((shot + "-before").c_str());
         client.Press(WM_LBUTTONDOWN, spot.x, spot.y);
         client.Press(WM_LBUTTONUP, spot.x, spot.y);
         for (int i = 0; i < 3; ++i)
             client.Step();
-        const std::vector<uint32_t> after = client.Capture((std::string("mission-city-after-") + spot.button).c_str());
+        const std::vector<uint32_t> after = client.Capture((shot + "-after").c_str());
         // The avatar turns as it idles, but the screen keeps its light: a take-off's fade
         // would start by covering it in black.
         EXPECT_GT(MeanLevel(after), 0.85 * MeanLevel(before)) << "the screen as it was, " << spot.button;
