@@ -105,7 +105,9 @@ void CMainInterface::BindCommunityWindow()
             if (chatWindow)
                 chatWindow->RouteWhisper(text, colour, addressee, sender);
         };
+        CheckHooksBound(p.canvas, p.panelTop, p.mirrorPoint, p.sendIm, p.addBox, p.elapsed, p.routeWhisper);
     }
+    CheckHooksBound(h.canvas, h.panelTop, h.mirrorPoint, h.bringToFront);
     if (messageBoxes) {
         messageBoxes->AddCallHandler([this](const AnswerCallRecord& call) {
             CCommunityWindow* window = communityWindow.get();

@@ -44,4 +44,7 @@ void CMainInterface::BindFaqWindow()
             root()->resetChatInput();
     };
     BindRootEditHooks(h);
+    CheckHooksBound(h.canvas, h.mirrorPoint, h.cursorPoint, h.shown, h.setShown, h.bringToFront, h.setTextInputActive,
+                    h.chatInputActive, h.resetChatInput, h.editMessage, h.setEditText, h.imeOwner, h.setImeOwner,
+                    h.drawImeCandidates, h.whisperPartner);
 }

@@ -15,4 +15,5 @@ void CMainInterface::BindQuestHelpWindow()
         return g_pInterfaceRoot != nullptr && g_pInterfaceRoot->makeImageCache ? g_pInterfaceRoot->makeImageCache(archive)
                                                                                  : nullptr;
     };
+    CheckHooksBound(h.canvas, h.makeImageCache);
 }

@@ -362,6 +362,8 @@ void BindUserInfoWindow(CGameApp& app, CMainInterface* hud)
         if (g_pBrigadeWindow != nullptr)
             g_pBrigadeWindow->DrawBrigadeMark(x + 12, y + 14, brigade, 0);
     };
+    CheckHooksBound(h.screenWidth, h.screenHeight, h.gameState, h.ownCard, h.charactersInSight, h.brigadeName,
+                    h.hasBrigadeMark, h.setShown, h.cursorPoint, h.drawFace, h.drawBrigadeMark);
     window.canvas = hud->canvas.get();
 }
 

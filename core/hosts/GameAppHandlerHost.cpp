@@ -354,6 +354,7 @@ void CGameAppHandlerHost::CreateInGameInterface()
     if (m_app.interfaceRoot == nullptr)
         return;
     m_app.interfaceRoot->CreateInGameInterface();
+    CheckChatHooksBound();
     m_app.interfaceRoot->RestoreInGameInterface();
     m_app.BindDragState();
     if (CInventoryWindow* window = m_app.InventoryWindow()) {

@@ -388,6 +388,10 @@ public:
     void AddBattleCountdown(int kind, float seconds, int colour) override;
     void BindChatSubmission();
     void UnbindChatSubmission();
+    // The submission's host and the chat window's are bound in several places (the chat
+    // window's last hooks with the main interface's pages): checked once the in-game
+    // interface is made.
+    void CheckChatHooksBound() const;
 
     // Warps, the channel choice and the city warp gate (GameAppHandlerHostWarps.cpp).
     const char* FieldServerAddress() const override;

@@ -134,6 +134,9 @@ void BindPageHost(CGameApp& app, CBrigadeWindow& window)
         CGameData* archive = g_pMainInterface != nullptr ? g_pMainInterface->archive.get() : nullptr;
         return std::unique_ptr<IRankChooser>(new CRankComboChooser(archive));
     };
+    CheckHooksBound(h.canvas, h.panelTop, h.mousePoint, h.cursorPoint, h.sendIm, h.print, h.openBox, h.ownNumber,
+                    h.clearOwnBrigade, h.brigadeCallLost, h.voiceState, h.voiceGroupMode, h.setVoiceState,
+                    h.formationVoiceRunning, h.memberCapacity, h.drawMark, h.loadMarkImage, h.makeRankChooser);
 }
 
 // The box answers that are the brigade page's: the mark file, the info request after an

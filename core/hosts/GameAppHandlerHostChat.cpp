@@ -12,6 +12,7 @@
 #include "core/app/GameApp.h"
 #include "gamedata/FormationManager.h"
 #include "interface/BattleCountdown.h"
+#include "interface/InterfaceRoot.h"
 #include "interface/MainInterface.h"
 #include "interface/MessageBoxManager.h"
 #include "interface/SystemMessageSink.h"
@@ -168,6 +169,26 @@ void CGameAppHandlerHost::BindChatSubmission()
         if (m_app.ship != nullptr && m_app.ship->formation)
             m_app.ship->formation->RequestPartyWarpWithMapName(map);
     };
+}
+
+void CGameAppHandlerHost::CheckChatHooksBound() const
+{
+    const ChatSubmitHost& submit = g_chatSubmitHost;
+    CheckHooksBound(submit.fillContext, submit.sendChat, submit.sendField, submit.sendIm, submit.print,
+                    submit.openBox, submit.setBoxCloseWindowMode, submit.raiseMoveCountdown, submit.requestPartyWarp,
+                    submit.hideFormationWindow, submit.listSignBoard, submit.showCharacter);
+    const CMainInterface* hud = m_app.interfaceRoot != nullptr ? m_app.interfaceRoot->mainInterface : nullptr;
+    if (hud == nullptr || !hud->chatWindow)
+        return;
+    const CChatWindow::Host& h = hud->chatWindow->host;
+    CheckHooksBound(h.elapsed, h.gameState, h.characterMode, h.mapIndex, h.interfaceShown, h.showInterface,
+                    h.windowInputSuspended, h.mousePoint, h.cursorPoint, h.textInputActive, h.setTextInputActive,
+                    h.resetEditor, h.editMessage, h.setEditText, h.imeMode, h.resetImeMode, h.imeOwner,
+                    h.setImeOwner, h.drawImeCandidates, h.ownName, h.whisperPartner, h.writeImMessage, h.playSound,
+                    h.optionWord, h.setOptionWord, h.saveOptions, h.isLanded, h.shipBusy, h.tradePartnerSet,
+                    h.shortcutHidden, h.bringToFront, h.voiceState, h.privateShopOpen, h.toggleVoiceWindow,
+                    h.setVoiceWindowShown, h.toggleFaqWindow, h.setWindowOpen, h.isRejected,
+                    h.takeOpenWhisperFlag, h.setCursor, h.requestBuildingList, h.openFacility);
 }
 
 void CGameAppHandlerHost::UnbindChatSubmission()

@@ -131,6 +131,8 @@ void BindResupply(CGameApp& app, CResupplyWindow& window)
     h.addMessage = [&app](const char* text, uint32_t colour) { PrintLine(app, text, colour); };
     h.drawIcon = DrawIcon;
     h.mirrorPoint = [&app](int* x, int* y) { MirrorWindowPoint(app, x, y); };
+    CheckHooksBound(h.craftValues, h.weaponItem, h.linkedItemInfo, h.itemInfo, h.spiHeld, h.writeFieldMessage,
+                    h.addMessage, h.drawIcon, h.mirrorPoint);
     window.canvas = MainHudCanvas();
     CheckHooksBound(h.craftValues, h.weaponItem, h.linkedItemInfo, h.itemInfo, h.spiHeld, h.writeFieldMessage,
                     h.addMessage, h.drawIcon, h.mirrorPoint);
@@ -174,6 +176,8 @@ void BindMissionBoard(CGameApp& app, CMissionBoardWindow& board)
     };
     h.mirrorPoint = [&app](int* x, int* y) { MirrorWindowPoint(app, x, y); };
     h.cursorPoint = [&app](int* x, int* y) { return WindowCursorPoint(app, x, y); };
+    CheckHooksBound(h.findQuest, h.isInProgress, h.isCompleted, h.canCompleteAtNpc, h.openNpcIndex, h.requestStart,
+                    h.requestSuccess, h.addBox, h.itemInfo, h.setNpcText, h.mirrorPoint, h.cursorPoint);
     board.canvas = MainHudCanvas();
     CheckHooksBound(h.findQuest, h.isInProgress, h.isCompleted, h.canCompleteAtNpc, h.openNpcIndex, h.requestStart,
                     h.requestSuccess, h.addBox, h.itemInfo, h.setNpcText, h.mirrorPoint, h.cursorPoint);

@@ -123,6 +123,9 @@ void BindWindow(CGameApp& app, CFormationWindow& window)
     h.voiceBusy = [&app] { return app.voiceChat.state != kVoiceIdle ? 1 : 0; };
     h.voiceGroupMode = [&app] { return int(app.voiceChat.groupMode); };
     h.askFormationCall = [&app] { app.VoiceBridge().AskFormationCall(nullptr); };
+    CheckHooksBound(h.canvas, h.formation, h.panelTop, h.mousePoint, h.ownName, h.ownNumber, h.isBoxOpen,
+                    h.closeBox, h.addBox, h.sendField, h.sendIm, h.sceneCharacters, h.askJoin, h.answerInvitation,
+                    h.distanceTo, h.startFormationFlight, h.voiceBusy, h.voiceGroupMode, h.askFormationCall);
 }
 
 // The main interface's member list, the enabled flag the boxes read and box 7's pick.

@@ -103,6 +103,8 @@ void BindChannelWindow(CGameApp& app, CChannelWindow& window)
         a->ship->formation->SelectChannelWithParty(choice.clientIndex, second, third);
     };
     h.send = [a](uint16_t type, const void* body, int length) { return SendFieldMessage(*a, type, body, length); };
+    CheckHooksBound(h.canvas, h.mousePoint, h.cursorPoint, h.drawBoxFrame, h.mapHasHomeCity, h.ownClientIndex,
+                    h.leadsFormation, h.selectWithParty, h.send);
 }
 
 void BindWarpWindow(CGameApp& app, CWarpWindow& window)
@@ -142,9 +144,18 @@ void BindWarpWindows()
         if (g_pGameApp != nullptr && window != nullptr)
             BindChannelWindow(*g_pGameApp, *window);
     };
-    g_bindWarpWindow = [](CWarpWindow* window) {
-        if (g_pGameApp != nullptr && window != nullptr)
-            BindWarpWindow(*g_pGameApp, *window);
+    // The city frame's binding (leaving the building), installed before this one, binds
+    // its hook after these.
+    auto bindWarpWindow = std::move(g_bindWarpWindow);
+    g_bindWarpWindow = [bindWarpWindow](CWarpWindow* window) {
+        if (g_pGameApp == nullptr || window == nullptr)
+            return;
+        BindWarpWindow(*g_pGameApp, *window);
+        if (bindWarpWindow)
+            bindWarpWindow(window);
+        const CWarpWindow::Host& h = window->host;
+        CheckHooksBound(h.canvas, h.mousePoint, h.cursorPoint, h.mapRequiredQuest, h.questCompleted, h.heldSpi,
+                        h.hasEngine, h.ownRace, h.print, h.leaveBuilding, h.setPendingDeparture, h.send);
     };
 }
 

@@ -156,6 +156,11 @@ void BindWindow(CGameApp& app, CMainInterface* hud, CMissionWindow& window)
         if (app.sound != nullptr && app.ship != nullptr)
             app.sound->PlaySound(number, app.ship->position[0], app.ship->position[1], app.ship->position[2], 0);
     };
+    CheckHooksBound(h.screenWidth, h.screenHeight, h.quests, h.character, h.heldItem, h.itemName, h.monsterName,
+                    h.mapRequiredQuest, h.equipped, h.addMessage, h.addBox, h.mapForbidsMissions,
+                    h.clearTutorialFlag, h.playFrameAnimation, h.bringToFront, h.cursorPoint,
+                    h.checkQuestCompletion, h.frameSeconds, h.timerRunning, h.timerSeconds, h.showNoticeImage,
+                    h.interfaceShown, h.takeOff, h.drawTooltipFrame, h.showItemTooltip, h.playSound);
     window.canvas = hud->canvas.get();
 
     hud->host.showMissionWindow = [&window](int on) { window.Show(on ? 1 : 0); };

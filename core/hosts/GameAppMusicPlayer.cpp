@@ -148,6 +148,10 @@ void BindWindowHost(CGameApp& app, CMusicPlayerWindow& window)
             a->interfaceRoot->BringWindowToFront(CInterfaceRoot::kMusicPlayerWindow);
     };
     h.trace = [](const char* line) { DbgOut("%s", line); };
+    CheckHooksBound(h.canvas, h.mousePoint, h.cursorPoint, h.hasPlayer, h.open, h.play, h.stop, h.pause, h.seek,
+                    h.resume, h.isPlaying, h.setPlaying, h.setLoop, h.setVolume, h.markMusicApplied, h.listFolder,
+                    h.currentDirectory, h.musicVolume, h.setMusicVolume, h.saveOptions, h.isLanded, h.ownRace,
+                    h.openBox, h.bringToFront, h.trace);
 }
 
 // The answers that are the music player's.

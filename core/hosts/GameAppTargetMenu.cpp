@@ -90,5 +90,12 @@ void BindTargetMenuHooks(CGameApp& app)
             std::memset(app.voiceChat.partnerName, 0, sizeof app.voiceChat.partnerName);
             std::strncpy(app.voiceChat.partnerName, partner, sizeof app.voiceChat.partnerName - 1);
         };
+        // The main interface bound the rest before it called this binding: the menu's
+        // whole host is bound here.
+        CheckHooksBound(h.canvas, h.mirrorPoint, h.targetScreenPoint, h.close, h.ownName, h.commandsBrigade,
+                        h.leadsFormation, h.characterMode, h.restrictedMap, h.addMessage, h.sendIm, h.sendField,
+                        h.charactersNamed, h.raiseMoveCountdown, h.inviteToFormation, h.tradeWord,
+                        h.sendTradeRequest, h.showCharacter, h.voiceState, h.startVoiceCall, h.setOpenWhisperFlag,
+                        h.routeWhisper);
     };
 }

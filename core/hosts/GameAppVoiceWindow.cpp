@@ -83,5 +83,12 @@ void BindVoiceChatWindowHooks(CGameApp& app)
         h.brigadeDisbanding = [] { return g_pBrigadeWindow != nullptr && g_pBrigadeWindow->Disbanding(); };
         h.brigadeMaster = [] { return g_pBrigadeWindow != nullptr && g_pBrigadeWindow->IsCommander() ? 1 : 0; };
         h.brigadeVoice = [] { return g_pBrigadeWindow != nullptr ? g_pBrigadeWindow->brigadeVoice : 0; };
+        // The main interface bound the rest before it called this binding: the window's
+        // whole host is bound here.
+        CheckHooksBound(h.canvas, h.mirrorPoint, h.frontWindow, h.bringToFront, h.close, h.setTextInputActive,
+                        h.resetChatInput, h.editName, h.setEditCaret, h.playSound, h.addMessage, h.addBox,
+                        h.voiceState, h.groupMode, h.startVoiceCall, h.setGroupCallSetting, h.sendIm,
+                        h.findCharacter, h.sameNation, h.formationRole, h.formationVoice, h.hasBrigadeRecord,
+                        h.brigadeDisbanding, h.brigadeMaster, h.brigadeVoice);
     };
 }

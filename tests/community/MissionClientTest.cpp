@@ -13,8 +13,9 @@
 // buttons appear, and the mission-map button takes off from the launch pad the object links
 // to (the character-mode change with the pad's position) and, at the exit marker, asks for
 // the mission's map (T_FC_QUEST_MOVE_QUEST_MAP with the mission in progress). On foot in
-// the city of map 1001, though, neither button shows and the menu bar's mission button
-// opens no window, while its inventory button still opens the inventory.
+// the city of map 1001, though, neither button shows, a click where either would stand
+// does nothing, and the menu bar's mission button opens no window, while its inventory
+// button still opens the inventory.
 #include "tests/interface/UiTestSupport.h"
 #include "tests/support/ClientTestHarness.h"
 #include "tests/support/NativeTools.h"
@@ -83,6 +84,11 @@ const char kScript[] =
 const char kCityWalkScript[] =
     "field wait-file walk.go\n"
     "field send T_FC_EVENT_WARP_SAME_MAP 6009 1300 6009 01 00\n";
+// In the city Mira has "Plains Picket" in progress, a mission with a map of its own
+// (data/sample/quests/30missions.txt), and flies the sample pilot's craft, which wears an
+// engine and armour: wherever the HUD's buttons were drawn, she could take off.
+const char kCityQuests[] = "2301,5141,1\n";
+constexpr uint32_t kPilotCharacter = 2001, kCitizenCharacter = 2301;   // standin/accounts.csv
 
 // The vertical gradient of a picture `height` rows high at row `row`.
 uint32_t GradientAt(uint32_t top, uint32_t bottom, int row, int height)
@@ -100,14 +106,35 @@ class MissionClient : public ClientTestHarness
 public:
     MissionClient() : ClientTestHarness("missions") {}
 
-    bool Start(std::string* why, const char* run = "mission-window", const std::string& account = "pilot",
-               const char* script = kScript)
+    bool Start(std::string* why)
     {
-        const std::string data = TestEnv("YVEX_SOURCE_DIR") + "/data/sample/";
         ClientRunSetup setup;
-        setup.account = account;
-        setup.standin.environment = {{"YVEX_STANDIN_QUESTS", data + "standin/quests.csv"}};
-        setup.standin.script = script;
+        setup.standin.environment = {
+            {"YVEX_STANDIN_QUESTS", TestEnv("YVEX_SOURCE_DIR") + "/data/sample/standin/quests.csv"}};
+        setup.standin.script = kScript;
+        return Start("mission-window", setup, why);
+    }
+
+    // Mira in the city with her mission and the pilot's craft.
+    bool StartInTheCity(std::string* why)
+    {
+        ClientRunSetup setup;
+        setup.account = "citizen";
+        const std::string quests = Unix("mission-city-quests.csv");
+        std::ofstream(quests) << kCityQuests;
+        setup.standin.environment = {{"YVEX_STANDIN_QUESTS", quests}};
+        setup.standin.script = kCityWalkScript;
+        setup.standin.prepare = [](const std::string& work, const std::string&, std::string* failed) {
+            if (MoveStandinStoreList(work, kPilotCharacter, kCitizenCharacter))
+                return true;
+            *failed = "the citizen's store list could not be written";
+            return false;
+        };
+        return Start("mission-city", setup, why);
+    }
+
+    bool Start(const char* run, const ClientRunSetup& setup, std::string* why)
+    {
         if (!ClientTestHarness::Start(run, setup, why))
             return false;
         UseInterfacePictures();
@@ -191,6 +218,15 @@ int HudButtonPixels(const std::vector<uint32_t>& frame, int left, uint32_t norma
 {
     return CountPixelsNear(frame, left + 2, H - 70, left + 122, H - 44, normal, 24) +
            CountPixelsNear(frame, left + 2, H - 70, left + 122, H - 44, hover, 24);
+}
+
+// The mean of every channel of every pixel of a capture, 0 to 255.
+double MeanLevel(const std::vector<uint32_t>& frame)
+{
+    double sum = 0.0;
+    for (uint32_t pixel : frame)
+        sum += double((pixel >> 16) & 0xFF) + double((pixel >> 8) & 0xFF) + double(pixel & 0xFF);
+    return frame.empty() ? 0.0 : sum / (3.0 * double(frame.size()));
 }
 
 // The share (percent) of the background's left margin, where nothing else is drawn, that
@@ -437,13 +473,14 @@ TEST(MissionClient, NationChoiceThenATimedMissionWithItsObjectives)
 }
 
 // On foot in Mira's city (map 1001) the mission window stays shut: no take-off or
-// mission-map button on the HUD, and the menu bar's mission button opens no window while its
-// inventory button beside it opens the inventory.
+// mission-map button on the HUD, though her mission has a map and her craft could take off;
+// a press and release where either button would stand takes nothing off, and the menu bar's
+// mission button opens no window while its inventory button beside it opens the inventory.
 TEST(MissionClient, OnFootInTheCityTheMissionWindowAndItsButtonsStayShut)
 {
     MissionClient client;
     std::string why;
-    ASSERT_TRUE(client.Start(&why, "mission-city", "citizen", kCityWalkScript)) << why;
+    ASSERT_TRUE(client.StartInTheCity(&why)) << why;
     ClientTestHarness::EntryOptions entry;
     entry.cityBase = true;
     ASSERT_TRUE(client.Enter(&why, entry)) << why;
@@ -463,6 +500,39 @@ TEST(MissionClient, OnFootInTheCityTheMissionWindowAndItsButtonsStayShut)
     const std::vector<uint32_t> onFoot = client.Capture("mission-city-on-foot");
     EXPECT_LT(HudButtonPixels(onFoot, W - 127, kTakeOff, kTakeOffHover), 100) << "no take-off button in the city";
     EXPECT_LT(HudButtonPixels(onFoot, W - 252, kMissionMap, kMissionMapHover), 100) << "no mission-map button";
+    ASSERT_NE(g_pQuestManager, nullptr);
+    ASSERT_EQ(g_pQuestManager->CurrentQuestNumber(), 5141) << "the mission of the plains in progress";
+
+    // A press and release on the empty spots of the take-off and the mission-map button:
+    // the pilot stays on foot, no take-off fade covers the screen and nothing goes out.
+    const size_t modeChanges = client.Count("T_FC_CHARACTER_CHANGE_CHARACTER_MODE");
+    const struct {
+        const char* button;
+        int x, y;
+    } spots[] = {{"take-off", W - 65, H - 57}, {"mission-map", W - 190, H - 57}};
+    for (const auto& spot : spots) {
+        ASSERT_TRUE(client.MoveCursor(spot.x, spot.y));
+        client.Step();
+        const std::string shot = std::string("mission-city-") + spot.button;
+        const std::vector<uint32_t> before = client.Capture((shot + "-before").c_str());
+        client.Press(WM_LBUTTONDOWN, spot.x, spot.y);
+        client.Press(WM_LBUTTONUP, spot.x, spot.y);
+        for (int i = 0; i < 3; ++i)
+            client.Step();
+        const std::vector<uint32_t> after = client.Capture((shot + "-after").c_str());
+        // The avatar turns as it idles, but the screen keeps its light: a take-off's fade
+        // would start by covering it in black.
+        EXPECT_GT(MeanLevel(after), 0.85 * MeanLevel(before)) << "the screen as it was, " << spot.button;
+        EXPECT_LT(HudButtonPixels(after, W - 252, kMissionMap, kMissionMapHover), 100) << spot.button;
+        EXPECT_NE(app.characterMode, FALSE) << "still on foot, " << spot.button;
+        EXPECT_LE(app.GetScreenFadeProgress(), 0.0f) << "no take-off fade, " << spot.button;
+    }
+    // The walking pilot's next position report follows on the same link whatever the
+    // clicks had sent: once it has arrived, nothing else came.
+    const size_t moves = client.Count("T_FC_MOVE");
+    ASSERT_TRUE(client.StepUntil([&] { return client.Count("T_FC_MOVE") > moves; }, 10000)) << client.Log();
+    EXPECT_EQ(client.Count("T_FC_CHARACTER_CHANGE_CHARACTER_MODE"), modeChanges) << client.Log();
+    EXPECT_EQ(client.Count("T_FC_QUEST_MOVE_QUEST_MAP"), 0u);
 
     // The menu bar's fourth button (mission) and then its first (inventory), at H - 13.
     client.Click(W - 251 + 3 * 50 + 23, H - 13);

@@ -322,6 +322,53 @@ TEST_F(MissionWindowTest, TheTakeOffCheckRefusesInItsOrder)
     EXPECT_EQ(messages.back(), "Unable to take off.");
 }
 
+// On foot the HUD's two buttons take a press only where they are drawn: on a city map
+// neither is, and the mission-map button also not for a mission without a map; a press and
+// release on an empty spot take nothing off and leave no map to fly to.
+TEST_F(MissionWindowTest, TheHudButtonsTakeAPressOnlyWhereTheyAreDrawn)
+{
+    constexpr int kMissionMap = 3001;
+    bool cityMap = false;
+    int takeOffs = 0;
+    auto& h = window.host;
+    h.mapForbidsMissions = [&] { return cityMap; };
+    h.interfaceShown = [] { return true; };
+    h.mapRequiredQuest = [](uint16_t) { return int32_t(0); };
+    h.takeOff = [&] { ++takeOffs; };
+    own.characterMode = 1;
+    SetProgress(5120, 1);
+    CQuestRecord* hunt = const_cast<CQuestRecord*>(quests.FindQuest(5120));
+    const auto at = [](int x, int y) { return intptr_t(y << 16 | x); };
+    const intptr_t takeOffSpot = at(800 - 65, 600 - 57), mapSpot = at(800 - 190, 600 - 57);
+
+    const struct {
+        bool cityMap;
+        int questMap;
+        intptr_t spot;
+        bool takesOff;
+    } cases[] = {
+        {false, kMissionMap, mapSpot, true},       // drawn: flies to the mission's map
+        {false, kMissionMap, takeOffSpot, true},
+        {true, kMissionMap, mapSpot, false},       // the city hides both buttons
+        {true, kMissionMap, takeOffSpot, false},
+        {false, 0, mapSpot, false},                // a mission without a map has no button
+    };
+    for (const auto& c : cases) {
+        cityMap = c.cityMap;
+        hunt->EVENT_MAP = int16_t(c.questMap);
+        window.ObjectiveLines();   // the HUD's mission, as each frame finds it
+        window.questMapToFly = 0;
+        takeOffs = 0;
+        const int down = window.WndProc(0x0201, 0, c.spot);
+        window.WndProc(0x0202, 0, c.spot);
+        EXPECT_EQ(down, c.takesOff ? 2 : 1) << c.cityMap << " " << c.questMap << " " << c.spot;
+        EXPECT_EQ(takeOffs, c.takesOff ? 1 : 0) << c.cityMap << " " << c.questMap << " " << c.spot;
+        EXPECT_EQ(window.questMapToFly, c.takesOff && c.spot == mapSpot ? kMissionMap : 0) << c.cityMap;
+        EXPECT_EQ(window.mapPressed, 0);
+        EXPECT_EQ(window.takeOffPressed, 0);
+    }
+}
+
 TEST_F(MissionWindowTest, TheOfferOfTheMapAsksOnceAndWaitsWhileAQuestRuns)
 {
     window.pendingOffer = 1;

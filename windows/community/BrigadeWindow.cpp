@@ -70,7 +70,7 @@ int CBrigadeWindow::Top() const
 
 void CBrigadeWindow::Point(intptr_t lParam, int* x, int* y) const
 {
-    if (host.mousePoint.Bound()) {
+    if (host.mousePoint) {
         host.mousePoint(lParam, x, y);
         return;
     }
@@ -653,7 +653,7 @@ int CBrigadeWindow::WndProc(uint32_t message, uintptr_t wParam, intptr_t lParam)
 {
     int x = 0, y = 0;
     if (message == kMouseWheel) {
-        if (host.cursorPoint.Bound())
+        if (host.cursorPoint)
             host.cursorPoint(&x, &y);
         return scroll.Wheel(int(int16_t((wParam >> 16) & 0xFFFF)), x, y) == kConsumed ? kConsumed : kPassed;
     }

@@ -77,7 +77,7 @@ int32_t CCityOccupationWindow::InitDeviceObjects()
 // Without a canvas (a window no client has bound) nothing is drawn.
 CHudCanvas* CCityOccupationWindow::Canvas() const
 {
-    return host.canvas.Bound() ? host.canvas() : nullptr;
+    return host.canvas ? host.canvas() : nullptr;
 }
 
 int CCityOccupationWindow::Left() const

@@ -79,7 +79,7 @@ int32_t CCommunityWindow::DeleteDeviceObjects()
 
 int CCommunityWindow::Top() const
 {
-    return host.panelTop.Bound() ? host.panelTop() : 0;
+    return host.panelTop ? host.panelTop() : 0;
 }
 
 CUiWindow* CCommunityWindow::CurrentPage() const
@@ -103,7 +103,7 @@ void CCommunityWindow::Tick()
 void CCommunityWindow::Render()
 {
     CTracedWindow::Render();
-    if (CHudCanvas* canvas = host.canvas.Bound() ? host.canvas() : nullptr)
+    if (CHudCanvas* canvas = host.canvas ? host.canvas() : nullptr)
         canvas->DrawImage("com_logo", 8.0f, float(Top() + 5));
     if (CUiWindow* page = CurrentPage())
         page->Render();
@@ -127,10 +127,10 @@ int CCommunityWindow::WndProc(uint32_t message, uintptr_t wParam, intptr_t lPara
     CTracedWindow::WndProc(message, wParam, lParam);
     if (message == kMsgLeftDown) {
         int x = int(int16_t(lParam & 0xFFFF)), y = int(int16_t((lParam >> 16) & 0xFFFF));
-        if (host.mirrorPoint.Bound())
+        if (host.mirrorPoint)
             host.mirrorPoint(&x, &y);
         const int top = Top();
-        if (1 < x && x < 219 && top < y && y < top + 275 && host.bringToFront.Bound())
+        if (1 < x && x < 219 && top < y && y < top + 275 && host.bringToFront)
             host.bringToFront(kPanelsFrontType);
         const int tab = TabAt(x, y);
         if (tab >= 0) {

@@ -76,8 +76,8 @@ int32_t CFaqWindow::InitDeviceObjects()
     // The files are read once for the whole run; later device steps keep what was read.
     if (!filesRead) {
         filesRead = 1;
-        // Asked without a report: a window made before its host is bound keeps 800 x 600.
-        if (const CHudCanvas* canvas = host.canvas.Bound() ? host.canvas() : nullptr) {
+        // Centred on the canvas's screen (the main interface binds the host before this step).
+        if (const CHudCanvas* canvas = host.canvas ? host.canvas() : nullptr) {
             x = canvas->ScreenWidth() / 2 - kWidth / 2;
             y = canvas->ScreenHeight() / 2 - kHeight / 2;
         }

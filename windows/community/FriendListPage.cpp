@@ -112,7 +112,7 @@ void CFriendListPage::RenderRowExtra(CHudCanvas& canvas, int index, int slot, fl
 // list included.
 void CFriendListPage::TickExtra()
 {
-    refreshTimer -= host.elapsed.Bound() ? host.elapsed() : 0.0f;
+    refreshTimer -= host.elapsed ? host.elapsed() : 0.0f;
     if (refreshTimer < 0.0f) {
         refreshTimer = 5.0f;
         Send(kRefreshRequest, nullptr, 0);
@@ -130,7 +130,7 @@ int CFriendListPage::OnDoubleClick(int x, int y)
     char name[sizeof(Entry::name) + 1] = {};
     std::strncpy(name, friends_[size_t(index)].name, sizeof(Entry::name));
     openWhisper = 1;
-    if (host.routeWhisper.Bound())
+    if (host.routeWhisper)
         host.routeWhisper(" ", kWhisperColour, name, name);
     return 1;
 }

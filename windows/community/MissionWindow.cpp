@@ -37,19 +37,19 @@ CMissionWindow::~CMissionWindow() = default;
 
 void CMissionWindow::Front()
 {
-    if (host.bringToFront.Bound())
+    if (host.bringToFront)
         host.bringToFront();
 }
 
 void CMissionWindow::Message(const char* text)
 {
-    if (host.addMessage.Bound())
+    if (host.addMessage)
         host.addMessage(text, kNoticeColour, 0);
 }
 
 int CMissionWindow::Show(int mode)
 {
-    if (nationChoiceMode == 1 || (host.mapForbidsMissions.Bound() && host.mapForbidsMissions()))
+    if (nationChoiceMode == 1 || (host.mapForbidsMissions && host.mapForbidsMissions()))
         return 1;
     x = ScreenWidth() / 2 - 295;
     y = ScreenHeight() / 2 - 198;
@@ -57,7 +57,7 @@ int CMissionWindow::Show(int mode)
     ClearPanels();
     if (mode == 0) {
         visible = 0;
-        if (host.clearTutorialFlag.Bound())
+        if (host.clearTutorialFlag)
             host.clearTutorialFlag();
         return 0;
     }
@@ -91,7 +91,7 @@ bool CMissionWindow::PartyRuleAllows(const CQuestRecord& quest)
 
 int CMissionWindow::CheckTakeOffEquipment()
 {
-    const auto worn = [this](int position) { return host.equipped.Bound() && host.equipped(position); };
+    const auto worn = [this](int position) { return host.equipped && host.equipped(position); };
     if (!worn(0))
         Message("No radar has been fitted.");
     if (!worn(6)) {
@@ -131,7 +131,7 @@ void CMissionWindow::StartMission(uint32_t questIndex)
     if (quests->FindQuestByMeetAreaMap(own.map) != nullptr)
         completionCheckPending = 1;
     if (quest->QUEST_END_TYPE == 4) {
-        if (host.playFrameAnimation.Bound())
+        if (host.playFrameAnimation)
             host.playFrameAnimation("Influence.tex", questIndex);
         return;
     }
@@ -146,11 +146,11 @@ void CMissionWindow::Tick()
         CheckStartRequirements(*pendingOfferQuest) == 1) {
         char text[96];
         std::snprintf(text, sizeof text, "Do you want to start %.40s?", pendingOfferQuest->QUEST_NAME);
-        if (host.addBox.Bound())
+        if (host.addBox)
             host.addBox(kBoxOffer, text, uint32_t(pendingOfferQuest->QUEST_INDEX));
         pendingOffer = 0;
     }
-    if (completionCheckPending == 1 && host.checkQuestCompletion.Bound()) {
+    if (completionCheckPending == 1 && host.checkQuestCompletion) {
         const uint32_t done = host.checkQuestCompletion();
         if (done != 0) {
             ReportSuccess(done);
@@ -158,6 +158,18 @@ void CMissionWindow::Tick()
         }
     }
     TickTimer();
+}
+
+bool CMissionWindow::HudButtonsShown(const Character& own)
+{
+    const bool interfaceShown = !host.interfaceShown || host.interfaceShown();
+    const bool forbidden = host.mapForbidsMissions && host.mapForbidsMissions();
+    return own.characterMode && interfaceShown && !forbidden;
+}
+
+bool CMissionWindow::MapButtonShown(const Character& own)
+{
+    return HudButtonsShown(own) && hudQuest != nullptr && hudQuest->EVENT_MAP != 0 && PartyRuleAllows(*hudQuest);
 }
 
 bool CMissionWindow::StartButtonShown()
@@ -205,7 +217,7 @@ int CMissionWindow::ShownRewardItems()
 {
     int shown = 0;
     while (shown < 4 && size_t(shown) < rewardItems.size() && size_t(shown) < rewardCounts.size() &&
-           host.itemName.Bound() && !host.itemName(rewardItems[size_t(shown)]).empty())
+           host.itemName && !host.itemName(rewardItems[size_t(shown)]).empty())
         ++shown;
     return shown;
 }
@@ -244,7 +256,7 @@ void CMissionWindow::RenderRewards()
         if (!rewardHover[s] || hoverTexts[size_t(s)].empty())
             continue;
         const float sx = float(x + 310 + 52 * s);
-        if (host.drawTooltipFrame.Bound()) {
+        if (host.drawTooltipFrame) {
             canvas->Flush();   // the frame draws itself, over the lines queued so far
             host.drawTooltipFrame(int(sx), y + 362, int(6.5 * double(hoverTexts[size_t(s)].size())));
         }
@@ -300,15 +312,13 @@ void CMissionWindow::Render()
     }
     Character own;
     OwnCharacter(&own);
-    const bool interfaceShown = !host.interfaceShown.Bound() || host.interfaceShown();
-    const bool forbidden = host.mapForbidsMissions.Bound() && host.mapForbidsMissions();
-    if (own.characterMode && interfaceShown && !forbidden) {
+    if (HudButtonsShown(own)) {
         canvas->BeginBatch();
         const int w = ScreenWidth(), h = ScreenHeight();
         static const char* const kTakeOff[4] = {"goshn", "gosho", "goshs", "goshnot"};
         canvas->DrawImage(kTakeOff[takeOffImage >= 17 && takeOffImage <= 20 ? takeOffImage - 17 : 0], float(w - 127),
                           float(h - 72));
-        if (hudQuest != nullptr && hudQuest->EVENT_MAP != 0 && PartyRuleAllows(*hudQuest)) {
+        if (MapButtonShown(own)) {
             static const char* const kMap[4] = {"migon", "migoo", "migos", "migonot"};
             canvas->DrawImage(kMap[mapImage >= 21 && mapImage <= 24 ? mapImage - 21 : 0], float(w - 252), float(h - 72));
         }
@@ -340,12 +350,12 @@ int CMissionWindow::MouseMove(int mx, int my)
             startImage = listNames.empty() ? 16 : 13;
             goImage = 25;
         }
-        if (host.showItemTooltip.Bound())
+        if (host.showItemTooltip)
             host.showItemTooltip(0, 0, 0, 0);
         const int items = ShownRewardItems();
         for (int s = 0; s < 5; ++s) {
             rewardHover[s] = Inside(mx, x + 310 + 52 * s, x + 337 + 52 * s) && Inside(my, y + 330, y + 357) ? 1 : 0;
-            if (rewardHover[s] && s < items && rewardItems[size_t(s)] != kSpi && host.showItemTooltip.Bound())
+            if (rewardHover[s] && s < items && rewardItems[size_t(s)] != kSpi && host.showItemTooltip)
                 host.showItemTooltip(rewardItems[size_t(s)], int(rewardCounts[size_t(s)]), x + 310 + 52 * s, y + 362);
         }
         if (Inside(mx, x, x + kWidth) && Inside(my, y, y + kHeight))
@@ -389,12 +399,12 @@ int CMissionWindow::MouseDown(int mx, int my)
         if (Inside(mx, x + 500, x + 554) && Inside(my, y + 55, y + 71)) {
             if (abandonableQuest != 0 && abandonAllowed) {
                 Front();
-                if (host.addBox.Bound())
+                if (host.addBox)
                     host.addBox(kBoxAbandon, "Do you really want to abandon this mission?.", abandonableQuest);
                 abandonableQuest = 0;
                 selectedInProgress = nullptr;
                 hudQuest = nullptr;
-            } else if (host.addBox.Bound()) {
+            } else if (host.addBox) {
                 host.addBox(kBoxNotice,
                             selectedRow < 0 ? "Please choose your mission." : "This mission cannot be abandoned.", 0);
             }
@@ -461,22 +471,22 @@ int CMissionWindow::MouseDown(int mx, int my)
             return kConsumed;
         }
     }
-    if (host.interfaceShown.Bound() && !host.interfaceShown())
+    if (host.interfaceShown && !host.interfaceShown())
         return kPassed;
     takeOffPressed = 0;
     mapPressed = 0;
     Character own;
     OwnCharacter(&own);
     const int w = ScreenWidth(), h = ScreenHeight();
-    const bool forbidden = host.mapForbidsMissions.Bound() && host.mapForbidsMissions();
-    if (own.characterMode && !forbidden && Inside(mx, w - 127, w - 3) && Inside(my, h - 72, h - 42)) {
+    if (HudButtonsShown(own) && Inside(mx, w - 127, w - 3) && Inside(my, h - 72, h - 42)) {
         Front();
         takeOffImage = 19;
         takeOffPressed = 1;
         return kConsumed;
     }
-    if (own.characterMode && hudQuest != nullptr && PartyRuleAllows(*hudQuest) && Inside(mx, w - 252, w - 128) &&
-        Inside(my, h - 72, h - 42)) {
+    // Where the button is not drawn (on the city maps, or for a quest without a map) the
+    // spot is empty and takes no press.
+    if (MapButtonShown(own) && Inside(mx, w - 252, w - 128) && Inside(my, h - 72, h - 42)) {
         Front();
         mapImage = 23;
         mapPressed = 1;
@@ -504,7 +514,7 @@ int CMissionWindow::MouseUp(int mx, int my)
                 return kPassed;
             goImage = 26;
             visible = 0;
-            if (host.takeOff.Bound())
+            if (host.takeOff)
                 host.takeOff();
             questMapToFly = selectedInProgress->EVENT_MAP;
         }
@@ -513,24 +523,23 @@ int CMissionWindow::MouseUp(int mx, int my)
         if (CheckTakeOffEquipment() == 0)
             return kPassed;
         CQuestManager* quests = Quests();
-        const int32_t required = host.mapRequiredQuest.Bound() ? host.mapRequiredQuest(kGatedMap) : 0;
+        const int32_t required = host.mapRequiredQuest ? host.mapRequiredQuest(kGatedMap) : 0;
         const CQuestRecord* gate = quests != nullptr ? quests->FindQuest(required) : nullptr;
         if (gate == nullptr || quests->IsCompleted(required)) {
-            if (host.takeOff.Bound())
+            if (host.takeOff)
                 host.takeOff();
             takeOffImage = 18;
             questMapToFly = 0;
-        } else if (host.addBox.Bound()) {
+        } else if (host.addBox) {
             char text[96];
             std::snprintf(text, sizeof text, "Take off possible after '%.40s' mission accomplishment!", gate->QUEST_NAME);
             host.addBox(kBoxNotice, text, 0);
         }
     }
-    if (mapPressed && hudQuest != nullptr && hudQuest->EVENT_MAP != 0 && own.characterMode &&
-        PartyRuleAllows(*hudQuest) && Inside(mx, w - 252, w - 128) && Inside(my, h - 72, h - 42)) {
+    if (mapPressed && MapButtonShown(own) && Inside(mx, w - 252, w - 128) && Inside(my, h - 72, h - 42)) {
         if (CheckTakeOffEquipment() == 0)
             return kPassed;
-        if (host.takeOff.Bound())
+        if (host.takeOff)
             host.takeOff();
         mapImage = 22;
         questMapToFly = hudQuest->EVENT_MAP;
@@ -584,7 +593,7 @@ int CMissionWindow::WndProc(uint32_t message, uintptr_t wParam, intptr_t lParam)
     if (message != kMsgMouseMove && message != kMsgLeftDown && message != kMsgLeftUp && message != kMsgWheel)
         return kPassed;
     int mx = 0, my = 0;
-    if (!host.cursorPoint.Bound() || !host.cursorPoint(&mx, &my)) {
+    if (!host.cursorPoint || !host.cursorPoint(&mx, &my)) {
         mx = int(int16_t(uint32_t(lParam) & 0xFFFF));
         my = int(int16_t((uint32_t(lParam) >> 16) & 0xFFFF));
     }

@@ -189,6 +189,10 @@ private:
     int MouseUp(int mx, int my);
     int MouseMove(int mx, int my);
     bool PartyRuleAllows(const CQuestRecord& quest);
+    // Whether the HUD's take-off button is drawn, and with it the mission-map button (which
+    // takes a press only while it is drawn).
+    bool HudButtonsShown(const Character& own);
+    bool MapButtonShown(const Character& own);
     const CQuestRecord* SelectedQuest();
     void Front();
     void Wrap(const std::string& text, int width, std::vector<std::string>& out);

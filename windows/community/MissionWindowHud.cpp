@@ -56,10 +56,10 @@ std::vector<std::string> CMissionWindow::ObjectiveLines()
     const CQuestRecord& q = *hudQuest;
     lines.push_back(std::string(q.QUEST_NAME, strnlen(q.QUEST_NAME, sizeof q.QUEST_NAME)));
     const auto itemName = [this](int32_t item) {
-        return host.itemName.Bound() ? host.itemName(uint32_t(item)) : std::string();
+        return host.itemName ? host.itemName(uint32_t(item)) : std::string();
     };
     const auto monsterName = [this](int32_t monster) {
-        return host.monsterName.Bound() ? host.monsterName(uint32_t(monster)) : std::string();
+        return host.monsterName ? host.monsterName(uint32_t(monster)) : std::string();
     };
     std::vector<int32_t> remembered;
     for (const QuestItemCount& need : q.C_REQ_ITEM) {
@@ -109,8 +109,8 @@ std::vector<std::string> CMissionWindow::ObjectiveLines()
     // pass through).
     if (q.QUEST_END_TYPE == 2)
         lines.push_back("Raise your level by one");
-    const int* running = host.timerRunning.Bound() ? host.timerRunning() : nullptr;
-    const int* seconds = host.timerSeconds.Bound() ? host.timerSeconds() : nullptr;
+    const int* running = host.timerRunning ? host.timerRunning() : nullptr;
+    const int* seconds = host.timerSeconds ? host.timerSeconds() : nullptr;
     if (running != nullptr && seconds != nullptr && *running && *seconds >= 0) {
         char text[64];
         std::snprintf(text, sizeof text, "[Remaining time] %2.dminute %2.dsecond", *seconds / 60, *seconds % 60);
@@ -118,7 +118,7 @@ std::vector<std::string> CMissionWindow::ObjectiveLines()
     }
     for (int32_t item : remembered) {
         int kind = 0, count = 0;
-        if (!host.heldItem.Bound() || !host.heldItem(uint32_t(item), &kind, &count))
+        if (!host.heldItem || !host.heldItem(uint32_t(item), &kind, &count))
             continue;
         lines.push_back(Format("\\e%s\\e \\w%d\\w", itemName(item).c_str(), count));
     }
@@ -156,11 +156,11 @@ void CMissionWindow::RenderObjectives()
 
 void CMissionWindow::TickTimer()
 {
-    int* running = host.timerRunning.Bound() ? host.timerRunning() : nullptr;
-    int* seconds = host.timerSeconds.Bound() ? host.timerSeconds() : nullptr;
+    int* running = host.timerRunning ? host.timerRunning() : nullptr;
+    int* seconds = host.timerSeconds ? host.timerSeconds() : nullptr;
     if (running == nullptr || seconds == nullptr || !*running)
         return;
-    timerAccumulator -= host.frameSeconds.Bound() ? host.frameSeconds() : 0.0f;
+    timerAccumulator -= host.frameSeconds ? host.frameSeconds() : 0.0f;
     if (timerAccumulator < 0.0f) {
         timerAccumulator = 1.0f;
         --*seconds;
@@ -174,7 +174,7 @@ void CMissionWindow::TickTimer()
         return;
     if (current->QUEST_END_TYPE == 3 && CQuestRecord::IsPartyQuest(*current))
         quests->RequestSuccessCheck(current->QUEST_INDEX, 0);
-    else if (host.showNoticeImage.Bound())
+    else if (host.showNoticeImage)
         host.showNoticeImage(current->QUEST_END_TYPE == 3 ? 0 : 1);
 }
 

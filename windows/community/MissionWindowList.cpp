@@ -29,22 +29,22 @@ bool OutsideQuestRange(int value, const QuestRange& range)
 
 CQuestManager* CMissionWindow::Quests()
 {
-    return host.quests.Bound() ? host.quests() : nullptr;
+    return host.quests ? host.quests() : nullptr;
 }
 
 bool CMissionWindow::OwnCharacter(Character* out)
 {
-    return host.character.Bound() && host.character(out);
+    return host.character && host.character(out);
 }
 
 int CMissionWindow::ScreenWidth()
 {
-    return host.screenWidth.Bound() ? host.screenWidth() : 800;
+    return host.screenWidth ? host.screenWidth() : 800;
 }
 
 int CMissionWindow::ScreenHeight()
 {
-    return host.screenHeight.Bound() ? host.screenHeight() : 600;
+    return host.screenHeight ? host.screenHeight() : 600;
 }
 
 void CMissionWindow::Wrap(const std::string& text, int width, std::vector<std::string>& out)
@@ -95,9 +95,9 @@ int CMissionWindow::CheckStartRequirements(const CQuestRecord& quest)
     }
     for (const QuestItemCount& need : quest.S_REQ_ITEM) {
         int kind = 0, count = 0;
-        const bool held = host.heldItem.Bound() && host.heldItem(uint32_t(need.number), &kind, &count);
+        const bool held = host.heldItem && host.heldItem(uint32_t(need.number), &kind, &count);
         if (!held || (kind <= 39 && count < need.count))
-            missingItems.push_back(host.itemName.Bound() ? host.itemName(uint32_t(need.number)) : std::string());
+            missingItems.push_back(host.itemName ? host.itemName(uint32_t(need.number)) : std::string());
     }
     if (!missingItems.empty())
         requirementCodes.push_back(107);

@@ -50,7 +50,7 @@ CMusicPlayerWindow::~CMusicPlayerWindow() = default;
 
 CHudCanvas* CMusicPlayerWindow::Canvas() const
 {
-    return host.canvas.Bound() ? host.canvas() : nullptr;
+    return host.canvas ? host.canvas() : nullptr;
 }
 
 int CMusicPlayerWindow::Width() const
@@ -67,7 +67,7 @@ int CMusicPlayerWindow::Height() const
 
 void CMusicPlayerWindow::Point(intptr_t lParam, int* x, int* y) const
 {
-    if (host.mousePoint.Bound()) {
+    if (host.mousePoint) {
         host.mousePoint(lParam, x, y);
         return;
     }
@@ -326,7 +326,7 @@ int CMusicPlayerWindow::WndProc(uint32_t message, uintptr_t wParam, intptr_t lPa
     CTracedWindow::WndProc(message, wParam, lParam);
     int x = 0, y = 0;
     if (message == kMouseWheel) {
-        if (host.cursorPoint.Bound())
+        if (host.cursorPoint)
             host.cursorPoint(&x, &y);
     } else {
         Point(lParam, &x, &y);

@@ -11,9 +11,11 @@ constexpr int kFirstLineSlot = 8720;   // canvas text slots of the eleven lines
 }
 
 
+// A window just made has no host yet: it stands centred on 800 x 600 until
+// InitDeviceObjects places it on the canvas.
 CQuestHelpWindow::CQuestHelpWindow(CNodeBase* parent) : CTracedWindow("CQuestHelpWindow", parent)
 {
-    Centre();
+    Centre(nullptr);
 }
 
 CQuestHelpWindow::~CQuestHelpWindow()
@@ -24,9 +26,8 @@ CQuestHelpWindow::~CQuestHelpWindow()
     }
 }
 
-void CQuestHelpWindow::Centre()
+void CQuestHelpWindow::Centre(const CHudCanvas* canvas)
 {
-    CHudCanvas* canvas = host.canvas.Bound() ? host.canvas() : nullptr;
     const int width = canvas != nullptr ? canvas->ScreenWidth() : 800;
     const int height = canvas != nullptr ? canvas->ScreenHeight() : 600;
     x = (width - kWidth) / 2;
@@ -46,7 +47,7 @@ int32_t CQuestHelpWindow::InitDeviceObjects()
         if (imageCaches[i] == nullptr && host.makeImageCache)
             imageCaches[i] = host.makeImageCache(kCacheArchives[i]);
     StepCaches(&CNodeBase::InitDeviceObjects);
-    Centre();
+    Centre(host.canvas ? host.canvas() : nullptr);
     return CTracedWindow::InitDeviceObjects();
 }
 

@@ -49,6 +49,7 @@ public:
     CUiWindow* imageCaches[kImageCaches] = {};
 
 private:
-    void Centre();
+    // Centres the window on the canvas's screen (800 x 600 without a canvas).
+    void Centre(const CHudCanvas* canvas);
     void StepCaches(int32_t (CNodeBase::*step)());
 };

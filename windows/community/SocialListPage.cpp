@@ -27,7 +27,7 @@ CSocialListPage::~CSocialListPage() = default;
 
 int32_t CSocialListPage::RestoreDeviceObjects()
 {
-    if (CHudCanvas* canvas = host.canvas.Bound() ? host.canvas() : nullptr)
+    if (CHudCanvas* canvas = host.canvas ? host.canvas() : nullptr)
         for (int row = 0; row < kRows; ++row) {
             canvas->SetTextFont(TextSlot(row), 9, 4, 0, 1024, 32);
             canvas->SetTextFont(TextSlot(row) + 1, 9, 4, 0, 1024, 32);
@@ -37,12 +37,12 @@ int32_t CSocialListPage::RestoreDeviceObjects()
 
 int CSocialListPage::Top() const
 {
-    return host.panelTop.Bound() ? host.panelTop() : 0;
+    return host.panelTop ? host.panelTop() : 0;
 }
 
 void CSocialListPage::Send(uint16_t type, const void* body, size_t length)
 {
-    if (host.sendIm.Bound())
+    if (host.sendIm)
         host.sendIm(type, body, length);
 }
 
@@ -91,7 +91,7 @@ void CSocialListPage::ServeDeleteRequest()
 void CSocialListPage::Render()
 {
     CTracedWindow::Render();
-    CHudCanvas* canvas = host.canvas.Bound() ? host.canvas() : nullptr;
+    CHudCanvas* canvas = host.canvas ? host.canvas() : nullptr;
     if (canvas == nullptr)
         return;
     const int top = Top();
@@ -129,7 +129,7 @@ int CSocialListPage::WndProc(uint32_t message, uintptr_t wParam, intptr_t lParam
     }
     if (message != kMsgMouseMove && message != kMsgLeftDown && message != kMsgLeftUp && message != kMsgLeftDouble)
         return 1;
-    if (host.mirrorPoint.Bound())
+    if (host.mirrorPoint)
         host.mirrorPoint(&x, &y);
     switch (message) {
     case kMsgMouseMove:
@@ -200,7 +200,7 @@ int CSocialListPage::OnLeftUp(int x, int y)
 {
     if (InRegister(x, y) && registerPressed) {
         buttonLook = kLookNone;
-        if (host.addBox.Bound())
+        if (host.addBox)
             host.addBox(RegisterBoxText(), RegisterBoxKind());
     } else if (InDelete(x, y) && deletePressed) {
         const int index = SelectedIndex();
@@ -210,7 +210,7 @@ int CSocialListPage::OnLeftUp(int x, int y)
             std::strncpy(pendingDeleteName, EntryName(index), kNameBytes);
             char text[160];
             std::snprintf(text, sizeof text, DeleteBoxFormat(), pendingDeleteName);
-            if (host.addBox.Bound())
+            if (host.addBox)
                 host.addBox(text, DeleteBoxKind());
         }
     }

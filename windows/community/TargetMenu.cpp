@@ -49,9 +49,9 @@ void CTargetMenu::Open(const char* characterName, uint32_t brigade, int formatio
     x = atX;
     y = atY;
     if (name[0] != '\0') {
-        hidden[kBrigade] = host.commandsBrigade.Bound() && host.commandsBrigade() ? 0 : 1;
-        hidden[kFormation] = host.leadsFormation.Bound() && host.leadsFormation() ? 0 : 1;
-        hidden[kDuel] = host.characterMode.Bound() && host.characterMode() == 1 ? 1 : 0;
+        hidden[kBrigade] = host.commandsBrigade && host.commandsBrigade() ? 0 : 1;
+        hidden[kFormation] = host.leadsFormation && host.leadsFormation() ? 0 : 1;
+        hidden[kDuel] = host.characterMode && host.characterMode() == 1 ? 1 : 0;
     }
     std::fill(std::begin(states), std::end(states), 0);
     SortEntries();
@@ -76,11 +76,11 @@ void CTargetMenu::SortEntries()
 void CTargetMenu::Render()
 {
     CTracedWindow::Render();
-    CHudCanvas* canvas = host.canvas.Bound() ? host.canvas() : nullptr;
+    CHudCanvas* canvas = host.canvas ? host.canvas() : nullptr;
     if (canvas == nullptr)
         return;
     int tx = 0, ty = 0;
-    if (host.targetScreenPoint.Bound() && host.targetScreenPoint(name, &tx, &ty)) {
+    if (host.targetScreenPoint && host.targetScreenPoint(name, &tx, &ty)) {
         const float s = float(canvas->ScreenWidth()) / 1024.0f;
         canvas->DrawImage("t_ototar", float(tx) - 42.0f * s, float(ty) - 42.0f * s, 0xFFFFFFFF, nullptr, s, s);
     }
@@ -112,7 +112,7 @@ int CTargetMenu::WndProc(uint32_t message, uintptr_t wParam, intptr_t lParam)
     if (message != kMsgMouseMove && message != kMsgLeftDown && message != kMsgLeftUp)
         return 1;
     int px = int(int16_t(lParam & 0xFFFF)), py = int(int16_t((lParam >> 16) & 0xFFFF));
-    if (host.mirrorPoint.Bound())
+    if (host.mirrorPoint)
         host.mirrorPoint(&px, &py);
     const int row = RowAt(px, py);
     switch (message) {
@@ -133,7 +133,7 @@ int CTargetMenu::WndProc(uint32_t message, uintptr_t wParam, intptr_t lParam)
             const int entry = shown[size_t(row)];
             if (std::strlen(name) > 1)
                 RunEntry(entry, name);
-            if (host.close.Bound())
+            if (host.close)
                 host.close();
         }
         std::fill(std::begin(states), std::end(states), 0);
@@ -147,14 +147,14 @@ void CTargetMenu::Print(const char* format, const char* target, uint32_t colour,
 {
     char line[128];
     std::snprintf(line, sizeof line, format, target);
-    if (host.addMessage.Bound())
+    if (host.addMessage)
         host.addMessage(line, colour, lineKind);
 }
 
 // A restricted map refuses the action with its line.
 bool CTargetMenu::Refused()
 {
-    if (!(host.restrictedMap.Bound() && host.restrictedMap()))
+    if (!(host.restrictedMap && host.restrictedMap()))
         return false;
     Print("%s", "Cannot be used in the present map.", kRefusalColour);
     return true;
@@ -166,7 +166,7 @@ void CTargetMenu::RunEntry(int entry, const char* targetName)
     std::strncpy(target, targetName != nullptr ? targetName : "", kNameBytes);
     char body[kNameBytes] = {};
     std::memcpy(body, target, std::strlen(target));
-    const std::string own = host.ownName.Bound() ? host.ownName() : std::string();
+    const std::string own = host.ownName ? host.ownName() : std::string();
     switch (entry) {
     case kFriend:
         if (own == target) {
@@ -174,70 +174,70 @@ void CTargetMenu::RunEntry(int entry, const char* targetName)
             return;
         }
         Print("You have requested %s to become your friend.", target, kNoticeColour);
-        if (host.sendIm.Bound())
+        if (host.sendIm)
             host.sendIm(kFriendInsert, body, sizeof body);
         return;
     case kBrigade:
         if (Refused())
             return;
         Print("You have invited %s to join your guild.", target, kNoticeColour);
-        if (host.commandsBrigade.Bound() && host.commandsBrigade() && host.sendIm.Bound())
+        if (host.commandsBrigade && host.commandsBrigade() && host.sendIm)
             host.sendIm(kBrigadeInvite, body, sizeof body);
         return;
     case kFormation:
         if (Refused())
             return;
         Print("You have invited %s to join your party.", target, kNoticeColour);
-        if (host.inviteToFormation.Bound())
+        if (host.inviteToFormation)
             host.inviteToFormation(target);
         return;
     case kDuel: {
         Print("You have requested a 1v1 battle against %s.", target, kNoticeColour);
         if (Refused())
             return;
-        const int mode = host.characterMode.Bound() ? host.characterMode() : 0;
+        const int mode = host.characterMode ? host.characterMode() : 0;
         const std::vector<uint16_t> indices =
-            host.charactersNamed.Bound() ? host.charactersNamed(target, mode) : std::vector<uint16_t>();
+            host.charactersNamed ? host.charactersNamed(target, mode) : std::vector<uint16_t>();
         for (uint16_t index : indices) {
-            if (host.sendField.Bound())
+            if (host.sendField)
                 host.sendField(kDuelRequest, &index, sizeof index);
-            if (host.raiseMoveCountdown.Bound())
+            if (host.raiseMoveCountdown)
                 host.raiseMoveCountdown(kDuelReportSeconds);
         }
         return;
     }
     case kTrade:
-        if (!host.tradeWord.Bound() || host.tradeWord() == 0) {
+        if (!host.tradeWord || host.tradeWord() == 0) {
             Print("%s", "Unable to trade with Administrator.", kRefusalColour);
             return;
         }
-        if (host.sendTradeRequest.Bound())
+        if (host.sendTradeRequest)
             host.sendTradeRequest(target);
         Print("You have sent a trade request to %s.", target, kNoticeColour);
         return;
     case kInformation:
-        if (host.showCharacter.Bound())
+        if (host.showCharacter)
             host.showCharacter(target, 0);
         return;
     case kVoice: {
         if (Refused())
             return;
-        const int state = host.voiceState.Bound() ? host.voiceState() : 0;
+        const int state = host.voiceState ? host.voiceState() : 0;
         if (state != 0) {
             Print("%s", state == 6 ? "Not in a proper state to voice chat." : "Still communicating.",
                   kVoiceErrorColour, kVoiceLineKind);
             return;
         }
-        if (host.sendIm.Bound())
+        if (host.sendIm)
             host.sendIm(kVoiceCallRequest, body, sizeof body);
-        if (host.startVoiceCall.Bound())
+        if (host.startVoiceCall)
             host.startVoiceCall(1, 1, target);
         return;
     }
     case kWhisper:
-        if (host.setOpenWhisperFlag.Bound())
+        if (host.setOpenWhisperFlag)
             host.setOpenWhisperFlag();
-        if (host.routeWhisper.Bound())
+        if (host.routeWhisper)
             host.routeWhisper(" ", kWhisperColour, own.c_str(), target);
         return;
     default: return;

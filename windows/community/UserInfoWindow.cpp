@@ -51,22 +51,22 @@ void CUserInfoWindow::ShowCharacter(const char* wanted, int level)
     if (wanted == nullptr)
         return;
     showLevel = level;
-    const int width = host.screenWidth.Bound() ? host.screenWidth() : 800;
-    const int height = host.screenHeight.Bound() ? host.screenHeight() : 600;
-    const int state = host.gameState.Bound() ? host.gameState() : 0;
+    const int width = host.screenWidth ? host.screenWidth() : 800;
+    const int height = host.screenHeight ? host.screenHeight() : 600;
+    const int state = host.gameState ? host.gameState() : 0;
     y = height - 178 - (state == kUiCityBase ? 45 : 0);
     x = width - kWidth;
 
     Card own;
     uint16_t race = 0;
-    const bool hasOwn = host.ownCard.Bound() && host.ownCard(&own, &race);
+    const bool hasOwn = host.ownCard && host.ownCard(&own, &race);
     if (hasOwn && own.name == wanted) {
         Fill(own);
         brigadeName = own.brigadeName;
         brigadeNumber = own.brigadeNumber;
         return;
     }
-    if (!host.charactersInSight.Bound())
+    if (!host.charactersInSight)
         return;
     for (const Card& card : host.charactersInSight()) {
         if (card.name != wanted || !MayInspect(own.influence, race, card.influence))
@@ -76,7 +76,7 @@ void CUserInfoWindow::ShowCharacter(const char* wanted, int level)
         brigadeNumber = 0;
         if (card.brigadeNumber != 0) {
             // A name the cache has not had yet shows no brigade until the next opening.
-            const std::string known = host.brigadeName.Bound() ? host.brigadeName(card.brigadeNumber) : std::string();
+            const std::string known = host.brigadeName ? host.brigadeName(card.brigadeNumber) : std::string();
             if (!known.empty()) {
                 brigadeName = known;
                 brigadeNumber = card.brigadeNumber;
@@ -100,7 +100,7 @@ void CUserInfoWindow::Render()
         canvas->DrawTextLine(textSlotBase + i, float(x + 165), float(y + 26 + 20 * i), lines[i]->c_str(), kUiTextColour);
     if (host.drawFace)
         host.drawFace(int(face), x + 8, y + 24);
-    if (brigadeNumber != 0 && host.hasBrigadeMark.Bound() && host.hasBrigadeMark(brigadeNumber)) {
+    if (brigadeNumber != 0 && host.hasBrigadeMark && host.hasBrigadeMark(brigadeNumber)) {
         canvas->DrawImage("GuilCase", float(x + 77), float(y + 104));
         if (host.drawBrigadeMark)
             host.drawBrigadeMark(brigadeNumber, x + 78, y + 105);
@@ -115,7 +115,7 @@ int CUserInfoWindow::WndProc(uint32_t message, uintptr_t wParam, intptr_t lParam
     CTracedWindow::WndProc(message, wParam, lParam);
     int cx = 0, cy = 0;
     if (message == kUiMsgMouseMove || message == kUiMsgLeftDown) {
-        if (!host.cursorPoint.Bound() || !host.cursorPoint(&cx, &cy)) {
+        if (!host.cursorPoint || !host.cursorPoint(&cx, &cy)) {
             cx = int(int16_t(uint32_t(lParam) & 0xFFFF));
             cy = int(int16_t((uint32_t(lParam) >> 16) & 0xFFFF));
         }

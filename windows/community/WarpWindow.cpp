@@ -182,7 +182,7 @@ void CWarpWindow::Render()
 
 void CWarpWindow::Point(intptr_t lParam, int* x, int* y) const
 {
-    if (host.mousePoint.Bound()) {
+    if (host.mousePoint) {
         host.mousePoint(lParam, x, y);
         return;
     }
@@ -213,7 +213,7 @@ int CWarpWindow::WndProc(uint32_t message, uintptr_t wParam, intptr_t lParam)
     int x = 0, y = 0;
     // 1. The scroll bar first.
     if (message == kMouseWheel) {
-        if (host.cursorPoint.Bound())
+        if (host.cursorPoint)
             host.cursorPoint(&x, &y);
         if (scroll.Wheel(int(int16_t((wParam >> 16) & 0xFFFF)), x, y) == kConsumed)
             return kConsumed;
