@@ -161,12 +161,14 @@ endfunction()
 
 # yvex_test_locks(TEST LOCK ...): what the test must hold while it runs. "display" (full-
 # screen devices, X input) is one of the display slots that scripts/with-test-env.sh
-# prepares, each its own Xvfb and Wine prefix, so tests that own a display still run side
-# by side, one to a slot; any other name is a plain lock.
+# prepares, each its own Xvfb, Wine prefix and wineserver, so tests that own a display run
+# side by side, one to a slot. "debug-trace" (windows of the class the client's trace looks
+# for) takes a slot too: a window is found only within its own wineserver, so two such
+# programs on two slots never see each other's. Any other name is a plain lock.
 function(yvex_test_locks test)
   set(locks ${ARGN})
-  if("display" IN_LIST locks)
-    list(REMOVE_ITEM locks display)
+  if("display" IN_LIST locks OR "debug-trace" IN_LIST locks)
+    list(REMOVE_ITEM locks display debug-trace)
     set_tests_properties(${test} PROPERTIES RESOURCE_GROUPS "display:1")
   endif()
   if(locks)

@@ -65,6 +65,9 @@ native_tests() {
   fi
 }
 windows_tests() {
+  # One display slot per job: every test that owns a display (the client tests among them)
+  # takes a free slot, its own Xvfb and wineserver, and runs beside the others.
+  export YVEX_DISPLAY_SLOTS="${YVEX_DISPLAY_SLOTS:-$jobs}"
   if ! "$root/scripts/with-test-env.sh" ctest --preset windows -j "$jobs"; then
     # The failed programs run once more, one at a time; a failure that repeats fails the
     # command, and one that passes is still named at the end (print_phases).

@@ -5,12 +5,11 @@
 #  - an Xvfb display at 800x600x24 unless YVEX_USE_DISPLAY=1 and DISPLAY is set,
 #  - a default ALSA device that swallows sound, so DirectSound works without a card,
 #  - Wine's debugger switched off, so a crash ends its program at once as a failure,
-#  - display slots: tests that own a display (full-screen devices, X input) each get one
-#    of YVEX_DISPLAY_SLOTS private displays, every slot with its own Xvfb and its own copy
-#    of the prefix and wineserver, so that such tests can run side by side. The default is one
-#    slot: a client under test draws as fast as it can, so clients side by side share the
-#    time, and some client tests that read frames at a given moment are not yet steady
-#    when starved that way.
+#  - display slots: tests that own a display (full-screen devices, X input, the client's
+#    debug-trace window) each get one of YVEX_DISPLAY_SLOTS private displays (default 1;
+#    scripts/test.sh asks for one per CTest job), every slot with its own Xvfb and its own
+#    copy of the prefix and wineserver, so that such tests run side by side and never see
+#    each other's windows, focus or input.
 #    CTest hands the slots out (resource "display", see display-slots.json below);
 #    scripts/wine-exec.sh points a test at its slot.
 # Everything it started is stopped when the command ends; the command's status is kept.
