@@ -269,11 +269,12 @@ TEST(MusicPlayerClient, TheBarPanelAndSongsOfTheMusicFolderAndTheOwnMusicAcrossS
     EXPECT_EQ(firstTone, ToneOf(resumed.frequency)) << "heard " << resumed.frequency << " Hz after the pause";
 
     // The song runs to its end (five seconds in all) and the next song of mode 1 follows
-    // with another tone.
+    // with another tone. A hearing across the change holds both tones and reads as
+    // neither: the next one is listened to.
     double secondTone = firstTone;
     SoundStats second;
-    for (DWORD start = GetTickCount(); secondTone == firstTone && GetTickCount() - start < 15000;) {
-        Sleep(300);
+    for (DWORD start = GetTickCount();
+         (secondTone == firstTone || secondTone == 0.0) && GetTickCount() - start < 15000;) {
         capture.Mark();
         second = Heard(capture);
         secondTone = ToneOf(second.frequency);
