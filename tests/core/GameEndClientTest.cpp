@@ -4,12 +4,16 @@
 // test sends (the script moves on at each); the system menu logs off; the pilot's second
 // character enters with only its own items, is shown a gear effect, flies on when its
 // fuel at 0 is refuelled at once, takes another pilot who locks on to it as its target
-// until she leaves, and its log-off reports only its own items. Checks read the status bar's gauges in the captured back
-// buffer, the bytes the stand-in logged and the craft.
+// until she leaves, and its log-off reports only its own items: its player stops the
+// craft, opens the system menu with the main menu's last button and clicks its log-off
+// button. Checks read the status bar's gauges in the captured back buffer, the bytes the
+// stand-in logged and the craft.
 #include "tests/core/BackBufferCapture.h"
 #include "tests/core/FrameworkTestSupport.h"
 #include "tests/core/GameAppTestSupport.h"
+#include "tests/frontend/SystemMenuPlay.h"
 #include "tests/interface/UiTestSupport.h"
+#include "tests/items/ItemClientPlay.h"
 #include "tests/support/ClientTestHarness.h"
 #include "tests/units/LoggedBodies.h"
 
@@ -324,6 +328,12 @@ TEST(GameEndClient, DamageRepairDeathAndTheNextCharacterHoldsOnlyItsOwnItems)
     const std::vector<uint32_t> repaired = ConditionReportsAfter(client.Log(), "-> T_FC_CHARACTER_CHANGE_CURRENTHP (");
     EXPECT_TRUE(Has(repaired, 0x2000) && Has(repaired, 0x4000) && Has(repaired, 0x8000)) << client.Log();
 
+    // Delete held switches the flying craft's camera to the first-person view.
+    ASSERT_TRUE(Xdotool(kClientFocus + "keydown Delete"));
+    const bool firstPerson = client.StepUntil([&] { return app.camera->firstPerson == 1; }, 5000);
+    ASSERT_TRUE(Xdotool(kClientFocus + "keyup Delete"));
+    ASSERT_TRUE(firstPerson) << "Delete did not switch to the first-person view";
+
     // The death notice: the craft goes down.
     client.Cue();
     ASSERT_TRUE(client.StepUntil([&] { return app.ship->moveState == 3; }, 20000)) << client.Log();
@@ -332,8 +342,11 @@ TEST(GameEndClient, DamageRepairDeathAndTheNextCharacterHoldsOnlyItsOwnItems)
         client.Step();
     EXPECT_TRUE(Has(ConditionReportsAfter(client.Log(), "-> T_FC_CHARACTER_DEAD_NOTIFY ("), 0x8001)) << client.Log();
 
-    // The system menu's log-off; the camera was in the first-person view.
-    app.camera->SetPersonView(1);
+    // The system menu's log-off; the camera was in the first-person view. A downed craft
+    // counts as flying, and windows do not open in flight: neither the main menu's button
+    // nor F9 or Escape opens the system menu for this pilot, whose craft only the server's
+    // revival (which the stand-in does not play) would bring back. The menu's log-off
+    // countdown is started directly.
     ASSERT_NE(g_pMainInterface->systemMenu, nullptr);
     g_pMainInterface->systemMenu->StartLeaveCountdown(0);
     client.held = false;
@@ -423,8 +436,10 @@ TEST(GameEndClient, DamageRepairDeathAndTheNextCharacterHoldsOnlyItsOwnItems)
         << client.Log();
     EXPECT_EQ(ship.lockOnTarget, nullptr) << "the leaving pilot is no target any more";
 
-    ASSERT_NE(g_pMainInterface->systemMenu, nullptr);
-    g_pMainInterface->systemMenu->ForceLogOff();
+    // The player's log-off: B and the question's OK stop the craft (windows do not open
+    // in flight), then the system menu's log-off button.
+    ASSERT_TRUE(itemplay::StopCraft(client)) << "the craft did not stop";
+    ASSERT_TRUE(LeaveThroughSystemMenu(client, true, &why)) << why;
     client.held = false;
     ASSERT_TRUE(client.StepUntil(
         [&] {

@@ -318,33 +318,60 @@ SoundStats CSoundCapture::Loudest() const
     return best;
 }
 
+namespace {
+
+// The amplitude of a pure tone in each whole stretch of `block` frames of one file's
+// stereo samples.
+std::vector<float> BlockToneLevels(const std::vector<float>& samples, double frequency, size_t block)
+{
+    const double pi = 3.14159265358979323846;
+    const double coefficient = 2.0 * std::cos(2.0 * pi * frequency / kCaptureRate);
+    std::vector<float> levels;
+    for (size_t first = 0; first + block <= samples.size() / 2; first += block) {
+        // Goertzel over the block's mono samples, Hann-windowed against the leakage of
+        // other tones.
+        double s1 = 0.0, s2 = 0.0, window = 0.0;
+        for (size_t i = 0; i < block; ++i) {
+            const double w = 0.5 - 0.5 * std::cos(2.0 * pi * double(i) / double(block - 1));
+            const size_t at = 2 * (first + i);
+            const double x = w * 0.5 * (double(samples[at]) + double(samples[at + 1]));
+            const double s0 = x + coefficient * s1 - s2;
+            s2 = s1;
+            s1 = s0;
+            window += w;
+        }
+        const double power = s1 * s1 + s2 * s2 - coefficient * s1 * s2;
+        levels.push_back(float(2.0 * std::sqrt(std::max(power, 0.0)) / window));
+    }
+    return levels;
+}
+
+}  // namespace
+
 float CSoundCapture::ToneLevel(double frequency) const
 {
     Read();
-    const size_t block = kCaptureRate / 50;
-    const double pi = 3.14159265358979323846;
-    const double coefficient = 2.0 * std::cos(2.0 * pi * frequency / kCaptureRate);
     float strongest = 0.0f;
+    for (const auto& file : m_read)
+        for (float level : BlockToneLevels(file.second.samples, frequency, kCaptureRate / 50))
+            strongest = std::max(strongest, level);
+    return strongest;
+}
+
+std::vector<float> CSoundCapture::ToneLevels(double frequency, double stretchSeconds) const
+{
+    Read();
+    const std::vector<float>* loudest = nullptr;
+    size_t mostActive = 0;
     for (const auto& file : m_read) {
-        const std::vector<float>& samples = file.second.samples;
-        for (size_t first = 0; first + block <= samples.size() / 2; first += block) {
-            // Goertzel over the block's mono samples, Hann-windowed against the leakage of
-            // other tones.
-            double s1 = 0.0, s2 = 0.0, window = 0.0;
-            for (size_t i = 0; i < block; ++i) {
-                const double w = 0.5 - 0.5 * std::cos(2.0 * pi * double(i) / double(block - 1));
-                const size_t at = 2 * (first + i);
-                const double x = w * 0.5 * (double(samples[at]) + double(samples[at + 1]));
-                const double s0 = x + coefficient * s1 - s2;
-                s2 = s1;
-                s1 = s0;
-                window += w;
-            }
-            const double power = s1 * s1 + s2 * s2 - coefficient * s1 * s2;
-            strongest = std::max(strongest, float(2.0 * std::sqrt(std::max(power, 0.0)) / window));
+        const size_t active = Analyse(file.second.samples).activeFrames;
+        if (loudest == nullptr || active > mostActive) {
+            loudest = &file.second.samples;
+            mostActive = active;
         }
     }
-    return strongest;
+    const size_t block = std::max(size_t(2), size_t(stretchSeconds * kCaptureRate));
+    return loudest != nullptr ? BlockToneLevels(*loudest, frequency, block) : std::vector<float>();
 }
 
 size_t CSoundCapture::NewFrames() const

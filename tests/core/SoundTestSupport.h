@@ -89,6 +89,10 @@ public:
     // its 20-ms stretches, over all files. Other sounds playing at the same time (an engine's
     // hum) hardly add to it.
     float ToneLevel(double frequency) const;
+    // The same tone's amplitude in each stretch of the new output, in order, for the file
+    // with the most sound: when a piece of music started or stopped. Longer stretches tell
+    // nearer frequencies apart (20 ms: about 50 Hz; 100 ms: about 10 Hz).
+    std::vector<float> ToneLevels(double frequency, double stretchSeconds = 0.02) const;
     // Polls Loudest() until the predicate holds or the time is up; the last reading.
     SoundStats WaitFor(const std::function<bool(const SoundStats&)>& done, DWORD timeoutMs = 30000) const;
     // Deletes every output file (between tests, once the devices are closed).

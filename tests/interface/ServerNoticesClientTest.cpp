@@ -1,5 +1,6 @@
 // What the field server's notices do in the running application against the native
-// stand-in under Wine: a character is created at the select screen, the sample pilot
+// stand-in under Wine: the player creates a character at the select screen (its create
+// button, the name typed, the creation screen's create button), the sample pilot
 // enters the game, and the stand-in's script answers the client's requests with the war
 // mode, the premium card, experience, damage, the total-gear stats, refusals that open
 // boxes or print texts, other characters' influence and gear, a city war, level changes
@@ -7,9 +8,12 @@
 // bar's experience, gauges, premium card and city-war warning, the boxes and the notice
 // picture; the stand-in's log shows what the client sent back.
 #include "tests/frontend/SelectScreenTestSupport.h"
+#include "tests/frontend/SystemMenuPlay.h"
 #include "tests/interface/UiTestSupport.h"
+#include "tests/items/ItemClientPlay.h"
 #include "tests/support/ClientTestHarness.h"
 #include "tests/support/HexText.h"
+#include "tests/units/LoggedBodies.h"
 
 #include "core/app/GameApp.h"
 #include "core/hosts/GameAppHandlerHost.h"
@@ -17,7 +21,6 @@
 #include "core/services/ParamFactorTables.h"
 #include "frontend/CharacterCreateWindow.h"
 #include "frontend/CharacterSelectScreen.h"
-#include "frontend/SystemMenu.h"
 #include "gamedata/AttackCountdown.h"
 #include "gamedata/FormationManager.h"
 #include "gamedata/QuestManager.h"
@@ -275,20 +278,31 @@ TEST(ServerNoticesClient, TheServersNoticesReachTheHudTheBoxesTheUnitsAndTheWire
     CGameApp& app = client.app;
     CGameAppHandlerHost& host = app.HandlerHost();
 
-    // At the select screen a new pilot is created: the request is pending until the
-    // server's answer, which clears it.
+    // Once the splash has given way to the select screen, the player creates a new pilot
+    // there: the select panel's create button (x from 628, y from 503) opens the creation
+    // screen, whose carousel starts on the B-Gear; the name is typed and the creation
+    // bar's create button (x from 529, y from 520) asks for the pilot with that gear. The
+    // request is pending until the server's answer, which clears it and brings the select
+    // screen back.
     ASSERT_TRUE(client.StepUntil(
         [&] {
-            return g_pCharacterSelectScreen != nullptr && CCharacterSelectScreen::IsLoaded(g_pCharacterSelectScreen->records[0]);
+            return app.gameState == 3 && g_pCharacterSelectScreen != nullptr &&
+                   CCharacterSelectScreen::IsLoaded(g_pCharacterSelectScreen->records[0]);
         },
         20000))
         << client.Log();
     ASSERT_NE(nullptr, g_pCharacterCreateWindow);
-    app.SetGameState(4);
-    g_pCharacterCreateWindow->SetGear(1);   // B-Gear, as entering the creation screen chooses
-    std::strcpy(g_pCharacterCreateWindow->name, "Nova_7");
-    g_pCharacterCreateWindow->OnButton(0);
-    EXPECT_EQ(1, g_pCharacterCreateWindow->requestPending);
+    ASSERT_TRUE(client.MoveCursorStepping(664, 521, " click 1"));
+    ASSERT_TRUE(client.StepUntil([&] { return app.gameState == 4; }, 10000)) << "no creation screen";
+    itemplay::Type(client, "Nova_7");
+    ASSERT_TRUE(client.MoveCursorStepping(566, 537, " click 1"));
+    ASSERT_TRUE(client.StepUntil([&] { return !LoggedBodies(client.Log(), "T_FC_CHARACTER_CREATE").empty(); }, 10000))
+        << "no create request\n" << client.Log();
+    const std::vector<uint8_t> create = LoggedBodies(client.Log(), "T_FC_CHARACTER_CREATE").front();
+    ASSERT_EQ(create.size(), 2u + 48u);
+    const char* const name = reinterpret_cast<const char*>(&create[2 + 4]);
+    EXPECT_EQ(std::string(name, strnlen(name, 20)), "Nova_7");
+    EXPECT_EQ(create[2 + 24] | create[2 + 25] << 8, 1) << "the B-Gear";
     ASSERT_TRUE(client.StepUntil([&] { return client.Log().find("-> T_FC_CHARACTER_CREATE_OK") != std::string::npos; },
                                  10000))
         << client.Log();
@@ -436,11 +450,11 @@ TEST(ServerNoticesClient, TheServersNoticesReachTheHudTheBoxesTheUnitsAndTheWire
         firstFlight = firstFlight || entry->questNumber == 1000010;
     EXPECT_TRUE(firstFlight) << "First Flight is offered";
 
-    // The formation mission is done and the solo one runs; the box is closed. The next
-    // step's refusal opens box 93, the own nation changes, and the next level shows the
-    // mission's notice picture.
-    g_pMessageBoxManager->CloseBox(39);
-    EXPECT_FALSE(host.IsBoxOpen(39));
+    // The formation mission is done and the solo one runs; the player closes the box with
+    // its OK button. The next step's refusal opens box 93, the own nation changes, and the
+    // next level shows the mission's notice picture.
+    ASSERT_TRUE(itemplay::ClickBoxOk(client, 39));
+    EXPECT_TRUE(client.StepUntil([&] { return !host.IsBoxOpen(39); }, 5000)) << "the OK left box 39 open";
     progress = ProgressRecord(kFormationMission, 2);
     quests.SetProgress(progress.data(), progress.size());
     progress = ProgressRecord(kSoloMission, 1);
@@ -467,10 +481,15 @@ TEST(ServerNoticesClient, TheServersNoticesReachTheHudTheBoxesTheUnitsAndTheWire
     EXPECT_EQ(0, orin->HasEnemyFlag(8));
     EXPECT_EQ(135, vega->alpha);
 
-    // Log-off: the mission progress goes with the character.
-    ASSERT_TRUE(app.interfaceRoot->mainInterface->systemMenu != nullptr);
-    app.interfaceRoot->mainInterface->systemMenu->ForceLogOff();
-    ASSERT_TRUE(client.StepUntil([&] { return app.gameState == 3; }, 15000)) << client.Log();
+    // The player's log-off: the refusal's box 93 closed with its OK (the oldest box takes
+    // the mouse first), B and the question's OK stop the craft (windows do not open in
+    // flight), then the system menu's log-off button. The mission progress goes with the
+    // character.
+    ASSERT_TRUE(itemplay::ClickBoxOk(client, 93));
+    ASSERT_TRUE(client.StepUntil([&] { return !host.IsBoxOpen(93); }, 5000)) << "the OK left box 93 open";
+    ASSERT_TRUE(itemplay::StopCraft(client)) << "the craft did not stop";
+    ASSERT_TRUE(LeaveThroughSystemMenu(client, true, &why)) << why;
+    ASSERT_TRUE(client.StepUntil([&] { return app.gameState == 3; }, 30000)) << client.Log();
     EXPECT_EQ(nullptr, quests.FindProgress(kSoloMission));
     EXPECT_EQ(nullptr, quests.FindProgress(kFormationMission));
     EXPECT_EQ(0, quests.InProgressCount());

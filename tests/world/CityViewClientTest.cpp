@@ -2,14 +2,17 @@
 // the sample citizen enters the city of map 1001; a real right-button drag (xdotool on the
 // X display, through the application's own window and message loop) turns the camera
 // around the city and the real wheel moves it nearer, each time changing the captured
-// picture (saved as BMPs beside the test log); inside the Tool Shop (a building of kind 0)
-// neither moves it, and a real Escape leaves the shop instead of opening the system menu.
-// Last the hangar exit: its box's OK asks for the take-off, and the climb the stand-in
-// allows ends with the city's warp request.
+// picture (saved as BMPs beside the test log). A real click on the Gear Shop's button on
+// the building bar (an item shop, kind 1) selects it and sends nothing; entered, the shop
+// asks for its list. Inside the shop neither the drag nor the wheel moves the view, and a
+// real Escape leaves the shop instead of opening the system menu. Last the hangar exit:
+// its box's OK asks for the take-off, and the climb the stand-in allows ends with the
+// city's warp request.
 #include "tests/core/FrameworkTestSupport.h"
 #include "tests/frontend/SelectScreenTestSupport.h"
 #include "tests/interface/UiTestSupport.h"
 #include "tests/support/ClientTestHarness.h"
+#include "tests/support/HexText.h"
 #include "tests/support/StandinLauncher.h"
 #include "tests/support/Xdotool.h"
 #include "tests/units/LoggedBodies.h"
@@ -41,22 +44,12 @@ constexpr int kWidth = ClientTestHarness::kWidth, kHeight = ClientTestHarness::k
 const D3DXVECTOR3 kCityCentre(2400.0f, 19.0f, 2400.0f);
 constexpr uint32_t kLightPlating = 7010010;        // armour (data/sample/gamedata/items.csv)
 constexpr uint64_t kMerchantCards = 4000000002;   // the merchant's Precision Cards (standin/inventory.csv)
-constexpr uint32_t kToolShop = 11;          // "Tool Shop", kind 0 (data/sample/gamedata/buildings.csv)
+// "Gear Shop", kind 1 (data/sample/gamedata/buildings.csv). The bar lays its 17 buttons out
+// from x -168 on this 800-pixel screen: the Gear Shop's is the first one wholly on it.
+constexpr uint32_t kGearShop = 12;
 constexpr uint32_t kCitizen = 2301, kMerchant = 2601;   // Mira and Tamsin (standin/accounts.csv)
 // The system menu's "logout" page over the right panel's frame (frontend pictures).
 constexpr uint32_t kMenuPageColour = 0x2E4A3A;
-
-std::string Hex(const std::vector<uint8_t>& bytes)
-{
-    std::string out;
-    char two[3];
-    for (uint8_t b : bytes) {
-        std::snprintf(two, sizeof two, "%02x", b);
-        out += two;
-    }
-    return out;
-}
-
 
 // How many pixels differ between two captures.
 int ChangedPixels(const std::vector<uint32_t>& a, const std::vector<uint32_t>& b)
@@ -122,6 +115,22 @@ public:
     }
 
     CGameCamera& camera() { return *app.camera; }
+
+    // A real click on a building's button on the city's building bar (where the bar lays
+    // out its buttons); false when the bar shows no button for it.
+    bool ClickBuildingButton(uint32_t building)
+    {
+        CCityFrame* frame = app.interfaceRoot->cityFrame;
+        for (size_t i = 0; i < frame->buildings.size(); ++i) {
+            if (frame->buildings[i]->info.buildingIndex != building)
+                continue;
+            if (frame->buttonStates[int(i)] == CCityFrame::kHidden)
+                return false;
+            const int x = frame->BarButtonX(int(i), int(frame->buttonStates.size())) + 30;
+            return MoveCursorStepping(x, kHeight - 67, " click 1");
+        }
+        return false;
+    }
 };
 
 }  // namespace
@@ -188,20 +197,30 @@ TEST(CityViewClient, TheRightDragTurnsAndTheWheelMovesTheViewUnlessAFacilityIsOp
     const std::vector<uint32_t> nearer = client.Capture("city-view-nearer");
     EXPECT_GT(ChangedPixels(turned, nearer), kWidth * kHeight / 20);
 
-    // The Tool Shop, entered the way the chat's facility shortcut enters a building: its
-    // window is open in the city frame, and neither the drag nor the wheel moves the view.
+    // The Gear Shop: a click on its button on the bar selects it (its NPC's talk shows) and
+    // sends nothing. Entered, the frame asks for the building (its number) and, let in,
+    // for the shop's list; its window is open in the city frame, and neither the drag nor
+    // the wheel moves the view.
     CGameApp& app = client.app;
     CCityFrame* frame = app.interfaceRoot->cityFrame;
-    BuildingEntry* toolShop = nullptr;
-    ASSERT_TRUE(client.StepUntil([&] { return (toolShop = frame->FindBuildingEntry(kToolShop)) != nullptr; }, 20000))
+    BuildingEntry* gearShop = nullptr;
+    ASSERT_TRUE(client.StepUntil([&] { return (gearShop = frame->FindBuildingEntry(kGearShop)) != nullptr; }, 20000))
         << client.Log();
-    ASSERT_EQ(toolShop->info.buildingKind, 0);
-    frame->selected = toolShop;
+    ASSERT_EQ(gearShop->info.buildingKind, 1);
+    ASSERT_TRUE(client.ClickBuildingButton(kGearShop)) << "no Gear Shop button on the bar";
+    ASSERT_TRUE(client.StepUntil([&] { return frame->selected == gearShop; }, 10000)) << "the click selected nothing";
+    EXPECT_TRUE(LoggedBodies(client.Log(), "T_FC_CITY_REQUEST_ENTER_BUILDING").empty()) << "selecting sends nothing";
+    EXPECT_TRUE(LoggedBodies(client.Log(), "T_FC_EVENT_LEAVE_BUILDING").empty());
+    // In the city base nothing the player does leads from a building's talk into the
+    // building: its button only selects it, the server's move into a building is not
+    // taken in this state, and the chat's facility shortcut opens only the cash shop. The
+    // entry the shortcut makes is asked of the frame for the selected shop.
     frame->BuildingAction(0);
     ASSERT_TRUE(client.StepUntil(
         [&] { return frame->buildingOpen == 1 && !LoggedBodies(client.Log(), "T_FC_SHOP_GET_SHOP_ITEM_LIST").empty(); },
         20000))
         << client.Log();
+    EXPECT_EQ(HexOf(LoggedBodies(client.Log(), "T_FC_CITY_REQUEST_ENTER_BUILDING").front()), "04340c000000");
     eye = camera.view.eye;
     ASSERT_TRUE(Xdotool("mousedown 3"));
     client.Step();
@@ -218,8 +237,8 @@ TEST(CityViewClient, TheRightDragTurnsAndTheWheelMovesTheViewUnlessAFacilityIsOp
     ASSERT_NE(hud, nullptr);
     ASSERT_TRUE(Xdotool("key Escape"));
     ASSERT_TRUE(client.StepUntil([&] { return !LoggedBodies(client.Log(), "T_FC_EVENT_LEAVE_BUILDING").empty(); }, 10000))
-        << "Escape did not leave the Tool Shop\n" << client.Log();
-    EXPECT_EQ(Hex(LoggedBodies(client.Log(), "T_FC_EVENT_LEAVE_BUILDING").front()), "0a360b000000");
+        << "Escape did not leave the Gear Shop\n" << client.Log();
+    EXPECT_EQ(HexOf(LoggedBodies(client.Log(), "T_FC_EVENT_LEAVE_BUILDING").front()), "0a360c000000");
     EXPECT_TRUE(client.StepUntil([&] { return frame->buildingOpen == 0; }, 10000));
     for (int i = 0; i < 20; ++i)
         client.Step();
@@ -230,7 +249,10 @@ TEST(CityViewClient, TheRightDragTurnsAndTheWheelMovesTheViewUnlessAFacilityIsOp
     // The hangar exit: box 43 "Exiting the hangar."; a real click on its OK sets the
     // departure the take-off waits for and asks for the take-off, no body. The stand-in
     // allows it, the craft climbs along its take-off track, and at the climb's end the
-    // city's warp request goes out with the own client index.
+    // city's warp request goes out with the own client index. The frame's take-off
+    // request is its button index 99, which only a city of a hundred buildings would put
+    // on the bar, and the client has no hangar button of its own that asks for it: no
+    // input of the player reaches it here, so the frame is asked directly.
     frame->SelectBuilding(CCityFrame::kTakeOffIndex);
     CMessageBoxManager* boxes = app.interfaceRoot->windows.messageBoxes;
     ASSERT_NE(boxes, nullptr);
@@ -247,11 +269,11 @@ TEST(CityViewClient, TheRightDragTurnsAndTheWheelMovesTheViewUnlessAFacilityIsOp
     ASSERT_TRUE(Xdotool("click 1"));
     ASSERT_TRUE(client.StepUntil([&] { return !LoggedBodies(client.Log(), "T_FC_CITY_CHECK_WARP_STATE").empty(); }, 10000))
         << "no take-off request\n" << client.Log();
-    EXPECT_EQ(Hex(LoggedBodies(client.Log(), "T_FC_CITY_CHECK_WARP_STATE").front()), "0734");
+    EXPECT_EQ(HexOf(LoggedBodies(client.Log(), "T_FC_CITY_CHECK_WARP_STATE").front()), "0734");
     EXPECT_EQ(app.ship->pendingDeparture, 2);
     ASSERT_TRUE(client.StepUntil([&] { return !LoggedBodies(client.Log(), "T_FC_EVENT_REQUEST_WARP").empty(); }, 20000))
         << "the take-off's end sent no warp request\n" << client.Log();
     const uint16_t own = app.ship->character.clientIndex;
-    EXPECT_EQ(Hex(LoggedBodies(client.Log(), "T_FC_EVENT_REQUEST_WARP").front()),
-              Hex({0x0c, 0x36, uint8_t(own & 0xFF), uint8_t(own >> 8)}));
+    EXPECT_EQ(HexOf(LoggedBodies(client.Log(), "T_FC_EVENT_REQUEST_WARP").front()),
+              HexOf({0x0c, 0x36, uint8_t(own & 0xFF), uint8_t(own >> 8)}));
 }
