@@ -285,6 +285,29 @@ bool SlotOpensBox(Client& client, const std::string& key, int kind)
     return Xdotool(kClientFocus + "keyup " + key) && opened;
 }
 
+// The bar reads its keys from the keyboard's state and the box's field takes the key's
+// characters, so the digit of the key that opened the box may stand in its field (more than
+// once when the key was held into its repeat): the player erases what stands there with
+// BackSpace, one press at a time, until the field is empty. Frames run first, so that
+// every character of the key has arrived.
+bool EraseField(Client& client, int kind)
+{
+    for (int i = 0; i < 3; ++i)
+        client.Step();
+    for (int press = 0; press < 60; ++press) {
+        const CMessageBox* box = OpenBox(kind);
+        if (box == nullptr)
+            return false;
+        const std::string before = box->input;
+        if (before.empty())
+            return true;
+        if (!Xdotool(kClientFocus + "key BackSpace"))
+            return false;
+        client.StepUntil([&] { return OpenBox(kind) == nullptr || OpenBox(kind)->input != before; }, 2000);
+    }
+    return false;
+}
+
 // A real click at a client point, then frames until the box of `kind` shows.
 bool ClickOpens(Client& client, int x, int y, int kind)
 {
@@ -374,10 +397,7 @@ void CheckNameBoxes(Client& client)
     // card's number.
     for (const char* typed : {"Crud", "Nova_7"}) {
         ASSERT_TRUE(SlotOpensBox(client, "2", 82)) << "key 2 opens the name box";
-        // The bar reads the key from the keyboard's state and the box's field takes the
-        // key's character: the digit may stand in the field, and the player erases it.
-        ASSERT_TRUE(Xdotool(kClientFocus + "key BackSpace BackSpace"));
-        ASSERT_TRUE(client.StepUntil([&] { return OpenBox(82)->input[0] == '\0'; }, 5000)) << OpenBox(82)->input;
+        ASSERT_TRUE(EraseField(client, 82));
         ASSERT_TRUE(Xdotool(kClientFocus + "type " + std::string(typed)));
         ASSERT_TRUE(client.StepUntil([&] { return std::string(OpenBox(82)->input) == std::string(typed) + "_"; }, 5000))
             << OpenBox(82)->input;
