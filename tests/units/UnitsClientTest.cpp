@@ -6,9 +6,9 @@
 // effects before it leaves the scene. Name boxes take the pilot's name from a click on it
 // (and the rebirth box the own name near the own craft), and their answers reach the
 // stand-in: the duel request of F3's box, the voice call, the rebirth and the name change
-// of the cards that keys 1 and 2 use from the quick-slot bar (only for a name the name
-// rule accepts); the formation page's create question and the stand-in's invitation each
-// close the other when answered. A monster put on a skill path by the stand-in flies it
+// of the cards dragged from the inventory onto the quick-slot bar and used with keys 1 and
+// 2 (only for a name the name rule accepts); the formation page's create question and the
+// stand-in's invitation each close the other when answered. A monster put on a skill path by the stand-in flies it
 // and reports its end once. The pilot's armour colour value picks its model's colour
 // variant.
 #include "tests/core/FrameworkTestSupport.h"
