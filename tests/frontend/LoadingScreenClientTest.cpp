@@ -3,7 +3,8 @@
 // screen through a lost device and back; the game is started the way the select screen
 // starts it, and the stand-in holds its game-start answer back. Checks read the captured
 // back buffer (saved as BMPs beside the test log) and the bytes the stand-in logged. A warp
-// loads the map again: a box opened meanwhile shows over the loading screen.
+// loads the map again: the box of a question the server sent with it shows over the loading
+// screen.
 #include "tests/core/FrameworkTestSupport.h"
 #include "tests/core/BackBufferCapture.h"
 #include "tests/core/GameAppTestSupport.h"
@@ -11,6 +12,7 @@
 #include "tests/support/ClientTestHarness.h"
 #include "tests/support/HexText.h"
 #include "tests/support/NativeTools.h"
+#include "tests/support/WarpQuestion.h"
 
 #include "core/app/GameApp.h"
 #include "core/services/KeySettings.h"
@@ -40,6 +42,7 @@
 namespace {
 
 constexpr int kWidth = 800, kHeight = 600;
+constexpr const char* kQuestion = "Do you want to go to the event's gate?";
 // The sample load.tex's colours (data/sample/frontend/load.txt).
 const uint32_t kBackgrounds[] = {0x203060, 0x206030, 0x602030};
 constexpr uint32_t kBarFrame = 0x303090, kBarFill = 0x30D0F0;
@@ -135,11 +138,13 @@ TEST(LoadingScreenClient, APrologueOutlivesALostDeviceThenTheGameStartIsHeldWhil
     Client client;
     std::string why;
     // The game start's answer held; later, once the test writes "warp.go", a warp on the
-    // same server to the same map and point (3001, channel 1, at (2400, 300, 2400)).
+    // same server to the same map and point (3001, channel 1, at (2400, 300, 2400)), and in
+    // the same packet, so that it is read while the map loads, the warp event's question.
     ASSERT_TRUE(client.Start("loading-hold",
                              "field hold T_FC_CHARACTER_GAMESTART_OK 6000\n"
                              "field wait-file warp.go\n"
-                             "field send T_FC_EVENT_WARP_SAME_FIELD_SERVER b90b 0100 00 00 6009 2c01 6009 00 00\n",
+                             "field packet 0336 b90b 0100 00 00 6009 2c01 6009 00 00 " +
+                                 WarpQuestionMessage(7, 600000, kQuestion) + "\n",
                              &why))
         << why;
     CGameApp& app = client.app;
@@ -257,21 +262,26 @@ TEST(LoadingScreenClient, APrologueOutlivesALostDeviceThenTheGameStartIsHeldWhil
     EXPECT_EQ(screen->pictures[CLoadingScreen::kBackground], nullptr);
 
     // A warp on the same server loads the map again (state 6) with the in-game interface
-    // kept: a box opened meanwhile (as a server message's box would be) is drawn over the
-    // loading screen at once, not kept back until the field.
+    // kept: the box of the question read with it is drawn over the loading screen at once,
+    // not kept back until the field.
     std::ofstream(client.work + "/warp.go") << "1";
-    ASSERT_TRUE(client.StepUntil([&] { return app.gameState == GAMESTATE_LOADING; }, 20000)) << client.Log();
     CMessageBoxManager* boxes = app.interfaceRoot->windows.messageBoxes;
     ASSERT_NE(boxes, nullptr);
-    const std::vector<uint32_t> loading = client.Capture("loading-warp");
-    boxes->AddBox("The map is loading.", 39, 0, 0, 0, 0, 0, "");
-    ASSERT_FALSE(boxes->boxes.empty());
+    ASSERT_TRUE(client.StepUntil([&] { return app.gameState == GAMESTATE_LOADING && !boxes->boxes.empty(); }, 20000))
+        << "state " << app.gameState << "\n" << client.Log();
+    ASSERT_EQ(boxes->boxes.size(), 1u) << "the question came with the warp";
     const CMessageBox* box = boxes->boxes.back();
+    EXPECT_STREQ(box->text, kQuestion);
     const int bx0 = std::max(0, box->x), by0 = std::max(0, box->y);
     const int bx1 = std::min(kWidth, box->x + box->width), by1 = std::min(kHeight, box->y + box->height);
     client.Step();
     ASSERT_EQ(app.gameState, GAMESTATE_LOADING) << "the frame was drawn while loading";
     const std::vector<uint32_t> boxed = client.Capture("loading-warp-box");
+    // Around the box the loading screen's background, which the box covers.
+    const uint32_t behind = At(boxed, 5, 5);
+    EXPECT_NE(std::find(std::begin(kBackgrounds), std::end(kBackgrounds), behind), std::end(kBackgrounds))
+        << std::hex << behind;
+    const std::vector<uint32_t> loading(boxed.size(), behind);
     EXPECT_GT(Differing(boxed, loading, bx0, by0, bx1, by1, 40), (bx1 - bx0) * (by1 - by0) / 4)
         << "the box at (" << bx0 << ", " << by0 << ") - (" << bx1 << ", " << by1 << ")";
 }

@@ -3,13 +3,14 @@
 // stand at their places in a capture (the sample pictures are flat, each in its own colour);
 // next starts the opening flight on its track;
 // clicks on skip and start and Escape move the lessons as a player's would; a running
-// lesson still counts a box's time out; and starting
+// lesson still counts the time out of a question box the server opened; and starting
 // the targeting lesson deletes every monster of the scene on the server before it summons
 // one 900 ahead of the craft, as the stand-in logs; and flying into the exit gate in the
 // last lesson plays "Prolog.tex" over the screen, after which the client asks the server
 // for the gate's far side's event. A cut-scene's end then asks for an event that never comes,
 // and the client closed while it waits leaves through its normal exit.
 #include "tests/support/ClientTestHarness.h"
+#include "tests/support/WarpQuestion.h"
 #include "tests/support/Xdotool.h"
 #include "tests/units/LoggedBodies.h"
 
@@ -71,6 +72,8 @@ public:
         // The exit gate's event is answered as the field server answers a gate's: a warp,
         // here to the city.
         setup.standin.environment = {{"YVEX_STANDIN_UNITS", units}, {"YVEX_STANDIN_WARP", "same"}};
+        // Once told, the stand-in asks the warp event's question with a one-second time-out.
+        setup.standin.script = WarpQuestionStep("notice.go", 9, 1000, "A question during the lesson.");
         if (!ClientTestHarness::Start(name, setup, why))
             return false;
         UseInterfacePictures();
@@ -236,16 +239,17 @@ TEST(TutorialClient, TheCadetFliesTheLessonsPagesButtonsAndMonsters)
     ASSERT_TRUE(client.StepUntil([&] { return tutorial.step >= 1; }, 5000));
     EXPECT_EQ(tutorial.lesson, 5u);
     ASSERT_TRUE(client.MoveCursor(20, 560));
-    // The running lesson holds the interface but ticks the windows it works with: a box
-    // of the main interface's with a time-out closes itself when its second has run out.
+    // The running lesson holds the interface but ticks the windows it works with: the box
+    // of the stand-in's question, which has a one-second time-out, closes itself when its
+    // second has run out.
     CMessageBoxManager* boxes = client.app.interfaceRoot->windows.messageBoxes;
     ASSERT_NE(boxes, nullptr);
-    boxes->AddBox("A notice during the lesson.", 39, 0, 0, 1, 0, 0, "");
-    ASSERT_EQ(boxes->IsBoxOpen(39), 1);
+    client.GoOn("notice.go");
+    ASSERT_TRUE(client.StepUntil([&] { return boxes->IsBoxOpen(91) == 1; }, 10000)) << client.Log();
     for (int i = 0; i < 4; ++i)
         client.Step();
-    EXPECT_EQ(boxes->IsBoxOpen(39), 1) << "not before its second";
-    ASSERT_TRUE(client.StepUntil([&] { return boxes->IsBoxOpen(39) == 0; }, 5000)) << "the box's time ran out";
+    EXPECT_EQ(boxes->IsBoxOpen(91), 1) << "not before its second";
+    ASSERT_TRUE(client.StepUntil([&] { return boxes->IsBoxOpen(91) == 0; }, 5000)) << "the box's time ran out";
     EXPECT_EQ(tutorial.running, 1);
     EXPECT_EQ(tutorial.lesson, 5u);
     ASSERT_TRUE(Xdotool("key Escape"));

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <string>
@@ -286,8 +287,20 @@ TEST(CityHandlers, QuickSlotListStoresNumbersAndKeysThenReloadsTheBar)
     EXPECT_TRUE(CityLines(shortHost).empty());
 }
 
+template <class T>
+T ValueAt(const std::vector<uint8_t>& body, size_t at)
+{
+    T value;
+    std::memcpy(&value, body.data() + at, sizeof value);
+    return value;
+}
+
 // Random bodies of every length through the city handlers in random order, on a host in
-// any game state: only whole records are read (the sanitizers of the native build check).
+// any game state: a body shorter than its record changes nothing; a whole one lists no
+// more buildings than it holds whole, each as its bytes say, and hands on the quick-slot
+// numbers it carries; the game state only ever becomes the city base, the open field or
+// the inside of a building. (The native build runs under ASan and UBSan: a read past a
+// body fails the run.)
 TEST(CityHandlers, RandomBodiesInRandomOrder)
 {
     CityHost host;
@@ -303,17 +316,73 @@ TEST(CityHandlers, RandomBodiesInRandomOrder)
         host.gameState = int(next() % 12);
         host.craft.flightState = int(next() % 8);
         host.tutorialFlag = int(next() % 3);
+        host.log.clear();
+        const int stateBefore = host.gameState;
+        const int craftBefore = host.craft.state;
+        const size_t length = body.size();
         const uint8_t* data = body.empty() ? nullptr : body.data();
-        switch (next() % 5) {
-        case 0: Handlers::OnCityGetBuildingListOk(host, data, int(body.size())); break;
-        case 1: Handlers::OnCityRequestEnterBuildingOk(host, data, int(body.size())); break;
-        case 2: Handlers::OnEventEnterBuilding(host, data, int(body.size())); break;
-        case 3: Handlers::OnEventLeaveBuildingOk(host, data, int(body.size())); break;
-        default: Handlers::OnQuickSlotList(host, data, int(body.size())); break;
+        const uint32_t handler = next() % 5;
+        SCOPED_TRACE("round " + std::to_string(round) + ", handler " + std::to_string(handler) + ", " +
+                     std::to_string(length) + " bytes, state " + std::to_string(stateBefore));
+        switch (handler) {
+        case 0: {
+            Handlers::OnCityGetBuildingListOk(host, data, int(length));
+            if (length < 4) {
+                EXPECT_TRUE(CityLines(host).empty());
+                break;
+            }
+            const size_t listed = std::min<size_t>(ValueAt<uint32_t>(body, 0), (length - 4) / 8);
+            std::vector<std::string> expected;
+            for (size_t i = 0; i < listed; ++i) {
+                const uint8_t kind = body[8 + 8 * i];
+                if (kind != 100 || !host.cashDisabled)
+                    expected.push_back("AddBuilding " + std::to_string(ValueAt<uint32_t>(body, 4 + 8 * i)) + " " +
+                                       std::to_string(kind));
+            }
+            EXPECT_EQ(host.LogStartingWith("AddBuilding"), expected);
+            EXPECT_EQ(host.LogStartingWith("MarkBuildings").size(), 1u);
+            break;
         }
-        if (host.log.size() > 10000)
-            host.log.clear();
+        case 1:
+            Handlers::OnCityRequestEnterBuildingOk(host, data, int(length));
+            EXPECT_EQ(host.LogStartingWith("EnterBuildingOk").size(),
+                      length >= 8 && (stateBefore == 9 || ValueAt<uint32_t>(body, 0) == 9999) ? 1u : 0u);
+            break;
+        case 2: {
+            Handlers::OnEventEnterBuilding(host, data, int(length));
+            if (length < 1084) {
+                EXPECT_TRUE(CityLines(host).empty());
+                EXPECT_EQ(host.craft.state, craftBefore);
+                break;
+            }
+            const std::vector<std::string> entered = host.LogStartingWith("EnterBuilding ");
+            EXPECT_EQ(entered.size(), host.LogStartingWith("GameState 8").size())
+                << "the frame gets the building exactly when the craft goes inside";
+            for (const std::string& line : entered)
+                EXPECT_EQ(line, "EnterBuilding " + std::to_string(ValueAt<uint32_t>(body, 0)) + " 1084")
+                    << "the whole record goes to the frame";
+            break;
+        }
+        case 3:
+            Handlers::OnEventLeaveBuildingOk(host, data, int(length));
+            EXPECT_EQ(host.LogStartingWith("LeaveBuildingOk").size(), stateBefore == 7 ? 0u : 1u);
+            break;
+        default:
+            Handlers::OnQuickSlotList(host, data, int(length));
+            if (length < 108) {
+                EXPECT_TRUE(CityLines(host).empty());
+                break;
+            }
+            for (int slot = 0; slot < 24; ++slot)
+                EXPECT_EQ(uint32_t(host.numbers[slot]), ValueAt<uint32_t>(body, 4 * (1 + (slot / 8) * 9 + slot % 8)))
+                    << "slot " << slot;
+            EXPECT_EQ(CityLines(host).back(), "LoadQuickSlots");
+            break;
+        }
+        EXPECT_TRUE(host.gameState == stateBefore || host.gameState == 7 || host.gameState == 8 ||
+                    host.gameState == 9)
+            << "state " << host.gameState;
+        if (HasFailure())
+            return;
     }
-    // The native build runs under ASan and UBSan: a read past a body fails the run.
-    SUCCEED();
 }

@@ -195,10 +195,21 @@ TEST(VoiceClient, WithoutTheProgramACallIsRefused)
     // next frame, and the frame after it finds no craft and ends the client.
     CMessageBoxManager* boxes = app.interfaceRoot->windows.messageBoxes;
     ASSERT_NE(boxes, nullptr);
+    // Nothing of this client opens box 41 (no key, button or server message leads to it), so
+    // the test opens it; the player's click on its one button answers it, with no frame
+    // between.
     boxes->AddBox("", 41, 0, 0, 0, 0, 0, "");
     ASSERT_EQ(boxes->IsBoxOpen(41), 1);
-    boxes->boxes.back()->OnAnswer(0);
-    ASSERT_EQ(app.gameState, 12);
+    const CMessageBox& box = *boxes->boxes.back();
+    ASSERT_TRUE(client.MoveCursor(box.x + box.width / 2, box.y + box.height - 27));
+    ASSERT_TRUE(Xdotool("click 1"));
+    const DWORD clicked = GetTickCount();
+    while (app.gameState != 12 && GetTickCount() - clicked < 5000) {
+        ClientTestHarness::Pump();
+        Sleep(5);
+    }
+    ASSERT_EQ(app.gameState, 12) << "the click answered the box";
+    EXPECT_EQ(boxes->IsBoxOpen(41), 0);
     app.elapsedTime = app.previousElapsed = ClientTestHarness::kStep;
     EXPECT_EQ(app.FrameMove(), S_OK);
     EXPECT_EQ(app.quitRequested, 1);

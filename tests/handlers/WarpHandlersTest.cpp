@@ -3,11 +3,13 @@
 // the list bodies' counts, and the take-off answers.
 #include "tests/handlers/FakeHandlerHost.h"
 
+#include "handlers/CityChannelBodies.h"
 #include "handlers/ServerHandlers.h"
 #include "handlers/WarpBodies.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <random>
 #include <string>
@@ -493,27 +495,170 @@ TEST_F(WarpHandlers, TakeOffRefusals)
     EXPECT_TRUE(host.log.empty());
 }
 
-// Random bodies of every length through each handler: nothing is read outside the body.
-TEST_F(WarpHandlers, RandomBodiesAreReadSafely)
+template <class T>
+T RecordAt(const std::vector<uint8_t>& body, size_t at)
+{
+    T record;
+    std::memcpy(&record, body.data() + at, sizeof record);
+    return record;
+}
+
+std::string PlaceLine(const int16_t (&p)[3])
+{
+    return "PlaceCraft " + std::to_string(p[0]) + " " + std::to_string(p[1]) + " " + std::to_string(p[2]);
+}
+
+// The records a list body holds after its header, whose last four bytes are the count: as
+// many as it claims, but no more than its bytes hold whole; a negative count names none.
+size_t ListedRecords(const std::vector<uint8_t>& body, size_t header, size_t record)
+{
+    const int32_t count = RecordAt<int32_t>(body, header - 4);
+    return count <= 0 ? 0 : std::min(size_t(count), (body.size() - header) / record);
+}
+
+// What a whole body of each handler does, whatever its bytes, on a host in the open field
+// that holds no other unit.
+void WholeWarp(const CWarpFakeHost& host, const std::vector<uint8_t>& body)
+{
+    const auto warp = RecordAt<MsgFcEventWarp>(body, 0);
+    const std::string field(warp.serverAddress, strnlen(warp.serverAddress, sizeof warp.serverAddress));
+    EXPECT_EQ(host.address, field.substr(0, sizeof warp.serverAddress - 1)) << "the address ends inside its field";
+    EXPECT_TRUE(host.fatalText.empty());
+    EXPECT_TRUE(host.Logged("GameState 6")) << "the warp begins";
+    EXPECT_EQ(+host.record.mapIndex, warp.mapIndex);
+    EXPECT_TRUE(host.Logged("StartMapLoader " + std::to_string(warp.mapIndex)));
+}
+
+void WholeWarpSameMap(const CWarpFakeHost& host, const std::vector<uint8_t>& body)
+{
+    const auto warp = RecordAt<MsgFcEventWarpSameMap>(body, 0);
+    ASSERT_FALSE(host.log.empty());
+    EXPECT_EQ(host.log[0], PlaceLine(warp.position));
+    EXPECT_EQ(host.LogStartingWith("SendField 0x3602").size(), 1u) << "the warp's end is reported once";
+    EXPECT_EQ(host.characterMode, warp.characterMode == 0 ? 0 : 1);
+    EXPECT_EQ(host.gameState, 7);
+}
+
+void WholeWarpSameServer(const CWarpFakeHost& host, const std::vector<uint8_t>& body)
+{
+    const auto warp = RecordAt<MsgFcEventWarpSameFieldServer>(body, 0);
+    ASSERT_FALSE(host.log.empty());
+    EXPECT_EQ(host.log[0], PlaceLine(warp.position));
+    EXPECT_EQ(+host.record.mapIndex, warp.mapIndex);
+    EXPECT_EQ(host.gameState, 6) << "the map loads";
+    EXPECT_EQ(host.characterMode, warp.characterMode == 0 ? 0 : 1);
+}
+
+void WholeOtherWarped(const CWarpFakeHost& host, const std::vector<uint8_t>&)
+{
+    EXPECT_TRUE(host.log.empty()) << "a unit the scene does not hold is left alone";
+}
+
+void WholeConnect(const CWarpFakeHost& host, const std::vector<uint8_t>& body)
+{
+    const auto connect = RecordAt<MsgFcEventWarpConnectOk>(body, 0);
+    EXPECT_EQ(+host.record.clientIndex, connect.clientIndex);
+    EXPECT_TRUE(host.Logged(PlaceLine(connect.position)));
+    EXPECT_EQ(host.gameState, 7);
+    EXPECT_TRUE(host.Logged("ReleaseLoadingScreen"));
+}
+
+void WholeChannels(const CWarpFakeHost& host, const std::vector<uint8_t>& body)
+{
+    const size_t header = sizeof(MsgFcEventSuggestChannels);
+    const size_t listed = ListedRecords(body, header, sizeof(ChannelEntry));
+    const std::vector<std::string> lines = host.LogStartingWith("AddChannel");
+    ASSERT_EQ(lines.size(), listed);
+    for (size_t i = 0; i < listed; ++i) {
+        const auto entry = RecordAt<ChannelEntry>(body, header + i * sizeof(ChannelEntry));
+        EXPECT_EQ(lines[i], "AddChannel " + std::to_string(entry.channelNumber) + " " + std::to_string(entry.load));
+    }
+    ASSERT_FALSE(host.log.empty());
+    EXPECT_EQ(host.log.back(), "FinishChannelList");
+    EXPECT_EQ(host.gameState, 17);
+}
+
+void WholeDestinations(const CWarpFakeHost& host, const std::vector<uint8_t>& body)
+{
+    const size_t header = sizeof(MsgFcEventGetShopWarpTargetMapListOk);
+    const size_t listed = ListedRecords(body, header, sizeof(WarpDestination));
+    const std::vector<std::string> lines = host.LogStartingWith("AddWarpDestination");
+    ASSERT_EQ(lines.size(), listed);
+    for (size_t i = 0; i < listed; ++i) {
+        const auto d = RecordAt<WarpDestination>(body, header + i * sizeof(WarpDestination));
+        const std::string name(d.mapName, strnlen(d.mapName, sizeof d.mapName - 1));
+        EXPECT_EQ(lines[i], "AddWarpDestination " + std::to_string(d.mapIndex) + " " + name + " " +
+                                std::to_string(d.fee))
+            << "the name ends inside its field";
+    }
+    ASSERT_FALSE(host.log.empty());
+    EXPECT_EQ(host.log.front(), "ClearWarpDestinations");
+    EXPECT_EQ(host.log.back(), "FinishWarpDestinations");
+}
+
+void WholeTakeOff(const CWarpFakeHost& host, const std::vector<uint8_t>& body)
+{
+    const uint16_t result = RecordAt<uint16_t>(body, 0);
+    if (result == 0x2469)
+        EXPECT_EQ(host.Messages().size(), 1u);
+    else if (result != 0)
+        EXPECT_TRUE(host.log.empty());
+    else
+        EXPECT_EQ(host.log, (std::vector<std::string>{"DeleteTakeOffObject"}));
+}
+
+// Random bodies of every length through each handler, each on a fresh host: a body shorter
+// than its record changes nothing, and a whole one does what its bytes say, its texts ended
+// inside their fields and its lists cut to the records the body holds. (The native build
+// runs under ASan and UBSan: a read past a body fails the run.)
+TEST_F(WarpHandlers, RandomBodiesAreReadWithinTheirRecords)
 {
     using Handler = void (*)(IHandlerHost&, const uint8_t*, int);
-    const Handler handlers[] = {Handlers::OnEventWarp, Handlers::OnEventWarpSameMap,
-                                Handlers::OnEventWarpSameFieldServer, Handlers::OnEventOtherWarped,
-                                Handlers::OnEventWarpConnectOk, Handlers::OnEventSuggestChannels,
-                                Handlers::OnEventGetShopWarpTargetMapListOk, Handlers::OnCityCheckWarpStateOk};
+    using WholeCheck = void (*)(const CWarpFakeHost&, const std::vector<uint8_t>&);
+    struct Case {
+        const char* name;
+        Handler handler;
+        size_t record;
+        WholeCheck whole;
+    };
+    const Case cases[] = {
+        {"warp", Handlers::OnEventWarp, sizeof(MsgFcEventWarp), WholeWarp},
+        {"warp on the map", Handlers::OnEventWarpSameMap, sizeof(MsgFcEventWarpSameMap), WholeWarpSameMap},
+        {"warp on the server", Handlers::OnEventWarpSameFieldServer, sizeof(MsgFcEventWarpSameFieldServer),
+         WholeWarpSameServer},
+        {"other warped", Handlers::OnEventOtherWarped, sizeof(MsgFcEventOtherWarped), WholeOtherWarped},
+        {"connect", Handlers::OnEventWarpConnectOk, sizeof(MsgFcEventWarpConnectOk), WholeConnect},
+        {"channels", Handlers::OnEventSuggestChannels, sizeof(MsgFcEventSuggestChannels), WholeChannels},
+        {"destinations", Handlers::OnEventGetShopWarpTargetMapListOk, sizeof(MsgFcEventGetShopWarpTargetMapListOk),
+         WholeDestinations},
+        {"take-off", Handlers::OnCityCheckWarpStateOk, sizeof(uint16_t), WholeTakeOff},
+    };
     std::mt19937 random(1234);
     for (int round = 0; round < 400; ++round) {
-        const int length = int(random() % 300);
-        std::vector<uint8_t> body(static_cast<size_t>(length));
+        // Every length below 64 once (every record's short bodies), then any up to 300.
+        const size_t length = round < 64 ? size_t(round) : random() % 300;
+        std::vector<uint8_t> body(length);
         for (uint8_t& b : body)
             b = uint8_t(random());
-        for (Handler handler : handlers) {
-            host.log.clear();
-            host.sent.clear();
-            handler(host, body.empty() ? nullptr : body.data(), length);
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(c.name) + ", " + std::to_string(length) + " bytes, round " +
+                         std::to_string(round));
+            CWarpFakeHost fresh;
+            fresh.record = host.record;
+            fresh.gameState = host.gameState;
+            c.handler(fresh, body.empty() ? nullptr : body.data(), int(length));
+            if (length < c.record) {
+                EXPECT_TRUE(fresh.log.empty()) << fresh.log.front();
+                EXPECT_TRUE(fresh.sent.empty());
+                EXPECT_EQ(0, std::memcmp(&fresh.record, &host.record, sizeof host.record));
+                EXPECT_EQ(fresh.gameState, host.gameState);
+            } else {
+                c.whole(fresh, body);
+            }
+            if (HasFailure())
+                return;
         }
     }
-    SUCCEED();
 }
 
 } // namespace warphandlers

@@ -4,10 +4,13 @@
 // digits, the read-outs, the map-name banner, the experience bar and the five menu
 // buttons; real mouse moves and keys (xdotool on the X display, through the application's
 // own window and message loop) hover a button, slide the left panel out with its frame and
-// answer message boxes; the stand-in logs the settings request at the game entry, the
-// box's answer and the settings save on leaving.
+// answer the boxes of the stand-in's questions; a warp to the tutorial's map, whose lessons
+// start there, leaves the compact HUD of a running lesson. The stand-in logs the settings
+// request at the game entry, the box's answer and the settings save on leaving.
 #include "tests/interface/UiTestSupport.h"
 #include "tests/support/ClientTestHarness.h"
+#include "tests/support/HexText.h"
+#include "tests/support/WarpQuestion.h"
 #include "tests/support/Xdotool.h"
 
 #include "core/app/GameApp.h"
@@ -40,6 +43,7 @@
 namespace {
 
 constexpr int W = ClientTestHarness::kWidth, H = ClientTestHarness::kHeight;
+constexpr const char* kQuestion = "Do you want to go to the event's gate?";
 
 // The running application held where it entered the game; `beforeRender` sets what a
 // frame shows after its frame step moved the craft.
@@ -49,7 +53,17 @@ public:
 
     bool Start(const std::string& name, std::string* why)
     {
-        if (!ClientTestHarness::Start(name, ClientRunSetup{}, why))
+        // Once told, the stand-in asks the warp event's question twice (event 0x01020304,
+        // a ten-minute time-out), then warps the pilot to the tutorial's map 8001, where the
+        // cadet starts (data/sample/standin/accounts.csv).
+        ClientRunSetup setup;
+        const int16_t tutorialPoint[3] = {6298, 500, 3084};
+        setup.standin.script = WarpQuestionStep("question.go", 0x01020304, 600000, kQuestion) +
+                               WarpQuestionStep("question2.go", 0x01020304, 600000, kQuestion) +
+                               "field wait-file tutorial.go\n"
+                               "field send T_FC_EVENT_WARP_SAME_FIELD_SERVER 411f 0100 00 00 " +
+                               HexOf(tutorialPoint, sizeof tutorialPoint) + " 00 00\n";
+        if (!ClientTestHarness::Start(name, setup, why))
             return false;
         // The map-name plates were opened by the start-up before the strings were there.
         UseInterfacePictures();
@@ -343,18 +357,6 @@ TEST(HudClient, TheEnteredGameShowsTheHudShellAndRealInputReachesIt)
     for (const auto& g : gauges)
         EXPECT_LT(pictures.Shown(empty, g.full, g.x, g.y), 0.2) << g.full;
     EXPECT_EQ(pictures.Texel("speedm", 7 * 19 + 12, 0), PixelAt(empty, 72 + 12, 90));
-    // A running lesson (other than 4) holds the field HUD to its compact layout: the
-    // gauge frame stays, the lower band and the menu buttons go.
-    ASSERT_NE(nullptr, app.tutorial);
-    app.tutorial->running = 1;
-    app.tutorial->lesson = 3;
-    client.Frame();
-    const std::vector<uint32_t> lesson = client.Capture("hud-client-tutorial");
-    app.tutorial->running = 0;
-    app.tutorial->lesson = 0;
-    EXPECT_EQ(pictures.Texel("MainGB", 0, 0), PixelAt(lesson, 170, 0));
-    EXPECT_NE(pictures.Texel("mndnbkpx", 0, 20), PixelAt(lesson, 5, H - 19)) << "no lower band";
-    EXPECT_NE(pictures.Texel("mnbtn03", 3, 3), PixelAt(lesson, W - 251 + 3, H - 22 + 3)) << "no menu button";
     client.Frame();
     level = 1.0f;   // the craft is whole again for the rest
     gravity = 0.0f;
@@ -398,11 +400,14 @@ TEST(HudClient, TheEnteredGameShowsTheHudShellAndRealInputReachesIt)
     ASSERT_TRUE(Xdotool(kClientFocus + "key F5"));
     ASSERT_TRUE(client.FrameUntil([&] { return hud.left.type == 0 && hud.left.sliding == 0; }, 8000));
 
-    // A box on screen; a real click on its OK button answers it: the stand-in receives the
-    // cancel of registration 0x01020304.
-    g_pMessageBoxManager->AddBox("Do you want to cancel the registration?", 25, 0x01020304, 0, 0, 0, 0, "");
+    // The stand-in asks the warp event's question: its box on screen; a real click on its
+    // OK button answers it: the stand-in receives the event's number 0x01020304.
+    client.GoOn("question.go");
+    ASSERT_TRUE(client.FrameUntil([&] { return !g_pMessageBoxManager->boxes.empty(); }, 10000)) << client.Log();
     ASSERT_EQ(1u, g_pMessageBoxManager->boxes.size());
     const CMessageBox* box = g_pMessageBoxManager->boxes.back();
+    EXPECT_EQ(91, box->kind);
+    EXPECT_STREQ(kQuestion, box->text);
     const int bx = box->x, by = box->y, bw = box->width, bh = box->height;
     const int cx = bx + bw / 2, row = by + bh - 35;
     client.Frame();
@@ -415,19 +420,24 @@ TEST(HudClient, TheEnteredGameShowsTheHudShellAndRealInputReachesIt)
     ASSERT_TRUE(client.MoveCursor(cx - 41 + 18, row + 8, " click 1"));
     ASSERT_TRUE(client.FrameUntil([&] { return g_pMessageBoxManager->boxes.empty(); }, 5000)) << "the click answered";
     ASSERT_TRUE(client.FrameUntil(
-        [&] { return client.Log().find("<- T_FC_AUCTION_CANCEL_REGISTER (0x4802) 4 bytes: 024804030201") != std::string::npos; },
+        [&] {
+            return client.Log().find("<- T_FC_EVENT_CALL_WARP_EVENT_REQUEST_ACK (0x3621) 4 bytes: 213604030201") !=
+                   std::string::npos;
+        },
         5000))
         << client.Log();
 
-    // Escape on a box of the same kind is its Cancel: the box goes, nothing is sent.
+    // Escape on the next question is its Cancel: the box goes, nothing is sent.
     ASSERT_TRUE(client.MoveCursor(W / 2, H / 3));
-    g_pMessageBoxManager->AddBox("Do you want to cancel the registration?", 25, 0x0A0B0C0D, 0, 0, 0, 0, "");
+    client.GoOn("question2.go");
+    ASSERT_TRUE(client.FrameUntil([&] { return !g_pMessageBoxManager->boxes.empty(); }, 10000)) << client.Log();
+    EXPECT_EQ(91, g_pMessageBoxManager->boxes.back()->kind);
     client.Frame();
     ASSERT_TRUE(Xdotool(kClientFocus + "key Escape"));
     ASSERT_TRUE(client.FrameUntil([&] { return g_pMessageBoxManager->boxes.empty(); }, 5000)) << "Escape answered";
     for (int i = 0; i < 10; ++i)
         client.Frame();
-    EXPECT_EQ(1u, Count(client.Log(), "(0x4802)"));
+    EXPECT_EQ(1u, Count(client.Log(), "(0x3621)"));
 
     // A shop's preview: the other sample armour is worn by the craft (its model, colour 0)
     // as a temporary item; the store still holds the worn one. Its record may first have
@@ -477,6 +487,28 @@ TEST(HudClient, TheEnteredGameShowsTheHudShellAndRealInputReachesIt)
     EXPECT_EQ(0, app.ship->manualStop);
     EXPECT_EQ(0, app.ship->stopRelease);
     EXPECT_EQ(0, app.ship->mouseSteerOff);
+
+    // A running lesson holds the field HUD to its compact layout: the gauge frame stays,
+    // the lower band and the menu buttons go. The stand-in warps the pilot to the
+    // tutorial's map, whose load starts the lessons; the first one's page fades in.
+    client.held = false;
+    client.GoOn("tutorial.go");
+    ASSERT_NE(nullptr, app.tutorial);
+    ASSERT_TRUE(client.FrameUntil(
+        [&] {
+            uint32_t cover = 0;
+            return app.gameState == 7 && app.tutorial->running == 1 && app.tutorial->overlayMode == 2 &&
+                   app.tutorial->stepTimer > 1.3f && app.GetScreenFadeProgress() <= 0.0f &&
+                   !app.interfaceRoot->fade.CoverColour(&cover);
+        },
+        30000))
+        << "state " << app.gameState << ", running " << app.tutorial->running << ", lesson " << app.tutorial->lesson
+        << "\n" << client.Log();
+    client.Frame();
+    const std::vector<uint32_t> lesson = client.Capture("hud-client-tutorial");
+    EXPECT_EQ(pictures.Texel("MainGB", 0, 0), PixelAt(lesson, 170, 0));
+    EXPECT_NE(pictures.Texel("mndnbkpx", 0, 20), PixelAt(lesson, 5, H - 19)) << "no lower band";
+    EXPECT_NE(pictures.Texel("mnbtn03", 3, 3), PixelAt(lesson, W - 251 + 3, H - 22 + 3)) << "no menu button";
 
     // Leaving the game saves the settings: the quick-slot rows reach the stand-in.
     client.beforeRender = nullptr;

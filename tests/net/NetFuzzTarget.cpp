@@ -1,8 +1,9 @@
-// libFuzzer entry for the receive side of the links.
+// libFuzzer entry for the receive side of the links: traps on the first broken rule.
 #include "tests/net/NetFuzzInput.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    FuzzNetInput(data, size);
+    if (!NetInputFault(data, size).empty())
+        __builtin_trap();
     return 0;
 }

@@ -1,8 +1,12 @@
 // A bounded mutation test over the same input function as the libFuzzer target, so the
-// receive side is also shaken in the Windows build and without clang.
+// receive side is also shaken in the Windows build and without clang. Every input must keep
+// the rules the entry checks (tests/net/NetFuzzInput.cpp); a broken one names the rule and
+// the input.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <random>
+#include <string>
 #include <vector>
 
 #include "net/MessageTypes.h"
@@ -34,10 +38,31 @@ std::vector<std::vector<uint8_t>> Seeds()
     return seeds;
 }
 
-TEST(NetFuzz, MutatedStreamsBreakNothing)
+// The input's first bytes in hex, to find the case again.
+std::string Describe(const std::vector<uint8_t>& input)
 {
-    std::mt19937 random(20261214);
+    std::string text = std::to_string(input.size()) + " bytes:";
+    char two[4];
+    for (size_t i = 0; i < input.size() && i < 48; ++i) {
+        std::snprintf(two, sizeof two, " %02x", input[i]);
+        text += two;
+    }
+    return text;
+}
+
+std::string FaultOf(const std::vector<uint8_t>& input)
+{
+    return NetInputFault(input.empty() ? nullptr : input.data(), input.size());
+}
+
+}  // namespace
+
+TEST(NetFuzz, MutatedStreamsKeepTheReceiveRules)
+{
     const auto seeds = Seeds();
+    for (const std::vector<uint8_t>& seed : seeds)
+        ASSERT_EQ(FaultOf(seed), "") << Describe(seed);
+    std::mt19937 random(20261214);
     for (int round = 0; round < 20000; ++round) {
         std::vector<uint8_t> input = seeds[size_t(round) % seeds.size()];
         const int edits = 1 + int(random() % 8);
@@ -59,9 +84,6 @@ TEST(NetFuzz, MutatedStreamsBreakNothing)
                 break;
             }
         }
-        FuzzNetInput(input.data(), input.size());
+        ASSERT_EQ(FaultOf(input), "") << "round " << round << ", " << Describe(input);
     }
-    SUCCEED();
 }
-
-}  // namespace

@@ -3,13 +3,14 @@
 // craft, and the captured back buffer (saved as BMPs beside the test log) shows their
 // models where they stand; the killed monster leaves the scene and the picture; a weather
 // change at night applies the map's night fog, and a pilot warped to another map shows no
-// effects before it leaves the scene. Name boxes
-// take the pilot's name from a click on it (and the rebirth box the own name near the own
-// craft), and their answers reach the stand-in: the duel request of F3's box, the voice
-// call, the rebirth and the name change (only for a name the name rule accepts); the two
-// formation questions each close the other when answered. A monster put on a skill path
-// by the stand-in flies it and reports its end once. The pilot's armour colour value picks
-// its model's colour variant.
+// effects before it leaves the scene. Name boxes take the pilot's name from a click on it
+// (and the rebirth box the own name near the own craft), and their answers reach the
+// stand-in: the duel request of F3's box, the voice call, the rebirth and the name change
+// of the cards dragged from the inventory onto the quick-slot bar and used with keys 1 and
+// 2 (only for a name the name rule accepts); the formation page's create question and the
+// stand-in's invitation each close the other when answered. A monster put on a skill path by the stand-in flies it
+// and reports its end once. The pilot's armour colour value picks its model's colour
+// variant.
 #include "tests/core/FrameworkTestSupport.h"
 #include "tests/units/HeldUnitsClient.h"
 #include "tests/units/LoggedBodies.h"
@@ -28,6 +29,12 @@
 #include "core/app/FrameRequests.h"
 #include "core/services/KeySettings.h"
 #include "gamedata/FormationManager.h"
+#include "interface/MainInterface.h"
+#include "tests/items/ItemClientPlay.h"
+#include "tests/support/HexText.h"
+#include "tests/support/InventoryPanel.h"
+#include "windows/community/CommunityWindow.h"
+#include "windows/items/QuickSlotBar.h"
 #include "gamedata/ItemInstance.h"
 #include "gamedata/ItemStore.h"
 #include "gamedata/InfoCache.h"
@@ -225,6 +232,89 @@ bool EnterAnswers(Client& client, int kind)
     return Xdotool(kClientFocus + "key Return") && client.StepUntil([&] { return OpenBox(kind) == nullptr; }, 5000);
 }
 
+// The sample pilot's cards of the name boxes (data/sample/standin/inventory.csv), which the
+// test puts on the quick-slot bar's first two slots.
+struct Card {
+    uint64_t unique;
+    int32_t number;
+    int slot;
+};
+constexpr Card kRebirthCard = {1000000211, 7070113, 0};   // first option code 113
+constexpr Card kRenameCard = {1000000214, 7070116, 1};    // first option code 116
+
+// The middle of the quick-slot bar's slot k (the bar at the bottom centre of the screen).
+constexpr int SlotCentreX(int k) { return (kWidth - 254) / 2 + 1 + 32 * k + 14; }
+constexpr int kSlotCentreY = kHeight - 34 + 15;
+
+// The stand-in's quick-slot row of the sample pilot: all empty, so that the bar holds only
+// what the test puts on it.
+std::string EmptySlots()
+{
+    std::string row = "pilot";
+    for (int slot = 0; slot < 24; ++slot)
+        row += ",0";
+    return row + "\n";
+}
+
+// The stand-in's script step that, once the file `goFile` appears, sends Orin's invitation
+// into formation 0x4321 (T_FC_PARTY_REQUEST_INVITE_QUESTION {u64 formation, char[20] name,
+// 4 unused}).
+std::string InviteSteps(const std::string& goFile)
+{
+    return "field wait-file " + goFile + "\nfield send T_FC_PARTY_REQUEST_INVITE_QUESTION 2143000000000000 " +
+           HexField("Orin", 20) + " 00000000\n";
+}
+
+// The item's unique number as the use requests carry it.
+std::vector<uint8_t> UniqueBytes(uint64_t unique)
+{
+    std::vector<uint8_t> bytes(8);
+    std::memcpy(bytes.data(), &unique, 8);
+    return bytes;
+}
+
+// A quick-slot key pressed, as a player does, once the bar is ready again (its cool-down
+// after the last use over), and held until the box of `kind` the slot's item opens shows;
+// then let go (a held key uses the slot again after the cool-down).
+bool SlotOpensBox(Client& client, const std::string& key, int kind)
+{
+    const CQuickSlotBar& bar = *client.app.interfaceRoot->mainInterface->quickSlotBar;
+    if (!client.StepUntil([&] { return bar.coolDown <= 0.0f; }, 5000) || !Xdotool(kClientFocus + "keydown " + key))
+        return false;
+    const bool opened = client.StepUntil([&] { return OpenBox(kind) != nullptr; }, 8000);
+    return Xdotool(kClientFocus + "keyup " + key) && opened;
+}
+
+// The bar reads its keys from the keyboard's state and the box's field takes the key's
+// characters, so the digit of the key that opened the box may stand in its field (more than
+// once when the key was held into its repeat): the player erases what stands there with
+// BackSpace, one press at a time, until the field is empty. Frames run first, so that
+// every character of the key has arrived.
+bool EraseField(Client& client, int kind)
+{
+    for (int i = 0; i < 3; ++i)
+        client.Step();
+    for (int press = 0; press < 60; ++press) {
+        const CMessageBox* box = OpenBox(kind);
+        if (box == nullptr)
+            return false;
+        const std::string before = box->input;
+        if (before.empty())
+            return true;
+        if (!Xdotool(kClientFocus + "key BackSpace"))
+            return false;
+        client.StepUntil([&] { return OpenBox(kind) == nullptr || OpenBox(kind)->input != before; }, 2000);
+    }
+    return false;
+}
+
+// A real click at a client point, then frames until the box of `kind` shows.
+bool ClickOpens(Client& client, int x, int y, int kind)
+{
+    return client.MoveCursor(x, y) && Xdotool("click 1") &&
+           client.StepUntil([&] { return OpenBox(kind) != nullptr; }, 5000);
+}
+
 // The name boxes in the field, the pilot standing still ahead of the held craft.
 void CheckNameBoxes(Client& client)
 {
@@ -250,17 +340,44 @@ void CheckNameBoxes(Client& client)
     EXPECT_EQ(g_duelRequestCooldown, 20.0f);
 
     // The voice-call box takes the pilot's name the same way; its call goes to the IM link.
+    // No key, button or server message of this client opens box 31 (the chat's "/call", the
+    // target menu and the voice chat window send their calls without it), so the test opens
+    // it; the name and the answer come from the player's click and Enter.
     g_pMessageBoxManager->AddBox("Please enter the ID of the person that you want to voice communicate with.", 31, 0,
                                  0, 0, 0, 0, "");
     ASSERT_TRUE(ClickFills(client, px, py, 31, "Vega"));
     ASSERT_TRUE(EnterAnswers(client, 31));
     ASSERT_TRUE(client.StepUntil([&] { return Logged(client.Log(), "(0xD000) 20 bytes") == 1; }, 5000)) << client.Log();
 
-    // The rebirth box: a click on the own craft takes the own name, a click on the pilot
-    // the pilot's; the card's number and the name go out.
+    // The two cards go onto the quick-slot bar as a player puts them there: B and its
+    // question's OK stop the craft (the panels open only on a stopped craft), F5 slides the
+    // inventory out, each card is dragged from its grid cell onto its slot, and F5 slides
+    // the panel in again.
+    CMainInterface& hud = *app.interfaceRoot->mainInterface;
+    const CQuickSlotBar& bar = *hud.quickSlotBar;
+    {
+        int top = 0;
+        std::string why;
+        ASSERT_TRUE(StopAndOpenInventory(client, &top, &why)) << why;
+        for (const Card& card : {kRebirthCard, kRenameCard}) {
+            int x = 0, y = 0;
+            ASSERT_TRUE(itemplay::InventoryCellPoint(client, card.unique, &x, &y)) << card.unique;
+            itemplay::Drag(client, x, y, SlotCentreX(card.slot), kSlotCentreY);
+            ASSERT_TRUE(client.StepUntil([&] { return bar.HeldNumber(card.slot) == card.number; }, 5000))
+                << "the card " << card.unique << " on slot " << card.slot;
+            EXPECT_EQ(bar.unique[card.slot], card.unique);
+        }
+        ASSERT_TRUE(client.MoveCursor(kWidth / 2, kHeight / 3));
+        ASSERT_TRUE(Xdotool(kClientFocus + "key F5"));
+        ASSERT_TRUE(client.StepUntil([&] { return hud.left.type == 0 && hud.left.sliding == 0; }, 8000));
+        ASSERT_TRUE(client.Project(client.Pilot()->position, &px, &py));
+    }
+
+    // The rebirth card, used with key 1, asks for the unit: a click on the own craft takes
+    // the own name, a click on the pilot the pilot's; the card's number and the name go out.
     ASSERT_GT(app.ship->screenDepth, 0);
-    g_pMessageBoxManager->AddBox("Enter the unit that you want to execute the rebirth on.", 74, 0, 0, 0, 0x11223344,
-                                 0x55, "");
+    ASSERT_TRUE(SlotOpensBox(client, "1", 74)) << "key 1 opens the rebirth box";
+    EXPECT_STREQ(OpenBox(74)->text, "Enter the unit that you want to execute the rebirth on.");
     ASSERT_TRUE(ClickFills(client, app.ship->screenX + 10, app.ship->screenY, 74, own));
     ASSERT_TRUE(ClickFills(client, px, py, 74, "Vega"));
     ASSERT_TRUE(ClickFills(client, app.ship->screenX, app.ship->screenY - 10, 74, own));
@@ -271,16 +388,16 @@ void CheckNameBoxes(Client& client)
     {
         const std::vector<uint8_t> restore = LoggedBodies(client.Log(), "T_FC_ITEM_USE_CARDITEM_RESTORE").front();
         ASSERT_EQ(restore.size(), 2u + 32u);
-        EXPECT_EQ(std::vector<uint8_t>(restore.begin() + 2, restore.begin() + 10),
-                  (std::vector<uint8_t>{0x44, 0x33, 0x22, 0x11, 0x55, 0, 0, 0}));
+        EXPECT_EQ(std::vector<uint8_t>(restore.begin() + 2, restore.begin() + 10), UniqueBytes(kRebirthCard.unique));
         EXPECT_EQ(std::string(reinterpret_cast<const char*>(restore.data() + 10)), own);
     }
 
-    // The name-change card: a name the character-name rule refuses (a word of the sample's
-    // banned-word list) sends nothing; one it accepts goes out with the card's number.
+    // The rename card, used with key 2 (twice): a name the character-name rule refuses (a
+    // word of the sample's banned-word list) sends nothing; one it accepts goes out with the
+    // card's number.
     for (const char* typed : {"Crud", "Nova_7"}) {
-        g_pMessageBoxManager->AddBox("Please enter new character's name(\\rLogged off when changed\\r)", 82, 0, 0, 0,
-                                     0x0A0B0C0D, 0, "");
+        ASSERT_TRUE(SlotOpensBox(client, "2", 82)) << "key 2 opens the name box";
+        ASSERT_TRUE(EraseField(client, 82));
         ASSERT_TRUE(Xdotool(kClientFocus + "type " + std::string(typed)));
         ASSERT_TRUE(client.StepUntil([&] { return std::string(OpenBox(82)->input) == std::string(typed) + "_"; }, 5000))
             << OpenBox(82)->input;
@@ -291,17 +408,43 @@ void CheckNameBoxes(Client& client)
         << client.Log();
     const auto changes = LoggedBodies(client.Log(), "T_FC_ITEM_USE_CARDITEM_CHANGECHARACTERNAME");
     ASSERT_EQ(changes.size(), 1u) << "only the accepted name";
+    ASSERT_EQ(changes[0].size(), 2u + 32u);
+    EXPECT_EQ(std::vector<uint8_t>(changes[0].begin() + 2, changes[0].begin() + 10), UniqueBytes(kRenameCard.unique));
     EXPECT_EQ(std::string(reinterpret_cast<const char*>(changes[0].data() + 10)), "Nova_7");
 
-    // The formation questions. Input reaches the oldest box first, and both boxes stand in
-    // the same place: a click on OK answers the older. The create question (box 0) with an
-    // invitation (box 1) open after it: OK rejects the invitation and closes its box. The
-    // invitation with a create question open after it: OK accepts and closes the question.
-    const uint8_t invite[28] = {0x21, 0x43, 0, 0, 0, 0, 0, 0, 'O', 'r', 'i', 'n'};
+    // The formation questions. The create question comes from the first button of the
+    // community panel's formation page (F7 slides the panel out on the stopped craft), the
+    // invitations from the stand-in (once the test writes "invite1.go", then "invite2.go").
+    // Input reaches the oldest box first, and both boxes stand in the same place: a click on
+    // OK answers the older.
     ASSERT_NE(app.ship->formation, nullptr);
-    g_pMessageBoxManager->AddBox("Do you want to create a formation?", 0, 0, 0, 0, 0, 0, "");
-    app.ship->formation->OnRequestInviteQuestion(invite, sizeof invite);
-    ASSERT_NE(OpenBox(1), nullptr);
+    ASSERT_TRUE(client.MoveCursor(kWidth / 2, kHeight / 3));
+    ASSERT_TRUE(Xdotool(kClientFocus + "key F7"));
+    ASSERT_TRUE(client.StepUntil([&] { return hud.left.type == 3 && hud.left.sliding == 0; }, 8000))
+        << "F7 slides the community panel out";
+    ASSERT_EQ(hud.communityWindow->currentPage, CCommunityWindow::kFormationPage);
+    const int createX = 30, createY = hud.left.y + 220;
+
+    // The invitation with a create question opened after it: OK accepts and closes the
+    // question.
+    client.GoOn("invite1.go");
+    ASSERT_TRUE(client.StepUntil([&] { return OpenBox(1) != nullptr; }, 10000)) << client.Log();
+    ASSERT_TRUE(ClickOpens(client, createX, createY, 0)) << "the create button asks";
+    ASSERT_TRUE(ClickOk(client, OpenBox(1)));
+    ASSERT_TRUE(client.StepUntil([&] { return OpenBox(1) == nullptr; }, 5000));
+    EXPECT_EQ(OpenBox(0), nullptr) << "the create question closed with the answer";
+    ASSERT_TRUE(client.StepUntil([&] { return !LoggedBodies(client.Log(), "T_FC_PARTY_ACCEPT_INVITE").empty(); }, 5000))
+        << client.Log();
+    EXPECT_EQ(LoggedBodies(client.Log(), "T_FC_PARTY_ACCEPT_INVITE").front(),
+              (std::vector<uint8_t>{0x03, 0x3C, 0x21, 0x43, 0, 0, 0, 0, 0, 0}));
+    EXPECT_TRUE(LoggedBodies(client.Log(), "T_IC_PARTY_CREATE").empty()) << "no formation was asked for";
+
+    // The create question with an invitation opened after it: OK rejects the invitation and
+    // closes its box, and really asks for a formation, which the stand-in makes with the
+    // player as leader.
+    ASSERT_TRUE(ClickOpens(client, createX, createY, 0)) << "the create button asks again";
+    client.GoOn("invite2.go");
+    ASSERT_TRUE(client.StepUntil([&] { return OpenBox(1) != nullptr; }, 10000)) << client.Log();
     ASSERT_TRUE(ClickOk(client, OpenBox(0)));
     ASSERT_TRUE(client.StepUntil([&] { return OpenBox(0) == nullptr; }, 5000));
     EXPECT_EQ(OpenBox(1), nullptr) << "the invitation's box closed with the answer";
@@ -309,19 +452,8 @@ void CheckNameBoxes(Client& client)
         << client.Log();
     EXPECT_EQ(LoggedBodies(client.Log(), "T_FC_PARTY_REJECT_INVITE").front(),
               (std::vector<uint8_t>{0x04, 0x3C, 0x21, 0x43, 0, 0, 0, 0, 0, 0}));
-    // OK on the create question really asked for a formation, which the stand-in makes
-    // with the player as leader: the second invitation is for a pilot outside any
-    // formation again.
-    client.StepUntil([&] { return app.ship->formation->role != 0; }, 3000);
-    app.ship->formation->Clear();
-    app.ship->formation->OnRequestInviteQuestion(invite, sizeof invite);
-    ASSERT_NE(OpenBox(1), nullptr);
-    g_pMessageBoxManager->AddBox("Do you want to create a formation?", 0, 0, 0, 0, 0, 0, "");
-    ASSERT_TRUE(ClickOk(client, OpenBox(1)));
-    ASSERT_TRUE(client.StepUntil([&] { return OpenBox(1) == nullptr; }, 5000));
-    EXPECT_EQ(OpenBox(0), nullptr) << "the create question closed with the answer";
-    ASSERT_TRUE(client.StepUntil([&] { return !LoggedBodies(client.Log(), "T_FC_PARTY_ACCEPT_INVITE").empty(); }, 5000))
-        << client.Log();
+    ASSERT_TRUE(client.StepUntil([&] { return app.ship->formation->role == 1; }, 10000)) << client.Log();
+    EXPECT_EQ(LoggedBodies(client.Log(), "T_IC_PARTY_CREATE").size(), 1u);
 }
 
 }  // namespace
@@ -338,13 +470,15 @@ TEST(UnitsClient, PilotAndMonsterAreDrawnTheKilledMonsterGoesAndNameBoxesTakeThe
     // Once told, the weather changes (to 3); the use of a support item (item 7004840,
     // effect 7813010) is answered when the client asks for it; then the pilot's armour is
     // given the colour value 102 (position 5, no item) once the test writes "colour.go",
-    // and the pilot warps to map 3002 once it writes "warp.go".
+    // Orin invites the player into formation 0x4321 once it writes "invite1.go" and again
+    // once it writes "invite2.go", and the pilot warps to map 3002 once it writes "warp.go".
     const std::string script = "field wait-file weather.go\n"
                                "field send T_FC_EVENT_CHANGE_WEATHER 0300\n"
                                "field wait-for T_FC_ITEM_USE_SKILL_SUPPORT_ITEM\n"
                                "field send T_FC_ITEM_USE_SKILL_SUPPORT_ITEM_OK a8e26a00 00000000\n"
                                "field wait-file colour.go\n"
-                               "field send T_FC_ITEM_UPDATE_ITEM_POS 3c00 0500 00000000 66000000\n"
+                               "field send T_FC_ITEM_UPDATE_ITEM_POS 3c00 0500 00000000 66000000\n" +
+                               InviteSteps("invite1.go") + InviteSteps("invite2.go") +
                                "field wait-file warp.go\n"
                                "field send T_FC_EVENT_OTHER_WARPED 3c00 ba0b\n";
     // Once told, the stand-in moves the sample pilot's radar (unique 1000000005, worn at
@@ -356,7 +490,8 @@ TEST(UnitsClient, PilotAndMonsterAreDrawnTheKilledMonsterGoesAndNameBoxesTakeThe
     Client client;
     std::string why;
     ASSERT_TRUE(client.Start("units-client", units, &why, WriteColouredBoxesWithVariants, script,
-                             {{"YVEX_STANDIN_ITEMS", client.WritePlayFile("units-client-items.csv", moves)}}))
+                             {{"YVEX_STANDIN_ITEMS", client.WritePlayFile("units-client-items.csv", moves)},
+                              {"YVEX_STANDIN_QUICKSLOTS", client.WritePlayFile("units-client-slots.csv", EmptySlots())}}))
         << why;
     ASSERT_TRUE(client.EnterGame(&why)) << why;
     CScene& scene = *client.app.scene;
@@ -573,7 +708,7 @@ TEST(UnitsClient, PilotAndMonsterAreDrawnTheKilledMonsterGoesAndNameBoxesTakeThe
     ASSERT_TRUE(client.Project(client.Pilot()->position, &px, &py));
     EXPECT_GT(CountAround(coloured, px, py, 12, IsYellow), 100) << "the pilot in its second colour at " << px << "," << py;
     EXPECT_EQ(CountAround(coloured, px, py, 12, IsCyan), 0) << "not in its first";
-    CheckNameBoxes(client);
+    ASSERT_NO_FATAL_FAILURE(CheckNameBoxes(client));
 
     // The stand-in says the pilot warped to another map: its effects stop showing at once
     // (the effect passes ask the unit's shown flag), and the scene's next tick removes it.

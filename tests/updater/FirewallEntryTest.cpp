@@ -55,10 +55,3 @@ TEST(FirewallEntry, KeepsTheDataWithinTheSystemPathLimit)
     EXPECT_EQ(259u, entry.data.size());
     EXPECT_FALSE(CFirewallEntry::Build("C:\\a" + fits.substr(3) + "Quorvan.exe", &entry));
 }
-
-TEST(FirewallEntry, NeverTouchesAnExistingEntry)
-{
-    // Enabled or disabled by the user: an entry that exists stays as it is.
-    EXPECT_FALSE(CFirewallEntry::ShouldWrite(true));
-    EXPECT_TRUE(CFirewallEntry::ShouldWrite(false));
-}

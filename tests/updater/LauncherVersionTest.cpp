@@ -39,13 +39,19 @@ TEST(LauncherVersion, ParsesStoredTexts)
 
 TEST(LauncherVersion, HugeNumbersWrapWithoutOverflow)
 {
-    // 99999999999999999999 mod 65536, computed digit by digit.
-    uint32_t expected = 0;
-    for (char ch : std::string("99999999999999999999"))
-        expected = (expected * 10 + static_cast<uint32_t>(ch - '0')) & 0xFFFF;
-    LauncherVersionInfo v = CLauncherVersion::Parse("99999999999999999999.1.2.3");
-    EXPECT_EQ(expected, v.parts[0]);
-    EXPECT_EQ(std::to_string(expected) + ".1.2.3", v.text);
+    // Parts far past 32 bits keep their low 16 bits: 10^20 - 1 is 2^16 * 5^20 * 16 - 1, so
+    // all of them are set; 2^32 + 1 leaves 1 and 2^16 * 3 + 7 leaves 7.
+    const VersionCase cases[] = {
+        {"99999999999999999999.1.2.3", {65535, 1, 2, 3}, "65535.1.2.3"},
+        {"4294967297.0.196615.18446744073709551617", {1, 0, 7, 1}, "1.0.7.1"},
+    };
+    for (const VersionCase& c : cases) {
+        SCOPED_TRACE(c.stored);
+        LauncherVersionInfo v = CLauncherVersion::Parse(c.stored);
+        for (int i = 0; i < 4; ++i)
+            EXPECT_EQ(c.parts[i], v.parts[i]) << "part " << i;
+        EXPECT_STREQ(c.text, v.text);
+    }
 }
 
 TEST(LauncherVersion, ReadsAtMostSixtyThreeCharacters)

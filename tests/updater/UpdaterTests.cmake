@@ -42,6 +42,14 @@ if(TARGET updater_download_tests)
   add_dependencies(updater_download_tests updater_fake_launcher)
 endif()
 
+# The firewall registration against the registry, through the updater's own application
+# object.
+yvex_test(updater_firewall_tests WINDOWS_ONLY
+  SOURCES ${YVEX_ROOT}/tests/updater/FirewallRegistryTest.cpp
+  DEPS yvex_updater yvex_updater_test_support
+  RESOURCE_LOCK updater_registry
+)
+
 # One Quorvan.exe run after another: they share port 15100 and the registry profile.
 yvex_test(updater_app_tests WINDOWS_ONLY
   SOURCES ${YVEX_ROOT}/tests/updater/UpdaterAppTest.cpp

@@ -12,6 +12,7 @@
 //   0x3614 destinations     -> 0x3615 {3: 3001, 2001, 100 with their fees}
 //   0x3616 shop warp        -> 0x3603 to the chosen map
 //   0x3611 channel choice   -> 0x3603 to the suggested map
+//   0x3621 {u32 event}      -> logged (the answer to a warp event's question a script sent)
 //   on the second field server, right behind the login answer (the client is still loading
 //   the map then): 0x3607 {own index, 2400 300 2400, weather 1}
 #include <cstdlib>
@@ -196,6 +197,7 @@ void RegisterWarpAnswers(CStandinHandlerRegistry& registry)
     registry.Add(FixedRequest(kLinkField, T_FC_EVENT_REQUEST_SHOP_WARP, 2 + 8, OnShopWarp));
     registry.Add(FixedRequest(kLinkField, T_FC_EVENT_SELECT_CHANNEL, 2 + 12, OnSelectChannel));
     registry.Add(FixedRequest(kLinkField, T_FC_EVENT_SELECT_CHANNEL_WITH_PARTY, 2 + 12, nullptr));
+    registry.Add(FixedRequest(kLinkField, T_FC_EVENT_CALL_WARP_EVENT_REQUEST_ACK, 2 + 4, nullptr));
     if (const StandinHandler* login = registry.Find(kLinkField, T_FC_CONNECT_LOGIN))
         g_login = login->handle;
     registry.Add(FixedRequest(kLinkField, T_FC_CONNECT_LOGIN, 2 + 69, OnLogin));
