@@ -164,8 +164,10 @@ int32_t CMainInterface::InitDeviceObjects()
     MakeChild(communityWindow, this, a);
     MakeChild(tradeWindow, this, a);
     BindTradeWindow();
-    MakeChild(inventoryWindow, this, a);
+    // Its hooks first: its text fonts are set on the canvas they give it.
+    MakeChild(inventoryWindow, this, a, false);
     BindInventoryWindow();
+    inventoryWindow->InitDeviceObjects();
     MakeChild(systemMenu, this, a);
     MakeChild(characterInfoWindow, this, a);
     // Its hooks first: its device objects (the numbered image caches) come from them.

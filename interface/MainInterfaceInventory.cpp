@@ -1,6 +1,6 @@
 // The main interface's share of the inventory window: its canvas, the left panel's top,
-// the one drag it holds, the text tooltip, the message boxes and the panel order. The
-// application binds the rest (the store, the craft, the link) through
+// the one drag it holds, the item and text tooltips, the message boxes and the panel
+// order. The application binds the rest (the store, the craft, the link) through
 // g_bindInventoryWindow.
 #include "interface/MainInterface.h"
 
@@ -62,6 +62,11 @@ void CMainInterface::BindInventoryWindow()
         const int barX = (ScreenWidth() - kQuickSlotWidth) / 2, barY = ScreenHeight() - 34;
         return x > barX && x < barX + kQuickSlotWidth && y > barY && y < barY + kQuickSlotHeight ? 1 : 0;
     };
+    // The cells show their items through this interface's item tooltip.
+    h.showItemTooltip = [this](uint64_t unique, uint32_t itemNumber, int x, int y, int mode) {
+        ShowItemTooltip(uint32_t(unique), uint32_t(unique >> 32), itemNumber, x, y, mode);
+    };
+    h.hideItemTooltip = [this] { HideItemTooltip(); };
     h.setTextTooltip = [this](int x, int y, const char* text) { SetTextTooltip(x, y, text); };
     h.bringPanelsToFront = [] {
         if (g_pInterfaceRoot != nullptr)

@@ -24,18 +24,12 @@ void CMainInterface::MakeItemTooltipChildren()
     CItemInfoWindow& window = *itemInfoWindow;
     window.canvas = canvas.get();
     window.textureFolder = textureFolder;
+    // Passed on without asking: the window reports an unbound one when it reads it.
     if (tooltipHost.ownCharacter.Bound())
         window.host.ownCharacter = tooltipHost.ownCharacter;
     if (tooltipHost.craftParamFactor.Bound())
         window.host.craftParamFactor = tooltipHost.craftParamFactor;
     window.InitDeviceObjects();
-    // The inventory's cells show their items through this interface.
-    if (inventoryWindow) {
-        inventoryWindow->host.showItemTooltip = [this](uint64_t unique, uint32_t itemNumber, int x, int y, int mode) {
-            ShowItemTooltip(uint32_t(unique), uint32_t(unique >> 32), itemNumber, x, y, mode);
-        };
-        inventoryWindow->host.hideItemTooltip = [this] { HideItemTooltip(); };
-    }
     if (tooltipHost.makeItemIcons) {
         itemIcons.reset(tooltipHost.makeItemIcons());
         if (itemIcons)

@@ -103,6 +103,9 @@ void BindCashShop(CGameApp& app, CCashShopWindow& shop)
         return address;
     };
     shop.canvas = MainHudCanvas();
+    CheckHooksBound(h.screenWidth, h.screenHeight, h.itemInfo, h.ownLevel, h.frameSeconds, h.loadBigPicture,
+                    h.writeFieldMessage, h.setInputReady, h.addMessage, h.addBox, h.isBoxOpen, h.mirrorPoint,
+                    h.cursorPoint, h.closeBuilding, h.topUpAddress);
 }
 
 std::vector<CCharacterInfoWindow::OwnedSkill> OwnedSkills(const CGameApp& app)
@@ -286,6 +289,11 @@ void BindCharacterWindow(CGameApp& app, CMainInterface* hud)
     BindCharacterWindowPages(app, hud, window);
     BindCharacterWindowSkills(app, hud, window);
     window.canvas = hud->canvas.get();
+    CheckHooksBound(h.screenWidth, h.screenHeight, h.panelTop, h.ownRecord, h.ownedSkills, h.writeFieldRaw,
+                    h.setInputReady, h.mirrorPoint, h.drawIcon, h.textTooltip, h.useSkill, h.bringToFront, h.drawFace,
+                    h.brigadeWar, h.gearFacts, h.acceptedMissions, h.newMissions, h.itemTooltip, h.startDrag,
+                    h.dragKind, h.endDrag, h.overQuickSlotBar, h.cursorPoint, h.characterMode, h.ownShopKind, h.addBox,
+                    h.isBoxOpen, h.print, h.skillInUse, h.switchOffSkill);
 }
 
 // The scene's characters in map order, as the card reads them.

@@ -422,6 +422,11 @@ void CGameApp::BindQuickSlotBar()
         };
         h.drawIcon = [hud](const char* icon, int x, int y) { hud->DrawItemIcon(icon, x, y, 1.0f); };
         BindQuickSlotDrag(hud);
+        CheckHooksBound(h.itemInfo, h.storeHolds, h.storeCount, h.storeFirstOfNumber, h.skillOwned, h.skillRemaining,
+                        h.skillBlocked, h.useItem, h.useSkill, h.keyHeld, h.frameSeconds, h.buildingOpen,
+                        h.cityFrameExists, h.tradeInProgress, h.textFocus, h.flyingState, h.privateShopOpen,
+                        h.sidePanelOpen, h.drawIcon, h.textTooltip, h.mirrorPoint, h.mainDragKind, h.draggedEntry,
+                        h.startDrag, h.endDrag, h.dragFromEquipment, h.dragPicture, h.cursorPoint);
     };
 }
 

@@ -221,6 +221,9 @@ void CGameApp::BindPrivateShops()
 
     CPrivateShopWindow::Host& h = root.shopHost;
     h.canvas = [] { return MainHudCanvas(); };
+    // The windows measure the screen by the canvas; these answer while there is none.
+    h.screenWidth = [this] { return int(backBufferDesc.Width); };
+    h.screenHeight = [this] { return int(backBufferDesc.Height); };
     h.itemInfo = [](uint32_t number) { return g_pInfoCache != nullptr ? g_pInfoCache->GetItemInfo(number) : nullptr; };
     h.itemStore = [this] { return ship != nullptr ? ship->itemStore.get() : nullptr; };
     h.spiHeld = [] {
@@ -362,4 +365,10 @@ void CGameApp::BindPrivateShops()
                                                              std::string(record->name, strnlen(record->name, sizeof record->name))});
         return choices;
     };
+    CheckHooksBound(h.canvas, h.screenWidth, h.screenHeight, h.itemInfo, h.itemStore, h.spiHeld, h.refreshInventory,
+                    h.addBox, h.closeBox, h.addMessage, h.writeFieldMessage, h.setInputReady, h.chatInputMode,
+                    h.setFieldEdit, h.resetChatInput, h.fieldEditing, h.editMessage, h.setEditText, h.characterName,
+                    h.clearShopTitle, h.ownName, h.setAvatarTitle, h.timeStamp, h.trace, h.showTooltip, h.dragKind,
+                    h.draggedItem, h.setDragEntry, h.endDrag, h.renderInventory, h.drawIcon, h.mirrorPoint,
+                    h.cursorPoint, h.bringToFront, h.playSound, h.wantedItems);
 }

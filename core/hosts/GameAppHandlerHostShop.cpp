@@ -170,6 +170,10 @@ void BindItemShop(CGameApp& app, CItemShopWindow& shop)
     h.mirrorPoint = [&app](int* x, int* y) { MirrorWindowPoint(app, x, y); };
     h.cursorPoint = [&app](int* x, int* y) { return WindowCursorPoint(app, x, y); };
     shop.canvas = MainHudCanvas();
+    CheckHooksBound(h.screenWidth, h.screenHeight, h.itemInfo, h.ownUnitKind, h.spiHeld, h.wornArmour, h.colourCount,
+                    h.armourColour, h.addMessage, h.addBox, h.isBoxOpen, h.writeFieldMessage, h.writeFieldRaw,
+                    h.setInputReady, h.chatInputMode, h.pickedUpItem, h.previewItem, h.showItemTooltip, h.mirrorPoint,
+                    h.drawIcon, h.cursorPoint);
 }
 }  // namespace
 

@@ -172,6 +172,11 @@ void BindWarehouse(CGameApp& app, CWarehouseWindow& window)
             g_pMainInterface->DrawItemIcon(name, x, y, 1.0f);
     };
     window.canvas = MainHudCanvas();
+    CheckHooksBound(h.screenWidth, h.screenHeight, h.itemInfo, h.rareName, h.extendedCapacity, h.warehouseCapacity,
+                    h.slotCharacter, h.slotName, h.selectedSlot, h.ownAccount, h.ownCharacter, h.ownBrigade,
+                    h.inventorySpi, h.writeFieldMessage, h.setInputReady, h.inputReady, h.addMessage, h.addBox,
+                    h.isBoxOpen, h.mirrorPoint, h.cursorPoint, h.dragKind, h.draggedInventoryItem, h.startDrag,
+                    h.endDrag, h.showItem, h.textTooltip, h.drawIcon);
 }
 
 void BindSkillShop(CGameApp& app, CSkillShopWindow& window)
@@ -204,6 +209,9 @@ void BindSkillShop(CGameApp& app, CSkillShopWindow& window)
             g_pMainInterface->DrawItemIcon(name, x, y, 1.0f);
     };
     window.canvas = MainHudCanvas();
+    CheckHooksBound(h.screenWidth, h.screenHeight, h.itemInfo, h.ownUnitKind, h.ownLevel, h.nationChosen, h.skillLevel,
+                    h.spiHeld, h.addMessage, h.writeFieldMessage, h.setInputReady, h.mirrorPoint, h.cursorPoint,
+                    h.showItemTooltip, h.drawIcon);
 }
 
 // The item a warehouse box names by its unique number (param3 low, param4 high): a held

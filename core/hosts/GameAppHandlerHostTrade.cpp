@@ -322,6 +322,10 @@ void CGameApp::BindTradeWindow()
             return other != nullptr ? std::string(other->info.name, strnlen(other->info.name, sizeof other->info.name))
                                     : std::string();
         };
+        CheckHooksBound(h.canvas, h.panelTop, h.mirrorPoint, h.send, h.addBox, h.isBoxOpen, h.closeBox, h.bringToFront,
+                        h.showInterface, h.leftPanelType, h.openLeftPanel, h.draggedItem, h.showItem, h.drawIcon,
+                        h.itemStore, h.ownCharacterNumber, h.ownName, h.spiAmount, h.setSpiAmount, h.spiUnique,
+                        h.refreshOwnCraft, h.refreshInventoryGrid, h.characterNameAt);
     };
 
     g_bindLaboratoryWindow = [this](CLaboratoryWindow* laboratory) {
@@ -375,6 +379,8 @@ void CGameApp::BindTradeWindow()
             HandlerHost().ScrollInventoryToLastRow();
             HandlerHost().RefreshInventoryGrid();
         };
+        CheckHooksBound(h.canvas, h.mirrorPoint, h.send, h.addBox, h.printLine, h.itemStore, h.draggedItem, h.showItem,
+                        h.drawIcon, h.spiAmount, h.setInputReady, h.refreshInventory);
     };
 
     // The one trade flag: the trade window's.

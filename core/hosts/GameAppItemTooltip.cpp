@@ -45,5 +45,8 @@ void CGameApp::BindItemTooltip()
             *x = point.x;
             *y = point.y;
         };
+        // The item information window takes the own character and craft hooks from here.
+        const auto& t = hud->tooltipHost;
+        CheckHooksBound(t.ownCharacter, t.craftParamFactor, t.makeItemIcons, t.drawItemIcon, t.cursorPoint);
     };
 }

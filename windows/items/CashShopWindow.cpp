@@ -107,7 +107,7 @@ void CCashShopWindow::DrawBigPicture(uint32_t pictureNumber, int x, int y)
 {
     auto found = bigPictures.find(pictureNumber);
     if (found == bigPictures.end()) {
-        std::unique_ptr<CItemPicture> made = host.loadBigPicture.Bound() ? host.loadBigPicture(pictureNumber) : nullptr;
+        std::unique_ptr<CItemPicture> made = host.loadBigPicture ? host.loadBigPicture(pictureNumber) : nullptr;
         found = bigPictures.emplace(pictureNumber, std::move(made)).first;
     }
     if (found->second) {
@@ -118,12 +118,12 @@ void CCashShopWindow::DrawBigPicture(uint32_t pictureNumber, int x, int y)
 
 int CCashShopWindow::Width() const
 {
-    return host.screenWidth.Bound() ? host.screenWidth() : 800;
+    return host.screenWidth ? host.screenWidth() : 800;
 }
 
 int CCashShopWindow::Height() const
 {
-    return host.screenHeight.Bound() ? host.screenHeight() : 600;
+    return host.screenHeight ? host.screenHeight() : 600;
 }
 
 int CCashShopWindow::Xc() const
@@ -138,7 +138,7 @@ int CCashShopWindow::Yc() const
 
 const ItemInfo* CCashShopWindow::Info(uint32_t itemNumber) const
 {
-    return host.itemInfo.Bound() ? host.itemInfo(itemNumber) : nullptr;
+    return host.itemInfo ? host.itemInfo(itemNumber) : nullptr;
 }
 
 // ---- The goods list ----
@@ -260,7 +260,7 @@ void CCashShopWindow::ActOnPurchase()
 
 void CCashShopWindow::ShowTopUpNotice()
 {
-    const std::string address = host.topUpAddress.Bound() ? host.topUpAddress() : std::string();
+    const std::string address = host.topUpAddress ? host.topUpAddress() : std::string();
     const std::string text = "Please visit " + address +
                              " to Fill-Up on Tolbekes. In-game Tolbek Fill-Up will be available in a later update.";
     if (host.addBox)
@@ -285,7 +285,7 @@ void CCashShopWindow::PlaceScroll()
 void CCashShopWindow::Render()
 {
     CTracedWindow::Render();
-    const float frame = host.frameSeconds.Bound() ? host.frameSeconds() : 0.0f;
+    const float frame = host.frameSeconds ? host.frameSeconds() : 0.0f;
     if (blinkTimer > 0.0f)
         blinkTimer -= frame;
     if (blinkTimer < 0.0f) {
@@ -336,7 +336,7 @@ void CCashShopWindow::Render()
 
 void CCashShopWindow::RenderRows(int xc, int yc)
 {
-    const int level = host.ownLevel.Bound() ? host.ownLevel() : 1;
+    const int level = host.ownLevel ? host.ownLevel() : 1;
     for (int i = 0; i < kRows; ++i) {
         const int index = scroll.position + i;
         if (index >= RowCount(currentTab))
@@ -454,7 +454,7 @@ int CCashShopWindow::OnMouseMove(int x, int y)
 
 int CCashShopWindow::OnLeftDown(int x, int y)
 {
-    if (host.isBoxOpen.Bound() && host.isBoxOpen(kCsPurchaseBox))
+    if (host.isBoxOpen && host.isBoxOpen(kCsPurchaseBox))
         return kPassed;
     const int xc = Xc(), yc = Yc();
     if (CsInside(x, y, xc + 512, xc + 580, yc + 158, yc + 182)) {

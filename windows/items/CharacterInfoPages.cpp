@@ -131,7 +131,7 @@ void CCharacterInfoWindow::ShowMissionDetails(int index)
         return;
     }
     const std::vector<AcceptedMission> accepted =
-        host.acceptedMissions.Bound() ? host.acceptedMissions() : std::vector<AcceptedMission>();
+        host.acceptedMissions ? host.acceptedMissions() : std::vector<AcceptedMission>();
     if (size_t(index) < accepted.size() && !accepted[size_t(index)].description.empty()) {
         const AcceptedMission& mission = accepted[size_t(index)];
         detailLines = SplitMissionText(mission.description);
@@ -144,8 +144,8 @@ void CCharacterInfoWindow::ShowMissionDetails(int index)
 void CCharacterInfoWindow::ArrangeScrollBars()
 {
     const int w = W(), y0 = Y0();
-    const size_t accepted = host.acceptedMissions.Bound() ? host.acceptedMissions().size() : 0;
-    const size_t fresh = host.newMissions.Bound() ? host.newMissions().size() : 0;
+    const size_t accepted = host.acceptedMissions ? host.acceptedMissions().size() : 0;
+    const size_t fresh = host.newMissions ? host.newMissions().size() : 0;
     missionList.Configure(w - 21, y0 + 84, 76, kMissionLines, 11, 38);
     missionList.SetListArea(w - 200, y0 + 70, w - 29, y0 + 173);
     missionList.SetItemCount(int(accepted + fresh));
@@ -186,8 +186,8 @@ void CCharacterInfoWindow::RenderMissionPage()
     canvas->DrawImage("quest", float(w - 207), float(y0 + 48));
     ArrangeScrollBars();
     const std::vector<AcceptedMission> accepted =
-        host.acceptedMissions.Bound() ? host.acceptedMissions() : std::vector<AcceptedMission>();
-    const std::vector<NewMission> fresh = host.newMissions.Bound() ? host.newMissions() : std::vector<NewMission>();
+        host.acceptedMissions ? host.acceptedMissions() : std::vector<AcceptedMission>();
+    const std::vector<NewMission> fresh = host.newMissions ? host.newMissions() : std::vector<NewMission>();
     const int selected = missionList.selectedLine;
     const int count = int(accepted.size());
     for (int i = 0; i < kMissionLines; ++i) {

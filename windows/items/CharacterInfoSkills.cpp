@@ -45,7 +45,7 @@ void SkPoint(intptr_t lParam, int* x, int* y)
 int CCharacterInfoWindow::GetSkillRowCount() const
 {
     std::vector<uint32_t> numbers;
-    if (host.ownedSkills.Bound())
+    if (host.ownedSkills)
         for (const OwnedSkill& skill : host.ownedSkills())
             numbers.push_back(skill.number);
     return SkillGrid::RowCount(numbers);
@@ -53,7 +53,7 @@ int CCharacterInfoWindow::GetSkillRowCount() const
 
 void CCharacterInfoWindow::RefreshSkillList()
 {
-    const std::vector<OwnedSkill> owned = host.ownedSkills.Bound() ? host.ownedSkills() : std::vector<OwnedSkill>();
+    const std::vector<OwnedSkill> owned = host.ownedSkills ? host.ownedSkills() : std::vector<OwnedSkill>();
     std::vector<uint32_t> numbers;
     for (const OwnedSkill& skill : owned)
         numbers.push_back(skill.number);
@@ -87,11 +87,11 @@ void CCharacterInfoWindow::SetFirstRow(int row)
 
 bool CCharacterInfoWindow::ConfirmCloseOwnShop(const OwnedSkill& skill)
 {
-    if (skill.shopKind == 0 || !host.ownShopKind.Bound())
+    if (skill.shopKind == 0 || !host.ownShopKind)
         return false;
     // Only a skill the character owns closes the shop: the quick-slot bar may hold stale ones.
     bool owned = false;
-    if (host.ownedSkills.Bound())
+    if (host.ownedSkills)
         for (const OwnedSkill& mine : host.ownedSkills())
             owned = owned || (mine.uniqueNumber == skill.uniqueNumber && mine.uniqueNumber != 0);
     const int open = host.ownShopKind();
@@ -106,13 +106,13 @@ bool CCharacterInfoWindow::ConfirmCloseOwnShop(const OwnedSkill& skill)
 
 void CCharacterInfoWindow::UseSkill(const OwnedSkill& skill)
 {
-    if (host.characterMode.Bound() && host.characterMode() != 0 && skill.shopKind == 0)
+    if (host.characterMode && host.characterMode() != 0 && skill.shopKind == 0)
         return;
     if (ConfirmCloseOwnShop(skill))
         return;
     if (skill.skillType == 0)
         return;
-    if (skill.skillType == kSkToggleSkill && host.skillInUse.Bound() && host.skillInUse(skill.number)) {
+    if (skill.skillType == kSkToggleSkill && host.skillInUse && host.skillInUse(skill.number)) {
         if (host.switchOffSkill)
             host.switchOffSkill(skill.number);
         return;
@@ -218,7 +218,7 @@ void CCharacterInfoWindow::EndSkillDrag()
         return;
     skillDragging = 0;
     clickMark = 0;
-    if (host.endDrag && host.dragKind.Bound() && host.dragKind() == 2)
+    if (host.endDrag && host.dragKind && host.dragKind() == 2)
         host.endDrag();
 }
 
@@ -232,7 +232,7 @@ void CCharacterInfoWindow::ReleaseSkillDrag(int x, int y)
         clickMark = 0;
         return;
     }
-    if (host.overQuickSlotBar.Bound() && host.overQuickSlotBar(x, y))
+    if (host.overQuickSlotBar && host.overQuickSlotBar(x, y))
         return;
     EndSkillDrag();
 }
@@ -241,7 +241,7 @@ void CCharacterInfoWindow::Tick()
 {
     CTracedWindow::Tick();
     // The quick-slot bar (or a closing panel) may have ended the drag this window started.
-    if (skillDragging && host.dragKind.Bound() && host.dragKind() != 2) {
+    if (skillDragging && host.dragKind && host.dragKind() != 2) {
         skillDragging = 0;
         clickMark = 0;
     }
@@ -341,7 +341,7 @@ int CCharacterInfoWindow::CitySkillPanelWndProc(uint32_t message, uintptr_t wPar
         // The deletion corner: skills cannot be given up yet, which the player is told.
         bool boxOpen = false;
         for (int kind : kSkDeletionBoxes)
-            boxOpen = boxOpen || (host.isBoxOpen.Bound() && host.isBoxOpen(kind) != 0);
+            boxOpen = boxOpen || (host.isBoxOpen && host.isBoxOpen(kind) != 0);
         if (skillDragging && SkInside(x, y, x0 + 27, x0 + 49, h - 238, h - 216) && !boxOpen && host.print)
             host.print("Skill deletion is not yet supported.", kSkNoticeColour);
         clickMark = 0;

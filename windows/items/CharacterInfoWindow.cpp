@@ -60,17 +60,17 @@ int32_t CCharacterInfoWindow::RestoreDeviceObjects()
 
 int CCharacterInfoWindow::W() const
 {
-    return host.screenWidth.Bound() ? host.screenWidth() : 800;
+    return host.screenWidth ? host.screenWidth() : 800;
 }
 
 int CCharacterInfoWindow::H() const
 {
-    return host.screenHeight.Bound() ? host.screenHeight() : 600;
+    return host.screenHeight ? host.screenHeight() : 600;
 }
 
 int CCharacterInfoWindow::Y0() const
 {
-    return host.panelTop.Bound() ? host.panelTop() : 0;
+    return host.panelTop ? host.panelTop() : 0;
 }
 
 void CCharacterInfoWindow::Text(int slot, int x, int y, const char* text, uint32_t colour)
@@ -82,7 +82,7 @@ void CCharacterInfoWindow::Text(int slot, int x, int y, const char* text, uint32
 
 void CCharacterInfoWindow::SendBonusStat(int button)
 {
-    const CharacterRecord* own = host.ownRecord.Bound() ? host.ownRecord() : nullptr;
+    const CharacterRecord* own = host.ownRecord ? host.ownRecord() : nullptr;
     if (own == nullptr || own->bonusStatPoints == 0 || button < 0 || button >= 6)
         return;
     const CiBonusStatRequest request = {kCiUseBonusStat, own->clientIndex, kCiButtonStat[button], 0};
@@ -98,7 +98,7 @@ void CCharacterInfoWindow::SendBonusStat(int button)
 void CCharacterInfoWindow::Render()
 {
     CTracedWindow::Render();
-    const CharacterRecord* own = host.ownRecord.Bound() ? host.ownRecord() : nullptr;
+    const CharacterRecord* own = host.ownRecord ? host.ownRecord() : nullptr;
     if (canvas == nullptr || own == nullptr)
         return;
     RenderHeader(*own);
@@ -222,7 +222,7 @@ int CCharacterInfoWindow::WndProc(uint32_t message, uintptr_t wParam, intptr_t l
 
 int CCharacterInfoWindow::InfoPageWndProc(uint32_t message, int x, int y)
 {
-    const CharacterRecord* own = host.ownRecord.Bound() ? host.ownRecord() : nullptr;
+    const CharacterRecord* own = host.ownRecord ? host.ownRecord() : nullptr;
     const bool points = own != nullptr && own->bonusStatPoints > 0;
     switch (message) {
     case kCiMsgLeftDown: {

@@ -91,12 +91,12 @@ bool MeetsRequirements(const int16_t stats[6], const ItemInfo* record)
 
 bool CInventoryWindow::Dragging()
 {
-    return host.draggedCell.Bound() && host.draggedCell() != nullptr;
+    return host.draggedCell && host.draggedCell() != nullptr;
 }
 
 CItemInstance* CInventoryWindow::DraggedItem()
 {
-    const InventoryCell* cell = host.draggedCell.Bound() ? host.draggedCell() : nullptr;
+    const InventoryCell* cell = host.draggedCell ? host.draggedCell() : nullptr;
     return cell != nullptr ? cell->item : nullptr;
 }
 
@@ -178,7 +178,7 @@ int CInventoryWindow::FirstFreeGridPosition()
 void CInventoryWindow::SendChangePosition(CItemInstance* item, uint64_t destinationUnique, int32_t destination)
 {
     const ChangeWindowPositionRequest body = MakeChangeWindowPosition(
-        host.characterNumber.Bound() ? host.characterNumber() : 0, item->uniqueNumber, item->windowPosition,
+        host.characterNumber ? host.characterNumber() : 0, item->uniqueNumber, item->windowPosition,
         destinationUnique, destination);
     if (host.send)
         host.send(T_FC_ITEM_CHANGE_WINDOW_POSITION, &body, sizeof body);
@@ -190,7 +190,7 @@ int CInventoryWindow::WndProc(uint32_t message, uintptr_t wParam, intptr_t lPara
 {
     CTracedWindow::WndProc(message, wParam, lParam);
     origin_ = 0;
-    top_ = host.panelTop.Bound() ? host.panelTop() : 0;
+    top_ = host.panelTop ? host.panelTop() : 0;
     cityLayout = 0;
     return Input(message, wParam, lParam, false);
 }
@@ -198,8 +198,8 @@ int CInventoryWindow::WndProc(uint32_t message, uintptr_t wParam, intptr_t lPara
 int CInventoryWindow::CityWndProc(uint32_t message, uintptr_t wParam, intptr_t lParam)
 {
     CTracedWindow::WndProc(message, wParam, lParam);
-    const int width = host.screenWidth.Bound() ? host.screenWidth() : 800;
-    const int height = host.screenHeight.Bound() ? host.screenHeight() : 600;
+    const int width = host.screenWidth ? host.screenWidth() : 800;
+    const int height = host.screenHeight ? host.screenHeight() : 600;
     origin_ = int(unsigned(width - 720) >> 1);
     top_ = height - 477;
     cityLayout = 1;
@@ -212,7 +212,7 @@ int CInventoryWindow::Input(uint32_t message, uintptr_t wParam, intptr_t lParam,
         PreviewButtonHitTest(message);
     int x = int(int16_t(uint16_t(uintptr_t(lParam) & 0xFFFF)));
     int y = int(int16_t(uint16_t((uintptr_t(lParam) >> 16) & 0xFFFF)));
-    if (message != kInvWheel && host.mirrorPoint.Bound())
+    if (message != kInvWheel && host.mirrorPoint)
         host.mirrorPoint(&x, &y);
     switch (message) {
     case kInvMouseMove: return OnMouseMove(x, y, building);
@@ -230,9 +230,9 @@ int CInventoryWindow::Input(uint32_t message, uintptr_t wParam, intptr_t lParam,
 void CInventoryWindow::PreviewButtonHitTest(uint32_t message)
 {
     int x = 0, y = 0;
-    if (host.cursorPoint.Bound()) {
+    if (host.cursorPoint) {
         host.cursorPoint(&x, &y);
-        if (host.mirrorPoint.Bound())
+        if (host.mirrorPoint)
             host.mirrorPoint(&x, &y);
     }
     for (int& h : held)
@@ -362,12 +362,12 @@ int CInventoryWindow::OnButtonDown(int x, int y, bool building)
         dropPending = 1;
     const int position = EquipCellAt(x, y);
     if (position >= 0 && equipCells[position] != nullptr) {
-        if (!building && host.tradeInProgress.Bound() && host.tradeInProgress()) {
+        if (!building && host.tradeInProgress && host.tradeInProgress()) {
             if (host.addBox)
                 host.addBox("Equipped items cannot be traded.", 39, 0, 0, 0, 0);
             return kConsumed;
         }
-        if (building && host.buildingKind.Bound() && host.buildingKind() == kColourShopKind) {
+        if (building && host.buildingKind && host.buildingKind() == kColourShopKind) {
             Print(kColourShopRefusal, kItemRefusalColour);
             return kPassed;
         }
@@ -402,7 +402,7 @@ int CInventoryWindow::OnButtonUp(int x, int y, bool building)
 {
     buttonDown = 0;
     grabbing = 0;
-    if (!building && host.quickSlotDragKind.Bound()) {
+    if (!building && host.quickSlotDragKind) {
         const int kind = host.quickSlotDragKind();
         if (kind == 2 || kind == 3)
             return kPassed;
@@ -410,7 +410,7 @@ int CInventoryWindow::OnButtonUp(int x, int y, bool building)
     CItemInstance* item = DraggedItem();
     if (item == nullptr)
         return kPassed;
-    if (!building && host.pointOnQuickSlots.Bound() && host.pointOnQuickSlots(x, y))
+    if (!building && host.pointOnQuickSlots && host.pointOnQuickSlots(x, y))
         return kPassed;
     const int position = EquipCellAt(x, y);
     if (position >= 0) {
@@ -442,11 +442,11 @@ int CInventoryWindow::OnButtonUp(int x, int y, bool building)
 
 void CInventoryWindow::TakeOff(CItemInstance* item, bool building)
 {
-    if (building && host.buildingKind.Bound() && host.buildingKind() == kColourShopKind) {
+    if (building && host.buildingKind && host.buildingKind() == kColourShopKind) {
         Print(kColourShopRefusal, kItemRefusalColour);
         return;
     }
-    if (building && host.privateShopOpen.Bound() && host.privateShopOpen()) {
+    if (building && host.privateShopOpen && host.privateShopOpen()) {
         Print(kPrivateShopChange, kItemRefusalColour);
         return;
     }
@@ -463,7 +463,7 @@ void CInventoryWindow::TakeOff(CItemInstance* item, bool building)
 
 void CInventoryWindow::DropOnTrash(CItemInstance* item)
 {
-    const bool boxOpen = host.isBoxOpen.Bound() && (host.isBoxOpen(26) || host.isBoxOpen(27));
+    const bool boxOpen = host.isBoxOpen && (host.isBoxOpen(26) || host.isBoxOpen(27));
     if (boxOpen)
         return;
     const ItemInfo* record = item->GetItemInfo();
@@ -523,7 +523,7 @@ void CInventoryWindow::MoveWithinGrid(CItemInstance* moved, int target)
 int CInventoryWindow::OnDoubleClick(int x, int y, bool building)
 {
     const int index = GridCellAt(x, y);
-    const bool trade = host.tradeInProgress.Bound() && host.tradeInProgress();
+    const bool trade = host.tradeInProgress && host.tradeInProgress();
     if (index < 0 || gridCells[index] == nullptr || trade || pendingThrowAway != nullptr)
         return kPassed;
     InventoryCell* cell = gridCells[index];
@@ -531,11 +531,11 @@ int CInventoryWindow::OnDoubleClick(int x, int y, bool building)
     if (record == nullptr)
         return kPassed;
     if (building) {
-        if (host.buildingKind.Bound() && host.buildingKind() == kColourShopKind) {
+        if (host.buildingKind && host.buildingKind() == kColourShopKind) {
             Print(kColourShopRefusal, kItemRefusalColour);
             return kPassed;
         }
-        if (host.privateShopOpen.Bound() && host.privateShopOpen()) {
+        if (host.privateShopOpen && host.privateShopOpen()) {
             Print("This item cannot be used in the private shop.", kItemRefusalColour);
             return kPassed;
         }
@@ -562,8 +562,8 @@ int CInventoryWindow::OnRightButtonDown(int x, int y, bool)
     if (index >= 0 && gridCells[index] != nullptr)
         StartDrag(gridCells[index]);
     CItemInstance* item = DraggedItem();
-    const bool shop = host.privateShopOpen.Bound() && host.privateShopOpen();
-    const int kind = host.buildingKind.Bound() ? host.buildingKind() : -1;
+    const bool shop = host.privateShopOpen && host.privateShopOpen();
+    const int kind = host.buildingKind ? host.buildingKind() : -1;
     if (item != nullptr && !shop && kind != kWarehouseKind && IsSaleBuilding(kind))
         OfferSale(item);
     EndDrag();
@@ -588,7 +588,7 @@ void CInventoryWindow::OfferSale(CItemInstance* item)
     char text[200];
     const int nameLength = int(strnlen(record->name, sizeof record->name));
     const uint32_t low = uint32_t(item->uniqueNumber), high = uint32_t(item->uniqueNumber >> 32);
-    if (host.isBoxOpen.Bound() && host.closeBox) {
+    if (host.isBoxOpen && host.closeBox) {
         if (host.isBoxOpen(23))
             host.closeBox(23);
         else if (host.isBoxOpen(22))
@@ -609,7 +609,7 @@ void CInventoryWindow::OfferSale(CItemInstance* item)
 int CInventoryWindow::OnWheel(uintptr_t wParam)
 {
     int x = 0, y = 0;
-    if (host.cursorPoint.Bound())
+    if (host.cursorPoint)
         host.cursorPoint(&x, &y);
     if (!InGridArea(x, y))
         return kPassed;
@@ -642,11 +642,11 @@ int CInventoryWindow::OnWheel(uintptr_t wParam)
 
 void CInventoryWindow::EquipDraggedItem(int position)
 {
-    if (host.buildingKind.Bound() && host.buildingKind() == kColourShopKind) {
+    if (host.buildingKind && host.buildingKind() == kColourShopKind) {
         Print(kColourShopRefusal, kItemRefusalColour);
         return;
     }
-    if (host.privateShopOpen.Bound() && host.privateShopOpen()) {
+    if (host.privateShopOpen && host.privateShopOpen()) {
         Print(kPrivateShopChange, kItemRefusalColour);
         return;
     }
@@ -672,7 +672,7 @@ bool CInventoryWindow::CanUnequip(CItemInstance* item, int position)
     if (position == 6)
         return true;
     int16_t stats[6] = {};
-    if (host.ownStats.Bound())
+    if (host.ownStats)
         host.ownStats(stats);
     ApplyStatOptions(stats, item != nullptr ? item->GetRealInfo() : nullptr, -1);
     CItemStore* store = Store();
@@ -685,7 +685,7 @@ bool CInventoryWindow::CanUnequip(CItemInstance* item, int position)
 bool CInventoryWindow::CanExchange(CItemInstance* newItem, CItemInstance* oldItem, int position)
 {
     int16_t stats[6] = {};
-    if (host.ownStats.Bound())
+    if (host.ownStats)
         host.ownStats(stats);
     ApplyStatOptions(stats, newItem != nullptr ? newItem->GetRealInfo() : nullptr, 1);
     ApplyStatOptions(stats, oldItem != nullptr ? oldItem->GetRealInfo() : nullptr, -1);
@@ -716,7 +716,7 @@ void CInventoryWindow::SendThrowAwayItem(int32_t count)
     if (IsCountableItemKind(item->kind) && count > item->count)
         return;
     const ThrowAwayItemRequest body =
-        MakeThrowAwayItem(host.clientIndex.Bound() ? host.clientIndex() : 0, item->uniqueNumber, count);
+        MakeThrowAwayItem(host.clientIndex ? host.clientIndex() : 0, item->uniqueNumber, count);
     if (host.send)
         host.send(T_FC_ITEM_THROW_AWAY_ITEM, &body, sizeof body);
 }

@@ -54,17 +54,17 @@ CHudCanvas* CInventoryWindow::Canvas() const
 {
     if (canvas != nullptr)
         return canvas;
-    return host.hudCanvas.Bound() ? host.hudCanvas() : nullptr;
+    return host.hudCanvas ? host.hudCanvas() : nullptr;
 }
 
 CItemStore* CInventoryWindow::Store()
 {
-    return host.itemStore.Bound() ? host.itemStore() : nullptr;
+    return host.itemStore ? host.itemStore() : nullptr;
 }
 
 const ItemInfo* CInventoryWindow::Info(uint32_t itemNumber)
 {
-    return host.itemInfo.Bound() && itemNumber != 0 ? host.itemInfo(itemNumber) : nullptr;
+    return host.itemInfo && itemNumber != 0 ? host.itemInfo(itemNumber) : nullptr;
 }
 
 void CInventoryWindow::Print(const char* text, uint32_t colour)
@@ -126,7 +126,7 @@ void CInventoryWindow::RefreshGrid()
 {
     // A drag holds a cell of this window: it keeps pointing at a live record until the
     // drag ends, so the dragged cell is handed over before the old cells go.
-    const InventoryCell* dragged = host.draggedCell.Bound() ? host.draggedCell() : nullptr;
+    const InventoryCell* dragged = host.draggedCell ? host.draggedCell() : nullptr;
     InventoryCell keptDrag;
     bool dragWasOurs = false;
     for (InventoryCell* cell : gridCells)
@@ -270,7 +270,7 @@ void CInventoryWindow::Render()
     CTracedWindow::Render();
     cityLayout = 0;
     origin_ = 0;
-    top_ = host.panelTop.Bound() ? host.panelTop() : 0;
+    top_ = host.panelTop ? host.panelTop() : 0;
     RenderPanel(false);
 }
 
@@ -278,8 +278,8 @@ void CInventoryWindow::RenderInCity()
 {
     CTracedWindow::Render();
     cityLayout = 1;
-    const int width = host.screenWidth.Bound() ? host.screenWidth() : 800;
-    const int height = host.screenHeight.Bound() ? host.screenHeight() : 600;
+    const int width = host.screenWidth ? host.screenWidth() : 800;
+    const int height = host.screenHeight ? host.screenHeight() : 600;
     origin_ = int(unsigned(width - 720) >> 1);
     top_ = height - 477;
     if (host.setPanelTop)
@@ -382,13 +382,13 @@ void CInventoryWindow::DrawTexts(int x0, int top)
     FormatWithCommas(spiAmount, text, sizeof text);
     c->DrawTextLine(kTextSlotBase + kSlotSpi, float(x0 + 310), float(top + 233), text, kPanelTextColour);
     c->DrawTextLine(kTextSlotBase + kSlotLoadage, float(x0 + 68), float(top + 236), "Loadage", kPanelTextColour);
-    const int capacity = host.carryCapacity.Bound() ? (host.carryCapacity() & 0xFFFF) : 0;
+    const int capacity = host.carryCapacity ? (host.carryCapacity() & 0xFFFF) : 0;
     const float weight = store != nullptr ? float(store->TotalWeight()) : 0.0f;
     const double ratio = capacity > 0 ? double(weight) / double(capacity) * 100.0 : 0.0;
     const int load = int(std::clamp(ratio, -2147483648.0, 2147483647.0));
     std::snprintf(text, sizeof text, "(%3d%%)", load);
     c->DrawTextLine(kTextSlotBase + kSlotLoad, float(x0 + 156), float(top + 236), text, kPanelTextColour);
-    const int extended = host.extendedCapacity.Bound() ? host.extendedCapacity() : 0;
+    const int extended = host.extendedCapacity ? host.extendedCapacity() : 0;
     std::snprintf(text, sizeof text, "%d/%d", store != nullptr ? int(store->ItemCount()) : 0,
                   (extended != 0 ? 81 : 61) - 1);
     c->DrawTextLine(kTextSlotBase + kSlotCount, float(x0 + 123), float(top + 236), text, kPanelTextColour);
@@ -401,7 +401,7 @@ void CInventoryWindow::Tick()
     CTracedWindow::Tick();
     if (focusPosition != kNoFocus) {
         if (!(focusTimer > focusEnd))
-            focusTimer += host.frameSeconds.Bound() ? host.frameSeconds() : 0.0f;
+            focusTimer += host.frameSeconds ? host.frameSeconds() : 0.0f;
         if (focusTimer > focusEnd)
             focusTimer = focusStart;
     }

@@ -100,23 +100,23 @@ void CItemShopWindow::SetTaxRate(float percent)
 
 int CItemShopWindow::X0() const
 {
-    const int width = host.screenWidth.Bound() ? host.screenWidth() : 800;
+    const int width = host.screenWidth ? host.screenWidth() : 800;
     return int(uint32_t(width - 720) >> 1);
 }
 
 int CItemShopWindow::H() const
 {
-    return host.screenHeight.Bound() ? host.screenHeight() : 600;
+    return host.screenHeight ? host.screenHeight() : 600;
 }
 
 const ItemInfo* CItemShopWindow::Info(uint32_t itemNumber) const
 {
-    return host.itemInfo.Bound() ? host.itemInfo(itemNumber) : nullptr;
+    return host.itemInfo ? host.itemInfo(itemNumber) : nullptr;
 }
 
 uint64_t CItemShopWindow::Spi() const
 {
-    return host.spiHeld.Bound() ? host.spiHeld() : 0;
+    return host.spiHeld ? host.spiHeld() : 0;
 }
 
 void CItemShopWindow::Print(const char* text, uint32_t colour)
@@ -146,7 +146,7 @@ void CItemShopWindow::EmptyLists()
 
 void CItemShopWindow::ResetShop()
 {
-    const uint16_t unitKind = host.ownUnitKind.Bound() ? host.ownUnitKind() : 0;
+    const uint16_t unitKind = host.ownUnitKind ? host.ownUnitKind() : 0;
     const int tab = ShopRules::TabOfUnitKind(unitKind);
     if (tab >= 0)
         currentTab = tab;
@@ -155,7 +155,7 @@ void CItemShopWindow::ResetShop()
 
 uint32_t CItemShopWindow::ArmourBase() const
 {
-    CItemInstance* armour = host.wornArmour.Bound() ? host.wornArmour() : nullptr;
+    CItemInstance* armour = host.wornArmour ? host.wornArmour() : nullptr;
     if (armour == nullptr)
         return 0;
     const ItemInfo* info = Info(armour->itemNumber);
@@ -166,11 +166,11 @@ uint32_t CItemShopWindow::ArmourBase() const
 void CItemShopWindow::BuildColorShopList()
 {
     EmptyLists();
-    CItemInstance* armour = host.wornArmour.Bound() ? host.wornArmour() : nullptr;
+    CItemInstance* armour = host.wornArmour ? host.wornArmour() : nullptr;
     const ItemInfo* armourInfo = armour != nullptr ? Info(armour->itemNumber) : nullptr;
     if (armourInfo != nullptr) {
         const uint32_t base = armourInfo->modelNumber / 100 * 100;
-        const int colours = host.colourCount.Bound() ? host.colourCount() : 0;
+        const int colours = host.colourCount ? host.colourCount() : 0;
         for (int k = 1; k <= colours; ++k) {
             const ItemInfo* info = Info(base + uint32_t(k));
             if (info == nullptr)
@@ -322,10 +322,10 @@ void CItemShopWindow::SendBuy(const ShopItem& entry, int32_t count)
 
 void CItemShopWindow::SendBuyColorItem(uint32_t itemNumber)
 {
-    CItemInstance* armour = host.wornArmour.Bound() ? host.wornArmour() : nullptr;
+    CItemInstance* armour = host.wornArmour ? host.wornArmour() : nullptr;
     if (armour != nullptr) {
         const uint32_t base = ArmourBase();
-        const uint32_t current = host.armourColour.Bound() ? host.armourColour() : 0;
+        const uint32_t current = host.armourColour ? host.armourColour() : 0;
         if (itemNumber - base == current) {
             Print("You're currently using this color.", kRefusalColour);
             return;
@@ -398,7 +398,7 @@ void CItemShopWindow::PreviewSelected()
         host.previewItem(entry.itemNumber, -1);
         return;
     }
-    if (host.wornArmour.Bound() && host.wornArmour() != nullptr)
+    if (host.wornArmour && host.wornArmour() != nullptr)
         host.previewItem(entry.itemNumber, int(entry.itemNumber - ArmourBase()));
 }
 
@@ -495,17 +495,17 @@ void CItemShopWindow::Render()
 
 int CItemShopWindow::WndProc(uint32_t message, uintptr_t wParam, intptr_t lParam)
 {
-    if (host.isBoxOpen.Bound() && (host.isBoxOpen(22) || host.isBoxOpen(23)))
+    if (host.isBoxOpen && (host.isBoxOpen(22) || host.isBoxOpen(23)))
         return kPassed;
     int x = int(int16_t(uint16_t(uintptr_t(lParam) & 0xFFFF)));
     int y = int(int16_t(uint16_t((uintptr_t(lParam) >> 16) & 0xFFFF)));
-    if (host.mirrorPoint.Bound())
+    if (host.mirrorPoint)
         host.mirrorPoint(&x, &y);
     switch (message) {
     case kMsgLeftDown: return OnLeftDown(x, y);
     case kMsgLeftUp: return OnLeftUp(x, y);
     case kMsgRightDown: {
-        CItemInstance* item = host.pickedUpItem.Bound() ? host.pickedUpItem() : nullptr;
+        CItemInstance* item = host.pickedUpItem ? host.pickedUpItem() : nullptr;
         if (item != nullptr)
             AskSell(*item);
         return kPassed;
@@ -586,7 +586,7 @@ int CItemShopWindow::OnLeftUp(int x, int y)
             ClearAllCounts();
         cancelState = kHover;
     }
-    CItemInstance* item = host.pickedUpItem.Bound() ? host.pickedUpItem() : nullptr;
+    CItemInstance* item = host.pickedUpItem ? host.pickedUpItem() : nullptr;
     if (item != nullptr && Inside(x, y, x0 + 485, x0 + 641, h - 435, h - 258))
         AskSell(*item);
     HideTooltip();
@@ -649,7 +649,7 @@ int CItemShopWindow::OnWheel(intptr_t delta)
 int CItemShopWindow::OnChar(uint8_t ch)
 {
     const int tab = currentTab;
-    const bool chatting = host.chatInputMode.Bound() && host.chatInputMode() != 0;
+    const bool chatting = host.chatInputMode && host.chatInputMode() != 0;
     if (!hasCounts[tab] || chatting || IsColorShop())
         return kPassed;
     const int index = selected[tab];

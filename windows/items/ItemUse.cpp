@@ -28,7 +28,7 @@ void CInventoryWindow::SendUse(uint16_t type, CItemInstance* item, size_t bodyLe
 {
     uint8_t body[32];
     const size_t length = MakeItemUseBody(body, bodyLength, withIndex,
-                                          host.clientIndex.Bound() ? host.clientIndex() : 0, item->uniqueNumber);
+                                          host.clientIndex ? host.clientIndex() : 0, item->uniqueNumber);
     if (host.send)
         host.send(type, body, length);
 }
@@ -89,7 +89,7 @@ void CInventoryWindow::UseEnergy(CItemInstance* item, const ItemInfo& record)
         ClearTextTooltip();
         return;
     }
-    if (host.isBoxOpen.Bound() && host.isBoxOpen(80))
+    if (host.isBoxOpen && host.isBoxOpen(80))
         return;
     if (host.clearChoices)
         host.clearChoices();
@@ -157,8 +157,8 @@ void CInventoryWindow::UseCard(CItemInstance* item, const ItemInfo& record)
 
 void CInventoryWindow::UseBullet(CItemInstance* item, const ItemInfo& record)
 {
-    const bool primary = host.hasWeapon.Bound() && host.hasWeapon(0);
-    const bool secondary = host.hasWeapon.Bound() && host.hasWeapon(1);
+    const bool primary = host.hasWeapon && host.hasWeapon(0);
+    const bool secondary = host.hasWeapon && host.hasWeapon(1);
     if (!primary && !secondary) {
         Print("There is no equipped item.", kItemServerColour);
         return;

@@ -82,7 +82,7 @@ bool CLaboratoryWindow::IsCountableKind(uint8_t kind)
 
 int32_t CLaboratoryWindow::InitDeviceObjects()
 {
-    if (CHudCanvas* canvas = host.canvas.Bound() ? host.canvas() : nullptr)
+    if (CHudCanvas* canvas = host.canvas ? host.canvas() : nullptr)
         for (int slot = 0; slot < 1 + 8; ++slot)
             canvas->SetTextFont(kTextSlotBase + slot, 9, 4, 1, 128, 32);
     return CTracedWindow::InitDeviceObjects();
@@ -90,19 +90,19 @@ int32_t CLaboratoryWindow::InitDeviceObjects()
 
 int CLaboratoryWindow::X0() const
 {
-    CHudCanvas* canvas = host.canvas.Bound() ? host.canvas() : nullptr;
+    CHudCanvas* canvas = host.canvas ? host.canvas() : nullptr;
     return ((canvas != nullptr ? canvas->ScreenWidth() : 800) - 720) / 2;
 }
 
 int CLaboratoryWindow::H() const
 {
-    CHudCanvas* canvas = host.canvas.Bound() ? host.canvas() : nullptr;
+    CHudCanvas* canvas = host.canvas ? host.canvas() : nullptr;
     return canvas != nullptr ? canvas->ScreenHeight() : 600;
 }
 
 CItemStore* CLaboratoryWindow::Store() const
 {
-    return host.itemStore.Bound() ? host.itemStore() : nullptr;
+    return host.itemStore ? host.itemStore() : nullptr;
 }
 
 void CLaboratoryWindow::Print(const char* text)
@@ -149,7 +149,7 @@ void CLaboratoryWindow::DrawItems(CHudCanvas& canvas)
 void CLaboratoryWindow::Render()
 {
     CTracedWindow::Render();
-    CHudCanvas* canvas = host.canvas.Bound() ? host.canvas() : nullptr;
+    CHudCanvas* canvas = host.canvas ? host.canvas() : nullptr;
     if (canvas == nullptr)
         return;
     const int x0 = X0(), h = H();
@@ -171,7 +171,7 @@ int CLaboratoryWindow::WndProc(uint32_t message, uintptr_t wParam, intptr_t lPar
 {
     CTracedWindow::WndProc(message, wParam, lParam);
     int x = int(int16_t(lParam & 0xFFFF)), y = int(int16_t((lParam >> 16) & 0xFFFF));
-    if (host.mirrorPoint.Bound())
+    if (host.mirrorPoint)
         host.mirrorPoint(&x, &y);
     switch (message) {
     case kMsgMouseMove: return OnMouseMove(x, y);
@@ -241,7 +241,7 @@ int CLaboratoryWindow::OnLeftUp(int x, int y)
         }
     }
     if (Between(x, x0 + 509, x0 + 633) && Between(y, h - 410, h - 346)) {
-        CItemInstance* dragged = host.draggedItem.Bound() ? host.draggedItem() : nullptr;
+        CItemInstance* dragged = host.draggedItem ? host.draggedItem() : nullptr;
         if (dragged != nullptr && int(inputs.size()) < MaxInputs())
             Drop(dragged);
     }
@@ -427,7 +427,7 @@ void CLaboratoryWindow::OnAction(int which)
 void CLaboratoryWindow::SetEnchantCost(uint32_t cost)
 {
     std::snprintf(costText, sizeof costText, "%d", int(cost));
-    const int64_t spi = host.spiAmount.Bound() ? host.spiAmount() : 0;
+    const int64_t spi = host.spiAmount ? host.spiAmount() : 0;
     if (spi < int64_t(cost))
         Print("Not enough SPI.");
 }

@@ -49,7 +49,7 @@ int32_t CQuickSlotBar::HeldNumber(int index) const
 
 const ItemInfo* CQuickSlotBar::Info(int index) const
 {
-    if (number[index] == 0 || !host.itemInfo.Bound())
+    if (number[index] == 0 || !host.itemInfo)
         return nullptr;
     return host.itemInfo(uint32_t(number[index]));
 }
@@ -118,10 +118,10 @@ void CQuickSlotBar::LoadSlots(CharacterEnv& env)
         if (env.slotUnique[i] == 0)
             continue;
         const ItemInfo* info =
-            host.itemInfo.Bound() && env.slotNumber[i] != 0 ? host.itemInfo(uint32_t(env.slotNumber[i])) : nullptr;
+            host.itemInfo && env.slotNumber[i] != 0 ? host.itemInfo(uint32_t(env.slotNumber[i])) : nullptr;
         if (info == nullptr) {
             // Without a record the settings' number and key are kept as they are.
-            if (!host.itemInfo.Bound()) {
+            if (!host.itemInfo) {
                 number[i] = env.slotNumber[i];
                 unique[i] = env.slotUnique[i];
             }
@@ -290,7 +290,7 @@ void CQuickSlotBar::Render()
     // The dragged slot's picture follows the mouse, less where in the slot the drag began.
     if (host.dragPicture) {
         int cx = 0, cy = 0;
-        if (draggedSlot >= 0 && dragRecord.iconName[0] != '\0' && host.cursorPoint.Bound()) {
+        if (draggedSlot >= 0 && dragRecord.iconName[0] != '\0' && host.cursorPoint) {
             host.cursorPoint(&cx, &cy);
             host.dragPicture(1, cx - dragOffsetX, cy - dragOffsetY);
         } else {
@@ -505,7 +505,7 @@ void CQuickSlotBar::EndSlotDrag()
     dragRecord = {};
     if (host.endDrag)
         host.endDrag();
-    if (host.dragPicture.Bound())
+    if (host.dragPicture)
         host.dragPicture(0, 0, 0);
 }
 
@@ -526,6 +526,6 @@ void CQuickSlotBar::CancelDrag()
     dropPending = 0;
     if (carrying)
         EndSlotDrag();
-    else if (host.dragPicture.Bound())
+    else if (host.dragPicture)
         host.dragPicture(0, 0, 0);
 }

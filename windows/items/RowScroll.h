@@ -56,9 +56,9 @@ public:
     static bool CursorInside(const Host& host, int left, int right, int top, int bottom)
     {
         int x = 0, y = 0;
-        if (!host.cursorPoint.Bound() || !host.cursorPoint(&x, &y))
+        if (!host.cursorPoint || !host.cursorPoint(&x, &y))
             return false;
-        if (host.mirrorPoint.Bound())
+        if (host.mirrorPoint)
             host.mirrorPoint(&x, &y);
         return left < x && x < right && top < y && y < bottom;
     }

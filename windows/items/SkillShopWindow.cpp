@@ -120,23 +120,23 @@ void CSkillShopWindow::SetTaxRate(float percent)
 
 int CSkillShopWindow::X0() const
 {
-    const int width = host.screenWidth.Bound() ? host.screenWidth() : 800;
+    const int width = host.screenWidth ? host.screenWidth() : 800;
     return int(uint32_t(width - 720) >> 1);
 }
 
 int CSkillShopWindow::H() const
 {
-    return host.screenHeight.Bound() ? host.screenHeight() : 600;
+    return host.screenHeight ? host.screenHeight() : 600;
 }
 
 const ItemInfo* CSkillShopWindow::Info(uint32_t number) const
 {
-    return host.itemInfo.Bound() ? host.itemInfo(number) : nullptr;
+    return host.itemInfo ? host.itemInfo(number) : nullptr;
 }
 
 int64_t CSkillShopWindow::Spi() const
 {
-    return host.spiHeld.Bound() ? host.spiHeld() : 0;
+    return host.spiHeld ? host.spiHeld() : 0;
 }
 
 void CSkillShopWindow::Print(const char* text)
@@ -177,12 +177,12 @@ void CSkillShopWindow::RefreshSkillList()
 {
     for (auto& list : lists)
         list.clear();
-    const uint16_t unitKind = host.ownUnitKind.Bound() ? host.ownUnitKind() : 0;
+    const uint16_t unitKind = host.ownUnitKind ? host.ownUnitKind() : 0;
     for (const auto& entry : offered) {
         const ItemInfo* info = Info(entry->itemNumber);
         if (info == nullptr || !SharesGear(unitKind, info->unitKindMask))
             continue;
-        const int owned = host.skillLevel.Bound() ? host.skillLevel(BaseOf(entry->itemNumber)) : 0;
+        const int owned = host.skillLevel ? host.skillLevel(BaseOf(entry->itemNumber)) : 0;
         const int tab = TabOfKind(info->kind);
         if (tab >= 0 && IsNextLevel(entry->itemNumber, owned))
             lists[tab].push_back(entry.get());
@@ -254,7 +254,7 @@ void CSkillShopWindow::BuySkill()
             const ItemInfo* info = Info(entry.itemNumber);
             if (info == nullptr)
                 return;
-            const bool nation = !host.nationChosen.Bound() || host.nationChosen();
+            const bool nation = !host.nationChosen || host.nationChosen();
             if (!nation) {
                 for (const ItemOption& option : info->options) {
                     if (option.code == kSellShopSkill || option.code == kBuyShopSkill) {
@@ -263,7 +263,7 @@ void CSkillShopWindow::BuySkill()
                     }
                 }
             }
-            const int level = host.ownLevel.Bound() ? host.ownLevel() : 1;
+            const int level = host.ownLevel ? host.ownLevel() : 1;
             if (level < int(info->minLevel)) {
                 Print("You cannot buy that due to low level.");
                 return;
@@ -298,7 +298,7 @@ void CSkillShopWindow::Render()
     canvas->DrawImage(text, float(x0 + 249), float(h - 444));
     if (hasMarks[tab]) {
         const float rate = TaxRate();
-        const int level = host.ownLevel.Bound() ? host.ownLevel() : 1;
+        const int level = host.ownLevel ? host.ownLevel() : 1;
         for (int r = 0; r < kRows; ++r) {
             const int e = scroll[tab].EntryAt(r);
             const int rowY = h - 426 + kRowHeight * r;
@@ -354,7 +354,7 @@ int CSkillShopWindow::WndProc(uint32_t message, uintptr_t wParam, intptr_t lPara
     CTracedWindow::WndProc(message, wParam, lParam);
     int x = int(int16_t(uint16_t(uintptr_t(lParam) & 0xFFFF)));
     int y = int(int16_t(uint16_t((uintptr_t(lParam) >> 16) & 0xFFFF)));
-    if (message != kMsgChar && host.mirrorPoint.Bound())
+    if (message != kMsgChar && host.mirrorPoint)
         host.mirrorPoint(&x, &y);
     switch (message) {
     case kMsgLeftDown: return OnLeftDown(x, y);

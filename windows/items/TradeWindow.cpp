@@ -78,7 +78,7 @@ bool CTradeWindow::IsCountableKind(uint8_t kind)
 // fonts are set when the window is restored: its canvas is bound after it was made.
 int32_t CTradeWindow::RestoreDeviceObjects()
 {
-    if (CHudCanvas* canvas = host.canvas.Bound() ? host.canvas() : nullptr) {
+    if (CHudCanvas* canvas = host.canvas ? host.canvas() : nullptr) {
         for (int slot = 0; slot < 4; ++slot)
             canvas->SetTextFont(kTextSlotBase + slot, 9, 4, 0, 256, 32);
         for (int slot = 4; slot < 4 + 2 * 12; ++slot)
@@ -89,7 +89,7 @@ int32_t CTradeWindow::RestoreDeviceObjects()
 
 int CTradeWindow::Top() const
 {
-    return host.panelTop.Bound() ? host.panelTop() : 0;
+    return host.panelTop ? host.panelTop() : 0;
 }
 
 void CTradeWindow::Send(uint16_t type, const void* body, size_t length)
@@ -122,7 +122,7 @@ void CTradeWindow::DrawOffers(CHudCanvas& canvas, const std::vector<std::unique_
 void CTradeWindow::Render()
 {
     CTracedWindow::Render();
-    CHudCanvas* canvas = host.canvas.Bound() ? host.canvas() : nullptr;
+    CHudCanvas* canvas = host.canvas ? host.canvas() : nullptr;
     if (canvas == nullptr)
         return;
     const int top = Top();
@@ -139,7 +139,7 @@ void CTradeWindow::Render()
     DrawOffers(*canvas, ownOffers, top + 170, kTextSlotBase + 4);
     if (partnerName[0] != '\0')
         canvas->DrawTextLine(kTextSlotBase, 440.0f, float(top + 27), partnerName, kTextColour);
-    const std::string own = host.ownName.Bound() ? host.ownName() : std::string();
+    const std::string own = host.ownName ? host.ownName() : std::string();
     canvas->DrawTextLine(kTextSlotBase + 1, 440.0f, float(top + 148), own.c_str(), kTextColour);
     char spi[32];
     Grouped(spi, partnerSpi);
@@ -156,7 +156,7 @@ int CTradeWindow::WndProc(uint32_t message, uintptr_t wParam, intptr_t lParam)
     if (message != kMsgMouseMove && message != kMsgLeftDown && message != kMsgLeftUp)
         return 1;
     int x = int(int16_t(lParam & 0xFFFF)), y = int(int16_t((lParam >> 16) & 0xFFFF));
-    if (host.mirrorPoint.Bound())
+    if (host.mirrorPoint)
         host.mirrorPoint(&x, &y);
     switch (message) {
     case kMsgMouseMove: return OnMouseMove(x, y);
@@ -221,8 +221,8 @@ int CTradeWindow::OnLeftDown(int x, int y)
         cancelState = (x > 592 && x <= 626) ? kPressed : kNormal;
     }
     if (Between(x, 293, 410) && Between(y, top + 232, top + 250)) {
-        const bool boxOpen = host.isBoxOpen.Bound() && host.isBoxOpen(28) != 0;
-        const int64_t spi = host.spiAmount.Bound() ? host.spiAmount() : 0;
+        const bool boxOpen = host.isBoxOpen && host.isBoxOpen(28) != 0;
+        const int64_t spi = host.spiAmount ? host.spiAmount() : 0;
         if (!boxOpen && spi > 0) {
             pendingUnique = 0;
             if (host.addBox)
@@ -249,7 +249,7 @@ int CTradeWindow::OnLeftUp(int x, int y)
         okState = overOk ? kHover : kNormal;
         cancelState = overCancel ? kHover : kNormal;
     }
-    CItemInstance* dragged = host.draggedItem.Bound() ? host.draggedItem() : nullptr;
+    CItemInstance* dragged = host.draggedItem ? host.draggedItem() : nullptr;
     if (dragged != nullptr && ownOffers.size() < size_t(kMaxOwnOffers) && x >= 442 && x <= 629 &&
         y >= top + 169 && y <= top + 231)
         DropItem(dragged);
@@ -260,7 +260,7 @@ int CTradeWindow::OnLeftUp(int x, int y)
 void CTradeWindow::DropItem(CItemInstance* item)
 {
     if (IsCountableKind(item->kind) && item->count > 1) {
-        if (host.isBoxOpen.Bound() && host.isBoxOpen(28) != 0)
+        if (host.isBoxOpen && host.isBoxOpen(28) != 0)
             return;
         pendingUnique = item->uniqueNumber;
         if (host.addBox)
@@ -330,14 +330,14 @@ void CTradeWindow::SendCancel()
 
 void CTradeWindow::SendOk()
 {
-    const uint32_t own = host.ownCharacterNumber.Bound() ? host.ownCharacterNumber() : 0;
+    const uint32_t own = host.ownCharacterNumber ? host.ownCharacterNumber() : 0;
     Send(kOkTrade, &own, sizeof own);
 }
 
 void CTradeWindow::SendItem(uint64_t unique, uint32_t itemNumber, int32_t count)
 {
     TransItemBody body{};
-    body.character = host.ownCharacterNumber.Bound() ? host.ownCharacterNumber() : 0;
+    body.character = host.ownCharacterNumber ? host.ownCharacterNumber() : 0;
     body.unique = unique;
     body.itemNumber = itemNumber;
     body.count = uint32_t(count);
@@ -352,21 +352,21 @@ void CTradeWindow::SendTransItem(int32_t count)
         return;
     if (pending != 0) {
         // The asked item is looked up again: it may have left the store meanwhile.
-        CItemStore* store = host.itemStore.Bound() ? host.itemStore() : nullptr;
+        CItemStore* store = host.itemStore ? host.itemStore() : nullptr;
         const CItemInstance* item = store != nullptr ? store->FindByUniqueNumber(pending) : nullptr;
         if (item != nullptr && item->count >= count)
             SendItem(item->uniqueNumber, item->itemNumber, count);
         return;
     }
-    const int64_t spi = host.spiAmount.Bound() ? host.spiAmount() : 0;
+    const int64_t spi = host.spiAmount ? host.spiAmount() : 0;
     if (spi < count)
         return;
-    SendItem(host.spiUnique.Bound() ? host.spiUnique() : 0, kSpiItem, count);
+    SendItem(host.spiUnique ? host.spiUnique() : 0, kSpiItem, count);
 }
 
 void CTradeWindow::ConfirmTrade(int which)
 {
-    const auto open = [this](int kind) { return host.isBoxOpen.Bound() && host.isBoxOpen(kind) != 0; };
+    const auto open = [this](int kind) { return host.isBoxOpen && host.isBoxOpen(kind) != 0; };
     const auto close = [this](int kind) {
         if (host.closeBox)
             host.closeBox(kind);
@@ -399,13 +399,13 @@ void CTradeWindow::ApplyTradeItem(std::unique_ptr<CItemInstance> item, int own)
 void CTradeWindow::ApplyOwnItem(std::unique_ptr<CItemInstance> item)
 {
     if (item->kind == kSpiKind && item->itemNumber == kSpiItem) {
-        const int64_t held = host.spiAmount.Bound() ? host.spiAmount() : 0;
+        const int64_t held = host.spiAmount ? host.spiAmount() : 0;
         if (host.setSpiAmount)
             host.setSpiAmount(held + ownSpi - item->count);
         ownSpi = item->count;
         return;
     }
-    CItemStore* store = host.itemStore.Bound() ? host.itemStore() : nullptr;
+    CItemStore* store = host.itemStore ? host.itemStore() : nullptr;
     if (IsCountableKind(item->kind)) {
         CItemInstance* offered = FindOwnItem(item->uniqueNumber);
         // The store step is skipped when the store no longer holds the item.
@@ -459,7 +459,7 @@ CItemInstance* CTradeWindow::FindOwnItem(uint64_t uniqueNumber) const
 
 void CTradeWindow::ClearTrade()
 {
-    if (host.leftPanelType.Bound() && host.leftPanelType() == kTradePanel && host.openLeftPanel)
+    if (host.leftPanelType && host.leftPanelType() == kTradePanel && host.openLeftPanel)
         host.openLeftPanel(1, kInventoryPanel);
     tradeInProgress = 0;
     partnerName[0] = '\0';
@@ -479,7 +479,7 @@ void CTradeWindow::OnTradeDone()
 
 void CTradeWindow::OnTradeCancelled()
 {
-    CItemStore* store = host.itemStore.Bound() ? host.itemStore() : nullptr;
+    CItemStore* store = host.itemStore ? host.itemStore() : nullptr;
     if (store != nullptr) {
         for (auto& offer : ownOffers) {
             if (IsCountableKind(offer->kind)) {
@@ -493,7 +493,7 @@ void CTradeWindow::OnTradeCancelled()
     }
     ownOffers.clear();
     if (ownSpi != 0 && host.setSpiAmount)
-        host.setSpiAmount((host.spiAmount.Bound() ? host.spiAmount() : 0) + ownSpi);
+        host.setSpiAmount((host.spiAmount ? host.spiAmount() : 0) + ownSpi);
     ownSpi = 0;
     if (host.refreshOwnCraft)
         host.refreshOwnCraft();
@@ -504,7 +504,7 @@ void CTradeWindow::OnTradeCancelled()
 
 int CTradeWindow::PickPartnerFromScreen(std::string& input, int x, int y)
 {
-    const std::string name = host.characterNameAt.Bound() ? host.characterNameAt(x, y) : std::string();
+    const std::string name = host.characterNameAt ? host.characterNameAt(x, y) : std::string();
     if (name.empty())
         return 0;
     input = name + "_";

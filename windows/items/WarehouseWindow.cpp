@@ -80,23 +80,23 @@ int32_t CWarehouseWindow::RestoreDeviceObjects()
 
 int CWarehouseWindow::X0() const
 {
-    const int width = host.screenWidth.Bound() ? host.screenWidth() : 800;
+    const int width = host.screenWidth ? host.screenWidth() : 800;
     return int(uint32_t(width - 720) >> 1);
 }
 
 int CWarehouseWindow::H() const
 {
-    return host.screenHeight.Bound() ? host.screenHeight() : 600;
+    return host.screenHeight ? host.screenHeight() : 600;
 }
 
 const ItemInfo* CWarehouseWindow::Info(uint32_t itemNumber) const
 {
-    return host.itemInfo.Bound() ? host.itemInfo(itemNumber) : nullptr;
+    return host.itemInfo ? host.itemInfo(itemNumber) : nullptr;
 }
 
 bool CWarehouseWindow::Extended() const
 {
-    return host.extendedCapacity.Bound() && host.extendedCapacity() != 0;
+    return host.extendedCapacity && host.extendedCapacity() != 0;
 }
 
 void CWarehouseWindow::SetInputReady(int ready)
@@ -122,7 +122,7 @@ void CWarehouseWindow::ResetForEntry()
 {
     ResetScroll();
     ClearList();
-    tab = host.selectedSlot.Bound() ? std::clamp(host.selectedSlot(), 0, kCharacterTabs - 1) : 0;
+    tab = host.selectedSlot ? std::clamp(host.selectedSlot(), 0, kCharacterTabs - 1) : 0;
     scrollVisible = kRows;
     dropPending = 0;
     askedUnique_ = 0;
@@ -140,7 +140,7 @@ void CWarehouseWindow::ClearList()
 void CWarehouseWindow::RequestItems()
 {
     ClearList();
-    SendGetItems(host.ownCharacter.Bound() ? host.ownCharacter() : 0, 2);
+    SendGetItems(host.ownCharacter ? host.ownCharacter() : 0, 2);
 }
 
 size_t CWarehouseWindow::AddItem(const uint8_t* bytes, int)
@@ -265,9 +265,9 @@ int CWarehouseWindow::ScrollInput(uint32_t message, uintptr_t wParam, int x, int
     case kMsgLeftUp: return scroll.ButtonUp();
     case kMsgWheel: {
         int cx = 0, cy = 0;
-        if (!host.cursorPoint.Bound() || !host.cursorPoint(&cx, &cy))
+        if (!host.cursorPoint || !host.cursorPoint(&cx, &cy))
             return kPassed;
-        if (host.mirrorPoint.Bound())
+        if (host.mirrorPoint)
             host.mirrorPoint(&cx, &cy);
         return scroll.Wheel(int(int16_t(uint16_t((wParam >> 16) & 0xFFFF))), cx, cy);
     }
@@ -294,8 +294,8 @@ void CWarehouseWindow::AddGuildLogLine(const GuildLogRecord& log)
     entry.itemNumber = log.itemNumber;
     entry.count = log.count;
     const bool isSpi = log.itemNumber == kMoneyItemNumber;
-    const std::string prefix = log.rarePrefix != 0 && host.rareName.Bound() ? host.rareName(log.rarePrefix) : "";
-    const std::string suffix = log.rareSuffix != 0 && host.rareName.Bound() ? host.rareName(log.rareSuffix) : "";
+    const std::string prefix = log.rarePrefix != 0 && host.rareName ? host.rareName(log.rarePrefix) : "";
+    const std::string suffix = log.rareSuffix != 0 && host.rareName ? host.rareName(log.rareSuffix) : "";
     entry.itemText = ItemText(prefix, NameOf(Info(log.itemNumber)), suffix);
     const std::string line = LogLineText(log, entry.date, entry.itemText, isSpi);
     if (line.empty())
@@ -326,7 +326,7 @@ void CWarehouseWindow::EndGuildLog()
 void CWarehouseWindow::SendGetItems(uint32_t character, uint8_t store)
 {
     uint8_t body[16] = {};
-    const uint32_t account = host.ownAccount.Bound() ? host.ownAccount() : 0;
+    const uint32_t account = host.ownAccount ? host.ownAccount() : 0;
     const uint32_t one = 1;
     std::memcpy(body, &account, 4);
     std::memcpy(body + 4, &character, 4);
@@ -342,8 +342,8 @@ void CWarehouseWindow::SendGetItems(uint32_t character, uint8_t store)
 void CWarehouseWindow::SendLogRequest()
 {
     uint8_t body[8] = {};
-    const uint32_t account = host.ownAccount.Bound() ? host.ownAccount() : 0;
-    const uint32_t character = host.ownCharacter.Bound() ? host.ownCharacter() : 0;
+    const uint32_t account = host.ownAccount ? host.ownAccount() : 0;
+    const uint32_t character = host.ownCharacter ? host.ownCharacter() : 0;
     std::memcpy(body, &account, 4);
     std::memcpy(body + 4, &character, 4);
     SetInputReady(0);
@@ -383,8 +383,8 @@ void CWarehouseWindow::SelectTab(int index)
 {
     uint32_t slots[3] = {};
     for (int slot = 0; slot < kCharacterTabs; ++slot)
-        slots[slot] = host.slotCharacter.Bound() ? host.slotCharacter(slot) : 0;
-    const uint32_t brigade = host.ownBrigade.Bound() ? host.ownBrigade() : 0;
+        slots[slot] = host.slotCharacter ? host.slotCharacter(slot) : 0;
+    const uint32_t brigade = host.ownBrigade ? host.ownBrigade() : 0;
     const TabAction action = ChooseTab(Extended(), tab, index, slots, brigade);
     if (action == TabAction::Nothing && !(Extended() && index != tab))
         return;
@@ -402,7 +402,7 @@ void CWarehouseWindow::SelectTab(int index)
         tab = index;
         ResetScroll();
         ClearList();
-        SendGetItems(host.ownCharacter.Bound() ? host.ownCharacter() : 0, 2);
+        SendGetItems(host.ownCharacter ? host.ownCharacter() : 0, 2);
         break;
     case TabAction::BrigadeLog:
         tab = index;
@@ -432,7 +432,7 @@ void CWarehouseWindow::RenderTabs()
         for (int i = 0; i < 5; ++i) {
             std::string label;
             if (i < kCharacterTabs)
-                label = ShortSlotName(host.slotName.Bound() ? host.slotName(i) : std::string());
+                label = ShortSlotName(host.slotName ? host.slotName(i) : std::string());
             else
                 label = i == kBrigadeTab ? "Brigade" : "Brigade Log";
             canvas->DrawTextLine(textSlotBase + kSlotLabels + i, float(x0 + labelX[i]), float(h - labelY[i]),
@@ -442,7 +442,7 @@ void CWarehouseWindow::RenderTabs()
     }
     canvas->DrawImage("store_n", float(x0 + 444), float(h - 449));
     const std::string label =
-        ShortSlotName(host.slotName.Bound() && current < kCharacterTabs ? host.slotName(current) : std::string());
+        ShortSlotName(host.slotName && current < kCharacterTabs ? host.slotName(current) : std::string());
     canvas->DrawTextLine(textSlotBase + kSlotLabels, float(x0 + 445), float(h - 449), label.c_str(), kTextColour);
 }
 
@@ -455,7 +455,7 @@ void CWarehouseWindow::RenderStore()
     ShopRules::FormatGrouped(spi, spiAmount);
     canvas->DrawTextLine(textSlotBase + kSlotSpi, float(x0 + 600), float(h - 232), spi, kTextColour);
     char text[40];
-    const int capacity = CapacityOfTab(tab, host.warehouseCapacity.Bound() ? host.warehouseCapacity() : 100);
+    const int capacity = CapacityOfTab(tab, host.warehouseCapacity ? host.warehouseCapacity() : 100);
     std::snprintf(text, sizeof text, "[%3d/%d]", int(items.size()), capacity);
     canvas->DrawTextLine(textSlotBase + kSlotCount, float(x0 + 652), float(h - 452), text, kTextColour);
     for (int row = 0; row < kRows; ++row) {
@@ -531,21 +531,21 @@ int CWarehouseWindow::CellAt(int x, int y) const
 
 void CWarehouseWindow::EndOwnDrag()
 {
-    if (host.dragKind.Bound() && host.dragKind() == kDragKind && host.endDrag)
+    if (host.dragKind && host.dragKind() == kDragKind && host.endDrag)
         host.endDrag();
 }
 
 int CWarehouseWindow::WndProc(uint32_t message, uintptr_t wParam, intptr_t lParam)
 {
     CTracedWindow::WndProc(message, wParam, lParam);
-    if (host.inputReady.Bound() && host.inputReady() == 0)
+    if (host.inputReady && host.inputReady() == 0)
         return kConsumed;
     for (int kind : kBoxKinds)
-        if (host.isBoxOpen.Bound() && host.isBoxOpen(kind))
+        if (host.isBoxOpen && host.isBoxOpen(kind))
             return kPassed;
     int x = int(int16_t(uint16_t(uintptr_t(lParam) & 0xFFFF)));
     int y = int(int16_t(uint16_t((uintptr_t(lParam) >> 16) & 0xFFFF)));
-    if (host.mirrorPoint.Bound())
+    if (host.mirrorPoint)
         host.mirrorPoint(&x, &y);
     if (ScrollInput(message, wParam, x, y) == kConsumed)
         return kConsumed;
@@ -560,7 +560,7 @@ int CWarehouseWindow::WndProc(uint32_t message, uintptr_t wParam, intptr_t lPara
 int CWarehouseWindow::OnMouseMove(int x, int y)
 {
     const int x0 = X0(), h = H();
-    const int drag = host.dragKind.Bound() ? host.dragKind() : 0;
+    const int drag = host.dragKind ? host.dragKind() : 0;
     if (drag == kDragKind)
         dropPending = 1;
     if (tab == kLogTab)
@@ -571,7 +571,7 @@ int CWarehouseWindow::OnMouseMove(int x, int y)
         for (int i = 0; i < tabs; ++i) {
             if (x0 + lefts[i] <= x && x <= x0 + lefts[i] + 65) {
                 const int slot = Extended() ? i : tab;
-                const std::string name = host.slotName.Bound() ? host.slotName(slot) : std::string();
+                const std::string name = host.slotName ? host.slotName(slot) : std::string();
                 if (host.textTooltip)
                     host.textTooltip(x, y, name.c_str());
                 return kConsumed;
@@ -588,10 +588,10 @@ int CWarehouseWindow::OnMouseMove(int x, int y)
 int CWarehouseWindow::OnLeftDown(int x, int y)
 {
     const int x0 = X0(), h = H();
-    if (host.dragKind.Bound() && host.dragKind() == kDragKind)
+    if (host.dragKind && host.dragKind() == kDragKind)
         dropPending = 1;
-    const auto boxOpen = [this](int kind) { return host.isBoxOpen.Bound() && host.isBoxOpen(kind) != 0; };
-    const int64_t held = host.inventorySpi.Bound() ? host.inventorySpi() : 0;
+    const auto boxOpen = [this](int kind) { return host.isBoxOpen && host.isBoxOpen(kind) != 0; };
+    const int64_t held = host.inventorySpi ? host.inventorySpi() : 0;
     if (x0 + 309 <= x && x <= x0 + 411 && h - 246 <= y && y <= h - 230 && !boxOpen(56) && held > kDepositPrice) {
         char text[96];
         std::snprintf(text, sizeof text, "How much do you want to deposit?[price : %d SPI]", kDepositPrice);
@@ -694,7 +694,7 @@ int CWarehouseWindow::OnLeftUp(int x, int y)
     if (tab == kLogTab)
         return kPassed;
     const int x0 = X0(), h = H();
-    const int drag = host.dragKind.Bound() ? host.dragKind() : 0;
+    const int drag = host.dragKind ? host.dragKind() : 0;
     if (dropPending && drag == kDragKind) {
         CItemInstance* item = dragRecord.item;
         if (item != nullptr && FindItem(item->uniqueNumber) == item && x0 + 311 <= x && x <= x0 + 403 &&
@@ -705,7 +705,7 @@ int CWarehouseWindow::OnLeftUp(int x, int y)
         return kPassed;
     }
     if (drag == kInventoryDragKind && x0 + 445 <= x && x <= x0 + 703 && h - 448 <= y && y <= h - 260) {
-        if (CItemInstance* item = host.draggedInventoryItem.Bound() ? host.draggedInventoryItem() : nullptr)
+        if (CItemInstance* item = host.draggedInventoryItem ? host.draggedInventoryItem() : nullptr)
             AskDeposit(*item);
         if (host.endDrag)
             host.endDrag();
