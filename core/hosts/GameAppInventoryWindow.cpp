@@ -125,12 +125,12 @@ void CGameApp::BindInventoryWindow()
         CheckHooksBound(h.itemStore, h.hudCanvas, h.itemInfo, h.send, h.printLine, h.addBox, h.isBoxOpen, h.closeBox,
                         h.clearChoices, h.addChoice, h.showItemTooltip, h.hideItemTooltip, h.setTextTooltip, h.setDrag,
                         h.draggedCell, h.quickSlotDragKind, h.pointOnQuickSlots, h.bringPanelsToFront, h.panelTop,
-                        h.setPanelTop, h.drawBuildingFrame, h.screenWidth, h.screenHeight, h.frameSeconds,
-                        h.mirrorPoint, h.cursorPoint, h.tradeInProgress, h.buildingKind, h.privateShopOpen,
-                        h.clearInputReady, h.clientIndex, h.characterNumber, h.ownStats, h.carryCapacity,
-                        h.extendedCapacity, h.hasWeapon, h.turnPreview, h.setPreviewAngles, h.drawCraftPreview,
-                        h.setInBuildingPreview, h.cancelSkillsForWeapon, h.openCommunityPage2, h.setTargetChoice,
-                        h.drawIcon);
+                        h.setPanelTop, h.setPanelFrameFlag, h.drawBuildingFrame, h.screenWidth, h.screenHeight,
+                        h.frameSeconds, h.mirrorPoint, h.cursorPoint, h.tradeInProgress, h.buildingKind,
+                        h.privateShopOpen, h.clearInputReady, h.clientIndex, h.characterNumber, h.ownStats,
+                        h.carryCapacity, h.extendedCapacity, h.hasWeapon, h.turnPreview, h.setPreviewAngles,
+                        h.drawCraftPreview, h.setInBuildingPreview, h.cancelSkillsForWeapon, h.openCommunityPage2,
+                        h.setTargetChoice, h.drawIcon);
     };
 
     // The box answers the inventory carries out.

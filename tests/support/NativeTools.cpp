@@ -40,7 +40,7 @@ bool StartStandin(const std::string& standin, const std::string& folder, const s
 {
     return StartUnix("cd '" + folder + "' && echo $$ > standin.pid && exec '" + standin +
                      "' --field-port 0 --im-port 0 " + (extraArguments.empty() ? "" : extraArguments + " ") +
-                     "--keys '" + TestEnv("YVEX_SOURCE_DIR") + "/data/keys.ini' --log standin.log > ready.txt");
+                     "--keys '" + TestEnv("YVEX_SOURCE_DIR") + "/data/keys.ini' --log standin.log > ready.txt 2> standin.err");
 }
 
 std::string StopStandinCommand(const std::string& folder)

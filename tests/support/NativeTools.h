@@ -18,8 +18,10 @@ std::string NativeTool(const std::string& relativePath);
 std::string WindowsPathOf(const std::string& unixPath);
 
 // Starts yvex-standin in `folder` on free field and IM ports with the repository's keys
-// file. It writes its pid to "standin.pid", its log to "standin.log" and its ready line
-// to "ready.txt" there. `extraArguments` (shell words without double quotes) go before
+// file. It writes its pid to "standin.pid", its log to "standin.log", its ready line to
+// "ready.txt" and its error output to "standin.err" there: it holds none of the test
+// program's own output, so a stand-in that outlives its test never keeps CTest waiting for
+// that output to close. `extraArguments` (shell words without double quotes) go before
 // the keys option. True when the shell was started.
 bool StartStandin(const std::string& standin, const std::string& folder, const std::string& extraArguments);
 
