@@ -128,6 +128,7 @@ void BindOccupationSignBoardManager(CSignBoardManager* manager)
         const int fields[6] = {now.year, now.month, now.day, now.hour, now.minute, now.second};
         std::memcpy(out, fields, sizeof out);
     };
+    CheckHooksBound(h.makeBoard, h.ownInfluence, h.interfaceFont, h.send, h.print, h.now, h.currentMap);
 }
 
 void BindOccupationOfficeWindow(CCityOccupationWindow* window)
