@@ -472,8 +472,8 @@ bool EffectSphereInViewFrustum(const Vec3& c, float radius)
     return g_pViewFrustum == nullptr || g_pViewFrustum->CheckSphere(c.x, c.y, c.z, radius);
 }
 
-void UpdateEffectFrame(const CViewCamera* camera, int firstPerson, int gameState, float elapsed, float framesPerSecond, int graphicsLevel, int effectReduction,
-                       int backBufferWidth)
+void UpdateEffectFrame(const CViewCamera* camera, int firstPerson, int gameState, float elapsed,
+                       float framesPerSecond, int graphicsLevel, int effectReduction, int backBufferWidth)
 {
     EffectContext& ctx = g_effectContext;
     ctx.gameState = gameState;
