@@ -400,15 +400,12 @@ void CCharacterSelectScreen::BindBoxes()
     else if (g_bindBoxHooks)
         g_bindBoxHooks(boxManager);
     // The boxes open and close with the screen's own sounds.
-    if (!boxManager->playSound.Bound())
-        boxManager->playSound = [this](int sound) {
-            if (host.playSound)
-                host.playSound(sound);
-        };
-    if (!boxManager->setMessageBoxOpen.Bound()) {
-        // Nothing to do: only the own craft's input reads the box-open flag, and no craft flies here.
-        boxManager->setMessageBoxOpen = [](int) {};
-    }
+    boxManager->playSound = [this](int sound) {
+        if (host.playSound)
+            host.playSound(sound);
+    };
+    // Nothing to do: only the own craft's input reads the box-open flag, and no craft flies here.
+    boxManager->setMessageBoxOpen = [](int) {};
     boxManager->AddFactFiller([this](AnswerFacts& facts) { FillDeleteFacts(facts); });
     boxManager->AddCallHandler([this](const AnswerCallRecord& call) { return PerformAnswerCall(call); });
     if (!boxManager->send)

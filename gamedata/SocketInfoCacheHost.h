@@ -1,12 +1,12 @@
 // Connects the game-info cache to the client: requests go out on the field and IM
 // sockets; the scene, the image control and the fatal close are reached through hooks
-// that the application sets once those components exist.
+// that the application sets once those components exist (and checks where it sets them).
 #pragma once
 
 #include "gamedata/InfoCacheHost.h"
+#include "world/Hook.h"
 
 #include <atomic>
-#include <functional>
 #include <string>
 
 class CWinSocket;
@@ -22,10 +22,12 @@ public:
     bool IsFatalClosing() const override;
     void FatalClose(const char* text) override;
 
-    std::function<void(uint32_t)> reloadMonsterModels;
-    std::function<CGuildMarkImage*(const uint8_t*, size_t)> createGuildMarkImage;
-    std::function<bool()> isFatalClosing;
-    std::function<void(const char*)> fatalClose;
+    // Unbound, each reports its name once; the model reload and the guild mark then do
+    // nothing, and the fatal close only keeps its own flag.
+    CHook<void(uint32_t)> reloadMonsterModels{"InfoCacheHost.reloadMonsterModels"};
+    CHook<CGuildMarkImage*(const uint8_t*, size_t)> createGuildMarkImage{"InfoCacheHost.createGuildMarkImage"};
+    CHook<bool()> isFatalClosing{"InfoCacheHost.isFatalClosing"};
+    CHook<void(const char*)> fatalClose{"InfoCacheHost.fatalClose"};
 
 private:
     CWinSocket* fieldSocket_;

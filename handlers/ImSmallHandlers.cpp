@@ -8,10 +8,12 @@
 
 namespace Handlers
 {
+// Nothing to do: the types routed here are received and deliberately left without effect.
 void IgnoreMessage(IHandlerHost&, const uint8_t*, int)
 {
 }
 
+// Nothing to do: the cancelled duel request carries no body and changes nothing here.
 void OnBattleCancelPk(IHandlerHost&, const uint8_t*, int)
 {
 }

@@ -179,7 +179,7 @@ void CInterfaceRoot::CreateInGameInterface()
             return 0;
         return hud->left.state == 11 || hud->right.state == 15 || hud->helpOverlay != 0 ||
                        hud->targetMenuShown != 0 ||
-                       (hud->host.characterMode.Bound() && hud->host.characterMode() != 0)
+                       (hud->host.characterMode && hud->host.characterMode() != 0)
                    ? 1
                    : 0;
     };

@@ -267,6 +267,7 @@ void CInterfaceRoot::ChainAnswerCall(std::function<bool(const AnswerCallRecord& 
     performAnswerCall = [earlier, perform](const AnswerCallRecord& call) {
         if (perform(call))
             return;
+        // Unbound is an honest answer: the chain's start, where the call is named unanswered.
         if (earlier.Bound())
             earlier(call);
         else
@@ -278,6 +279,7 @@ void CInterfaceRoot::ChainAnswerFacts(std::function<void(AnswerFacts& facts)> fi
 {
     auto earlier = std::move(fillAnswerFacts);
     fillAnswerFacts = [earlier, fill](AnswerFacts& facts) {
+        // Unbound is an honest answer: the chain's start, with no earlier facts to fill.
         if (earlier.Bound())
             earlier(facts);
         fill(facts);

@@ -217,7 +217,7 @@ int32_t CMainInterface::InitDeviceObjects()
     MakeChild(signBoardManager, this, a);
     // The first map loads before the game interface exists, so its board (if it is a
     // capital's) is made here; later loads make theirs as they load.
-    if (signBoardManager->host.currentMap.Bound())
+    if (signBoardManager->host.currentMap)
         CreateSignBoard(signBoardManager->host.currentMap());
     MakeChild(noticeImages, this, a);
     noticeImages->host.elapsed = [this] { return ElapsedSeconds(); };

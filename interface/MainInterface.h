@@ -183,7 +183,6 @@ public:
         // 1 once after each tutorial reset (the request is taken): the help window opens.
         CHook<int()> takeTutorialHelpRequest{"MainInterface.takeTutorialHelpRequest"};
         CHook<int()> helpWindowSetting{"MainInterface.helpWindowSetting"};   // the character's helpWindow (1)
-        CHook<int()> blockingBoxOpen{"MainInterface.blockingBoxOpen"};       // a box of kind 32, 76 or 77 (0)
         CHook<int()> altHeld{"MainInterface.altHeld"};                       // 0
         CHook<int()> characterTime{"MainInterface.characterTime"};           // record word at 296 (0)
         CHook<void(int sound)> playSound{"MainInterface.playSound"};

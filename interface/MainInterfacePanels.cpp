@@ -66,12 +66,8 @@ void CMainInterface::OpenLeftPanel(int open, int type)
     // The craft's preview effects are made again for whatever the panel shows.
     if (host.clearEffectSlots)
         host.clearEffectSlots();
-    // The interface's own box manager answers; the hook only stands in for it where a test
-    // has no manager.
-    const bool blocked = host.blockingBoxOpen.Bound() ? host.blockingBoxOpen() != 0
-                         : messageBoxes && (messageBoxes->IsBoxOpen(32) || messageBoxes->IsBoxOpen(76) ||
-                                            messageBoxes->IsBoxOpen(77));
-    if (blocked)
+    // An open death box (kinds 32, 76, 77) refuses any panel.
+    if (messageBoxes && (messageBoxes->IsBoxOpen(32) || messageBoxes->IsBoxOpen(76) || messageBoxes->IsBoxOpen(77)))
         return;
     if (inventoryWindow) {
         inventoryWindow->ResetScroll();

@@ -24,11 +24,9 @@ void CMainInterface::MakeItemTooltipChildren()
     CItemInfoWindow& window = *itemInfoWindow;
     window.canvas = canvas.get();
     window.textureFolder = textureFolder;
-    // Passed on without asking: the window reports an unbound one when it reads it.
-    if (tooltipHost.ownCharacter.Bound())
-        window.host.ownCharacter = tooltipHost.ownCharacter;
-    if (tooltipHost.craftParamFactor.Bound())
-        window.host.craftParamFactor = tooltipHost.craftParamFactor;
+    // Passed on as they are: the client checks them where it binds them.
+    window.host.ownCharacter = tooltipHost.ownCharacter;
+    window.host.craftParamFactor = tooltipHost.craftParamFactor;
     window.InitDeviceObjects();
     if (tooltipHost.makeItemIcons) {
         itemIcons.reset(tooltipHost.makeItemIcons());

@@ -3,6 +3,8 @@
 // it reads: the messages to send (socket, type, body bytes), the lines to print and the
 // calls on the windows and managers that act. Building the answer touches nothing, so it
 // can be checked and fuzzed on its own; CMessageBox carries the plan out. Portable.
+#include "world/Hook.h"
+
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -164,8 +166,11 @@ struct AnswerFacts {
     // Kind 78: the current directory.
     std::string currentDirectory;
 
-    std::function<FoundCharacter(const std::string& name)> findCharacter;
-    std::function<int(const std::string& name)> isValidName;
+    // The scene's character of a name and the creation rule for names, bound by the
+    // client's facts. Unbound, each reports its name once and the answer reads as no
+    // character found and a wrong name.
+    CHook<FoundCharacter(const std::string& name)> findCharacter{"AnswerFacts.findCharacter"};
+    CHook<int(const std::string& name)> isValidName{"AnswerFacts.isValidName"};
 };
 
 // The input groups whose answer also resets the chat inputs.

@@ -27,6 +27,14 @@ Vec3 Scatter(const Vec3& d, int n)
     const float z = static_cast<float>(ShotRandom(n));
     return Vec3(d.x * x, d.y * y, d.z * z);
 }
+
+// The up vector of an impact frame: the surface normal, unless the bullet meets the surface
+// head-on (the normal along the flight line leaves the look-at no side axis); then the
+// shot's own up, as for an impact on the target.
+Vec3 ImpactUp(const Vec3& normal, const Vec3& direction, const Vec3& shotUp)
+{
+    return Vec3Length(Vec3Cross(normal, direction)) > 1e-3f ? normal : shotUp;
+}
 } // namespace
 
 CBulletShot::CBulletShot(CUnitObject* ownerUnit, const ItemInfo* weapon, const AttackRecord& record)
@@ -181,7 +189,7 @@ void CBulletShot::HitTest(const Vec3& travel, float step)
             return;
         Vec3 hit, normal;
         if (w->IntersectMapObjects(position, direction, step, target, &hit, &normal)) {
-            surfaceUp = normal;
+            surfaceUp = ImpactUp(normal, direction, up);
         } else {
             if (!w->MapHasTerrain())
                 return;
@@ -190,7 +198,7 @@ void CBulletShot::HitTest(const Vec3& travel, float step)
                 return;
             if (!w->TerrainNormalAt(ahead, &normal))
                 normal = Vec3(0.0f, 1.0f, 0.0f);
-            surfaceUp = normal;
+            surfaceUp = ImpactUp(normal, direction, up);
         }
         target = nullptr;
     }

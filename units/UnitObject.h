@@ -244,10 +244,11 @@ public:
     virtual uint8_t OwnSecondaryWeaponMode() = 0;
     // The own craft's weapon-mode byte (2: the mounted view).
     virtual int OwnWeaponMode() = 0;
-    // The nearest hit of the segment (from, along the unit vector dir, length) on the map
-    // objects near the own craft, else on the monsters' map placeholders, with its surface
-    // normal ((0, 1, 0) when the hit names none). A shot passes its target: the placeholder
-    // of a target monster's own model is no obstacle to it.
+    // The nearest hit of the segment (from, along the unit vector dir, length) on the solid
+    // map objects of the scene's near set, else (only without such a hit) on the monsters'
+    // map placeholders, with the hit triangle's unit normal ((0, 1, 0) when it has none). A
+    // placeholder standing for the target monster (by its monster or model number) is no
+    // obstacle to a shot at that monster; it stops shots at anything else.
     virtual bool IntersectMapObjects(const Vec3&, const Vec3&, float, const CObject3D*, Vec3*, Vec3*) = 0;
     // A monster's mesh radius (negative: no mesh) and the distance at which a ray meets
     // its mesh in its current pose.

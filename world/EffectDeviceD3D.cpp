@@ -451,10 +451,7 @@ void CD3DEffectDevice::DrawTrailSegment(CTrailSegment* segment)
     device_->SetRenderState(D3DRS_LIGHTING, TRUE);
 }
 
-namespace {
-
-// The ground under a point by the terrain tile's two triangles (straight down).
-int GroundBelowOnTerrain(const Vec3& p, float* y)
+int EffectGroundOnTerrain(const Vec3& p, float* y)
 {
     if (g_pTerrainMap == nullptr)
         return -1;
@@ -470,16 +467,13 @@ int GroundBelowOnTerrain(const Vec3& p, float* y)
     }
 }
 
-bool SphereInViewFrustum(const Vec3& c, float radius)
+bool EffectSphereInViewFrustum(const Vec3& c, float radius)
 {
     return g_pViewFrustum == nullptr || g_pViewFrustum->CheckSphere(c.x, c.y, c.z, radius);
 }
 
-}  // namespace
-
-void UpdateEffectFrame(CEffectManager* manager, const CViewCamera* camera, int firstPerson, int gameState,
-                       float elapsed, float framesPerSecond, int graphicsLevel, int effectReduction,
-                       int backBufferWidth)
+void UpdateEffectFrame(const CViewCamera* camera, int firstPerson, int gameState, float elapsed,
+                       float framesPerSecond, int graphicsLevel, int effectReduction, int backBufferWidth)
 {
     EffectContext& ctx = g_effectContext;
     ctx.gameState = gameState;
@@ -488,8 +482,6 @@ void UpdateEffectFrame(CEffectManager* manager, const CViewCamera* camera, int f
     ctx.graphicsLevel = graphicsLevel;
     ctx.effectReduction = effectReduction;
     ctx.backBufferWidth = backBufferWidth;
-    if (!ctx.hooks.groundBelow.Bound())
-        ctx.hooks.groundBelow = GroundBelowOnTerrain;
     if (camera != nullptr) {
         EffectCamera& cam = ctx.camera;
         cam.eye = Vec3(camera->eye.x, camera->eye.y, camera->eye.z);
@@ -499,10 +491,5 @@ void UpdateEffectFrame(CEffectManager* manager, const CViewCamera* camera, int f
         std::memcpy(&cam.viewMatrix, &camera->view, sizeof(cam.viewMatrix));
         std::memcpy(&cam.billboard, &camera->billboard, sizeof(cam.billboard));
         cam.firstPerson = firstPerson;
-    }
-    if (manager != nullptr) {
-        if (CD3DEffectDevice* d3d = dynamic_cast<CD3DEffectDevice*>(manager->device))
-            if (!d3d->checkSphere.Bound())
-                d3d->checkSphere = SphereInViewFrustum;
     }
 }

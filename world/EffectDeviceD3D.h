@@ -45,7 +45,7 @@ public:
     // The nearest map object along a ray (a left-handed look-at pick matrix from the eye):
     // its distance, 10000 when none; null: nothing is ever in the way.
     CHook<float(const D3DXMATRIX& pick, const D3DXVECTOR3& eye)> mapObjectRay{"EffectDevice.mapObjectRay"};
-    // The frustum test of the open field; null passes everything.
+    // The frustum test of the open field (the client binds EffectSphereInViewFrustum).
     CHook<bool(const Vec3& centre, float radius)> checkSphere{"EffectDevice.checkSphere"};
     // The own craft's cockpit for mesh effects with a cockpit slot: whether the player is
     // in character mode, whether the craft shows its cockpit overlay, the craft's
@@ -75,6 +75,12 @@ class CViewCamera;
 
 // Fills the frame's effect context from the application's state (the manager's caches
 // are updated by the game state's step); called once a frame before the world ticks.
-void UpdateEffectFrame(CEffectManager* manager, const CViewCamera* camera, int firstPerson, int gameState,
-                       float elapsed, float framesPerSecond, int graphicsLevel, int effectReduction,
-                       int backBufferWidth);
+void UpdateEffectFrame(const CViewCamera* camera, int firstPerson, int gameState, float elapsed,
+                       float framesPerSecond, int graphicsLevel, int effectReduction, int backBufferWidth);
+
+// The client's answers to two effect hooks: the ground under a point by the terrain tile's
+// two triangles straight down (-1 without a terrain map, 0 when both miss, 1 with *y set;
+// for EffectWorldHooks::groundBelow) and the open field's view-frustum test (everything
+// passes without a frustum; for CD3DEffectDevice::checkSphere).
+int EffectGroundOnTerrain(const Vec3& point, float* y);
+bool EffectSphereInViewFrustum(const Vec3& centre, float radius);

@@ -17,7 +17,13 @@
 #include <vector>
 
 class CMapObject;
-struct MonsterInfo;
+
+// The monster a shot flies at, as the map's placeholders name monsters: its monster number
+// and its model number (0 while its record has not arrived).
+struct SegmentTargetMonster {
+    uint32_t monsterNumber = 0;
+    uint32_t modelNumber = 0;
+};
 
 // A ray hit and the object that gave it (null when none).
 struct MapObjectPick {
@@ -53,9 +59,13 @@ public:
     RayHit IntersectRayBuilding(D3DXMATRIX pickMatrix, D3DXVECTOR3 point);
     RayHit IntersectRayWithMargin(D3DXMATRIX pickMatrix, D3DXVECTOR3 point, float margin);
     RayHit IntersectRayAll(D3DXMATRIX pickMatrix, D3DXVECTOR3 point);
-    // The near objects, then (only without a hit) the numbered event companions; a
-    // companion showing the given monster's model (its linked number) is left out.
-    RayHit IntersectSegment(D3DXMATRIX pickMatrix, D3DXVECTOR3 point, float margin, const MonsterInfo* monster);
+    // A shot's step: the solid map objects of the near set, then, only without a hit, the
+    // monsters' placeholders (the event companions, which the near set holds too but this
+    // first pass leaves to the second). A placeholder standing for the monster the shot
+    // flies at (its linked number is that monster's number or model) never stops the shot.
+    // Asks the hit triangle's normal.
+    RayHit IntersectSegment(D3DXMATRIX pickMatrix, D3DXVECTOR3 point, float margin,
+                            const SegmentTargetMonster* monster);
     RayHit IntersectShipRays(const D3DXMATRIX pickMatrices[6], const float lengths[6]);
     // The camera's obstacle question: a ray from `from` along `direction` (unit length)
     // with the reach as margin; 1 and the hit distance on a hit.

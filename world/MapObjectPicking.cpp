@@ -42,6 +42,14 @@ const std::vector<CMapObject*>* CollisionCandidates()
     return g_pScene != nullptr ? &g_pScene->collisionObjects : nullptr;
 }
 
+// Whether a placeholder stands for the monster: its linked number is the monster's number
+// (the placeholder's own number is that plus 90000000) or the number of its model.
+bool StandsFor(const CMapObject* placeholder, const SegmentTargetMonster& monster)
+{
+    const uint32_t linked = static_cast<uint32_t>(placeholder->linkedObjectNumber);
+    return linked != 0 && (linked == monster.monsterNumber || linked == monster.modelNumber);
+}
+
 // Keeps `candidate` (with `index`) when strictly nearer than `best`.
 void KeepNearest(RayHit* best, const RayHit& candidate, int32_t index)
 {
@@ -154,7 +162,7 @@ int CMapObjectMeshCache::IntersectRayWithMargin(const float from[3], const float
 }
 
 RayHit CMapObjectMeshCache::IntersectSegment(D3DXMATRIX pickMatrix, D3DXVECTOR3 point, float margin,
-                                             const MonsterInfo* monster)
+                                             const SegmentTargetMonster* monster)
 {
     RayHit best;
     if (g_pScene == nullptr)
@@ -162,24 +170,27 @@ RayHit CMapObjectMeshCache::IntersectSegment(D3DXMATRIX pickMatrix, D3DXVECTOR3 
     const std::vector<CMapObject*>& nearby = g_pScene->nearObjects;
     for (size_t i = 0; i < nearby.size(); ++i) {
         CMapObject* object = nearby[i];
-        if (!HasSolidInfo(object) || Distance(point, object->anchor) >= 2.0f * MeshRadius(object->mesh) + margin)
+        // The placeholders among the near objects are the second pass's: there a shot passes
+        // the placeholder of its own target.
+        if (!HasSolidInfo(object) || object->isCompanion ||
+            Distance(point, object->anchor) >= 2.0f * MeshRadius(object->mesh) + margin)
             continue;
-        KeepNearest(&best, TestObject(object, pickMatrix, point, kNoHit, 1, 0), int32_t(i));
+        KeepNearest(&best, TestObject(object, pickMatrix, point, kNoHit, 1, 1), int32_t(i));
     }
-    // The companions only when no map object was hit at all.
+    // The placeholders only when no map object was hit at all.
     if (best.distance != kNoHit || g_pScene->terrain == nullptr || g_pScene->terrain->eventCompanionList == nullptr)
         return best;
     int32_t index = 0;
     for (CNodeBase* node = g_pScene->terrain->eventCompanionList->firstChild; node != nullptr;
          node = node->next, ++index) {
         CMapObject* object = static_cast<CMapObject*>(node);
-        if (object->info == nullptr || object->mesh == nullptr || object->isCompanion)
+        if (object->info == nullptr || object->mesh == nullptr || !object->isCompanion)
             continue;
-        if (monster != nullptr && object->linkedObjectNumber == int32_t(monster->modelNumber))
+        if (monster != nullptr && StandsFor(object, *monster))
             continue;
         if (Distance(point, object->anchor) >= 2.0f * MeshRadius(object->mesh) + margin)
             continue;
-        KeepNearest(&best, TestObject(object, pickMatrix, point, kNoHit, 1, 0), index);
+        KeepNearest(&best, TestObject(object, pickMatrix, point, kNoHit, 1, 1), index);
     }
     return best;
 }

@@ -4,6 +4,7 @@
 #include "core/hosts/GameAppFormation.h"
 #include "core/hosts/GameAppCharacterWindows.h"
 #include "core/hosts/GameAppMissionWindow.h"
+#include "core/hosts/GameAppMainInterfaceCheck.h"
 #include "core/hosts/GameAppBrigade.h"
 #include "core/hosts/GameAppMusicPlayer.h"
 #include "core/hosts/GameAppShop.h"
@@ -511,6 +512,8 @@ void CGameApp::BindInterfaceRoot()
     BindBrigadePage(*this);
     // The music player's host and the answers of its folder prompt and delete question.
     BindMusicPlayer(*this);
+    // Last: each new main interface's hooks are checked once all the binders above ran.
+    BindMainInterfaceCheck();
 }
 
 // The creation window sends its request on the field socket, waits with the wait mark,
@@ -651,6 +654,8 @@ HRESULT CGameApp::OneTimeSceneInit()
     infoHost->isFatalClosing = [this] { return fatalPending != FALSE; };
     infoHost->fatalClose = [this](const char* text) { FatalClose(text); };
     infoHost->reloadMonsterModels = [this](uint32_t number) { CGameAppUnitWorld::ReloadMonsterModels(scene, number); };
+    CheckHooksBound(infoHost->createGuildMarkImage, infoHost->isFatalClosing, infoHost->fatalClose,
+                    infoHost->reloadMonsterModels);
     InfoRequestQueues queues;
     queues.mapObjectInfoRequests = &mapObjectInfoRequests;
     queues.monsterInfoRequests = &monsterInfoRequests;

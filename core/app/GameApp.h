@@ -595,12 +595,9 @@ public:
     // Texture variants of the model drawn last in a variant mode (its texture count - 1).
     int modelVariantCount = 0;
     BOOL textInputActive = FALSE;       // a text field has the keyboard
-    // The chat window's words: the window-open (chat mode) flag that freezes the flight
-    // inputs while a side-menu window is open, the facility shortcut hidden, and the
-    // interface taking input.
+    // The chat window's word: the window-open (chat mode) flag that freezes the flight
+    // inputs while a side-menu window is open.
     int chatMode = 0;
-    int shortcutHidden = 0;
-    int interfaceInput = 1;
     int messageBoxOpen = 0;             // 1 while an in-game message box is open
 
     CFieldWinSocket* fieldSocket = nullptr;

@@ -107,7 +107,7 @@ HRESULT CGameApp::FrameMove()
         handlerHost->SyncOwnCraft();
     }
     TickInterface();
-    UpdateEffectFrame(effects, camera != nullptr ? &camera->view : nullptr, camera != nullptr ? camera->firstPerson : 0,
+    UpdateEffectFrame(camera != nullptr ? &camera->view : nullptr, camera != nullptr ? camera->firstPerson : 0,
                       gameState, elapsedTime, framesPerSecond, graphicsLevel,
                       g_pGameOptions != nullptr ? g_pGameOptions->words[kOptionEffectReduction] : 0,
                       static_cast<int>(backBufferDesc.Width));

@@ -29,7 +29,8 @@ void CGameApp::BindChatWindow()
         h.resetImeMode = [this] { chatEdit.ResetMode(mainWindow); };
         // The side button works in flight only while the craft is stopped or on the ground.
         h.shipBusy = [this] { return ship != nullptr && (ship->manualStop != 0 || ship->groundReached != 0) ? 1 : 0; };
-        h.shortcutHidden = [this] { return shortcutHidden; };
+        // Nothing in the client hides the shortcut (the window checks the hidden interface and state 8).
+        h.shortcutHidden = [] { return 0; };
         h.voiceState = [this] { return int(voiceChat.state); };
         h.requestBuildingList = [this] {
             if (ship != nullptr)

@@ -248,9 +248,10 @@ void BindCockpitHooks(IEffectDevice* device)
     d3d->cockpit.overlayShown = &CockpitOverlayShown;
     d3d->cockpit.addEffectSlot = &AddCockpitSlot;
     d3d->cockpit.cockpitMatrix = &CockpitMatrix;
+    d3d->checkSphere = &EffectSphereInViewFrustum;
     const CD3DEffectDevice::CockpitHooks& cockpit = d3d->cockpit;
     CheckHooksBound(cockpit.characterMode, cockpit.overlayShown, cockpit.addEffectSlot, cockpit.cockpitMatrix,
-                    d3d->translucentStates, d3d->mapObjectRay);
+                    d3d->translucentStates, d3d->mapObjectRay, d3d->checkSphere);
 }
 
 void RegisterEffectCarriers(CEffectManager* manager, CEffectManager::CarrierWalk unitWalk)
@@ -276,11 +277,12 @@ void BindEffectHooks()
     hooks.unitAlpha = &UnitAlpha;
     hooks.unitShown = &UnitShown;
     hooks.shownItemEffect = &ShownItemEffect;
+    hooks.groundBelow = &EffectGroundOnTerrain;
     // The character-mode and influence answers come from the unit world's binding, which
-    // runs first; the ground below falls back to the terrain's own answer when the effect
-    // device updates.
+    // runs first.
     CheckHooksBound(hooks.lockOnTarget, hooks.unitKindOf, hooks.itemKindOf, hooks.ownItemAt, hooks.unitAlpha,
-                    hooks.unitShown, hooks.shownItemEffect, hooks.inCharacterMode, hooks.influenceAllows);
+                    hooks.unitShown, hooks.shownItemEffect, hooks.inCharacterMode, hooks.influenceAllows,
+                    hooks.groundBelow);
 }
 
 void BindOwnCraftEffectContext(CGameApp& app)

@@ -224,6 +224,7 @@ void CGameApp::BindInterfaceHooks()
         FillSellBoxFacts(*this, facts);
         facts.findCharacter = [this](const std::string& name) { return FindCharacterByName(*this, name); };
         facts.isValidName = [](const std::string& name) { return CCharacterCreateWindow::IsValidName(name.c_str()); };
+        CheckHooksBound(facts.findCharacter, facts.isValidName);
     });
     // A click beside a name box picks a name from the scene.
     interfaceRoot->characterNameAt = [this](int x, int y) {

@@ -167,9 +167,8 @@ void CGameAppUnitWorld::ForgetOwnMine(CNodeBase* mine)
 int CGameAppUnitWorld::OwnWeaponMode() { return m_app.ship != nullptr ? m_app.ship->weaponMode : 0; }
 
 // The segment test over the near map objects (the whole near set, not only the few near
-// the own craft: a shot flies far beyond them), then the monsters' placeholders; a shot at
-// a monster is not stopped by the placeholder of that monster's own model. The test asks
-// no surface normal: an impact without one stands upright.
+// the own craft: a shot flies far beyond them), then the monsters' placeholders, with the
+// hit triangle's normal. A shot at a monster passes the placeholders that stand for it.
 bool CGameAppUnitWorld::IntersectMapObjects(const Vec3& from, const Vec3& direction, float length,
                                             const CObject3D* target, Vec3* hit, Vec3* normal)
 {
@@ -180,9 +179,14 @@ bool CGameAppUnitWorld::IntersectMapObjects(const Vec3& from, const Vec3& direct
         return false;
     const CMonsterUnit* monster =
         target != nullptr && target->objectType == 3 ? dynamic_cast<const CMonsterUnit*>(target) : nullptr;
+    SegmentTargetMonster aimedAt;
+    if (monster != nullptr) {
+        aimedAt.monsterNumber = monster->info.monsterNumber;
+        aimedAt.modelNumber = monster->record != nullptr ? monster->record->modelNumber : 0;
+    }
     const D3DXVECTOR3 start(from.x, from.y, from.z);
     const D3DXMATRIX ray = CMapObjectMeshCache::RayMatrix(start, D3DXVECTOR3(direction.x, direction.y, direction.z));
-    const RayHit found = cache->IntersectSegment(ray, start, length, monster != nullptr ? monster->record : nullptr);
+    const RayHit found = cache->IntersectSegment(ray, start, length, monster != nullptr ? &aimedAt : nullptr);
     if (found.index < 0 || !(found.distance < kNoHit) || !(found.distance <= length))
         return false;
     if (hit != nullptr)

@@ -460,10 +460,17 @@ TEST_F(HudFixture, RightPanelAndEscape)
     Settle();
     EXPECT_EQ(7, hud.right.state);
     EXPECT_EQ(800.0f - 101.0f, hud.gaugeRightX);
-    // A blocking box refuses the left panel.
-    hud.host.blockingBoxOpen = [] { return 1; };
+    // An open death box (kinds 32, 76, 77) refuses the left panel; closed, the panel opens.
+    ASSERT_NE(nullptr, hud.messageBoxes);
+    for (int kind : {32, 76, 77}) {
+        hud.messageBoxes->AddBox("destroyed", kind, 0, 0, 0, 0, 0, "");
+        ASSERT_EQ(1, hud.messageBoxes->IsBoxOpen(kind));
+        hud.OpenLeftPanel(1, 1);
+        EXPECT_EQ(0, hud.left.type) << kind;
+        hud.messageBoxes->CloseBox(kind);
+    }
     hud.OpenLeftPanel(1, 1);
-    EXPECT_EQ(0, hud.left.type);
+    EXPECT_EQ(1, hud.left.type);
 }
 
 TEST_F(HudFixture, TooltipDragAndMissionNameAreBounded)
@@ -914,8 +921,6 @@ TEST(HudPanels, TheCraftsEffectSlotsViewOffsetsAndFreeLook)
     CMainInterface* hud = root.mainInterface;
     ASSERT_NE(nullptr, hud);
     std::vector<std::string> calls;
-    int blocking = 0;
-    hud->host.blockingBoxOpen = [&] { return blocking; };
     hud->host.clearEffectSlots = [&] { calls.push_back("slots"); };
     hud->host.setViewOffsets = [&](float a, float b) {
         calls.push_back(a == -0.65f && b == -0.55f ? "view" : "view?");
@@ -925,11 +930,11 @@ TEST(HudPanels, TheCraftsEffectSlotsViewOffsetsAndFreeLook)
     hud->OpenLeftPanel(1, 1);
     EXPECT_EQ((std::vector<std::string>{"slots", "view"}), calls);
     calls.clear();
-    blocking = 1;
+    hud->messageBoxes->AddBox("destroyed", 76, 0, 0, 0, 0, 0, "");
     hud->OpenLeftPanel(1, 3);
     EXPECT_EQ((std::vector<std::string>{"slots"}), calls) << "refused after the slots";
     EXPECT_EQ(1, hud->left.type);
-    blocking = 0;
+    hud->messageBoxes->CloseBox(76);
     calls.clear();
     hud->OpenRightPanel(1, 2);
     EXPECT_EQ((std::vector<std::string>{"view"}), calls) << "the right panel keeps the slots";

@@ -766,6 +766,41 @@ TEST_F(Shots, TheEndEffectsOfABulletWithoutAnImpactUseItsOwnPose)
     EXPECT_GT(bullet.worldMatrix.m[3][0], 250.0f);
 }
 
+// An own bullet meeting the scenery: its impact frame (the world matrix of its end effects)
+// stands on the surface normal, taken square to the flight line; met head-on, where the
+// normal lies along the flight line, on the bullet's own up.
+TEST_F(Shots, ABulletsImpactOnTheSceneryStandsOnTheSurfaceNormal)
+{
+    world_.items[526] = Weapon(526, 1, 1000, 0);
+    world_.wallX = 600.0f;   // facing -x: met after the first step of 375
+    const struct {
+        const char* name;
+        Vec3 aim, frameUp;
+    } cases[] = {
+        // The normal (-1, 0, 0) less its part along (0.6, 0, 0.8) is (-0.64, 0, 0.48).
+        {"slanting", {0.6f, 0.0f, 0.8f}, {-0.8f, 0.0f, 0.6f}},
+        {"head-on", {1.0f, 0.0f, 0.0f}, {0.0f, 1.0f, 0.0f}},
+    };
+    for (const auto& c : cases) {
+        craft_.direction = c.aim;
+        CBulletShot bullet(&craft_, &world_.items[526], Record(kOwnIndex, 0, 526));
+        TicksUntilStateLeaves(&bullet, bullet.state, 0, 100);
+        ASSERT_EQ(bullet.state, 8) << c.name;
+        EXPECT_NE(bullet.effectSet->mask & 0x80000, 0u) << c.name;
+        // The rows of the frame: side, up, the flight line backwards, origin.
+        const auto& m = bullet.worldMatrix.m;
+        EXPECT_NEAR(m[1][0], c.frameUp.x, 1e-4f) << c.name;
+        EXPECT_NEAR(m[1][1], c.frameUp.y, 1e-4f) << c.name;
+        EXPECT_NEAR(m[1][2], c.frameUp.z, 1e-4f) << c.name;
+        EXPECT_NEAR(m[2][0], -c.aim.x, 1e-4f) << c.name;
+        EXPECT_NEAR(m[2][2], -c.aim.z, 1e-4f) << c.name;
+        // It stands on the flight line where the step that met the wall began.
+        EXPECT_GT(m[3][0], 0.0f) << c.name;
+        EXPECT_LT(m[3][0], world_.wallX) << c.name;
+        EXPECT_NEAR(m[3][2], m[3][0] * c.aim.z / c.aim.x, 1e-2f) << c.name;
+    }
+}
+
 TEST_F(Shots, ABulletOnTheOwnCraftFlashesTheArrowOfItsAttackerBehindTheCamera)
 {
     world_.items[525] = Weapon(525, 1, 1000, 0);

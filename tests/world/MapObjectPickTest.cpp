@@ -1,10 +1,15 @@
 // The map-object mesh cache on generated towers: the ray questions with their filters,
-// sphere tests and tie rule, the ship's six rays, screen picks, and drawing (alpha-cut
-// objects show what is behind them, objects of info kind 4 are not drawn).
+// sphere tests and tie rule, the ship's six rays, a shot's segment with its surface normal
+// and the monsters' placeholders, screen picks, and drawing (alpha-cut objects show what is
+// behind them, objects of info kind 4 are not drawn).
 #include "../core/TextTextureTestDevice.h"
 #include "core/app/GameApp.h"
+#include "core/hosts/GameAppUnitWorld.h"
+#include "gamedata/InfoCache.h"
+#include "gamedata/InfoLock.h"
 #include "gamedata/InfoRecords.h"
 #include "interface/TextBalloon.h"
+#include "interface/UiContext.h"
 #include "tools/databuilder/ModelWriter.h"
 #include "tools/databuilder/Painter.h"
 #include "units/MonsterUnit.h"
@@ -16,6 +21,8 @@
 #include "world/MeshObject.h"
 #include "world/MonsterMeshCache.h"
 #include "world/Scene.h"
+#include "world/TerrainMap.h"
+#include "tests/support/InfoCacheHostDefaults.h"
 
 #include <gtest/gtest.h>
 
@@ -103,13 +110,18 @@ protected:
     // A map object of the model at (x, y, z) facing +z, with its own info record.
     CMapObject* Place(int32_t number, float x, float y, float z, uint8_t solid, uint8_t kind, uint8_t alpha = 0)
     {
+        return PlaceFacing(number, {x, y, z}, {0, 0, 1}, {0, 1, 0}, solid, kind, alpha);
+    }
+
+    // The same facing `forward` with `up`.
+    CMapObject* PlaceFacing(int32_t number, const D3DXVECTOR3& at, const D3DXVECTOR3& forward,
+                            const D3DXVECTOR3& up, uint8_t solid, uint8_t kind, uint8_t alpha = 0)
+    {
         MapObjectRecord record{};
         record.objectNumber = number;
-        record.position[0] = x;
-        record.position[1] = y;
-        record.position[2] = z;
-        record.forward[2] = 1.0f;
-        record.up[1] = 1.0f;
+        std::memcpy(record.position, &at.x, sizeof record.position);
+        std::memcpy(record.forward, &forward.x, sizeof record.forward);
+        std::memcpy(record.up, &up.x, sizeof record.up);
         CMapObject* object = new CMapObject(record);
         auto info = std::make_unique<MapObjectInfo>();
         *info = MapObjectInfo{};
@@ -231,6 +243,169 @@ TEST_F(MapObjectCache, BuildingsUseOneRadiusAndTiesKeepTheEarlierObject)
     hit = cache_->IntersectRay(west(start), start);
     EXPECT_EQ(hit.index, 1);
     EXPECT_NEAR(hit.distance, start.x - 8.0f, 1e-3f);
+}
+
+// A shot's step against the scenery: the segment test answers the normal of the face it
+// meets, however the object stands.
+TEST_F(MapObjectCache, ASegmentAnswersTheNormalOfTheFaceItMeets)
+{
+    const float half = std::sqrt(0.5f), sin30 = 0.5f, cos30 = std::sqrt(0.75f);
+    const struct {
+        const char* name;
+        D3DXVECTOR3 forward, up;      // how the tower stands
+        D3DXVECTOR3 from, direction;  // the segment, 100 long
+        D3DXVECTOR3 normal;           // of the face it meets
+        float distance;
+    } cases[] = {
+        // Upright, met from the west: its west side at x = -5.
+        {"upright tower", {0, 0, 1}, {0, 1, 0}, {-30, 20, -2}, {1, 0, 0}, {-1, 0, 0}, 25.0f},
+        // Turned 45 degrees about y: the segment meets its back, which now faces south-west.
+        {"turned tower", {1, 0, 1}, {0, 1, 0}, {-30, 20, -2}, {1, 0, 0}, {-half, 0, -half},
+         32.0f - 5.0f / half},
+        // Leaning 30 degrees towards +x, met from straight above: its slanted top, where
+        // 40 = 20 sin 30 + y cos 30.
+        {"leaning tower", {0, 0, 1}, {sin30, cos30, 0}, {20, 60, 0}, {0, -1, 0}, {sin30, cos30, 0},
+         60.0f - 30.0f / cos30},
+    };
+    for (const auto& c : cases) {
+        CMapObject* tower = PlaceFacing(kTower, {0, 0, 0}, c.forward, c.up, 1, 1);
+        ASSERT_NE(tower->mesh, nullptr) << c.name;
+        scene_->nearObjects = {tower};
+        const RayHit hit =
+            cache_->IntersectSegment(CMapObjectMeshCache::RayMatrix(c.from, c.direction), c.from, 100.0f, nullptr);
+        EXPECT_EQ(hit.index, 0) << c.name;
+        EXPECT_NEAR(hit.distance, c.distance, 1e-3f) << c.name;
+        EXPECT_NEAR(hit.normal.x, c.normal.x, 1e-4f) << c.name;
+        EXPECT_NEAR(hit.normal.y, c.normal.y, 1e-4f) << c.name;
+        EXPECT_NEAR(hit.normal.z, c.normal.z, 1e-4f) << c.name;
+        // Aimed past it: nothing.
+        const D3DXVECTOR3 beside = c.from + D3DXVECTOR3(0, 0, 20);
+        EXPECT_EQ(cache_->IntersectSegment(CMapObjectMeshCache::RayMatrix(beside, c.direction), beside, 100.0f,
+                                           nullptr)
+                      .index,
+                  -1)
+            << c.name;
+    }
+}
+
+namespace placeholders {
+
+class NoLock : public CInfoLock {
+public:
+    void Enter() override {}
+    void Leave() override {}
+};
+
+class NoHost : public CInfoCacheHostDefaults {
+public:
+    void WriteFieldMessage(uint16_t, const void*, size_t) override {}
+    void WriteImMessage(uint16_t, const void*, size_t) override {}
+    bool IsFatalClosing() const override { return false; }
+    void FatalClose(const char*) override {}
+};
+
+// A shot from `from` eastwards past the Hornets' placeholder at the origin, through the
+// client's unit world with the shot's target unit.
+void ShotsThroughTheUnitWorld(const D3DXVECTOR3& from)
+{
+    constexpr uint32_t kHornet = 2000200, kHornetModel = 14000200;
+    auto app = std::make_unique<CGameApp>();
+    app->scene = g_pScene;
+    CGameAppUnitWorld world(*app);
+    MonsterInfo hornetRecord{};
+    hornetRecord.monsterNumber = kHornet;
+    hornetRecord.modelNumber = kHornetModel;
+    CMonsterUnit hornet, drone;
+    hornet.info.monsterNumber = kHornet;
+    hornet.record = &hornetRecord;
+    hornet.position = Vec3(60, 20, -2);
+    drone.info.monsterNumber = 2000300;
+    drone.position = Vec3(60, 20, -2);
+    const Vec3 start(from.x, from.y, from.z), along(1, 0, 0);
+    Vec3 hit(1e9f, 1e9f, 1e9f), normal;
+    EXPECT_TRUE(world.IntersectMapObjects(start, along, 100.0f, &drone, &hit, &normal));
+    EXPECT_NEAR(hit.x, -5.0f, 1e-3f);
+    EXPECT_NEAR(hit.z, -2.0f, 1e-3f);
+    EXPECT_NEAR(normal.x, -1.0f, 1e-4f);
+    EXPECT_NEAR(normal.y, 0.0f, 1e-4f);
+    EXPECT_FALSE(world.IntersectMapObjects(start, along, 100.0f, &hornet, &hit, &normal));
+    // A step that ends before the placeholder meets nothing.
+    EXPECT_FALSE(world.IntersectMapObjects(start, along, 20.0f, &drone, &hit, &normal));
+    app->scene = nullptr;
+    app.reset();
+    // The application's interface slots pointed into it.
+    g_uiContext = UiContext{};
+}
+
+}  // namespace placeholders
+
+// The monsters' placeholders (the companions of kind-7 gates, filed in the terrain's
+// companion list and listed in the near set too) in a shot's way: a shot at nothing or at
+// another monster stops at one; a shot at the monster it stands for, named by the monster's
+// number or by its model's, passes it. Through the segment test and through the client's
+// unit world with the shot's target unit.
+TEST_F(MapObjectCache, APlaceholderStopsShotsExceptThoseAtTheMonsterItStandsFor)
+{
+    constexpr uint32_t kHornet = 2000200, kHornetModel = 14000200;
+    constexpr int32_t kPlaceholder = 90000000 + int32_t(kHornet);
+    CPainter grey(8, 8, 0xFF808080u);
+    WriteBlock(kPlaceholder, WriteBmp32(grey));
+    placeholders::NoLock lock;
+    placeholders::NoHost host;
+    std::vector<uint32_t> a, b, c, d;
+    CInfoCache infos(lock, InfoRequestQueues{&a, &b, &c, &d}, host, ".\\");
+    MapObjectInfo info{};
+    info.objectNumber = uint32_t(kPlaceholder);
+    info.collision = 1;
+    info.kind = 7;
+    ASSERT_NE(infos.StoreMapObjectInfo(&info, sizeof info), nullptr);
+
+    // The loader's companion: the gate's record with the placeholder's number.
+    MapObjectRecord record{};
+    record.objectNumber = kPlaceholder;
+    record.linkedObjectNumber = int32_t(kHornet);
+    record.forward[2] = 1.0f;
+    record.up[1] = 1.0f;
+    auto terrain = std::make_unique<CTerrainMap>(MapListRecord{});
+    CMapObject* placeholder = new CMapObject(record);
+    terrain->eventCompanionList->AddChild(placeholder);
+    ASSERT_EQ(placeholder->isCompanion, 1);
+    ASSERT_NE(placeholder->mesh, nullptr);
+    scene_->terrain = terrain.get();
+    CMapObject* farRock = Place(kTower, 0, 0, 300, 1, 1);
+    scene_->nearObjects = {farRock, placeholder};
+
+    const D3DXVECTOR3 from(-30, 20, -2), east(1, 0, 0);
+    const D3DXMATRIX ray = CMapObjectMeshCache::RayMatrix(from, east);
+    const struct {
+        const char* name;
+        bool atMonster;
+        SegmentTargetMonster monster;
+        bool stops;
+    } cases[] = {
+        {"a shot at nothing", false, {}, true},
+        {"a shot at another monster", true, {2000300, 14000300}, true},
+        {"a shot at the monster it stands for", true, {kHornet, kHornetModel}, false},
+        {"the same before the monster's record arrived", true, {kHornet, 0}, false},
+        {"a shot at a monster of the model it shows", true, {2000999, kHornet}, false},
+    };
+    for (const auto& k : cases) {
+        const RayHit hit = cache_->IntersectSegment(ray, from, 100.0f, k.atMonster ? &k.monster : nullptr);
+        if (!k.stops) {
+            EXPECT_EQ(hit.index, -1) << k.name;
+            continue;
+        }
+        // Answered by the companions' pass (first in the companion list), not by the near
+        // set's, where it is second.
+        EXPECT_EQ(hit.index, 0) << k.name;
+        EXPECT_NEAR(hit.distance, 25.0f, 1e-3f) << k.name;
+        EXPECT_NEAR(hit.normal.x, -1.0f, 1e-4f) << k.name;
+    }
+
+    // The client's unit world with the shot's target unit: the hit point and the normal.
+    placeholders::ShotsThroughTheUnitWorld(from);
+    scene_->nearObjects.clear();
+    scene_->terrain = nullptr;
 }
 
 TEST_F(MapObjectCache, ShipRaysCountOnlyHitsShorterThanTheirLength)
