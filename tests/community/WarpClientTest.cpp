@@ -4,7 +4,7 @@
 // opens the channel box (state 17) with its zones and loads; a double click on the second
 // channel sends the choice, and the stand-in's warp loads the map again (the loading
 // screen's done message and map-info request follow). Then a scripted warp to the second
-// field server on port 6005 closes the connection, logs in there again and, after that
+// field server on a free port closes the connection, logs in there again and, after that
 // server's confirmation, the craft flies (its position reports reach the new server).
 #include "tests/frontend/ClientRoad.h"
 #include "tests/support/StandinLauncher.h"
@@ -16,6 +16,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstdio>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -27,13 +28,18 @@ constexpr int L = 283, T = 199;
 constexpr uint32_t kRowText = 0xDEDEDE;
 
 // The suggestion: map 3001, the value 0x04030201, channels 1, 2, 3 with loads 10, 40, 70.
-// The warp: map 3001, channel 0, "127.0.0.1", port 6005.
-const char kScript[] =
-    "field wait-file channels.go\n"
-    "field send T_FC_EVENT_SUGGEST_CHANNELS B90B0000 01020304 03000000 "
-    "01000000 0A000000 02000000 28000000 03000000 46000000\n"
-    "field wait-file server.go\n"
-    "field send T_FC_EVENT_WARP B90B0000 3132372E302E302E3100000000000000 75170000 00000000\n";
+// The warp: map 3001, channel 0, "127.0.0.1", the second field server's port.
+std::string Script(int secondPort)
+{
+    char port[16];
+    std::snprintf(port, sizeof port, "%02X%02X0000", unsigned(secondPort & 0xFF), unsigned(secondPort >> 8));
+    return std::string("field wait-file channels.go\n"
+                       "field send T_FC_EVENT_SUGGEST_CHANNELS B90B0000 01020304 03000000 "
+                       "01000000 0A000000 02000000 28000000 03000000 46000000\n"
+                       "field wait-file server.go\n"
+                       "field send T_FC_EVENT_WARP B90B0000 3132372E302E302E3100000000000000 ") +
+           port + " 00000000\n";
+}
 
 void Touch(const Road& road, const char* name)
 {
@@ -102,9 +108,13 @@ TEST(WarpClient, ChannelChoiceWarpAndAWarpToTheSecondFieldServer)
     Road road;
     std::string why;
     ASSERT_TRUE(road.hooks.Ready()) << "the debug-trace window could not be made";
+    // A free port, so that runs of this test on other display slots or in other build
+    // trees never meet on one.
+    const int secondPort = FreeLoopbackPort();
+    ASSERT_GT(secondPort, 0) << "no free loopback port";
     StandinSetup setup;
-    setup.script = kScript;
-    setup.arguments = "--lifetime-ms 240000 --second-field-port 6005";
+    setup.script = Script(secondPort);
+    setup.arguments = "--lifetime-ms 240000 --second-field-port " + std::to_string(secondPort);
     ASSERT_TRUE(road.Start("warp", "pilot", &why, setup)) << why;
     ASSERT_TRUE(road.WaitForSelectScreen()) << "no select screen\n" << road.Log();
     Sleep(1500);

@@ -35,6 +35,11 @@ struct StandinSetup {
     DWORD readyTimeoutMs = 10000;
 };
 
+// A loopback TCP port that was free a moment ago, for a stand-in listener whose number a
+// test must write into its script before the stand-in starts (the ports the stand-in picks
+// itself come back in its ready line). 0 when none could be had.
+int FreeLoopbackPort();
+
 class StandinLauncher {
 public:
     StandinLauncher() = default;
