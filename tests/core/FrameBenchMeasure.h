@@ -158,17 +158,5 @@ inline void PrintFloor(int frames, const Measure& floor) {
 
 // A game-info cache of the bench's own (no application cache): no lock needed, requests
 // go nowhere.
-class BenchInfoLock : public CInfoLock {
-public:
-    void Enter() override {}
-    void Leave() override {}
-};
-class BenchInfoHost : public CInfoCacheHostDefaults {
-public:
-    void WriteFieldMessage(uint16_t, const void*, size_t) override {}
-    void WriteImMessage(uint16_t, const void*, size_t) override {}
-    bool IsFatalClosing() const override { return false; }
-    void FatalClose(const char*) override {}
-};
 
 }  // namespace framebench

@@ -179,8 +179,8 @@ struct BenchItems {
     }
     void BindInventory(CInventoryWindow& window);
 
-    BenchInfoLock lock;
-    BenchInfoHost host;
+    CNoInfoLock lock;
+    CQuietInfoCacheHost host;
     CInfoCache cache{lock, InfoRequestQueues(), host};
     CBenchItemStore bench;
     CItemStore& store = bench.Store();

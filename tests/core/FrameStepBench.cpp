@@ -287,7 +287,7 @@ struct CombatFigures {
 };
 
 // The weapons' effective records come from the game-info cache: without an application
-// cache the benchmark keeps its own (BenchInfoLock, BenchInfoHost), answered with the
+// cache the benchmark keeps its own (CNoInfoLock, CQuietInfoCacheHost), answered with the
 // records below.
 
 ItemInfo CombatRecord(uint32_t number, uint8_t kind) {
@@ -348,8 +348,8 @@ CombatFigures RunCombat(CGameApp& app, int frames) {
     ItemInfo radar = CombatRecord(7010100, 24);
     radar.minValue = 3000.0f;
     radar.maxValue = 3000.0f;
-    BenchInfoLock infoLock;
-    BenchInfoHost infoHost;
+    CNoInfoLock infoLock;
+    CQuietInfoCacheHost infoHost;
     std::unique_ptr<CInfoCache> ownCache;
     if (g_pInfoCache == nullptr)
         ownCache = std::make_unique<CInfoCache>(infoLock, InfoRequestQueues(), infoHost);

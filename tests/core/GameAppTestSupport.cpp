@@ -12,22 +12,6 @@
 
 namespace
 {
-class NoLock : public CInfoLock
-{
-public:
-    void Enter() override {}
-    void Leave() override {}
-};
-
-class NoHost : public CInfoCacheHostDefaults
-{
-public:
-    void WriteFieldMessage(uint16_t, const void*, size_t) override {}
-    void WriteImMessage(uint16_t, const void*, size_t) override {}
-    bool IsFatalClosing() const override { return false; }
-    void FatalClose(const char*) override {}
-};
-
 std::string KeysFile()
 {
     const char* source = std::getenv("YVEX_SOURCE_DIR");
@@ -48,8 +32,8 @@ bool PrepareClientFolder(const std::string& folder)
         return false;
     const std::string cacheFolder = folder + "\\Res-Tex\\";
     CreateDirectoryA(cacheFolder.c_str(), nullptr);
-    NoLock lock;
-    NoHost host;
+    CNoInfoLock lock;
+    CQuietInfoCacheHost host;
     std::vector<uint32_t> a, b, c, d;
     CInfoCache cache(lock, InfoRequestQueues{&a, &b, &c, &d}, host, cacheFolder);
     return cache.Save();

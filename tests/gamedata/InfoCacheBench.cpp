@@ -18,11 +18,6 @@
 
 namespace {
 
-class CNoLock : public CInfoLock {
-public:
-    void Enter() override {}
-    void Leave() override {}
-};
 
 class CQuietHost : public CInfoCacheHostDefaults {
 public:
@@ -90,7 +85,7 @@ int main(int argc, char** argv) {
     std::fwrite(file.data(), 1, file.size(), out);
     std::fclose(out);
 
-    CNoLock lock;
+    CNoInfoLock lock;
     CQuietHost host;
     std::vector<uint32_t> a, b, c, d;
     InfoRequestQueues queues{&a, &b, &c, &d};

@@ -32,11 +32,6 @@
 
 namespace {
 
-class CNoLock : public CInfoLock {
-public:
-    void Enter() override {}
-    void Leave() override {}
-};
 
 class CQuietCacheHost : public CInfoCacheHostDefaults {
 public:
@@ -143,7 +138,7 @@ bool MeasureQuestLoad(const std::string& folder, Timing* load, Timing* plain)
 
 double MeasureEffectiveRecords(double* copyMs)
 {
-    CNoLock lock;
+    CNoInfoLock lock;
     CQuietCacheHost cacheHost;
     std::vector<uint32_t> a, b, c, d;
     InfoRequestQueues queues{&a, &b, &c, &d};

@@ -35,11 +35,6 @@ constexpr int kLinesPerFill = 16;
 constexpr double kBound = 5.0;
 constexpr int kRounds = 7;
 
-class CNoLock : public CInfoLock {
-public:
-    void Enter() override {}
-    void Leave() override {}
-};
 
 class CQuietCacheHost : public CInfoCacheHostDefaults {
 public:
@@ -65,7 +60,7 @@ int main(int argc, char** argv)
         (argc > 1 ? std::string(argv[1]) : (std::filesystem::temp_directory_path() / "yvex-tooltip-bench").string()) +
         "/";
     std::filesystem::create_directories(folder);
-    CNoLock lock;
+    CNoInfoLock lock;
     CQuietCacheHost host;
     std::vector<uint32_t> requests[4];
     InfoRequestQueues queues;

@@ -134,19 +134,6 @@ struct World : CUnitWorldDefaults {
     void FormationMemberGone(uint32_t) override {}
 };
 
-class NoLock : public CInfoLock {
-public:
-    void Enter() override {}
-    void Leave() override {}
-};
-class NoCacheHost : public CInfoCacheHostDefaults {
-public:
-    void WriteFieldMessage(uint16_t, const void*, size_t) override {}
-    void WriteImMessage(uint16_t, const void*, size_t) override {}
-    bool IsFatalClosing() const override { return false; }
-    void FatalClose(const char*) override {}
-};
-
 ItemInfo RandomRecord(Input& in, uint32_t number, uint8_t kind)
 {
     ItemInfo r;
@@ -183,8 +170,8 @@ void CheckWeapon(const CPlayerWeapon& w)
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     Input in(data, size);
-    NoLock lock;
-    NoCacheHost cacheHost;
+    CNoInfoLock lock;
+    CQuietInfoCacheHost cacheHost;
     std::vector<uint32_t> qa, qb, qc, qd;
     CInfoCache cache(lock, InfoRequestQueues{&qa, &qb, &qc, &qd}, cacheHost, "./no-cache-folder/");
     Host host;

@@ -142,18 +142,8 @@ public:
     void Store(const ItemInfo& record) { cache.StoreItemInfo(&record, ItemInfo::kWireSize); }
 
 private:
-    class NoLock : public CInfoLock {
-    public:
-        void Enter() override {}
-        void Leave() override {}
-    } lock;
-    class NoHost : public CInfoCacheHostDefaults {
-    public:
-        void WriteFieldMessage(uint16_t, const void*, size_t) override {}
-        void WriteImMessage(uint16_t, const void*, size_t) override {}
-        bool IsFatalClosing() const override { return false; }
-        void FatalClose(const char*) override {}
-    } host;
+    CNoInfoLock lock;
+    CQuietInfoCacheHost host;
     std::vector<uint32_t> a, b, c, d;
 
 public:

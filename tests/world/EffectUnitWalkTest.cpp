@@ -37,20 +37,6 @@ std::pair<CBodyConditionEffectSet*, CBodyConditionEffectSet*> GiveSets(Unit* uni
     return {unit->effectSet, skillSet};
 }
 
-class NoLock : public CInfoLock {
-public:
-    void Enter() override {}
-    void Leave() override {}
-};
-
-class NoHost : public CInfoCacheHostDefaults {
-public:
-    void WriteFieldMessage(uint16_t, const void*, size_t) override {}
-    void WriteImMessage(uint16_t, const void*, size_t) override {}
-    bool IsFatalClosing() const override { return false; }
-    void FatalClose(const char*) override {}
-};
-
 }  // namespace
 
 TEST(EffectUnitWalk, CharactersInViewAndOutOfCharacterModeThenMonstersHandOverBodyAndSkillSets)
@@ -209,8 +195,8 @@ TEST(EffectUnitWalk, AnotherCharactersShownItemsAnswerWithTheirRecordsModelNumbe
     character.info.render[kRenderPos7] = 7100200;
     EXPECT_EQ(g_effectContext.hooks.shownItemEffect(&character, 0), 0) << "no game-info cache";
 
-    NoLock lock;
-    NoHost host;
+    CNoInfoLock lock;
+    CQuietInfoCacheHost host;
     std::vector<uint32_t> a, b, c, d;
     CInfoCache cache(lock, InfoRequestQueues{&a, &b, &c, &d}, host, ".\\");
     struct Item {

@@ -290,20 +290,6 @@ TEST_F(MapObjectCache, ASegmentAnswersTheNormalOfTheFaceItMeets)
 
 namespace placeholders {
 
-class NoLock : public CInfoLock {
-public:
-    void Enter() override {}
-    void Leave() override {}
-};
-
-class NoHost : public CInfoCacheHostDefaults {
-public:
-    void WriteFieldMessage(uint16_t, const void*, size_t) override {}
-    void WriteImMessage(uint16_t, const void*, size_t) override {}
-    bool IsFatalClosing() const override { return false; }
-    void FatalClose(const char*) override {}
-};
-
 // A shot from `from` eastwards past the Hornets' placeholder at the origin, through the
 // client's unit world with the shot's target unit.
 void ShotsThroughTheUnitWorld(const D3DXVECTOR3& from)
@@ -350,8 +336,8 @@ TEST_F(MapObjectCache, APlaceholderStopsShotsExceptThoseAtTheMonsterItStandsFor)
     constexpr int32_t kPlaceholder = 90000000 + int32_t(kHornet);
     CPainter grey(8, 8, 0xFF808080u);
     WriteBlock(kPlaceholder, WriteBmp32(grey));
-    placeholders::NoLock lock;
-    placeholders::NoHost host;
+    CNoInfoLock lock;
+    CQuietInfoCacheHost host;
     std::vector<uint32_t> a, b, c, d;
     CInfoCache infos(lock, InfoRequestQueues{&a, &b, &c, &d}, host, ".\\");
     MapObjectInfo info{};
