@@ -414,6 +414,7 @@ void CCharacterSelectScreen::BindBoxes()
                 return 0;
             return host.writeField(message.type, message.body.data(), message.body.size());
         };
+    boxManager->CheckBindings();
 }
 
 // ---- Game start ----
@@ -529,6 +530,8 @@ int32_t CCharacterSelectScreen::InitDeviceObjects()
             return 0;
         return host.drawCachedImage(faceCache, face, int(x), int(y), 0xFFFFFFFF);
     };
+    const CCharacterCreateWindow::OwnerHooks& made = creationWindow->hooks;
+    CheckHooksBound(made.setCursorPicture, made.setSceneMode, made.clearSceneModelsBuilt, made.drawFace);
     creationWindow->InitDeviceObjects();
     fadePanel = new CSelectFadePanel(this);
     fadePanel->SetArchive(archive);

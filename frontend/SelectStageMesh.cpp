@@ -102,4 +102,6 @@ void BindSelectSceneDevice()
         dev->SetTransform(D3DTS_VIEW, &v);
         dev->SetTransform(D3DTS_PROJECTION, &p);
     };
+    const SelectSceneDeviceHooks& d = g_selectSceneDevice;
+    CheckHooksBound(d.makeStageMesh, d.setStageRenderStates, d.setViewCamera, d.setCamera);
 }

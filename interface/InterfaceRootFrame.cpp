@@ -31,6 +31,8 @@ void RenderIf(CNodeBase* node)
         node->Render();
 }
 
+// Unset is an honest answer for the window table, empty while no in-game interface exists;
+// the client checks it, and the root's own hooks, complete where it binds them.
 void Run(const std::function<void()>& hook)
 {
     if (hook)

@@ -36,6 +36,17 @@ CMessageBoxManager::~CMessageBoxManager()
         g_pMessageBoxManager = nullptr;
 }
 
+void CMessageBoxManager::CheckBindings() const
+{
+    CheckHooksBound(screenWidth, screenHeight, gameState, frameSeconds, mirrorPoint, playSound, setImeOwner, imeOwner,
+                    drawImeCandidates, bringToFront, frontWindow, editMessage, setEditText, clearImeComposition,
+                    setTextInputActive, setMessageBoxOpen, whisperPartner, characterNameAt, ownNameNear, fillFacts,
+                    send, print, perform);
+    if (variant == Variant::InGame)
+        CheckHooksBound(leftPanel, rightPanel, openLeftPanel, openRightPanel, tradeInProgress, ownCraftLanded,
+                        pickPartner, formationWindowShown, pickInvitee);
+}
+
 int CMessageBoxManager::Measure(const std::string& line) const
 {
     return measureText ? measureText(line) : int(line.size()) * 6;

@@ -174,6 +174,11 @@ public:
     CHook<void(const AnswerLine& line)> print{"MessageBoxes.print"};
     CHook<void(const AnswerCallRecord& call)> perform{"MessageBoxes.perform"};
 
+    // Reports each hook of the manager that its bindings left unset (CHook::CheckBound), once
+    // the owner has bound them all. The select screen's manager has no side panels, no trade
+    // and no formation to pick names for: it is checked for the hooks both variants read.
+    void CheckBindings() const;
+
     int Width() const { return screenWidth ? screenWidth() : 800; }
     int Height() const { return screenHeight ? screenHeight() : 600; }
     int Measure(const std::string& line) const;

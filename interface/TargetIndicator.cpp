@@ -13,8 +13,6 @@ std::function<void(CTargetIndicator*)> g_bindTargetIndicator;
 
 namespace {
 
-int Read(const std::function<int()>& hook) { return hook ? hook() : 0; }
-
 constexpr uint32_t kTextColour = 0xDEDEDE;
 // Text slots of the main interface's canvas that the indicator's lines take.
 constexpr int kSlotDistance = 6140, kSlotArrow = 6141, kSlotNames = 6150, kNameSlots = 40;
@@ -39,8 +37,8 @@ CTargetIndicator::~CTargetIndicator() = default;
 int CTargetIndicator::IsWindowInputSuspended() const
 {
     const int windowsTakeMouse = g_pGameOptions != nullptr ? g_pGameOptions->words[12] : 1;
-    return Read(gameState) == 7 && windowsTakeMouse == 0 && Read(boxOpen) == 0 &&
-                   Read(dragging) == 0 && Read(modalMode) == 0
+    return Get(gameState) == 7 && windowsTakeMouse == 0 && Get(boxOpen) == 0 && Get(dragging) == 0 &&
+                   Get(modalMode) == 0
                ? 1
                : 0;
 }

@@ -51,4 +51,5 @@ void AnswerSkillRecordsFrom(const ItemInfo* (*lookup)(int32_t itemNumber))
     a.skillKind = SkillKindOf;
     a.timedWord = TimedWordOf;
     a.desiredParam144 = HasDesiredParam144;
+    CheckHooksBound(a.effectNumber, a.skillKind, a.timedWord, a.desiredParam144);
 }

@@ -4,6 +4,7 @@
 #include "core/hosts/GameAppFormation.h"
 #include "core/hosts/GameAppCharacterWindows.h"
 #include "core/hosts/GameAppMissionWindow.h"
+#include "core/hosts/GameAppInterfaceRootCheck.h"
 #include "core/hosts/GameAppMainInterfaceCheck.h"
 #include "core/hosts/GameAppBrigade.h"
 #include "core/hosts/GameAppMusicPlayer.h"
@@ -558,6 +559,10 @@ void CGameApp::BindCharacterCreate()
         *x = mx;
         *y = my;
     };
+    CheckHooksBound(create.writeFieldMessage, create.setInputReady, create.resetChatInput, create.setGameState,
+                    create.killEffectObjects, create.accountNumber, create.languageId, create.toUtf16,
+                    create.bannedWords, create.playSound, create.frameSeconds, create.mirrorPoint, create.imeOwner,
+                    create.drawImeCandidates);
     g_characterCreateCanvasFactory = CHudImageCanvas::Make;
 }
 
@@ -637,6 +642,7 @@ HRESULT CGameApp::OneTimeSceneInit()
     BindInterfaceRoot();
     BindLoadingScreen();
     BindWarpWindows();
+    CheckInterfaceRootHooks(*interfaceRoot);
     interfaceRoot->LoadOptions();
 
     effectRoot = new CNodeBase;
@@ -674,6 +680,10 @@ HRESULT CGameApp::OneTimeSceneInit()
     CGameAppUnitWorld::BindClient();
     gameapp::BindSceneWorldHooks(scene);
     BindSignBoardDraw(scene);
+    // The scene's draws come from the units, the avatar, the timed-item bar and the sign boards.
+    const CScene::DrawHooks& draws = scene->drawHooks;
+    CheckHooksBound(draws.monsterModel, draws.signBoards, draws.ownCraft, draws.avatar, draws.showsAvatar,
+                    draws.characterUnit, draws.avatarSelection, draws.secondWeaponKind, draws.groundTarget);
     scene->InitDeviceObjects();
     return S_OK;
 }

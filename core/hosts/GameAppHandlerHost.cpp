@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "core/app/GameApp.h"
+#include "core/hosts/GameAppInterfaceRootCheck.h"
 #include "core/services/GameRules.h"
 #include "frontend/CharacterSelectScene.h"
 #include "frontend/CharacterSelectScreen.h"
@@ -357,6 +358,7 @@ void CGameAppHandlerHost::CreateInGameInterface()
     CheckChatHooksBound();
     m_app.interfaceRoot->RestoreInGameInterface();
     m_app.BindDragState();
+    CheckInGameInterfaceHooks(*m_app.interfaceRoot);
     if (CInventoryWindow* window = m_app.InventoryWindow()) {
         window->spiAmount = m_app.heldSpiAmount;
         window->spiUnique = m_app.heldSpiUnique;

@@ -80,6 +80,7 @@ void CGameApp::BindHelpWindow()
             const QuestProgress* progress = g_pQuestManager != nullptr ? g_pQuestManager->FindProgress(quest) : nullptr;
             return progress != nullptr && progress->state == 1 ? 1 : 0;
         };
+        CheckHooksBound(h.level, h.helpText, h.makeScrollBar, h.ownItemUnique, h.missionInProgress);
     };
     auto bindHud = std::move(g_bindMainInterface);
     g_bindMainInterface = [bindHud](CMainInterface* hud) {

@@ -75,6 +75,7 @@ void BindWeaponGauge(CGameApp* app, CWeaponGauge* gauge)
         cache->SetIcon(name, x, y, 1.0f);
         cache->Render();
     };
+    CheckHooksBound(h.weapon, h.fittedPicture, h.makeIcons, h.hasIcon, h.drawIcon);
 }
 
 // A unit's screen point while it stands in front of the camera.
@@ -104,6 +105,7 @@ void CGameApp::BindHudOverlays()
     g_bindWeaponGauge = [this](CWeaponGauge* gauge) { BindWeaponGauge(this, gauge); };
     g_bindDamageNumbers = [this](CDamageNumbers* numbers) {
         numbers->host.unitOnScreen = [this](uint16_t index, int* x, int* y) { return UnitOnScreen(this, index, x, y); };
+        CheckHooksBound(numbers->host.unitOnScreen);
     };
 }
 

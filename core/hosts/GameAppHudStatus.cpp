@@ -166,6 +166,9 @@ void BindTimedItemBar(CGameApp& app, CTimedItemBar* bar)
         return ship != nullptr ? Vec3{ship->position[0], ship->position[1], ship->position[2]} : Vec3{};
     };
     bar->host.drawGroundTarget = [bar](const Mat4& world) { DrawGroundTarget(*bar, world); };
+    const CTimedItemBar::Host& h = bar->host;
+    CheckHooksBound(h.itemRecord, h.sendExpire, h.craftParameter, h.addUsedTime, h.skillView, h.ownPosition,
+                    h.drawGroundTarget);
 }
 
 }  // namespace
@@ -231,11 +234,13 @@ void BindHudStatusOverlays(CGameApp& app)
         icons->host.warping = [&app] { return app.gameState == 6 || app.fieldServerChanged != 0 ? 1 : 0; };
         icons->host.level = [] { return g_pPlayerShip != nullptr ? int(g_pPlayerShip->character.level) : 0; };
         icons->host.freeLook = [] { return g_pPlayerShip != nullptr ? g_pPlayerShip->mouseSteerOff : 0; };
+        CheckHooksBound(icons->host.warping, icons->host.level, icons->host.freeLook);
     };
     g_bindNewMissionNotice = [](CNewMissionNotice* notice) {
         notice->host.newMissionCount = [] {
             return g_pQuestManager != nullptr ? int(g_pQuestManager->NewQuests().size()) : 0;
         };
+        CheckHooksBound(notice->host.newMissionCount);
     };
     g_bindTimedItemBar = [&app](CTimedItemBar* bar) {
         g_groundTarget.Release();

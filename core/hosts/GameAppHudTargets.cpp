@@ -382,6 +382,11 @@ void BindMiniMap(CGameApp& app, CMiniMap* m)
         if (app.interfaceRoot != nullptr && app.interfaceRoot->mirrorPoint)
             app.interfaceRoot->mirrorPoint(x, y);
     };
+    const CMiniMap::Host& h = m->host;
+    CheckHooksBound(h.frameTime, h.gameState, h.textFocus, h.tutorialRunning, h.characterMode, h.ownPose,
+                    h.radarRange, h.incomingShot, h.mapNumber, h.mapLoaded, h.overviewImages, h.readOverview,
+                    h.drawOverview, h.radarUnits, h.formationMembers, h.playSound, h.playSoundAtCraft, h.stopSound,
+                    h.bringToFront, h.mirrorPoint);
 }
 
 // The scene asks whether the large map is open (its pick rays then follow the map view).

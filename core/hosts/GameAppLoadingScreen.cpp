@@ -71,9 +71,9 @@ void BindHost(CGameApp& app, CLoadingScreen& screen)
     };
     host.resetFrameAccumulator = [a] { a->moveSendMs = 0; };
     host.sceneIsCity = [a] { return a->restrictedMap != 0; };
-    // The steps of an arrival the application has. Still unbound (skipped): the unit status
-    // icons' clear, the avatar's reset, and the ship's effect steps (the object placed ahead,
-    // the landing effect and approach, the effect objects' clear, the warp path).
+    // The steps of an arrival; the own craft's effect steps (the object placed ahead, the
+    // landing effect and approach, the effect objects' clear, the warp path) are bound with
+    // the craft's hooks below.
     host.setGameState = [a](int state) { a->SetGameState(state); };
     host.rebuildCityFrame = [a] {
         if (a->interfaceRoot == nullptr)
@@ -117,6 +117,14 @@ void BindHost(CGameApp& app, CLoadingScreen& screen)
     // A warp to another field server completes with that server's connect answer.
     host.crossServerWarpPending = [a] { return a->fieldServerChanged != 0; };
     BindOwnCraftLoadingHooks(app, screen);
+    CheckHooksBound(host.textureFolder, host.makePicture, host.placePicture, host.screenWidth, host.terrainExists,
+                    host.mapLoaderRunning, host.fieldConnected, host.crossServerWarpPending, host.entryFacts,
+                    host.writeIm, host.writeField, host.writeFieldType, host.writeFieldMessage,
+                    host.resetFrameAccumulator, host.sceneIsCity, host.setGameState, host.rebuildCityFrame,
+                    host.clearStatusIcons, host.requestBuildingList, host.resetOwnCraft, host.refreshEquipmentModels,
+                    host.setupLights, host.placeShip, host.dropPlacedEffect, host.attachLandingEffect,
+                    host.startLandingApproach, host.landAtOnce, host.clearEffectObjects, host.startWarpObjectPath,
+                    host.tutorialRunning);
 }
 
 }  // namespace

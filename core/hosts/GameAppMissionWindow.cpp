@@ -176,14 +176,17 @@ void BindMissionWindow(CGameApp& app)
             bindWindows(hud);
         if (hud->missionWindow)
             BindWindow(app, hud, *hud->missionWindow);
+        // The root empties its window table with each in-game interface it takes down: each
+        // new one draws the objectives again.
+        if (app.interfaceRoot != nullptr)
+            app.interfaceRoot->windows.renderMissionObjectives = [] {
+                if (g_pMainInterface != nullptr && g_pMainInterface->missionWindow)
+                    g_pMainInterface->missionWindow->RenderObjectives();
+            };
     };
     CInterfaceRoot* root = app.interfaceRoot;
     if (root == nullptr)
         return;
-    root->windows.renderMissionObjectives = [] {
-        if (g_pMainInterface != nullptr && g_pMainInterface->missionWindow)
-            g_pMainInterface->missionWindow->RenderObjectives();
-    };
     root->animation.questManagerExists = [] { return g_pQuestManager != nullptr ? 1 : 0; };
     root->animation.requestQuestStart = [](int32_t quest) {
         if (g_pQuestManager != nullptr)

@@ -147,6 +147,7 @@ void CGameApp::BindNameTagOverlay(CNameTagOverlay* overlay)
         if (messageSink != nullptr)
             messageSink->AddMessage(line, colour, lineKind, nullptr, 0);
     };
+    CheckHooksBound(h.ownUnit, h.nearCharacters, h.speakerBalloons, h.filterText, h.addMessage);
 }
 
 // A unit's balloons live while the unit is in the scene.

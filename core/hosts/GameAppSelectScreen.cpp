@@ -100,6 +100,12 @@ void BindSelectScreen(CGameApp& app)
                        : 0;
         };
         host.texturePath = [](const char* fileName) { return UiTexturePath(fileName); };
+        CheckHooksBound(host.gameState, host.setGameState, host.setInputReady, host.setWaitPhase, host.accountNumber,
+                        host.writeField, host.itemInfo, host.frameSeconds, host.screenWidth, host.screenHeight,
+                        host.mirrorPoint, host.playSound, host.machineLevel, host.killEffectObjects,
+                        host.postCloseMainWindow, host.resetChatInput, host.becomeOwnCharacter, host.initLoadingScreen,
+                        host.startMapLoader, host.playPrologue, host.tutorialSkipped, host.setSpecular, host.imeOwner,
+                        host.drawImeCandidates, host.makeImageCache, host.drawCachedImage, host.texturePath);
     };
     if (app.interfaceRoot != nullptr)
         app.interfaceRoot->animation.sendTutorialSkip = [] {

@@ -163,5 +163,14 @@ void CGameApp::BindSystemMenu()
                 g_pMainInterface->musicPlayerShown = value;
         };
         BindOwnCraftMenuHooks(*this, *menu);
+        CheckHooksBound(h.options, h.canvas, h.timeMs, h.gameState, h.screenWidth, h.screenHeight, h.saveOptions,
+                        h.applyMapFog, h.getGammaRamp, h.setGammaRamp, h.shaderCapability, h.unitKind, h.playSound,
+                        h.stopSound, h.print, h.bringToFront, h.openRightPanel, h.openLeftPanel, h.rightPanelType,
+                        h.leftPanelType, h.effectState, h.leaveFlightRunning, h.privateShopOpen, h.placeLeaveTrack,
+                        h.startLeaveFlight, h.saveCharacterEnv, h.setQuit, h.craftGrounded, h.markFirstPersonOnTakeOff,
+                        h.firstPersonMarked, h.setPersonView, h.fullScreen, h.setCursorPos, h.mirrorPoint, h.addBox,
+                        h.setBoxText, h.requestWindowItemList, h.clientIndex, h.writeField, h.setGameState,
+                        h.helpWindowSetting, h.toggleHelpWindowSetting, h.drawTooltipFrame, h.setMusicPlayerShown,
+                        h.bindViewModeLabel);
     };
 }

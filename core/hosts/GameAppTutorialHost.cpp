@@ -19,6 +19,7 @@
 #include "world/WorldMaps.h"
 
 #include <memory>
+#include <utility>
 
 namespace
 {
@@ -437,11 +438,19 @@ void BindTutorial(CGameApp& app)
         return;
     g_tutorialHost = std::make_unique<CGameAppTutorialHost>(app);
     app.tutorial->SetHost(g_tutorialHost.get());
-    if (app.interfaceRoot != nullptr)
+    // The root empties its window table with each in-game interface it takes down: each new
+    // one draws the lesson's highlight and overlay again.
+    auto bindHud = std::move(g_bindMainInterface);
+    g_bindMainInterface = [&app, bindHud](CMainInterface* hud) {
+        if (bindHud)
+            bindHud(hud);
+        if (app.interfaceRoot == nullptr)
+            return;
         app.interfaceRoot->windows.renderTutorial = [&app] {
             if (app.tutorial != nullptr && app.tutorial->running == 1) {
                 app.tutorial->RenderHighlight();
                 app.tutorial->RenderOverlay();
             }
         };
+    };
 }

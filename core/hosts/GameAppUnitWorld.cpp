@@ -526,7 +526,8 @@ void CGameAppUnitWorld::BindSceneDraws(CScene* scene)
     scene->drawHooks.secondWeaponKind = [] {
         const CPlayerShip* ship = g_pPlayerShip;
         return ship != nullptr && ship->secondaryWeapon != nullptr ? static_cast<int>(ship->secondaryWeapon->mode) : 0;
-    };    BindGroundTargetDraw(scene);
+    };
+    BindGroundTargetDraw(scene);
 }
 
 void CGameAppUnitWorld::DrawMonsterModel(CMonsterUnit* monster)
